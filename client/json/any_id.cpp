@@ -1,0 +1,38 @@
+#include "client/json/any_id.h"
+
+namespace tolvane {
+
+std::optional<qint64> AnyID::decimalInteger(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const qsizetype start = (text.front() == u'+' || text.front() == u'-') ? 1 : 0;
+    if (start == text.size())
+        return std::nullopt;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (text.at(i) < u'0' || text.at(i) > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok, 10);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
+namespace json {
+
+AnyID Codec<AnyID>::decode(const QJsonValue &value)
+{
+    if (const auto whole = wholeNumber(value))
+        return AnyID(*whole);
+    return AnyID(Codec<QString>::decode(value));
+}
+
+QJsonValue Codec<AnyID>::encode(const AnyID &id)
+{
+    if (const auto number = id.toInt())
+        return *number;
+    return id.value;
+}
+
+} // namespace json
+} // namespace tolvane

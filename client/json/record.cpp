@@ -1,0 +1,135 @@
+#include "client/json/record.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+
+#include <cmath>
+
+namespace tolvane::json {
+
+void fail(const QString &reason)
+{
+    throw DecodeError{reason};
+}
+
+QJsonValue parse(const QByteArray &bytes)
+{
+    // QJsonDocument reads only arrays and objects at the top level; wrapping the text in an
+    // array lets a bare scalar through while anything that is not exactly one value still fails.
+    QByteArray wrapped;
+    wrapped.reserve(bytes.size() + 2);
+    wrapped.append('[').append(bytes).append(']');
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        fail(QStringLiteral("not JSON: ") + error.errorString());
+    const QJsonArray array = document.array();
+    if (array.size() != 1)
+        fail(array.isEmpty() ? QStringLiteral("empty body") : QStringLiteral("not one JSON value"));
+    return array.first();
+}
+
+QByteArray serialize(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+size_t hashText(const QString &text, size_t seed)
+{
+    return ::qHash(text.normalized(QString::NormalizationForm_C), seed);
+}
+
+std::optional<qint64> wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    // toInteger answers its fallback for a fraction or a value outside int64: two different
+    // fallbacks tell that apart from a stored value that happens to equal one of them.
+    const qint64 a = value.toInteger(0);
+    const qint64 b = value.toInteger(1);
+    if (a != b)
+        return std::nullopt;
+    return a;
+}
+
+namespace detail {
+
+QString describe(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("nothing");
+}
+
+void failField(const char *key, const DecodeError &inner)
+{
+    fail(QLatin1String(key) + QStringLiteral(": ") + inner.reason);
+}
+
+} // namespace detail
+
+QString Codec<QString>::decode(const QJsonValue &value)
+{
+    if (!value.isString())
+        fail(QStringLiteral("expected a string, found ") + detail::describe(value));
+    return value.toString();
+}
+
+qint64 Codec<qint64>::decode(const QJsonValue &value)
+{
+    if (const auto whole = wholeNumber(value))
+        return *whole;
+    fail(value.isDouble() ? QStringLiteral("expected a whole number within 64 bits")
+                          : QStringLiteral("expected a number, found ") + detail::describe(value));
+}
+
+double Codec<double>::decode(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        fail(QStringLiteral("expected a number, found ") + detail::describe(value));
+    const double number = value.toDouble();
+    if (!std::isfinite(number))
+        fail(QStringLiteral("number out of range"));
+    return number;
+}
+
+size_t Codec<double>::hash(double value, size_t seed)
+{
+    // -0 equals 0, so both must hash alike.
+    return ::qHash(value == 0 ? 0.0 : value, seed);
+}
+
+bool Codec<bool>::decode(const QJsonValue &value)
+{
+    if (!value.isBool())
+        fail(QStringLiteral("expected true or false, found ") + detail::describe(value));
+    return value.toBool();
+}
+
+} // namespace tolvane::json

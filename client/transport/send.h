@@ -1,0 +1,45 @@
+#pragma once
+
+// The pipeline's typed half, for the sources that define calls. Not for other includers: it pulls
+// in the record machinery and the coroutine headers.
+
+#include "client/api_client.h"
+#include "client/json/record.h"
+#include "client/transport/api_error.h"
+#include "client/transport/replies.h"
+
+#include <QtNetwork/QNetworkRequest>
+
+namespace tolvane {
+
+// What `prepare` builds: everything the transfer needs, so nothing after it reads the client.
+struct PreparedRequest {
+    QNetworkRequest request;
+    QByteArray method;
+    std::optional<QByteArray> body;
+};
+
+// A 2xx body read as T, bare or inside the envelope. Throws APIError (decoding) and nothing else.
+template <typename T> T decodeReply(const QByteArray &body, bool raw)
+{
+    try {
+        const QJsonValue value = json::parse(body);
+        if (raw)
+            return json::decode<T>(value);
+        return json::decode<Envelope<T>>(value).data;
+    } catch (const json::DecodeError &) {
+        throw APIError::decoding(APIError::decodingText());
+    }
+}
+
+template <typename T>
+QCoro::Task<T> APIClient::send(QString method, QString path, QueryItems query,
+    std::optional<RequestBody> body, SendFlags flags)
+{
+    const bool raw = flags.raw;
+    const QByteArray reply = co_await sendRaw(
+        std::move(method), std::move(path), std::move(query), std::move(body), flags);
+    co_return decodeReply<T>(reply, raw);
+}
+
+} // namespace tolvane

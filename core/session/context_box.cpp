@@ -1,0 +1,33 @@
+#include "core/session/context_box.h"
+
+namespace tolvane {
+
+ContextBox::ContextBox(QUrl baseURL, QString appVersion)
+    : baseURL_(std::move(baseURL)), appVersion_(std::move(appVersion))
+{ }
+
+std::optional<QString> ContextBox::token() const
+{
+    QMutexLocker locker(&lock_);
+    return token_;
+}
+
+std::optional<qint64> ContextBox::workspaceId() const
+{
+    QMutexLocker locker(&lock_);
+    return workspace_;
+}
+
+void ContextBox::setToken(std::optional<QString> token)
+{
+    QMutexLocker locker(&lock_);
+    token_ = std::move(token);
+}
+
+void ContextBox::setWorkspace(std::optional<qint64> workspace)
+{
+    QMutexLocker locker(&lock_);
+    workspace_ = workspace;
+}
+
+} // namespace tolvane

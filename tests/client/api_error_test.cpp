@@ -1,0 +1,141 @@
+#include "client/i18n/texts.h"
+#include "client/transport/api_error.h"
+
+#include <QtCore/QLocale>
+
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace {
+
+const QByteArray readable = R"({"error":{"code":"PLAN_REQUIRED","message":"Upgrade first"}})";
+
+struct MapCase {
+    int status;
+    QByteArray body;
+    std::optional<QString> retryAfter;
+    APIError expected;
+};
+
+TEST(APIError, MapsStatusesToCases)
+{
+    const std::optional<QString> none;
+    const MapCase cases[] = {
+        {403, readable, none,
+            APIError::forbidden(QStringLiteral("PLAN_REQUIRED"), QStringLiteral("Upgrade first"))},
+        {403, "", none, APIError::forbidden(QString(), QStringLiteral("request failed (403)"))},
+        // a failure object without its code is unreadable as a whole: its message is lost too
+        {403, R"({"error":{"message":"nope"}})", none,
+            APIError::forbidden(QString(), QStringLiteral("request failed (403)"))},
+        {403, R"({"error":{"code":null,"message":"nope"}})", none,
+            APIError::forbidden(QString(), QStringLiteral("request failed (403)"))},
+        {401, readable, none, APIError::unauthorized()},
+        {401, "<html>", none, APIError::unauthorized()},
+        {400, readable, none, APIError::invalid(QStringLiteral("Upgrade first"))},
+        {404, readable, none, APIError::notFound(QStringLiteral("Upgrade first"))},
+        {409, R"({"error":{"code":"x","message":"taken","extra":1},"more":2})", none,
+            APIError::conflict(QStringLiteral("taken"))},
+        {429, readable, QStringLiteral("120"), APIError::rateLimited(120)},
+        {500, readable, none, APIError::server(500, QStringLiteral("Upgrade first"))},
+        {500, "", none, APIError::server(500, QStringLiteral("request failed (500)"))},
+        {500, "<html><body>oops</body></html>", none,
+            APIError::server(500, QStringLiteral("request failed (500)"))},
+        {502, "{}", none, APIError::server(502, QStringLiteral("request failed (502)"))},
+        {302, "", none, APIError::server(302, QStringLiteral("request failed (302)"))},
+    };
+    for (const MapCase &c : cases)
+        EXPECT_EQ(APIError::mapFailure(c.status, c.body, c.retryAfter), c.expected)
+            << c.status << " " << c.body.constData();
+}
+
+TEST(APIError, ReadsRetryAfterAsSignedWholeSeconds)
+{
+    const struct {
+        std::optional<QString> header;
+        std::optional<qint64> seconds;
+    } cases[] = {
+        {QStringLiteral("120"), 120},
+        {QStringLiteral("+5"), 5},
+        {QStringLiteral("-5"), -5},
+        {QStringLiteral("0"), 0},
+        {QStringLiteral("9223372036854775807"), std::numeric_limits<qint64>::max()},
+        {QStringLiteral("9223372036854775808"), std::nullopt},
+        {QStringLiteral(" 5"), std::nullopt},
+        {QStringLiteral("5 "), std::nullopt},
+        {QStringLiteral("1.5"), std::nullopt},
+        {QStringLiteral("Wed, 21 Oct 2015 07:28:00 GMT"), std::nullopt},
+        {QStringLiteral(""), std::nullopt},
+        {QStringLiteral("+"), std::nullopt},
+        {QStringLiteral("0x10"), std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    const QString expectedMessage = APIError::rateLimited(std::nullopt).message();
+    for (const auto &c : cases) {
+        const APIError error = APIError::mapFailure(429, "", c.header);
+        EXPECT_EQ(error, APIError::rateLimited(c.seconds))
+            << c.header.value_or(QStringLiteral("<none>")).toStdString();
+        EXPECT_EQ(error.message(), expectedMessage);
+    }
+}
+
+TEST(APIError, PlanRequiredOnlyForExactForbiddenCodes)
+{
+    EXPECT_TRUE(APIError::forbidden(QStringLiteral("PLAN_REQUIRED"), QString()).isPlanRequired());
+    EXPECT_TRUE(APIError::forbidden(QStringLiteral("plan"), QString()).isPlanRequired());
+    EXPECT_FALSE(APIError::forbidden(QStringLiteral("plan_required"), QString()).isPlanRequired());
+    EXPECT_FALSE(
+        APIError::forbidden(QString(), QStringLiteral("request failed (403)")).isPlanRequired());
+    EXPECT_FALSE(APIError::server(500, QStringLiteral("PLAN_REQUIRED")).isPlanRequired());
+}
+
+TEST(APIError, MessagesAndEquality)
+{
+    EXPECT_EQ(APIError::forbidden(QStringLiteral("c"), QStringLiteral("m")).message(),
+        QStringLiteral("m"));
+    EXPECT_EQ(APIError::server(503, QStringLiteral("down")).message(), QStringLiteral("down"));
+    EXPECT_EQ(APIError::transport(QStringLiteral("offline")).message(), QStringLiteral("offline"));
+    EXPECT_EQ(
+        APIError::unauthorized().message(), QStringLiteral("Signed out. Please sign in again."));
+    EXPECT_EQ(APIError::rateLimited(3).message(),
+        QStringLiteral("Too many requests. Try again in a moment."));
+
+    EXPECT_EQ(APIError::transport(QStringLiteral("x")), APIError::transport(QStringLiteral("x")));
+    EXPECT_NE(
+        APIError::server(500, QStringLiteral("m")), APIError::server(502, QStringLiteral("m")));
+    EXPECT_NE(APIError::rateLimited(std::nullopt), APIError::rateLimited(0));
+    EXPECT_NE(APIError::transport(QStringLiteral("x")), APIError::decoding(QStringLiteral("x")));
+}
+
+class LocaleGuard {
+public:
+    explicit LocaleGuard(const QLocale &locale) : saved_(QLocale()) { QLocale::setDefault(locale); }
+    ~LocaleGuard() { QLocale::setDefault(saved_); }
+
+private:
+    QLocale saved_;
+};
+
+TEST(APIError, OwnTextsAreTranslatedWithEnglishAsFallback)
+{
+    {
+        LocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(APIError::unauthorized().message(),
+            QStringLiteral("Abgemeldet. Bitte melde dich erneut an."));
+    }
+    {
+        LocaleGuard french(QLocale(QLocale::French, QLocale::France));
+        EXPECT_EQ(APIError::rateLimited(1).message(),
+            QStringLiteral("Trop de requêtes. Réessayez dans un instant."));
+    }
+    {
+        LocaleGuard japanese(QLocale(QLocale::Japanese, QLocale::Japan));
+        EXPECT_EQ(APIError::unauthorized().message(),
+            QStringLiteral("Signed out. Please sign in again."));
+    }
+    // A catalog that was never built into the program answers English instead of stopping it.
+    EXPECT_EQ(i18n::lookup(QStringLiteral("no_such_catalog"), "APIError", "Hello"),
+        QStringLiteral("Hello"));
+}
+
+} // namespace
+} // namespace tolvane

@@ -1,0 +1,313 @@
+#include "client/transport/send.h"
+#include "tests/support/client_fixture.h"
+
+#include <QtNetwork/QTcpServer>
+
+#include <cmath>
+
+namespace tolvane {
+
+struct APIClientProbe {
+    template <typename T>
+    static QCoro::Task<T> send(APIClient &client, QString method, QString path, QueryItems query,
+        std::optional<RequestBody> body, SendFlags flags)
+    {
+        return client.send<T>(
+            std::move(method), std::move(path), std::move(query), std::move(body), flags);
+    }
+    static PreparedRequest prepare(
+        const APIClient &client, const QString &path, const QueryItems &query)
+    {
+        return client.prepare(QStringLiteral("GET"), path, query, std::nullopt, {});
+    }
+};
+
+namespace {
+
+using test::FakeService;
+
+// Collects the lines of the "api" log category while alive.
+class ApiLogCapture {
+public:
+    ApiLogCapture()
+    {
+        lines().clear();
+        previous_ = qInstallMessageHandler(&ApiLogCapture::handle);
+    }
+    ~ApiLogCapture() { qInstallMessageHandler(previous_); }
+    static QStringList &lines()
+    {
+        static QStringList captured;
+        return captured;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (QByteArray(context.category) == "app.tolvane.desktop.api")
+            lines().append(QString::number(type) + u' ' + message);
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+class Pipeline : public test::ClientFixture {
+protected:
+    template <typename T = EmptyOK>
+    test::Outcome<T> call(const char *method, const char *path, QueryItems query = {},
+        std::optional<RequestBody> body = std::nullopt,
+        SendFlags flags = {.auth = true, .workspaceScoped = true})
+    {
+        return test::await(APIClientProbe::send<T>(*client, QString::fromLatin1(method),
+            QString::fromLatin1(path), std::move(query), std::move(body), flags));
+    }
+};
+
+TEST_F(Pipeline, BuildsTheAddressWithAndWithoutQuery)
+{
+    const QUrl bare
+        = APIClientProbe::prepare(*client, QStringLiteral("/api/v1/app/tickets"), {}).request.url();
+    EXPECT_EQ(
+        bare.toString(QUrl::FullyEncoded), service.baseURL().toString() + "/api/v1/app/tickets");
+    EXPECT_FALSE(bare.toString(QUrl::FullyEncoded).contains(u'?'));
+
+    service.enqueue(FakeService::Reply::data("{}"));
+    const QueryItems query = {{QStringLiteral("status"), QStringLiteral("open")},
+        {QStringLiteral("q"), QStringLiteral("c++ a/b&c=d?#%é")},
+        {QStringLiteral("cursor"), QStringLiteral("x+y==")}};
+    ASSERT_TRUE(call("GET", "/api/v1/app/tickets", query).ok());
+    EXPECT_EQ(service.last().path, QStringLiteral("/api/v1/app/tickets"));
+    EXPECT_EQ(service.last().query,
+        QByteArray("status=open&q=c%2B%2B%20a%2Fb%26c%3Dd%3F%23%25%C3%A9&cursor=x%2By%3D%3D"));
+}
+
+TEST_F(Pipeline, KeepsTheBaseAddressPathAndEncodedSegments)
+{
+    auto nested = std::make_shared<ContextBox>(
+        QUrl(service.baseURL().toString() + QStringLiteral("/base/")), QStringLiteral("1"));
+    APIClient other(nested, &network);
+    const QString path = QStringLiteral("/api/v1/app/reports/")
+        + pathSegment(QStringLiteral("a/b?c#d%e")) + QStringLiteral("/run");
+    EXPECT_EQ(APIClientProbe::prepare(other, path, {}).request.url().path(QUrl::FullyEncoded),
+        QStringLiteral("/base/api/v1/app/reports/a%2Fb%3Fc%23d%25e/run"));
+    EXPECT_THROW(pathSegment(QStringLiteral("..")), APIError);
+    EXPECT_THROW(pathSegment(QStringLiteral(".")), APIError);
+    EXPECT_EQ(pathSegment(QStringLiteral("...")), QStringLiteral("..."));
+}
+
+TEST_F(Pipeline, SetsTheSixtySecondTimeOutAndManualRedirects)
+{
+    const auto prepared = APIClientProbe::prepare(*client, QStringLiteral("/api/v1/me"), {});
+    EXPECT_EQ(prepared.request.transferTimeout(), 60'000);
+    EXPECT_EQ(prepared.request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
+        int(QNetworkRequest::ManualRedirectPolicy));
+}
+
+TEST_F(Pipeline, HeadersFollowTheFlagsAndTheBody)
+{
+    struct Case {
+        const char *method;
+        SendFlags flags;
+        std::optional<RequestBody> body;
+        bool workspaceSet;
+        bool authorization, workspace, contentType;
+        const char *sentBody;
+    };
+    const RequestBody someBody{{QStringLiteral("email"), QStringLiteral("a@b.c")},
+        {QStringLiteral("assigneeId"), jsonNull()}};
+    const Case cases[] = {
+        {"GET", {.auth = true, .workspaceScoped = true}, std::nullopt, true, true, true, false, ""},
+        {"GET", {.auth = true}, std::nullopt, true, true, false, false, ""},
+        {"GET", {.auth = true, .workspaceScoped = true}, std::nullopt, false, true, false, false,
+            ""},
+        // without auth neither header goes out, even when workspace-scoped
+        {"POST", {.raw = true, .workspaceScoped = true}, someBody, true, false, false, true,
+            R"({"assigneeId":null,"email":"a@b.c"})"},
+        {"POST", {.auth = true, .workspaceScoped = true}, RequestBody{}, true, true, true, true,
+            "{}"},
+        {"POST", {.auth = true, .workspaceScoped = true}, std::nullopt, true, true, true, false,
+            ""},
+        {"PATCH", {.auth = true, .workspaceScoped = true}, RequestBody{}, true, true, true, true,
+            "{}"},
+        {"PATCH", {.auth = true, .workspaceScoped = true}, std::nullopt, true, true, true, false,
+            ""},
+        {"DELETE", {.auth = true, .workspaceScoped = true}, RequestBody{}, true, true, true, true,
+            "{}"},
+        {"DELETE", {.auth = true, .workspaceScoped = true}, std::nullopt, true, true, true, false,
+            ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " auth=" + std::to_string(c.flags.auth)
+            + " ws=" + std::to_string(c.flags.workspaceScoped));
+        context->setWorkspace(c.workspaceSet ? std::optional<qint64>(-42) : std::nullopt);
+        service.enqueue(
+            c.flags.raw ? FakeService::Reply::json("{}") : FakeService::Reply::data("{}"));
+        const auto outcome = call(c.method, "/api/v1/app/x", {}, c.body, c.flags);
+        ASSERT_TRUE(outcome.ok()) << outcome.unexpected.toStdString();
+        const FakeService::Request &request = service.last();
+        EXPECT_EQ(request.method, QString::fromLatin1(c.method));
+        EXPECT_EQ(request.header("accept"), QByteArray("application/json"));
+        EXPECT_EQ(request.header("user-agent"), QByteArray("Tolvane/2.3 (apple)"));
+        EXPECT_TRUE(request.hasHeader("accept-language"));
+        EXPECT_EQ(request.header("authorization"),
+            c.authorization ? std::optional(QByteArray("Bearer device-token")) : std::nullopt);
+        EXPECT_EQ(request.header("x-workspace"),
+            c.workspace ? std::optional(QByteArray("-42")) : std::nullopt);
+        EXPECT_EQ(request.header("content-type"),
+            c.contentType ? std::optional(QByteArray("application/json")) : std::nullopt);
+        if (c.body)
+            EXPECT_EQ(request.json(), json::parse(c.sentBody));
+        else
+            EXPECT_TRUE(request.body.isEmpty());
+    }
+}
+
+TEST_F(Pipeline, SignedOutFailsBeforeSendingAndLogsNothing)
+{
+    ApiLogCapture log;
+    context->setToken(std::nullopt);
+    const auto outcome = call("GET", "/api/v1/me", {}, std::nullopt, {.auth = true});
+    EXPECT_EQ(outcome.error, APIError::unauthorized());
+    EXPECT_TRUE(service.requests().isEmpty());
+    EXPECT_TRUE(ApiLogCapture::lines().isEmpty());
+}
+
+TEST_F(Pipeline, UnwritableBodyFailsBeforeSending)
+{
+    const RequestBody body{{QStringLiteral("amountUsd"), std::nan("")},
+        {QStringLiteral("nested"), QJsonArray{1, INFINITY}}};
+    const auto outcome = call("POST", "/api/v1/app/x", {}, body);
+    ASSERT_TRUE(outcome.error.has_value()) << outcome.unexpected.toStdString();
+    EXPECT_TRUE(outcome.error->is<APIError::Invalid>());
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(Pipeline, StatusRangeDecidesSuccessAndFailuresAreLogged)
+{
+    ApiLogCapture log;
+    service.enqueue(FakeService::Reply::data(R"({"ok":true})", 299));
+    EXPECT_EQ(call("GET", "/api/v1/a").value->ok, true);
+    EXPECT_TRUE(ApiLogCapture::lines().isEmpty());
+
+    service.enqueue(FakeService::Reply::data(R"({"ok":true})", 300));
+    EXPECT_EQ(call("GET", "/api/v1/a", {{QStringLiteral("q"), QStringLiteral("1")}}).error,
+        APIError::server(300, QStringLiteral("request failed (300)")));
+    ASSERT_EQ(ApiLogCapture::lines().size(), 1);
+    EXPECT_EQ(ApiLogCapture::lines().first(),
+        QString::number(QtCriticalMsg) + QStringLiteral(" GET /api/v1/a -> 300"));
+
+    FakeService::Reply limited = FakeService::Reply::error(429, "slow", "down");
+    limited.headers.append(std::pair<QByteArray, QByteArray>("Retry-After", "30"));
+    service.enqueue(limited);
+    EXPECT_EQ(call("POST", "/api/v1/b").error, APIError::rateLimited(30));
+
+    service.enqueue(FakeService::Reply::error(401, "x", "y"));
+    EXPECT_EQ(call("DELETE", "/api/v1/devices/me").error, APIError::unauthorized());
+    EXPECT_EQ(ApiLogCapture::lines().last(),
+        QString::number(QtCriticalMsg) + QStringLiteral(" DELETE /api/v1/devices/me -> 401"));
+
+    service.enqueue(FakeService::Reply::error(403, "plan", "Upgrade"));
+    const auto forbidden = call("GET", "/api/v1/c");
+    EXPECT_TRUE(forbidden.error->isPlanRequired());
+    EXPECT_EQ(forbidden.error->message(), QStringLiteral("Upgrade"));
+}
+
+TEST_F(Pipeline, RepliesThatDoNotDecodeFailWithTheDecodingText)
+{
+    const APIError decoding
+        = APIError::decoding(QStringLiteral("could not read the server's reply"));
+    service.enqueue(FakeService::Reply::json("", 200));
+    EXPECT_EQ(call("GET", "/api/v1/a").error, decoding);
+    service.enqueue(FakeService::Reply::json("", 204));
+    EXPECT_EQ(
+        call("GET", "/api/v1/a", {}, std::nullopt, {.auth = true, .raw = true}).error, decoding);
+    service.enqueue(FakeService::Reply::json(R"({"ok":true})"));
+    EXPECT_EQ(call("GET", "/api/v1/a").error, decoding);
+    service.enqueue(FakeService::Reply::json(R"({"ok":true})"));
+    EXPECT_EQ(
+        call("GET", "/api/v1/a", {}, std::nullopt, {.auth = true, .raw = true}).value->ok, true);
+    service.enqueue(FakeService::Reply::data("null"));
+    EXPECT_EQ(call<JSONValue>("GET", "/api/v1/a").value, JSONValue::null());
+    service.enqueue(FakeService::Reply::json("true"));
+    EXPECT_EQ(call<JSONValue>("GET", "/api/v1/a", {}, std::nullopt, {.raw = true}).value,
+        JSONValue::boolean(true));
+}
+
+TEST_F(Pipeline, TransportFailureCarriesTheNetworkText)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    auto closed = std::make_shared<ContextBox>(
+        QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort)), QStringLiteral("1"));
+    APIClient offline(closed, &network);
+    const auto outcome = test::await(APIClientProbe::send<EmptyOK>(
+        offline, QStringLiteral("GET"), QStringLiteral("/x"), {}, std::nullopt, {}));
+    ASSERT_TRUE(outcome.error.has_value());
+    ASSERT_TRUE(outcome.error->is<APIError::Transport>());
+    EXPECT_FALSE(outcome.error->message().isEmpty());
+}
+
+TEST_F(Pipeline, RedirectsKeepCredentialsOnlyWithinTheOrigin)
+{
+    FakeService elsewhere;
+    elsewhere.enqueue(FakeService::Reply::data("{}"));
+    FakeService::Reply away{
+        307, {}, {{"location", elsewhere.baseURL().toEncoded() + "/moved?x=1"}}};
+    FakeService::Reply home{308, {}, {{"location", "/api/v1/here"}}};
+    service.enqueue(home);
+    service.enqueue(away);
+
+    ASSERT_TRUE(call("POST", "/api/v1/start", {}, RequestBody{{QStringLiteral("a"), 1}}).ok());
+    ASSERT_EQ(service.requests().size(), 2);
+    EXPECT_EQ(service.requests().at(1).path, QStringLiteral("/api/v1/here"));
+    EXPECT_TRUE(service.requests().at(1).hasHeader("authorization"));
+    EXPECT_TRUE(service.requests().at(1).hasHeader("x-workspace"));
+
+    ASSERT_EQ(elsewhere.requests().size(), 1);
+    const FakeService::Request &moved = elsewhere.last();
+    EXPECT_EQ(moved.method, QStringLiteral("POST"));
+    EXPECT_EQ(moved.path, QStringLiteral("/moved"));
+    EXPECT_EQ(moved.json(), json::parse(R"({"a":1})"));
+    EXPECT_FALSE(moved.hasHeader("authorization"));
+    EXPECT_FALSE(moved.hasHeader("x-workspace"));
+}
+
+TEST_F(Pipeline, SeeOtherContinuesAsGetWithoutBody)
+{
+    service.enqueue(FakeService::Reply{303, {}, {{"location", "/api/v1/result"}}});
+    service.enqueue(FakeService::Reply::data("{}"));
+    ASSERT_TRUE(call("POST", "/api/v1/start", {}, RequestBody{{QStringLiteral("a"), 1}}).ok());
+    EXPECT_EQ(service.last().method, QStringLiteral("GET"));
+    EXPECT_TRUE(service.last().body.isEmpty());
+    EXPECT_FALSE(service.last().hasHeader("content-type"));
+}
+
+TEST_F(Pipeline, ACallOutlivesItsClient)
+{
+    service.enqueue(FakeService::Reply::data(R"({"ok":true})"));
+    auto task = APIClientProbe::send<EmptyOK>(
+        *client, QStringLiteral("GET"), QStringLiteral("/a"), {}, std::nullopt, {.auth = true});
+    client.reset();
+    const auto outcome = test::await(std::move(task));
+    ASSERT_TRUE(outcome.ok()) << outcome.unexpected.toStdString();
+    EXPECT_EQ(outcome.value->ok, true);
+}
+
+TEST_F(Pipeline, AContextChangeTakesEffectWithTheNextRequest)
+{
+    service.enqueue(FakeService::Reply::data("{}"));
+    service.enqueue(FakeService::Reply::data("{}"));
+    ASSERT_TRUE(call("GET", "/a").ok());
+    context->setToken(QStringLiteral("second"));
+    context->setWorkspace(9);
+    ASSERT_TRUE(call("GET", "/a").ok());
+    EXPECT_EQ(service.requests().at(0).header("authorization"), QByteArray("Bearer device-token"));
+    EXPECT_EQ(service.requests().at(1).header("authorization"), QByteArray("Bearer second"));
+    EXPECT_EQ(service.requests().at(1).header("x-workspace"), QByteArray("9"));
+}
+
+} // namespace
+} // namespace tolvane

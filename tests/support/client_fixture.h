@@ -1,0 +1,33 @@
+#pragma once
+
+#include "client/api_client.h"
+#include "core/session/context_box.h"
+#include "tests/support/await.h"
+#include "tests/support/fake_service.h"
+
+#include <QtNetwork/QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tolvane::test {
+
+// A client signed in to workspace 7 of the fake service, for call tests.
+class ClientFixture : public ::testing::Test {
+protected:
+    ClientFixture()
+        : context(std::make_shared<ContextBox>(service.baseURL(), QStringLiteral("2.3"))),
+          client(std::make_unique<APIClient>(context, &network))
+    {
+        context->setToken(QStringLiteral("device-token"));
+        context->setWorkspace(7);
+    }
+
+    FakeService service;
+    QNetworkAccessManager network;
+    std::shared_ptr<ContextBox> context;
+    std::unique_ptr<APIClient> client;
+};
+
+} // namespace tolvane::test

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QJsonValue>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace tolvane::test {
+
+// The hosted service's stand-in: an HTTP server on 127.0.0.1 in the test process that records
+// every request and answers with scripted replies. Nothing of the client is mocked.
+class FakeService {
+public:
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+
+    struct Request {
+        QString method;
+        QString path;     // as sent, percent-encoding kept
+        QByteArray query; // raw query, without "?"; empty when there was none
+        Headers headers;
+        QByteArray body;
+
+        // Header lookup ignores letter case.
+        std::optional<QByteArray> header(const QByteArray &name) const;
+        bool hasHeader(const QByteArray &name) const { return header(name).has_value(); }
+        QJsonValue json() const; // the body parsed, undefined when it is not JSON
+    };
+
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        Headers headers;
+
+        static Reply json(const QByteArray &body, int status = 200);
+        // {"data": <data>}
+        static Reply data(const QByteArray &data, int status = 200);
+        static Reply error(int status, const QByteArray &code, const QByteArray &message);
+    };
+
+    FakeService();
+    ~FakeService();
+    FakeService(const FakeService &) = delete;
+    FakeService &operator=(const FakeService &) = delete;
+
+    QUrl baseURL() const;
+    quint16 port() const;
+
+    // Replies are used in the order they were queued; once the queue is empty every request gets
+    // the fallback (404 with an error body unless set).
+    void enqueue(Reply reply);
+    void setFallback(Reply reply);
+
+    const QList<Request> &requests() const;
+    const Request &last() const;
+    void clear();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace tolvane::test
