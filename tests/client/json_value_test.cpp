@@ -16,6 +16,11 @@ struct SameCase {
     bool equal;
 };
 
+void PrintTo(const SameCase &c, std::ostream *out)
+{
+    *out << c.left << " vs " << c.right;
+}
+
 class JSONValueEquality : public ::testing::TestWithParam<SameCase> { };
 
 TEST_P(JSONValueEquality, EqualValuesHashAlike)

@@ -59,6 +59,11 @@ struct DecodeCase {
     qint64 id = 0;
 };
 
+void PrintTo(const DecodeCase &c, std::ostream *out)
+{
+    *out << c.json;
+}
+
 class SampleDecoding : public ::testing::TestWithParam<DecodeCase> { };
 
 TEST_P(SampleDecoding, FollowsTheStrictRules)
