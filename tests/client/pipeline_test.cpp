@@ -296,6 +296,32 @@ TEST_F(Pipeline, ACallOutlivesItsClient)
     EXPECT_EQ(outcome.value->ok, true);
 }
 
+QCoro::Task<> noteWhenDone(QCoro::Task<EmptyOK> task, QStringList *finished, QString label)
+{
+    try {
+        co_await std::move(task);
+        finished->append(label);
+    } catch (const APIError &e) {
+        finished->append(label + e.message());
+    }
+}
+
+TEST_F(Pipeline, RepliesMayArriveOutOfOrder)
+{
+    service.enqueueFor(QStringLiteral("/slow"), FakeService::Reply::data("{}").after(150));
+    service.enqueueFor(QStringLiteral("/fast"), FakeService::Reply::data("{}"));
+    QStringList finished;
+    auto get = [&](const char *path) {
+        return APIClientProbe::send<EmptyOK>(
+            *client, QStringLiteral("GET"), QString::fromLatin1(path), {}, std::nullopt, {});
+    };
+    auto slow = noteWhenDone(get("/slow"), &finished, QStringLiteral("slow"));
+    auto fast = noteWhenDone(get("/fast"), &finished, QStringLiteral("fast"));
+    test::await(std::move(slow));
+    test::await(std::move(fast));
+    EXPECT_EQ(finished, (QStringList{QStringLiteral("fast"), QStringLiteral("slow")}));
+}
+
 TEST_F(Pipeline, AContextChangeTakesEffectWithTheNextRequest)
 {
     service.enqueue(FakeService::Reply::data("{}"));

@@ -1,9 +1,12 @@
 #include "tests/support/fake_service.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
 #include <QtCore/QQueue>
+#include <QtCore/QTimer>
 #include <QtHttpServer/QHttpServer>
 #include <QtHttpServer/QHttpServerRequest>
 #include <QtHttpServer/QHttpServerResponder>
@@ -44,6 +47,7 @@ struct FakeService::Impl {
     quint16 port = 0;
     QList<Request> requests;
     QQueue<Reply> queue;
+    QHash<QString, QQueue<Reply>> byPath;
     Reply fallback = Reply::error(404, "not_scripted", "no reply was scripted for this request");
 };
 
@@ -93,16 +97,27 @@ FakeService::FakeService() : impl_(std::make_unique<Impl>())
             recorded.body = request.body();
             impl_->requests.append(recorded);
 
-            const Reply reply = impl_->queue.isEmpty() ? impl_->fallback : impl_->queue.dequeue();
+            QQueue<Reply> &forPath = impl_->byPath[recorded.path];
+            const Reply reply = !forPath.isEmpty() ? forPath.dequeue()
+                : !impl_->queue.isEmpty()          ? impl_->queue.dequeue()
+                                                   : impl_->fallback;
             // Written by hand so any status (299, 300, ...) and any header set can be scripted.
             QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
             for (const auto &[key, value] : reply.headers)
                 head += key + ": " + value + "\r\n";
             head += "content-length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
-            QTcpSocket *socket = responder.socket();
-            socket->write(head);
-            socket->write(reply.body);
-            socket->flush();
+            const QPointer<QTcpSocket> socket = responder.socket();
+            const QByteArray bytes = head + reply.body;
+            auto send = [socket, bytes] {
+                if (!socket)
+                    return;
+                socket->write(bytes);
+                socket->flush();
+            };
+            if (reply.delayMs > 0)
+                QTimer::singleShot(reply.delayMs, socket.data(), send);
+            else
+                send();
         });
     impl_->port = impl_->server.listen(QHostAddress::LocalHost, 0);
     if (impl_->port == 0)
@@ -126,6 +141,11 @@ void FakeService::enqueue(Reply reply)
     impl_->queue.enqueue(std::move(reply));
 }
 
+void FakeService::enqueueFor(const QString &path, Reply reply)
+{
+    impl_->byPath[path].enqueue(std::move(reply));
+}
+
 void FakeService::setFallback(Reply reply)
 {
     impl_->fallback = std::move(reply);
@@ -147,6 +167,7 @@ void FakeService::clear()
 {
     impl_->requests.clear();
     impl_->queue.clear();
+    impl_->byPath.clear();
 }
 
 } // namespace tolvane::test

@@ -35,6 +35,14 @@ public:
         int status = 200;
         QByteArray body;
         Headers headers;
+        int delayMs = 0; // answer this long after the request arrived (out-of-order replies)
+
+        Reply after(int ms) const
+        {
+            Reply delayed = *this;
+            delayed.delayMs = ms;
+            return delayed;
+        }
 
         static Reply json(const QByteArray &body, int status = 200);
         // {"data": <data>}
@@ -53,6 +61,9 @@ public:
     // Replies are used in the order they were queued; once the queue is empty every request gets
     // the fallback (404 with an error body unless set).
     void enqueue(Reply reply);
+    // A reply for the next request to this path (without query); such replies go before the
+    // general queue. Concurrent requests may arrive in any order, so scripts for them use this.
+    void enqueueFor(const QString &path, Reply reply);
     void setFallback(Reply reply);
 
     const QList<Request> &requests() const;
