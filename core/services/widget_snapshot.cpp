@@ -1,5 +1,7 @@
 #include "core/services/widget_snapshot.h"
 
+#include "client/tickets.h"
+
 #include <QtCore/QTimeZone>
 
 #include <cmath>
@@ -20,6 +22,26 @@ bool WidgetSnapshot::operator==(const WidgetSnapshot &other) const
     return json::sameText(workspaceName, other.workspaceName) && openTickets == other.openTickets
         && pendingApprovals == other.pendingApprovals && recent == other.recent
         && updatedAt == other.updatedAt;
+}
+
+WidgetSnapshot::RecentTicket WidgetSnapshot::RecentTicket::from(const Ticket &ticket)
+{
+    RecentTicket row;
+    row.id = ticket.id;
+    row.subject = ticket.subject;
+    if (ticket.customer)
+        row.customer = ticket.customer->name ? ticket.customer->name : ticket.customer->email;
+    row.priority = ticket.priority;
+    row.at = ticket.lastMessageAt ? ticket.lastMessageAt : ticket.updatedAt;
+    return row;
+}
+
+QList<WidgetSnapshot::RecentTicket> WidgetSnapshot::recentFrom(const QList<Ticket> &tickets)
+{
+    QList<RecentTicket> rows;
+    for (const Ticket &ticket : tickets.first(std::min(tickets.size(), recentLimit)))
+        rows.append(RecentTicket::from(ticket));
+    return rows;
 }
 
 double referenceSeconds(const QDateTime &time)

@@ -32,7 +32,13 @@ struct WidgetSnapshot {
                 optionalField("priority", &RecentTicket::priority),
                 optionalField("at", &RecentTicket::at)};
         }
+
+        // The customer's name, else e-mail; the last message's time, else the last update's.
+        static RecentTicket from(const Ticket &ticket);
     };
+
+    // The first `recentLimit` tickets of the inbox list, in its order.
+    static QList<RecentTicket> recentFrom(const QList<Ticket> &tickets);
 
     // The one key under which writer and readers meet.
     static constexpr char key[] = "widget-snapshot";

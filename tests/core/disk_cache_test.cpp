@@ -1,3 +1,4 @@
+#include "client/tickets.h"
 #include "core/services/disk_cache.h"
 #include "core/services/widget_snapshot.h"
 #include "core/session/defaults.h"
@@ -212,6 +213,27 @@ TEST_F(Cache, SnapshotWritesTheAgreedDocument)
                     .value("recent")
                     .isArray());
     EXPECT_EQ(cache.read<WidgetSnapshot>(QString::fromLatin1(WidgetSnapshot::key)), empty);
+}
+
+TEST(WidgetSnapshotRows, ComeFromTheFirstFiveTickets)
+{
+    const auto tickets = json::decode<QList<Ticket>>(json::parse(R"([
+        {"id":1,"subject":"a","priority":"high","customer":{"name":"Ada","email":"ada@x.org"},
+         "lastMessageAt":"2026-03-01T10:00:00Z","updatedAt":"2026-03-02T10:00:00Z"},
+        {"id":2,"subject":"b","customer":{"email":"bo@x.org"},"updatedAt":"2026-03-02T10:00:00Z"},
+        {"id":3},{"id":4},{"id":5},{"id":6}])"));
+    const auto rows = WidgetSnapshot::recentFrom(tickets);
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows.at(0),
+        (WidgetSnapshot::RecentTicket{1, QStringLiteral("a"), QStringLiteral("Ada"),
+            QStringLiteral("high"), QStringLiteral("2026-03-01T10:00:00Z")}));
+    EXPECT_EQ(rows.at(1),
+        (WidgetSnapshot::RecentTicket{2, QStringLiteral("b"), QStringLiteral("bo@x.org"),
+            std::nullopt, QStringLiteral("2026-03-02T10:00:00Z")}));
+    EXPECT_EQ(rows.at(2),
+        (WidgetSnapshot::RecentTicket{3, QString(), std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_EQ(rows.at(4).id, 5);
+    EXPECT_TRUE(WidgetSnapshot::recentFrom({}).isEmpty());
 }
 
 TEST(WidgetSnapshotReading, AcceptsOnlyTheAgreedShape)
