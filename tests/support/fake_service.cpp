@@ -1,5 +1,6 @@
 #include "tests/support/fake_service.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -44,6 +45,7 @@ struct FakeService::Impl {
     quint16 port = 0;
     QList<Request> requests;
     QQueue<Reply> queue;
+    QHash<QString, Reply> routes; // "METHOD path"
     Reply fallback = Reply::error(404, "not_scripted", "no reply was scripted for this request");
 };
 
@@ -93,7 +95,10 @@ FakeService::FakeService() : impl_(std::make_unique<Impl>())
             recorded.body = request.body();
             impl_->requests.append(recorded);
 
-            const Reply reply = impl_->queue.isEmpty() ? impl_->fallback : impl_->queue.dequeue();
+            const QString routeKey = recorded.method + u' ' + recorded.path;
+            const Reply reply = impl_->routes.contains(routeKey) ? impl_->routes.value(routeKey)
+                : impl_->queue.isEmpty()                         ? impl_->fallback
+                                                                 : impl_->queue.dequeue();
             // Written by hand so any status (299, 300, ...) and any header set can be scripted.
             QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
             for (const auto &[key, value] : reply.headers)
@@ -124,6 +129,11 @@ quint16 FakeService::port() const
 void FakeService::enqueue(Reply reply)
 {
     impl_->queue.enqueue(std::move(reply));
+}
+
+void FakeService::route(const QString &method, const QString &path, Reply reply)
+{
+    impl_->routes.insert(method + u' ' + path, std::move(reply));
 }
 
 void FakeService::setFallback(Reply reply)

@@ -54,6 +54,9 @@ public:
     // the fallback (404 with an error body unless set).
     void enqueue(Reply reply);
     void setFallback(Reply reply);
+    // A standing reply for every request to one method and path (before the queue), for
+    // concurrent requests whose arrival order is not fixed.
+    void route(const QString &method, const QString &path, Reply reply);
 
     const QList<Request> &requests() const;
     const Request &last() const;
