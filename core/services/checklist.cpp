@@ -10,7 +10,6 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QPointer>
-#include <QtCore/QTimeZone>
 
 #include <algorithm>
 
@@ -267,17 +266,6 @@ void OnboardingStore::setNotifications(bool on, bool blocked)
     signals_.notificationsOn = on;
     signals_.notificationsBlocked = blocked;
     emit changed();
-}
-
-QCoro::Task<> OnboardingStore::useLocalTimezone()
-{
-    return useTimezone(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
-}
-
-QCoro::Task<> OnboardingStore::useTimezone(QString identifier)
-{
-    Q_UNUSED(identifier);
-    co_return;
 }
 
 } // namespace tolvane

@@ -115,10 +115,6 @@ public:
     // The notification permission changed (after a request, or when the application becomes
     // active again). No service call.
     void setNotifications(bool on, bool blocked);
-    // The timezone step's action: sets the report time zone to this computer's and reads back
-    // what the service now reports. Never fails.
-    QCoro::Task<> useLocalTimezone();
-    QCoro::Task<> useTimezone(QString identifier);
 
 signals:
     // Emitted whenever the facts are written, and when `loaded` turns true.
