@@ -46,6 +46,9 @@ struct ThreadCounts;
 struct TicketThread;
 struct TeamMember;
 struct PendingDraft;
+struct KbArticleSummary;
+struct KbArticle;
+struct KbCategory;
 
 class APIClient {
 public:
@@ -107,6 +110,17 @@ public:
     QCoro::Task<void> editDraft(qint64 draftId, QString text);
 
     // knowledge base (client/knowledge.cpp)
+    QCoro::Task<QList<KbArticleSummary>> articles();
+    QCoro::Task<KbArticle> article(qint64 articleId);
+    // "categoryId" is always sent, null without a category.
+    QCoro::Task<CreatedId> createArticle(
+        QString title, QString body, std::optional<qint64> categoryId = std::nullopt);
+    QCoro::Task<void> updateArticle(
+        qint64 articleId, QString title, QString body, std::optional<qint64> categoryId);
+    QCoro::Task<void> setArticleStatus(qint64 articleId, bool published);
+    QCoro::Task<void> deleteArticle(qint64 articleId);
+    QCoro::Task<QList<KbCategory>> categories();
+    QCoro::Task<CreatedId> createCategory(QString name);
 
     // overview, notifications, reports, account (client/reports.cpp)
 
