@@ -6,6 +6,7 @@
 #include "client/admin/team.h"
 #include "client/api_client.h"
 #include "client/i18n/texts.h"
+#include "client/knowledge.h"
 #include "client/transport/api_error.h"
 
 #include <QtCore/QJsonArray>
@@ -238,11 +239,13 @@ QCoro::Task<> OnboardingStore::load(bool notificationsOn, bool notificationsBloc
     auto installRead = attempt(client_.installConfig());
     auto integrationsRead = attempt(client_.integrations());
     auto teamRead = attempt(client_.team());
+    auto articlesRead = attempt(client_.articles());
 
     const auto forwarding = co_await std::move(forwardingRead);
     const auto install = co_await std::move(installRead);
     const auto integrations = co_await std::move(integrationsRead);
     const auto team = co_await std::move(teamRead);
+    const auto articles = co_await std::move(articlesRead);
 
     // A load that a newer one overtook keeps its answer to itself.
     if (!self || generation != loadGeneration_)
@@ -252,6 +255,11 @@ QCoro::Task<> OnboardingStore::load(bool notificationsOn, bool notificationsBloc
     facts.channelConnected = Onboarding::channelConnected(forwarding, install, integrations);
     if (team)
         facts.teamSize = team->size();
+    if (articles) {
+        // Exact: "Published" or a missing status is not a publication.
+        facts.publishedArticles = std::count_if(articles->cbegin(), articles->cend(),
+            [](const KbArticleSummary &a) { return a.status == u"published"; });
+    }
     facts.notificationsOn = notificationsOn;
     facts.notificationsBlocked = notificationsBlocked;
     setFacts(std::move(facts));

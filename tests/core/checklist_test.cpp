@@ -241,7 +241,11 @@ protected:
             QStringLiteral("GET"), QStringLiteral("/api/v1/app/team"), FakeService::Reply::data(R"([
                 {"id": 1, "name": "A", "email": "a@example.com", "role": "admin"},
                 {"id": 2, "name": "B", "email": "b@example.com", "role": "agent"}])"));
+        service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/app/kb/articles"),
+            FakeService::Reply::data(articles));
     }
+
+    QByteArray articles = "[]";
 
     void load(bool on = false, bool blocked = true)
     {
@@ -255,6 +259,9 @@ protected:
 
 TEST_F(OnboardingLoad, ReadsEverythingAtOnce)
 {
+    // Only the exact status counts: not "Published", not a missing status.
+    articles = R"([{"id": 1, "status": "published"}, {"id": 2, "status": "Published"},
+        {"id": 3}, {"id": 4, "status": "draft"}, {"id": 5, "status": "published"}])";
     answerEverything();
     EXPECT_FALSE(store.loaded());
     load();
@@ -268,9 +275,10 @@ TEST_F(OnboardingLoad, ReadsEverythingAtOnce)
     EXPECT_EQ(paths,
         (QStringList{QStringLiteral("/api/v1/app/inbox-forwarding"),
             QStringLiteral("/api/v1/app/install"), QStringLiteral("/api/v1/app/integrations"),
-            QStringLiteral("/api/v1/app/team")}));
+            QStringLiteral("/api/v1/app/kb/articles"), QStringLiteral("/api/v1/app/team")}));
     EXPECT_EQ(store.facts().channelConnected, true);
     EXPECT_EQ(store.facts().teamSize, 2);
+    EXPECT_EQ(store.facts().publishedArticles, 2);
     EXPECT_EQ(store.facts().notificationsOn, false);
     EXPECT_TRUE(store.facts().notificationsBlocked);
     EXPECT_EQ(changes, 2); // the facts, then loaded
