@@ -48,6 +48,7 @@ struct FakeService::Impl {
     QList<Request> requests;
     QQueue<Reply> queue;
     QHash<QString, QQueue<Reply>> byPath;
+    QHash<QString, Reply> routes; // "METHOD path"
     Reply fallback = Reply::error(404, "not_scripted", "no reply was scripted for this request");
 };
 
@@ -97,8 +98,11 @@ FakeService::FakeService() : impl_(std::make_unique<Impl>())
             recorded.body = request.body();
             impl_->requests.append(recorded);
 
+            // One-off replies for this path first, then standing routes, then the general queue.
             QQueue<Reply> &forPath = impl_->byPath[recorded.path];
+            const QString routeKey = recorded.method + u' ' + recorded.path;
             const Reply reply = !forPath.isEmpty() ? forPath.dequeue()
+                : impl_->routes.contains(routeKey) ? impl_->routes.value(routeKey)
                 : !impl_->queue.isEmpty()          ? impl_->queue.dequeue()
                                                    : impl_->fallback;
             // Written by hand so any status (299, 300, ...) and any header set can be scripted.
@@ -146,6 +150,11 @@ void FakeService::enqueueFor(const QString &path, Reply reply)
     impl_->byPath[path].enqueue(std::move(reply));
 }
 
+void FakeService::route(const QString &method, const QString &path, Reply reply)
+{
+    impl_->routes.insert(method + u' ' + path, std::move(reply));
+}
+
 void FakeService::setFallback(Reply reply)
 {
     impl_->fallback = std::move(reply);
@@ -168,6 +177,7 @@ void FakeService::clear()
     impl_->requests.clear();
     impl_->queue.clear();
     impl_->byPath.clear();
+    impl_->routes.clear();
 }
 
 } // namespace tolvane::test

@@ -65,6 +65,9 @@ public:
     // general queue. Concurrent requests may arrive in any order, so scripts for them use this.
     void enqueueFor(const QString &path, Reply reply);
     void setFallback(Reply reply);
+    // A standing reply for every request to one method and path (before the queue), for
+    // concurrent requests whose arrival order is not fixed.
+    void route(const QString &method, const QString &path, Reply reply);
 
     const QList<Request> &requests() const;
     const Request &last() const;
