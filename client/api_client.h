@@ -36,6 +36,24 @@ struct BulkResult;
 struct CreatedTicket;
 struct CreatedId;
 struct OK;
+struct DevicePlatform;
+struct DeviceSession;
+struct Me;
+class AssigneeChange;
+struct Changes;
+struct TicketPage;
+struct TicketHit;
+struct ThreadCounts;
+struct TicketThread;
+struct TeamMember;
+struct PendingDraft;
+struct KbArticleSummary;
+struct KbArticle;
+struct KbCategory;
+struct Overview;
+struct NotificationPrefs;
+struct ReportsList;
+struct Account;
 struct AnyID;
 struct TeamMemberRow;
 struct TeamDevice;
@@ -159,6 +177,18 @@ public:
     QCoro::Task<CreatedId> createCategory(QString name);
 
     // overview, notifications, reports, account (client/reports.cpp)
+    QCoro::Task<Overview> overview();
+    QCoro::Task<NotificationPrefs> notificationPrefs();
+    // `workspace` picks the workspace-wide switch over the member's own.
+    QCoro::Task<NotificationPrefs> setNotification(QString type, bool enabled, bool workspace);
+    QCoro::Task<ReportsList> reports();
+    QCoro::Task<void> setReportTimezone(QString timezone);
+    // Days as "yyyy-MM-dd". Throws APIError (invalid) for the ids "." and "..".
+    QCoro::Task<JSONValue> runReport(QString reportId, std::optional<QString> from = std::nullopt,
+        std::optional<QString> to = std::nullopt, std::optional<QString> channel = std::nullopt);
+    QCoro::Task<Account> account();
+    QCoro::Task<Account> updateAccount(std::optional<QString> name = std::nullopt,
+        std::optional<QString> signature = std::nullopt);
 
     // administration, board and market calls (client/admin/*.cpp)
     // -- team, agents, crew, site, domains, integrations
