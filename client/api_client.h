@@ -73,18 +73,6 @@ struct SendDomainState;
 struct InboxForwardingState;
 struct IntegrationsView;
 struct ChatChannel;
-struct DevicePlatform;
-struct DeviceSession;
-struct Me;
-class AssigneeChange;
-struct Changes;
-struct TicketPage;
-struct TicketHit;
-struct ThreadCounts;
-struct TicketThread;
-struct TeamMember;
-struct PendingDraft;
-struct AnyID;
 struct SurveyRow;
 struct SurveyFull;
 struct SurveyInput;
@@ -100,9 +88,6 @@ struct BountiesView;
 struct StartedDeposit;
 struct AutoFundView;
 struct CollectionsView;
-struct KbArticleSummary;
-struct KbArticle;
-struct KbCategory;
 
 class APIClient {
 public:
