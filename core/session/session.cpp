@@ -1,0 +1,292 @@
+#include "core/session/session.h"
+
+#include "client/transport/api_error.h"
+#include "core/session/context_box.h"
+#include "core/session/log.h"
+#include "core/session/token_store.h"
+
+#include <QtCore/QPointer>
+
+#include <exception>
+
+namespace tolvane {
+
+Session::Session(QUrl baseURL, QString appVersion, std::shared_ptr<TokenStore> tokens,
+    DiskCache cache, Defaults defaults, QNetworkAccessManager *network, QObject *parent)
+    : QObject(parent),
+      cache_(std::move(cache)),
+      tokens_(std::move(tokens)),
+      box_(std::make_shared<ContextBox>(std::move(baseURL), std::move(appVersion))),
+      defaults_(std::move(defaults)),
+      client_(std::make_unique<APIClient>(box_, network))
+{
+    // Only an integer counts; a value saved as text is ignored.
+    box_->setWorkspace(defaults_.integer(QLatin1String(workspaceIdKey)));
+}
+
+Session::~Session() = default;
+
+void Session::setLastError(std::optional<QString> error)
+{
+    if (lastError_ == error)
+        return;
+    lastError_ = std::move(error);
+    emit lastErrorChanged();
+    emit changed();
+}
+
+bool Session::isAdmin() const
+{
+    return me_ && me_->agent.role == QLatin1String("admin");
+}
+
+QList<Workspace> Session::workspaces() const
+{
+    return me_ ? me_->workspaces : QList<Workspace>();
+}
+
+void Session::setState(State state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    emit stateChanged();
+    emit changed();
+}
+
+void Session::setMe(std::optional<Me> me)
+{
+    me_ = std::move(me);
+    emit meChanged();
+    emit changed();
+}
+
+void Session::setWorkspace(std::optional<Workspace> workspace)
+{
+    if (workspace_ == workspace)
+        return;
+    workspace_ = std::move(workspace);
+    emit workspaceChanged();
+    emit changed();
+}
+
+void Session::apply(const Me &me)
+{
+    setMe(me);
+    const auto withId = [&](qint64 id) -> std::optional<Workspace> {
+        for (const Workspace &candidate : me.workspaces) {
+            if (candidate.id == id)
+                return candidate;
+        }
+        return std::nullopt;
+    };
+    std::optional<Workspace> chosen;
+    if (const auto saved = box_->workspaceId())
+        chosen = withId(*saved);
+    if (!chosen)
+        chosen = withId(me.currentWorkspace);
+    if (!chosen && !me.workspaces.isEmpty())
+        chosen = me.workspaces.first();
+    setWorkspace(chosen);
+    if (chosen) {
+        box_->setWorkspace(chosen->id);
+        defaults_.setInteger(QLatin1String(workspaceIdKey), chosen->id);
+    }
+}
+
+void Session::cacheUser(const Me &me) const
+{
+    cache_.write(me, QLatin1String(meCacheKey));
+}
+
+std::optional<Me> Session::cachedUser() const
+{
+    return cache_.read<Me>(QLatin1String(meCacheKey));
+}
+
+QCoro::Task<> Session::signOutLocally()
+{
+    // The store's delete is started first, so a credential written by a sign-in that follows is
+    // queued behind it; the rest is forgotten at once, before anything else can interleave.
+    QCoro::Task<> clearing = tokens_->clear();
+    box_->setToken(std::nullopt);
+    setMe(std::nullopt);
+    setWorkspace(std::nullopt);
+    cache_.clear();
+    box_->setWorkspace(std::nullopt);
+    defaults_.remove(QLatin1String(workspaceIdKey));
+    defaults_.remove(QLatin1String(changesCursorKey));
+    co_await std::move(clearing);
+}
+
+QCoro::Task<> Session::loadStoredCredential()
+{
+    if (credentialLoaded_)
+        co_return;
+    credentialLoaded_ = true;
+    QPointer<Session> self(this);
+    std::shared_ptr<TokenStore> tokens = tokens_;
+    const std::optional<QString> stored = co_await tokens->read();
+    // A sign-in that finished meanwhile has the newer credential.
+    if (self && !box_->token())
+        box_->setToken(stored);
+}
+
+QCoro::Task<> Session::restore()
+{
+    QPointer<Session> self(this);
+    co_await loadStoredCredential();
+    if (!self)
+        co_return;
+    if (!box_->token()) {
+        setState(State::signedOut);
+        co_return;
+    }
+    std::optional<APIError> failure;
+    try {
+        const Me loaded = co_await client_->me();
+        if (!self)
+            co_return;
+        apply(loaded);
+        cacheUser(loaded);
+        setState(State::signedIn);
+        co_return;
+    } catch (const APIError &error) {
+        failure = error;
+    }
+    if (!self)
+        co_return;
+    if (failure->is<APIError::Unauthorized>()) {
+        co_await signOutLocally();
+        if (self)
+            setState(State::signedOut);
+        co_return;
+    }
+    if (const auto cached = cachedUser()) {
+        apply(*cached);
+        setState(State::signedIn);
+        co_return;
+    }
+    // The credential stays, so the next restore tries again.
+    setLastError(failure->message());
+    setState(State::signedOut);
+}
+
+QCoro::Task<> Session::requestCode(QString email)
+{
+    co_await client_->requestCode(std::move(email));
+}
+
+QCoro::Task<> Session::verify(
+    QString email, QString code, QString deviceName, DevicePlatform platform)
+{
+    QPointer<Session> self(this);
+    std::shared_ptr<TokenStore> tokens = tokens_;
+    const DeviceSession reply = co_await client_->verifyCode(
+        std::move(email), std::move(code), std::move(deviceName), std::move(platform));
+    if (!self)
+        co_return;
+    co_await tokens->write(reply.token);
+    if (!self)
+        co_return;
+    box_->setToken(reply.token);
+    // A failure here leaves the credential stored: the next launch's restore can finish the job.
+    const Me loaded = co_await client_->me();
+    if (!self)
+        co_return;
+    apply(loaded);
+    cacheUser(loaded);
+    setState(State::signedIn);
+}
+
+QCoro::Task<> Session::exchange(
+    QString code, QString verifier, QString deviceName, DevicePlatform platform)
+{
+    QPointer<Session> self(this);
+    const DeviceSession reply = co_await client_->exchangeSignInCode(
+        std::move(code), std::move(verifier), std::move(deviceName), std::move(platform));
+    if (!self)
+        co_return;
+    co_await adopt(reply.token);
+}
+
+QCoro::Task<> Session::adopt(QString token)
+{
+    QPointer<Session> self(this);
+    std::shared_ptr<TokenStore> tokens = tokens_;
+    co_await tokens->write(token);
+    if (!self)
+        co_return;
+    box_->setToken(token);
+    std::optional<Me> loaded;
+    std::exception_ptr failure;
+    try {
+        loaded = co_await client_->me();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        // A credential the service will not confirm is not kept.
+        co_await signOutLocally();
+        if (self)
+            setState(State::signedOut);
+        std::rethrow_exception(failure);
+    }
+    apply(*loaded);
+    cacheUser(*loaded);
+    setState(State::signedIn);
+}
+
+QCoro::Task<> Session::signOut()
+{
+    QPointer<Session> self(this);
+    try {
+        co_await client_->signOutDevice();
+    } catch (const APIError &) {
+        // Unreachable or refused: the device is still cleared here; the service keeps listing it.
+        qCInfo(sessionLog, "device sign-out on the service failed; signing out locally");
+    }
+    if (!self)
+        co_return;
+    co_await signOutLocally();
+    if (self)
+        setState(State::signedOut);
+}
+
+QCoro::Task<> Session::switchWorkspace(qint64 id)
+{
+    std::optional<Workspace> target;
+    for (const Workspace &candidate : workspaces()) {
+        if (candidate.id == id) {
+            target = candidate;
+            break;
+        }
+    }
+    if (!target)
+        co_return;
+    setWorkspace(target);
+    box_->setWorkspace(id);
+    defaults_.setInteger(QLatin1String(workspaceIdKey), id);
+    cache_.remove(QLatin1String(inboxCacheKey));
+    // The change-feed cursor belongs to the workspace it was read in.
+    defaults_.remove(QLatin1String(changesCursorKey));
+    co_await refreshMe();
+}
+
+QCoro::Task<> Session::refreshMe()
+{
+    QPointer<Session> self(this);
+    try {
+        const Me loaded = co_await client_->me();
+        if (!self)
+            co_return;
+        apply(loaded);
+        cacheUser(loaded);
+    } catch (const APIError &) {
+        // Everything stays as it was.
+    }
+}
+
+} // namespace tolvane

@@ -1,0 +1,109 @@
+#pragma once
+
+// The client's sign-in state machine and the owner of its service client: whether this device is
+// signed in, who the user is, which workspace is current, and the operations that sign in,
+// restore, switch workspace and sign out. Main thread only.
+
+#include "client/account.h"
+#include "client/api_client.h"
+#include "client/transport/platform.h"
+#include "core/services/disk_cache.h"
+#include "core/session/defaults.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace tolvane {
+
+class ContextBox;
+class TokenStore;
+
+class Session : public QObject {
+    Q_OBJECT
+
+public:
+    enum class State { restoring, signedOut, signedIn };
+    Q_ENUM(State)
+
+    // Shared-suite keys the session owns or clears.
+    static constexpr char workspaceIdKey[] = "workspaceId";
+    static constexpr char changesCursorKey[] = "changesCursor";
+    // Cache entries the session writes or drops.
+    static constexpr char meCacheKey[] = "me";
+    static constexpr char inboxCacheKey[] = "inbox";
+
+    // Makes no request. The saved workspace id is taken from `defaults` at once; the stored
+    // credential, which the store answers asynchronously, is read by the first `restore()`.
+    Session(QUrl baseURL, QString appVersion, std::shared_ptr<TokenStore> tokens, DiskCache cache,
+        Defaults defaults, QNetworkAccessManager *network, QObject *parent = nullptr);
+    ~Session() override;
+
+    State state() const { return state_; }
+    const std::optional<Me> &me() const { return me_; }
+    const std::optional<Workspace> &workspace() const { return workspace_; }
+    // The text of the failure that ended the last restore that had no cached user.
+    const std::optional<QString> &lastError() const { return lastError_; }
+    void setLastError(std::optional<QString> error);
+
+    // The user's role is exactly "admin".
+    bool isAdmin() const;
+    QList<Workspace> workspaces() const;
+
+    APIClient &client() const { return *client_; }
+    const DiskCache &cache() const { return cache_; }
+
+    // Never fail.
+    QCoro::Task<> restore();
+    QCoro::Task<> signOut();
+    QCoro::Task<> switchWorkspace(qint64 id);
+    QCoro::Task<> refreshMe();
+
+    // Hand the client's APIError or the credential store's KeychainError to the caller.
+    QCoro::Task<> requestCode(QString email);
+    QCoro::Task<> verify(QString email, QString code, QString deviceName, DevicePlatform platform);
+    QCoro::Task<> exchange(
+        QString code, QString verifier, QString deviceName, DevicePlatform platform);
+    QCoro::Task<> adopt(QString token);
+
+signals:
+    void stateChanged();
+    void meChanged(); // on every assignment: the user record is always news
+    void workspaceChanged();
+    void lastErrorChanged();
+    void changed(); // with each of the above
+
+private:
+    void setState(State state);
+    void setMe(std::optional<Me> me);
+    void setWorkspace(std::optional<Workspace> workspace);
+
+    // Takes a user record: chooses the workspace (saved id, then the service's choice, then the
+    // first) and saves the choice.
+    void apply(const Me &me);
+    void cacheUser(const Me &me) const;
+    std::optional<Me> cachedUser() const;
+    // Forgets credential, user, cache and workspace; `state` is the caller's.
+    QCoro::Task<> signOutLocally();
+    QCoro::Task<> loadStoredCredential();
+
+    State state_ = State::restoring;
+    std::optional<Me> me_;
+    std::optional<Workspace> workspace_;
+    std::optional<QString> lastError_;
+
+    DiskCache cache_;
+    std::shared_ptr<TokenStore> tokens_;
+    std::shared_ptr<ContextBox> box_;
+    Defaults defaults_;
+    std::unique_ptr<APIClient> client_;
+    bool credentialLoaded_ = false;
+};
+
+} // namespace tolvane
