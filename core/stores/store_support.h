@@ -7,6 +7,7 @@
 #include "client/transport/api_error.h"
 
 #include <QtCore/QString>
+#include <QtCore/QTextBoundaryFinder>
 
 #include <utility>
 
@@ -25,6 +26,16 @@ template <typename T, typename U> bool assign(T &field, U &&value)
 inline QString text(const char *context, const char *english)
 {
     return i18n::lookup(QStringLiteral("tolvane_core"), context, english);
+}
+
+// User-perceived characters (grapheme clusters), not UTF-16 units.
+inline qsizetype characterCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
 }
 
 } // namespace tolvane::stores

@@ -1,6 +1,6 @@
 #include "core/stores/help_store.h"
 
-#include "tests/core/signal_counter.h"
+#include "tests/core/store_test_support.h"
 #include "tests/support/await.h"
 #include "tests/support/fake_service.h"
 

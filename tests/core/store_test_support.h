@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QObject>
+
+#include <functional>
 
 namespace tolvane::test {
 
@@ -22,5 +26,15 @@ private:
     int count_ = 0;
     QMetaObject::Connection connection_;
 };
+
+// Runs the event loop until `done` holds (or five seconds pass): for tasks nobody awaits, such as
+// a queued reset load.
+inline bool waitUntil(const std::function<bool()> &done, int milliseconds = 5000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
 
 } // namespace tolvane::test
