@@ -1,0 +1,82 @@
+#pragma once
+
+// The workspace's queue of AI drafts waiting for a person, with the stale drafts (their ticket
+// closed or marked spam since) held apart. Main thread; nothing on disk.
+
+#include "client/tickets.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+
+#include <qcoro/qcorotask.h>
+
+namespace tolvane {
+
+class APIClient;
+class Wins;
+
+class ApprovalsStore : public QObject {
+    Q_OBJECT
+public:
+    static constexpr char staleReason[] = "Ticket closed or marked spam";
+    // Ticket ids asked about in one lookup request.
+    static constexpr qsizetype lookupChunk = 25;
+
+    // `client` outlives the store; `wins` (optional) counts approved drafts.
+    explicit ApprovalsStore(APIClient &client, Wins *wins = nullptr, QObject *parent = nullptr);
+
+    const QList<PendingDraft> &drafts() const { return drafts_; }
+    const QList<PendingDraft> &stale() const { return stale_; }
+    qint64 staleClosed() const { return staleClosed_; }
+    qint64 staleSpam() const { return staleSpam_; }
+    bool discarding() const { return discarding_; }
+    bool isLoading() const { return isLoading_; }
+    const std::optional<QString> &error() const { return error_; }
+    qsizetype count() const { return drafts_.size(); }
+
+    void setError(std::optional<QString> error);
+
+    // The pending drafts, split by the state of their tickets (looked up 25 ids at a time).
+    QCoro::Task<> load();
+    // Rejects every stale draft, one after another, stopping at the first refusal.
+    QCoro::Task<> discardStale();
+    // A second approve or reject of a draft being decided is ignored until the first returns.
+    QCoro::Task<> approve(qint64 draftId);
+    QCoro::Task<> reject(qint64 draftId, std::optional<QString> reason);
+    QCoro::Task<> edit(qint64 draftId, QString body);
+
+signals:
+    void draftsChanged();
+    void staleChanged();
+    void staleClosedChanged();
+    void staleSpamChanged();
+    void discardingChanged();
+    void isLoadingChanged();
+    void errorChanged();
+
+private:
+    struct TicketStates {
+        QSet<qint64> closed;
+        QSet<qint64> spam;
+    };
+    QCoro::Task<TicketStates> lookUp(QList<qint64> ids);
+    void removeDraft(qint64 draftId);
+    void setDrafts(QList<PendingDraft> drafts);
+    void setStale(QList<PendingDraft> stale);
+    void setStaleCounts(qint64 closed, qint64 spam);
+    void setDiscarding(bool value);
+    void setIsLoading(bool value);
+
+    APIClient &client_;
+    Wins *wins_;
+    QList<PendingDraft> drafts_;
+    QList<PendingDraft> stale_;
+    qint64 staleClosed_ = 0;
+    qint64 staleSpam_ = 0;
+    bool discarding_ = false;
+    bool isLoading_ = false;
+    std::optional<QString> error_;
+    QSet<qint64> deciding_;
+};
+
+} // namespace tolvane

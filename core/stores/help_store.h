@@ -1,0 +1,105 @@
+#pragma once
+
+// The public help board on the service's web host: an HTML index page that links every article
+// and one markdown file per article. Read with plain GETs, without credential, workspace or
+// cache. `HelpCenter` holds the board's addresses, the guide of each main section and the pure
+// readers; `HelpStore` holds the index and the article bodies of the help window.
+
+#include "client/identity.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace tolvane {
+
+struct HelpArticle {
+    QString slug;  // a decimal number, "-" and a lowercase hyphenated name; the identity
+    QString title; // the index page's link text, decoded and trimmed
+
+    // The article's page on the board, for the browser.
+    QUrl webURL() const;
+    // Its markdown file ("index.md" under the page).
+    QUrl markdownURL() const;
+
+    bool operator==(const HelpArticle &) const = default;
+};
+
+size_t qHash(const HelpArticle &article, size_t seed);
+
+namespace HelpCenter {
+
+// The board's knowledge base, changelog and front page on the service's web host.
+QUrl base();
+QUrl changelog();
+QUrl feedback();
+// The same knowledge base on another web host (a local stand-in).
+QUrl base(const QUrl &webHost);
+// An article's page and markdown file under a knowledge-base address; nothing when the slug
+// cannot be one path segment.
+std::optional<QUrl> articleURL(const QUrl &kbBase, const QString &slug);
+std::optional<QUrl> markdownURL(const QUrl &kbBase, const QString &slug);
+
+inline constexpr char gettingStarted[] = "11-a-tour-of-your-dashboard";
+// Main section id -> the slug of its guide.
+const QHash<QString, QString> &guides();
+
+// The article links of the index page, in page order, each slug once.
+QList<HelpArticle> parseIndex(const QString &html);
+// An article body without its source footer and its image lines.
+QString clean(const QString &markdown);
+// The articles whose title holds every word of the search text, in their order.
+QList<HelpArticle> filter(const QList<HelpArticle> &articles, const QString &search);
+
+} // namespace HelpCenter
+
+class HelpStore : public QObject {
+    Q_OBJECT
+public:
+    // Every request goes through `network` (not owned). `webHost` is the service's web host; the
+    // board lives under it.
+    explicit HelpStore(QNetworkAccessManager *network,
+        QUrl webHost = QUrl(QString::fromLatin1(identity::defaultServiceAddress)),
+        QObject *parent = nullptr);
+
+    const QList<HelpArticle> &articles() const { return articles_; }
+    const QHash<QString, QString> &bodies() const { return bodies_; }
+    const std::optional<QString> &failed() const { return failed_; }
+    bool loading() const { return loading_; }
+
+    // Reads the index once per store: after a good read it does nothing. Never fails.
+    QCoro::Task<> loadIndex();
+    // The cleaned body, fetched once and kept; nothing on any failure.
+    QCoro::Task<std::optional<QString>> body(HelpArticle article);
+    // The first listed article with that slug.
+    std::optional<HelpArticle> article(const QString &slug) const;
+
+signals:
+    void articlesChanged();
+    void bodiesChanged(); // on every body added
+    void failedChanged();
+    void loadingChanged();
+
+private:
+    void setArticles(QList<HelpArticle> articles);
+    void setFailed(std::optional<QString> failed);
+    void setLoading(bool loading);
+
+    QPointer<QNetworkAccessManager> network_;
+    QUrl kbBase_;
+    QList<HelpArticle> articles_;
+    QHash<QString, QString> bodies_;
+    std::optional<QString> failed_;
+    bool loading_ = false;
+};
+
+} // namespace tolvane

@@ -1,0 +1,339 @@
+#include "core/stores/inbox_store.h"
+
+#include "client/api_client.h"
+#include "core/stores/store_support.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+
+#include <algorithm>
+
+namespace tolvane {
+
+namespace {
+
+const char *const context = "InboxStore";
+
+// Spaces of every kind and tabs; line breaks stay.
+bool isTrimmable(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QString trimSearch(const QString &query)
+{
+    qsizetype start = 0;
+    qsizetype end = query.size();
+    while (start < end && isTrimmable(query.at(start)))
+        ++start;
+    while (end > start && isTrimmable(query.at(end - 1)))
+        --end;
+    return query.mid(start, end - start);
+}
+
+// The latest activity, as ISO-8601 text: its text order is time order.
+QString activityKey(const Ticket &ticket)
+{
+    return ticket.lastMessageAt.value_or(ticket.updatedAt.value_or(QString()));
+}
+
+} // namespace
+
+QList<InboxStore::Filter> InboxStore::allFilters()
+{
+    return {Filter::Active, Filter::Closed, Filter::Spam};
+}
+
+QString InboxStore::rawValue(Filter filter)
+{
+    switch (filter) {
+    case Filter::Active:
+        return QStringLiteral("active");
+    case Filter::Closed:
+        return QStringLiteral("closed");
+    case Filter::Spam:
+        return QStringLiteral("spam");
+    }
+    return {};
+}
+
+std::optional<InboxStore::Filter> InboxStore::filterFrom(const QString &raw)
+{
+    for (const Filter filter : allFilters()) {
+        if (rawValue(filter) == raw)
+            return filter;
+    }
+    return std::nullopt;
+}
+
+QString InboxStore::title(Filter filter)
+{
+    switch (filter) {
+    case Filter::Active:
+        return stores::text(context, "Open");
+    case Filter::Closed:
+        return stores::text(context, "Closed");
+    case Filter::Spam:
+        return stores::text(context, "Spam");
+    }
+    return {};
+}
+
+InboxStore::InboxStore(APIClient &client, DiskCache cache, Defaults defaults, QObject *parent)
+    : QObject(parent), client_(client), cache_(std::move(cache)), defaults_(std::move(defaults))
+{
+    cursor_ = defaults_.text(QString::fromLatin1(cursorKey));
+    if (auto cached = cache_.read<QList<Ticket>>(QString::fromLatin1(cacheKey)))
+        tickets_ = std::move(*cached);
+}
+
+void InboxStore::setError(std::optional<QString> error)
+{
+    if (stores::assign(error_, std::move(error)))
+        emit errorChanged();
+}
+
+void InboxStore::setFilter(Filter filter)
+{
+    if (filter_ == filter)
+        return;
+    filter_ = filter;
+    ++filterGeneration_;
+    emit filterChanged();
+    startReset();
+}
+
+void InboxStore::setPriority(std::optional<QString> priority)
+{
+    if (!stores::assign(priority_, std::move(priority)))
+        return;
+    ++filterGeneration_;
+    emit priorityChanged();
+    startReset();
+}
+
+void InboxStore::startReset()
+{
+    // Nobody awaits it: the task runs to its end on its own.
+    auto task = load(true);
+    Q_UNUSED(task);
+}
+
+QCoro::Task<> InboxStore::load(bool reset)
+{
+    if (isLoading_) {
+        if (reset)
+            resetQueued_ = true;
+        co_return;
+    }
+    const QPointer<InboxStore> self(this);
+    setIsLoading(true);
+    const qint64 wanted = reset ? 1 : page_ + 1;
+    const quint64 generation = filterGeneration_;
+
+    std::optional<TicketPage> reply;
+    std::optional<QString> failure;
+    try {
+        reply = co_await client_.tickets(wanted, rawValue(filter_), priority_, std::nullopt);
+    } catch (const APIError &error) {
+        failure = error.message();
+    }
+    if (!self)
+        co_return;
+
+    // A page asked for under other filters would show the wrong tickets (and, for the open
+    // filter, be cached as such): it is dropped, and the reset its filter change queued follows.
+    if (generation == filterGeneration_) {
+        if (reply) {
+            QList<Ticket> list;
+            if (reset) {
+                list = std::move(reply->data);
+            } else {
+                list = tickets_;
+                QSet<qint64> listed;
+                for (const Ticket &ticket : std::as_const(list))
+                    listed.insert(ticket.id);
+                for (Ticket &ticket : reply->data) {
+                    if (!listed.contains(ticket.id)) {
+                        listed.insert(ticket.id);
+                        list.append(std::move(ticket));
+                    }
+                }
+            }
+            setTickets(std::move(list));
+            setCounters(*reply);
+            setError(std::nullopt);
+            if (reset && filter_ == Filter::Active)
+                writeCache();
+        } else {
+            setError(failure);
+        }
+    }
+
+    setIsLoading(false);
+    if (resetQueued_) {
+        resetQueued_ = false;
+        startReset();
+    }
+}
+
+QCoro::Task<> InboxStore::loadMore()
+{
+    if (page_ < totalPages_)
+        co_await load(false);
+}
+
+QCoro::Task<QList<qint64>> InboxStore::refreshChanges()
+{
+    const QPointer<InboxStore> self(this);
+    Changes changes;
+    try {
+        changes = co_await client_.changes(cursor_);
+    } catch (const APIError &) {
+        co_return {};
+    }
+    if (!self)
+        co_return {};
+    setPendingApprovals(changes.pendingDrafts);
+
+    QList<qint64> ids;
+    ids.reserve(changes.tickets.size());
+    for (const ChangedTicket &changed : std::as_const(changes.tickets))
+        ids.append(changed.id);
+
+    bool reloadFirstPage = changes.more;
+    if (!ids.isEmpty()) {
+        TicketPage fetched;
+        try {
+            fetched = co_await client_.tickets(
+                1, std::nullopt, std::nullopt, ids.mid(0, changedFetchLimit));
+        } catch (const APIError &) {
+            // The cursor stays where it was, so the next pass announces these changes again.
+            co_return {};
+        }
+        if (!self)
+            co_return {};
+        apply(fetched.data);
+        // Changes beyond one fetch reach the list through the first page, as for "more".
+        if (ids.size() > changedFetchLimit)
+            reloadFirstPage = true;
+    }
+
+    // Only now are the announced changes in the list: the cursor may move past them.
+    cursor_ = changes.cursor;
+    defaults_.setText(QString::fromLatin1(cursorKey), changes.cursor);
+
+    if (reloadFirstPage)
+        co_await load(true);
+    co_return ids;
+}
+
+bool InboxStore::belongs(const Ticket &ticket) const
+{
+    const bool spam = ticket.spam.value_or(false);
+    switch (filter_) {
+    case Filter::Active:
+        return !ticket.isClosed() && !spam;
+    case Filter::Closed:
+        return ticket.isClosed();
+    case Filter::Spam:
+        return spam;
+    }
+    return false;
+}
+
+void InboxStore::apply(const QList<Ticket> &changed)
+{
+    QList<qint64> order;
+    QHash<qint64, Ticket> byId;
+    for (const Ticket &ticket : std::as_const(tickets_)) {
+        if (!byId.contains(ticket.id)) {
+            order.append(ticket.id);
+            byId.insert(ticket.id, ticket);
+        }
+    }
+    QSet<qint64> ordered(order.cbegin(), order.cend());
+    for (const Ticket &ticket : changed) {
+        if (belongs(ticket)) {
+            if (!ordered.contains(ticket.id)) {
+                ordered.insert(ticket.id);
+                order.append(ticket.id);
+            }
+            byId.insert(ticket.id, ticket);
+        } else {
+            byId.remove(ticket.id);
+        }
+    }
+
+    QList<Ticket> merged;
+    merged.reserve(byId.size());
+    for (const qint64 id : std::as_const(order)) {
+        if (const auto it = byId.constFind(id); it != byId.cend())
+            merged.append(*it);
+    }
+    std::stable_sort(merged.begin(), merged.end(),
+        [](const Ticket &a, const Ticket &b) { return activityKey(b) < activityKey(a); });
+    setTickets(std::move(merged));
+    if (filter_ == Filter::Active)
+        writeCache();
+}
+
+void InboxStore::remove(qint64 ticketId)
+{
+    QList<Ticket> kept = tickets_;
+    kept.removeIf([ticketId](const Ticket &ticket) { return ticket.id == ticketId; });
+    setTickets(std::move(kept), true);
+}
+
+QCoro::Task<std::optional<QList<TicketHit>>> InboxStore::search(QString query)
+{
+    const quint64 generation = ++searchGeneration_;
+    const QString trimmed = trimSearch(query);
+    if (stores::characterCount(trimmed) < 2)
+        co_return QList<TicketHit>();
+    const QPointer<InboxStore> self(this);
+    QList<TicketHit> hits;
+    try {
+        hits = co_await client_.searchTickets(trimmed);
+    } catch (const APIError &) {
+        hits.clear();
+    }
+    if (!self || generation != searchGeneration_)
+        co_return std::nullopt;
+    co_return hits;
+}
+
+void InboxStore::setTickets(QList<Ticket> tickets, bool always)
+{
+    if (stores::assign(tickets_, std::move(tickets)) || always)
+        emit ticketsChanged();
+}
+
+void InboxStore::setCounters(const TicketPage &reply)
+{
+    if (stores::assign(page_, reply.page))
+        emit pageChanged();
+    if (stores::assign(totalPages_, reply.totalPages))
+        emit totalPagesChanged();
+    if (stores::assign(totalDocs_, reply.totalDocs))
+        emit totalDocsChanged();
+}
+
+void InboxStore::setIsLoading(bool loading)
+{
+    if (stores::assign(isLoading_, loading))
+        emit isLoadingChanged();
+}
+
+void InboxStore::setPendingApprovals(qint64 count)
+{
+    if (stores::assign(pendingApprovals_, count))
+        emit pendingApprovalsChanged();
+}
+
+void InboxStore::writeCache() const
+{
+    cache_.write(tickets_, QString::fromLatin1(cacheKey));
+}
+
+} // namespace tolvane

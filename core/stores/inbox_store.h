@@ -1,0 +1,108 @@
+#pragma once
+
+// The inbox: the tickets of one status filter and an optional priority, loaded page by page, with
+// the service's paging counters; the change feed merged into the list from a cursor kept in the
+// shared defaults; the open tickets kept in the disk cache so the list shows at once on the next
+// start; and ticket searches for the search field. Main thread.
+
+#include "client/tickets.h"
+#include "core/services/disk_cache.h"
+#include "core/session/defaults.h"
+
+#include <QtCore/QObject>
+
+#include <qcoro/qcorotask.h>
+
+namespace tolvane {
+
+class APIClient;
+
+class InboxStore : public QObject {
+    Q_OBJECT
+public:
+    enum class Filter { Active, Closed, Spam };
+    static QList<Filter> allFilters();
+    static QString rawValue(Filter filter); // "active", "closed", "spam"
+    static std::optional<Filter> filterFrom(const QString &raw);
+    static QString title(Filter filter); // "Open", "Closed", "Spam", localized
+
+    static constexpr char cacheKey[] = "inbox";
+    static constexpr char cursorKey[] = "changesCursor";
+    // Changed tickets fetched by id in one request.
+    static constexpr qsizetype changedFetchLimit = 100;
+
+    // Reads the stored cursor and the cached list; calls nothing. `client` outlives the store.
+    InboxStore(APIClient &client, DiskCache cache, Defaults defaults, QObject *parent = nullptr);
+
+    const QList<Ticket> &tickets() const { return tickets_; }
+    qint64 page() const { return page_; }
+    qint64 totalPages() const { return totalPages_; }
+    qint64 totalDocs() const { return totalDocs_; }
+    bool isLoading() const { return isLoading_; }
+    qint64 pendingApprovals() const { return pendingApprovals_; }
+    const std::optional<QString> &error() const { return error_; }
+    Filter filter() const { return filter_; }
+    const std::optional<QString> &priority() const { return priority_; }
+    bool canLoadMore() const { return page_ < totalPages_; }
+
+    void setError(std::optional<QString> error);
+    // A new value starts a reset load (queued while a load runs); the same value starts nothing.
+    void setFilter(Filter filter);
+    void setPriority(std::optional<QString> priority);
+
+    // The first page (`reset`) or the next one. A reset asked for during a load runs once after
+    // it; a next page asked for during a load is dropped. Failures go to `error`.
+    QCoro::Task<> load(bool reset);
+    QCoro::Task<> loadMore();
+    // Follows the change feed once; the ids of the changed tickets, empty on any failure.
+    QCoro::Task<QList<qint64>> refreshChanges();
+    // Merges changed tickets: those of the status filter replace or join, the others leave; the
+    // list is then ordered by latest activity.
+    void apply(const QList<Ticket> &changed);
+    void remove(qint64 ticketId);
+    // The hits for a query of at least two characters after trimming blanks (empty otherwise or
+    // on failure); nothing when a newer search began before this one's reply, so a late reply
+    // never replaces newer hits.
+    QCoro::Task<std::optional<QList<TicketHit>>> search(QString query);
+
+signals:
+    void ticketsChanged();
+    void pageChanged();
+    void totalPagesChanged();
+    void totalDocsChanged();
+    void isLoadingChanged();
+    void pendingApprovalsChanged();
+    void errorChanged();
+    void filterChanged();
+    void priorityChanged();
+
+private:
+    bool belongs(const Ticket &ticket) const;
+    void setTickets(QList<Ticket> tickets, bool always = false);
+    void setCounters(const TicketPage &page);
+    void setIsLoading(bool loading);
+    void setPendingApprovals(qint64 count);
+    void writeCache() const;
+    void startReset();
+
+    APIClient &client_;
+    DiskCache cache_;
+    Defaults defaults_;
+
+    QList<Ticket> tickets_;
+    qint64 page_ = 0;
+    qint64 totalPages_ = 0;
+    qint64 totalDocs_ = 0;
+    bool isLoading_ = false;
+    qint64 pendingApprovals_ = 0;
+    std::optional<QString> error_;
+    Filter filter_ = Filter::Active;
+    std::optional<QString> priority_;
+    std::optional<QString> cursor_;
+    bool resetQueued_ = false;
+    // Raised by every filter or priority change: a page asked for under older filters is dropped.
+    quint64 filterGeneration_ = 0;
+    quint64 searchGeneration_ = 0;
+};
+
+} // namespace tolvane

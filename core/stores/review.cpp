@@ -1,0 +1,156 @@
+#include "core/stores/review.h"
+
+#include "client/api_client.h"
+#include "core/stores/store_support.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTextBoundaryFinder>
+
+namespace tolvane {
+
+namespace {
+
+// The positions of the grapheme boundaries, 0 and the end included.
+QList<qsizetype> graphemeBoundaries(const QString &text)
+{
+    QList<qsizetype> bounds{0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype at = 0;
+    while ((at = finder.toNextBoundary()) > 0)
+        bounds.append(at);
+    return bounds;
+}
+
+} // namespace
+
+DraftSource DraftSource::of(const std::optional<Author> &author)
+{
+    if (!author || !author->id || !author->id->startsWith(QLatin1String("x402:")))
+        return kelo();
+    const QStringList pieces = author->id->split(u':', Qt::SkipEmptyParts);
+    const QString last = pieces.isEmpty() ? QString() : pieces.last();
+    if (last.isEmpty() || last == QLatin1String("x402"))
+        return outsideAgent(std::nullopt);
+    return outsideAgent(last);
+}
+
+std::optional<QString> DraftSource::shortWallet() const
+{
+    if (kind != Kind::OutsideAgent || !wallet)
+        return std::nullopt;
+    const QList<qsizetype> bounds = graphemeBoundaries(*wallet);
+    const qsizetype characters = bounds.size() - 1;
+    if (characters < 13)
+        return *wallet;
+    return wallet->left(bounds.at(4)) + QChar(0x2026) + wallet->mid(bounds.at(characters - 6));
+}
+
+ReviewContext::ReviewContext(APIClient &client, QObject *parent) : QObject(parent), client_(client)
+{ }
+
+QCoro::Task<> ReviewContext::load(std::optional<qint64> ticketId)
+{
+    // Every call supersedes the ones before it, whatever it does.
+    const quint64 generation = ++generation_;
+    if (!ticketId) {
+        show(std::nullopt, std::nullopt);
+        setProblem(std::nullopt);
+        loadedTicketId_.reset();
+        setIsLoading(false);
+        co_return;
+    }
+    if (ticketId == loadedTicketId_) {
+        setIsLoading(false);
+        co_return;
+    }
+    // Another ticket's message must not stand beside this draft while it loads.
+    if (loadedTicketId_)
+        show(std::nullopt, std::nullopt);
+    loadedTicketId_.reset();
+    setIsLoading(true);
+
+    const QPointer<ReviewContext> self(this);
+    std::optional<TicketThread> thread;
+    std::optional<QString> failure;
+    try {
+        thread = co_await client_.thread(*ticketId);
+    } catch (const APIError &error) {
+        failure = error.message();
+    }
+    if (!self || generation != generation_)
+        co_return;
+    if (thread) {
+        std::optional<TimelineEntry> message;
+        for (auto it = thread->timeline.crbegin(); it != thread->timeline.crend(); ++it) {
+            if (it->type == QLatin1String("customer_message")) {
+                message = *it;
+                break;
+            }
+        }
+        show(thread->ticket, std::move(message));
+        setProblem(std::nullopt);
+        loadedTicketId_ = ticketId;
+    } else {
+        show(std::nullopt, std::nullopt);
+        setProblem(failure);
+        loadedTicketId_.reset();
+    }
+    setIsLoading(false);
+}
+
+void ReviewContext::show(std::optional<Ticket> ticket, std::optional<TimelineEntry> message)
+{
+    if (stores::assign(ticket_, std::move(ticket)))
+        emit ticketChanged();
+    if (stores::assign(customerMessage_, std::move(message)))
+        emit customerMessageChanged();
+}
+
+void ReviewContext::setIsLoading(bool value)
+{
+    if (stores::assign(isLoading_, value))
+        emit isLoadingChanged();
+}
+
+void ReviewContext::setProblem(std::optional<QString> value)
+{
+    if (stores::assign(problem_, std::move(value)))
+        emit problemChanged();
+}
+
+namespace ReviewQueue {
+
+std::optional<qsizetype> position(qint64 draftId, const QList<PendingDraft> &drafts)
+{
+    for (qsizetype i = 0; i < drafts.size(); ++i) {
+        if (drafts.at(i).id == draftId)
+            return i + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> next(qint64 draftId, const QList<PendingDraft> &drafts)
+{
+    if (drafts.isEmpty())
+        return std::nullopt;
+    const auto place = position(draftId, drafts);
+    if (!place)
+        return drafts.first().id;
+    if (drafts.size() == 1)
+        return std::nullopt;
+    const qsizetype index = *place - 1;
+    return index + 1 < drafts.size() ? drafts.at(index + 1).id : drafts.at(index - 1).id;
+}
+
+std::optional<qint64> resolve(std::optional<qint64> current, const QList<PendingDraft> &drafts)
+{
+    if (current && position(*current, drafts))
+        return current;
+    if (drafts.isEmpty())
+        return std::nullopt;
+    return drafts.first().id;
+}
+
+} // namespace ReviewQueue
+
+} // namespace tolvane

@@ -1,0 +1,327 @@
+#include "core/stores/thread_store.h"
+
+#include "client/api_client.h"
+#include "core/services/wins.h"
+#include "core/stores/store_support.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+
+namespace tolvane {
+
+namespace {
+
+const char *const context = "ThreadStore";
+
+} // namespace
+
+ThreadStore::ThreadStore(qint64 ticketId, APIClient &client, Wins *wins, QObject *parent)
+    : QObject(parent), ticketId_(ticketId), client_(client), wins_(wins)
+{ }
+
+std::optional<Ticket> ThreadStore::ticket() const
+{
+    if (!thread_)
+        return std::nullopt;
+    return thread_->ticket;
+}
+
+void ThreadStore::setError(std::optional<QString> error)
+{
+    if (stores::assign(error_, std::move(error)))
+        emit errorChanged();
+}
+
+void ThreadStore::setDraft(QString draft)
+{
+    if (stores::assign(draft_, std::move(draft)))
+        emit draftChanged();
+}
+
+QCoro::Task<> ThreadStore::load()
+{
+    const QPointer<ThreadStore> self(this);
+    const quint64 generation = ++loadsStarted_;
+    setIsLoading(!thread_.has_value());
+    std::optional<TicketThread> loaded;
+    std::optional<QString> failure;
+    try {
+        loaded = co_await client_.thread(ticketId_);
+    } catch (const APIError &error) {
+        failure = error.message();
+    }
+    if (!self)
+        co_return;
+    // A newer load has already answered: this older reply would put the clock back.
+    if (generation < loadShown_)
+        co_return;
+    loadShown_ = generation;
+    if (loaded) {
+        thread_ = std::move(loaded);
+        emit threadChanged();
+        setError(std::nullopt);
+    } else {
+        setError(failure);
+    }
+    if (generation == loadsStarted_)
+        setIsLoading(false);
+}
+
+QCoro::Task<> ThreadStore::changed()
+{
+    if (!onChanged)
+        co_return;
+    co_await onChanged();
+}
+
+QCoro::Task<> ThreadStore::refresh()
+{
+    const QPointer<ThreadStore> self(this);
+    setIsRefreshing(true);
+    co_await load();
+    if (!self)
+        co_return;
+    co_await changed();
+    if (!self)
+        co_return;
+    if (!error_) {
+        const QDateTime stamp = QDateTime::currentDateTimeUtc();
+        setRefreshedAt(stamp);
+        // Tied to the store: it dies with it. A newer refresh keeps its own stamp.
+        QTimer::singleShot(stampMs_, this, [this, stamp] {
+            if (refreshedAt_ == stamp)
+                setRefreshedAt(std::nullopt);
+        });
+    }
+    setIsRefreshing(false);
+}
+
+QCoro::Task<> ThreadStore::loadAssignable()
+{
+    const QPointer<ThreadStore> self(this);
+    QList<TeamMember> members;
+    try {
+        members = co_await client_.assignable(ticketId_);
+    } catch (const APIError &) {
+        members.clear(); // not shown: the picker is only empty
+    }
+    if (self)
+        setAssignable(std::move(members));
+}
+
+QCoro::Task<bool> ThreadStore::act(QCoro::Task<> action)
+{
+    const QPointer<ThreadStore> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await std::move(action);
+    } catch (const APIError &error) {
+        failure = error.message();
+    }
+    if (!self)
+        co_return false;
+    if (failure) {
+        setError(failure);
+        co_return false;
+    }
+    co_await load();
+    co_return bool(self);
+}
+
+QCoro::Task<bool> ThreadStore::send()
+{
+    const QString text = draft_.trimmed();
+    if (text.isEmpty() || isSending_)
+        co_return false;
+    const QPointer<ThreadStore> self(this);
+    setIsSending(true);
+    std::optional<QString> failure;
+    try {
+        co_await client_.reply(ticketId_, text);
+    } catch (const APIError &error) {
+        failure = error.message();
+    }
+    if (!self)
+        co_return false;
+    if (failure) {
+        setError(failure);
+        setIsSending(false);
+        co_return false;
+    }
+    setDraft(QString());
+    co_await load();
+    if (!self)
+        co_return true;
+    setIsSending(false);
+    co_return true;
+}
+
+QCoro::Task<> ThreadStore::setStatus(QString status)
+{
+    const QPointer<ThreadStore> self(this);
+    if (!co_await act(
+            client_.updateTicket(ticketId_, status, std::nullopt, AssigneeChange::keep(), {})))
+        co_return;
+    if (!thread_)
+        co_return;
+    if (thread_->ticket.status != status) {
+        setError(stores::text(context, statusNotChangedText));
+        co_return;
+    }
+    if (onConfirmed)
+        onConfirmed(thread_->ticket);
+    if (self)
+        co_await changed();
+}
+
+QCoro::Task<> ThreadStore::setSpam(bool spam)
+{
+    const QPointer<ThreadStore> self(this);
+    std::optional<APIError> failure;
+    try {
+        co_await client_.updateTicket(
+            ticketId_, std::nullopt, std::nullopt, AssigneeChange::keep(), spam);
+    } catch (const APIError &error) {
+        failure = error;
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        // The service refuses the change as invalid where spam marking is not open to apps.
+        setError(failure->is<APIError::Invalid>() ? stores::text(context, spamUnavailableText)
+                                                  : failure->message());
+        co_return;
+    }
+    co_await load();
+    if (!self)
+        co_return;
+    const bool shown = thread_ && thread_->ticket.spam.value_or(false);
+    if (shown != spam) {
+        setError(stores::text(context, spamUnavailableText));
+        co_return;
+    }
+    if (thread_ && onConfirmed)
+        onConfirmed(thread_->ticket);
+    if (self)
+        co_await changed();
+}
+
+QCoro::Task<> ThreadStore::setPriority(QString priority)
+{
+    const QPointer<ThreadStore> self(this);
+    if (co_await act(client_.updateTicket(
+            ticketId_, std::nullopt, priority, AssigneeChange::keep(), std::nullopt))
+        && self)
+        co_await changed();
+}
+
+QCoro::Task<> ThreadStore::assign(std::optional<qint64> memberId)
+{
+    const QPointer<ThreadStore> self(this);
+    const AssigneeChange change
+        = memberId ? AssigneeChange::set(*memberId) : AssigneeChange::clear();
+    if (co_await act(
+            client_.updateTicket(ticketId_, std::nullopt, std::nullopt, change, std::nullopt))
+        && self)
+        co_await changed();
+}
+
+QCoro::Task<> ThreadStore::reopen()
+{
+    const QPointer<ThreadStore> self(this);
+    if (co_await act(client_.reopen(ticketId_)) && self)
+        co_await changed();
+}
+
+QCoro::Task<> ThreadStore::requestContact()
+{
+    co_await act(client_.requestContact(ticketId_));
+}
+
+QCoro::Task<> ThreadStore::retract(qint64 replyId)
+{
+    co_await act(client_.retractReply(replyId));
+}
+
+QCoro::Task<> ThreadStore::approve(qint64 draftId)
+{
+    if (deciding_.contains(draftId))
+        co_return;
+    deciding_.insert(draftId);
+    const QPointer<ThreadStore> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await client_.approve(draftId);
+    } catch (const APIError &error) {
+        failure = error.message();
+    }
+    if (!self)
+        co_return;
+    deciding_.remove(draftId);
+    if (failure) {
+        setError(failure);
+        co_return;
+    }
+    if (wins_)
+        wins_->record(Win::DraftApproved, QDateTime::currentDateTimeUtc());
+    co_await load();
+}
+
+QCoro::Task<> ThreadStore::reject(qint64 draftId, std::optional<QString> reason)
+{
+    if (deciding_.contains(draftId))
+        co_return;
+    deciding_.insert(draftId);
+    const QPointer<ThreadStore> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await client_.reject(draftId, reason);
+    } catch (const APIError &error) {
+        failure = error.message();
+    }
+    if (!self)
+        co_return;
+    deciding_.remove(draftId);
+    if (failure) {
+        setError(failure);
+        co_return;
+    }
+    co_await load();
+}
+
+QCoro::Task<> ThreadStore::editDraft(qint64 draftId, QString body)
+{
+    co_await act(client_.editDraft(draftId, body));
+}
+
+void ThreadStore::setIsLoading(bool value)
+{
+    if (stores::assign(isLoading_, value))
+        emit isLoadingChanged();
+}
+
+void ThreadStore::setIsSending(bool value)
+{
+    if (stores::assign(isSending_, value))
+        emit isSendingChanged();
+}
+
+void ThreadStore::setIsRefreshing(bool value)
+{
+    if (stores::assign(isRefreshing_, value))
+        emit isRefreshingChanged();
+}
+
+void ThreadStore::setRefreshedAt(std::optional<QDateTime> value)
+{
+    if (stores::assign(refreshedAt_, std::move(value)))
+        emit refreshedAtChanged();
+}
+
+void ThreadStore::setAssignable(QList<TeamMember> members)
+{
+    if (stores::assign(assignable_, std::move(members)))
+        emit assignableChanged();
+}
+
+} // namespace tolvane

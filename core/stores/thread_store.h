@@ -1,0 +1,111 @@
+#pragma once
+
+// One ticket's conversation for the conversation screen, with every action a person takes on it.
+// Every action the service accepts is followed by a full reload, so the screen shows the
+// service's view of the ticket. Main thread; nothing on disk.
+
+#include "client/tickets.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace tolvane {
+
+class APIClient;
+class Wins;
+
+class ThreadStore : public QObject {
+    Q_OBJECT
+public:
+    static constexpr char statusNotChangedText[]
+        = "The status did not change. Try again, or change it on the web.";
+    static constexpr char spamUnavailableText[]
+        = "Marking spam is not available from the app yet. Use the website for now.";
+
+    // `client` outlives the store; `wins` (optional) counts approved drafts.
+    ThreadStore(
+        qint64 ticketId, APIClient &client, Wins *wins = nullptr, QObject *parent = nullptr);
+
+    qint64 ticketId() const { return ticketId_; }
+    const std::optional<TicketThread> &thread() const { return thread_; }
+    std::optional<Ticket> ticket() const;
+    const QList<TeamMember> &assignable() const { return assignable_; }
+    bool isLoading() const { return isLoading_; }
+    bool isSending() const { return isSending_; }
+    const std::optional<QString> &error() const { return error_; }
+    const QString &draft() const { return draft_; }
+    bool isRefreshing() const { return isRefreshing_; }
+    const std::optional<QDateTime> &refreshedAt() const { return refreshedAt_; }
+
+    void setError(std::optional<QString> error);
+    void setDraft(QString draft);
+
+    // Awaited after changes that affect the inbox (the screen reloads the inbox there).
+    std::function<QCoro::Task<>()> onChanged;
+    // Told the reloaded ticket after a confirmed status or spam change.
+    std::function<void(const Ticket &)> onConfirmed;
+
+    QCoro::Task<> load();
+    QCoro::Task<> refresh();
+    QCoro::Task<> loadAssignable();
+    QCoro::Task<bool> send();
+    QCoro::Task<> setStatus(QString status);
+    QCoro::Task<> setSpam(bool spam);
+    QCoro::Task<> setPriority(QString priority);
+    // Nothing unassigns (the service receives a JSON null).
+    QCoro::Task<> assign(std::optional<qint64> memberId);
+    QCoro::Task<> reopen();
+    QCoro::Task<> requestContact();
+    QCoro::Task<> retract(qint64 replyId);
+    // A second approve or reject of a draft being decided is ignored until the first returns.
+    QCoro::Task<> approve(qint64 draftId);
+    QCoro::Task<> reject(qint64 draftId, std::optional<QString> reason);
+    QCoro::Task<> editDraft(qint64 draftId, QString body);
+
+    // How long the refresh stamp stays (2.5 s); tests shorten it.
+    void setRefreshStampDuration(int milliseconds) { stampMs_ = milliseconds; }
+
+signals:
+    void threadChanged(); // on every successful load, equal or not
+    void assignableChanged();
+    void isLoadingChanged();
+    void isSendingChanged();
+    void errorChanged();
+    void draftChanged();
+    void isRefreshingChanged();
+    void refreshedAtChanged();
+
+private:
+    // Runs `action`; on success reloads, then `after` (when given). Failures go to `error`.
+    QCoro::Task<bool> act(QCoro::Task<> action);
+    QCoro::Task<> changed();
+    void setIsLoading(bool value);
+    void setIsSending(bool value);
+    void setIsRefreshing(bool value);
+    void setRefreshedAt(std::optional<QDateTime> value);
+    void setAssignable(QList<TeamMember> members);
+
+    qint64 ticketId_;
+    APIClient &client_;
+    Wins *wins_;
+    std::optional<TicketThread> thread_;
+    QList<TeamMember> assignable_;
+    bool isLoading_ = false;
+    bool isSending_ = false;
+    std::optional<QString> error_;
+    QString draft_;
+    bool isRefreshing_ = false;
+    std::optional<QDateTime> refreshedAt_;
+    int stampMs_ = 2500;
+    // Loads overlap (a refresh beside an action): a reply older than the one shown is dropped.
+    quint64 loadsStarted_ = 0;
+    quint64 loadShown_ = 0;
+    QSet<qint64> deciding_;
+};
+
+} // namespace tolvane

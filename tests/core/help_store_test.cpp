@@ -1,0 +1,274 @@
+#include "core/stores/help_store.h"
+
+#include "tests/core/store_test_support.h"
+#include "tests/support/await.h"
+#include "tests/support/fake_service.h"
+
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace tolvane {
+
+void PrintTo(const HelpArticle &article, std::ostream *out)
+{
+    *out << article.slug.toStdString() << " \"" << article.title.toStdString() << "\"";
+}
+
+namespace {
+
+using test::FakeService;
+using Articles = QList<HelpArticle>;
+
+HelpArticle art(const char *slug, const char *title)
+{
+    return {QString::fromUtf8(slug), QString::fromUtf8(title)};
+}
+
+struct IndexCase {
+    const char *name;
+    const char *html;
+    Articles expected;
+};
+
+std::ostream &operator<<(std::ostream &out, const IndexCase &c)
+{
+    return out << c.name;
+}
+
+class IndexParsing : public ::testing::TestWithParam<IndexCase> { };
+
+TEST_P(IndexParsing, FindsTheArticles)
+{
+    EXPECT_EQ(HelpCenter::parseIndex(QString::fromUtf8(GetParam().html)), GetParam().expected);
+}
+
+const IndexCase indexCases[] = {
+    {"TwoLinks",
+        R"(<a href="/board/tolvane/kb/12-first" class="x">First</a>)"
+        R"(<li><a href="/board/tolvane/kb/3-second-one">  Second  </a>)",
+        {art("12-first", "First"), art("3-second-one", "Second")}},
+    {"RepeatedSlugKeepsTheFirstTitle",
+        R"(<a href="/board/tolvane/kb/1-a">One</a><a href="/board/tolvane/kb/1-a">Again</a>)",
+        {art("1-a", "One")}},
+    {"BlankTitleLeavesTheSlugFree",
+        "<a href=\"/board/tolvane/kb/1-a\"> \n </a><a href=\"/board/tolvane/kb/1-a\">Real</a>",
+        {art("1-a", "Real")}},
+    {"Entities",
+        R"(<a href="/board/tolvane/kb/1-a">A &amp;lt;b&amp;gt; &quot;q&quot; &#39;s&#x27; &amp; c</a>)"
+        R"(<a href="/board/tolvane/kb/2-b">&nbsp;Spaced&nbsp;</a>)",
+        {art("1-a", "A <b> \"q\" 's' & c"), art("2-b", "Spaced")}},
+    {"NotArticles",
+        R"(<a href="/board/tolvane/kb/12-Upper">Upper</a>)"
+        R"(<a href="/board/tolvane/kb/no-number">NoNumber</a>)"
+        R"(<a href="/board/tolvane/changelog/1-x">Elsewhere</a>)"
+        R"(<a href="https://tolvane.app/board/tolvane/kb/1-x">Absolute</a>)"
+        R"(<a href="/board/tolvane/kb/2-y"><span>Nested</span></a>)",
+        {}},
+    {"SingleQuotedHrefIsNoLink", R"(<a href='/board/tolvane/kb/1-a'>One</a>)", {}},
+    {"EmptyPage", "", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Help, IndexParsing, ::testing::ValuesIn(indexCases),
+    [](const auto &c) { return std::string(c.param.name); });
+
+struct CleanCase {
+    const char *name;
+    const char *input;
+    const char *expected;
+};
+
+std::ostream &operator<<(std::ostream &out, const CleanCase &c)
+{
+    return out << c.name;
+}
+
+class BodyCleaning : public ::testing::TestWithParam<CleanCase> { };
+
+TEST_P(BodyCleaning, GivesTheText)
+{
+    EXPECT_EQ(HelpCenter::clean(QString::fromUtf8(GetParam().input)),
+        QString::fromUtf8(GetParam().expected));
+}
+
+const CleanCase cleanCases[] = {
+    {"Footer", "Text\n\n \n---\nSource: https://x\nafter", "Text"},
+    {"LastSourceLineCounts", "A\nSource: one\nB\n\nSource: two", "A\nSource: one\nB"},
+    {"IndentedSourceIsText", "A\n Source: x", "A\n Source: x"},
+    {"ImageLines", "A\n   ![pic](p.png)\nsee ![pic](p.png) here", "A\nsee ![pic](p.png) here"},
+    {"CrLfAndLeadingBlankLinesStay", "\r\n\r\nA\r\nB", "\n\nA\nB"},
+    {"NoFooterKeepsTrailingBlankLines", "A\n\n", "A\n\n"},
+    {"OnlyFooter", "---\nSource: x", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Help, BodyCleaning, ::testing::ValuesIn(cleanCases),
+    [](const auto &c) { return std::string(c.param.name); });
+
+TEST(HelpCenterFilter, MatchesEveryWordOfTheTitleInAnyCase)
+{
+    const Articles all = {art("1-a", "Approve Drafts quickly"), art("2-b", "Drafts and tickets"),
+        art("3-approve", "Tickets")};
+    struct Case {
+        const char *search;
+        Articles expected;
+    } cases[] = {
+        {"   ", all},
+        {"", all},
+        {"DRAFTS", {all[0], all[1]}},
+        {"drafts  approve", {all[0]}},
+        {"approve", {all[0]}}, // the slug is not searched
+        {"nothing", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HelpCenter::filter(all, QString::fromUtf8(c.search)), c.expected) << c.search;
+}
+
+TEST(HelpCenterAddresses, AreOnTheWebHost)
+{
+    EXPECT_EQ(HelpCenter::base().toString(), "https://tolvane.app/board/tolvane/kb");
+    EXPECT_EQ(HelpCenter::changelog().toString(), "https://tolvane.app/board/tolvane/changelog");
+    EXPECT_EQ(HelpCenter::feedback().toString(), "https://tolvane.app/board/tolvane");
+    const HelpArticle article = art("11-a-tour-of-your-dashboard", "Tour");
+    EXPECT_EQ(article.webURL().toString(),
+        "https://tolvane.app/board/tolvane/kb/11-a-tour-of-your-dashboard");
+    EXPECT_EQ(article.markdownURL().toString(),
+        "https://tolvane.app/board/tolvane/kb/11-a-tour-of-your-dashboard/index.md");
+    // A slug from outside cannot climb or add segments.
+    EXPECT_EQ(HelpCenter::articleURL(HelpCenter::base(), "a/b")->toEncoded(),
+        "https://tolvane.app/board/tolvane/kb/a%2Fb");
+    EXPECT_FALSE(HelpCenter::articleURL(HelpCenter::base(), "..").has_value());
+    EXPECT_EQ(HelpCenter::guides().size(), 12);
+    EXPECT_EQ(
+        HelpCenter::guides().value("inbox"), "12-create-reply-to-and-resolve-your-first-ticket");
+    EXPECT_EQ(HelpCenter::guides().value("reports"), QString(HelpCenter::gettingStarted));
+}
+
+FakeService::Reply page(const QByteArray &body, int status = 200)
+{
+    return FakeService::Reply{status, body, {{"content-type", "text/html"}}};
+}
+
+const QByteArray indexPage = R"(<a href="/board/tolvane/kb/1-start">Start here</a>)"
+                             R"(<a href="/board/tolvane/kb/2-drafts">Drafts</a>)";
+const QString indexPath = QStringLiteral("/board/tolvane/kb");
+
+class HelpStoreTest : public ::testing::Test {
+protected:
+    FakeService service;
+    QNetworkAccessManager network;
+    HelpStore store{&network, service.baseURL()};
+};
+
+TEST_F(HelpStoreTest, ReadsTheIndexOnceAfterASuccess)
+{
+    service.enqueue(page(indexPage));
+    test::SignalCounter loading(&store, &HelpStore::loadingChanged);
+    test::await(store.loadIndex());
+    ASSERT_EQ(service.requests().size(), 1);
+    EXPECT_EQ(service.last().method, "GET");
+    EXPECT_EQ(service.last().path, indexPath);
+    EXPECT_FALSE(service.last().hasHeader("authorization"));
+    EXPECT_FALSE(service.last().hasHeader("x-workspace"));
+    EXPECT_EQ(
+        store.articles(), (Articles{art("1-start", "Start here"), art("2-drafts", "Drafts")}));
+    EXPECT_FALSE(store.failed().has_value());
+    EXPECT_FALSE(store.loading());
+    EXPECT_EQ(loading.size(), 2);
+
+    test::await(store.loadIndex());
+    EXPECT_EQ(service.requests().size(), 1);
+    EXPECT_EQ(loading.size(), 2);
+    EXPECT_EQ(store.article("2-drafts"), art("2-drafts", "Drafts"));
+    EXPECT_FALSE(store.article("9-missing").has_value());
+}
+
+TEST_F(HelpStoreTest, AnErrorPageWithLinksIsStillAnIndex)
+{
+    service.enqueue(page(indexPage, 500));
+    test::await(store.loadIndex());
+    EXPECT_EQ(store.articles().size(), 2);
+    EXPECT_FALSE(store.failed().has_value());
+}
+
+TEST_F(HelpStoreTest, APageWithoutArticlesFailsAndTheNextLoadTriesAgain)
+{
+    service.enqueue(page("<html>maintenance</html>"));
+    test::await(store.loadIndex());
+    EXPECT_TRUE(store.articles().isEmpty());
+    EXPECT_EQ(store.failed(), QString("The help centre could not be read."));
+
+    test::SignalCounter failed(&store, &HelpStore::failedChanged);
+    service.enqueue(page("<html>still</html>").after(100));
+    auto second = store.loadIndex();
+    EXPECT_TRUE(store.loading());
+    EXPECT_EQ(store.failed(), QString("The help centre could not be read.")); // until it ends
+    test::await(std::move(second));
+    EXPECT_EQ(failed.size(), 0); // the same text again tells nothing
+
+    service.enqueue(page(indexPage));
+    test::await(store.loadIndex());
+    EXPECT_EQ(store.articles().size(), 2);
+    EXPECT_FALSE(store.failed().has_value());
+    EXPECT_EQ(service.requests().size(), 3);
+}
+
+TEST(HelpStoreTransport, AFailedTransferShowsThePlatformText)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    QNetworkAccessManager network;
+    HelpStore store(&network, QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    test::await(store.loadIndex());
+    ASSERT_TRUE(store.failed().has_value());
+    EXPECT_FALSE(store.failed()->isEmpty());
+    EXPECT_NE(store.failed(), QString("The help centre could not be read."));
+    EXPECT_TRUE(store.articles().isEmpty());
+    EXPECT_FALSE(store.loading());
+}
+
+TEST_F(HelpStoreTest, BodiesAreCleanedAndKept)
+{
+    const HelpArticle article = art("2-drafts", "Drafts");
+    service.enqueueFor("/board/tolvane/kb/2-drafts/index.md",
+        page("# Drafts\n![shot](a.png)\nBody\n\n---\nSource: https://x"));
+    test::SignalCounter bodies(&store, &HelpStore::bodiesChanged);
+    const auto first = test::await(store.body(article));
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first.value->value_or("<none>"), "# Drafts\nBody");
+    EXPECT_EQ(store.bodies().value("2-drafts"), "# Drafts\nBody");
+    EXPECT_EQ(bodies.size(), 1);
+
+    const auto again = test::await(store.body(article));
+    EXPECT_EQ(again.value->value_or("<none>"), "# Drafts\nBody");
+    EXPECT_EQ(service.requests().size(), 1);
+}
+
+TEST_F(HelpStoreTest, AMissingBodyIsNothingAndIsAskedForAgain)
+{
+    const HelpArticle article = art("3-gone", "Gone");
+    service.enqueue(page("not here", 404));
+    EXPECT_FALSE(test::await(store.body(article)).value->has_value());
+    EXPECT_TRUE(store.bodies().isEmpty());
+    EXPECT_FALSE(store.failed().has_value());
+
+    service.enqueue(page("Back"));
+    EXPECT_EQ(test::await(store.body(article)).value->value_or("<none>"), "Back");
+    EXPECT_EQ(service.requests().size(), 2);
+}
+
+TEST_F(HelpStoreTest, ADroppedStoreIsNotTouchedWhenItsReadEnds)
+{
+    auto doomed = std::make_unique<HelpStore>(&network, service.baseURL());
+    service.enqueue(page(indexPage).after(50));
+    auto loading = doomed->loadIndex();
+    doomed.reset();
+    EXPECT_TRUE(test::await(std::move(loading)).ok());
+}
+
+} // namespace
+} // namespace tolvane

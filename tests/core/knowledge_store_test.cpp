@@ -1,0 +1,162 @@
+#include "core/stores/knowledge_store.h"
+
+#include "core/services/wins.h"
+#include "tests/core/store_test_support.h"
+#include "tests/support/client_fixture.h"
+
+namespace tolvane {
+namespace {
+
+using test::FakeService;
+using Reply = FakeService::Reply;
+
+const QString articlesPath = QStringLiteral("/api/v1/app/kb/articles");
+const QString categoriesPath = QStringLiteral("/api/v1/app/kb/categories");
+
+Reply articlesReply(const QByteArray &titles = R"([{"id":1,"title":"One"},{"id":2,"title":"Two"}])")
+{
+    return Reply::data(titles);
+}
+Reply categoriesReply()
+{
+    return Reply::data(
+        R"([{"id":5,"name":"Billing"},{"id":5,"name":"Later"},{"id":6,"name":"X"}])");
+}
+Reply ok()
+{
+    return Reply::data(R"({"ok":true})");
+}
+
+class KnowledgeStoreTest : public test::ClientFixture {
+protected:
+    void scriptLoad(Reply articles = articlesReply(), Reply categories = categoriesReply())
+    {
+        service.enqueueFor(articlesPath, std::move(articles));
+        service.enqueueFor(categoriesPath, std::move(categories));
+    }
+    void loadOnce()
+    {
+        scriptLoad();
+        test::await(store.load());
+    }
+
+    Wins wins{Defaults::inMemory()};
+    KnowledgeStore store{*client, &wins};
+};
+
+TEST_F(KnowledgeStoreTest, LoadsBothListsTogether)
+{
+    test::SignalCounter loading(&store, &KnowledgeStore::isLoadingChanged);
+    test::SignalCounter articles(&store, &KnowledgeStore::articlesChanged);
+    scriptLoad();
+    auto first = store.load();
+    EXPECT_TRUE(store.isLoading());
+    test::await(std::move(first));
+    EXPECT_EQ(store.articles().size(), 2);
+    EXPECT_EQ(store.categories().size(), 3);
+    EXPECT_EQ(loading.size(), 2);
+    EXPECT_EQ(store.categoryName(5), QString("Billing")); // the first of a repeated id
+    EXPECT_EQ(store.categoryName(9), std::nullopt);
+    EXPECT_EQ(store.categoryName(std::nullopt), std::nullopt);
+
+    // Equal lists tell nothing, and a reload over a list keeps the flag down.
+    scriptLoad();
+    test::await(store.load());
+    EXPECT_EQ(articles.size(), 1);
+    EXPECT_EQ(loading.size(), 2);
+
+    // Summaries without categories change neither list.
+    scriptLoad(
+        articlesReply(R"([{"id":3,"title":"Three"}])"), Reply::error(500, "x", "Server trouble"));
+    test::await(store.load());
+    EXPECT_EQ(store.articles().size(), 2);
+    EXPECT_EQ(store.error(), QString("Server trouble"));
+    scriptLoad(Reply::error(503, "x", "Unavailable"));
+    test::await(store.load());
+    EXPECT_EQ(store.error(), QString("Unavailable"));
+    EXPECT_EQ(store.categories().size(), 3);
+}
+
+TEST_F(KnowledgeStoreTest, CreatePublishAndDelete)
+{
+    loadOnce();
+    // A failure stays until a reload clears it.
+    service.enqueue(Reply::error(404, "not_found", "No such article"));
+    EXPECT_FALSE(test::await(store.article(9)).value->has_value());
+    EXPECT_EQ(store.error(), QString("No such article"));
+    service.enqueue(Reply::data(R"({"id":1,"title":"One","body":"# Hi"})"));
+    EXPECT_EQ((*test::await(store.article(1)).value)->body, "# Hi");
+    EXPECT_EQ(store.error(), QString("No such article"));
+
+    // Create: the id comes back even when the reload fails; its text is then shown.
+    service.enqueueFor(articlesPath, Reply::data(R"({"id":31})"));
+    scriptLoad(Reply::error(500, "x", "Reload failed"));
+    const auto created = test::await(store.create("Title", "Body", std::nullopt));
+    EXPECT_EQ(*created.value, 31);
+    EXPECT_EQ(service.requests().at(service.requests().size() - 3).json().toObject(),
+        (QJsonObject{{"title", "Title"}, {"body", "Body"}, {"categoryId", QJsonValue::Null}}));
+    EXPECT_EQ(store.error(), QString("Reload failed"));
+
+    service.enqueue(Reply::error(422, "invalid", "Title missing"));
+    EXPECT_FALSE(test::await(store.create("", "Body", 5)).value->has_value());
+    EXPECT_EQ(store.error(), QString("Title missing"));
+
+    service.enqueueFor(articlesPath + "/1", ok());
+    scriptLoad();
+    EXPECT_TRUE(*test::await(store.update(1, "One!", "b", 5)).value);
+    EXPECT_FALSE(store.error().has_value());
+
+    // Publishing counts a win, unpublishing none, a refusal none and no reload.
+    struct Step {
+        bool published;
+        Reply reply;
+        qint64 winsAfter;
+        const char *status;
+    } steps[] = {
+        {true, ok(), 1, "published"},
+        {false, ok(), 1, "draft"},
+        {true, Reply::error(403, "forbidden", "Admins only"), 1, "published"},
+        {true, ok(), 2, "published"},
+    };
+    for (Step &step : steps) {
+        service.clear();
+        const bool accepted = step.reply.status == 200;
+        service.enqueueFor(articlesPath + "/2", step.reply);
+        if (accepted)
+            scriptLoad();
+        test::await(store.setPublished(2, step.published));
+        EXPECT_EQ(service.requests().first().method, "PATCH");
+        EXPECT_EQ(service.requests().first().json().toObject().value("status"), step.status);
+        EXPECT_EQ(service.requests().size(), accepted ? 3 : 1);
+        EXPECT_EQ(wins.ledger().published, step.winsAfter);
+        EXPECT_EQ(store.error().value_or(""), accepted ? "" : "Admins only");
+    }
+
+    // Delete: removed locally without a reload; an unknown id is told too and clears the error.
+    test::SignalCounter articles(&store, &KnowledgeStore::articlesChanged);
+    service.clear();
+    service.setFallback(ok());
+    EXPECT_TRUE(*test::await(store.remove(1)).value);
+    EXPECT_EQ(service.requests().size(), 1);
+    EXPECT_EQ(service.last().method, "DELETE");
+    EXPECT_EQ(store.articles().size(), 1);
+    EXPECT_FALSE(store.error().has_value());
+    EXPECT_TRUE(*test::await(store.remove(77)).value);
+    EXPECT_EQ(articles.size(), 2);
+    service.setFallback(Reply::error(500, "x", "Server trouble"));
+    EXPECT_FALSE(*test::await(store.remove(2)).value);
+    EXPECT_EQ(store.articles().size(), 1);
+}
+
+TEST_F(KnowledgeStoreTest, CategoryCreationReloads)
+{
+    service.enqueueFor(categoriesPath, Reply::data(R"({"id":8})"));
+    scriptLoad();
+    test::await(store.createCategory("Shipping"));
+    EXPECT_EQ(service.requests().first().json().toObject().value("name"), "Shipping");
+    EXPECT_EQ(service.requests().size(), 3);
+    EXPECT_EQ(store.categories().size(), 3);
+}
+
+} // namespace
+} // namespace tolvane

@@ -1,0 +1,277 @@
+#include "core/stores/thread_store.h"
+
+#include "core/services/wins.h"
+#include "tests/core/store_test_support.h"
+#include "tests/support/client_fixture.h"
+
+#include <QtCore/QJsonDocument>
+
+namespace tolvane {
+namespace {
+
+using test::FakeService;
+using Reply = FakeService::Reply;
+
+Reply threadReply(const char *status = "active", const char *spam = "", const char *subject = "s")
+{
+    QByteArray ticket = "{\"id\":42,\"subject\":\"" + QByteArray(subject) + "\",\"status\":\""
+        + status + "\"" + (*spam ? ",\"spam\":" + QByteArray(spam) : QByteArray()) + "}";
+    return Reply::data("{\"ticket\":" + ticket
+        + R"(,"timeline":[{"id":1,"type":"customer_message","body":"Help"}],"pendingDrafts":[]})");
+}
+
+Reply ok()
+{
+    return Reply::data(R"({"ok":true})");
+}
+
+class ThreadStoreTest : public test::ClientFixture {
+protected:
+    ThreadStoreTest()
+    {
+        store.onChanged = [this]() -> QCoro::Task<> {
+            events.append("changed");
+            co_return;
+        };
+        store.onConfirmed = [this](const Ticket &t) { events.append("confirmed:" + t.status); };
+    }
+
+    QString body(qsizetype i) const
+    {
+        return QString::fromUtf8(QJsonDocument(service.requests().at(i).json().toObject())
+                                     .toJson(QJsonDocument::Compact));
+    }
+
+    Wins wins{Defaults::inMemory()};
+    ThreadStore store{42, *client, &wins};
+    QStringList events;
+};
+
+TEST_F(ThreadStoreTest, FirstLoadRaisesTheFlagAndAFailureKeepsTheThread)
+{
+    test::SignalCounter loading(&store, &ThreadStore::isLoadingChanged);
+    test::SignalCounter thread(&store, &ThreadStore::threadChanged);
+    service.enqueue(threadReply());
+    auto first = store.load();
+    EXPECT_TRUE(store.isLoading());
+    test::await(std::move(first));
+    EXPECT_EQ(service.last().path, "/api/v1/app/tickets/42");
+    EXPECT_EQ(store.ticket()->status, "active");
+    EXPECT_EQ(loading.size(), 2);
+
+    service.enqueue(Reply::error(500, "x", "Server trouble").after(20));
+    auto reload = store.load();
+    EXPECT_FALSE(store.isLoading()); // a reload over a shown thread keeps the flag down
+    test::await(std::move(reload));
+    EXPECT_EQ(store.error(), QString("Server trouble"));
+    EXPECT_EQ(store.ticket()->status, "active");
+
+    service.enqueue(threadReply());
+    test::await(store.load());
+    EXPECT_FALSE(store.error().has_value());
+    EXPECT_EQ(thread.size(), 2); // every successful load tells, equal or not
+    EXPECT_EQ(loading.size(), 2);
+}
+
+TEST_F(ThreadStoreTest, ActionsTheirRequestsCallbacksAndTexts)
+{
+    struct Case {
+        const char *what;
+        std::function<QCoro::Task<>(ThreadStore &)> act;
+        QList<Reply> replies; // the action's, then the reload's
+        const char *method;
+        const char *path;
+        const char *body; // compact JSON; "" for none
+        QStringList events;
+        const char *error; // "" for none
+    };
+    const Case cases[] = {
+        {"close, confirmed", [](ThreadStore &s) { return s.setStatus("closed"); },
+            {ok(), threadReply("closed")}, "PATCH", "/api/v1/app/tickets/42",
+            R"({"status":"closed"})", {"confirmed:closed", "changed"}, ""},
+        {"close, not shown after the reload", [](ThreadStore &s) { return s.setStatus("closed"); },
+            {ok(), threadReply("active")}, "PATCH", "/api/v1/app/tickets/42",
+            R"({"status":"closed"})", {},
+            "The status did not change. Try again, or change it on the web."},
+        {"close, refused", [](ThreadStore &s) { return s.setStatus("closed"); },
+            {Reply::error(409, "conflict", "Already closed")}, "PATCH", "/api/v1/app/tickets/42",
+            R"({"status":"closed"})", {}, "Already closed"},
+        {"not spam, no flag after the reload counts as false",
+            [](ThreadStore &s) { return s.setSpam(false); }, {ok(), threadReply("active")}, "PATCH",
+            "/api/v1/app/tickets/42", R"({"spam":false})", {"confirmed:active", "changed"}, ""},
+        {"spam, refused as invalid", [](ThreadStore &s) { return s.setSpam(true); },
+            {Reply::error(400, "invalid", "spam is not allowed")}, "PATCH",
+            "/api/v1/app/tickets/42", R"({"spam":true})", {},
+            "Marking spam is not available from the app yet. Use the website for now."},
+        {"spam, refused otherwise", [](ThreadStore &s) { return s.setSpam(true); },
+            {Reply::error(500, "x", "Server trouble")}, "PATCH", "/api/v1/app/tickets/42",
+            R"({"spam":true})", {}, "Server trouble"},
+        {"spam, not shown after the reload", [](ThreadStore &s) { return s.setSpam(true); },
+            {ok(), threadReply("active", "false")}, "PATCH", "/api/v1/app/tickets/42",
+            R"({"spam":true})", {},
+            "Marking spam is not available from the app yet. Use the website for now."},
+        {"spam, confirmed", [](ThreadStore &s) { return s.setSpam(true); },
+            {ok(), threadReply("active", "true")}, "PATCH", "/api/v1/app/tickets/42",
+            R"({"spam":true})", {"confirmed:active", "changed"}, ""},
+        {"priority", [](ThreadStore &s) { return s.setPriority("high"); }, {ok(), threadReply()},
+            "PATCH", "/api/v1/app/tickets/42", R"({"priority":"high"})", {"changed"}, ""},
+        {"priority, reload fails: still changed",
+            [](ThreadStore &s) { return s.setPriority("low"); },
+            {ok(), Reply::error(500, "x", "Server trouble")}, "PATCH", "/api/v1/app/tickets/42",
+            R"({"priority":"low"})", {"changed"}, "Server trouble"},
+        {"assign", [](ThreadStore &s) { return s.assign(5); }, {ok(), threadReply()}, "PATCH",
+            "/api/v1/app/tickets/42", R"({"assignee":"5"})", {"changed"}, ""},
+        {"unassign sends null", [](ThreadStore &s) { return s.assign(std::nullopt); },
+            {ok(), threadReply()}, "PATCH", "/api/v1/app/tickets/42", R"({"assignee":null})",
+            {"changed"}, ""},
+        {"reopen", [](ThreadStore &s) { return s.reopen(); }, {ok(), threadReply()}, "POST",
+            "/api/v1/app/tickets/42/reopen", "", {"changed"}, ""},
+        {"contact request", [](ThreadStore &s) { return s.requestContact(); },
+            {ok(), threadReply()}, "POST", "/api/v1/app/tickets/42/request-contact", "", {}, ""},
+        {"retract", [](ThreadStore &s) { return s.retract(9); }, {ok(), threadReply()}, "POST",
+            "/api/v1/app/replies/9/retract", "", {}, ""},
+        {"reject with a reason", [](ThreadStore &s) { return s.reject(3, QString("off")); },
+            {ok(), threadReply()}, "POST", "/api/v1/app/approvals/3/reject", R"({"reason":"off"})",
+            {}, ""},
+        {"edit a draft", [](ThreadStore &s) { return s.editDraft(3, "New text"); },
+            {ok(), threadReply()}, "POST", "/api/v1/app/approvals/3/edit", R"({"body":"New text"})",
+            {}, ""},
+        {"reopen refused", [](ThreadStore &s) { return s.reopen(); },
+            {Reply::error(403, "forbidden", "Not yours")}, "POST", "/api/v1/app/tickets/42/reopen",
+            "", {}, "Not yours"},
+    };
+    for (const Case &c : cases) {
+        service.clear();
+        events.clear();
+        store.setError(std::nullopt);
+        service.enqueue(threadReply());
+        test::await(store.load());
+        service.clear();
+        for (const Reply &reply : c.replies)
+            service.enqueue(reply);
+        test::await(c.act(store));
+        ASSERT_EQ(service.requests().size(), c.replies.size()) << c.what;
+        EXPECT_EQ(service.requests().first().method, c.method) << c.what;
+        EXPECT_EQ(service.requests().first().path, c.path) << c.what;
+        EXPECT_EQ(*c.body ? body(0) : QString::fromUtf8(service.requests().first().body),
+            QString::fromUtf8(c.body))
+            << c.what;
+        if (c.replies.size() > 1) {
+            EXPECT_EQ(service.requests().at(1).path, "/api/v1/app/tickets/42") << c.what;
+        }
+        EXPECT_EQ(events, c.events) << c.what;
+        EXPECT_EQ(store.error().value_or(""), QString::fromUtf8(c.error)) << c.what;
+    }
+}
+
+TEST_F(ThreadStoreTest, ApprovalCountsOneWinEvenWhenTheReloadFails)
+{
+    service.enqueue(ok());
+    service.enqueue(Reply::error(500, "x", "Server trouble"));
+    test::await(store.approve(3));
+    EXPECT_EQ(service.requests().first().path, "/api/v1/app/approvals/3/approve");
+    EXPECT_EQ(wins.ledger().approvals, 1);
+
+    service.enqueue(Reply::error(409, "conflict", "Already sent"));
+    test::await(store.approve(4));
+    EXPECT_EQ(wins.ledger().approvals, 1);
+    EXPECT_EQ(store.error(), QString("Already sent"));
+}
+
+TEST_F(ThreadStoreTest, ASecondDecisionOnADraftInFlightIsIgnored)
+{
+    service.enqueue(ok().after(80));
+    service.enqueue(threadReply());
+    auto first = store.approve(3);
+    test::await(store.approve(3));
+    test::await(store.reject(3, std::nullopt));
+    test::await(std::move(first));
+    EXPECT_EQ(service.requests().size(), 2); // one approval and its reload
+    EXPECT_EQ(wins.ledger().approvals, 1);
+
+    service.enqueue(ok());
+    service.enqueue(threadReply());
+    test::await(store.reject(3, std::nullopt)); // once decided, a new decision goes out
+    EXPECT_EQ(service.requests().at(2).path, "/api/v1/app/approvals/3/reject");
+    EXPECT_EQ(service.requests().at(2).json().toObject(), QJsonObject());
+}
+
+TEST_F(ThreadStoreTest, Sending)
+{
+    store.setDraft(" \n\t ");
+    EXPECT_FALSE(*test::await(store.send()).value);
+    EXPECT_TRUE(service.requests().isEmpty());
+    EXPECT_EQ(store.draft(), " \n\t ");
+
+    store.setDraft("  Thanks!\n");
+    service.enqueue(ok().after(50));
+    service.enqueue(Reply::error(500, "x", "Server trouble"));
+    auto sending = store.send();
+    EXPECT_TRUE(store.isSending());
+    EXPECT_FALSE(*test::await(store.send()).value); // only one send at a time
+    EXPECT_TRUE(*test::await(std::move(sending)).value);
+    EXPECT_EQ(service.requests().first().path, "/api/v1/app/tickets/42/reply");
+    EXPECT_EQ(service.requests().first().json().toObject().value("body"), "Thanks!");
+    EXPECT_EQ(store.draft(), ""); // emptied though the reload failed
+    EXPECT_EQ(store.error(), QString("Server trouble"));
+    EXPECT_FALSE(store.isSending());
+
+    store.setDraft("Again");
+    service.enqueue(Reply::error(422, "x", "Too long"));
+    EXPECT_FALSE(*test::await(store.send()).value);
+    EXPECT_EQ(store.draft(), "Again");
+    EXPECT_EQ(store.error(), QString("Too long"));
+}
+
+TEST_F(ThreadStoreTest, RefreshStampsAndClearsItsIndicator)
+{
+    store.setRefreshStampDuration(60);
+    service.enqueue(Reply::error(500, "x", "Server trouble"));
+    test::await(store.refresh());
+    EXPECT_FALSE(store.refreshedAt().has_value());
+    EXPECT_EQ(events, QStringList{"changed"}); // awaited whatever the load's outcome
+    EXPECT_FALSE(store.isRefreshing());
+
+    service.enqueue(threadReply());
+    test::await(store.refresh());
+    EXPECT_TRUE(store.refreshedAt().has_value());
+    EXPECT_TRUE(test::waitUntil([&] { return !store.refreshedAt().has_value(); }, 1000));
+}
+
+TEST_F(ThreadStoreTest, AnOlderThreadReplyNeverOverwritesANewerOne)
+{
+    service.enqueue(threadReply("active", "", "old").after(150));
+    service.enqueue(threadReply("closed", "", "new"));
+    auto older = store.load();
+    auto newer = store.load();
+    test::await(std::move(newer));
+    EXPECT_EQ(store.ticket()->subject, "new");
+    test::await(std::move(older));
+    EXPECT_EQ(store.ticket()->subject, "new");
+    EXPECT_FALSE(store.isLoading());
+}
+
+TEST_F(ThreadStoreTest, AFailedMemberListIsEmptyAndSilent)
+{
+    service.enqueue(Reply::data(R"([{"id":5,"name":"Ann","email":"a@x.test"}])"));
+    test::await(store.loadAssignable());
+    EXPECT_EQ(service.last().path, "/api/v1/app/tickets/42/assignable");
+    ASSERT_EQ(store.assignable().size(), 1);
+    service.enqueue(Reply::error(500, "x", "Server trouble"));
+    test::await(store.loadAssignable());
+    EXPECT_TRUE(store.assignable().isEmpty());
+    EXPECT_FALSE(store.error().has_value());
+}
+
+TEST_F(ThreadStoreTest, ADroppedStoreIsNotTouched)
+{
+    auto doomed = std::make_unique<ThreadStore>(7, *client, &wins);
+    service.enqueue(ok().after(50));
+    auto approving = doomed->approve(1);
+    doomed.reset();
+    EXPECT_TRUE(test::await(std::move(approving)).ok());
+    EXPECT_EQ(service.requests().size(), 1); // no reload
+}
+
+} // namespace
+} // namespace tolvane
