@@ -159,42 +159,42 @@ template <typename M> bool isAbsent(const std::optional<M> &value)
 }
 
 template <typename C, typename M>
-void readField(C &out, const QJsonObject &object, const FieldSpec<C, M> &spec)
+void readField(C &out, const QJsonObject &object, const FieldSpec<C, M> &entry)
 {
-    const QJsonValue value = object.value(QLatin1String(spec.key));
+    const QJsonValue value = object.value(QLatin1String(entry.key));
     try {
-        switch (spec.presence) {
+        switch (entry.presence) {
         case Presence::Required:
             if (value.isUndefined())
                 fail(QStringLiteral("missing"));
             if (value.isNull() && !acceptsNull<M>())
                 fail(QStringLiteral("null"));
-            out.*spec.member = Codec<M>::decode(value);
+            out.*entry.member = Codec<M>::decode(value);
             break;
         case Presence::Optional:
             // Codec<std::optional<T>> maps null to absent; a missing key is absent too.
-            out.*spec.member = value.isUndefined() ? M{} : Codec<M>::decode(value);
+            out.*entry.member = value.isUndefined() ? M{} : Codec<M>::decode(value);
             break;
         case Presence::Defaulted:
-            out.*spec.member
-                = (value.isUndefined() || value.isNull()) ? spec.fallback : Codec<M>::decode(value);
+            out.*entry.member
+                = (value.isUndefined() || value.isNull()) ? entry.fallback : Codec<M>::decode(value);
             break;
         case Presence::Lenient:
-            out.*spec.member = spec.reader(value);
+            out.*entry.member = entry.reader(value);
             break;
         }
     } catch (const DecodeError &error) {
-        failField(spec.key, error);
+        failField(entry.key, error);
     }
 }
 
 template <typename C, typename M>
-void writeField(QJsonObject &object, const C &in, const FieldSpec<C, M> &spec)
+void writeField(QJsonObject &object, const C &in, const FieldSpec<C, M> &entry)
 {
-    const M &value = in.*spec.member;
+    const M &value = in.*entry.member;
     if (isAbsent(value))
         return;
-    object.insert(QLatin1String(spec.key), Codec<M>::encode(value));
+    object.insert(QLatin1String(entry.key), Codec<M>::encode(value));
 }
 
 } // namespace detail
@@ -206,7 +206,7 @@ template <Record T> T decodeRecord(const QJsonValue &value)
     const QJsonObject object = value.toObject();
     T out{};
     std::apply(
-        [&](const auto &...spec) { (detail::readField(out, object, spec), ...); }, T::fields());
+        [&](const auto &...entry) { (detail::readField(out, object, entry), ...); }, T::fields());
     return out;
 }
 
@@ -214,16 +214,16 @@ template <Record T> QJsonObject encodeRecord(const T &value)
 {
     QJsonObject object;
     std::apply(
-        [&](const auto &...spec) { (detail::writeField(object, value, spec), ...); }, T::fields());
+        [&](const auto &...entry) { (detail::writeField(object, value, entry), ...); }, T::fields());
     return object;
 }
 
 template <Record T> bool recordEqual(const T &a, const T &b)
 {
     return std::apply(
-        [&](const auto &...spec) {
-            return (Codec<std::remove_cvref_t<decltype(a.*spec.member)>>::equal(
-                        a.*spec.member, b.*spec.member)
+        [&](const auto &...entry) {
+            return (Codec<std::remove_cvref_t<decltype(a.*entry.member)>>::equal(
+                        a.*entry.member, b.*entry.member)
                 && ...);
         },
         T::fields());
@@ -232,9 +232,9 @@ template <Record T> bool recordEqual(const T &a, const T &b)
 template <Record T> size_t recordHash(const T &value, size_t seed)
 {
     std::apply(
-        [&](const auto &...spec) {
-            ((seed = Codec<std::remove_cvref_t<decltype(value.*spec.member)>>::hash(
-                  value.*spec.member, seed)),
+        [&](const auto &...entry) {
+            ((seed = Codec<std::remove_cvref_t<decltype(value.*entry.member)>>::hash(
+                  value.*entry.member, seed)),
                 ...);
         },
         T::fields());
