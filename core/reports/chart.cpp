@@ -15,19 +15,21 @@ std::optional<JSONValue> member(const JSONValue &row, const QString &key)
     return row[key];
 }
 
+// Bands are ordered by their index texts, the left index first ("1", "10", "2"): the order the
+// flow's bands have always been drawn in.
 QList<ReportPresentation::Flow::Link> sortedLinks(
     const std::map<std::pair<int, int>, double> &bands)
 {
-    QList<std::pair<QString, ReportPresentation::Flow::Link>> keyed;
-    for (const auto &[ends, value] : bands) {
-        keyed.append({QString::number(ends.first) + u'>' + QString::number(ends.second),
-            ReportPresentation::Flow::Link{ends.first, ends.second, value}});
-    }
-    std::stable_sort(keyed.begin(), keyed.end(),
-        [](const auto &a, const auto &b) { return reports::codePointLess(a.first, b.first); });
     QList<ReportPresentation::Flow::Link> links;
-    for (const auto &entry : std::as_const(keyed))
-        links.append(entry.second);
+    for (const auto &[ends, value] : bands)
+        links.append(ReportPresentation::Flow::Link{ends.first, ends.second, value});
+    std::stable_sort(links.begin(), links.end(), [](const auto &a, const auto &b) {
+        const int first
+            = reports::compareCodePoints(QString::number(a.from), QString::number(b.from));
+        if (first != 0)
+            return first < 0;
+        return reports::codePointLess(QString::number(a.to), QString::number(b.to));
+    });
     return links;
 }
 

@@ -223,6 +223,9 @@ std::optional<double> ReportPresentation::numericValue(const QString &displayTex
 bool ReportPresentation::isDayColumn(const QString &column)
 {
     const QString lower = column.toLower();
+    // A day of the week names no day on a time axis.
+    if (lower.endsWith(u"weekday"))
+        return false;
     return lower == u"date" || lower == u"day" || lower == u"week" || lower.endsWith(u"date")
         || lower.endsWith(u"day");
 }

@@ -229,9 +229,10 @@ TEST(ReportText, HumanizesReadsNumbersAndFindsDayColumns)
         EXPECT_EQ(ReportPresentation::numericValue(QString::fromUtf16(n.text)), n.value)
             << QString::fromUtf16(n.text).toStdString();
 
-    for (const char16_t *day : {u"date", u"Day", u"week", u"createdDate", u"weekday", u"birthday"})
+    for (const char16_t *day : {u"date", u"Day", u"week", u"createdDate", u"birthday"})
         EXPECT_TRUE(ReportPresentation::isDayColumn(QString::fromUtf16(day)));
-    for (const char16_t *other : {u"weekly", u"days", u"at", u"hour"})
+    for (const char16_t *other :
+        {u"weekly", u"days", u"at", u"hour", u"weekday", u"busiestWeekday"})
         EXPECT_FALSE(ReportPresentation::isDayColumn(QString::fromUtf16(other)));
 }
 

@@ -215,15 +215,15 @@ TEST(ReportLabels, OrdersColumnsAndBuildsRowTables)
                  7])")
              .arrayValue(),
         {}, format);
-    EXPECT_EQ(table.columns, (QStringList{u"Day"_qs, u"Amount"_qs, u"Country"_qs, u"Note"_qs}));
+    EXPECT_EQ(table.columns, (QStringList{u"Amount"_qs, u"Country"_qs, u"Note"_qs, u"Day"_qs}));
     EXPECT_EQ(table.rows,
-        (QList<QStringList>{{u"Monday"_qs, u"1,234"_qs, u"Germany"_qs, u"12"_qs},
+        (QList<QStringList>{{u"1,234"_qs, u"Germany"_qs, u"12"_qs, u"Monday"_qs},
             {u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs}}));
     EXPECT_EQ(table.values,
-        (QList<QList<std::optional<double>>>{{std::nullopt, 1234.0, std::nullopt, std::nullopt},
+        (QList<QList<std::optional<double>>>{{1234.0, std::nullopt, std::nullopt, std::nullopt},
             {std::nullopt, std::nullopt, std::nullopt, std::nullopt}}));
     EXPECT_EQ(table.help,
-        (QList<std::optional<QString>>{std::nullopt, u"Paid."_qs, std::nullopt, std::nullopt}));
+        (QList<std::optional<QString>>{u"Paid."_qs, std::nullopt, std::nullopt, std::nullopt}));
 }
 
 } // namespace
