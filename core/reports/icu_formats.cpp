@@ -42,6 +42,7 @@ std::unique_ptr<::icu::TimeZone> icuZone(const QTimeZone &zone)
 // Formatters are costly to make and reports format thousands of cells: each thread keeps the
 // few it made, per locale, and never shares them with another thread.
 struct Cache {
+    QHash<QString, std::shared_ptr<number::LocalizedNumberFormatter>> numbers;
     QHash<QString, std::shared_ptr<MeasureFormat>> measures;
     QHash<QString, std::shared_ptr<DateIntervalFormat>> intervals;
     QHash<QString, std::shared_ptr<SimpleDateFormat>> dates;
@@ -50,7 +51,9 @@ struct Cache {
 Cache &cache()
 {
     thread_local Cache instance;
-    if (instance.measures.size() + instance.intervals.size() + instance.dates.size() > 64)
+    if (instance.numbers.size() + instance.measures.size() + instance.intervals.size()
+            + instance.dates.size()
+        > 64)
         instance = Cache();
     return instance;
 }
@@ -116,31 +119,51 @@ QString formatNumber(const number::LocalizedNumberFormatter &formatter, double v
 
 } // namespace
 
+// Number formatters by locale, style and fraction digits; the style makes the formatter.
+template <typename Make>
+QString cachedNumber(
+    const QLocale &locale, const char *style, int fractionDigits, double value, const Make &make)
+{
+    const QString key
+        = locale.name() + u'|' + QLatin1String(style) + u'|' + QString::number(fractionDigits);
+    auto &numbers = cache().numbers;
+    std::shared_ptr<number::LocalizedNumberFormatter> formatter = numbers.value(key);
+    if (!formatter) {
+        auto settings = make(number::NumberFormatter::withLocale(icuLocale(locale)));
+        if (!settings)
+            return {};
+        formatter = std::make_shared<number::LocalizedNumberFormatter>(
+            settings->precision(number::Precision::fixedFraction(fractionDigits)));
+        numbers.insert(key, formatter);
+    }
+    return formatNumber(*formatter, value);
+}
+
 QString decimal(const QLocale &locale, double value, int fractionDigits)
 {
-    return formatNumber(number::NumberFormatter::withLocale(icuLocale(locale))
-                            .precision(number::Precision::fixedFraction(fractionDigits)),
-        value);
+    return cachedNumber(locale, "decimal", fractionDigits, value,
+        [](number::LocalizedNumberFormatter f) { return std::optional(f); });
 }
 
 QString currency(const QLocale &locale, double amount, const char16_t *isoCode, int fractionDigits)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const CurrencyUnit unit(isoCode, status);
-    if (U_FAILURE(status))
-        return {};
-    return formatNumber(number::NumberFormatter::withLocale(icuLocale(locale))
-                            .unit(unit)
-                            .precision(number::Precision::fixedFraction(fractionDigits)),
-        amount);
+    const QByteArray style = "currency " + QString::fromUtf16(isoCode).toLatin1();
+    return cachedNumber(locale, style.constData(), fractionDigits, amount,
+        [&](number::LocalizedNumberFormatter f) -> std::optional<number::LocalizedNumberFormatter> {
+            UErrorCode status = U_ZERO_ERROR;
+            const CurrencyUnit unit(isoCode, status);
+            if (U_FAILURE(status))
+                return std::nullopt;
+            return f.unit(unit);
+        });
 }
 
 QString percent(const QLocale &locale, double value, int fractionDigits)
 {
-    return formatNumber(number::NumberFormatter::withLocale(icuLocale(locale))
-                            .unit(NoUnit::percent())
-                            .precision(number::Precision::fixedFraction(fractionDigits)),
-        value);
+    return cachedNumber(
+        locale, "percent", fractionDigits, value, [](number::LocalizedNumberFormatter f) {
+            return std::optional(f.unit(NoUnit::percent()));
+        });
 }
 
 QString interval(const QLocale &locale, const char *skeleton, const QDateTime &from,

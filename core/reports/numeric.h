@@ -3,6 +3,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace tolvane::reports {
@@ -29,6 +30,12 @@ bool textLess(const QString &a, const QString &b);
 template <typename Map> QStringList sortedKeys(const Map &map)
 {
     QStringList keys = map.keys();
+    // Code-unit order equals code-point order unless a key holds U+D800 or above.
+    const bool plain = std::all_of(keys.cbegin(), keys.cend(), [](const QString &key) {
+        return std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() < 0xD800; });
+    });
+    if (plain)
+        return keys;
     std::stable_sort(keys.begin(), keys.end(),
         [](const QString &a, const QString &b) { return codePointLess(a, b); });
     return keys;
