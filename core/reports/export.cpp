@@ -2,11 +2,7 @@
 
 #include "core/reports/numeric.h"
 
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QSet>
-#include <QtCore/QUtf8StringView>
 
 #include <cmath>
 
@@ -208,73 +204,214 @@ QString ReportExport::markdown(
     return lines.join(u'\n') + u'\n';
 }
 
+namespace {
+
+// A pretty-printed JSON writer for the export's fixed shape: members are written in sorted key
+// order by the caller, four blanks a level, "/" left alone. Building a QJsonDocument of a large
+// report and printing it copies the document many times over; this writes each byte once.
+class JsonWriter {
+public:
+    QString out;
+    bool failed = false; // a number JSON cannot hold, or a text that is not valid Unicode
+
+    void beginObject() { open(u'{'); }
+    void endObject() { close(u'}'); }
+    void beginArray() { open(u'['); }
+    void endArray() { close(u']'); }
+
+    void key(const char *name)
+    {
+        item();
+        out += u'"' + QLatin1String(name) + QStringLiteral("\": ");
+        pendingKey = true;
+    }
+    void string(const QString &text)
+    {
+        item();
+        if (!QStringView(text).isValidUtf16())
+            failed = true;
+        out += u'"';
+        for (QChar c : text) {
+            switch (c.unicode()) {
+            case u'"':
+                out += QStringLiteral("\\\"");
+                break;
+            case u'\\':
+                out += QStringLiteral("\\\\");
+                break;
+            case u'\b':
+                out += QStringLiteral("\\b");
+                break;
+            case u'\f':
+                out += QStringLiteral("\\f");
+                break;
+            case u'\n':
+                out += QStringLiteral("\\n");
+                break;
+            case u'\r':
+                out += QStringLiteral("\\r");
+                break;
+            case u'\t':
+                out += QStringLiteral("\\t");
+                break;
+            default:
+                if (c.unicode() < 0x20)
+                    out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                else
+                    out += c;
+            }
+        }
+        out += u'"';
+    }
+    void number(double value)
+    {
+        item();
+        if (!std::isfinite(value)) {
+            failed = true;
+            return;
+        }
+        // Whole numbers within exact double range are written without a fraction.
+        if (value == std::trunc(value) && std::abs(value) < 9007199254740992.0)
+            out += QString::number(qint64(value));
+        else
+            out += QString::number(value, 'g', QLocale::FloatingPointShortest);
+    }
+
+private:
+    struct Level {
+        bool empty = true;
+    };
+    QList<Level> levels;
+    bool pendingKey = false;
+
+    void indent(qsizetype depth) { out += QString(depth * 4, u' '); }
+    // Starts a value: after a key it follows on the same line, in a list it takes its own line.
+    void item()
+    {
+        if (pendingKey) {
+            pendingKey = false;
+            return;
+        }
+        if (levels.isEmpty())
+            return;
+        if (!levels.last().empty)
+            out += u',';
+        levels.last().empty = false;
+        out += u'\n';
+        indent(levels.size());
+    }
+    void open(QChar bracket)
+    {
+        item();
+        out += bracket;
+        levels.append(Level{});
+    }
+    void close(QChar bracket)
+    {
+        levels.removeLast();
+        out += u'\n';
+        indent(levels.size());
+        out += bracket;
+    }
+};
+
+} // namespace
+
 QString ReportExport::json(
     const ReportPresentation &presentation, const QString &reportId, const QString &title)
 {
-    bool finite = true;
-    auto number = [&](double value) {
-        finite = finite && std::isfinite(value);
-        return QJsonValue(value);
-    };
-    QJsonObject document{{QStringLiteral("report"), reportId}, {QStringLiteral("title"), title}};
-    if (presentation.period)
-        document.insert(QStringLiteral("period"), *presentation.period);
-    if (presentation.timezoneNote)
-        document.insert(QStringLiteral("timezone"), *presentation.timezoneNote);
-    QJsonArray figures;
+    JsonWriter w;
+    w.beginObject();
+    w.key("figures");
+    w.beginArray();
     for (const auto &figure : presentation.stats) {
-        QJsonObject entry{
-            {QStringLiteral("label"), figure.label}, {QStringLiteral("display"), figure.value}};
-        if (figure.raw)
-            entry.insert(QStringLiteral("value"), number(*figure.raw));
-        if (figure.unit)
-            entry.insert(QStringLiteral("unit"), *figure.unit);
-        if (figure.caption)
-            entry.insert(QStringLiteral("comparison"), *figure.caption);
-        if (figure.help)
-            entry.insert(QStringLiteral("meaning"), *figure.help);
-        figures.append(entry);
-    }
-    document.insert(QStringLiteral("figures"), figures);
-    QJsonArray tables;
-    for (const auto &table : presentation.tables) {
-        QJsonArray columns;
-        for (qsizetype c = 0; c < table.columns.size(); ++c) {
-            QJsonObject column{{QStringLiteral("label"), table.columns[c]}};
-            if (c < table.help.size() && table.help[c])
-                column.insert(QStringLiteral("meaning"), *table.help[c]);
-            columns.append(column);
+        w.beginObject();
+        if (figure.caption) {
+            w.key("comparison");
+            w.string(*figure.caption);
         }
-        QJsonArray rows, display;
+        w.key("display");
+        w.string(figure.value);
+        w.key("label");
+        w.string(figure.label);
+        if (figure.help) {
+            w.key("meaning");
+            w.string(*figure.help);
+        }
+        if (figure.unit) {
+            w.key("unit");
+            w.string(*figure.unit);
+        }
+        if (figure.raw) {
+            w.key("value");
+            w.number(*figure.raw);
+        }
+        w.endObject();
+    }
+    w.endArray();
+    if (presentation.period) {
+        w.key("period");
+        w.string(*presentation.period);
+    }
+    w.key("report");
+    w.string(reportId);
+    w.key("tables");
+    w.beginArray();
+    for (const auto &table : presentation.tables) {
+        w.beginObject();
+        w.key("columns");
+        w.beginArray();
+        for (qsizetype c = 0; c < table.columns.size(); ++c) {
+            w.beginObject();
+            w.key("label");
+            w.string(table.columns[c]);
+            if (c < table.help.size() && table.help[c]) {
+                w.key("meaning");
+                w.string(*table.help[c]);
+            }
+            w.endObject();
+        }
+        w.endArray();
+        w.key("display");
+        w.beginArray();
+        for (const QStringList &texts : table.rows) {
+            w.beginArray();
+            for (const QString &text : texts)
+                w.string(text);
+            w.endArray();
+        }
+        w.endArray();
+        w.key("rows");
+        w.beginArray();
         const qsizetype reach = std::min(table.rows.size(), table.values.size());
         for (qsizetype r = 0; r < reach; ++r) {
-            QJsonArray cells;
             const QStringList &texts = table.rows[r];
             const auto &numbers = table.values[r];
+            w.beginArray();
             for (qsizetype c = 0; c < texts.size(); ++c) {
                 if (c < numbers.size() && numbers[c])
-                    cells.append(number(*numbers[c]));
+                    w.number(*numbers[c]);
                 else
-                    cells.append(texts[c]);
+                    w.string(texts[c]);
             }
-            rows.append(cells);
+            w.endArray();
         }
-        for (const QStringList &texts : table.rows)
-            display.append(QJsonArray::fromStringList(texts));
-        tables.append(QJsonObject{{QStringLiteral("title"), table.title},
-            {QStringLiteral("columns"), columns}, {QStringLiteral("rows"), rows},
-            {QStringLiteral("display"), display}});
+        w.endArray();
+        w.key("title");
+        w.string(table.title);
+        w.endObject();
     }
-    document.insert(QStringLiteral("tables"), tables);
-    // JSON has no infinity: such a document cannot be written faithfully.
-    if (!finite)
+    w.endArray();
+    if (presentation.timezoneNote) {
+        w.key("timezone");
+        w.string(*presentation.timezoneNote);
+    }
+    w.key("title");
+    w.string(title);
+    w.endObject();
+    if (w.failed)
         return QStringLiteral("{}");
-    QByteArray bytes = QJsonDocument(document).toJson(QJsonDocument::Indented);
-    if (!QUtf8StringView(bytes).isValidUtf8())
-        return QStringLiteral("{}");
-    while (bytes.endsWith('\n'))
-        bytes.chop(1);
-    return QString::fromUtf8(bytes) + u'\n';
+    return w.out + u'\n';
 }
 
 } // namespace tolvane

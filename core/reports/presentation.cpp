@@ -127,7 +127,8 @@ QString ReportPresentation::scalar(const JSONValue &value, const QLocale &locale
                                   : text(QT_TRANSLATE_NOOP("reports", "No"), locale);
     case JSONValue::Kind::Array: {
         QStringList parts;
-        for (const JSONValue &element : *value.arrayValue())
+        const JSONValue::Array elements = *value.arrayValue();
+        for (const JSONValue &element : elements)
             parts.append(scalar(element, locale));
         return parts.join(QStringLiteral(", "));
     }

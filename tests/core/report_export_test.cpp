@@ -1,6 +1,10 @@
 #include "core/reports/export.h"
 #include "tests/core/print_qt.h"
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -208,6 +212,22 @@ TEST(ReportExport, WritesJsonBytes)
     "title": "Busiest hours/7d"
 }
 )json"_qs);
+
+    P odd;
+    odd.stats = {P::Stat{
+        u"a\u0001\"\\/\u00e9"_qs, u"x"_qs, std::nullopt, std::nullopt, std::nullopt, 1e300}};
+    const QString written = ReportExport::json(odd, u"r"_qs, u"t"_qs);
+    QJsonParseError error;
+    const QJsonDocument read = QJsonDocument::fromJson(written.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << written.toStdString();
+    const QJsonObject figure = read.object()[u"figures"_qs].toArray()[0].toObject();
+    EXPECT_EQ(figure[u"label"_qs].toString(), u"a\u0001\"\\/\u00e9"_qs);
+    EXPECT_EQ(figure[u"value"_qs].toDouble(), 1e300);
+    EXPECT_TRUE(written.contains(u"\\u0001\\\"\\\\/"_qs)) << written.toStdString();
+
+    P lone;
+    lone.stats = {P::Stat{QString(QChar(0xD800)), u"x"_qs, std::nullopt}};
+    EXPECT_EQ(ReportExport::json(lone, u"r"_qs, u"t"_qs), u"{}"_qs);
 
     P infinite;
     infinite.stats
