@@ -291,11 +291,21 @@ QString ReportFormat::weekday(qint64 isoWeekday) const
 
 QString ReportFormat::hourOfDay(qint64 hour) const
 {
-    if (hour >= 0 && hour <= 23) {
+    if (hour >= 0 && hour <= 22) {
         const QDateTime start(QDate(2026, 1, 5), QTime(int(hour), 0), QTimeZone::utc());
         const QString text
             = reports::icu::interval(locale, "j", start, start.addSecs(3600), QTimeZone::utc());
         if (!text.isEmpty())
+            return text;
+    } else if (hour == 23) {
+        // The last hour ends on the next day, and an interval across days would name both
+        // dates: an hour of the day has none, so its two ends are joined as times alone.
+        const QDateTime start(QDate(2026, 1, 5), QTime(23, 0), QTimeZone::utc());
+        const QString from = reports::icu::skeletonDate(locale, "j", start, QTimeZone::utc());
+        const QString to
+            = reports::icu::skeletonDate(locale, "j", start.addSecs(3600), QTimeZone::utc());
+        const QString text = reports::icu::joinInterval(locale, from, to);
+        if (!from.isEmpty() && !to.isEmpty() && !text.isEmpty())
             return text;
     }
     return ReportPresentation::number(double(hour), locale);

@@ -1,6 +1,7 @@
 #include "core/reports/icu_formats.h"
 
 #include <unicode/dtitvfmt.h>
+#include <unicode/dtitvinf.h>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/measfmt.h>
@@ -190,6 +191,27 @@ QString interval(const QLocale &locale, const char *skeleton, const QDateTime &f
     FieldPosition position;
     format->format(&range, out, position, status);
     return U_FAILURE(status) ? QString() : toQString(out);
+}
+
+QString joinInterval(const QLocale &locale, const QString &from, const QString &to)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const DateIntervalInfo info(icuLocale(locale), status);
+    if (U_FAILURE(status))
+        return {};
+    UnicodeString pattern;
+    info.getFallbackIntervalPattern(pattern);
+    QString joined = toQString(pattern);
+    if (!joined.contains(QLatin1String("{0}")) || !joined.contains(QLatin1String("{1}")))
+        return {};
+    // Replace both places at once, so a "{1}" inside the first text stays as it is.
+    const qsizetype first = joined.indexOf(QLatin1String("{0}"));
+    const qsizetype second = joined.indexOf(QLatin1String("{1}"));
+    if (first < second)
+        return joined.left(first) + from + joined.mid(first + 3, second - first - 3) + to
+            + joined.mid(second + 3);
+    return joined.left(second) + to + joined.mid(second + 3, first - second - 3) + from
+        + joined.mid(first + 3);
 }
 
 QString skeletonDate(

@@ -27,6 +27,8 @@ QString percent(const QLocale &locale, double value, int fractionDigits);
 // An interval of two instants written from a date-time skeleton ("j", "dMMMyyyy").
 QString interval(const QLocale &locale, const char *skeleton, const QDateTime &from,
     const QDateTime &to, const QTimeZone &zone);
+// Two texts joined by the locale's pattern for an interval whose ends share nothing ("{0} – {1}").
+QString joinInterval(const QLocale &locale, const QString &from, const QString &to);
 // One instant written from a skeleton in the locale's best pattern ("dMMM" gives "Jan 5").
 QString skeletonDate(
     const QLocale &locale, const char *skeleton, const QDateTime &when, const QTimeZone &zone);

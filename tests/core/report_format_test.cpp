@@ -112,6 +112,8 @@ TEST(ReportFormat, DisplaysValuesInTwoLocales)
         {"1.9", u"busiestWeekday", u"Monday", u"Montag"},
         {"8", u"weekday", u"8", u"8"},
         {"9", u"hour", u"9\u2009\u2013\u200910\u202fAM", u"09\u201310 Uhr"},
+        {"23", u"hour", u"11\u202fPM\u2009\u2013\u200912\u202fAM",
+            u"23 Uhr\u2009\u2013\u200900 Uhr"},
         {"24", u"hour", u"24", u"24"},
         {R"("DE")", u"country", u"Germany", u"Deutschland"},
         {R"("de")", u"country", u"Germany", u"Deutschland"},

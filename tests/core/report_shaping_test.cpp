@@ -187,8 +187,7 @@ TEST(ReportShaping, BuildsGridTotalsChartAndFlow)
         (QList<QStringList>{{u"0"_qs, u"5\u2009\u2013\u20096\u202fAM"_qs, u"9"_qs},
             {u"Monday"_qs, u"24"_qs, u"9"_qs},
             {u"Monday"_qs, u"12\u2009\u2013\u20091\u202fAM"_qs, u"4"_qs},
-            {u"Sunday"_qs, u"1/5/2026, 11\u202fPM\u2009\u2013\u20091/6/2026, 12\u202fAM"_qs,
-                u"2.90"_qs}}));
+            {u"Sunday"_qs, u"11\u202fPM\u2009\u2013\u200912\u202fAM"_qs, u"2.90"_qs}}));
     EXPECT_EQ(busy.tables[0].columns, (QStringList{u"Day"_qs, u"Hour"_qs, u"Tickets"_qs}));
     EXPECT_EQ(
         busy.tables[0].values[0], (QList<std::optional<double>>{std::nullopt, std::nullopt, 9.0}));
