@@ -42,7 +42,13 @@ std::shared_ptr<const QTranslator> translatorFor(const QString &catalog, const Q
 
 QString lookup(const QString &catalog, const char *context, const char *english)
 {
-    if (const auto translator = translatorFor(catalog, QLocale())) {
+    return lookup(catalog, context, english, QLocale());
+}
+
+QString lookup(
+    const QString &catalog, const char *context, const char *english, const QLocale &locale)
+{
+    if (const auto translator = translatorFor(catalog, locale)) {
         const QString translated = translator->translate(context, english);
         if (!translated.isEmpty())
             return translated;

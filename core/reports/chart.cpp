@@ -1,0 +1,262 @@
+#include "core/reports/numeric.h"
+#include "core/reports/presentation.h"
+
+#include <algorithm>
+#include <map>
+
+namespace tolvane {
+
+using reports::text;
+
+namespace {
+
+std::optional<JSONValue> member(const JSONValue &row, const QString &key)
+{
+    return row[key];
+}
+
+// Bands are ordered by their index texts, the left index first ("1", "10", "2"): the order the
+// flow's bands have always been drawn in.
+QList<ReportPresentation::Flow::Link> sortedLinks(
+    const std::map<std::pair<int, int>, double> &bands)
+{
+    QList<ReportPresentation::Flow::Link> links;
+    for (const auto &[ends, value] : bands)
+        links.append(ReportPresentation::Flow::Link{ends.first, ends.second, value});
+    std::stable_sort(links.begin(), links.end(), [](const auto &a, const auto &b) {
+        const int first
+            = reports::compareCodePoints(QString::number(a.from), QString::number(b.from));
+        if (first != 0)
+            return first < 0;
+        return reports::codePointLess(QString::number(a.to), QString::number(b.to));
+    });
+    return links;
+}
+
+} // namespace
+
+const QHash<QString, QStringList> &ReportPresentation::chartSeriesByReport()
+{
+    static const QHash<QString, QStringList> fields{
+        {QStringLiteral("volume"), {QStringLiteral("new"), QStringLiteral("resolved")}},
+        {QStringLiteral("response-speed"),
+            {QStringLiteral("firstResponseP50"), QStringLiteral("resolveP50")}},
+        {QStringLiteral("board-pnl"),
+            {QStringLiteral("balance"), QStringLiteral("added"), QStringLiteral("spent")}},
+        {QStringLiteral("ai-activity"), {QStringLiteral("aiAnswers")}},
+    };
+    return fields;
+}
+
+std::optional<ReportPresentation::Chart> ReportPresentation::timeSeriesChart(
+    const JSONValue::Object &series, const std::optional<QString> &reportId,
+    const ReportFormat &format)
+{
+    const FieldBook &book = format.book;
+    QString sourceName;
+    JSONValue::Array rows;
+    QStringList columns;
+    bool found = false;
+    for (const QString &name : reports::sortedKeys(series)) {
+        const auto list = series[name].arrayValue();
+        if (!list || list->size() < 2)
+            continue;
+        const QStringList keys = columnKeys(*list, book.fieldNames(name));
+        if (keys.isEmpty())
+            continue;
+        if (book.unit(keys.first()) == ReportUnit::Date || isDayColumn(keys.first())) {
+            sourceName = name;
+            rows = *list;
+            columns = keys;
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        return std::nullopt;
+
+    const QString xField = columns.first();
+    QStringList numericFields;
+    for (qsizetype c = 1; c < columns.size(); ++c) {
+        bool anyNumber = false, anyText = false;
+        for (const JSONValue &row : std::as_const(rows)) {
+            const auto value = member(row, columns[c]);
+            if (!value)
+                continue;
+            anyNumber = anyNumber || value->kind() == JSONValue::Kind::Number;
+            anyText = anyText || value->kind() == JSONValue::Kind::String;
+        }
+        if (anyNumber && !anyText)
+            numericFields.append(columns[c]);
+    }
+
+    QStringList plotted;
+    if (reportId && chartSeriesByReport().contains(*reportId)) {
+        for (const QString &field : chartSeriesByReport()[*reportId]) {
+            if (numericFields.contains(field))
+                plotted.append(field);
+        }
+    }
+    if (plotted.isEmpty() && !numericFields.isEmpty()) {
+        const std::optional<ReportUnit> firstUnit = book.unit(numericFields.first());
+        for (const QString &field : std::as_const(numericFields)) {
+            const std::optional<ReportUnit> unit = book.unit(field);
+            if (firstUnit ? unit == firstUnit : (!unit || unit == ReportUnit::Count))
+                plotted.append(field);
+        }
+    }
+    if (plotted.size() > 4)
+        plotted.resize(4);
+    if (plotted.isEmpty())
+        return std::nullopt;
+
+    const std::optional<ReportUnit> unit = book.unit(plotted.first());
+    const double scale = unit == ReportUnit::Seconds ? 1.0 / 3600.0 : 1.0;
+    Chart chart;
+    chart.title = seriesTitle(sourceName, format.locale);
+    for (const QString &field : std::as_const(plotted))
+        chart.seriesNames.append(fieldLabel(field, format.locale));
+    for (const JSONValue &row : std::as_const(rows)) {
+        Chart::Point point;
+        const JSONValue x = member(row, xField).value_or(JSONValue::null());
+        point.label = axisLabel(scalar(x, format.locale), format.locale);
+        for (qsizetype i = 0; i < plotted.size(); ++i) {
+            const auto value = member(row, plotted[i]);
+            const auto number = value ? value->doubleValue() : std::nullopt;
+            point.values.insert(chart.seriesNames[i],
+                number ? std::optional<double>(*number * scale) : std::nullopt);
+        }
+        chart.points.append(std::move(point));
+    }
+    if (unit == ReportUnit::Seconds || unit == ReportUnit::Hours)
+        chart.unitLabel = text(QT_TRANSLATE_NOOP("reports", "hours"), format.locale);
+    else if (unit == ReportUnit::Usd)
+        chart.unitLabel = QStringLiteral("USD");
+    chart.style = reportId == QStringLiteral("ai-vs-human") ? Chart::Style::StackedBars
+                                                            : Chart::Style::Line;
+    return chart;
+}
+
+ReportPresentation::Grid ReportPresentation::heatGrid(
+    const JSONValue::Array &rows, const QString &valueKey)
+{
+    Grid grid(7, QList<qint64>(24, 0));
+    for (const JSONValue &row : rows) {
+        const auto weekday = member(row, QStringLiteral("weekday"));
+        const auto hour = member(row, QStringLiteral("hour"));
+        const auto w = weekday ? weekday->doubleValue() : std::nullopt;
+        const auto h = hour ? hour->doubleValue() : std::nullopt;
+        if (!w || !h)
+            continue;
+        const auto day = reports::integerPart(*w), time = reports::integerPart(*h);
+        if (!day || !time || *day < 1 || *day > 7 || *time < 0 || *time > 23)
+            continue;
+        qint64 count = 0;
+        if (const auto value = member(row, valueKey); value && value->doubleValue()) {
+            const auto whole = reports::integerPart(*value->doubleValue());
+            if (!whole)
+                continue; // a count that fits no integer is left out, not guessed
+            count = *whole;
+        }
+        grid[*day - 1][*time] = count;
+    }
+    return grid;
+}
+
+ReportPresentation::Table ReportPresentation::busiestTimesTable(
+    const JSONValue::Array &rows, const QString &valueKey, const ReportFormat &format)
+{
+    QList<std::pair<double, JSONValue>> busy;
+    for (const JSONValue &row : rows) {
+        const auto value = member(row, valueKey);
+        const auto number = value ? value->doubleValue() : std::nullopt;
+        if (number && *number > 0)
+            busy.append({*number, row});
+    }
+    std::stable_sort(
+        busy.begin(), busy.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    if (busy.size() > 10)
+        busy.resize(10);
+
+    const QString weekdayKey = QStringLiteral("weekday"), hourKey = QStringLiteral("hour");
+    Table table;
+    table.title = text(QT_TRANSLATE_NOOP("reports", "Busiest times"), format.locale);
+    table.columns = {fieldLabel(weekdayKey, format.locale), fieldLabel(hourKey, format.locale),
+        fieldLabel(valueKey, format.locale)};
+    for (const auto &[number, row] : std::as_const(busy)) {
+        table.rows.append(
+            {format.display(member(row, weekdayKey).value_or(JSONValue()), weekdayKey),
+                format.display(member(row, hourKey).value_or(JSONValue()), hourKey),
+                format.display(member(row, valueKey).value_or(JSONValue()), valueKey)});
+        table.values.append({std::nullopt, std::nullopt, number});
+    }
+    const auto spec = format.book.spec(valueKey);
+    table.help = {std::nullopt, std::nullopt, spec ? spec->meaning : std::nullopt};
+    return table;
+}
+
+std::optional<ReportPresentation::Flow> ReportPresentation::flow(
+    const JSONValue::Array &rows, const ReportFormat &format)
+{
+    static const QStringList stages{
+        QStringLiteral("channel"), QStringLiteral("firstHandler"), QStringLiteral("outcome")};
+    if (rows.isEmpty())
+        return std::nullopt;
+    for (const JSONValue &row : rows) {
+        for (const QString &stage : stages) {
+            const auto value = member(row, stage);
+            if (!value || !value->stringValue())
+                return std::nullopt;
+        }
+    }
+    std::optional<QString> valueField;
+    for (const QString &key : reports::sortedKeys(*rows.first().objectValue())) {
+        if (stages.contains(key))
+            continue;
+        const bool everyRow = std::all_of(rows.cbegin(), rows.cend(), [&](const JSONValue &row) {
+            const auto value = member(row, key);
+            return value && value->kind() == JSONValue::Kind::Number;
+        });
+        if (everyRow) {
+            valueField = key;
+            break;
+        }
+    }
+    if (!valueField)
+        return std::nullopt;
+
+    QList<QStringList> nodes(3);
+    QList<QHash<QString, int>> index(3);
+    std::map<std::pair<int, int>, double> first, second;
+    for (const JSONValue &row : rows) {
+        int at[3];
+        for (int s = 0; s < 3; ++s) {
+            const QString name = *member(row, stages[s])->stringValue();
+            auto it = index[s].constFind(name);
+            if (it == index[s].cend()) {
+                it = index[s].insert(name, int(nodes[s].size()));
+                nodes[s].append(name);
+            }
+            at[s] = *it;
+        }
+        const double value = *member(row, *valueField)->doubleValue();
+        if (value > 0) {
+            first[{at[0], at[1]}] += value;
+            second[{at[1], at[2]}] += value;
+        }
+    }
+    if (first.empty())
+        return std::nullopt;
+    Flow flow;
+    for (int s = 0; s < 3; ++s) {
+        QStringList labels;
+        for (const QString &name : std::as_const(nodes[s]))
+            labels.append(format.label(name, stages[s]));
+        flow.columns.append(labels);
+    }
+    flow.firstLinks = sortedLinks(first);
+    flow.secondLinks = sortedLinks(second);
+    return flow;
+}
+
+} // namespace tolvane

@@ -1,0 +1,417 @@
+#include "core/reports/export.h"
+
+#include "core/reports/numeric.h"
+
+#include <QtCore/QSet>
+
+#include <cmath>
+
+namespace tolvane {
+
+namespace {
+
+bool isCsvNumeric(const QString &cell)
+{
+    QString stripped = cell;
+    stripped.remove(u',').remove(u'$').remove(u'%').remove(u' ');
+    if (stripped.isEmpty())
+        return false;
+    const QChar first = stripped.front();
+    if (first.isSpace() || first.category() == QChar::Other_Control)
+        return false;
+    return reports::readNumber(stripped).has_value();
+}
+
+QString csvCell(const QString &cell)
+{
+    QString doubled = cell;
+    doubled.replace(u'"', QStringLiteral("\"\""));
+    if (!cell.isEmpty()) {
+        const char16_t first = cell.front().unicode();
+        // A spreadsheet runs a cell that starts like a formula; tab and CR can hide one.
+        const bool risky = first == u'=' || first == u'+' || first == u'-' || first == u'@'
+            || first == u'\t' || first == u'\r';
+        if (risky && !isCsvNumeric(cell))
+            return QStringLiteral("\"'") + doubled + u'"';
+    }
+    for (QChar c : cell) {
+        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n' || c == u'\t')
+            return u'"' + doubled + u'"';
+    }
+    return cell;
+}
+
+QString csvLine(const QStringList &cells)
+{
+    QStringList escaped;
+    escaped.reserve(cells.size());
+    for (const QString &cell : cells)
+        escaped.append(csvCell(cell));
+    return escaped.join(u',');
+}
+
+QStringList padded(QStringList row, qsizetype columns)
+{
+    while (row.size() < columns)
+        row.append(QString());
+    return row;
+}
+
+QString slug(const QString &title)
+{
+    QString out;
+    for (const char32_t c : title.toUcs4()) {
+        if (QChar::isLetterOrNumber(c))
+            out += QString::fromUcs4(&c, 1).toLower();
+        else
+            out += u'-';
+    }
+    while (out.contains(QStringLiteral("--")))
+        out.replace(QStringLiteral("--"), QStringLiteral("-"));
+    qsizetype start = 0, end = out.size();
+    while (start < end && out[start] == u'-')
+        ++start;
+    while (end > start && out[end - 1] == u'-')
+        --end;
+    out = out.mid(start, end - start);
+    return out.isEmpty() ? QStringLiteral("report") : out;
+}
+
+QString markdownCell(QString cell)
+{
+    cell.replace(u'|', QStringLiteral("\\|"));
+    cell.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    cell.replace(u'\n', u' ');
+    return cell;
+}
+
+QString markdownRow(const QStringList &cells)
+{
+    QStringList escaped;
+    escaped.reserve(cells.size());
+    for (const QString &cell : cells)
+        escaped.append(markdownCell(cell));
+    return QStringLiteral("| ") + escaped.join(QStringLiteral(" | ")) + QStringLiteral(" |");
+}
+
+QString separator(qsizetype columns)
+{
+    return u'|' + QStringLiteral(" --- |").repeated(std::max<qsizetype>(1, columns));
+}
+
+QString exportText(const char *english, const QLocale &locale)
+{
+    return reports::text(english, locale);
+}
+
+} // namespace
+
+QString ReportCSV::make(const ReportPresentation &presentation, const QString &title,
+    const std::optional<QString> &period)
+{
+    QStringList lines{csvCell(title)};
+    const QString shownPeriod = period ? *period : presentation.period.value_or(QString());
+    if (!shownPeriod.isEmpty())
+        lines.append(csvCell(shownPeriod));
+    if (!presentation.stats.isEmpty()) {
+        lines.append(QString());
+        lines.append(csvLine(
+            {QStringLiteral("Measure"), QStringLiteral("Value"), QStringLiteral("Compared with")}));
+        for (const auto &figure : presentation.stats)
+            lines.append(csvLine({figure.label, figure.value, figure.caption.value_or(QString())}));
+    }
+    for (const auto &table : presentation.tables) {
+        lines.append(QString());
+        if (!table.title.isEmpty())
+            lines.append(csvCell(table.title));
+        lines.append(csvLine(table.columns));
+        for (const QStringList &row : table.rows)
+            lines.append(csvLine(padded(row, table.columns.size())));
+    }
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+QString ReportCSV::filename(const QString &title, const QDateTime &when, const QTimeZone &zone)
+{
+    const QDate day = when.toTimeZone(zone).date();
+    return slug(title) + u'-'
+        + QStringLiteral("%1-%2-%3")
+              .arg(day.year(), 4, 10, QLatin1Char('0'))
+              .arg(day.month(), 2, 10, QLatin1Char('0'))
+              .arg(day.day(), 2, 10, QLatin1Char('0'))
+        + QStringLiteral(".csv");
+}
+
+QString ReportExport::filename(
+    const QString &title, const QString &ext, const QDateTime &when, const QTimeZone &zone)
+{
+    return ReportCSV::filename(title, when, zone).chopped(4) + u'.' + ext;
+}
+
+QString ReportExport::markdown(
+    const ReportPresentation &presentation, const QString &title, const QLocale &locale)
+{
+    QStringList lines{QStringLiteral("# ") + title};
+    if (presentation.period)
+        lines << QString() << *presentation.period;
+    if (presentation.timezoneNote)
+        lines << QString() << u'_' + *presentation.timezoneNote + u'_';
+    if (!presentation.stats.isEmpty()) {
+        lines << QString()
+              << QStringLiteral("## ") + exportText(QT_TRANSLATE_NOOP("reports", "Figures"), locale)
+              << QString();
+        lines << markdownRow({exportText(QT_TRANSLATE_NOOP("reports", "Measure"), locale),
+            exportText(QT_TRANSLATE_NOOP("reports", "Value"), locale),
+            exportText(QT_TRANSLATE_NOOP("reports", "Compared with"), locale)});
+        lines << separator(3);
+        for (const auto &figure : presentation.stats)
+            lines << markdownRow({figure.label, figure.value, figure.caption.value_or(QString())});
+    }
+    for (const auto &table : presentation.tables) {
+        if (table.rows.isEmpty())
+            continue;
+        lines << QString() << QStringLiteral("## ") + table.title << QString();
+        lines << markdownRow(table.columns) << separator(table.columns.size());
+        const qsizetype shown = std::min<qsizetype>(table.rows.size(), 500);
+        for (qsizetype i = 0; i < shown; ++i)
+            lines << markdownRow(padded(table.rows[i], table.columns.size()));
+    }
+    QStringList meanings;
+    QSet<QString> seen;
+    auto addMeaning = [&](const QString &name, const QString &meaning) {
+        if (seen.contains(name))
+            return;
+        seen.insert(name);
+        meanings << QStringLiteral("- **") + name + QStringLiteral("**: ") + meaning;
+    };
+    for (const auto &figure : presentation.stats) {
+        if (figure.help)
+            addMeaning(figure.label, *figure.help);
+    }
+    for (const auto &table : presentation.tables) {
+        const qsizetype reach = std::min(table.columns.size(), table.help.size());
+        for (qsizetype c = 0; c < reach; ++c) {
+            if (table.help[c])
+                addMeaning(table.columns[c], *table.help[c]);
+        }
+    }
+    if (!meanings.isEmpty()) {
+        lines << QString()
+              << QStringLiteral("## ")
+                + exportText(QT_TRANSLATE_NOOP("reports", "What these mean"), locale)
+              << QString() << meanings;
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
+namespace {
+
+// A pretty-printed JSON writer for the export's fixed shape: members are written in sorted key
+// order by the caller, four blanks a level, "/" left alone. Building a QJsonDocument of a large
+// report and printing it copies the document many times over; this writes each byte once.
+class JsonWriter {
+public:
+    QString out;
+    bool failed = false; // a number JSON cannot hold, or a text that is not valid Unicode
+
+    void beginObject() { open(u'{'); }
+    void endObject() { close(u'}'); }
+    void beginArray() { open(u'['); }
+    void endArray() { close(u']'); }
+
+    void key(const char *name)
+    {
+        item();
+        out += u'"' + QLatin1String(name) + QStringLiteral("\": ");
+        pendingKey = true;
+    }
+    void string(const QString &text)
+    {
+        item();
+        if (!QStringView(text).isValidUtf16())
+            failed = true;
+        out += u'"';
+        for (QChar c : text) {
+            switch (c.unicode()) {
+            case u'"':
+                out += QStringLiteral("\\\"");
+                break;
+            case u'\\':
+                out += QStringLiteral("\\\\");
+                break;
+            case u'\b':
+                out += QStringLiteral("\\b");
+                break;
+            case u'\f':
+                out += QStringLiteral("\\f");
+                break;
+            case u'\n':
+                out += QStringLiteral("\\n");
+                break;
+            case u'\r':
+                out += QStringLiteral("\\r");
+                break;
+            case u'\t':
+                out += QStringLiteral("\\t");
+                break;
+            default:
+                if (c.unicode() < 0x20)
+                    out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                else
+                    out += c;
+            }
+        }
+        out += u'"';
+    }
+    void number(double value)
+    {
+        item();
+        if (!std::isfinite(value)) {
+            failed = true;
+            return;
+        }
+        // Whole numbers within exact double range are written without a fraction.
+        if (value == std::trunc(value) && std::abs(value) < 9007199254740992.0)
+            out += QString::number(qint64(value));
+        else
+            out += QString::number(value, 'g', QLocale::FloatingPointShortest);
+    }
+
+private:
+    struct Level {
+        bool empty = true;
+    };
+    QList<Level> levels;
+    bool pendingKey = false;
+
+    void indent(qsizetype depth) { out += QString(depth * 4, u' '); }
+    // Starts a value: after a key it follows on the same line, in a list it takes its own line.
+    void item()
+    {
+        if (pendingKey) {
+            pendingKey = false;
+            return;
+        }
+        if (levels.isEmpty())
+            return;
+        if (!levels.last().empty)
+            out += u',';
+        levels.last().empty = false;
+        out += u'\n';
+        indent(levels.size());
+    }
+    void open(QChar bracket)
+    {
+        item();
+        out += bracket;
+        levels.append(Level{});
+    }
+    void close(QChar bracket)
+    {
+        levels.removeLast();
+        out += u'\n';
+        indent(levels.size());
+        out += bracket;
+    }
+};
+
+} // namespace
+
+QString ReportExport::json(
+    const ReportPresentation &presentation, const QString &reportId, const QString &title)
+{
+    JsonWriter w;
+    w.beginObject();
+    w.key("figures");
+    w.beginArray();
+    for (const auto &figure : presentation.stats) {
+        w.beginObject();
+        if (figure.caption) {
+            w.key("comparison");
+            w.string(*figure.caption);
+        }
+        w.key("display");
+        w.string(figure.value);
+        w.key("label");
+        w.string(figure.label);
+        if (figure.help) {
+            w.key("meaning");
+            w.string(*figure.help);
+        }
+        if (figure.unit) {
+            w.key("unit");
+            w.string(*figure.unit);
+        }
+        if (figure.raw) {
+            w.key("value");
+            w.number(*figure.raw);
+        }
+        w.endObject();
+    }
+    w.endArray();
+    if (presentation.period) {
+        w.key("period");
+        w.string(*presentation.period);
+    }
+    w.key("report");
+    w.string(reportId);
+    w.key("tables");
+    w.beginArray();
+    for (const auto &table : presentation.tables) {
+        w.beginObject();
+        w.key("columns");
+        w.beginArray();
+        for (qsizetype c = 0; c < table.columns.size(); ++c) {
+            w.beginObject();
+            w.key("label");
+            w.string(table.columns[c]);
+            if (c < table.help.size() && table.help[c]) {
+                w.key("meaning");
+                w.string(*table.help[c]);
+            }
+            w.endObject();
+        }
+        w.endArray();
+        w.key("display");
+        w.beginArray();
+        for (const QStringList &texts : table.rows) {
+            w.beginArray();
+            for (const QString &text : texts)
+                w.string(text);
+            w.endArray();
+        }
+        w.endArray();
+        w.key("rows");
+        w.beginArray();
+        const qsizetype reach = std::min(table.rows.size(), table.values.size());
+        for (qsizetype r = 0; r < reach; ++r) {
+            const QStringList &texts = table.rows[r];
+            const auto &numbers = table.values[r];
+            w.beginArray();
+            for (qsizetype c = 0; c < texts.size(); ++c) {
+                if (c < numbers.size() && numbers[c])
+                    w.number(*numbers[c]);
+                else
+                    w.string(texts[c]);
+            }
+            w.endArray();
+        }
+        w.endArray();
+        w.key("title");
+        w.string(table.title);
+        w.endObject();
+    }
+    w.endArray();
+    if (presentation.timezoneNote) {
+        w.key("timezone");
+        w.string(*presentation.timezoneNote);
+    }
+    w.key("title");
+    w.string(title);
+    w.endObject();
+    if (w.failed)
+        return QStringLiteral("{}");
+    return w.out + u'\n';
+}
+
+} // namespace tolvane

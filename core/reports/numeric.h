@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <algorithm>
+#include <optional>
+
+namespace tolvane::reports {
+
+// A text reads as a number only when it is not empty, does not begin with white space or NUL,
+// and strtod in the "C" locale consumes all of it (whatever the process locale is). Infinity and
+// not-a-number words are read by strtod but count as unreadable: nothing downstream can use them.
+std::optional<double> readNumber(QStringView text);
+
+// The integer part of a number (toward zero); absent when it is not finite or does not fit.
+std::optional<qint64> integerPart(double value);
+
+// Sums that stay within qint64: saturates instead of wrapping.
+qint64 saturatingAdd(qint64 a, qint64 b);
+
+// Order of texts: Unicode scalar values, case-sensitive. `textLess` compares the canonically
+// composed forms (the order lists of people's texts use); `codePointLess` the texts as they are
+// (the order of JSON keys).
+int compareCodePoints(QStringView a, QStringView b);
+bool codePointLess(QStringView a, QStringView b);
+bool textLess(const QString &a, const QString &b);
+
+// Keys sorted by code points (QMap sorts by UTF-16 code units, which differs past U+D7FF).
+template <typename Map> QStringList sortedKeys(const Map &map)
+{
+    QStringList keys = map.keys();
+    // Code-unit order equals code-point order unless a key holds U+D800 or above.
+    const bool plain = std::all_of(keys.cbegin(), keys.cend(), [](const QString &key) {
+        return std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() < 0xD800; });
+    });
+    if (plain)
+        return keys;
+    std::stable_sort(keys.begin(), keys.end(),
+        [](const QString &a, const QString &b) { return codePointLess(a, b); });
+    return keys;
+}
+
+} // namespace tolvane::reports

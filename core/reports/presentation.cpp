@@ -1,0 +1,234 @@
+#include "core/reports/presentation.h"
+
+#include "core/reports/icu_formats.h"
+#include "core/reports/numeric.h"
+
+#include <QtCore/QRegularExpression>
+
+#include <cmath>
+
+namespace tolvane {
+
+using reports::text;
+
+ReportPresentation::Table::Table(QString tableTitle, QStringList tableColumns,
+    QList<QStringList> tableRows, std::optional<QList<QList<std::optional<double>>>> tableValues,
+    QList<std::optional<QString>> tableHelp)
+    : title(std::move(tableTitle)),
+      columns(std::move(tableColumns)),
+      rows(std::move(tableRows)),
+      help(std::move(tableHelp))
+{
+    if (tableValues) {
+        values = std::move(*tableValues);
+        return;
+    }
+    values.reserve(rows.size());
+    for (const QStringList &row : rows) {
+        QList<std::optional<double>> numbers;
+        numbers.reserve(row.size());
+        for (const QString &cell : row)
+            numbers.append(numericValue(cell));
+        values.append(std::move(numbers));
+    }
+}
+
+std::optional<double> ReportPresentation::Chart::Point::value(const QString &series) const
+{
+    return values.value(series, std::nullopt);
+}
+
+ReportPresentation::Visual ReportPresentation::visual() const
+{
+    if (heat)
+        return Heatmap{*heat};
+    if (countries)
+        return Map{*countries};
+    if (flowData)
+        return FlowView{*flowData};
+    if (chart)
+        return Line{};
+    if (auto found = parts()) {
+        if (found->size() <= 6)
+            return Ring{std::move(*found)};
+        return Bars{std::move(*found)};
+    }
+    return None{};
+}
+
+std::optional<QList<ReportPresentation::Part>> ReportPresentation::parts() const
+{
+    const Table *candidate = nullptr;
+    for (const Table &table : tables) {
+        if (table.columns.size() == 2) {
+            candidate = &table;
+            break;
+        }
+    }
+    if (!candidate || candidate->rows.size() < 2)
+        return std::nullopt;
+    auto numericColumn = [&](int column) {
+        for (const auto &row : candidate->values) {
+            if (row.size() != 2 || !row[column])
+                return false;
+        }
+        return true;
+    };
+    const bool first = numericColumn(0), second = numericColumn(1);
+    if (!first && !second)
+        return std::nullopt;
+    const int valueColumn = second ? 1 : 0;
+    const int labelColumn = 1 - valueColumn;
+    QList<Part> found;
+    const qsizetype reach = std::min(candidate->rows.size(), candidate->values.size());
+    for (qsizetype i = 0; i < reach; ++i) {
+        const QStringList &texts = candidate->rows[i];
+        const auto &numbers = candidate->values[i];
+        if (texts.size() != 2 || numbers.size() != 2 || !numbers[valueColumn])
+            continue;
+        found.append(Part{texts[labelColumn], *numbers[valueColumn], texts[valueColumn]});
+    }
+    if (found.size() != candidate->rows.size())
+        return std::nullopt;
+    return found;
+}
+
+const QSet<QString> &ReportPresentation::metaKeys()
+{
+    static const QSet<QString> keys{QStringLiteral("ok"), QStringLiteral("channel"),
+        QStringLiteral("fields"), QStringLiteral("meaning"), QStringLiteral("range"),
+        QStringLiteral("previous"), QStringLiteral("timezone"), QStringLiteral("id"),
+        QStringLiteral("slug"), QStringLiteral("title"), QStringLiteral("section"),
+        QStringLiteral("generatedAt"), QStringLiteral("error")};
+    return keys;
+}
+
+const QSet<QString> &ReportPresentation::hiddenFigureKeys()
+{
+    static const QSet<QString> keys{QStringLiteral("hasBoard"), QStringLiteral("targetSeconds")};
+    return keys;
+}
+
+const QSet<QString> &ReportPresentation::hiddenColumns()
+{
+    static const QSet<QString> keys{QStringLiteral("teammate"), QStringLiteral("walletFull")};
+    return keys;
+}
+
+QString ReportPresentation::scalar(const JSONValue &value, const QLocale &locale)
+{
+    switch (value.kind()) {
+    case JSONValue::Kind::String:
+        return *value.stringValue();
+    case JSONValue::Kind::Number:
+        return number(*value.doubleValue(), locale);
+    case JSONValue::Kind::Bool:
+        return *value.boolValue() ? text(QT_TRANSLATE_NOOP("reports", "Yes"), locale)
+                                  : text(QT_TRANSLATE_NOOP("reports", "No"), locale);
+    case JSONValue::Kind::Array: {
+        QStringList parts;
+        const JSONValue::Array elements = *value.arrayValue();
+        for (const JSONValue &element : elements)
+            parts.append(scalar(element, locale));
+        return parts.join(QStringLiteral(", "));
+    }
+    case JSONValue::Kind::Object:
+        return {};
+    case JSONValue::Kind::Null:
+        break;
+    }
+    return QStringLiteral("-");
+}
+
+QString ReportPresentation::number(double value, const QLocale &locale)
+{
+    const int digits = value == std::round(value) ? 0 : 2;
+    const QString text = reports::icu::decimal(locale, value, digits);
+    return text.isEmpty() ? locale.toString(value, 'f', digits) : text;
+}
+
+std::optional<QDate> ReportPresentation::wireDay(const QString &dayText)
+{
+    return reports::readWireDay(dayText);
+}
+
+QString ReportPresentation::axisLabel(const QString &dayText, const QLocale &locale)
+{
+    if (dayText.size() >= 10) {
+        if (const auto day = wireDay(dayText)) {
+            const QString label = reports::icu::skeletonDate(
+                locale, "dMMM", QDateTime(*day, QTime(0, 0), QTimeZone::utc()), QTimeZone::utc());
+            if (!label.isEmpty())
+                return label;
+        }
+    }
+    return dayText;
+}
+
+std::optional<QString> ReportPresentation::periodText(
+    const std::optional<JSONValue> &range, const QLocale &locale)
+{
+    if (!range)
+        return std::nullopt;
+    const auto from = (*range)[QStringLiteral("from")];
+    const auto to = (*range)[QStringLiteral("to")];
+    const auto fromText = from ? from->stringValue() : std::nullopt;
+    const auto toText = to ? to->stringValue() : std::nullopt;
+    if (!fromText || !toText)
+        return std::nullopt;
+    const auto first = wireDay(*fromText), last = wireDay(*toText);
+    if (first && last && *first <= *last) {
+        const QString text = reports::icu::interval(locale, "dMMMyyyy",
+            QDateTime(*first, QTime(0, 0), QTimeZone::utc()),
+            QDateTime(*last, QTime(0, 0), QTimeZone::utc()), QTimeZone::utc());
+        if (!text.isEmpty())
+            return text;
+    }
+    return *fromText + QStringLiteral(" - ") + *toText;
+}
+
+QString ReportPresentation::humanize(const QString &fieldName)
+{
+    static const QRegularExpression wordBreak(QStringLiteral("([a-z0-9])([A-Z])"));
+    QString words = fieldName;
+    words.replace(u'_', u' ');
+    words.replace(wordBreak, QStringLiteral("\\1 \\2"));
+    words = words.toLower();
+    qsizetype start = 0, end = words.size();
+    while (start < end && (words[start] == u' ' || words[start] == u'\t'))
+        ++start;
+    while (end > start && (words[end - 1] == u' ' || words[end - 1] == u'\t'))
+        --end;
+    words = words.mid(start, end - start);
+    if (words.isEmpty())
+        return fieldName;
+    words[0] = words[0].toUpper();
+    return words;
+}
+
+std::optional<double> ReportPresentation::numericValue(const QString &displayText)
+{
+    QString stripped = displayText;
+    stripped.remove(u',').remove(u'$').remove(u'%');
+    qsizetype start = 0, end = stripped.size();
+    while (start < end && (stripped[start] == u' ' || stripped[start] == u'\t'))
+        ++start;
+    while (end > start && (stripped[end - 1] == u' ' || stripped[end - 1] == u'\t'))
+        --end;
+    const QStringView rest = QStringView(stripped).mid(start, end - start);
+    if (!rest.isEmpty() && (rest.front().category() == QChar::Other_Control))
+        return std::nullopt;
+    return reports::readNumber(rest);
+}
+
+bool ReportPresentation::isDayColumn(const QString &column)
+{
+    const QString lower = column.toLower();
+    // A day of the week names no day on a time axis.
+    if (lower.endsWith(u"weekday"))
+        return false;
+    return lower == u"date" || lower == u"day" || lower == u"week" || lower.endsWith(u"date")
+        || lower.endsWith(u"day");
+}
+
+} // namespace tolvane

@@ -1,0 +1,255 @@
+#include "core/reports/export.h"
+#include "tests/core/print_qt.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tolvane {
+namespace {
+
+using P = ReportPresentation;
+
+const QLocale us(QLocale::English, QLocale::UnitedStates);
+
+P sample()
+{
+    P p;
+    p.period = u"Jan 1 - 7, 2026"_qs;
+    p.timezoneNote = u"Times are in UTC."_qs;
+    p.timezone = u"UTC"_qs;
+    p.stats = {P::Stat{u"Tickets"_qs, u"1,234"_qs, u"up from 1,000"_qs, P::Stat::Trend::Up,
+                   u"Tickets that arrived."_qs, 1234, u"count"_qs},
+        P::Stat{u"Typical first reply"_qs, u"-"_qs, std::nullopt}};
+    p.tables = {
+        P::Table(u"By channel"_qs, {u"Channel"_qs, u"Tickets"_qs},
+            {{u"=SUM(A1)"_qs, u"12%"_qs}, {u"line\r\nbreak | pipe"_qs, u"-12.5"_qs}, {u"@home"_qs}},
+            QList<QList<std::optional<double>>>{
+                {std::nullopt, 12.0}, {std::nullopt, -12.5}, {std::nullopt}},
+            {std::nullopt, u"Share of tickets."_qs}),
+        P::Table(u"Empty"_qs, {u"Day"_qs, u"Tickets"_qs}, {}, std::nullopt,
+            {u"The day."_qs, u"Tickets that arrived again."_qs})};
+    return p;
+}
+
+TEST(ReportExport, WritesCsvBytes)
+{
+    EXPECT_EQ(ReportCSV::make(sample(), u"Busiest hours"_qs),
+        u"Busiest hours\r\n"
+        "\"Jan 1 - 7, 2026\"\r\n"
+        "\r\n"
+        "Measure,Value,Compared with\r\n"
+        "Tickets,\"1,234\",\"up from 1,000\"\r\n"
+        "Typical first reply,\"'-\",\r\n"
+        "\r\n"
+        "By channel\r\n"
+        "Channel,Tickets\r\n"
+        "\"'=SUM(A1)\",12%\r\n"
+        "\"line\r\nbreak | pipe\",-12.5\r\n"
+        "\"'@home\",\r\n"
+        "\r\n"
+        "Empty\r\n"
+        "Day,Tickets\r\n"_qs);
+    EXPECT_EQ(ReportCSV::make(P{}, u"T"_qs), u"T\r\n"_qs);
+    P dated;
+    dated.period = u"old"_qs;
+    EXPECT_EQ(ReportCSV::make(dated, u"T"_qs, u"new"_qs), u"T\r\nnew\r\n"_qs);
+    EXPECT_EQ(ReportCSV::make(dated, u"T"_qs, u""_qs), u"T\r\n"_qs);
+}
+
+TEST(ReportExport, GuardsAndQuotesCsvCells)
+{
+    struct Case {
+        const char16_t *cell;
+        const char16_t *written;
+    } cases[] = {
+        {u"=SUM(A1)", u"\"'=SUM(A1)\""},
+        {u"=\"x\"", u"\"'=\"\"x\"\"\""},
+        {u"-12.5", u"-12.5"},
+        {u"-$1,234", u"\"-$1,234\""},
+        {u"+1 555", u"+1 555"},
+        {u"+", u"\"'+\""},
+        {u"-", u"\"'-\""},
+        {u"-abc", u"\"'-abc\""},
+        {u"@user", u"\"'@user\""},
+        {u"\t=1+1", u"\"'\t=1+1\""},
+        {u"\r=1+1", u"\"'\r=1+1\""},
+        {u"-inf", u"\"'-inf\""},
+        {u"a\tb", u"\"a\tb\""},
+        {u"say \"hi\"", u"\"say \"\"hi\"\"\""},
+        {u"plain", u"plain"},
+        {u"", u""},
+    };
+    for (const Case &c : cases) {
+        P p;
+        p.tables = {P::Table(u""_qs, {QString::fromUtf16(c.cell)}, {}, std::nullopt)};
+        EXPECT_EQ(ReportCSV::make(p, u"T"_qs),
+            u"T\r\n\r\n"_qs + QString::fromUtf16(c.written) + u"\r\n"_qs)
+            << QString::fromUtf16(c.cell).toStdString();
+    }
+}
+
+TEST(ReportExport, WritesMarkdownBytes)
+{
+    EXPECT_EQ(ReportExport::markdown(sample(), u"Busiest hours"_qs, us),
+        u"# Busiest hours\n"
+        "\n"
+        "Jan 1 - 7, 2026\n"
+        "\n"
+        "_Times are in UTC._\n"
+        "\n"
+        "## Figures\n"
+        "\n"
+        "| Measure | Value | Compared with |\n"
+        "| --- | --- | --- |\n"
+        "| Tickets | 1,234 | up from 1,000 |\n"
+        "| Typical first reply | - |  |\n"
+        "\n"
+        "## By channel\n"
+        "\n"
+        "| Channel | Tickets |\n"
+        "| --- | --- |\n"
+        "| =SUM(A1) | 12% |\n"
+        "| line break \\| pipe | -12.5 |\n"
+        "| @home |  |\n"
+        "\n"
+        "## What these mean\n"
+        "\n"
+        "- **Tickets**: Tickets that arrived.\n"
+        "- **Day**: The day.\n"_qs);
+    EXPECT_EQ(ReportExport::markdown(P{}, u"T"_qs, us), u"# T\n"_qs);
+
+    P long501;
+    QList<QStringList> rows;
+    for (int i = 0; i < 501; ++i)
+        rows.append({QString::number(i)});
+    long501.tables = {P::Table(u"Rows"_qs, {u"n"_qs}, rows, std::nullopt)};
+    EXPECT_EQ(ReportExport::markdown(long501, u"T"_qs, us).count(u'\n'), 6 + 500);
+    EXPECT_EQ(ReportCSV::make(long501, u"T"_qs).count(u"\r\n"_qs), 4 + 501);
+}
+
+TEST(ReportExport, WritesJsonBytes)
+{
+    EXPECT_EQ(ReportExport::json(sample(), u"busiest-hours"_qs, u"Busiest hours/7d"_qs), uR"json({
+    "figures": [
+        {
+            "comparison": "up from 1,000",
+            "display": "1,234",
+            "label": "Tickets",
+            "meaning": "Tickets that arrived.",
+            "unit": "count",
+            "value": 1234
+        },
+        {
+            "display": "-",
+            "label": "Typical first reply"
+        }
+    ],
+    "period": "Jan 1 - 7, 2026",
+    "report": "busiest-hours",
+    "tables": [
+        {
+            "columns": [
+                {
+                    "label": "Channel"
+                },
+                {
+                    "label": "Tickets",
+                    "meaning": "Share of tickets."
+                }
+            ],
+            "display": [
+                [
+                    "=SUM(A1)",
+                    "12%"
+                ],
+                [
+                    "line\r\nbreak | pipe",
+                    "-12.5"
+                ],
+                [
+                    "@home"
+                ]
+            ],
+            "rows": [
+                [
+                    "=SUM(A1)",
+                    12
+                ],
+                [
+                    "line\r\nbreak | pipe",
+                    -12.5
+                ],
+                [
+                    "@home"
+                ]
+            ],
+            "title": "By channel"
+        },
+        {
+            "columns": [
+                {
+                    "label": "Day",
+                    "meaning": "The day."
+                },
+                {
+                    "label": "Tickets",
+                    "meaning": "Tickets that arrived again."
+                }
+            ],
+            "display": [
+            ],
+            "rows": [
+            ],
+            "title": "Empty"
+        }
+    ],
+    "timezone": "Times are in UTC.",
+    "title": "Busiest hours/7d"
+}
+)json"_qs);
+
+    P odd;
+    odd.stats = {P::Stat{
+        u"a\u0001\"\\/\u00e9"_qs, u"x"_qs, std::nullopt, std::nullopt, std::nullopt, 1e300}};
+    const QString written = ReportExport::json(odd, u"r"_qs, u"t"_qs);
+    QJsonParseError error;
+    const QJsonDocument read = QJsonDocument::fromJson(written.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << written.toStdString();
+    const QJsonObject figure = read.object()[u"figures"_qs].toArray()[0].toObject();
+    EXPECT_EQ(figure[u"label"_qs].toString(), u"a\u0001\"\\/\u00e9"_qs);
+    EXPECT_EQ(figure[u"value"_qs].toDouble(), 1e300);
+    EXPECT_TRUE(written.contains(u"\\u0001\\\"\\\\/"_qs)) << written.toStdString();
+
+    P lone;
+    lone.stats = {P::Stat{QString(QChar(0xD800)), u"x"_qs, std::nullopt}};
+    EXPECT_EQ(ReportExport::json(lone, u"r"_qs, u"t"_qs), u"{}"_qs);
+
+    P infinite;
+    infinite.stats
+        = {P::Stat{u"x"_qs, u"x"_qs, std::nullopt, std::nullopt, std::nullopt, INFINITY}};
+    EXPECT_EQ(ReportExport::json(infinite, u"r"_qs, u"t"_qs), u"{}"_qs);
+}
+
+TEST(ReportExport, ProposesFileNames)
+{
+    const QDateTime when(QDate(2026, 1, 5), QTime(23, 30), QTimeZone::utc());
+    const QTimeZone utc = QTimeZone::utc();
+    EXPECT_EQ(ReportCSV::filename(u"Busiest hours \u2014 week 2"_qs, when, utc),
+        u"busiest-hours-week-2-2026-01-05.csv"_qs);
+    EXPECT_EQ(ReportExport::filename(u"Busiest hours \u2014 week 2"_qs, u"md"_qs, when, utc),
+        u"busiest-hours-week-2-2026-01-05.md"_qs);
+    EXPECT_EQ(ReportCSV::filename(u"?!--"_qs, when, utc), u"report-2026-01-05.csv"_qs);
+    EXPECT_EQ(ReportExport::filename(u"\u00dcbersicht K\u00e4ufe"_qs, u""_qs, when, utc),
+        u"\u00fcbersicht-k\u00e4ufe-2026-01-05."_qs);
+    // The local calendar day: half past midnight in Berlin.
+    EXPECT_EQ(ReportExport::filename(u"A"_qs, u"pdf"_qs, when, QTimeZone("Europe/Berlin")),
+        u"a-2026-01-06.pdf"_qs);
+}
+
+} // namespace
+} // namespace tolvane

@@ -1,0 +1,230 @@
+#include "client/json/record.h"
+#include "core/reports/presentation.h"
+#include "tests/core/print_qt.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace {
+
+using P = ReportPresentation;
+
+const QLocale us(QLocale::English, QLocale::UnitedStates);
+
+JSONValue js(const char *text)
+{
+    return JSONValue::fromJson(json::parse(QByteArray(text)));
+}
+
+P::Table twoColumns(QList<QStringList> rows)
+{
+    return P::Table(u"t"_qs, {u"a"_qs, u"b"_qs}, std::move(rows), std::nullopt);
+}
+
+QList<QStringList> numberedRows(int count)
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < count; ++i)
+        rows.append({u"row %1"_qs.arg(i), QString::number(i + 1)});
+    return rows;
+}
+
+TEST(ReportPresentationModel, ChoosesOneVisual)
+{
+    P withCountries;
+    withCountries.countries = P::CountryTotals();
+    withCountries.chart = P::Chart{u"c"_qs, {}, {}};
+    EXPECT_EQ(withCountries.visual(), P::Visual(P::Map{}));
+
+    P gridAndCountries = withCountries;
+    gridAndCountries.heat = P::Grid(7, QList<qint64>(24, 0));
+    EXPECT_TRUE(std::holds_alternative<P::Heatmap>(gridAndCountries.visual()));
+
+    P flowAndChart;
+    flowAndChart.flowData = P::Flow{};
+    flowAndChart.chart = P::Chart{};
+    EXPECT_TRUE(std::holds_alternative<P::FlowView>(flowAndChart.visual()));
+
+    P chartAndRing;
+    chartAndRing.chart = P::Chart{};
+    chartAndRing.tables = {twoColumns(numberedRows(3))};
+    EXPECT_EQ(chartAndRing.visual(), P::Visual(P::Line{}));
+}
+
+TEST(ReportPresentationModel, TurnsTwoColumnTablesIntoParts)
+{
+    struct Case {
+        const char *name;
+        QList<P::Table> tables;
+        P::Visual visual;
+    } cases[] = {
+        {"six rows: ring", {twoColumns(numberedRows(6))}, P::Visual(P::Ring{})},
+        {"seven rows: bars", {twoColumns(numberedRows(7))}, P::Visual(P::Bars{})},
+        {"one row: nothing", {twoColumns(numberedRows(1))}, P::Visual(P::None{})},
+        {"three columns",
+            {P::Table(u"t"_qs, {u"a"_qs, u"b"_qs, u"c"_qs},
+                {{u"x"_qs, u"1"_qs, u"2"_qs}, {u"y"_qs, u"3"_qs, u"4"_qs}}, std::nullopt)},
+            P::Visual(P::None{})},
+        {"a text row of three entries",
+            {P::Table(u"t"_qs, {u"a"_qs, u"b"_qs},
+                {{u"x"_qs, u"1"_qs}, {u"y"_qs, u"2"_qs, u"3"_qs}},
+                QList<QList<std::optional<double>>>{{std::nullopt, 1.0}, {std::nullopt, 2.0}})},
+            P::Visual(P::None{})},
+        {"fewer value rows than rows",
+            {P::Table(u"t"_qs, {u"a"_qs, u"b"_qs}, {{u"x"_qs, u"1"_qs}, {u"y"_qs, u"2"_qs}},
+                QList<QList<std::optional<double>>>{{std::nullopt, 1.0}})},
+            P::Visual(P::None{})},
+        {"first two-column table gives nothing, later not tried",
+            {twoColumns({{u"x"_qs, u"y"_qs}, {u"z"_qs, u"w"_qs}}), twoColumns(numberedRows(3))},
+            P::Visual(P::None{})},
+    };
+    for (const Case &c : cases) {
+        P presentation;
+        presentation.tables = c.tables;
+        EXPECT_EQ(presentation.visual().index(), c.visual.index()) << c.name;
+    }
+
+    P numberFirst;
+    numberFirst.tables = {P::Table(u"t"_qs, {u"a"_qs, u"b"_qs}, {}, std::nullopt),
+        twoColumns({{u"5"_qs, u"five"_qs}, {u"7"_qs, u"-"_qs}})};
+    numberFirst.tables.first().columns.append(u"c"_qs); // three columns: skipped
+    EXPECT_EQ(
+        numberFirst.parts(), (QList<P::Part>{{u"five"_qs, 5, u"5"_qs}, {u"-"_qs, 7, u"7"_qs}}));
+
+    P bothNumbers;
+    bothNumbers.tables = {twoColumns({{u"1"_qs, u"$10"_qs}, {u"2"_qs, u"20%"_qs}})};
+    EXPECT_EQ(
+        bothNumbers.parts(), (QList<P::Part>{{u"1"_qs, 10, u"$10"_qs}, {u"2"_qs, 20, u"20%"_qs}}));
+}
+
+TEST(ReportPresentationModel, EmptinessAndPointValues)
+{
+    P presentation;
+    presentation.chart = P::Chart{};
+    presentation.emptyNote = u"note"_qs;
+    EXPECT_TRUE(presentation.isEmpty());
+    presentation.stats = {P::Stat{u"a"_qs, u"1"_qs, std::nullopt}};
+    EXPECT_FALSE(presentation.isEmpty());
+
+    P::Chart::Point point{u"x"_qs, {{u"a"_qs, 1.5}, {u"b"_qs, std::nullopt}}};
+    EXPECT_EQ(point.value(u"a"_qs), 1.5);
+    EXPECT_EQ(point.value(u"b"_qs), std::nullopt);
+    EXPECT_EQ(point.value(u"c"_qs), std::nullopt);
+}
+
+TEST(ReportLabels, LabelsFieldsAndSeries)
+{
+    struct Case {
+        const char16_t *key;
+        const char16_t *label;
+    } fields[] = {
+        {u"firstResponseP50", u"Typical first reply"},
+        {u"replyTimeP50", u"Typical reply time"},
+        {u"replyTimeP90", u"Slowest reply time"},
+        {u"P50", u"Typical "},
+        {u"csatPct", u"Satisfaction"},
+        {u"openRatePct", u"Open rate"},
+        {u"Pct", u"Pct"},
+        {u"spentUsd", u"Spent"},
+        {u"refundRatePct", u"Refund rate"},
+        {u"total", u"Total"},
+    };
+    for (const Case &c : fields)
+        EXPECT_EQ(P::fieldLabel(QString::fromUtf16(c.key), us), QString::fromUtf16(c.label));
+    EXPECT_EQ(P::seriesTitle(u"daily"_qs, us), u"By day"_qs);
+    EXPECT_EQ(P::seriesTitle(u"byChannel"_qs, us), u"By channel"_qs);
+    EXPECT_EQ(
+        P::builtInHelp(u"backlog"_qs, us), u"Tickets still open at the end of the period."_qs);
+    EXPECT_EQ(P::builtInHelp(u"resolved"_qs, us), std::nullopt);
+}
+
+TEST(ReportLabels, HeadlineFiguresFollowTheReportsOrder)
+{
+    const ReportFormat format{us, {}, QTimeZone::utc()};
+    const auto volume = P::headlineFigures(
+        *js(R"({"resolved": 4, "new": 9, "newPrev": 9, "backlog": 12, "backlogPrev": 10,
+                "hasBoard": true, "note": "text", "gone": null})")
+             .objectValue(),
+        u"volume"_qs, format);
+    QStringList labels;
+    for (const auto &figure : volume)
+        labels.append(figure.label);
+    EXPECT_EQ(labels, (QStringList{u"New"_qs, u"Resolved"_qs, u"Open backlog"_qs, u"Note"_qs}));
+    EXPECT_EQ(volume[0].caption, u"unchanged from 9"_qs);
+    EXPECT_EQ(volume[0].trend, P::Stat::Trend::Same);
+    EXPECT_EQ(volume[2].caption, u"up from 10"_qs);
+    EXPECT_EQ(volume[2].trend, P::Stat::Trend::Up);
+    EXPECT_FALSE(volume[2].goodWhenUp);
+    EXPECT_EQ(volume[2].help, u"Tickets still open at the end of the period."_qs);
+    EXPECT_TRUE(volume[1].goodWhenUp);
+    EXPECT_EQ(volume[1].caption, std::nullopt);
+    EXPECT_EQ(volume[3], (P::Stat{u"Note"_qs, u"text"_qs, std::nullopt}));
+
+    const ReportFormat seconds{us,
+        FieldBook::parse(js(R"([{"name": "firstResponseP50", "unit": "seconds"}])")),
+        QTimeZone::utc()};
+    const auto speed = P::headlineFigures(*js(R"({"withinTargetPct": 80,
+        "withinTargetPctPrev": 75, "targetSeconds": 3600, "firstResponseP50": 3900,
+        "firstResponseP50Prev": 4000})")
+                                               .objectValue(),
+        u"response-speed"_qs, seconds);
+    ASSERT_EQ(speed.size(), 2);
+    EXPECT_EQ(speed[0],
+        (P::Stat{u"Typical first reply"_qs, u"1h 5m"_qs, u"down from 1h 6m"_qs,
+            P::Stat::Trend::Down, std::nullopt, 3900, u"seconds"_qs, false}));
+    EXPECT_EQ(speed[1],
+        (P::Stat{u"Answered within target"_qs, u"80%"_qs, u"target 1h"_qs, P::Stat::Trend::Up,
+            u"The share of tickets that got a first reply within your target time."_qs, 80,
+            u"percent"_qs, true}));
+
+    const ReportFormat described{us,
+        FieldBook::parse(js(R"([{"name": "withinTargetPct", "meaning": "Ours."}])")),
+        QTimeZone::utc()};
+    EXPECT_EQ(
+        P::headlineFigure(u"withinTargetPct"_qs,
+            *js(R"({"withinTargetPct": 80, "withinTargetPctPrev": null})").objectValue(), described)
+            ->help,
+        u"Ours."_qs);
+    EXPECT_EQ(P::headlineFigure(u"medianHoursToDecision"_qs,
+                  *js(R"({"medianHoursToDecision": 2})").objectValue(), format)
+                  ->goodWhenUp,
+        false);
+}
+
+TEST(ReportLabels, OrdersColumnsAndBuildsRowTables)
+{
+    struct Case {
+        const char *rows;
+        QStringList fieldNames;
+        QStringList keys;
+    } cases[] = {
+        {R"([{"b": 1, "date": "2026-01-05"}, {"a": 2}])", {}, {u"date"_qs, u"b"_qs, u"a"_qs}},
+        {R"([{"y": 1, "x": 2}])", {u"x"_qs, u"y"_qs, u"z"_qs}, {u"x"_qs, u"y"_qs}},
+        {R"([{"y": 1, "day": 2, "x": 3}])", {u"x"_qs}, {u"x"_qs, u"day"_qs, u"y"_qs}},
+        {R"([3, "a"])", {}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(P::columnKeys(*js(c.rows).arrayValue(), c.fieldNames), c.keys) << c.rows;
+
+    const ReportFormat format{us,
+        FieldBook::parse(
+            js(R"([{"name": "amount", "meaning": "Paid."}, {"name": "note", "unit": "text"}])")),
+        QTimeZone::utc()};
+    const P::Table table = P::rowTable(u"Rows"_qs,
+        *js(R"([{"teammate": "x", "amount": "1,234", "country": "DE", "note": "12", "weekday": 1},
+                 7])")
+             .arrayValue(),
+        {}, format);
+    EXPECT_EQ(table.columns, (QStringList{u"Amount"_qs, u"Country"_qs, u"Note"_qs, u"Day"_qs}));
+    EXPECT_EQ(table.rows,
+        (QList<QStringList>{{u"1,234"_qs, u"Germany"_qs, u"12"_qs, u"Monday"_qs},
+            {u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs}}));
+    EXPECT_EQ(table.values,
+        (QList<QList<std::optional<double>>>{{1234.0, std::nullopt, std::nullopt, std::nullopt},
+            {std::nullopt, std::nullopt, std::nullopt, std::nullopt}}));
+    EXPECT_EQ(table.help,
+        (QList<std::optional<QString>>{u"Paid."_qs, std::nullopt, std::nullopt, std::nullopt}));
+}
+
+} // namespace
+} // namespace tolvane
