@@ -5,12 +5,15 @@
 #include "client/admin/site.h"
 #include "client/admin/team.h"
 #include "client/api_client.h"
+#include "client/crew.h"
 #include "client/i18n/texts.h"
 #include "client/knowledge.h"
+#include "client/reports.h"
 #include "client/transport/api_error.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QPointer>
+#include <QtCore/QTimeZone>
 
 #include <algorithm>
 
@@ -142,6 +145,11 @@ QList<OnboardingStep> Onboarding::steps(const OnboardingSignals &facts,
     return result;
 }
 
+QString Onboarding::localTimezone()
+{
+    return QString::fromUtf8(QTimeZone::systemTimeZoneId());
+}
+
 std::optional<bool> Onboarding::channelConnected(
     const std::optional<InboxForwardingState> &forwarding,
     const std::optional<InstallConfig> &install,
@@ -217,8 +225,9 @@ void OnboardingMemory::setHidden(bool hidden)
 
 // ---- the store ----------------------------------------------------------------------------------
 
-OnboardingStore::OnboardingStore(APIClient &client, QObject *parent)
-    : QObject(parent), client_(client)
+OnboardingStore::OnboardingStore(
+    APIClient &client, QObject *parent, std::function<QString()> localTimezone)
+    : QObject(parent), client_(client), localTimezone_(std::move(localTimezone))
 { }
 
 void OnboardingStore::setFacts(OnboardingSignals facts)
@@ -238,14 +247,18 @@ QCoro::Task<> OnboardingStore::load(bool notificationsOn, bool notificationsBloc
     auto forwardingRead = attempt(client_.inboxForwarding());
     auto installRead = attempt(client_.installConfig());
     auto integrationsRead = attempt(client_.integrations());
-    auto teamRead = attempt(client_.team());
     auto articlesRead = attempt(client_.articles());
+    auto crewRead = attempt(client_.crew());
+    auto reportsRead = attempt(client_.reports());
+    auto teamRead = attempt(client_.team());
 
     const auto forwarding = co_await std::move(forwardingRead);
     const auto install = co_await std::move(installRead);
     const auto integrations = co_await std::move(integrationsRead);
-    const auto team = co_await std::move(teamRead);
     const auto articles = co_await std::move(articlesRead);
+    const auto crew = co_await std::move(crewRead);
+    const auto reports = co_await std::move(reportsRead);
+    const auto team = co_await std::move(teamRead);
 
     // A load that a newer one overtook keeps its answer to itself.
     if (!self || generation != loadGeneration_)
@@ -260,6 +273,13 @@ QCoro::Task<> OnboardingStore::load(bool notificationsOn, bool notificationsBloc
         facts.publishedArticles = std::count_if(articles->cbegin(), articles->cend(),
             [](const KbArticleSummary &a) { return a.status == u"published"; });
     }
+    if (crew) {
+        // Reaching the milestone is what counts; whether the member has seen it does not.
+        facts.approvedFirstDraft = std::any_of(crew->milestones.cbegin(), crew->milestones.cend(),
+            [](const CrewMilestone &m) { return m.id == u"first_approval"; });
+    }
+    if (reports)
+        facts.reportTimezone = reports->timezone;
     facts.notificationsOn = notificationsOn;
     facts.notificationsBlocked = notificationsBlocked;
     setFacts(std::move(facts));
@@ -273,6 +293,29 @@ void OnboardingStore::setNotifications(bool on, bool blocked)
 {
     signals_.notificationsOn = on;
     signals_.notificationsBlocked = blocked;
+    emit changed();
+}
+
+QCoro::Task<> OnboardingStore::useLocalTimezone()
+{
+    QPointer<OnboardingStore> self(this);
+    const QString zone = localTimezone_ ? localTimezone_() : QString();
+
+    // An empty identifier is no time zone: the service would store nonsense or refuse it.
+    if (!zone.isEmpty()) {
+        try {
+            co_await client_.setReportTimezone(zone);
+        } catch (const APIError &) {
+            // The read below shows whatever the service kept.
+        } catch (const std::exception &) { }
+        if (!self)
+            co_return;
+    }
+
+    const auto reports = co_await attempt(client_.reports());
+    if (!self || !reports)
+        co_return;
+    signals_.reportTimezone = reports->timezone;
     emit changed();
 }
 

@@ -17,6 +17,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace tolvane {
@@ -70,6 +71,9 @@ inline constexpr qint64 articleGoal = 5;
 QList<OnboardingStep> steps(const OnboardingSignals &facts, const QString &localTimezone,
     const QSet<OnboardingStepID> &skipped);
 
+// The identifier of this computer's current time zone, such as "Europe/Berlin".
+QString localTimezone();
+
 // Whether a customer channel is connected, from the three channel reads (absent: that read
 // failed). Absent only when all three failed.
 std::optional<bool> channelConnected(const std::optional<InboxForwardingState> &forwarding,
@@ -103,8 +107,10 @@ private:
 class OnboardingStore : public QObject {
     Q_OBJECT
 public:
-    // `client` must outlive the store.
-    explicit OnboardingStore(APIClient &client, QObject *parent = nullptr);
+    // `client` must outlive the store. `localTimezone` names this computer's time zone; tests
+    // pass a fixed one.
+    explicit OnboardingStore(APIClient &client, QObject *parent = nullptr,
+        std::function<QString()> localTimezone = &Onboarding::localTimezone);
 
     const OnboardingSignals &facts() const { return signals_; }
     bool loaded() const { return loaded_; }
@@ -115,6 +121,9 @@ public:
     // The notification permission changed (after a request, or when the application becomes
     // active again). No service call.
     void setNotifications(bool on, bool blocked);
+    // Makes this computer's time zone the workspace's report time zone, then reads back what the
+    // service now reports. Never fails: a refused write is followed by the read all the same.
+    QCoro::Task<> useLocalTimezone();
 
 signals:
     // Emitted whenever the facts are written, and when `loaded` turns true.
@@ -124,6 +133,7 @@ private:
     void setFacts(OnboardingSignals facts);
 
     APIClient &client_;
+    std::function<QString()> localTimezone_;
     OnboardingSignals signals_;
     bool loaded_ = false;
     quint64 loadGeneration_ = 0;

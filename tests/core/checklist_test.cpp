@@ -5,6 +5,7 @@
 #include "tests/support/client_fixture.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -222,7 +223,7 @@ TEST(OnboardingMemory, SkipsAndHidesPerWorkspace)
 
 class OnboardingLoad : public test::ClientFixture {
 protected:
-    OnboardingLoad() : store(*client)
+    OnboardingLoad() : store(*client, nullptr, [this] { return localZone; })
     {
         QObject::connect(&store, &OnboardingStore::changed, [this] { ++changes; });
     }
@@ -243,9 +244,41 @@ protected:
                 {"id": 2, "name": "B", "email": "b@example.com", "role": "agent"}])"));
         service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/app/kb/articles"),
             FakeService::Reply::data(articles));
+        service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/app/crew"),
+            FakeService::Reply::data(R"({"level": 1, "xp": 0, "xpToNext": 10,
+                "slots": {"used": 1, "total": 2, "planLimit": 3}, "members": [],
+                "milestones": )"
+                + milestones + "}"));
+        answerReports(timezone);
+    }
+
+    void answerReports(const QByteArray &zoneJson)
+    {
+        service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/app/reports"),
+            FakeService::Reply::data(R"({"access": {"free": true}, "reports": [])"
+                + (zoneJson.isEmpty() ? QByteArray() : ", \"timezone\": " + zoneJson) + "}"));
+    }
+
+    // What answerEverything() makes of the facts, with the notifications passed by load().
+    static OnboardingSignals everythingAnswered()
+    {
+        OnboardingSignals facts;
+        facts.channelConnected = true;
+        facts.publishedArticles = 0;
+        facts.approvedFirstDraft = true;
+        facts.reportTimezone = QStringLiteral("UTC");
+        facts.teamSize = 2;
+        facts.notificationsOn = false;
+        facts.notificationsBlocked = true;
+        return facts;
     }
 
     QByteArray articles = "[]";
+    QByteArray milestones = R"([{"id": "first_reply", "achievedAt": "2024-01-01T00:00:00Z",
+        "seen": false}, {"id": "first_approval", "achievedAt": "2024-01-02T00:00:00Z",
+        "seen": true}])";
+    QByteArray timezone = R"("UTC")"; // empty: the list carries none
+    QString localZone = QStringLiteral("Europe/Berlin");
 
     void load(bool on = false, bool blocked = true)
     {
@@ -273,14 +306,13 @@ TEST_F(OnboardingLoad, ReadsEverythingAtOnce)
     }
     paths.sort();
     EXPECT_EQ(paths,
-        (QStringList{QStringLiteral("/api/v1/app/inbox-forwarding"),
-            QStringLiteral("/api/v1/app/install"), QStringLiteral("/api/v1/app/integrations"),
-            QStringLiteral("/api/v1/app/kb/articles"), QStringLiteral("/api/v1/app/team")}));
-    EXPECT_EQ(store.facts().channelConnected, true);
-    EXPECT_EQ(store.facts().teamSize, 2);
-    EXPECT_EQ(store.facts().publishedArticles, 2);
-    EXPECT_EQ(store.facts().notificationsOn, false);
-    EXPECT_TRUE(store.facts().notificationsBlocked);
+        (QStringList{QStringLiteral("/api/v1/app/crew"),
+            QStringLiteral("/api/v1/app/inbox-forwarding"), QStringLiteral("/api/v1/app/install"),
+            QStringLiteral("/api/v1/app/integrations"), QStringLiteral("/api/v1/app/kb/articles"),
+            QStringLiteral("/api/v1/app/reports"), QStringLiteral("/api/v1/app/team")}));
+    OnboardingSignals expected = everythingAnswered();
+    expected.publishedArticles = 2;
+    EXPECT_EQ(store.facts(), expected);
     EXPECT_EQ(changes, 2); // the facts, then loaded
 
     // The same facts again: nothing to tell.
@@ -290,15 +322,78 @@ TEST_F(OnboardingLoad, ReadsEverythingAtOnce)
 
 TEST_F(OnboardingLoad, OneFailedReadBlanksOnlyItsOwnFact)
 {
-    answerEverything();
-    service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/app/team"),
-        FakeService::Reply::error(403, "forbidden", "admins only"));
-    load();
-    EXPECT_EQ(store.facts().teamSize, std::nullopt);
-    EXPECT_EQ(store.facts().channelConnected, true);
+    struct Case {
+        const char *path;
+        void (*blank)(OnboardingSignals &);
+    };
+    const Case cases[] = {
+        // The channel fact survives a failed channel read while another one still answers.
+        {"/api/v1/app/inbox-forwarding", [](auto &) {}},
+        {"/api/v1/app/install", [](auto &) {}},
+        {"/api/v1/app/integrations", [](auto &f) { f.channelConnected = false; }},
+        {"/api/v1/app/kb/articles", [](auto &f) { f.publishedArticles.reset(); }},
+        {"/api/v1/app/crew", [](auto &f) { f.approvedFirstDraft.reset(); }},
+        {"/api/v1/app/reports", [](auto &f) { f.reportTimezone.reset(); }},
+        {"/api/v1/app/team", [](auto &f) { f.teamSize.reset(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        service.clear();
+        answerEverything();
+        service.route(QStringLiteral("GET"), QString::fromLatin1(c.path),
+            FakeService::Reply::error(403, "forbidden", "admins only"));
+        load();
+        EXPECT_EQ(service.requests().size(), 7);
+        OnboardingSignals expected = everythingAnswered();
+        c.blank(expected);
+        EXPECT_EQ(store.facts(), expected);
+    }
+
+    // A refused read removes its step; the others stay.
     const auto steps = Onboarding::steps(store.facts(), QStringLiteral("UTC"), {});
     EXPECT_EQ(find(steps, ID::Teammate), nullptr);
     EXPECT_NE(find(steps, ID::Channel), nullptr);
+}
+
+TEST_F(OnboardingLoad, FirstApprovalAndReportTimezone)
+{
+    struct Case {
+        const char *name;
+        QByteArray milestones;
+        QByteArray timezone;
+        std::optional<bool> approved;
+        std::optional<QString> zone;
+    };
+    const Case cases[] = {
+        {"no milestones, zone given", "[]", R"("Europe/Berlin")", false,
+            QStringLiteral("Europe/Berlin")},
+        {"unseen first approval, no zone",
+            R"([{"id": "first_approval", "achievedAt": "2024-01-02T00:00:00Z", "seen": false}])",
+            "", true, std::nullopt},
+        {"other milestones only, lower-case utc",
+            R"([{"id": "First_Approval", "achievedAt": "x", "seen": true},
+                {"id": "first_reply", "achievedAt": "y", "seen": true}])",
+            R"("utc")", false, QStringLiteral("utc")},
+        {"explicit null zone", "[]", "null", false, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clear();
+        milestones = c.milestones;
+        timezone = c.timezone;
+        answerEverything();
+        load();
+        EXPECT_EQ(store.facts().approvedFirstDraft, c.approved);
+        EXPECT_EQ(store.facts().reportTimezone, c.zone);
+    }
+
+    // A crew reply that does not decode is a failed read like any other.
+    service.clear();
+    answerEverything();
+    service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/app/crew"),
+        FakeService::Reply::data(R"({"milestones": "first_approval"})"));
+    load();
+    EXPECT_EQ(store.facts().approvedFirstDraft, std::nullopt);
 }
 
 TEST_F(OnboardingLoad, AllReadsFailingLeaveOnlyTheNotificationStep)
@@ -306,6 +401,7 @@ TEST_F(OnboardingLoad, AllReadsFailingLeaveOnlyTheNotificationStep)
     service.setFallback(FakeService::Reply::json("garbage", 500));
     load(true, false);
     EXPECT_TRUE(store.loaded());
+    EXPECT_EQ(service.requests().size(), 7);
     OnboardingSignals expected;
     expected.notificationsOn = true;
     EXPECT_EQ(store.facts(), expected);
@@ -340,6 +436,73 @@ TEST_F(OnboardingLoad, NotificationStateChangesWithoutACall)
     EXPECT_FALSE(store.facts().notificationsBlocked);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(OnboardingLoad, UseLocalTimezoneWritesThenReadsBack)
+{
+    struct Case {
+        const char *name;
+        QString localZone;
+        FakeService::Reply write;
+        std::optional<FakeService::Reply> reread; // none: the read fails
+        std::optional<QString> expected;
+    };
+    const auto list = [](const char *zone) {
+        return FakeService::Reply::data(QByteArray(R"({"access": {"free": true}, "reports": [],
+            "timezone": )")
+            + zone + "}");
+    };
+    const Case cases[] = {
+        {"write accepted", QStringLiteral("Europe/Berlin"), FakeService::Reply::data("{}"),
+            list(R"("Europe/Berlin")"), QStringLiteral("Europe/Berlin")},
+        {"write refused, read shows the old zone", QStringLiteral("Asia/Kolkata"),
+            FakeService::Reply::error(403, "forbidden", "admins only"), list(R"("UTC")"),
+            QStringLiteral("UTC")},
+        {"read carries no zone", QStringLiteral("America/Chicago"), FakeService::Reply::data("{}"),
+            list("null"), std::nullopt},
+        {"read fails: facts stay", QStringLiteral("Europe/Berlin"), FakeService::Reply::data("{}"),
+            std::nullopt, QStringLiteral("Pacific/Auckland")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clear();
+        timezone = R"("Pacific/Auckland")";
+        answerEverything();
+        load();
+        service.clear();
+        localZone = c.localZone;
+        service.route(
+            QStringLiteral("PATCH"), QStringLiteral("/api/v1/app/reports/timezone"), c.write);
+        service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/app/reports"),
+            c.reread.value_or(FakeService::Reply::error(500, "internal", "down")));
+        const int before = changes;
+
+        ASSERT_TRUE(test::await(store.useLocalTimezone()).ok());
+
+        const auto &requests = service.requests();
+        ASSERT_EQ(requests.size(), 2);
+        EXPECT_EQ(requests[0].method, QStringLiteral("PATCH"));
+        EXPECT_EQ(requests[0].path, QStringLiteral("/api/v1/app/reports/timezone"));
+        EXPECT_EQ(requests[0].header("x-workspace"), QByteArray("7"));
+        EXPECT_EQ(
+            requests[0].json(), QJsonValue(QJsonObject{{QStringLiteral("timezone"), c.localZone}}));
+        EXPECT_EQ(requests[1].method, QStringLiteral("GET"));
+        EXPECT_EQ(requests[1].path, QStringLiteral("/api/v1/app/reports"));
+        EXPECT_EQ(changes - before, c.reread ? 1 : 0);
+        // Only the time zone moves.
+        OnboardingSignals expected = everythingAnswered();
+        expected.reportTimezone = c.expected;
+        EXPECT_EQ(store.facts(), expected);
+    }
+
+    // Without a time zone of its own the computer has nothing to send; the read still runs.
+    service.clear();
+    localZone.clear();
+    answerReports(R"("UTC")");
+    ASSERT_TRUE(test::await(store.useLocalTimezone()).ok());
+    ASSERT_EQ(service.requests().size(), 1);
+    EXPECT_EQ(service.requests()[0].method, QStringLiteral("GET"));
+    EXPECT_EQ(store.facts().reportTimezone, QStringLiteral("UTC"));
 }
 
 } // namespace
