@@ -190,8 +190,8 @@ ReportPresentation::Table ReportPresentation::busiestTimesTable(
                 format.display(member(row, valueKey).value_or(JSONValue()), valueKey)});
         table.values.append({std::nullopt, std::nullopt, number});
     }
-    const auto spec = format.book.spec(valueKey);
-    table.help = {std::nullopt, std::nullopt, spec ? spec->meaning : std::nullopt};
+    const auto entry = format.book.entry(valueKey);
+    table.help = {std::nullopt, std::nullopt, entry ? entry->meaning : std::nullopt};
     return table;
 }
 

@@ -84,7 +84,7 @@ std::optional<QString> textMember(const JSONValue::Object &object, const QString
 
 QList<FieldSpec> readSpecs(const JSONValue::Array &list)
 {
-    QList<FieldSpec> specs;
+    QList<FieldSpec> entries;
     for (const JSONValue &element : list) {
         const auto object = element.objectValue();
         if (!object)
@@ -97,10 +97,10 @@ QList<FieldSpec> readSpecs(const JSONValue::Array &list)
         std::optional<QString> unitText = textMember(*object, QStringLiteral("unit"));
         if (!unitText)
             unitText = textMember(*object, QStringLiteral("type"));
-        specs.append(FieldSpec{
+        entries.append(FieldSpec{
             *name, parseReportUnit(unitText), textMember(*object, QStringLiteral("meaning"))});
     }
-    return specs;
+    return entries;
 }
 
 } // namespace
@@ -124,26 +124,26 @@ FieldBook FieldBook::parse(const std::optional<JSONValue> &fields)
 QStringList FieldBook::fieldNames(const QString &series) const
 {
     const auto it = bySeries.constFind(series);
-    const QList<FieldSpec> &specs = it != bySeries.cend() ? *it : shared;
+    const QList<FieldSpec> &entries = it != bySeries.cend() ? *it : shared;
     QStringList names;
-    names.reserve(specs.size());
-    for (const FieldSpec &spec : specs)
-        names.append(spec.name);
+    names.reserve(entries.size());
+    for (const FieldSpec &entry : entries)
+        names.append(entry.name);
     return names;
 }
 
-std::optional<FieldSpec> FieldBook::spec(const QString &name) const
+std::optional<FieldSpec> FieldBook::entry(const QString &name) const
 {
-    for (const FieldSpec &spec : shared) {
-        if (spec.name == name)
-            return spec;
+    for (const FieldSpec &entry : shared) {
+        if (entry.name == name)
+            return entry;
     }
     if (bySeries.isEmpty())
         return std::nullopt;
     for (const QString &series : reports::sortedKeys(bySeries)) {
-        for (const FieldSpec &spec : bySeries[series]) {
-            if (spec.name == name)
-                return spec;
+        for (const FieldSpec &entry : bySeries[series]) {
+            if (entry.name == name)
+                return entry;
         }
     }
     return std::nullopt;
@@ -157,7 +157,7 @@ std::optional<ReportUnit> FieldBook::unit(const QString &name) const
         return ReportUnit::HourOfDay;
     if (name == u"country")
         return ReportUnit::Country;
-    if (const auto described = spec(name); described && described->unit)
+    if (const auto described = entry(name); described && described->unit)
         return described->unit;
     if (name.endsWith(u"Pct"))
         return ReportUnit::Percent;

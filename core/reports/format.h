@@ -51,7 +51,7 @@ struct FieldBook {
     static FieldBook parse(const std::optional<JSONValue> &fields);
 
     QStringList fieldNames(const QString &series) const;
-    std::optional<FieldSpec> spec(const QString &name) const;
+    std::optional<FieldSpec> entry(const QString &name) const;
     // The field's unit: fixed names first, then the report's description, then name rules.
     std::optional<ReportUnit> unit(const QString &name) const;
 

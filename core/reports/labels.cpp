@@ -231,8 +231,8 @@ std::optional<ReportPresentation::Stat> ReportPresentation::headlineFigure(
             : *now > *before           ? Stat::Trend::Up
                                        : Stat::Trend::Down;
     }
-    const auto spec = format.book.spec(key);
-    figure.help = spec && spec->meaning ? spec->meaning : builtInHelp(key, format.locale);
+    const auto entry = format.book.entry(key);
+    figure.help = entry && entry->meaning ? entry->meaning : builtInHelp(key, format.locale);
     figure.raw = now;
     const auto unit = format.book.unit(key);
     if (unit)
@@ -308,8 +308,8 @@ ReportPresentation::Table ReportPresentation::rowTable(const QString &title,
     for (const QString &key : std::as_const(keys)) {
         table.columns.append(fieldLabel(key, format.locale));
         numeric.append(isNumericUnit(format.book.unit(key)));
-        const auto spec = format.book.spec(key);
-        table.help.append(spec ? spec->meaning : std::nullopt);
+        const auto entry = format.book.entry(key);
+        table.help.append(entry ? entry->meaning : std::nullopt);
     }
     table.rows.reserve(rows.size());
     table.values.reserve(rows.size());

@@ -139,8 +139,8 @@ ReportPresentation ReportPresentation::make(const JSONValue &value,
             Stat figure;
             figure.label = fieldLabel(key, locale);
             figure.value = format.display(member, key);
-            if (const auto spec = format.book.spec(key))
-                figure.help = spec->meaning;
+            if (const auto entry = format.book.entry(key))
+                figure.help = entry->meaning;
             presentation.stats.append(std::move(figure));
             break;
         }

@@ -46,7 +46,7 @@ TEST(FieldBook, ReadsListsAndSeriesObjects)
         {"key": "b", "unit": "pct"}, {"unit": "count"}, 7,
         {"name": "hour", "unit": "count"}, {"name": "c"}])"));
     EXPECT_EQ(shared.fieldNames(u"any"_qs), (QStringList{u"a"_qs, u"b"_qs, u"hour"_qs, u"c"_qs}));
-    EXPECT_EQ(shared.spec(u"a"_qs), (FieldSpec{u"a"_qs, ReportUnit::Usd, u"Money"_qs}));
+    EXPECT_EQ(shared.entry(u"a"_qs), (FieldSpec{u"a"_qs, ReportUnit::Usd, u"Money"_qs}));
     EXPECT_EQ(shared.unit(u"b"_qs), ReportUnit::Percent);
     // Fixed names win over the description; a description without unit leaves it to the name.
     EXPECT_EQ(shared.unit(u"hour"_qs), ReportUnit::HourOfDay);
