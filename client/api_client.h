@@ -33,6 +33,9 @@ struct BulkResult;
 struct CreatedTicket;
 struct CreatedId;
 struct OK;
+struct DevicePlatform;
+struct DeviceSession;
+struct Me;
 
 class APIClient {
 public:
@@ -55,6 +58,16 @@ public:
     //      named beside it ----
 
     // sign-in, signed-in user, devices (client/account.cpp)
+    // The three sign-in calls run before there is a credential and read their reply bare.
+    QCoro::Task<void> requestCode(QString email);
+    QCoro::Task<DeviceSession> verifyCode(
+        QString email, QString code, QString deviceName, DevicePlatform platform);
+    // The browser sign-in: the code the sign-in page handed back and the PKCE verifier.
+    QCoro::Task<DeviceSession> exchangeSignInCode(
+        QString code, QString verifier, QString deviceName, DevicePlatform platform);
+    QCoro::Task<Me> me(); // never workspace-scoped
+    QCoro::Task<void> registerPush(QString token, QString env);
+    QCoro::Task<void> signOutDevice();
 
     // tickets, change feed, approvals (client/tickets.cpp)
 

@@ -1,0 +1,83 @@
+#include "core/services/disk_cache.h"
+
+#include "core/services/private_files.h"
+#include "core/session/defaults.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
+
+namespace tolvane {
+
+namespace {
+
+constexpr char folderName[] = "tolvane-cache";
+
+} // namespace
+
+DiskCache DiskCache::shared(const QString &appGroup)
+{
+    QString parent;
+    if (const auto container = TolvaneDefaults::containerPath(appGroup);
+        container && privateFiles::makeDirectory(*container)) {
+        parent = *container;
+    } else {
+        parent = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    }
+    if (parent.isEmpty())
+        return DiskCache(QString());
+    return DiskCache(QDir(parent).filePath(QLatin1String(folderName)));
+}
+
+DiskCache::DiskCache(QString directory) : directory_(std::move(directory))
+{
+    if (!directory_.isEmpty())
+        privateFiles::makeDirectory(directory_);
+}
+
+QString DiskCache::filePath(const QString &key) const
+{
+    QString name = key;
+    name.replace(u'/', u'_');
+    return directory_ + u'/' + name + QStringLiteral(".json");
+}
+
+void DiskCache::writeJson(const QJsonValue &value, const QString &key) const
+{
+    if (directory_.isEmpty() || value.isUndefined())
+        return;
+    // The folder is not created here: once it is gone, writes fail until `clear()`.
+    privateFiles::writeFile(filePath(key), json::serialize(value));
+}
+
+std::optional<QJsonValue> DiskCache::readJson(const QString &key) const
+{
+    if (directory_.isEmpty())
+        return std::nullopt;
+    QFile file(filePath(key));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    try {
+        return json::parse(file.readAll());
+    } catch (const json::DecodeError &) {
+        return std::nullopt;
+    }
+}
+
+void DiskCache::remove(const QString &key) const
+{
+    if (directory_.isEmpty())
+        return;
+    QFile::remove(filePath(key));
+}
+
+void DiskCache::clear() const
+{
+    // An empty folder name would mean the working directory: never removed.
+    if (directory_.isEmpty())
+        return;
+    QDir(directory_).removeRecursively();
+    privateFiles::makeDirectory(directory_);
+}
+
+} // namespace tolvane

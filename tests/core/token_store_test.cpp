@@ -1,0 +1,84 @@
+#include "core/session/token_store.h"
+#include "tests/support/await.h"
+
+#include <QtCore/QRandomGenerator>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
+
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace {
+
+// Why the real store cannot be reached here, or nothing when it can.
+std::optional<QString> secretServiceMissing()
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return QStringLiteral("no session bus (run the tests through scripts/test, which starts "
+                              "dbus-run-session with gnome-keyring)");
+    const QString name = QStringLiteral("org.freedesktop.secrets");
+    QDBusConnectionInterface *busInterface = bus.interface();
+    if (!busInterface->isServiceRegistered(name).value()
+        && !busInterface->activatableServiceNames().value().contains(name))
+        return QStringLiteral("no Secret Service on the session bus");
+    return std::nullopt;
+}
+
+class KeychainStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const auto missing = secretServiceMissing())
+            GTEST_SKIP() << missing->toStdString();
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            test::await(store.clear());
+    }
+
+    // An item of its own per run, so parallel runs and a real sign-in never meet.
+    KeychainTokenStore store{QStringLiteral("app.tolvane.desktop.tests"),
+        QStringLiteral("device-session-%1").arg(QRandomGenerator::global()->generate()),
+        std::nullopt};
+};
+
+TEST_F(KeychainStore, WritesReadsOverwritesAndClears)
+{
+    const auto empty = test::await(store.read());
+    ASSERT_TRUE(empty.ok()) << empty.unexpected.toStdString();
+    EXPECT_EQ(*empty.value, std::nullopt);
+
+    const auto first = test::await(store.write(QStringLiteral("first-credential")));
+    ASSERT_TRUE(first.ok()) << first.unexpected.toStdString();
+    EXPECT_EQ(*test::await(store.read()).value, QStringLiteral("first-credential"));
+
+    // Non-ASCII survives the way there and back.
+    const QString second = QStringLiteral("zweites-Kennwort-äöü-✓");
+    ASSERT_TRUE(test::await(store.write(second)).ok());
+    EXPECT_EQ(*test::await(store.read()).value, second);
+
+    // Another store value on the same item sees the same credential.
+    KeychainTokenStore again(store.service(), store.account(), std::nullopt);
+    EXPECT_EQ(*test::await(again.read()).value, second);
+
+    ASSERT_TRUE(test::await(store.clear()).ok());
+    EXPECT_EQ(*test::await(store.read()).value, std::nullopt);
+    // Clearing what is not there is no failure.
+    EXPECT_TRUE(test::await(store.clear()).ok());
+}
+
+TEST(InMemoryTokenStore, HoldsClearsAndReplaces)
+{
+    InMemoryTokenStore store(QStringLiteral("given"));
+    EXPECT_EQ(*test::await(store.read()).value, QStringLiteral("given"));
+    test::await(store.write(QStringLiteral("next")));
+    EXPECT_EQ(store.value(), QStringLiteral("next"));
+    test::await(store.clear());
+    EXPECT_EQ(*test::await(store.read()).value, std::nullopt);
+    EXPECT_TRUE(test::await(store.clear()).ok());
+}
+
+} // namespace
+} // namespace tolvane
