@@ -14,8 +14,11 @@
 #include "client/transport/request.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -36,6 +39,22 @@ struct OK;
 struct DevicePlatform;
 struct DeviceSession;
 struct Me;
+struct AnyID;
+struct SurveyRow;
+struct SurveyFull;
+struct SurveyInput;
+struct RoadmapIssue;
+struct FeedbackConfig;
+struct ChangelogRow;
+struct ChangelogFull;
+struct PublicAnswers;
+struct SignalsView;
+struct SignalDetail;
+struct BoardKind;
+struct BountiesView;
+struct StartedDeposit;
+struct AutoFundView;
+struct CollectionsView;
 
 class APIClient {
 public:
@@ -76,6 +95,68 @@ public:
     // overview, notifications, reports, account (client/reports.cpp)
 
     // administration, board and market calls (client/admin/*.cpp)
+
+    // -- surveys, roadmap, changelog, signals, tasks, bounties, auto-funding, collections
+    //    (client/board/*.cpp, client/market/*.cpp). Ids go into paths as one encoded segment.
+
+    // surveys (client/board/surveys.cpp)
+    QCoro::Task<QList<SurveyRow>> surveys();
+    QCoro::Task<SurveyFull> survey(AnyID id);
+    QCoro::Task<AnyID> createSurvey(SurveyInput input);
+    QCoro::Task<void> updateSurvey(AnyID id, SurveyInput input);
+    QCoro::Task<void> setSurveyStatus(AnyID id, QString status);
+    QCoro::Task<void> deleteSurvey(AnyID id, bool withResponses);
+    QCoro::Task<JSONValue> surveyResults(AnyID id);
+
+    // roadmap, feedback settings, changelog (client/board/roadmap.cpp)
+    QCoro::Task<QList<RoadmapIssue>> roadmap();
+    QCoro::Task<void> updateIssue(AnyID id, std::optional<QString> status,
+        std::optional<QString> version, std::optional<bool> isPublic);
+    QCoro::Task<void> deleteIssue(AnyID id);
+    QCoro::Task<FeedbackConfig> feedbackConfig();
+    QCoro::Task<QList<ChangelogRow>> changelog();
+    QCoro::Task<ChangelogFull> changelogEntry(AnyID id);
+    QCoro::Task<AnyID> createChangelog(QString title, QString body);
+    QCoro::Task<void> updateChangelog(AnyID id, QString title, QString body);
+    QCoro::Task<void> setChangelogStatus(AnyID id, bool published);
+    QCoro::Task<void> deleteChangelog(AnyID id);
+
+    // public answers, signals, onboarding step, tasks (client/board/signals.cpp). Qt reserves
+    // "signals", hence signalsView and signalDetail.
+    QCoro::Task<PublicAnswers> publicAnswers();
+    QCoro::Task<PublicAnswers> setPublicAnswers(bool enabled);
+    QCoro::Task<SignalsView> signalsView();
+    QCoro::Task<void> setSignalsEnabled(bool enabled);
+    QCoro::Task<SignalDetail> signalDetail(AnyID id);
+    QCoro::Task<void> signalAction(
+        AnyID id, QString action, std::optional<QString> reason, std::optional<QString> pattern);
+    QCoro::Task<void> onboarding(QString step);
+    QCoro::Task<BoardKind> boardKind();
+    QCoro::Task<qint64> postTask(QString subject, QString body);
+
+    // bounties and deposits (client/market/bounties.cpp)
+    QCoro::Task<BountiesView> bounties(bool deposit);
+    QCoro::Task<JSONValue> attachBounty(qint64 ticketId, double amountUsd,
+        std::optional<QString> network, std::optional<QString> acceptance);
+    QCoro::Task<void> voidBounty(qint64 ticketId, qint64 bountyId);
+    QCoro::Task<QMap<QString, JSONValue>> bountyBadges(QList<qint64> ids);
+    QCoro::Task<StartedDeposit> startDeposit(QString network, double amountUsd);
+    QCoro::Task<JSONValue> claimDeposit(QString network, QString txHash);
+    QCoro::Task<QString> topUpURL(double amountUsd);
+
+    // auto-funding (client/market/autofund.cpp)
+    QCoro::Task<AutoFundView> autoFund();
+    QCoro::Task<AutoFundView> setAutoFund(double usd, QString network,
+        std::optional<QString> acceptance, std::optional<QStringList> sources,
+        std::optional<qint64> windowHours);
+    QCoro::Task<AutoFundView> clearAutoFund();
+
+    // NFT collections (client/market/collections.cpp)
+    QCoro::Task<CollectionsView> collections();
+    QCoro::Task<void> addCollection(
+        QString chain, QString address, QString standard, std::optional<QStringList> tokenIds);
+    QCoro::Task<void> removeCollection(QString chain, QString address);
+    QCoro::Task<void> setDiscordAskChannels(QStringList channelIds);
 
 private:
     friend struct APIClientProbe; // tests reach the pipeline directly
