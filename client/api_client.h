@@ -55,6 +55,24 @@ struct BountiesView;
 struct StartedDeposit;
 struct AutoFundView;
 struct CollectionsView;
+struct TeamMemberRow;
+struct TeamDevice;
+struct ApiKey;
+struct MintedKey;
+struct Credential;
+struct DoorView;
+struct ExternalAgentSettings;
+struct Crew;
+struct ArenaAnswer;
+struct InstallConfig;
+struct InstallChange;
+struct Branding;
+struct BrandingChange;
+struct DomainState;
+struct SendDomainState;
+struct InboxForwardingState;
+struct IntegrationsView;
+struct ChatChannel;
 
 class APIClient {
 public:
@@ -95,6 +113,80 @@ public:
     // overview, notifications, reports, account (client/reports.cpp)
 
     // administration, board and market calls (client/admin/*.cpp)
+    // -- team, agents, crew, site, domains, integrations
+
+    // Team, devices and API keys (client/admin/team.cpp). A MintedKey's secret is the caller's
+    // to show once: it is never stored, cached or logged.
+    QCoro::Task<QList<TeamMemberRow>> team();
+    // Answers the new teammate's id when the service reports one.
+    QCoro::Task<std::optional<qint64>> inviteTeammate(
+        QString email, QString name, QString role, QString tempPassword);
+    QCoro::Task<> setRole(qint64 id, QString role);
+    QCoro::Task<> removeTeammate(qint64 id);
+    QCoro::Task<QList<TeamDevice>> devices();
+    QCoro::Task<> revokeDevice(qint64 id);
+    QCoro::Task<QList<ApiKey>> apiKeys();
+    QCoro::Task<MintedKey> mintApiKey(QString label, QStringList scopes);
+    QCoro::Task<MintedKey> rotateApiKey(AnyID id);
+    QCoro::Task<> revokeApiKey(AnyID id);
+
+    // Outside agents: door, credentials, outside-agent replies (client/admin/agents.cpp).
+    QCoro::Task<DoorView> door();
+    QCoro::Task<DoorView> setDoor(std::optional<bool> open, std::optional<bool> accessRequests);
+    QCoro::Task<QList<Credential>> credentials();
+    QCoro::Task<MintedKey> mintCredential(QString label, std::optional<QString> walletAddress);
+    QCoro::Task<> setCredentialTier(AnyID id, QString tool, QString tier);
+    QCoro::Task<> setCredentialCaps(AnyID id, qint64 ratePerMin, qint64 dailyActionLimit);
+    QCoro::Task<> revokeCredential(AnyID id);
+    QCoro::Task<ExternalAgentSettings> externalAgent();
+    QCoro::Task<ExternalAgentSettings> setExternalAgent(
+        std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap);
+
+    // Crew and the public arena feed (client/admin/arena.cpp). The feed needs no sign-in and
+    // sends neither credential nor workspace.
+    QCoro::Task<Crew> crew();
+    QCoro::Task<> markMilestoneSeen(QString milestoneId);
+    QCoro::Task<QList<ArenaAnswer>> arenaAnswers();
+
+    // Site install and branding (client/admin/site.cpp).
+    QCoro::Task<InstallConfig> installConfig();
+    QCoro::Task<InstallConfig> setInstall(InstallChange change);
+    QCoro::Task<> addOrigin(QString origin, bool portal);
+    QCoro::Task<> removeOrigin(QString origin, bool portal);
+    QCoro::Task<std::optional<QString>> rotateWidgetKey();
+    QCoro::Task<std::optional<QString>> rotateIdentifySecret();
+    QCoro::Task<JSONValue> identifySecret();
+    QCoro::Task<Branding> branding();
+    QCoro::Task<Branding> setBranding(BrandingChange change);
+    // Answers the uploaded logo's address when the service reports one.
+    QCoro::Task<std::optional<QString>> uploadLogo(QByteArray image);
+    QCoro::Task<> removeLogo();
+
+    // Domains and e-mail (client/admin/domains.cpp).
+    QCoro::Task<DomainState> domain();
+    QCoro::Task<> setDomain(QString domain);
+    QCoro::Task<> verifyDomain();
+    QCoro::Task<> removeDomain();
+    QCoro::Task<SendDomainState> sendDomain();
+    QCoro::Task<> setSendDomain(QString domain, std::optional<QString> localPart);
+    QCoro::Task<> verifySendDomain();
+    QCoro::Task<> setReplySignature(QString signature);
+    QCoro::Task<> removeSendDomain();
+    QCoro::Task<InboxForwardingState> inboxForwarding();
+    QCoro::Task<InboxForwardingState> setInboxHandle(QString handle);
+
+    // Integrations (client/admin/integrations.cpp).
+    QCoro::Task<IntegrationsView> integrations();
+    QCoro::Task<QList<ChatChannel>> slackChannels();
+    QCoro::Task<> setSlackChannel(QString channelId);
+    QCoro::Task<QList<ChatChannel>> discordChannels();
+    QCoro::Task<> setDiscordChannel(QString channelId);
+    QCoro::Task<> disconnectDiscord();
+    QCoro::Task<> disconnectHubspot();
+    QCoro::Task<JSONValue> webflow(bool sites);
+    QCoro::Task<> installWebflowSite(QString id, QString name);
+    QCoro::Task<> removeWebflowSite(QString id);
+    QCoro::Task<JSONValue> disconnectWebflow();
 
     // -- surveys, roadmap, changelog, signals, tasks, bounties, auto-funding, collections
     //    (client/board/*.cpp, client/market/*.cpp). Ids go into paths as one encoded segment.
