@@ -73,6 +73,21 @@ struct SendDomainState;
 struct InboxForwardingState;
 struct IntegrationsView;
 struct ChatChannel;
+class AssigneeChange;
+struct Changes;
+struct TicketPage;
+struct TicketHit;
+struct ThreadCounts;
+struct TicketThread;
+struct TeamMember;
+struct PendingDraft;
+struct KbArticleSummary;
+struct KbArticle;
+struct KbCategory;
+struct Overview;
+struct NotificationPrefs;
+struct ReportsList;
+struct Account;
 
 class APIClient {
 public:
@@ -107,10 +122,58 @@ public:
     QCoro::Task<void> signOutDevice();
 
     // tickets, change feed, approvals (client/tickets.cpp)
+    QCoro::Task<Changes> changes(std::optional<QString> since = std::nullopt);
+    // The one call whose reply arrives bare. Query items go out as page, status, priority, ids.
+    QCoro::Task<TicketPage> tickets(qint64 page, std::optional<QString> status = std::nullopt,
+        std::optional<QString> priority = std::nullopt,
+        std::optional<QList<qint64>> ids = std::nullopt);
+    QCoro::Task<QList<TicketHit>> searchTickets(QString text);
+    QCoro::Task<QMap<QString, ThreadCounts>> ticketCounts(QList<qint64> ids);
+    QCoro::Task<TicketThread> thread(qint64 ticketId);
+    QCoro::Task<QList<TeamMember>> assignable(qint64 ticketId);
+    QCoro::Task<QList<PendingDraft>> pendingDrafts();
+    QCoro::Task<void> reply(qint64 ticketId, QString text);
+    QCoro::Task<void> updateTicket(qint64 ticketId, std::optional<QString> status,
+        std::optional<QString> priority, AssigneeChange assignee, std::optional<bool> spam);
+    QCoro::Task<BulkResult> bulkUpdate(QList<qint64> ids,
+        std::optional<QString> status = std::nullopt,
+        std::optional<QString> priority = std::nullopt);
+    QCoro::Task<void> reopen(qint64 ticketId);
+    QCoro::Task<void> requestContact(qint64 ticketId);
+    QCoro::Task<void> retractReply(qint64 replyId);
+    QCoro::Task<CreatedTicket> createTicket(QString subject, QString customerEmail,
+        std::optional<QString> customerName = std::nullopt,
+        std::optional<QString> body = std::nullopt, std::optional<QString> priority = std::nullopt);
+    QCoro::Task<void> approve(qint64 draftId);
+    QCoro::Task<void> reject(qint64 draftId, std::optional<QString> reason = std::nullopt);
+    QCoro::Task<void> editDraft(qint64 draftId, QString text);
 
     // knowledge base (client/knowledge.cpp)
+    QCoro::Task<QList<KbArticleSummary>> articles();
+    QCoro::Task<KbArticle> article(qint64 articleId);
+    // "categoryId" is always sent, null without a category.
+    QCoro::Task<CreatedId> createArticle(
+        QString title, QString body, std::optional<qint64> categoryId = std::nullopt);
+    QCoro::Task<void> updateArticle(
+        qint64 articleId, QString title, QString body, std::optional<qint64> categoryId);
+    QCoro::Task<void> setArticleStatus(qint64 articleId, bool published);
+    QCoro::Task<void> deleteArticle(qint64 articleId);
+    QCoro::Task<QList<KbCategory>> categories();
+    QCoro::Task<CreatedId> createCategory(QString name);
 
     // overview, notifications, reports, account (client/reports.cpp)
+    QCoro::Task<Overview> overview();
+    QCoro::Task<NotificationPrefs> notificationPrefs();
+    // `workspace` picks the workspace-wide switch over the member's own.
+    QCoro::Task<NotificationPrefs> setNotification(QString type, bool enabled, bool workspace);
+    QCoro::Task<ReportsList> reports();
+    QCoro::Task<void> setReportTimezone(QString timezone);
+    // Days as "yyyy-MM-dd". Throws APIError (invalid) for the ids "." and "..".
+    QCoro::Task<JSONValue> runReport(QString reportId, std::optional<QString> from = std::nullopt,
+        std::optional<QString> to = std::nullopt, std::optional<QString> channel = std::nullopt);
+    QCoro::Task<Account> account();
+    QCoro::Task<Account> updateAccount(std::optional<QString> name = std::nullopt,
+        std::optional<QString> signature = std::nullopt);
 
     // administration, board and market calls (client/admin/*.cpp)
     // -- team, agents, crew, site, domains, integrations
