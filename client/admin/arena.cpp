@@ -1,5 +1,7 @@
 #include "client/admin/arena.h"
 
+#include "client/crew.h"
+
 #include "client/transport/send.h"
 
 #include <QtCore/QLocale>
@@ -57,6 +59,13 @@ std::optional<QString> ArenaAnswer::forgivingText(const QJsonValue &value)
 } // namespace tolvane
 
 namespace tolvane {
+
+// A workspace the service offers no crew answers notFound; the crew store tells that apart.
+QCoro::Task<Crew> APIClient::crew()
+{
+    co_return co_await send<Crew>(QStringLiteral("GET"), QStringLiteral("/api/v1/app/crew"), {},
+        std::nullopt, {.auth = true, .workspaceScoped = true});
+}
 
 QCoro::Task<> APIClient::markMilestoneSeen(QString milestoneId)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Records of the public feed of settled bounty rounds (the arena answers). The crew records the
-// same calls' source reads live with the other conversation-side records.
+// Records of the public feed of settled bounty rounds (the arena answers). The crew call of the
+// same source reads the records of client/crew.h.
 
 #include "client/json/record.h"
 

@@ -1,4 +1,5 @@
 #include "client/admin/arena.h"
+#include "client/crew.h"
 #include "tests/client/admin_calls.h"
 
 #include <cmath>
@@ -15,11 +16,18 @@ constexpr const char *feedReply = R"({"total":9,"count":1,"answers":[{"bountyId"
     "agentUsd":"10.00","wallet":"0xab","approvedAt":"2024-05-01T10:00:00Z","txHash":"0xff",
     "txUrl":7,"url":"https://tolvane.app/arena/4"}]})";
 
+constexpr const char *crewReply = R"({"data":{"level":2,"xp":30,"xpToNext":100,
+    "slots":{"used":1,"total":3,"planLimit":3},
+    "members":[{"id":"scout","role":"triage","state":"active"}],
+    "milestones":[{"id":"m-1","achievedAt":"2024-05-01T10:00:00Z","seen":false}]}})";
+
 class CrewAndArenaCalls : public test::AdminCalls {
 protected:
     static std::vector<RequestShape> shapes()
     {
         return {
+            {"crew", ADMIN_CALL(crew()), "GET", "/api/v1/app/crew", "", nullptr, Reads::Record,
+                crewReply},
             {"markMilestoneSeen", ADMIN_CALL(markMilestoneSeen(QStringLiteral("m-1"))), "POST",
                 "/api/v1/app/crew/seen", "", R"({"milestoneId":"m-1"})"},
             {"arenaAnswers", ADMIN_CALL(arenaAnswers()), "GET", "/api/arena/answers", "", nullptr,
@@ -52,6 +60,24 @@ TEST_F(CrewAndArenaCalls, SignedOutSendsOnlyTheFeed)
         QStringLiteral("0xff"), std::nullopt, QStringLiteral("https://tolvane.app/arena/4"));
     EXPECT_EQ(answers.value->first(), expected);
     EXPECT_FALSE(service.last().hasHeader("authorization"));
+}
+
+TEST_F(CrewAndArenaCalls, CrewIsReadStrictlyAndAMissingCrewIsNotFound)
+{
+    service.enqueue(FakeService::Reply::json(crewReply));
+    const auto crew = test::await(client->crew());
+    ASSERT_TRUE(crew.ok());
+    EXPECT_EQ(crew.value->crewSlots.total, 3);
+    ASSERT_EQ(crew.value->unseenMilestones().size(), 1);
+    EXPECT_EQ(crew.value->unseenMilestones().first().id, QStringLiteral("m-1"));
+
+    service.enqueue(FakeService::Reply::data(R"({"level":2,"xp":30,"xpToNext":100,
+        "members":[],"milestones":[]})"));
+    EXPECT_EQ(test::await(client->crew()).error, APIError::decoding(APIError::decodingText()));
+
+    service.enqueue(FakeService::Reply::error(404, "not_found", "No crew here"));
+    EXPECT_EQ(
+        test::await(client->crew()).error, APIError::notFound(QStringLiteral("No crew here")));
 }
 
 TEST_F(CrewAndArenaCalls, TheFeedIsReadWithoutAnEnvelopeAndStrictlyAtTheTop)
