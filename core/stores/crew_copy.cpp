@@ -1,5 +1,6 @@
 #include "core/stores/crew_copy.h"
 
+#include "client/crew.h"
 #include "client/i18n/texts.h"
 #include "core/stores/checked_number.h"
 
@@ -34,6 +35,11 @@ constexpr KnownMilestone knownMilestones[] = {
 };
 
 } // namespace
+
+QString CrewCopy::emptyLine(const CrewSlots &crewSlots, qint64 memberCount)
+{
+    return emptyLine(crewSlots.used, crewSlots.total, memberCount);
+}
 
 QString CrewCopy::emptyLine(qint64 usedSlots, qint64 totalSlots, qint64 memberCount)
 {

@@ -9,6 +9,8 @@
 
 namespace tolvane {
 
+struct CrewSlots;
+
 struct CrewCopy {
     struct Milestone {
         QString title;
@@ -16,6 +18,7 @@ struct CrewCopy {
         bool operator==(const Milestone &) const = default;
     };
 
+    static QString emptyLine(const CrewSlots &crewSlots, qint64 memberCount);
     static QString emptyLine(qint64 usedSlots, qint64 totalSlots, qint64 memberCount);
     static QString atDoorLine(const QString &memberName, const std::optional<QString> &planName);
     // Known ids have their own texts; any other id becomes its own title ("big_day" gives
