@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 #include <QtCore/QTextBoundaryFinder>
 
+#include <exception>
 #include <utility>
 
 namespace tolvane::stores {
@@ -20,6 +21,13 @@ template <typename T, typename U> bool assign(T &field, U &&value)
         return false;
     field = std::forward<U>(value);
     return true;
+}
+
+// What a failure other than APIError shows; service calls fail only with APIError, so this is
+// the rare platform failure.
+inline QString failureText(const std::exception &error)
+{
+    return QString::fromLocal8Bit(error.what());
 }
 
 // The core library's text for `english`, in the current locale.

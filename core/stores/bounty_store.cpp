@@ -1,0 +1,206 @@
+#include "core/stores/bounty_store.h"
+
+#include "client/api_client.h"
+#include "core/stores/checked_number.h"
+#include "core/stores/store_support.h"
+
+#include <QtCore/QPointer>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace tolvane {
+
+namespace {
+
+// The first of `keys` whose member reads as a number.
+template <typename T>
+std::optional<T> firstNumber(const JSONValue &object, std::initializer_list<const char *> keys,
+    std::optional<T> (*read)(const JSONValue &))
+{
+    for (const char *key : keys) {
+        if (const auto member = object[QLatin1String(key)]) {
+            if (auto value = read(*member))
+                return value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> firstText(const JSONValue &object, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        if (const auto member = object[QLatin1String(key)]) {
+            if (auto text = member->stringValue())
+                return text;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TicketBounty> TicketBounty::from(const JSONValue &value)
+{
+    JSONValue object = value;
+    if (const auto elements = value.arrayValue()) {
+        if (!elements->isEmpty())
+            object = elements->first();
+    } else if (value.kind() != JSONValue::Kind::Object) {
+        return std::nullopt;
+    }
+    // A non-object here (an empty array, or an array of scalars) has no members: every field
+    // stays none.
+    TicketBounty out;
+    out.bountyId = firstNumber<qint64>(object, {"bountyId", "id"}, &checked::integer);
+    out.amountUsd = firstNumber<double>(
+        object, {"amountUsd", "rewardUsd", "usd", "amount"}, &checked::number);
+    out.network = firstText(object, {"network", "chain"});
+    out.status = firstText(object, {"status", "state", "outcome"});
+    return out;
+}
+
+BountyStore::BountyStore(APIClient &client, qint64 ticketId, QObject *parent)
+    : QObject(parent), client_(client), ticketId_(ticketId)
+{ }
+
+void BountyStore::setError(std::optional<QString> error)
+{
+    if (stores::assign(error_, std::move(error)))
+        Q_EMIT changed();
+}
+
+void BountyStore::setCredit(std::optional<BountyCredit> credit)
+{
+    credit_ = std::move(credit);
+    Q_EMIT changed();
+}
+
+void BountyStore::setBounty(std::optional<TicketBounty> bounty)
+{
+    if (stores::assign(bounty_, std::move(bounty)))
+        Q_EMIT changed();
+}
+
+void BountyStore::setBusy(bool busy)
+{
+    if (stores::assign(busy_, busy))
+        Q_EMIT changed();
+}
+
+QList<NetworkBalance> BountyStore::payable(double amountUsd) const
+{
+    QList<NetworkBalance> out;
+    if (!credit_)
+        return out;
+    for (const NetworkBalance &balance : credit_->byNetwork) {
+        if (amountUsd <= balance.balanceUsd)
+            out.append(balance);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const NetworkBalance &a, const NetworkBalance &b) {
+        return a.balanceUsd > b.balanceUsd;
+    });
+    return out;
+}
+
+QCoro::Task<> BountyStore::reloadCredit()
+{
+    QPointer<BountyStore> self(this);
+    const quint64 generation = ++creditGeneration_;
+    std::optional<BountyCredit> credit;
+    try {
+        credit = (co_await client_.bounties(false)).credit;
+    } catch (const APIError &) {
+        // A credit that cannot be read is not shown rather than shown stale.
+    }
+    if (!self || generation != creditGeneration_)
+        co_return;
+    setCredit(std::move(credit));
+}
+
+QCoro::Task<> BountyStore::load()
+{
+    QPointer<BountyStore> self(this);
+    co_await reloadCredit();
+    if (!self)
+        co_return;
+    co_await refreshBadge();
+}
+
+QCoro::Task<> BountyStore::refreshBadge()
+{
+    QPointer<BountyStore> self(this);
+    const quint64 generation = ++badgeGeneration_;
+    std::optional<TicketBounty> bounty;
+    const QList<qint64> ids{ticketId_}; // named: GCC 12 mishandles braced lists in co_await
+    try {
+        const QMap<QString, JSONValue> badges = co_await client_.bountyBadges(ids);
+        const auto found = badges.constFind(QString::number(ticketId_));
+        if (found != badges.cend())
+            bounty = TicketBounty::from(*found);
+    } catch (const APIError &) { }
+    if (!self || generation != badgeGeneration_)
+        co_return;
+    setBounty(std::move(bounty));
+}
+
+QCoro::Task<bool> BountyStore::fund(double amountUsd, QString network, QString acceptance)
+{
+    QPointer<BountyStore> self(this);
+    setBusy(true);
+    setError(std::nullopt);
+    JSONValue attached;
+    try {
+        attached
+            = co_await client_.attachBounty(ticketId_, amountUsd, network, acceptance.trimmed());
+    } catch (const APIError &failure) {
+        if (self) {
+            setError(failure.message());
+            setBusy(false);
+        }
+        co_return false;
+    }
+    if (!self)
+        co_return true;
+    co_await refreshBadge();
+    if (!self)
+        co_return true;
+    if (!bounty_) {
+        // The badge may lag behind the attach: show what was funded until it catches up.
+        auto fromAnswer = TicketBounty::from(attached);
+        setBounty(fromAnswer
+                ? fromAnswer
+                : TicketBounty{std::nullopt, amountUsd, network, QStringLiteral("open")});
+    }
+    co_await reloadCredit();
+    if (self)
+        setBusy(false);
+    co_return true;
+}
+
+QCoro::Task<> BountyStore::withdraw()
+{
+    if (!bounty_ || !bounty_->bountyId)
+        co_return;
+    QPointer<BountyStore> self(this);
+    const qint64 bountyId = *bounty_->bountyId;
+    setBusy(true);
+    setError(std::nullopt);
+    try {
+        co_await client_.voidBounty(ticketId_, bountyId);
+    } catch (const APIError &failure) {
+        if (self) {
+            setError(failure.message());
+            setBusy(false);
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    setBounty(std::nullopt);
+    co_await reloadCredit();
+    if (self)
+        setBusy(false);
+}
+
+} // namespace tolvane

@@ -1,0 +1,78 @@
+#pragma once
+
+// One ticket's bounty: the workspace's bounty credit, the bounty the ticket carries, funding it
+// on a network whose credit covers the amount, and withdrawing it.
+
+#include "client/json/json_value.h"
+#include "client/market/bounties.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace tolvane {
+
+class APIClient;
+
+// A bounty as the service reports it, read leniently from whatever shape it sends.
+struct TicketBounty {
+    std::optional<qint64> bountyId; // needed to withdraw it
+    std::optional<double> amountUsd;
+    std::optional<QString> network;
+    std::optional<QString> status;
+
+    // An object, or an array read through its first element; none for any other value. Ids and
+    // amounts come from JSON numbers or numeric texts; an id that is not finite or lies outside
+    // the 64-bit range is unreadable, and so is an amount that is not finite.
+    static std::optional<TicketBounty> from(const JSONValue &value);
+
+    bool operator==(const TicketBounty &) const = default;
+};
+
+class BountyStore : public QObject {
+    Q_OBJECT
+
+public:
+    BountyStore(APIClient &client, qint64 ticketId, QObject *parent = nullptr);
+
+    const std::optional<BountyCredit> &credit() const { return credit_; }
+    const std::optional<TicketBounty> &bounty() const { return bounty_; }
+    bool busy() const { return busy_; }
+    const std::optional<QString> &error() const { return error_; }
+    void setError(std::optional<QString> error);
+
+    // The networks whose balance covers the amount, highest balance first (ties keep the
+    // credit's order).
+    QList<NetworkBalance> payable(double amountUsd) const;
+
+    // The credit, then the ticket's bounty; failures clear the value concerned, silently.
+    QCoro::Task<> load();
+    QCoro::Task<> refreshBadge();
+    // True when the service attached the bounty.
+    QCoro::Task<bool> fund(double amountUsd, QString network, QString acceptance);
+    QCoro::Task<> withdraw();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<> reloadCredit();
+    void setCredit(std::optional<BountyCredit> credit);
+    void setBounty(std::optional<TicketBounty> bounty);
+    void setBusy(bool busy);
+
+    APIClient &client_;
+    const qint64 ticketId_;
+    std::optional<BountyCredit> credit_;
+    std::optional<TicketBounty> bounty_;
+    bool busy_ = false;
+    std::optional<QString> error_;
+    // Only the newest read of each kind may publish: an older answer arriving late is stale.
+    quint64 creditGeneration_ = 0;
+    quint64 badgeGeneration_ = 0;
+};
+
+} // namespace tolvane

@@ -1,0 +1,107 @@
+#include "core/stores/crew_store.h"
+
+#include "client/api_client.h"
+#include "core/stores/store_support.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
+#include <QtCore/QTimeZone>
+
+namespace tolvane {
+
+namespace {
+
+// The reference date of the snapshot's time stamps.
+const QDateTime referenceDate(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+
+} // namespace
+
+CrewSnapshot CrewSnapshot::of(const Crew &crew, const QDateTime &now)
+{
+    CrewSnapshot out;
+    out.level = crew.level;
+    for (const CrewMember &member : crew.active())
+        out.memberIds.append(member.id);
+    out.atDoorCount = crew.atDoor().size();
+    out.updatedAt = now;
+    return out;
+}
+
+QJsonObject CrewSnapshot::toJson() const
+{
+    const double seconds = static_cast<double>(referenceDate.msecsTo(updatedAt)) / 1000.0;
+    return QJsonObject{{QStringLiteral("level"), level},
+        {QStringLiteral("memberIds"), QJsonArray::fromStringList(memberIds)},
+        {QStringLiteral("atDoorCount"), atDoorCount}, {QStringLiteral("updatedAt"), seconds}};
+}
+
+CrewStore::CrewStore(
+    APIClient &client, DiskCache cache, std::function<QDateTime()> now, QObject *parent)
+    : QObject(parent), client_(client), cache_(std::move(cache)), now_(std::move(now))
+{ }
+
+template <typename T, typename U> void CrewStore::set(T &field, U &&value)
+{
+    if (stores::assign(field, std::forward<U>(value)))
+        Q_EMIT changed();
+}
+
+void CrewStore::setError(std::optional<QString> error)
+{
+    set(error_, std::move(error));
+}
+
+bool CrewStore::hasCelebrated(const QString &milestoneId) const
+{
+    return celebrated_.contains(milestoneId);
+}
+
+QCoro::Task<> CrewStore::load()
+{
+    QPointer<CrewStore> self(this);
+    const quint64 generation = ++loadGeneration_;
+    set(isLoading_, !crew_.has_value());
+    std::optional<Crew> crew;
+    std::optional<APIError> failure;
+    try {
+        crew = co_await client_.crew();
+    } catch (const APIError &error) {
+        failure = error;
+    }
+    if (!self || generation != loadGeneration_)
+        co_return; // gone, or a newer load owns the store's state
+
+    if (crew) {
+        crew_ = std::move(crew);
+        Q_EMIT changed();
+        set(unavailable_, false);
+        set(error_, std::nullopt);
+        cache_.writeJson(
+            CrewSnapshot::of(*crew_, now_()).toJson(), QLatin1String(CrewSnapshot::key));
+    } else if (failure->is<APIError::NotFound>()) {
+        set(unavailable_, true);
+        set(error_, std::nullopt);
+    } else {
+        set(error_, std::optional(failure->message()));
+    }
+    set(isLoading_, false);
+}
+
+QCoro::Task<> CrewStore::celebrate(QString milestoneId)
+{
+    QPointer<CrewStore> self(this);
+    celebrated_.insert(milestoneId);
+    Q_EMIT changed();
+    try {
+        co_await client_.markMilestoneSeen(milestoneId);
+    } catch (const APIError &) {
+        // Celebrating is the user's moment; the service learning of it can wait for
+        // next time.
+    }
+    if (!self)
+        co_return;
+    co_await load();
+}
+
+} // namespace tolvane

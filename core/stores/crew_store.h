@@ -1,0 +1,81 @@
+#pragma once
+
+// The crew page's state: the workspace's crew of AI agents with its level and
+// milestones, whether the service has a crew at all, and the milestones
+// celebrated while the page is open. Each successful load leaves a small
+// summary in the shared cache for other processes.
+
+#include "client/crew.h"
+#include "core/services/disk_cache.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace tolvane {
+
+class APIClient;
+
+// What the cache keeps of the crew: the level, the active members and how many
+// wait at the door.
+struct CrewSnapshot {
+    qint64 level = 0;
+    QStringList memberIds; // the active members, in the crew's order
+    qint64 atDoorCount = 0;
+    QDateTime updatedAt;
+
+    static constexpr char key[] = "crew-snapshot";
+
+    static CrewSnapshot of(const Crew &crew, const QDateTime &now);
+    // "updatedAt" as seconds since 2001-01-01 00:00:00 UTC, the reference date of
+    // the format.
+    QJsonObject toJson() const;
+};
+
+class CrewStore : public QObject {
+    Q_OBJECT
+
+public:
+    // The snapshot goes to `cache`; `now` gives its time (injected for tests).
+    CrewStore(APIClient &client, DiskCache cache,
+        std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc, QObject *parent = nullptr);
+
+    const std::optional<Crew> &crew() const { return crew_; }
+    bool isLoading() const { return isLoading_; }
+    // The service has no crew for this workspace.
+    bool unavailable() const { return unavailable_; }
+    const std::optional<QString> &error() const { return error_; }
+    void setError(std::optional<QString> error);
+
+    bool hasCelebrated(const QString &milestoneId) const;
+
+    QCoro::Task<> load();
+    // Remembers the milestone at once, tells the service (failures dropped), then
+    // reloads.
+    QCoro::Task<> celebrate(QString milestoneId);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    template <typename T, typename U> void set(T &field, U &&value);
+
+    APIClient &client_;
+    DiskCache cache_;
+    std::function<QDateTime()> now_;
+    std::optional<Crew> crew_;
+    bool isLoading_ = false;
+    bool unavailable_ = false;
+    std::optional<QString> error_;
+    QSet<QString> celebrated_;
+    quint64 loadGeneration_ = 0; // only the newest load publishes
+};
+
+} // namespace tolvane

@@ -1,0 +1,189 @@
+#include "core/stores/replay_store.h"
+
+#include "client/api_client.h"
+#include "core/stores/checked_number.h"
+#include "core/stores/store_support.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+
+#include <qcoro/qcorosignal.h>
+
+#include <cmath>
+#include <utility>
+
+namespace tolvane {
+
+void PlaybackCancellation::cancel()
+{
+    if (cancelled_)
+        return;
+    cancelled_ = true;
+    Q_EMIT cancelled();
+}
+
+void WakeOnce::wake()
+{
+    if (awake_)
+        return;
+    awake_ = true;
+    Q_EMIT awoken();
+}
+
+QCoro::Task<> WakeOnce::wait()
+{
+    if (awake_)
+        co_return;
+    co_await qCoro(this, &WakeOnce::awoken);
+}
+
+namespace {
+
+class TimerClock final : public ReplayClock {
+public:
+    QCoro::Task<> sleep(std::chrono::milliseconds duration,
+        std::shared_ptr<PlaybackCancellation> cancellation) override
+    {
+        if (cancellation->isCancelled())
+            co_return;
+        // Whichever comes first: the time is up, or the playback is cancelled.
+        WakeOnce wake;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, &wake, &WakeOnce::wake);
+        QObject::connect(
+            cancellation.get(), &PlaybackCancellation::cancelled, &wake, &WakeOnce::wake);
+        timer.start(duration);
+        co_await wake.wait();
+    }
+};
+
+} // namespace
+
+std::shared_ptr<ReplayClock> ReplayClock::timers()
+{
+    return std::make_shared<TimerClock>();
+}
+
+ReplayStore::ReplayStore(APIClient &client, QObject *parent)
+    : ReplayStore(client, ReplayClock::timers(), parent)
+{ }
+
+ReplayStore::ReplayStore(APIClient &client, std::shared_ptr<ReplayClock> clock, QObject *parent)
+    : QObject(parent), client_(client), clock_(std::move(clock))
+{ }
+
+ReplayStore::~ReplayStore()
+{
+    // Taken out first: a playback that ends inside cancel() must find itself no longer current.
+    if (const auto playback = std::exchange(playback_, nullptr))
+        playback->cancel();
+}
+
+template <typename T, typename U> void ReplayStore::set(T &field, U &&value)
+{
+    if (stores::assign(field, std::forward<U>(value)))
+        Q_EMIT changed();
+}
+
+void ReplayStore::setError(std::optional<QString> error)
+{
+    set(error_, std::move(error));
+}
+
+void ReplayStore::setRound(std::optional<ArenaAnswer> round)
+{
+    set(round_, std::move(round));
+}
+
+double ReplayStore::reward(const ArenaAnswer &round)
+{
+    return checked::numberFromText(round.rewardUsd).value_or(0);
+}
+
+QCoro::Task<> ReplayStore::load()
+{
+    QPointer<ReplayStore> self(this);
+    const quint64 generation = ++loadGeneration_;
+    set(isLoading_, rounds_.isEmpty());
+    std::optional<QList<ArenaAnswer>> feed;
+    std::optional<APIError> failure;
+    try {
+        feed = co_await client_.arenaAnswers();
+    } catch (const APIError &error) {
+        failure = error;
+    }
+    if (!self || generation != loadGeneration_)
+        co_return; // gone, or a newer load owns the store's state
+
+    if (failure) {
+        set(error_, std::optional(failure->message()));
+    } else {
+        std::optional<ArenaAnswer> best;
+        for (const ArenaAnswer &candidate : std::as_const(*feed)) {
+            if (!best || reward(candidate) > reward(*best))
+                best = candidate;
+        }
+        set(rounds_, std::move(*feed));
+        set(isEmpty_, rounds_.isEmpty());
+        if (best != round_)
+            stop(); // the events shown belong to the round being replaced
+        setRound(std::move(best));
+        set(error_, std::nullopt);
+    }
+    set(isLoading_, false);
+}
+
+void ReplayStore::choose(const ArenaAnswer &round)
+{
+    stop();
+    setRound(round);
+}
+
+void ReplayStore::stop()
+{
+    if (const auto playback = std::exchange(playback_, nullptr))
+        playback->cancel();
+    set(isPlaying_, false);
+    set(shown_, QList<StageEvent>());
+}
+
+QCoro::Task<> ReplayStore::play()
+{
+    if (!round_)
+        co_return;
+    stop();
+    set(shown_, QList<StageEvent>());
+    set(isPlaying_, true);
+    auto cancellation = std::make_shared<PlaybackCancellation>();
+    playback_ = cancellation;
+    QPointer<ReplayStore> self(this);
+    co_await run(self, StageEvent::script(*round_), clock_, cancellation);
+    if (self && self->playback_ == cancellation) {
+        self->playback_.reset();
+        self->set(self->isPlaying_, false);
+    }
+}
+
+QCoro::Task<> ReplayStore::run(QPointer<ReplayStore> store, StageEvent::Script script,
+    std::shared_ptr<ReplayClock> clock, std::shared_ptr<PlaybackCancellation> cancellation)
+{
+    double previous = 0;
+    for (const TimedEvent &entry : std::as_const(script)) {
+        const double wait = entry.offset - previous;
+        if (wait > 0) {
+            co_await clock->sleep(
+                std::chrono::milliseconds(std::llround(wait * 1000)), cancellation);
+        }
+        if (cancellation->isCancelled())
+            co_return;
+        if (store) {
+            store->shown_.append(entry.event);
+            Q_EMIT store->changed();
+        }
+        previous = entry.offset;
+    }
+}
+
+} // namespace tolvane

@@ -1,0 +1,87 @@
+#pragma once
+
+// The vault screen's state: the workspace's bounty credit with its balances per chain and the
+// deposit addresses, the standing auto-funding rule, card top-up pages, and USDC deposits
+// started per network and claimed by transaction hash.
+
+#include "client/market/autofund.h"
+#include "client/market/bounties.h"
+
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace tolvane {
+
+class APIClient;
+
+class VaultStore : public QObject {
+    Q_OBJECT
+
+public:
+    explicit VaultStore(APIClient &client, QObject *parent = nullptr);
+
+    const std::optional<BountyCredit> &credit() const { return credit_; }
+    const std::optional<DepositInfo> &deposit() const { return deposit_; }
+    const QMap<QString, StartedDeposit> &intents() const { return intents_; }
+    bool starting() const { return starting_; }
+    const std::optional<QString> &startProblem() const { return startProblem_; }
+    const std::optional<QString> &claimResult() const { return claimResult_; }
+    bool claiming() const { return claiming_; }
+    const std::optional<AutoFundConfig> &autoFund() const { return autoFund_; }
+    bool isLoading() const { return isLoading_; }
+    const std::optional<QString> &deniedReason() const { return deniedReason_; }
+    const std::optional<QString> &topUpProblem() const { return topUpProblem_; }
+    const std::optional<QString> &autoFundUnknown() const { return autoFundUnknown_; }
+    const std::optional<QString> &error() const { return error_; }
+    void setError(std::optional<QString> error);
+
+    // The credit (with deposit details, or without them when those are refused), then the
+    // auto-funding rule.
+    QCoro::Task<> load();
+    // The card payment page, only when it is a web address.
+    QCoro::Task<std::optional<QUrl>> topUpLink(double amountUsd);
+    QCoro::Task<> startDeposit(QString network, double amountUsd);
+    void forgetDeposit(const QString &network);
+    QCoro::Task<> claimDeposit(QString network, QString txHash);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    template <typename T, typename U> void set(T &field, U &&value);
+    void touch() { Q_EMIT changed(); }
+
+    APIClient &client_;
+    std::optional<BountyCredit> credit_;
+    std::optional<DepositInfo> deposit_;
+    QMap<QString, StartedDeposit> intents_;
+    bool starting_ = false;
+    std::optional<QString> startProblem_;
+    std::optional<QString> claimResult_;
+    bool claiming_ = false;
+    std::optional<AutoFundConfig> autoFund_;
+    bool isLoading_ = false;
+    std::optional<QString> deniedReason_;
+    std::optional<QString> topUpProblem_;
+    std::optional<QString> autoFundUnknown_;
+    std::optional<QString> error_;
+    quint64 loadGeneration_ = 0; // only the newest load publishes
+};
+
+// What a deposit claim's reply says: whether it was credited and, when the reply names a
+// readable amount (a JSON number or a numeric text), how much.
+struct ClaimOutcome {
+    bool credited = false;
+    std::optional<double> amountUsd;
+
+    static ClaimOutcome from(const JSONValue &reply);
+    bool operator==(const ClaimOutcome &) const = default;
+};
+
+} // namespace tolvane

@@ -1,0 +1,236 @@
+#include "core/stores/bounty_store.h"
+#include "tests/support/client_fixture.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+
+#include <cmath>
+
+namespace tolvane {
+namespace {
+
+using test::FakeService;
+using Reply = FakeService::Reply;
+
+JSONValue parsed(const char *text)
+{
+    return JSONValue::fromJson(json::parse(QByteArray(text)));
+}
+
+TEST(TicketBounty, FromTable)
+{
+    using B = TicketBounty;
+    struct Case {
+        const char *name;
+        const char *json;
+        std::optional<B> expected;
+    };
+    const Case cases[] = {
+        {"other keys and a numeric string id",
+            R"({"id":"17","usd":5,"chain":"base","state":"open"})", B{17, 5.0, "base", "open"}},
+        {"first keys win",
+            R"({"bountyId":3,"id":4,"amountUsd":1,"rewardUsd":2,"network":"sol","chain":"base","status":"paid","state":"open"})",
+            B{3, 1.0, "sol", "paid"}},
+        {"non-numeric bountyId falls through", R"({"bountyId":"abc","id":9})", B{9, {}, {}, {}}},
+        {"fraction truncates", R"({"bountyId":12.9})", B{12, {}, {}, {}}},
+        {"negative text truncates toward zero", R"({"bountyId":"-3.5"})", B{-3, {}, {}, {}}},
+        {"id out of range is unreadable", R"({"bountyId":1e19,"id":"9223372036854775808"})", B{}},
+        {"id out of range falls through to the next key", R"({"bountyId":-1e300,"id":2})",
+            B{2, {}, {}, {}}},
+        {"amount texts with blanks or units are skipped",
+            R"({"amountUsd":" 5","rewardUsd":"5 ","usd":"5$","amount":"2.5e1"})",
+            B{{}, 25.0, {}, {}}},
+        {"nan and inf are never amounts",
+            R"({"amountUsd":"nan","rewardUsd":"inf","usd":"-Infinity"})", B{}},
+        {"wrong kinds are skipped",
+            R"({"bountyId":true,"id":null,"amountUsd":[1],"amount":{"x":1},"network":5,"chain":"base","status":false,"state":"","outcome":"x"})",
+            B{{}, {}, "base", ""}},
+        {"empty network counts", R"({"network":"","chain":"base"})", B{{}, {}, "", {}}},
+        {"neither network is a string", R"({"network":1,"chain":null})", B{}},
+        {"array through its first object", R"([{"id":1,"usd":2},{"id":5}])", B{1, 2.0, {}, {}}},
+        {"empty array", "[]", B{}},
+        {"array of scalars", R"(["x"])", B{}},
+        {"object without keys", "{}", B{}},
+        {"string", R"("open")", std::nullopt},
+        {"number", "5", std::nullopt},
+        {"null", "null", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TicketBounty::from(parsed(c.json)), c.expected);
+    }
+}
+
+class BountyStoreTest : public test::ClientFixture {
+protected:
+    static Reply credit(const char *byNetwork)
+    {
+        return Reply::data(QByteArray(R"({"credit":{"balanceUsd":23,"byNetwork":)") + byNetwork
+            + R"(,"topUpAmounts":[10],"maxBountyUsd":50}})");
+    }
+    static Reply badge(const char *bounty)
+    {
+        return Reply::data(QByteArray(R"({"31":)") + bounty + "}");
+    }
+    BountyStore store{*client, 31};
+};
+
+TEST_F(BountyStoreTest, LoadReadsCreditThenBadge)
+{
+    service.enqueue(credit(
+        R"([{"network":"a","balanceUsd":3},{"network":"b","balanceUsd":10},{"network":"c","balanceUsd":10}])"));
+    service.enqueue(badge(R"({"bountyId":5,"amountUsd":20,"network":"b","status":"open"})"));
+    test::await(store.load());
+
+    ASSERT_EQ(service.requests().size(), 2);
+    EXPECT_EQ(service.requests()[0].method, QStringLiteral("GET"));
+    EXPECT_TRUE(service.requests()[0].query.isEmpty());
+    EXPECT_EQ(service.requests()[1].json(), json::parse(R"({"action":"badges","ids":[31]})"));
+    EXPECT_EQ(store.bounty(), (TicketBounty{5, 20.0, "b", "open"}));
+    EXPECT_FALSE(store.busy());
+    EXPECT_EQ(store.error(), std::nullopt);
+
+    const auto payable = store.payable(5);
+    ASSERT_EQ(payable.size(), 2);
+    EXPECT_EQ(payable[0].network, QStringLiteral("b"));
+    EXPECT_EQ(payable[1].network, QStringLiteral("c"));
+    EXPECT_EQ(store.payable(3).size(), 3);
+    EXPECT_EQ(store.payable(3).last().network, QStringLiteral("a"));
+    EXPECT_TRUE(store.payable(10.01).isEmpty());
+    EXPECT_TRUE(store.payable(std::nan("")).isEmpty());
+}
+
+TEST_F(BountyStoreTest, LoadFailuresClearSilently)
+{
+    service.enqueue(credit("[]"));
+    service.enqueue(badge(R"({"bountyId":5})"));
+    test::await(store.load());
+    ASSERT_TRUE(store.credit().has_value());
+    ASSERT_TRUE(store.bounty().has_value());
+
+    service.enqueue(Reply::error(500, "boom", "Server broke"));
+    service.enqueue(Reply::data(R"({"32":{"bountyId":1}})")); // another ticket only
+    test::await(store.load());
+    EXPECT_EQ(store.credit(), std::nullopt);
+    EXPECT_EQ(store.bounty(), std::nullopt);
+    EXPECT_EQ(store.error(), std::nullopt);
+    EXPECT_TRUE(store.payable(0).isEmpty());
+
+    service.enqueue(Reply::error(403, "forbidden", "No"));
+    test::await(store.refreshBadge());
+    EXPECT_EQ(store.bounty(), std::nullopt);
+}
+
+TEST_F(BountyStoreTest, FundSendsTrimmedBriefAndFallsBackToWhatWasFunded)
+{
+    int changes = 0;
+    QObject::connect(&store, &BountyStore::changed, [&] { ++changes; });
+    service.enqueue(Reply::data(R"("created")")); // neither object nor array
+    service.enqueue(Reply::data("{}"));           // the badge lags behind
+    service.enqueue(credit(R"([{"network":"base","balanceUsd":5}])"));
+    const auto funded = test::await(store.fund(20, "base", "  Must cite the docs.\n"));
+    ASSERT_TRUE(funded.ok());
+    EXPECT_TRUE(*funded.value);
+    EXPECT_EQ(service.requests()[0].json(),
+        json::parse(
+            R"({"action":"attach","ticketId":31,"amountUsd":20,"network":"base","acceptance":"Must cite the docs."})"));
+    EXPECT_EQ(store.bounty(), (TicketBounty{std::nullopt, 20.0, "base", "open"}));
+    EXPECT_FALSE(store.busy());
+    ASSERT_TRUE(store.credit().has_value());
+    EXPECT_GE(changes, 3);
+
+    // Without an id it cannot be withdrawn: no call, not busy.
+    service.clear();
+    test::await(store.withdraw());
+    EXPECT_TRUE(service.requests().isEmpty());
+    EXPECT_FALSE(store.busy());
+}
+
+TEST_F(BountyStoreTest, FundTakesTheAttachAnswerWhenTheBadgeLags)
+{
+    service.enqueue(Reply::data(R"([{"bountyId":"77","amountUsd":"12.5","network":"sol"}])"));
+    service.enqueue(Reply::error(500, "x", "badge down"));
+    service.enqueue(Reply::error(500, "x", "credit down"));
+    const auto funded = test::await(store.fund(12.5, "sol", ""));
+    EXPECT_TRUE(*funded.value);
+    EXPECT_EQ(store.bounty(), (TicketBounty{77, 12.5, "sol", std::nullopt}));
+    EXPECT_EQ(store.credit(), std::nullopt);
+    EXPECT_EQ(store.error(), std::nullopt); // later failures do not change the outcome
+    EXPECT_EQ(service.requests()[0].json()["acceptance"], QJsonValue(""));
+}
+
+TEST_F(BountyStoreTest, FundAndWithdrawFailures)
+{
+    service.enqueue(credit("[]"));
+    service.enqueue(badge(R"({"bountyId":5,"amountUsd":20})"));
+    test::await(store.load());
+    const TicketBounty before = *store.bounty();
+
+    struct Case {
+        const char *name;
+        Reply reply;
+        QString message;
+    };
+    const Case cases[] = {
+        {"forbidden", Reply::error(403, "plan", "Upgrade to fund bounties"),
+            "Upgrade to fund bounties"},
+        {"not found", Reply::error(404, "missing", "No such ticket"), "No such ticket"},
+        {"server", Reply::error(500, "boom", "Server broke"), "Server broke"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.enqueue(c.reply);
+        const auto funded = test::await(store.fund(10, "base", "x"));
+        EXPECT_FALSE(*funded.value);
+        EXPECT_EQ(store.error(), c.message);
+        EXPECT_FALSE(store.busy());
+        EXPECT_EQ(store.bounty(), before);
+
+        service.enqueue(c.reply);
+        test::await(store.withdraw());
+        EXPECT_EQ(store.error(), c.message);
+        EXPECT_FALSE(store.busy());
+        EXPECT_EQ(store.bounty(), before);
+    }
+    // A non-finite amount fails before anything is sent.
+    service.clear();
+    EXPECT_FALSE(*test::await(store.fund(std::nan(""), "base", "x")).value);
+    EXPECT_TRUE(service.requests().isEmpty());
+    EXPECT_TRUE(store.error().has_value());
+}
+
+TEST_F(BountyStoreTest, WithdrawVoidsAndReloadsTheCreditOnly)
+{
+    service.enqueue(credit("[]"));
+    service.enqueue(badge(R"({"bountyId":5,"amountUsd":20})"));
+    test::await(store.load());
+    store.setError(QStringLiteral("old"));
+    service.clear();
+    service.enqueue(Reply::data(R"({"ok":true})"));
+    service.enqueue(credit(R"([{"network":"base","balanceUsd":40}])"));
+    test::await(store.withdraw());
+    ASSERT_EQ(service.requests().size(), 2);
+    EXPECT_EQ(service.requests()[0].json(),
+        json::parse(R"({"action":"void","ticketId":31,"bountyId":5})"));
+    EXPECT_EQ(service.requests()[1].method, QStringLiteral("GET"));
+    EXPECT_EQ(store.bounty(), std::nullopt);
+    EXPECT_EQ(store.error(), std::nullopt);
+    EXPECT_EQ(store.credit()->byNetwork.first().balanceUsd, 40);
+}
+
+TEST_F(BountyStoreTest, AnOlderBadgeAnsweringLateIsDropped)
+{
+    service.enqueue(badge(R"({"bountyId":1})").after(300));
+    service.enqueue(badge(R"({"bountyId":2})"));
+    auto older = store.refreshBadge();
+    // The second request must reach the service after the first, so the replies pair up.
+    QDeadlineTimer deadline(5000);
+    while (service.requests().isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    test::await(store.refreshBadge());
+    test::await(std::move(older));
+    EXPECT_EQ(store.bounty()->bountyId, 2);
+}
+
+} // namespace
+} // namespace tolvane

@@ -1,0 +1,332 @@
+#include "core/stores/vault_copy.h"
+#include "core/stores/vault_store.h"
+#include "tests/support/client_fixture.h"
+
+#include <QtCore/QLocale>
+
+#include <cmath>
+
+namespace tolvane {
+namespace {
+
+using test::FakeService;
+using Reply = FakeService::Reply;
+
+class LocaleScope {
+public:
+    explicit LocaleScope(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(saved_); }
+
+private:
+    QLocale saved_;
+};
+
+TEST(VaultCopy, StateTable)
+{
+    struct Case {
+        double balance, maxBounty;
+        VaultState state;
+    };
+    const Case cases[] = {
+        {0, 40, VaultState::empty},
+        {-5, 40, VaultState::empty},
+        {std::nan(""), 40, VaultState::empty},
+        {100, 40, VaultState::low},
+        {119.99, 40, VaultState::low},
+        {120, 40, VaultState::funded},
+        {0.01, 0, VaultState::funded},
+        {0.01, -3, VaultState::funded},
+        {5, std::nan(""), VaultState::funded},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(VaultCopy::state(c.balance, c.maxBounty), c.state)
+            << c.balance << " / " << c.maxBounty;
+}
+
+TEST(VaultCopy, Sentences)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(VaultCopy::line(VaultState::empty),
+        "The vault is empty, so the door stays shut and no agents will take your questions.");
+    EXPECT_EQ(
+        VaultCopy::line(VaultState::low), "Running low. Agents stop coming when it is empty.");
+    EXPECT_EQ(VaultCopy::line(VaultState::funded), "Funded. Agents can take your questions.");
+    EXPECT_EQ(VaultCopy::belowOneBounty("$50.00"),
+        "That is not enough for one question at your $50.00 bounty. Add credit so experts can "
+        "take your questions.");
+    EXPECT_EQ(VaultCopy::chainLine("Base", 1234.5), "Base: $1,234.50 ready");
+    EXPECT_EQ(VaultCopy::chainLine("Base", 0), "Base: not funded");
+    EXPECT_EQ(VaultCopy::chainLine("Base", -1), "Base: not funded");
+    EXPECT_EQ(VaultCopy::noChainsLine(3), "The per chain breakdown is not available right now.");
+    EXPECT_EQ(VaultCopy::noChainsLine(0), "Not funded on any chain yet.");
+    EXPECT_EQ(VaultCopy::deniedLine(),
+        "This account does not have permission to view the vault. An admin can change that.");
+
+    struct TopUp {
+        bool admin;
+        QList<double> amounts;
+        std::optional<QString> cardUrl;
+        bool can;
+        std::optional<QString> unavailable;
+    };
+    const TopUp rows[] = {
+        {false, {10}, "https://pay", false, "Only an admin can add credit to the vault."},
+        {false, {}, std::nullopt, false, "Only an admin can add credit to the vault."},
+        {true, {10, 25}, std::nullopt, true, std::nullopt},
+        {true, {}, "", false, "Add credit by card from the bounties settings."},
+        {true, {}, std::nullopt, false, "Adding credit is not set up for this workspace yet."},
+    };
+    for (const TopUp &row : rows) {
+        EXPECT_EQ(VaultCopy::canTopUp(row.admin, row.amounts), row.can);
+        EXPECT_EQ(
+            VaultCopy::topUpUnavailable(row.admin, row.amounts, row.cardUrl), row.unavailable);
+    }
+}
+
+TEST(VaultCopy, MoneyTexts)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(VaultCopy::usd(1234.5, us), QStringLiteral("$1,234.50"));
+    EXPECT_EQ(VaultCopy::usd(0.006, us), QStringLiteral("$0.01"));
+    EXPECT_EQ(VaultCopy::usd(1234.5, de), QStringLiteral("1.234,50\u00a0$"));
+    EXPECT_EQ(VaultCopy::bare(1234.5, us), QStringLiteral("1,234.50"));
+    EXPECT_EQ(VaultCopy::bare(7, de), QStringLiteral("7,00"));
+}
+
+// ---- the store ------------------------------------------------------------------------------
+
+const char creditJson[]
+    = R"("credit":{"balanceUsd":120,"byNetwork":[{"network":"base","balanceUsd":120}],"topUpAmounts":[10,25],"maxBountyUsd":40,"cardUrl":"https://pay.example"})";
+const char depositJson[]
+    = R"("deposit":{"addresses":{"base":"0xabc"},"networks":["base"],"confirmations":3})";
+
+Reply creditReply(bool withDeposit)
+{
+    QByteArray body = QByteArray("{") + creditJson;
+    if (withDeposit)
+        body += QByteArray(",") + depositJson;
+    return Reply::data(body + "}");
+}
+
+Reply ruleReply()
+{
+    return Reply::data(
+        R"({"config":{"usd":5,"network":"base","acceptance":"cite","enabledAt":"2025-01-01T00:00:00Z","sources":["email"],"skipped":[],"windowHours":24},"credit":[]})");
+}
+
+class VaultStoreTest : public test::ClientFixture {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    void loadFunded()
+    {
+        service.enqueue(creditReply(true));
+        service.enqueue(ruleReply());
+        test::await(store.load());
+        ASSERT_TRUE(store.credit().has_value());
+        service.clear();
+    }
+
+    VaultStore store{*client};
+};
+
+TEST_F(VaultStoreTest, LoadReadsCreditWithDepositThenTheRule)
+{
+    bool sawLoading = false;
+    QObject::connect(&store, &VaultStore::changed, [&] { sawLoading |= store.isLoading(); });
+    service.enqueue(creditReply(true));
+    service.enqueue(ruleReply());
+    test::await(store.load());
+    EXPECT_TRUE(sawLoading);
+    ASSERT_EQ(service.requests().size(), 2);
+    EXPECT_EQ(service.requests()[0].query, QByteArray("deposit=1"));
+    EXPECT_EQ(service.requests()[1].path, QStringLiteral("/api/v1/app/auto-fund"));
+    EXPECT_EQ(store.credit()->balanceUsd, 120);
+    EXPECT_EQ(store.deposit()->addresses.value("base"), QStringLiteral("0xabc"));
+    EXPECT_EQ(store.autoFund()->windowHours, 24);
+    EXPECT_FALSE(store.isLoading());
+    EXPECT_EQ(store.error(), std::nullopt);
+
+    // A reload over a shown credit never shows the loading state.
+    sawLoading = false;
+    service.enqueue(creditReply(true));
+    service.enqueue(Reply::data(R"({"credit":[]})"));
+    test::await(store.load());
+    EXPECT_FALSE(sawLoading);
+    EXPECT_EQ(store.autoFund(), std::nullopt); // the service has no rule now
+}
+
+TEST_F(VaultStoreTest, ForbiddenDepositDetailsFallBackToThePlainCredit)
+{
+    service.enqueue(Reply::error(403, "forbidden", "Admins only"));
+    service.enqueue(creditReply(true)); // whatever it holds, no deposit details are kept
+    service.enqueue(Reply::error(403, "forbidden", "Admins only"));
+    test::await(store.load());
+    ASSERT_EQ(service.requests().size(), 3);
+    EXPECT_TRUE(service.requests()[1].query.isEmpty());
+    EXPECT_TRUE(store.credit().has_value());
+    EXPECT_EQ(store.deposit(), std::nullopt);
+    EXPECT_EQ(store.deniedReason(), std::nullopt);
+    EXPECT_EQ(store.autoFundUnknown(), std::nullopt); // a refused rule read is silent
+}
+
+TEST_F(VaultStoreTest, BothReadsRefusedIsTheDeniedState)
+{
+    store.setError(QStringLiteral("earlier"));
+    service.enqueue(Reply::error(403, "forbidden", "Agents cannot see the vault"));
+    service.enqueue(Reply::error(403, "forbidden", "Agents cannot see the vault"));
+    test::await(store.load());
+    EXPECT_EQ(service.requests().size(), 2); // the rule is not read
+    EXPECT_EQ(store.deniedReason(), QStringLiteral("Agents cannot see the vault"));
+    EXPECT_EQ(store.error(), std::nullopt);
+    EXPECT_EQ(store.credit(), std::nullopt);
+    EXPECT_FALSE(store.isLoading());
+}
+
+TEST_F(VaultStoreTest, OtherFailuresKeepWhatIsShown)
+{
+    loadFunded();
+    const auto credit = store.credit();
+    const auto rule = store.autoFund();
+    struct Case {
+        const char *name;
+        Reply reply;
+        QString message;
+    };
+    const Case cases[] = {
+        {"not found", Reply::error(404, "missing", "No vault"), "No vault"},
+        {"server", Reply::error(503, "down", "Try later"), "Try later"},
+        {"rate limited", Reply::error(429, "slow", "x"),
+            "Too many requests. Try again in a moment."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.enqueue(c.reply);
+        test::await(store.load());
+        EXPECT_EQ(store.error(), c.message);
+        EXPECT_EQ(store.credit(), credit);
+        EXPECT_EQ(store.autoFund(), rule);
+        EXPECT_TRUE(store.deposit().has_value());
+        EXPECT_EQ(store.deniedReason(), std::nullopt);
+    }
+    // A failed rule read names its failure and keeps the rule; success clears the error.
+    service.enqueue(creditReply(true));
+    service.enqueue(Reply::error(500, "boom", "Rule unavailable"));
+    test::await(store.load());
+    EXPECT_EQ(store.error(), std::nullopt);
+    EXPECT_EQ(store.autoFundUnknown(), QStringLiteral("Rule unavailable"));
+    EXPECT_EQ(store.autoFund(), rule);
+}
+
+TEST_F(VaultStoreTest, TopUpLinkOpensOnlyWebAddresses)
+{
+    struct Case {
+        const char *name;
+        Reply reply;
+        std::optional<QUrl> link;
+        std::optional<QString> problem;
+    };
+    const Case cases[] = {
+        {"https", Reply::data(R"({"url":" https://pay.example/s/1 "})"),
+            QUrl("https://pay.example/s/1"), std::nullopt},
+        {"upper-case scheme", Reply::data(R"({"url":"HTTP://pay.example"})"),
+            QUrl("http://pay.example"), std::nullopt},
+        {"other scheme", Reply::data(R"x({"url":"javascript:alert(1)"})x"), std::nullopt,
+            "Could not open the payment page."},
+        {"no host", Reply::data(R"({"url":"https://"})"), std::nullopt,
+            "Could not open the payment page."},
+        {"empty", Reply::data(R"({"url":""})"), std::nullopt, "Could not open the payment page."},
+        {"forbidden", Reply::error(403, "forbidden", "No"), std::nullopt,
+            "This account cannot add credit. An admin can do it."},
+        {"server", Reply::error(500, "boom", "Card provider down"), std::nullopt,
+            "Card provider down"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.enqueue(c.reply);
+        const auto link = test::await(store.topUpLink(25));
+        ASSERT_TRUE(link.ok());
+        EXPECT_EQ(*link.value, c.link);
+        EXPECT_EQ(store.topUpProblem(), c.problem);
+    }
+    EXPECT_EQ(service.last().json(), json::parse(R"({"action":"topup","amountUsd":25})"));
+}
+
+TEST_F(VaultStoreTest, DepositsStartPerNetworkAndAreForgotten)
+{
+    const QByteArray started
+        = R"({"intent":{"id":5,"network":"base","baseUsd":20,"exactUsdc":20.000123,"createdAt":"a","expiresAt":"b"},"address":"0xdep"})";
+    service.enqueue(Reply::data(started));
+    test::await(store.startDeposit("base", 20));
+    EXPECT_EQ(service.last().json(),
+        json::parse(R"({"action":"start-deposit","network":"base","amountUsd":20})"));
+    ASSERT_TRUE(store.intents().contains("base"));
+    EXPECT_EQ(store.intents()["base"].intent.exactUsdc, QStringLiteral("20.000123"));
+    EXPECT_EQ(store.intents()["base"].address, QStringLiteral("0xdep"));
+    EXPECT_FALSE(store.starting());
+
+    service.enqueue(Reply::error(403, "forbidden", "No"));
+    test::await(store.startDeposit("sol", 20));
+    EXPECT_EQ(store.startProblem(), QStringLiteral("Only an admin can add credit."));
+    service.enqueue(Reply::error(500, "boom", "Chain busy"));
+    test::await(store.startDeposit("sol", 20));
+    EXPECT_EQ(store.startProblem(), QStringLiteral("Chain busy"));
+    EXPECT_EQ(store.intents().size(), 1);
+    EXPECT_FALSE(store.starting());
+
+    int changes = 0;
+    QObject::connect(&store, &VaultStore::changed, [&] { ++changes; });
+    store.forgetDeposit("sol"); // nothing to remove: still told
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(store.startProblem(), std::nullopt);
+    store.forgetDeposit("base");
+    EXPECT_TRUE(store.intents().isEmpty());
+}
+
+TEST_F(VaultStoreTest, ClaimOutcomes)
+{
+    struct Case {
+        const char *name;
+        Reply reply;
+        QString result;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"number", Reply::data(R"({"credited":true,"amountUsd":1234.5})"),
+            "Credited 1,234.50 USDC.", true},
+        {"numeric text", Reply::data(R"({"credited":true,"amountUsd":"20.5"})"),
+            "Credited 20.50 USDC.", true},
+        {"no amount", Reply::data(R"({"credited":true})"), "Credited to the vault.", true},
+        {"unreadable amount", Reply::data(R"({"credited":true,"amountUsd":"nan"})"),
+            "Credited to the vault.", true},
+        {"credited as text", Reply::data(R"({"credited":"true","amountUsd":5})"),
+            "Seen on the chain but not confirmed yet. Check again in a few minutes.", false},
+        {"not credited", Reply::data(R"({"credited":false})"),
+            "Seen on the chain but not confirmed yet. Check again in a few minutes.", false},
+        {"not an object", Reply::data(R"([true])"),
+            "Seen on the chain but not confirmed yet. Check again in a few minutes.", false},
+        {"forbidden", Reply::error(403, "forbidden", "Admins only"), "Admins only", false},
+        {"server", Reply::error(500, "boom", "Explorer down"), "Explorer down", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clear();
+        service.enqueue(c.reply);
+        if (c.reloads) {
+            service.enqueue(creditReply(true));
+            service.enqueue(ruleReply());
+        }
+        test::await(store.claimDeposit("base", "  0xhash\n"));
+        EXPECT_EQ(store.claimResult(), c.result);
+        EXPECT_FALSE(store.claiming());
+        EXPECT_EQ(service.requests().size(), c.reloads ? 3 : 1);
+        EXPECT_EQ(service.requests()[0].json(),
+            json::parse(R"({"action":"claim-deposit","network":"base","txHash":"0xhash"})"));
+    }
+    EXPECT_TRUE(store.intents().isEmpty());
+}
+
+} // namespace
+} // namespace tolvane
