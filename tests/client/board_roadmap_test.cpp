@@ -123,11 +123,7 @@ TEST_F(RoadmapCalls, ListsKeepTheServiceOrderAndFailWhole)
 
 TEST(RoadmapRecords, DecodeStrictly)
 {
-    struct Case {
-        const char *name;
-        const char *json;
-        bool decodes;
-    };
+    using Case = test::ReadCase;
     const Case issues[] = {
         {"bare", R"({"id":1,"type":"idea","title":"t","body":"b","status":"open","votes":3,
             "isPublic":true})",
@@ -148,12 +144,7 @@ TEST(RoadmapRecords, DecodeStrictly)
             "votes":3,"isPublic":true,"version":2})",
             false},
     };
-    for (const Case &c : issues) {
-        if (c.decodes)
-            EXPECT_NO_THROW(json::decodeBytes<RoadmapIssue>(c.json)) << c.name;
-        else
-            EXPECT_THROW(json::decodeBytes<RoadmapIssue>(c.json), json::DecodeError) << c.name;
-    }
+    test::expectReads<RoadmapIssue>(issues);
     const auto bare = json::decodeBytes<RoadmapIssue>(issues[0].json);
     EXPECT_EQ(bare.version, std::nullopt);
     EXPECT_EQ(bare.shippedAt, std::nullopt);
@@ -169,12 +160,7 @@ TEST(RoadmapRecords, DecodeStrictly)
             "publishedAt":5,"updatedAt":"u","bodyPreview":"p"})",
             false},
     };
-    for (const Case &c : rows) {
-        if (c.decodes)
-            EXPECT_NO_THROW(json::decodeBytes<ChangelogRow>(c.json)) << c.name;
-        else
-            EXPECT_THROW(json::decodeBytes<ChangelogRow>(c.json), json::DecodeError) << c.name;
-    }
+    test::expectReads<ChangelogRow>(rows);
     EXPECT_EQ(json::decodeBytes<ChangelogRow>(rows[0].json).publishedAt, std::nullopt);
 
     // The whole entry carries "body" where the row carries "bodyPreview".

@@ -104,11 +104,7 @@ TEST_F(SignalCalls, ReadTheirReplies)
 
 TEST(SignalRecords, DecodeStrictly)
 {
-    struct Case {
-        const char *name;
-        QByteArray json;
-        bool decodes;
-    };
+    using Case = test::ReadCase;
     const Case details[] = {
         {"no tickets", QByteArray(R"({"group":)") + group + R"(,"tickets":[]})", true},
         {"a ticket",
@@ -123,12 +119,7 @@ TEST(SignalRecords, DecodeStrictly)
                 "tickets":[]})",
             false},
     };
-    for (const Case &c : details) {
-        if (c.decodes)
-            EXPECT_NO_THROW(json::decodeBytes<SignalDetail>(c.json)) << c.name;
-        else
-            EXPECT_THROW(json::decodeBytes<SignalDetail>(c.json), json::DecodeError) << c.name;
-    }
+    test::expectReads<SignalDetail>(details);
     const SignalGroup bare = json::decodeBytes<SignalGroup>(group);
     EXPECT_EQ(bare.samplePath, std::nullopt);
     EXPECT_EQ(bare.sampleStack, std::nullopt);

@@ -136,11 +136,7 @@ TEST(SurveyRecords, DecodeStrictly)
     EXPECT_EQ(decoded.status, QStringLiteral("weird"));
     EXPECT_EQ(decoded.questionCount, 2);
 
-    struct Case {
-        const char *name;
-        const char *json;
-        bool decodes;
-    };
+    using Case = test::ReadCase;
     const Case rows[] = {
         {"without urlPattern",
             R"([{"id":5,"name":"n","type":"csat","status":"draft","updatedAt":"t",
@@ -159,12 +155,7 @@ TEST(SurveyRecords, DecodeStrictly)
                 "updatedAt":"t","questionCount":0}])",
             true},
     };
-    for (const Case &c : rows) {
-        if (c.decodes)
-            EXPECT_NO_THROW(json::decodeBytes<QList<SurveyRow>>(c.json)) << c.name;
-        else
-            EXPECT_THROW(json::decodeBytes<QList<SurveyRow>>(c.json), json::DecodeError) << c.name;
-    }
+    test::expectReads<QList<SurveyRow>>(rows);
 
     const char *head = R"({"id":5,"name":"n","type":"csat","status":"draft","urlPattern":"",
         "updatedAt":"t","questionCount":1,"question":"Q")";

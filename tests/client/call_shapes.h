@@ -196,4 +196,21 @@ template <typename T> void expectDecoding(std::initializer_list<DecodeCase> case
     }
 }
 
+// One reading case: whether the JSON reads as the record at all.
+struct ReadCase {
+    const char *name;
+    QByteArray json;
+    bool decodes;
+};
+
+template <typename T> void expectReads(std::span<const ReadCase> cases)
+{
+    for (const ReadCase &c : cases) {
+        if (c.decodes)
+            EXPECT_NO_THROW(json::decodeBytes<T>(c.json)) << c.name;
+        else
+            EXPECT_THROW(json::decodeBytes<T>(c.json), json::DecodeError) << c.name;
+    }
+}
+
 } // namespace tolvane::test

@@ -75,11 +75,7 @@ TEST(AutoFundRecords, DecodeAndCompare)
 {
     const char *rule = R"({"usd":5,"network":"base","acceptance":"","enabledAt":"t",
         "sources":["email","widget"],"skipped":[3,1]})";
-    struct Case {
-        const char *name;
-        QByteArray json;
-        bool decodes;
-    };
+    using Case = test::ReadCase;
     const Case cases[] = {
         {"no config", R"({"credit":[]})", true},
         {"a rule", QByteArray(R"({"credit":[],"config":)") + rule + "}", true},
@@ -94,12 +90,7 @@ TEST(AutoFundRecords, DecodeAndCompare)
             false},
         {"config of the wrong type", R"({"credit":[],"config":[]})", false},
     };
-    for (const Case &c : cases) {
-        if (c.decodes)
-            EXPECT_NO_THROW(json::decodeBytes<AutoFundView>(c.json)) << c.name;
-        else
-            EXPECT_THROW(json::decodeBytes<AutoFundView>(c.json), json::DecodeError) << c.name;
-    }
+    test::expectReads<AutoFundView>(cases);
 
     const auto base = json::decodeBytes<AutoFundConfig>(rule);
     EXPECT_EQ(base.windowHours, std::nullopt);

@@ -132,11 +132,7 @@ TEST(BountyRecords, ViewsDecodeStrictly)
     const QList<NetworkBalance> networks{NetworkBalance{QStringLiteral("base"), 12.5}};
     EXPECT_EQ(bare.credit.byNetwork, networks);
 
-    struct Case {
-        const char *name;
-        QByteArray json;
-        bool decodes;
-    };
+    using Case = test::ReadCase;
     const QByteArray head = QByteArray(R"({"credit":)") + credit;
     const Case cases[] = {
         {"deposit null", head + R"(,"deposit":null})", true},
@@ -159,12 +155,7 @@ TEST(BountyRecords, ViewsDecodeStrictly)
         {"confirmations with a fraction",
             head + R"(,"deposit":{"addresses":{},"networks":[],"confirmations":1.5}})", false},
     };
-    for (const Case &c : cases) {
-        if (c.decodes)
-            EXPECT_NO_THROW(json::decodeBytes<BountiesView>(c.json)) << c.name;
-        else
-            EXPECT_THROW(json::decodeBytes<BountiesView>(c.json), json::DecodeError) << c.name;
-    }
+    test::expectReads<BountiesView>(cases);
     const auto details = json::decodeBytes<BountiesView>(cases[1].json).deposit;
     ASSERT_TRUE(details.has_value());
     EXPECT_EQ(details->addresses.value(QStringLiteral("solana")), QStringLiteral("So1"));

@@ -105,11 +105,7 @@ TEST(CollectionRecords, ViewsDecodeStrictlyAndIdentityIsChainAndAddress)
 {
     const char *one = R"({"chain":"ethereum","address":"0xab12","standard":"erc721",
         "symbol":"S","addedAt":"t"})";
-    struct Case {
-        const char *name;
-        QByteArray json;
-        bool decodes;
-    };
+    using Case = test::ReadCase;
     const Case cases[] = {
         {"one collection",
             QByteArray(R"({"collections":[)") + one
@@ -127,12 +123,7 @@ TEST(CollectionRecords, ViewsDecodeStrictlyAndIdentityIsChainAndAddress)
         {"a channel id as a number",
             R"({"collections":[],"discordAskChannels":[1],"limit":3,"canManage":true})", false},
     };
-    for (const Case &c : cases) {
-        if (c.decodes)
-            EXPECT_NO_THROW(json::decodeBytes<CollectionsView>(c.json)) << c.name;
-        else
-            EXPECT_THROW(json::decodeBytes<CollectionsView>(c.json), json::DecodeError) << c.name;
-    }
+    test::expectReads<CollectionsView>(cases);
 
     const NFTCollection unnamed = json::decodeBytes<NFTCollection>(one);
     EXPECT_EQ(unnamed.name, std::nullopt);
