@@ -19,8 +19,8 @@ TEST_F(AccountCalls, RequestShapes)
 {
     const test::CallShape rows[] = {
         {"requestCode", [](APIClient &c) { return c.requestCode(QString()); }, "POST",
-            "/api/auth/otp/request", "", R"({"email":""})", false, false, true, "{}",
-            /*otherFormFails=*/false},
+            "/api/auth/otp/request", "", R"({"email":""})", test::Reads::Bare, "{}",
+            test::Access::Open, /*otherFormFails=*/false},
         {"verifyCode",
             [](APIClient &c) {
                 return discard(c.verifyCode(QStringLiteral("a@b.c"), QStringLiteral("123456"),
@@ -29,7 +29,7 @@ TEST_F(AccountCalls, RequestShapes)
             "POST", "/api/auth/otp/verify", "",
             R"({"email":"a@b.c","code":"123456","client":"apple",
                 "device":{"name":"Ann's Mac","platform":"macos","appVersion":"2.3"}})",
-            false, false, true, session.constData()},
+            test::Reads::Bare, session.constData(), test::Access::Open},
         {"exchangeSignInCode",
             [](APIClient &c) {
                 return discard(c.exchangeSignInCode(QStringLiteral("c0de"), QStringLiteral("v/+="),
@@ -38,18 +38,18 @@ TEST_F(AccountCalls, RequestShapes)
             "POST", "/api/apps/signin/token", "",
             R"({"code":"c0de","code_verifier":"v/+=",
                 "device":{"name":"Mac","platform":"ipados","appVersion":"2.3"}})",
-            false, false, true, session.constData()},
-        {"me", [](APIClient &c) { return discard(c.me()); }, "GET", "/api/v1/me", "", nullptr, true,
-            false, false, me.constData()},
+            test::Reads::Bare, session.constData(), test::Access::Open},
+        {"me", [](APIClient &c) { return discard(c.me()); }, "GET", "/api/v1/me", "", nullptr,
+            test::Reads::Record, me.constData(), test::Access::Account},
         {"registerPush",
             [](APIClient &c) {
                 return c.registerPush(QStringLiteral("0aff"), QStringLiteral("production"));
             },
             "PATCH", "/api/v1/devices/me", "",
-            R"({"pushToken":"0aff","pushEnv":"production","appVersion":"2.3"})", true, true, false,
-            "{}"},
+            R"({"pushToken":"0aff","pushEnv":"production","appVersion":"2.3"})",
+            test::Reads::Record, "{}"},
         {"signOutDevice", [](APIClient &c) { return c.signOutDevice(); }, "DELETE",
-            "/api/v1/devices/me", "", nullptr, true, true, false, "{}"},
+            "/api/v1/devices/me", "", nullptr, test::Reads::Record, "{}"},
     };
     checkAll(rows);
 }

@@ -1,64 +1,64 @@
 #include "client/admin/agents.h"
 #include "client/admin/team.h"
-#include "tests/client/admin_calls.h"
+#include "tests/client/call_shapes.h"
 
 namespace tolvane {
 namespace {
 
+using test::CallShape;
 using test::FakeService;
 using test::Reads;
-using test::RequestShape;
 
 constexpr const char *doorReply
-    = R"({"data":{"door":{"agentAccessEnabled":true,"agentPaymentsEnabled":false},"accessRequests":false}})";
-constexpr const char *externalReply = R"({"data":{"liveReplies":false,"dailyReplyCap":20}})";
+    = R"({"door":{"agentAccessEnabled":true,"agentPaymentsEnabled":false},"accessRequests":false})";
+constexpr const char *externalReply = R"({"liveReplies":false,"dailyReplyCap":20})";
 
-class AgentCalls : public test::AdminCalls {
+class AgentCalls : public test::CallShapes {
 protected:
-    static std::vector<RequestShape> shapes()
+    static std::vector<CallShape> shapes()
     {
         return {
-            {"door", ADMIN_CALL(door()), "GET", "/api/v1/app/agents/door", "", nullptr,
-                Reads::Record, doorReply},
-            {"setDoor open only", ADMIN_CALL(setDoor(true, std::nullopt)), "PATCH",
-                "/api/v1/app/agents/door", "", R"({"open":true})", Reads::Record, doorReply},
-            {"setDoor requests only", ADMIN_CALL(setDoor(std::nullopt, false)), "PATCH",
-                "/api/v1/app/agents/door", "", R"({"accessRequests":false})", Reads::Record,
+            {"door", CLIENT_CALL(door()), "GET", "/api/v1/app/agents/door", "", nullptr,
+                test::Reads::Record, doorReply},
+            {"setDoor open only", CLIENT_CALL(setDoor(true, std::nullopt)), "PATCH",
+                "/api/v1/app/agents/door", "", R"({"open":true})", test::Reads::Record, doorReply},
+            {"setDoor requests only", CLIENT_CALL(setDoor(std::nullopt, false)), "PATCH",
+                "/api/v1/app/agents/door", "", R"({"accessRequests":false})", test::Reads::Record,
                 doorReply},
-            {"setDoor nothing", ADMIN_CALL(setDoor(std::nullopt, std::nullopt)), "PATCH",
-                "/api/v1/app/agents/door", "", "{}", Reads::Record, doorReply},
-            {"credentials", ADMIN_CALL(credentials()), "GET", "/api/v1/app/agents/credentials", "",
-                nullptr, Reads::Record, R"({"data":[]})"},
-            {"mintCredential no wallet", ADMIN_CALL(mintCredential(QStringLiteral("bot"), {})),
-                "POST", "/api/v1/app/agents/credentials", "", R"({"label":"bot"})", Reads::Record},
+            {"setDoor nothing", CLIENT_CALL(setDoor(std::nullopt, std::nullopt)), "PATCH",
+                "/api/v1/app/agents/door", "", "{}", test::Reads::Record, doorReply},
+            {"credentials", CLIENT_CALL(credentials()), "GET", "/api/v1/app/agents/credentials", "",
+                nullptr, test::Reads::Record, "[]"},
+            {"mintCredential no wallet", CLIENT_CALL(mintCredential(QStringLiteral("bot"), {})),
+                "POST", "/api/v1/app/agents/credentials", "", R"({"label":"bot"})"},
             {"mintCredential empty wallet",
-                ADMIN_CALL(mintCredential(QStringLiteral("bot"), QString())), "POST",
-                "/api/v1/app/agents/credentials", "", R"({"label":"bot","walletAddress":""})",
-                Reads::Record},
+                CLIENT_CALL(mintCredential(QStringLiteral("bot"), QString())), "POST",
+                "/api/v1/app/agents/credentials", "", R"({"label":"bot","walletAddress":""})"},
             {"setCredentialTier",
-                ADMIN_CALL(setCredentialTier(
+                CLIENT_CALL(setCredentialTier(
                     AnyID(5), QStringLiteral("tickets.reply"), QStringLiteral("draft"))),
                 "PATCH", "/api/v1/app/agents/credentials/5", "",
-                R"({"tool":"tickets.reply","tier":"draft"})"},
+                R"({"tool":"tickets.reply","tier":"draft"})", test::Reads::Confirmation},
             {"setCredentialCaps",
-                ADMIN_CALL(setCredentialCaps(AnyID(QStringLiteral("c-9")), 0, 500)), "PATCH",
+                CLIENT_CALL(setCredentialCaps(AnyID(QStringLiteral("c-9")), 0, 500)), "PATCH",
                 "/api/v1/app/agents/credentials/c-9", "",
-                R"({"caps":{"ratePerMin":0,"dailyActionLimit":500}})"},
-            {"revokeCredential number id", ADMIN_CALL(revokeCredential(AnyID(5))), "DELETE",
-                "/api/v1/app/agents/credentials/5", "", nullptr},
+                R"({"caps":{"ratePerMin":0,"dailyActionLimit":500}})", test::Reads::Confirmation},
+            {"revokeCredential number id", CLIENT_CALL(revokeCredential(AnyID(5))), "DELETE",
+                "/api/v1/app/agents/credentials/5", "", nullptr, test::Reads::Confirmation},
             {"revokeCredential text id",
-                ADMIN_CALL(revokeCredential(AnyID(QStringLiteral("007/x")))), "DELETE",
-                "/api/v1/app/agents/credentials/007%2Fx", "", nullptr},
-            {"externalAgent", ADMIN_CALL(externalAgent()), "GET", "/api/v1/app/agents/external", "",
-                nullptr, Reads::Record, externalReply},
-            {"setExternalAgent cap only", ADMIN_CALL(setExternalAgent(std::nullopt, 0)), "PATCH",
-                "/api/v1/app/agents/external", "", R"({"dailyReplyCap":0})", Reads::Record,
+                CLIENT_CALL(revokeCredential(AnyID(QStringLiteral("007/x")))), "DELETE",
+                "/api/v1/app/agents/credentials/007%2Fx", "", nullptr, test::Reads::Confirmation},
+            {"externalAgent", CLIENT_CALL(externalAgent()), "GET", "/api/v1/app/agents/external",
+                "", nullptr, test::Reads::Record, externalReply},
+            {"setExternalAgent cap only", CLIENT_CALL(setExternalAgent(std::nullopt, 0)), "PATCH",
+                "/api/v1/app/agents/external", "", R"({"dailyReplyCap":0})", test::Reads::Record,
                 externalReply},
-            {"setExternalAgent switch only", ADMIN_CALL(setExternalAgent(true, std::nullopt)),
+            {"setExternalAgent switch only", CLIENT_CALL(setExternalAgent(true, std::nullopt)),
                 "PATCH", "/api/v1/app/agents/external", "", R"({"liveReplies":true})",
-                Reads::Record, externalReply},
-            {"setExternalAgent nothing", ADMIN_CALL(setExternalAgent(std::nullopt, std::nullopt)),
-                "PATCH", "/api/v1/app/agents/external", "", "{}", Reads::Record, externalReply},
+                test::Reads::Record, externalReply},
+            {"setExternalAgent nothing", CLIENT_CALL(setExternalAgent(std::nullopt, std::nullopt)),
+                "PATCH", "/api/v1/app/agents/external", "", "{}", test::Reads::Record,
+                externalReply},
         };
     }
 };
@@ -75,18 +75,18 @@ TEST_F(AgentCalls, ConfirmationsNeedAnObject)
 
 TEST_F(AgentCalls, SignedOutSendsNothing)
 {
-    expectSignedOutRefusal(shapes());
+    expectSignedOut(shapes());
 }
 
 TEST_F(AgentCalls, RepliesAreReadIntoTheirRecords)
 {
-    service.enqueue(FakeService::Reply::json(doorReply));
+    service.enqueue(FakeService::Reply::data(doorReply));
     const auto door = test::await(client->setDoor(true, std::nullopt));
     ASSERT_TRUE(door.ok());
     EXPECT_TRUE(door.value->door.agentAccessEnabled);
     EXPECT_FALSE(door.value->accessRequests);
 
-    service.enqueue(FakeService::Reply::json(externalReply));
+    service.enqueue(FakeService::Reply::data(externalReply));
     const auto external = test::await(client->externalAgent());
     ASSERT_TRUE(external.ok());
     EXPECT_EQ(*external.value, (ExternalAgentSettings{false, 20}));

@@ -1,37 +1,37 @@
 #include "client/admin/arena.h"
 #include "client/crew.h"
-#include "tests/client/admin_calls.h"
+#include "tests/client/call_shapes.h"
 
 #include <cmath>
 
 namespace tolvane {
 namespace {
 
+using test::CallShape;
 using test::FakeService;
 using test::Reads;
-using test::RequestShape;
 
 constexpr const char *feedReply = R"({"total":9,"count":1,"answers":[{"bountyId":4,"ticketId":40,
     "subject":"Refund","question":"How?","answer":"Like so","network":"base","rewardUsd":12.5,
     "agentUsd":"10.00","wallet":"0xab","approvedAt":"2024-05-01T10:00:00Z","txHash":"0xff",
     "txUrl":7,"url":"https://tolvane.app/arena/4"}]})";
 
-constexpr const char *crewReply = R"({"data":{"level":2,"xp":30,"xpToNext":100,
+constexpr const char *crewReply = R"({"level":2,"xp":30,"xpToNext":100,
     "slots":{"used":1,"total":3,"planLimit":3},
     "members":[{"id":"scout","role":"triage","state":"active"}],
-    "milestones":[{"id":"m-1","achievedAt":"2024-05-01T10:00:00Z","seen":false}]}})";
+    "milestones":[{"id":"m-1","achievedAt":"2024-05-01T10:00:00Z","seen":false}]})";
 
-class CrewAndArenaCalls : public test::AdminCalls {
+class CrewAndArenaCalls : public test::CallShapes {
 protected:
-    static std::vector<RequestShape> shapes()
+    static std::vector<CallShape> shapes()
     {
         return {
-            {"crew", ADMIN_CALL(crew()), "GET", "/api/v1/app/crew", "", nullptr, Reads::Record,
-                crewReply},
-            {"markMilestoneSeen", ADMIN_CALL(markMilestoneSeen(QStringLiteral("m-1"))), "POST",
-                "/api/v1/app/crew/seen", "", R"({"milestoneId":"m-1"})"},
-            {"arenaAnswers", ADMIN_CALL(arenaAnswers()), "GET", "/api/arena/answers", "", nullptr,
-                Reads::Record, feedReply, false},
+            {"crew", CLIENT_CALL(crew()), "GET", "/api/v1/app/crew", "", nullptr,
+                test::Reads::Record, crewReply},
+            {"markMilestoneSeen", CLIENT_CALL(markMilestoneSeen(QStringLiteral("m-1"))), "POST",
+                "/api/v1/app/crew/seen", "", R"({"milestoneId":"m-1"})", test::Reads::Confirmation},
+            {"arenaAnswers", CLIENT_CALL(arenaAnswers()), "GET", "/api/arena/answers", "", nullptr,
+                test::Reads::Bare, feedReply, test::Access::Open},
         };
     }
 };
@@ -48,7 +48,7 @@ TEST_F(CrewAndArenaCalls, ConfirmationsNeedAnObject)
 
 TEST_F(CrewAndArenaCalls, SignedOutSendsOnlyTheFeed)
 {
-    expectSignedOutRefusal(shapes());
+    expectSignedOut(shapes());
     context->setToken(std::nullopt);
     service.enqueue(FakeService::Reply::json(feedReply));
     const auto answers = test::await(client->arenaAnswers());
@@ -64,7 +64,7 @@ TEST_F(CrewAndArenaCalls, SignedOutSendsOnlyTheFeed)
 
 TEST_F(CrewAndArenaCalls, CrewIsReadStrictlyAndAMissingCrewIsNotFound)
 {
-    service.enqueue(FakeService::Reply::json(crewReply));
+    service.enqueue(FakeService::Reply::data(crewReply));
     const auto crew = test::await(client->crew());
     ASSERT_TRUE(crew.ok());
     EXPECT_EQ(crew.value->crewSlots.total, 3);

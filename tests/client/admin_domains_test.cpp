@@ -1,51 +1,53 @@
 #include "client/admin/domains.h"
-#include "tests/client/admin_calls.h"
+#include "tests/client/call_shapes.h"
 
 namespace tolvane {
 namespace {
 
+using test::CallShape;
 using test::FakeService;
 using test::Reads;
-using test::RequestShape;
 
-constexpr const char *domainReply = R"({"data":{"enabled":true,"planAllowed":true,"domain":null,
-    "verified":false,"records":[],"live":false,"planLabel":"Pro"}})";
-constexpr const char *sendDomainReply = R"({"data":{"enabled":true,"planAllowed":false,
-    "localPart":"support","verified":false,"records":[]}})";
-constexpr const char *forwardingReply = R"({"data":{"verified":false,"planAllowed":true}})";
+constexpr const char *domainReply = R"({"enabled":true,"planAllowed":true,"domain":null,
+    "verified":false,"records":[],"live":false,"planLabel":"Pro"})";
+constexpr const char *sendDomainReply = R"({"enabled":true,"planAllowed":false,
+    "localPart":"support","verified":false,"records":[]})";
+constexpr const char *forwardingReply = R"({"verified":false,"planAllowed":true})";
 
-class DomainCalls : public test::AdminCalls {
+class DomainCalls : public test::CallShapes {
 protected:
-    static std::vector<RequestShape> shapes()
+    static std::vector<CallShape> shapes()
     {
         return {
-            {"domain", ADMIN_CALL(domain()), "GET", "/api/v1/app/domains", "", nullptr,
-                Reads::Record, domainReply},
-            {"setDomain keeps spaces", ADMIN_CALL(setDomain(QStringLiteral(" help.acme.io "))),
+            {"domain", CLIENT_CALL(domain()), "GET", "/api/v1/app/domains", "", nullptr,
+                test::Reads::Record, domainReply},
+            {"setDomain keeps spaces", CLIENT_CALL(setDomain(QStringLiteral(" help.acme.io "))),
                 "POST", "/api/v1/app/domains", "", R"({"domain":" help.acme.io "})",
-                Reads::Anything},
-            {"verifyDomain", ADMIN_CALL(verifyDomain()), "POST", "/api/v1/app/domains", "",
-                R"({"verify":true})", Reads::Anything},
-            {"removeDomain", ADMIN_CALL(removeDomain()), "DELETE", "/api/v1/app/domains", "",
-                nullptr},
-            {"sendDomain", ADMIN_CALL(sendDomain()), "GET", "/api/v1/app/send-domain", "", nullptr,
-                Reads::Record, sendDomainReply},
-            {"setSendDomain no mailbox", ADMIN_CALL(setSendDomain(QStringLiteral("acme.io"), {})),
-                "POST", "/api/v1/app/send-domain", "", R"({"domain":"acme.io"})", Reads::Anything},
+                test::Reads::Anything},
+            {"verifyDomain", CLIENT_CALL(verifyDomain()), "POST", "/api/v1/app/domains", "",
+                R"({"verify":true})", test::Reads::Anything},
+            {"removeDomain", CLIENT_CALL(removeDomain()), "DELETE", "/api/v1/app/domains", "",
+                nullptr, test::Reads::Confirmation},
+            {"sendDomain", CLIENT_CALL(sendDomain()), "GET", "/api/v1/app/send-domain", "", nullptr,
+                test::Reads::Record, sendDomainReply},
+            {"setSendDomain no mailbox", CLIENT_CALL(setSendDomain(QStringLiteral("acme.io"), {})),
+                "POST", "/api/v1/app/send-domain", "", R"({"domain":"acme.io"})",
+                test::Reads::Anything},
             {"setSendDomain empty mailbox",
-                ADMIN_CALL(setSendDomain(QStringLiteral("acme.io"), QString())), "POST",
+                CLIENT_CALL(setSendDomain(QStringLiteral("acme.io"), QString())), "POST",
                 "/api/v1/app/send-domain", "", R"({"domain":"acme.io","localPart":""})",
-                Reads::Anything},
-            {"verifySendDomain", ADMIN_CALL(verifySendDomain()), "POST", "/api/v1/app/send-domain",
-                "", R"({"verify":true})", Reads::Anything},
-            {"setReplySignature", ADMIN_CALL(setReplySignature(QStringLiteral("— Acme\nSupport"))),
-                "PATCH", "/api/v1/app/send-domain", "", R"({"signature":"— Acme\nSupport"})"},
-            {"removeSendDomain", ADMIN_CALL(removeSendDomain()), "DELETE",
-                "/api/v1/app/send-domain", "", nullptr},
-            {"inboxForwarding", ADMIN_CALL(inboxForwarding()), "GET",
-                "/api/v1/app/inbox-forwarding", "", nullptr, Reads::Record, forwardingReply},
-            {"setInboxHandle", ADMIN_CALL(setInboxHandle(QStringLiteral("acme"))), "PATCH",
-                "/api/v1/app/inbox-forwarding", "", R"({"handle":"acme"})", Reads::Record,
+                test::Reads::Anything},
+            {"verifySendDomain", CLIENT_CALL(verifySendDomain()), "POST", "/api/v1/app/send-domain",
+                "", R"({"verify":true})", test::Reads::Anything},
+            {"setReplySignature", CLIENT_CALL(setReplySignature(QStringLiteral("— Acme\nSupport"))),
+                "PATCH", "/api/v1/app/send-domain", "", R"({"signature":"— Acme\nSupport"})",
+                test::Reads::Confirmation},
+            {"removeSendDomain", CLIENT_CALL(removeSendDomain()), "DELETE",
+                "/api/v1/app/send-domain", "", nullptr, test::Reads::Confirmation},
+            {"inboxForwarding", CLIENT_CALL(inboxForwarding()), "GET",
+                "/api/v1/app/inbox-forwarding", "", nullptr, test::Reads::Record, forwardingReply},
+            {"setInboxHandle", CLIENT_CALL(setInboxHandle(QStringLiteral("acme"))), "PATCH",
+                "/api/v1/app/inbox-forwarding", "", R"({"handle":"acme"})", test::Reads::Record,
                 forwardingReply},
         };
     }
@@ -63,7 +65,7 @@ TEST_F(DomainCalls, ConfirmationsNeedAnObject)
 
 TEST_F(DomainCalls, SignedOutSendsNothing)
 {
-    expectSignedOutRefusal(shapes());
+    expectSignedOut(shapes());
 }
 
 TEST_F(DomainCalls, StatesAreReadFromTheReply)

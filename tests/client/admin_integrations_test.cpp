@@ -1,44 +1,47 @@
 #include "client/admin/integrations.h"
-#include "tests/client/admin_calls.h"
+#include "tests/client/call_shapes.h"
 
 namespace tolvane {
 namespace {
 
+using test::CallShape;
 using test::FakeService;
 using test::Reads;
-using test::RequestShape;
 
-class IntegrationCalls : public test::AdminCalls {
+class IntegrationCalls : public test::CallShapes {
 protected:
-    static std::vector<RequestShape> shapes()
+    static std::vector<CallShape> shapes()
     {
         return {
-            {"integrations", ADMIN_CALL(integrations()), "GET", "/api/v1/app/integrations", "",
-                nullptr, Reads::Record},
-            {"slackChannels", ADMIN_CALL(slackChannels()), "GET", "/api/v1/app/integrations/slack",
-                "", nullptr, Reads::Record, R"({"data":[]})"},
-            {"setSlackChannel", ADMIN_CALL(setSlackChannel(QStringLiteral("C0123"))), "PATCH",
-                "/api/v1/app/integrations/slack", "", R"({"channelId":"C0123"})"},
-            {"discordChannels", ADMIN_CALL(discordChannels()), "GET",
-                "/api/v1/app/integrations/discord", "", nullptr, Reads::Record, R"({"data":[]})"},
-            {"setDiscordChannel", ADMIN_CALL(setDiscordChannel(QStringLiteral("9001"))), "PATCH",
-                "/api/v1/app/integrations/discord", "", R"({"channelId":"9001"})"},
-            {"disconnectDiscord", ADMIN_CALL(disconnectDiscord()), "DELETE",
-                "/api/v1/app/integrations/discord", "", nullptr},
-            {"disconnectHubspot", ADMIN_CALL(disconnectHubspot()), "DELETE",
-                "/api/v1/app/integrations/hubspot", "", nullptr},
-            {"webflow", ADMIN_CALL(webflow(false)), "GET", "/api/v1/app/integrations/webflow", "",
-                nullptr, Reads::Anything},
-            {"webflow with sites", ADMIN_CALL(webflow(true)), "GET",
-                "/api/v1/app/integrations/webflow", "sites=1", nullptr, Reads::Anything},
+            {"integrations", CLIENT_CALL(integrations()), "GET", "/api/v1/app/integrations", "",
+                nullptr},
+            {"slackChannels", CLIENT_CALL(slackChannels()), "GET", "/api/v1/app/integrations/slack",
+                "", nullptr, test::Reads::Record, "[]"},
+            {"setSlackChannel", CLIENT_CALL(setSlackChannel(QStringLiteral("C0123"))), "PATCH",
+                "/api/v1/app/integrations/slack", "", R"({"channelId":"C0123"})",
+                test::Reads::Confirmation},
+            {"discordChannels", CLIENT_CALL(discordChannels()), "GET",
+                "/api/v1/app/integrations/discord", "", nullptr, test::Reads::Record, "[]"},
+            {"setDiscordChannel", CLIENT_CALL(setDiscordChannel(QStringLiteral("9001"))), "PATCH",
+                "/api/v1/app/integrations/discord", "", R"({"channelId":"9001"})",
+                test::Reads::Confirmation},
+            {"disconnectDiscord", CLIENT_CALL(disconnectDiscord()), "DELETE",
+                "/api/v1/app/integrations/discord", "", nullptr, test::Reads::Confirmation},
+            {"disconnectHubspot", CLIENT_CALL(disconnectHubspot()), "DELETE",
+                "/api/v1/app/integrations/hubspot", "", nullptr, test::Reads::Confirmation},
+            {"webflow", CLIENT_CALL(webflow(false)), "GET", "/api/v1/app/integrations/webflow", "",
+                nullptr, test::Reads::Anything},
+            {"webflow with sites", CLIENT_CALL(webflow(true)), "GET",
+                "/api/v1/app/integrations/webflow", "sites=1", nullptr, test::Reads::Anything},
             {"installWebflowSite",
-                ADMIN_CALL(installWebflowSite(QStringLiteral("s1"), QStringLiteral("Shop"))),
+                CLIENT_CALL(installWebflowSite(QStringLiteral("s1"), QStringLiteral("Shop"))),
                 "POST", "/api/v1/app/integrations/webflow", "",
-                R"({"siteId":"s1","siteName":"Shop"})"},
-            {"removeWebflowSite", ADMIN_CALL(removeWebflowSite(QStringLiteral("s1"))), "DELETE",
-                "/api/v1/app/integrations/webflow", "", R"({"siteId":"s1"})"},
-            {"disconnectWebflow", ADMIN_CALL(disconnectWebflow()), "DELETE",
-                "/api/v1/app/integrations/webflow", "", nullptr, Reads::Anything},
+                R"({"siteId":"s1","siteName":"Shop"})", test::Reads::Confirmation},
+            {"removeWebflowSite", CLIENT_CALL(removeWebflowSite(QStringLiteral("s1"))), "DELETE",
+                "/api/v1/app/integrations/webflow", "", R"({"siteId":"s1"})",
+                test::Reads::Confirmation},
+            {"disconnectWebflow", CLIENT_CALL(disconnectWebflow()), "DELETE",
+                "/api/v1/app/integrations/webflow", "", nullptr, test::Reads::Anything},
         };
     }
 };
@@ -55,7 +58,7 @@ TEST_F(IntegrationCalls, ConfirmationsNeedAnObject)
 
 TEST_F(IntegrationCalls, SignedOutSendsNothing)
 {
-    expectSignedOutRefusal(shapes());
+    expectSignedOut(shapes());
 }
 
 TEST_F(IntegrationCalls, RepliesAreReadIntoTheirRecords)

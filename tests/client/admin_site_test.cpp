@@ -1,12 +1,12 @@
 #include "client/admin/site.h"
-#include "tests/client/admin_calls.h"
+#include "tests/client/call_shapes.h"
 
 namespace tolvane {
 namespace {
 
+using test::CallShape;
 using test::FakeService;
 using test::Reads;
-using test::RequestShape;
 
 constexpr const char *installJson = R"({"widgetKey":"wk_1","allowedOrigins":["https://a.example"],
     "portalEmbedOrigins":[],"boardSlug":"acme","boardUrl":"https://acme.example/board",
@@ -16,81 +16,75 @@ constexpr const char *installJson = R"({"widgetKey":"wk_1","allowedOrigins":["ht
 constexpr const char *brandingJson = R"({"brandColor":"#6366F1","name":"Acme","slug":"acme",
     "fullWhiteLabel":false,"aiAutoDraftEnabled":true,"whiteLabelAllowed":false})";
 
-QByteArray data(const char *json)
-{
-    return QByteArray(R"({"data":)") + json + "}";
-}
-
-class SiteCalls : public test::AdminCalls {
+class SiteCalls : public test::CallShapes {
 protected:
-    static std::vector<RequestShape> shapes()
+    static std::vector<CallShape> shapes()
     {
-        static const QByteArray install = data(installJson);
-        static const QByteArray brand = data(brandingJson);
         return {
-            {"installConfig", ADMIN_CALL(installConfig()), "GET", "/api/v1/app/install", "",
-                nullptr, Reads::Record, install},
+            {"installConfig", CLIENT_CALL(installConfig()), "GET", "/api/v1/app/install", "",
+                nullptr, test::Reads::Record, installJson},
             {"setInstall position only",
-                ADMIN_CALL(setInstall({.widgetPosition = QStringLiteral("left")})), "PATCH",
-                "/api/v1/app/install", "", R"({"widgetPosition":"left"})", Reads::Record, install},
-            {"setInstall nothing", ADMIN_CALL(setInstall({})), "PATCH", "/api/v1/app/install", "",
-                "{}", Reads::Record, install},
-            {"setInstall empty slug", ADMIN_CALL(setInstall({.boardSlug = QString()})), "PATCH",
-                "/api/v1/app/install", "", R"({"boardSlug":""})", Reads::Record, install},
+                CLIENT_CALL(setInstall({.widgetPosition = QStringLiteral("left")})), "PATCH",
+                "/api/v1/app/install", "", R"({"widgetPosition":"left"})", test::Reads::Record,
+                installJson},
+            {"setInstall nothing", CLIENT_CALL(setInstall({})), "PATCH", "/api/v1/app/install", "",
+                "{}", test::Reads::Record, installJson},
+            {"setInstall empty slug", CLIENT_CALL(setInstall({.boardSlug = QString()})), "PATCH",
+                "/api/v1/app/install", "", R"({"boardSlug":""})", test::Reads::Record, installJson},
             {"setInstall language without texts",
-                ADMIN_CALL(setInstall({.widgetLanguage = QStringLiteral("de")})), "PATCH",
+                CLIENT_CALL(setInstall({.widgetLanguage = QStringLiteral("de")})), "PATCH",
                 "/api/v1/app/install", "", R"({"widgetLanguage":"de","widgetStrings":{}})",
-                Reads::Record, install},
+                test::Reads::Record, installJson},
             {"setInstall texts without language",
-                ADMIN_CALL(
+                CLIENT_CALL(
                     setInstall({.widgetStrings = QMap<QString, QString>{{QStringLiteral("greeting"),
                                     QStringLiteral("Hallo")}}})),
-                "PATCH", "/api/v1/app/install", "", "{}", Reads::Record, install},
+                "PATCH", "/api/v1/app/install", "", "{}", test::Reads::Record, installJson},
             {"setInstall everything",
-                ADMIN_CALL(setInstall({QStringLiteral("dark"), QStringLiteral("left"),
+                CLIENT_CALL(setInstall({QStringLiteral("dark"), QStringLiteral("left"),
                     QStringLiteral("help"), QStringLiteral("de"),
                     QMap<QString, QString>{
                         {QStringLiteral("greeting"), QStringLiteral("Hallo")}}})),
                 "PATCH", "/api/v1/app/install", "",
                 R"({"portalThemeMode":"dark","widgetPosition":"left","boardSlug":"help",
                     "widgetLanguage":"de","widgetStrings":{"greeting":"Hallo"}})",
-                Reads::Record, install},
-            {"addOrigin widget", ADMIN_CALL(addOrigin(QStringLiteral("https://a.example"), false)),
+                test::Reads::Record, installJson},
+            {"addOrigin widget", CLIENT_CALL(addOrigin(QStringLiteral("https://a.example"), false)),
                 "POST", "/api/v1/app/install/origins", "",
-                R"({"origin":"https://a.example","kind":"widget"})", Reads::Anything},
-            {"addOrigin portal", ADMIN_CALL(addOrigin(QStringLiteral("https://b.example"), true)),
+                R"({"origin":"https://a.example","kind":"widget"})", test::Reads::Anything},
+            {"addOrigin portal", CLIENT_CALL(addOrigin(QStringLiteral("https://b.example"), true)),
                 "POST", "/api/v1/app/install/origins", "",
-                R"({"origin":"https://b.example","kind":"portal"})", Reads::Anything},
-            {"removeOrigin", ADMIN_CALL(removeOrigin(QStringLiteral("https://a.example"), false)),
+                R"({"origin":"https://b.example","kind":"portal"})", test::Reads::Anything},
+            {"removeOrigin", CLIENT_CALL(removeOrigin(QStringLiteral("https://a.example"), false)),
                 "DELETE", "/api/v1/app/install/origins", "",
-                R"({"origin":"https://a.example","kind":"widget"})", Reads::Anything},
-            {"rotateWidgetKey", ADMIN_CALL(rotateWidgetKey()), "POST", "/api/v1/app/install/rotate",
-                "", R"({"what":"widget"})", Reads::Record},
-            {"rotateIdentifySecret", ADMIN_CALL(rotateIdentifySecret()), "POST",
-                "/api/v1/app/install/rotate", "", R"({"what":"identify"})", Reads::Record},
-            {"identifySecret", ADMIN_CALL(identifySecret()), "GET",
-                "/api/v1/app/install/identify-secret", "", nullptr, Reads::Anything},
-            {"branding", ADMIN_CALL(branding()), "GET", "/api/v1/app/branding", "", nullptr,
-                Reads::Record, brand},
-            {"setBranding white label off", ADMIN_CALL(setBranding({.fullWhiteLabel = false})),
-                "PATCH", "/api/v1/app/branding", "", R"({"fullWhiteLabel":false})", Reads::Record,
-                brand},
+                R"({"origin":"https://a.example","kind":"widget"})", test::Reads::Anything},
+            {"rotateWidgetKey", CLIENT_CALL(rotateWidgetKey()), "POST",
+                "/api/v1/app/install/rotate", "", R"({"what":"widget"})"},
+            {"rotateIdentifySecret", CLIENT_CALL(rotateIdentifySecret()), "POST",
+                "/api/v1/app/install/rotate", "", R"({"what":"identify"})"},
+            {"identifySecret", CLIENT_CALL(identifySecret()), "GET",
+                "/api/v1/app/install/identify-secret", "", nullptr, test::Reads::Anything},
+            {"branding", CLIENT_CALL(branding()), "GET", "/api/v1/app/branding", "", nullptr,
+                test::Reads::Record, brandingJson},
+            {"setBranding white label off", CLIENT_CALL(setBranding({.fullWhiteLabel = false})),
+                "PATCH", "/api/v1/app/branding", "", R"({"fullWhiteLabel":false})",
+                test::Reads::Record, brandingJson},
             {"setBranding name and colour",
-                ADMIN_CALL(setBranding(
+                CLIENT_CALL(setBranding(
                     {.brandColor = QStringLiteral("#000000"), .name = QStringLiteral("Acme")})),
                 "PATCH", "/api/v1/app/branding", "", R"({"brandColor":"#000000","name":"Acme"})",
-                Reads::Record, brand},
-            {"setBranding drafting switch", ADMIN_CALL(setBranding({.aiAutoDraft = true})), "PATCH",
-                "/api/v1/app/branding", "", R"({"aiAutoDraft":true})", Reads::Record, brand},
-            {"setBranding nothing", ADMIN_CALL(setBranding({})), "PATCH", "/api/v1/app/branding",
-                "", "{}", Reads::Record, brand},
-            {"uploadLogo", ADMIN_CALL(uploadLogo(QByteArray("\x89PNG\r\n\x1a\n\xff\xfe", 10))),
-                "POST", "/api/v1/app/branding/logo", "", R"({"base64":"iVBORw0KGgr//g=="})",
-                Reads::Record},
-            {"uploadLogo empty", ADMIN_CALL(uploadLogo(QByteArray())), "POST",
-                "/api/v1/app/branding/logo", "", R"({"base64":""})", Reads::Record},
-            {"removeLogo", ADMIN_CALL(removeLogo()), "DELETE", "/api/v1/app/branding/logo", "",
-                nullptr},
+                test::Reads::Record, brandingJson},
+            {"setBranding drafting switch", CLIENT_CALL(setBranding({.aiAutoDraft = true})),
+                "PATCH", "/api/v1/app/branding", "", R"({"aiAutoDraft":true})", test::Reads::Record,
+                brandingJson},
+            {"setBranding nothing", CLIENT_CALL(setBranding({})), "PATCH", "/api/v1/app/branding",
+                "", "{}", test::Reads::Record, brandingJson},
+            {"uploadLogo", CLIENT_CALL(uploadLogo(QByteArray("\x89PNG\r\n\x1a\n\xff\xfe", 10))),
+                "POST", "/api/v1/app/branding/logo", "", R"({"base64":"iVBORw0KGgr//g=="})"},
+            {"uploadLogo empty", CLIENT_CALL(uploadLogo(QByteArray())), "POST",
+                "/api/v1/app/branding/logo", "", R"({"base64":""})"},
+            {"removeLogo", CLIENT_CALL(removeLogo()), "DELETE", "/api/v1/app/branding/logo", "",
+                nullptr, test::Reads::Confirmation},
         };
     }
 };
@@ -107,7 +101,7 @@ TEST_F(SiteCalls, ConfirmationsNeedAnObject)
 
 TEST_F(SiteCalls, SignedOutSendsNothing)
 {
-    expectSignedOutRefusal(shapes());
+    expectSignedOut(shapes());
 }
 
 TEST_F(SiteCalls, OneTextRepliesAnswerAbsentWithoutTheirKey)

@@ -1,54 +1,53 @@
 #include "client/admin/team.h"
 #include "client/transport/log.h"
-#include "tests/client/admin_calls.h"
+#include "tests/client/call_shapes.h"
 
 namespace tolvane {
 namespace {
 
+using test::CallShape;
 using test::DecodeCase;
 using test::FakeService;
 using test::Reads;
-using test::RequestShape;
 
-class TeamCalls : public test::AdminCalls {
+class TeamCalls : public test::CallShapes {
 protected:
-    static std::vector<RequestShape> shapes()
+    static std::vector<CallShape> shapes()
     {
         return {
-            {"team", ADMIN_CALL(team()), "GET", "/api/v1/app/team", "", nullptr, Reads::Record,
-                R"({"data":[]})"},
+            {"team", CLIENT_CALL(team()), "GET", "/api/v1/app/team", "", nullptr,
+                test::Reads::Record, "[]"},
             {"inviteTeammate",
-                ADMIN_CALL(inviteTeammate(QStringLiteral("ann@example.com"), QStringLiteral("Ann"),
+                CLIENT_CALL(inviteTeammate(QStringLiteral("ann@example.com"), QStringLiteral("Ann"),
                     QStringLiteral("agent"), QStringLiteral("temp-1"))),
                 "POST", "/api/v1/app/team", "",
-                R"({"email":"ann@example.com","name":"Ann","role":"agent","tempPassword":"temp-1"})",
-                Reads::Record},
-            {"setRole", ADMIN_CALL(setRole(42, QStringLiteral("admin"))), "PATCH",
-                "/api/v1/app/team/42", "", R"({"role":"admin"})"},
-            {"removeTeammate", ADMIN_CALL(removeTeammate(42)), "DELETE", "/api/v1/app/team/42", "",
-                nullptr},
-            {"devices", ADMIN_CALL(devices()), "GET", "/api/v1/app/team/devices", "", nullptr,
-                Reads::Record, R"({"data":[]})"},
-            {"revokeDevice", ADMIN_CALL(revokeDevice(-3)), "DELETE", "/api/v1/app/team/devices/-3",
-                "", nullptr},
-            {"apiKeys", ADMIN_CALL(apiKeys()), "GET", "/api/v1/app/api-keys", "", nullptr,
-                Reads::Record, R"({"data":[]})"},
-            {"mintApiKey without scopes", ADMIN_CALL(mintApiKey(QStringLiteral("ci"), {})), "POST",
-                "/api/v1/app/api-keys", "", R"({"label":"ci","scopes":[]})", Reads::Record},
+                R"({"email":"ann@example.com","name":"Ann","role":"agent","tempPassword":"temp-1"})"},
+            {"setRole", CLIENT_CALL(setRole(42, QStringLiteral("admin"))), "PATCH",
+                "/api/v1/app/team/42", "", R"({"role":"admin"})", test::Reads::Confirmation},
+            {"removeTeammate", CLIENT_CALL(removeTeammate(42)), "DELETE", "/api/v1/app/team/42", "",
+                nullptr, test::Reads::Confirmation},
+            {"devices", CLIENT_CALL(devices()), "GET", "/api/v1/app/team/devices", "", nullptr,
+                test::Reads::Record, "[]"},
+            {"revokeDevice", CLIENT_CALL(revokeDevice(-3)), "DELETE", "/api/v1/app/team/devices/-3",
+                "", nullptr, test::Reads::Confirmation},
+            {"apiKeys", CLIENT_CALL(apiKeys()), "GET", "/api/v1/app/api-keys", "", nullptr,
+                test::Reads::Record, "[]"},
+            {"mintApiKey without scopes", CLIENT_CALL(mintApiKey(QStringLiteral("ci"), {})), "POST",
+                "/api/v1/app/api-keys", "", R"({"label":"ci","scopes":[]})"},
             {"mintApiKey",
-                ADMIN_CALL(mintApiKey(QStringLiteral("ci"),
+                CLIENT_CALL(mintApiKey(QStringLiteral("ci"),
                     {QStringLiteral("tickets:read"), QStringLiteral("kb:write")})),
                 "POST", "/api/v1/app/api-keys", "",
-                R"({"label":"ci","scopes":["tickets:read","kb:write"]})", Reads::Record},
-            {"rotateApiKey number id", ADMIN_CALL(rotateApiKey(AnyID(17))), "POST",
-                "/api/v1/app/api-keys/17", "", nullptr, Reads::Record},
-            {"rotateApiKey text id", ADMIN_CALL(rotateApiKey(AnyID(QStringLiteral("0017ab")))),
-                "POST", "/api/v1/app/api-keys/0017ab", "", nullptr, Reads::Record},
+                R"({"label":"ci","scopes":["tickets:read","kb:write"]})"},
+            {"rotateApiKey number id", CLIENT_CALL(rotateApiKey(AnyID(17))), "POST",
+                "/api/v1/app/api-keys/17", "", nullptr},
+            {"rotateApiKey text id", CLIENT_CALL(rotateApiKey(AnyID(QStringLiteral("0017ab")))),
+                "POST", "/api/v1/app/api-keys/0017ab", "", nullptr},
             {"rotateApiKey id with separators",
-                ADMIN_CALL(rotateApiKey(AnyID(QStringLiteral("a/../b?c#d")))), "POST",
-                "/api/v1/app/api-keys/a%2F..%2Fb%3Fc%23d", "", nullptr, Reads::Record},
-            {"revokeApiKey", ADMIN_CALL(revokeApiKey(AnyID(QStringLiteral("k 1%")))), "DELETE",
-                "/api/v1/app/api-keys/k%201%25", "", nullptr},
+                CLIENT_CALL(rotateApiKey(AnyID(QStringLiteral("a/../b?c#d")))), "POST",
+                "/api/v1/app/api-keys/a%2F..%2Fb%3Fc%23d", "", nullptr},
+            {"revokeApiKey", CLIENT_CALL(revokeApiKey(AnyID(QStringLiteral("k 1%")))), "DELETE",
+                "/api/v1/app/api-keys/k%201%25", "", nullptr, test::Reads::Confirmation},
         };
     }
 };
@@ -65,7 +64,7 @@ TEST_F(TeamCalls, ConfirmationsNeedAnObject)
 
 TEST_F(TeamCalls, SignedOutSendsNothing)
 {
-    expectSignedOutRefusal(shapes());
+    expectSignedOut(shapes());
 }
 
 TEST_F(TeamCalls, IdsThatWouldLeaveTheItemAreRefusedBeforeSending)

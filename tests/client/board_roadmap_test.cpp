@@ -1,5 +1,5 @@
 #include "client/board/roadmap.h"
-#include "tests/client/call_shape_table.h"
+#include "tests/client/call_shapes.h"
 
 namespace tolvane {
 namespace {
@@ -7,15 +7,15 @@ namespace {
 using test::callOf;
 using test::FakeService;
 
-class RoadmapCalls : public test::ClientFixture { };
+class RoadmapCalls : public test::CallShapes { };
 
-QList<test::CallShape> roadmapShapes()
+std::vector<test::CallShape> roadmapShapes()
 {
     const AnyID twelve = json::decodeBytes<AnyID>("12");
     const AnyID lettered = json::decodeBytes<AnyID>(R"("Ab-9 x")");
     return {
         {"roadmap", callOf([](APIClient &c) { return c.roadmap(); }), "GET", "/api/v1/app/roadmap",
-            "", nullptr, R"({"data":[]})"},
+            "", nullptr, test::Reads::Record, "[]"},
         {"updateIssue, status only", callOf([twelve](APIClient &c) {
              return c.updateIssue(twelve, QStringLiteral("planned"), std::nullopt, std::nullopt);
          }),
@@ -40,19 +40,19 @@ QList<test::CallShape> roadmapShapes()
             callOf([lettered](APIClient &c) { return c.deleteIssue(lettered); }), "DELETE",
             "/api/v1/app/roadmap/Ab-9%20x", "", nullptr},
         {"feedbackConfig", callOf([](APIClient &c) { return c.feedbackConfig(); }), "GET",
-            "/api/v1/app/feedback-config", "", nullptr,
-            R"({"data":{"boardUrl":"https://b.example/w","totalIssues":3,"openIssues":1}})"},
+            "/api/v1/app/feedback-config", "", nullptr, test::Reads::Record,
+            R"({"boardUrl":"https://b.example/w","totalIssues":3,"openIssues":1})"},
         {"changelog", callOf([](APIClient &c) { return c.changelog(); }), "GET",
-            "/api/v1/app/changelog", "", nullptr, R"({"data":[]})"},
+            "/api/v1/app/changelog", "", nullptr, test::Reads::Record, "[]"},
         {"changelogEntry",
             callOf([](APIClient &c) { return c.changelogEntry(AnyID(QStringLiteral("c#1"))); }),
-            "GET", "/api/v1/app/changelog/c%231", "", nullptr,
-            R"({"data":{"id":"c#1","title":"t","status":"draft","updatedAt":"u","body":"b"}})"},
+            "GET", "/api/v1/app/changelog/c%231", "", nullptr, test::Reads::Record,
+            R"({"id":"c#1","title":"t","status":"draft","updatedAt":"u","body":"b"})"},
         {"createChangelog", callOf([](APIClient &c) {
              return c.createChangelog(QStringLiteral("New"), QStringLiteral("# Hi\n\n- a"));
          }),
             "POST", "/api/v1/app/changelog", "", R"({"title":"New","body":"# Hi\n\n- a"})",
-            R"({"data":{"id":31}})"},
+            test::Reads::Record, R"({"id":31})"},
         {"updateChangelog", callOf([](APIClient &c) {
              return c.updateChangelog(AnyID(qint64(4)), QString(), QStringLiteral("b"));
          }),
@@ -71,12 +71,12 @@ QList<test::CallShape> roadmapShapes()
 
 TEST_F(RoadmapCalls, SendTheirRequests)
 {
-    test::expectShapes(service, *client, roadmapShapes());
+    expectShapes(roadmapShapes());
 }
 
 TEST_F(RoadmapCalls, SendNothingSignedOut)
 {
-    test::expectNothingSentSignedOut(service, *client, *context, roadmapShapes());
+    expectSignedOut(roadmapShapes());
 }
 
 TEST_F(RoadmapCalls, CreateChangelogReadsTheNewId)
@@ -123,11 +123,7 @@ TEST_F(RoadmapCalls, ListsKeepTheServiceOrderAndFailWhole)
 
 TEST(RoadmapRecords, DecodeStrictly)
 {
-    struct Case {
-        const char *name;
-        const char *json;
-        bool decodes;
-    };
+    using Case = test::ReadCase;
     const Case issues[] = {
         {"bare", R"({"id":1,"type":"idea","title":"t","body":"b","status":"open","votes":3,
             "isPublic":true})",
@@ -148,12 +144,7 @@ TEST(RoadmapRecords, DecodeStrictly)
             "votes":3,"isPublic":true,"version":2})",
             false},
     };
-    for (const Case &c : issues) {
-        if (c.decodes)
-            EXPECT_NO_THROW(json::decodeBytes<RoadmapIssue>(c.json)) << c.name;
-        else
-            EXPECT_THROW(json::decodeBytes<RoadmapIssue>(c.json), json::DecodeError) << c.name;
-    }
+    test::expectReads<RoadmapIssue>(issues);
     const auto bare = json::decodeBytes<RoadmapIssue>(issues[0].json);
     EXPECT_EQ(bare.version, std::nullopt);
     EXPECT_EQ(bare.shippedAt, std::nullopt);
@@ -169,12 +160,7 @@ TEST(RoadmapRecords, DecodeStrictly)
             "publishedAt":5,"updatedAt":"u","bodyPreview":"p"})",
             false},
     };
-    for (const Case &c : rows) {
-        if (c.decodes)
-            EXPECT_NO_THROW(json::decodeBytes<ChangelogRow>(c.json)) << c.name;
-        else
-            EXPECT_THROW(json::decodeBytes<ChangelogRow>(c.json), json::DecodeError) << c.name;
-    }
+    test::expectReads<ChangelogRow>(rows);
     EXPECT_EQ(json::decodeBytes<ChangelogRow>(rows[0].json).publishedAt, std::nullopt);
 
     // The whole entry carries "body" where the row carries "bodyPreview".

@@ -1,5 +1,5 @@
 #include "client/board/signals.h"
-#include "tests/client/call_shape_table.h"
+#include "tests/client/call_shapes.h"
 
 namespace tolvane {
 namespace {
@@ -7,29 +7,29 @@ namespace {
 using test::callOf;
 using test::FakeService;
 
-class SignalCalls : public test::ClientFixture { };
+class SignalCalls : public test::CallShapes { };
 
 constexpr const char *group = R"({"id":"g1","title":"TypeError","kind":"js","status":"new",
     "occurrenceCount":4,"affectedUserCount":2})";
 
-QList<test::CallShape> signalShapes()
+std::vector<test::CallShape> signalShapes()
 {
     const AnyID id(QStringLiteral("g/1"));
     return {
         {"publicAnswers", callOf([](APIClient &c) { return c.publicAnswers(); }), "GET",
-            "/api/v1/app/public-answers", "", nullptr, R"({"data":{"enabled":true}})"},
+            "/api/v1/app/public-answers", "", nullptr, test::Reads::Record, R"({"enabled":true})"},
         {"setPublicAnswers", callOf([](APIClient &c) { return c.setPublicAnswers(false); }),
-            "PATCH", "/api/v1/app/public-answers", "", R"({"enabled":false})",
-            R"({"data":{"enabled":true,"slug":"acme"}})"},
+            "PATCH", "/api/v1/app/public-answers", "", R"({"enabled":false})", test::Reads::Record,
+            R"({"enabled":true,"slug":"acme"})"},
         {"signals", callOf([](APIClient &c) { return c.signalsView(); }), "GET",
-            "/api/v1/app/signals", "", nullptr,
-            R"({"data":{"groups":[],"enabled":true,"canManage":false}})"},
+            "/api/v1/app/signals", "", nullptr, test::Reads::Record,
+            R"({"groups":[],"enabled":true,"canManage":false})"},
         {"setSignalsEnabled", callOf([](APIClient &c) { return c.setSignalsEnabled(true); }),
             "PATCH", "/api/v1/app/signals", "", R"({"enabled":true})"},
         {"signal", callOf([id](APIClient &c) { return c.signalDetail(id); }), "GET",
-            "/api/v1/app/signals/g%2F1", "", nullptr,
-            R"({"data":{"group":{"id":"g1","title":"t","kind":"k","status":"open",
-                "occurrenceCount":1,"affectedUserCount":1},"tickets":[]}})"},
+            "/api/v1/app/signals/g%2F1", "", nullptr, test::Reads::Record,
+            R"({"group":{"id":"g1","title":"t","kind":"k","status":"open",
+                "occurrenceCount":1,"affectedUserCount":1},"tickets":[]})"},
         {"signalAction, resolve", callOf([id](APIClient &c) {
              return c.signalAction(id, QStringLiteral("resolve"), std::nullopt, std::nullopt);
          }),
@@ -50,23 +50,23 @@ QList<test::CallShape> signalShapes()
             callOf([](APIClient &c) { return c.onboarding(QStringLiteral("install-widget")); }),
             "POST", "/api/v1/app/onboarding", "", R"({"step":"install-widget"})"},
         {"boardKind", callOf([](APIClient &c) { return c.boardKind(); }), "GET",
-            "/api/v1/app/tasks", "", nullptr, R"({"data":{"kind":"open"}})"},
+            "/api/v1/app/tasks", "", nullptr, test::Reads::Record, R"({"kind":"open"})"},
         {"postTask", callOf([](APIClient &c) {
              return c.postTask(QStringLiteral("Subject"), QStringLiteral("Body"));
          }),
             "POST", "/api/v1/app/tasks", "", R"({"subject":"Subject","body":"Body"})",
-            R"({"data":{"taskId":7}})"},
+            test::Reads::Record, R"({"taskId":7})"},
     };
 }
 
 TEST_F(SignalCalls, SendTheirRequests)
 {
-    test::expectShapes(service, *client, signalShapes());
+    expectShapes(signalShapes());
 }
 
 TEST_F(SignalCalls, SendNothingSignedOut)
 {
-    test::expectNothingSentSignedOut(service, *client, *context, signalShapes());
+    expectSignedOut(signalShapes());
 }
 
 TEST_F(SignalCalls, ReadTheirReplies)
@@ -104,11 +104,7 @@ TEST_F(SignalCalls, ReadTheirReplies)
 
 TEST(SignalRecords, DecodeStrictly)
 {
-    struct Case {
-        const char *name;
-        QByteArray json;
-        bool decodes;
-    };
+    using Case = test::ReadCase;
     const Case details[] = {
         {"no tickets", QByteArray(R"({"group":)") + group + R"(,"tickets":[]})", true},
         {"a ticket",
@@ -123,12 +119,7 @@ TEST(SignalRecords, DecodeStrictly)
                 "tickets":[]})",
             false},
     };
-    for (const Case &c : details) {
-        if (c.decodes)
-            EXPECT_NO_THROW(json::decodeBytes<SignalDetail>(c.json)) << c.name;
-        else
-            EXPECT_THROW(json::decodeBytes<SignalDetail>(c.json), json::DecodeError) << c.name;
-    }
+    test::expectReads<SignalDetail>(details);
     const SignalGroup bare = json::decodeBytes<SignalGroup>(group);
     EXPECT_EQ(bare.samplePath, std::nullopt);
     EXPECT_EQ(bare.sampleStack, std::nullopt);

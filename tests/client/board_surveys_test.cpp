@@ -1,6 +1,6 @@
 #include "client/board/surveys.h"
 #include "client/transport/replies.h"
-#include "tests/client/call_shape_table.h"
+#include "tests/client/call_shapes.h"
 
 namespace tolvane {
 namespace {
@@ -8,7 +8,7 @@ namespace {
 using test::callOf;
 using test::FakeService;
 
-class SurveyCalls : public test::ClientFixture { };
+class SurveyCalls : public test::CallShapes { };
 
 SurveyInput fullInput()
 {
@@ -26,7 +26,7 @@ SurveyInput fullInput()
         }};
 }
 
-QList<test::CallShape> surveyShapes()
+std::vector<test::CallShape> surveyShapes()
 {
     const SurveyInput bare{.name = QStringLiteral("N"),
         .type = QStringLiteral("csat"),
@@ -34,19 +34,19 @@ QList<test::CallShape> surveyShapes()
     const AnyID odd(QStringLiteral("a/b?c"));
     return {
         {"surveys", callOf([](APIClient &c) { return c.surveys(); }), "GET", "/api/v1/app/surveys",
-            "", nullptr, R"({"data":[]})"},
+            "", nullptr, test::Reads::Record, "[]"},
         {"survey", callOf([](APIClient &c) { return c.survey(AnyID(qint64(31))); }), "GET",
-            "/api/v1/app/surveys/31", "", nullptr,
-            R"({"data":{"id":31,"name":"n","type":"csat","status":"draft","urlPattern":"",
-                "updatedAt":"t","questionCount":0,"question":"q"}})"},
+            "/api/v1/app/surveys/31", "", nullptr, test::Reads::Record,
+            R"({"id":31,"name":"n","type":"csat","status":"draft","urlPattern":"",
+                "updatedAt":"t","questionCount":0,"question":"q"})"},
         {"survey, id with reserved characters",
             callOf([odd](APIClient &c) { return c.survey(odd); }), "GET",
-            "/api/v1/app/surveys/a%2Fb%3Fc", "", nullptr,
-            R"({"data":{"id":"a/b?c","name":"n","type":"csat","status":"draft","urlPattern":"",
-                "updatedAt":"t","questionCount":0,"question":"q"}})"},
+            "/api/v1/app/surveys/a%2Fb%3Fc", "", nullptr, test::Reads::Record,
+            R"({"id":"a/b?c","name":"n","type":"csat","status":"draft","urlPattern":"",
+                "updatedAt":"t","questionCount":0,"question":"q"})"},
         {"createSurvey, bare input", callOf([bare](APIClient &c) { return c.createSurvey(bare); }),
             "POST", "/api/v1/app/surveys", "", R"({"name":"N","type":"csat","question":"Q"})",
-            R"({"data":{"id":31}})"},
+            test::Reads::Record, R"({"id":31})"},
         {"createSurvey, every key",
             callOf([](APIClient &c) { return c.createSurvey(fullInput()); }), "POST",
             "/api/v1/app/surveys", "",
@@ -55,7 +55,7 @@ QList<test::CallShape> surveyShapes()
                 {"prompt":"Why?","kind":"text"},
                 {"prompt":"Plan","kind":"choice","options":[],"required":false},
                 {"prompt":"Rate","kind":"rating","options":["b","a"],"required":true}]})",
-            R"({"data":{"id":"s-1"}})"},
+            test::Reads::Record, R"({"id":"s-1"})"},
         {"updateSurvey, empty question list leaves the key out", callOf([bare](APIClient &c) {
              return c.updateSurvey(AnyID(QStringLiteral("7")), bare);
          }),
@@ -72,18 +72,18 @@ QList<test::CallShape> surveyShapes()
             "/api/v1/app/surveys/7", "", nullptr},
         {"surveyResults",
             callOf([](APIClient &c) { return c.surveyResults(AnyID(QStringLiteral("0012"))); }),
-            "GET", "/api/v1/app/surveys/0012/results", "", nullptr, R"({"data":3})"},
+            "GET", "/api/v1/app/surveys/0012/results", "", nullptr, test::Reads::Record, R"(3)"},
     };
 }
 
 TEST_F(SurveyCalls, SendTheirRequests)
 {
-    test::expectShapes(service, *client, surveyShapes());
+    expectShapes(surveyShapes());
 }
 
 TEST_F(SurveyCalls, SendNothingSignedOut)
 {
-    test::expectNothingSentSignedOut(service, *client, *context, surveyShapes());
+    expectSignedOut(surveyShapes());
 }
 
 TEST_F(SurveyCalls, AnIdThatWouldClimbThePathIsRefusedBeforeSending)
@@ -136,11 +136,7 @@ TEST(SurveyRecords, DecodeStrictly)
     EXPECT_EQ(decoded.status, QStringLiteral("weird"));
     EXPECT_EQ(decoded.questionCount, 2);
 
-    struct Case {
-        const char *name;
-        const char *json;
-        bool decodes;
-    };
+    using Case = test::ReadCase;
     const Case rows[] = {
         {"without urlPattern",
             R"([{"id":5,"name":"n","type":"csat","status":"draft","updatedAt":"t",
@@ -159,12 +155,7 @@ TEST(SurveyRecords, DecodeStrictly)
                 "updatedAt":"t","questionCount":0}])",
             true},
     };
-    for (const Case &c : rows) {
-        if (c.decodes)
-            EXPECT_NO_THROW(json::decodeBytes<QList<SurveyRow>>(c.json)) << c.name;
-        else
-            EXPECT_THROW(json::decodeBytes<QList<SurveyRow>>(c.json), json::DecodeError) << c.name;
-    }
+    test::expectReads<QList<SurveyRow>>(rows);
 
     const char *head = R"({"id":5,"name":"n","type":"csat","status":"draft","urlPattern":"",
         "updatedAt":"t","questionCount":1,"question":"Q")";

@@ -1,5 +1,5 @@
 #include "client/market/autofund.h"
-#include "tests/client/call_shape_table.h"
+#include "tests/client/call_shapes.h"
 
 namespace tolvane {
 namespace {
@@ -7,26 +7,28 @@ namespace {
 using test::callOf;
 using test::FakeService;
 
-class AutoFundCalls : public test::ClientFixture { };
+class AutoFundCalls : public test::CallShapes { };
 
-constexpr const char *noRule = R"({"data":{"config":null,"credit":[]}})";
+constexpr const char *noRule = R"({"config":null,"credit":[]})";
 
-QList<test::CallShape> autoFundShapes()
+std::vector<test::CallShape> autoFundShapes()
 {
     return {
         {"autoFund", callOf([](APIClient &c) { return c.autoFund(); }), "GET",
-            "/api/v1/app/auto-fund", "", nullptr, noRule},
+            "/api/v1/app/auto-fund", "", nullptr, test::Reads::Record, noRule},
         {"setAutoFund, bare", callOf([](APIClient &c) {
              return c.setAutoFund(
                  5, QStringLiteral("base"), std::nullopt, std::nullopt, std::nullopt);
          }),
-            "PATCH", "/api/v1/app/auto-fund", "", R"({"rule":{"usd":5,"network":"base"}})", noRule},
+            "PATCH", "/api/v1/app/auto-fund", "", R"({"rule":{"usd":5,"network":"base"}})",
+            test::Reads::Record, noRule},
         {"setAutoFund, empty texts and lists are present", callOf([](APIClient &c) {
              return c.setAutoFund(
                  2.5, QStringLiteral("sei"), QString(), QStringList{}, std::nullopt);
          }),
             "PATCH", "/api/v1/app/auto-fund", "",
-            R"({"rule":{"usd":2.5,"network":"sei","acceptance":"","sources":[]}})", noRule},
+            R"({"rule":{"usd":2.5,"network":"sei","acceptance":"","sources":[]}})",
+            test::Reads::Record, noRule},
         {"setAutoFund, every key", callOf([](APIClient &c) {
              return c.setAutoFund(10, QStringLiteral("base"), QStringLiteral("Cite a link"),
                  QStringList{QStringLiteral("email"), QStringLiteral("widget")}, 72);
@@ -34,21 +36,21 @@ QList<test::CallShape> autoFundShapes()
             "PATCH", "/api/v1/app/auto-fund", "",
             R"({"rule":{"usd":10,"network":"base","acceptance":"Cite a link",
                 "sources":["email","widget"],"windowHours":72}})",
-            noRule},
+            test::Reads::Record, noRule},
         {"clearAutoFund sends an explicit null",
             callOf([](APIClient &c) { return c.clearAutoFund(); }), "PATCH",
-            "/api/v1/app/auto-fund", "", R"({"rule":null})", noRule},
+            "/api/v1/app/auto-fund", "", R"({"rule":null})", test::Reads::Record, noRule},
     };
 }
 
 TEST_F(AutoFundCalls, SendTheirRequests)
 {
-    test::expectShapes(service, *client, autoFundShapes());
+    expectShapes(autoFundShapes());
 }
 
 TEST_F(AutoFundCalls, SendNothingSignedOut)
 {
-    test::expectNothingSentSignedOut(service, *client, *context, autoFundShapes());
+    expectSignedOut(autoFundShapes());
 }
 
 TEST_F(AutoFundCalls, ClearingKeepsTheRuleKeyAndReadsTheReplyLikeAnyOther)
@@ -73,11 +75,7 @@ TEST(AutoFundRecords, DecodeAndCompare)
 {
     const char *rule = R"({"usd":5,"network":"base","acceptance":"","enabledAt":"t",
         "sources":["email","widget"],"skipped":[3,1]})";
-    struct Case {
-        const char *name;
-        QByteArray json;
-        bool decodes;
-    };
+    using Case = test::ReadCase;
     const Case cases[] = {
         {"no config", R"({"credit":[]})", true},
         {"a rule", QByteArray(R"({"credit":[],"config":)") + rule + "}", true},
@@ -92,12 +90,7 @@ TEST(AutoFundRecords, DecodeAndCompare)
             false},
         {"config of the wrong type", R"({"credit":[],"config":[]})", false},
     };
-    for (const Case &c : cases) {
-        if (c.decodes)
-            EXPECT_NO_THROW(json::decodeBytes<AutoFundView>(c.json)) << c.name;
-        else
-            EXPECT_THROW(json::decodeBytes<AutoFundView>(c.json), json::DecodeError) << c.name;
-    }
+    test::expectReads<AutoFundView>(cases);
 
     const auto base = json::decodeBytes<AutoFundConfig>(rule);
     EXPECT_EQ(base.windowHours, std::nullopt);

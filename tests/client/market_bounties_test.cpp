@@ -1,6 +1,6 @@
 #include "client/json/raw_number.h"
 #include "client/market/bounties.h"
-#include "tests/client/call_shape_table.h"
+#include "tests/client/call_shapes.h"
 
 #include <cmath>
 #include <limits>
@@ -11,7 +11,7 @@ namespace {
 using test::callOf;
 using test::FakeService;
 
-class BountyCalls : public test::ClientFixture { };
+class BountyCalls : public test::CallShapes { };
 
 constexpr const char *credit = R"({"balanceUsd":12.5,"byNetwork":[{"network":"base",
     "balanceUsd":12.5}],"topUpAmounts":[10,25],"maxBountyUsd":100})";
@@ -21,19 +21,20 @@ QByteArray startedReply(const QByteArray &intentTail)
     return R"({"data":{"address":"0xabc","intent":{"network":"base")" + intentTail + "}}}";
 }
 
-QList<test::CallShape> bountyShapes()
+std::vector<test::CallShape> bountyShapes()
 {
-    static const QByteArray viewText = QByteArray(R"({"data":{"credit":)") + credit + "}}";
+    static const QByteArray viewText = QByteArray(R"({"credit":)") + credit + "}";
     return {
         {"bounties without deposit details", callOf([](APIClient &c) { return c.bounties(false); }),
-            "GET", "/api/v1/app/bounties", "", nullptr, viewText.constData()},
+            "GET", "/api/v1/app/bounties", "", nullptr, test::Reads::Record, viewText.constData()},
         {"bounties with deposit details", callOf([](APIClient &c) { return c.bounties(true); }),
-            "GET", "/api/v1/app/bounties", "deposit=1", nullptr, viewText.constData()},
+            "GET", "/api/v1/app/bounties", "deposit=1", nullptr, test::Reads::Record,
+            viewText.constData()},
         {"attachBounty, bare", callOf([](APIClient &c) {
              return c.attachBounty(41, 12.5, std::nullopt, std::nullopt);
          }),
             "POST", "/api/v1/app/bounties", "",
-            R"({"action":"attach","ticketId":41,"amountUsd":12.5})", R"({"data":null})"},
+            R"({"action":"attach","ticketId":41,"amountUsd":12.5})", test::Reads::Record, "null"},
         {"attachBounty, every key", callOf([](APIClient &c) {
              return c.attachBounty(41, 5, QStringLiteral("polygon"), QString());
          }),
@@ -48,33 +49,33 @@ QList<test::CallShape> bountyShapes()
              return c.bountyBadges({41, 9007199254740993});
          }),
             "POST", "/api/v1/app/bounties", "",
-            R"({"action":"badges","ids":[41,9007199254740993]})",
-            R"({"data":{"41":{"amountUsd":5}}})"},
+            R"({"action":"badges","ids":[41,9007199254740993]})", test::Reads::Record,
+            R"({"41":{"amountUsd":5}})"},
         {"startDeposit",
             callOf([](APIClient &c) { return c.startDeposit(QStringLiteral("sei"), 20); }), "POST",
             "/api/v1/app/bounties", "",
-            R"({"action":"start-deposit","network":"sei","amountUsd":20})",
-            R"({"data":{"address":"a","intent":{"id":1,"network":"sei","exactUsdc":"20.000001"}}})"},
+            R"({"action":"start-deposit","network":"sei","amountUsd":20})", test::Reads::Record,
+            R"({"address":"a","intent":{"id":1,"network":"sei","exactUsdc":"20.000001"}})"},
         {"claimDeposit", callOf([](APIClient &c) {
              return c.claimDeposit(QStringLiteral("base"), QStringLiteral("0xfeed"));
          }),
             "POST", "/api/v1/app/bounties", "",
-            R"({"action":"claim-deposit","network":"base","txHash":"0xfeed"})",
-            R"({"data":{"credited":false}})"},
+            R"({"action":"claim-deposit","network":"base","txHash":"0xfeed"})", test::Reads::Record,
+            R"({"credited":false})"},
         {"topUpURL", callOf([](APIClient &c) { return c.topUpURL(25); }), "POST",
-            "/api/v1/app/bounties", "", R"({"action":"topup","amountUsd":25})",
-            R"({"data":{"url":"https://pay.example/s/1"}})"},
+            "/api/v1/app/bounties", "", R"({"action":"topup","amountUsd":25})", test::Reads::Record,
+            R"({"url":"https://pay.example/s/1"})"},
     };
 }
 
 TEST_F(BountyCalls, SendTheirRequests)
 {
-    test::expectShapes(service, *client, bountyShapes());
+    expectShapes(bountyShapes());
 }
 
 TEST_F(BountyCalls, SendNothingSignedOut)
 {
-    test::expectNothingSentSignedOut(service, *client, *context, bountyShapes());
+    expectSignedOut(bountyShapes());
 }
 
 TEST_F(BountyCalls, AmountsThatAreNotFiniteAreNeverSent)
@@ -131,11 +132,7 @@ TEST(BountyRecords, ViewsDecodeStrictly)
     const QList<NetworkBalance> networks{NetworkBalance{QStringLiteral("base"), 12.5}};
     EXPECT_EQ(bare.credit.byNetwork, networks);
 
-    struct Case {
-        const char *name;
-        QByteArray json;
-        bool decodes;
-    };
+    using Case = test::ReadCase;
     const QByteArray head = QByteArray(R"({"credit":)") + credit;
     const Case cases[] = {
         {"deposit null", head + R"(,"deposit":null})", true},
@@ -158,12 +155,7 @@ TEST(BountyRecords, ViewsDecodeStrictly)
         {"confirmations with a fraction",
             head + R"(,"deposit":{"addresses":{},"networks":[],"confirmations":1.5}})", false},
     };
-    for (const Case &c : cases) {
-        if (c.decodes)
-            EXPECT_NO_THROW(json::decodeBytes<BountiesView>(c.json)) << c.name;
-        else
-            EXPECT_THROW(json::decodeBytes<BountiesView>(c.json), json::DecodeError) << c.name;
-    }
+    test::expectReads<BountiesView>(cases);
     const auto details = json::decodeBytes<BountiesView>(cases[1].json).deposit;
     ASSERT_TRUE(details.has_value());
     EXPECT_EQ(details->addresses.value(QStringLiteral("solana")), QStringLiteral("So1"));

@@ -1,5 +1,5 @@
 #include "client/market/collections.h"
-#include "tests/client/call_shape_table.h"
+#include "tests/client/call_shapes.h"
 
 namespace tolvane {
 namespace {
@@ -7,14 +7,14 @@ namespace {
 using test::callOf;
 using test::FakeService;
 
-class CollectionCalls : public test::ClientFixture { };
+class CollectionCalls : public test::CallShapes { };
 
-QList<test::CallShape> collectionShapes()
+std::vector<test::CallShape> collectionShapes()
 {
     return {
         {"collections", callOf([](APIClient &c) { return c.collections(); }), "GET",
-            "/api/v1/app/collections", "", nullptr,
-            R"({"data":{"collections":[],"discordAskChannels":[],"limit":3,"canManage":true}})"},
+            "/api/v1/app/collections", "", nullptr, test::Reads::Record,
+            R"({"collections":[],"discordAskChannels":[],"limit":3,"canManage":true})"},
         {"addCollection without token ids", callOf([](APIClient &c) {
              return c.addCollection(QStringLiteral("ethereum"), QStringLiteral("0xab12"),
                  QStringLiteral("erc721"), std::nullopt);
@@ -26,14 +26,15 @@ QList<test::CallShape> collectionShapes()
                  QStringLiteral("erc1155"), QStringList{});
          }),
             "POST", "/api/v1/app/collections", "",
-            R"({"chain":"base","address":"0x1","standard":"erc1155"})", R"({"data":null})"},
+            R"({"chain":"base","address":"0x1","standard":"erc1155"})", test::Reads::Record,
+            "null"},
         {"addCollection with token ids as strings", callOf([](APIClient &c) {
              return c.addCollection(QStringLiteral("base"), QStringLiteral("0x1"),
                  QStringLiteral("erc1155"), QStringList{QStringLiteral("1"), QStringLiteral("2")});
          }),
             "POST", "/api/v1/app/collections", "",
             R"({"chain":"base","address":"0x1","standard":"erc1155","tokenIds":["1","2"]})",
-            R"({"data":"added"})"},
+            test::Reads::Record, R"("added")"},
         {"removeCollection carries its arguments in the query", callOf([](APIClient &c) {
              return c.removeCollection(QStringLiteral("sol ana"), QStringLiteral("Ab+/=&c"));
          }),
@@ -53,12 +54,12 @@ QList<test::CallShape> collectionShapes()
 
 TEST_F(CollectionCalls, SendTheirRequests)
 {
-    test::expectShapes(service, *client, collectionShapes());
+    expectShapes(collectionShapes());
 }
 
 TEST_F(CollectionCalls, SendNothingSignedOut)
 {
-    test::expectNothingSentSignedOut(service, *client, *context, collectionShapes());
+    expectSignedOut(collectionShapes());
 }
 
 TEST_F(CollectionCalls, WritesNeedOnlyTheEnvelope)
@@ -104,11 +105,7 @@ TEST(CollectionRecords, ViewsDecodeStrictlyAndIdentityIsChainAndAddress)
 {
     const char *one = R"({"chain":"ethereum","address":"0xab12","standard":"erc721",
         "symbol":"S","addedAt":"t"})";
-    struct Case {
-        const char *name;
-        QByteArray json;
-        bool decodes;
-    };
+    using Case = test::ReadCase;
     const Case cases[] = {
         {"one collection",
             QByteArray(R"({"collections":[)") + one
@@ -126,12 +123,7 @@ TEST(CollectionRecords, ViewsDecodeStrictlyAndIdentityIsChainAndAddress)
         {"a channel id as a number",
             R"({"collections":[],"discordAskChannels":[1],"limit":3,"canManage":true})", false},
     };
-    for (const Case &c : cases) {
-        if (c.decodes)
-            EXPECT_NO_THROW(json::decodeBytes<CollectionsView>(c.json)) << c.name;
-        else
-            EXPECT_THROW(json::decodeBytes<CollectionsView>(c.json), json::DecodeError) << c.name;
-    }
+    test::expectReads<CollectionsView>(cases);
 
     const NFTCollection unnamed = json::decodeBytes<NFTCollection>(one);
     EXPECT_EQ(unnamed.name, std::nullopt);
