@@ -135,23 +135,10 @@ QCoro::Task<> ApprovalsStore::discardStale()
 
 QCoro::Task<> ApprovalsStore::approve(qint64 draftId)
 {
-    if (deciding_.contains(draftId))
+    const bool decided = co_await stores::decideOnce(this, &ApprovalsStore::deciding_, draftId,
+        [this, draftId] { return client_.approve(draftId); });
+    if (!decided)
         co_return;
-    deciding_.insert(draftId);
-    const QPointer<ApprovalsStore> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await client_.approve(draftId);
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
-    if (!self)
-        co_return;
-    deciding_.remove(draftId);
-    if (failure) {
-        setError(failure);
-        co_return;
-    }
     removeDraft(draftId);
     if (wins_)
         wins_->record(Win::DraftApproved, QDateTime::currentDateTimeUtc());
@@ -159,23 +146,10 @@ QCoro::Task<> ApprovalsStore::approve(qint64 draftId)
 
 QCoro::Task<> ApprovalsStore::reject(qint64 draftId, std::optional<QString> reason)
 {
-    if (deciding_.contains(draftId))
+    const bool decided = co_await stores::decideOnce(this, &ApprovalsStore::deciding_, draftId,
+        [this, draftId, reason] { return client_.reject(draftId, reason); });
+    if (!decided)
         co_return;
-    deciding_.insert(draftId);
-    const QPointer<ApprovalsStore> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await client_.reject(draftId, reason);
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
-    if (!self)
-        co_return;
-    deciding_.remove(draftId);
-    if (failure) {
-        setError(failure);
-        co_return;
-    }
     removeDraft(draftId);
 }
 

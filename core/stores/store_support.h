@@ -6,8 +6,12 @@
 #include "client/i18n/texts.h"
 #include "client/transport/api_error.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QTextBoundaryFinder>
+
+#include <qcoro/qcorotask.h>
 
 #include <exception>
 #include <utility>
@@ -44,6 +48,32 @@ inline qsizetype characterCount(const QString &text)
     while (finder.toNextBoundary() > 0)
         ++count;
     return count;
+}
+
+// One decision on a draft at a time: while an approve or reject of `draftId` is in flight, another
+// is ignored. `call` starts the request only when the decision goes ahead. True when it succeeded
+// and the store still lives; a failure shows in the store's error instead.
+template <typename Store, typename Call>
+QCoro::Task<bool> decideOnce(Store *store, QSet<qint64> Store::*deciding, qint64 draftId, Call call)
+{
+    if ((store->*deciding).contains(draftId))
+        co_return false;
+    (store->*deciding).insert(draftId);
+    const QPointer<Store> self(store);
+    std::optional<QString> failure;
+    try {
+        co_await call();
+    } catch (const APIError &error) {
+        failure = error.message();
+    }
+    if (!self)
+        co_return false;
+    (store->*deciding).remove(draftId);
+    if (failure) {
+        store->setError(failure);
+        co_return false;
+    }
+    co_return true;
 }
 
 } // namespace tolvane::stores

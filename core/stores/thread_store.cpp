@@ -245,23 +245,10 @@ QCoro::Task<> ThreadStore::retract(qint64 replyId)
 
 QCoro::Task<> ThreadStore::approve(qint64 draftId)
 {
-    if (deciding_.contains(draftId))
+    const bool decided = co_await stores::decideOnce(this, &ThreadStore::deciding_, draftId,
+        [this, draftId] { return client_.approve(draftId); });
+    if (!decided)
         co_return;
-    deciding_.insert(draftId);
-    const QPointer<ThreadStore> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await client_.approve(draftId);
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
-    if (!self)
-        co_return;
-    deciding_.remove(draftId);
-    if (failure) {
-        setError(failure);
-        co_return;
-    }
     if (wins_)
         wins_->record(Win::DraftApproved, QDateTime::currentDateTimeUtc());
     co_await load();
@@ -269,23 +256,10 @@ QCoro::Task<> ThreadStore::approve(qint64 draftId)
 
 QCoro::Task<> ThreadStore::reject(qint64 draftId, std::optional<QString> reason)
 {
-    if (deciding_.contains(draftId))
+    const bool decided = co_await stores::decideOnce(this, &ThreadStore::deciding_, draftId,
+        [this, draftId, reason] { return client_.reject(draftId, reason); });
+    if (!decided)
         co_return;
-    deciding_.insert(draftId);
-    const QPointer<ThreadStore> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await client_.reject(draftId, reason);
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
-    if (!self)
-        co_return;
-    deciding_.remove(draftId);
-    if (failure) {
-        setError(failure);
-        co_return;
-    }
     co_await load();
 }
 
