@@ -176,8 +176,8 @@ void readField(C &out, const QJsonObject &object, const FieldSpec<C, M> &entry)
             out.*entry.member = value.isUndefined() ? M{} : Codec<M>::decode(value);
             break;
         case Presence::Defaulted:
-            out.*entry.member
-                = (value.isUndefined() || value.isNull()) ? entry.fallback : Codec<M>::decode(value);
+            out.*entry.member = (value.isUndefined() || value.isNull()) ? entry.fallback
+                                                                        : Codec<M>::decode(value);
             break;
         case Presence::Lenient:
             out.*entry.member = entry.reader(value);
@@ -213,8 +213,8 @@ template <Record T> T decodeRecord(const QJsonValue &value)
 template <Record T> QJsonObject encodeRecord(const T &value)
 {
     QJsonObject object;
-    std::apply(
-        [&](const auto &...entry) { (detail::writeField(object, value, entry), ...); }, T::fields());
+    std::apply([&](const auto &...entry) { (detail::writeField(object, value, entry), ...); },
+        T::fields());
     return object;
 }
 
