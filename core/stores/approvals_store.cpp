@@ -135,8 +135,10 @@ QCoro::Task<> ApprovalsStore::discardStale()
 
 QCoro::Task<> ApprovalsStore::approve(qint64 draftId)
 {
-    const bool decided = co_await stores::decideOnce(this, &ApprovalsStore::deciding_, draftId,
-        [this, draftId] { return client_.approve(draftId); });
+    // Built before the co_await: g++ 12 mishandles a temporary closure inside one.
+    auto call = [this, draftId] { return client_.approve(draftId); };
+    const bool decided
+        = co_await stores::decideOnce(this, &ApprovalsStore::deciding_, draftId, std::move(call));
     if (!decided)
         co_return;
     removeDraft(draftId);
@@ -146,8 +148,10 @@ QCoro::Task<> ApprovalsStore::approve(qint64 draftId)
 
 QCoro::Task<> ApprovalsStore::reject(qint64 draftId, std::optional<QString> reason)
 {
-    const bool decided = co_await stores::decideOnce(this, &ApprovalsStore::deciding_, draftId,
-        [this, draftId, reason] { return client_.reject(draftId, reason); });
+    // Built before the co_await: g++ 12 mishandles a temporary closure inside one.
+    auto call = [this, draftId, reason] { return client_.reject(draftId, reason); };
+    const bool decided
+        = co_await stores::decideOnce(this, &ApprovalsStore::deciding_, draftId, std::move(call));
     if (!decided)
         co_return;
     removeDraft(draftId);

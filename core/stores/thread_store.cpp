@@ -245,8 +245,10 @@ QCoro::Task<> ThreadStore::retract(qint64 replyId)
 
 QCoro::Task<> ThreadStore::approve(qint64 draftId)
 {
-    const bool decided = co_await stores::decideOnce(this, &ThreadStore::deciding_, draftId,
-        [this, draftId] { return client_.approve(draftId); });
+    // Built before the co_await: g++ 12 mishandles a temporary closure inside one.
+    auto call = [this, draftId] { return client_.approve(draftId); };
+    const bool decided
+        = co_await stores::decideOnce(this, &ThreadStore::deciding_, draftId, std::move(call));
     if (!decided)
         co_return;
     if (wins_)
@@ -256,8 +258,10 @@ QCoro::Task<> ThreadStore::approve(qint64 draftId)
 
 QCoro::Task<> ThreadStore::reject(qint64 draftId, std::optional<QString> reason)
 {
-    const bool decided = co_await stores::decideOnce(this, &ThreadStore::deciding_, draftId,
-        [this, draftId, reason] { return client_.reject(draftId, reason); });
+    // Built before the co_await: g++ 12 mishandles a temporary closure inside one.
+    auto call = [this, draftId, reason] { return client_.reject(draftId, reason); };
+    const bool decided
+        = co_await stores::decideOnce(this, &ThreadStore::deciding_, draftId, std::move(call));
     if (!decided)
         co_return;
     co_await load();

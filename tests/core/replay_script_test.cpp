@@ -47,7 +47,8 @@ TEST(StageEvent, ReceiptOnlyForAWebAddress)
     for (const std::optional<QString> &link : {std::optional<QString>(), std::optional<QString>(""),
              std::optional<QString>("javascript:alert(1)"),
              std::optional<QString>("file:///etc/passwd"), std::optional<QString>("not a url")}) {
-        const auto paid = StageEvent::script(round("1", link)).last().event.as<StageEvent::Paid>();
+        const auto script = StageEvent::script(round("1", link));
+        const auto paid = script.last().event.as<StageEvent::Paid>();
         ASSERT_NE(paid, nullptr);
         EXPECT_EQ(paid->receipt, std::nullopt) << link.value_or("(none)").toStdString();
     }
