@@ -1,47 +1,20 @@
 #include "core/stores/checked_number.h"
 
-#include <clocale>
+#include "core/reports/numeric.h"
+
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
 
 namespace tolvane::checked {
 
-namespace {
-
-// strtod follows the process's numeric locale, which a desktop program sets from the user's
-// settings; the service's numbers always use the C notation.
-locale_t cLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return locale;
-}
-
-} // namespace
-
+// One reading of numeric text and one integer conversion serve the whole core.
 std::optional<double> numberFromText(const QString &text)
 {
-    if (text.isEmpty() || text.front().isSpace())
-        return std::nullopt;
-    const QByteArray bytes = text.toUtf8();
-    const char *begin = bytes.constData();
-    char *end = nullptr;
-    const double value = strtod_l(begin, &end, cLocale());
-    if (end != begin + bytes.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return reports::readNumber(text);
 }
 
 std::optional<qint64> integerFrom(double value)
 {
-    if (!std::isfinite(value))
-        return std::nullopt;
-    const double whole = std::trunc(value);
-    // 2^63 is exact as a double; the range is [-2^63, 2^63).
-    constexpr double limit = 9223372036854775808.0;
-    if (whole < -limit || whole >= limit)
-        return std::nullopt;
-    return static_cast<qint64>(whole);
+    return reports::integerPart(value);
 }
 
 std::optional<double> number(const JSONValue &value)
