@@ -68,10 +68,8 @@ QCoro::Task<void> APIClient::setReportTimezone(QString timezone)
 QCoro::Task<JSONValue> APIClient::runReport(QString reportId, std::optional<QString> from,
     std::optional<QString> to, std::optional<QString> channel)
 {
-    // The id comes from the service: one escaped segment, so it cannot reach another path. An
-    // empty one would address the report list instead of a report.
-    if (reportId.isEmpty())
-        throw APIError::invalid(QStringLiteral("\"\" is not a valid identifier."));
+    // The id comes from the service: one escaped segment, so it cannot reach another path (an
+    // empty one, which would address the report list, is refused).
     const QString path = QStringLiteral("/api/v1/app/reports/") + pathSegment(reportId);
     QueryItems query;
     if (from)

@@ -8,12 +8,10 @@
 
 namespace tolvane::admin {
 
-// An empty id would leave the collection's own path ("/api-keys/"), so a rotation would become a
-// mint and a removal would hit the whole collection; it is refused before anything is sent.
+// pathSegment refuses an empty id, which would turn a rotation into a mint or a removal into one
+// of the whole collection.
 inline QString itemSegment(const QString &id)
 {
-    if (id.isEmpty())
-        throw APIError::invalid(QStringLiteral("An empty identifier cannot address an item."));
     return pathSegment(id);
 }
 

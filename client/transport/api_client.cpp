@@ -143,7 +143,7 @@ QCoro::Task<Exchange> exchange(QPointer<QNetworkAccessManager> network, Prepared
 
 QString pathSegment(const QString &text)
 {
-    if (text == QLatin1String(".") || text == QLatin1String(".."))
+    if (text.isEmpty() || text == QLatin1String(".") || text == QLatin1String(".."))
         throw APIError::invalid(QStringLiteral("\"%1\" is not a valid identifier.").arg(text));
     return QString::fromLatin1(encodeComponent(text));
 }

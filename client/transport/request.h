@@ -53,7 +53,7 @@ void setIfPresent(RequestBody &body, const QString &key, const std::optional<T> 
 
 // An id or slug from the service or the user, percent-encoded as exactly one path segment ("/",
 // "?", "#" and "%" included). Throws APIError (invalid) for "." and "..", which would climb the
-// path.
+// path, and for the empty text, which would address the collection instead of one item.
 QString pathSegment(const QString &text);
 
 // The query string: every character outside the unreserved set is percent-encoded, "+" included,

@@ -81,8 +81,6 @@ std::optional<QUrl> underArticle(const QUrl &kbBase, const QString &slug, const 
     } catch (const APIError &) {
         return std::nullopt;
     }
-    if (segment.isEmpty())
-        return std::nullopt;
     QByteArray encoded = kbBase.toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment);
     while (encoded.endsWith('/'))
         encoded.chop(1);

@@ -91,6 +91,7 @@ TEST_F(Pipeline, KeepsTheBaseAddressPathAndEncodedSegments)
         QStringLiteral("/base/api/v1/app/reports/a%2Fb%3Fc%23d%25e/run"));
     EXPECT_THROW(pathSegment(QStringLiteral("..")), APIError);
     EXPECT_THROW(pathSegment(QStringLiteral(".")), APIError);
+    EXPECT_THROW(pathSegment(QString()), APIError);
     EXPECT_EQ(pathSegment(QStringLiteral("...")), QStringLiteral("..."));
 }
 
