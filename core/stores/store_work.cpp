@@ -1,0 +1,38 @@
+#include "core/stores/store_work.h"
+
+#include <exception>
+
+namespace tolvane::stores {
+
+Q_LOGGING_CATEGORY(storesLog, "app.tolvane.desktop.stores")
+
+namespace detail {
+
+QCoro::Task<> runDetached(
+    QCoro::Task<> task, QPointer<QObject> owner, const char *what, std::function<void()> undo)
+{
+    bool escaped = false;
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &error) {
+        escaped = true;
+        qCCritical(storesLog, "%s failed: %s", what, error.what());
+    } catch (...) {
+        escaped = true;
+        qCCritical(storesLog, "%s failed with an unknown exception", what);
+    }
+    if (escaped && owner && undo)
+        undo();
+}
+
+} // namespace detail
+
+void startDetached(QObject *owner, QCoro::Task<> task, const char *what, std::function<void()> undo)
+{
+    // The wrapper runs to its end on its own; dropping its handle does not cancel it.
+    auto wrapper
+        = detail::runDetached(std::move(task), QPointer<QObject>(owner), what, std::move(undo));
+    Q_UNUSED(wrapper);
+}
+
+} // namespace tolvane::stores
