@@ -1,5 +1,5 @@
 #include "client/json/record.h"
-#include "client/tickets.h"
+#include "client/conversation/tickets.h"
 
 #include <QtCore/QJsonDocument>
 

@@ -1,6 +1,6 @@
 #include "client/admin/arena.h"
 
-#include "client/crew.h"
+#include "client/admin/crew.h"
 
 #include "client/transport/send.h"
 

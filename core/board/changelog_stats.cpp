@@ -1,7 +1,7 @@
 #include "core/board/changelog_stats.h"
 
 #include "core/reports/format.h"
-#include "core/reports/numeric.h"
+#include "core/util/numeric.h"
 
 #include <algorithm>
 #include <limits>
@@ -48,7 +48,7 @@ Summary summary(const QList<ChangelogRow> &rows)
         ++result.published;
         if (row.publishedAt
             && (!result.lastPublished
-                || reports::textLess(*result.lastPublished, *row.publishedAt)))
+                || util::textLess(*result.lastPublished, *row.publishedAt)))
             result.lastPublished = row.publishedAt;
     }
     result.drafts = rows.size() - result.published;
@@ -107,13 +107,13 @@ QList<MonthGroup> grouped(
         starts.emplace(start.toMSecsSinceEpoch(), start);
     }
     std::stable_sort(drafts.begin(), drafts.end(),
-        [](const auto &a, const auto &b) { return reports::textLess(b.updatedAt, a.updatedAt); });
+        [](const auto &a, const auto &b) { return util::textLess(b.updatedAt, a.updatedAt); });
     QList<MonthGroup> groups;
     if (!drafts.isEmpty())
         groups.append({std::nullopt, drafts});
     for (auto &[key, monthRows] : months) {
         std::stable_sort(monthRows.begin(), monthRows.end(), [](const auto &a, const auto &b) {
-            return reports::textLess(
+            return util::textLess(
                 b.publishedAt.value_or(QString()), a.publishedAt.value_or(QString()));
         });
         groups.append({starts[key], monthRows});

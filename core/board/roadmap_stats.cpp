@@ -1,6 +1,6 @@
 #include "core/board/roadmap_stats.h"
 
-#include "core/reports/numeric.h"
+#include "core/util/numeric.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@ void sortByVotes(QList<RoadmapIssue> &issues)
     std::stable_sort(issues.begin(), issues.end(), [](const auto &a, const auto &b) {
         if (a.votes != b.votes)
             return a.votes > b.votes;
-        return reports::textLess(a.title, b.title);
+        return util::textLess(a.title, b.title);
     });
 }
 
@@ -42,7 +42,7 @@ Summary summary(const QList<RoadmapIssue> &issues)
         ++result.byStatus[issue.status];
         if (issue.isPublic)
             ++result.publicCount;
-        result.totalVotes = reports::saturatingAdd(result.totalVotes, issue.votes);
+        result.totalVotes = util::saturatingAdd(result.totalVotes, issue.votes);
     }
     return result;
 }
@@ -60,7 +60,7 @@ QList<StatusGroup> grouped(const QList<RoadmapIssue> &issues)
         }
     }
     QStringList others = byStatus.keys();
-    std::sort(others.begin(), others.end(), reports::textLess);
+    std::sort(others.begin(), others.end(), util::textLess);
     for (const QString &status : std::as_const(others))
         groups.append({status, byStatus.value(status)});
     for (StatusGroup &group : groups)
@@ -91,7 +91,7 @@ QList<RoadmapIssue> recentlyShipped(const QList<RoadmapIssue> &issues, qsizetype
         return issue.shippedAt.value_or(issue.createdAt.value_or(QString()));
     };
     std::stable_sort(shipped.begin(), shipped.end(),
-        [&](const auto &a, const auto &b) { return reports::textLess(key(b), key(a)); });
+        [&](const auto &a, const auto &b) { return util::textLess(key(b), key(a)); });
     return firstOf(std::move(shipped), limit);
 }
 

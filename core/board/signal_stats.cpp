@@ -1,6 +1,6 @@
 #include "core/board/signal_stats.h"
 
-#include "core/reports/numeric.h"
+#include "core/util/numeric.h"
 
 namespace tolvane::SignalStats {
 
@@ -16,8 +16,8 @@ Summary summary(const QList<SignalGroup> &groups)
     for (const SignalGroup &group : groups) {
         if (isOpen(group))
             ++result.open;
-        result.occurrences = reports::saturatingAdd(result.occurrences, group.occurrenceCount);
-        result.people = reports::saturatingAdd(result.people, group.affectedUserCount);
+        result.occurrences = util::saturatingAdd(result.occurrences, group.occurrenceCount);
+        result.people = util::saturatingAdd(result.people, group.affectedUserCount);
     }
     return result;
 }

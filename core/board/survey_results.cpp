@@ -1,6 +1,6 @@
 #include "core/board/survey_results.h"
 
-#include "core/reports/numeric.h"
+#include "core/util/numeric.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ std::optional<double> numeric(const std::optional<JSONValue> &value)
     if (const auto number = value->doubleValue())
         return std::isfinite(*number) ? number : std::nullopt;
     if (const auto text = value->stringValue())
-        return reports::readNumber(*text);
+        return util::readNumber(*text);
     return std::nullopt;
 }
 
@@ -24,7 +24,7 @@ std::optional<double> numeric(const std::optional<JSONValue> &value)
 std::optional<qint64> integer(const std::optional<JSONValue> &value)
 {
     const auto number = numeric(value);
-    return number ? reports::integerPart(*number) : std::nullopt;
+    return number ? util::integerPart(*number) : std::nullopt;
 }
 
 std::optional<JSONValue> member(const JSONValue::Object &object, const QString &key)
@@ -86,11 +86,11 @@ QList<SurveyResults::Entry> distributionOf(const JSONValue::Object &object)
                     entries.append({it.key(), *count});
             }
             std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
-                const double x = reports::readNumber(a.label).value_or(0);
-                const double y = reports::readNumber(b.label).value_or(0);
+                const double x = util::readNumber(a.label).value_or(0);
+                const double y = util::readNumber(b.label).value_or(0);
                 if (x != y)
                     return x < y;
-                return reports::textLess(a.label, b.label);
+                return util::textLess(a.label, b.label);
             });
             return entries;
         }

@@ -1,4 +1,4 @@
-#include "core/reports/numeric.h"
+#include "core/util/numeric.h"
 #include "core/reports/presentation.h"
 
 #include <algorithm>
@@ -25,10 +25,10 @@ QList<ReportPresentation::Flow::Link> sortedLinks(
         links.append(ReportPresentation::Flow::Link{ends.first, ends.second, value});
     std::stable_sort(links.begin(), links.end(), [](const auto &a, const auto &b) {
         const int first
-            = reports::compareCodePoints(QString::number(a.from), QString::number(b.from));
+            = util::compareCodePoints(QString::number(a.from), QString::number(b.from));
         if (first != 0)
             return first < 0;
-        return reports::codePointLess(QString::number(a.to), QString::number(b.to));
+        return util::codePointLess(QString::number(a.to), QString::number(b.to));
     });
     return links;
 }
@@ -57,7 +57,7 @@ std::optional<ReportPresentation::Chart> ReportPresentation::timeSeriesChart(
     JSONValue::Array rows;
     QStringList columns;
     bool found = false;
-    for (const QString &name : reports::sortedKeys(series)) {
+    for (const QString &name : util::sortedKeys(series)) {
         const auto list = series[name].arrayValue();
         if (!list || list->size() < 2)
             continue;
@@ -148,12 +148,12 @@ ReportPresentation::Grid ReportPresentation::heatGrid(
         const auto h = hour ? hour->doubleValue() : std::nullopt;
         if (!w || !h)
             continue;
-        const auto day = reports::integerPart(*w), time = reports::integerPart(*h);
+        const auto day = util::integerPart(*w), time = util::integerPart(*h);
         if (!day || !time || *day < 1 || *day > 7 || *time < 0 || *time > 23)
             continue;
         qint64 count = 0;
         if (const auto value = member(row, valueKey); value && value->doubleValue()) {
-            const auto whole = reports::integerPart(*value->doubleValue());
+            const auto whole = util::integerPart(*value->doubleValue());
             if (!whole)
                 continue; // a count that fits no integer is left out, not guessed
             count = *whole;
@@ -210,7 +210,7 @@ std::optional<ReportPresentation::Flow> ReportPresentation::flow(
         }
     }
     std::optional<QString> valueField;
-    for (const QString &key : reports::sortedKeys(*rows.first().objectValue())) {
+    for (const QString &key : util::sortedKeys(*rows.first().objectValue())) {
         if (stages.contains(key))
             continue;
         const bool everyRow = std::all_of(rows.cbegin(), rows.cend(), [&](const JSONValue &row) {

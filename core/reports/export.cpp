@@ -1,6 +1,6 @@
 #include "core/reports/export.h"
 
-#include "core/reports/numeric.h"
+#include "core/util/numeric.h"
 
 #include <QtCore/QSet>
 
@@ -19,7 +19,7 @@ bool isCsvNumeric(const QString &cell)
     const QChar first = stripped.front();
     if (first.isSpace() || first.category() == QChar::Other_Control)
         return false;
-    return reports::readNumber(stripped).has_value();
+    return util::readNumber(stripped).has_value();
 }
 
 QString csvCell(const QString &cell)

@@ -2,7 +2,7 @@
 
 #include "client/i18n/texts.h"
 #include "core/reports/icu_formats.h"
-#include "core/reports/numeric.h"
+#include "core/util/numeric.h"
 #include "core/reports/presentation.h"
 
 #include <QtCore/QRegularExpression>
@@ -140,7 +140,7 @@ std::optional<FieldSpec> FieldBook::entry(const QString &name) const
     }
     if (bySeries.isEmpty())
         return std::nullopt;
-    for (const QString &series : reports::sortedKeys(bySeries)) {
+    for (const QString &series : util::sortedKeys(bySeries)) {
         for (const FieldSpec &entry : bySeries[series]) {
             if (entry.name == name)
                 return entry;
@@ -205,13 +205,13 @@ QString ReportFormat::display(const JSONValue &value, const QString &field) cons
             break;
         case ReportUnit::Weekday:
             if (number) {
-                const auto day = reports::integerPart(*number);
+                const auto day = util::integerPart(*number);
                 return day ? weekday(*day) : ReportPresentation::number(*number, locale);
             }
             break;
         case ReportUnit::HourOfDay:
             if (number) {
-                const auto hour = reports::integerPart(*number);
+                const auto hour = util::integerPart(*number);
                 return hour ? hourOfDay(*hour) : ReportPresentation::number(*number, locale);
             }
             break;

@@ -1,4 +1,4 @@
-#include "core/reports/numeric.h"
+#include "core/util/numeric.h"
 #include "core/reports/presentation.h"
 
 namespace tolvane {
@@ -189,7 +189,7 @@ QList<ReportPresentation::Stat> ReportPresentation::headlineFigures(
     if (reportId)
         candidates = headlineOrder().value(*reportId);
     const QSet<QString> preferred(candidates.cbegin(), candidates.cend());
-    for (const QString &key : reports::sortedKeys(headline)) {
+    for (const QString &key : util::sortedKeys(headline)) {
         if (!preferred.contains(key))
             candidates.append(key);
     }
@@ -278,7 +278,7 @@ QStringList ReportPresentation::columnKeys(
         const auto object = row.objectValue();
         if (!object)
             continue;
-        for (const QString &key : reports::sortedKeys(*object)) {
+        for (const QString &key : util::sortedKeys(*object)) {
             if (!listed.contains(key)) {
                 keys.append(key);
                 listed.insert(key);

@@ -1,7 +1,7 @@
 #include "core/reports/presentation.h"
 
 #include "core/reports/icu_formats.h"
-#include "core/reports/numeric.h"
+#include "core/util/numeric.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -218,7 +218,7 @@ std::optional<double> ReportPresentation::numericValue(const QString &displayTex
     const QStringView rest = QStringView(stripped).mid(start, end - start);
     if (!rest.isEmpty() && (rest.front().category() == QChar::Other_Control))
         return std::nullopt;
-    return reports::readNumber(rest);
+    return util::readNumber(rest);
 }
 
 bool ReportPresentation::isDayColumn(const QString &column)

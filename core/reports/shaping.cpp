@@ -1,4 +1,4 @@
-#include "core/reports/numeric.h"
+#include "core/util/numeric.h"
 #include "core/reports/presentation.h"
 
 #include <cmath>
@@ -29,7 +29,7 @@ std::optional<ReportPresentation::CountryTotals> countryTotals(
     const JSONValue::Object &series, const FieldBook &book)
 {
     const QString countryKey = QStringLiteral("country");
-    for (const QString &name : reports::sortedKeys(series)) {
+    for (const QString &name : util::sortedKeys(series)) {
         const auto rows = series[name].arrayValue();
         bool used = book.fieldNames(name).contains(countryKey);
         if (!used && rows) {
@@ -45,7 +45,7 @@ std::optional<ReportPresentation::CountryTotals> countryTotals(
             if (!code)
                 continue;
             double amount = 1;
-            for (const QString &key : reports::sortedKeys(*row.objectValue())) {
+            for (const QString &key : util::sortedKeys(*row.objectValue())) {
                 if (key == countryKey)
                     continue;
                 if (const auto number = (*row[key]).doubleValue()) {
@@ -85,7 +85,7 @@ ReportPresentation ReportPresentation::make(const JSONValue &value,
 
     const QString weekdayKey = QStringLiteral("weekday"), hourKey = QStringLiteral("hour");
     bool anySeriesRows = false;
-    for (const QString &name : reports::sortedKeys(series)) {
+    for (const QString &name : util::sortedKeys(series)) {
         const auto rows = series[name].arrayValue();
         if (!rows || rows->isEmpty())
             continue;
@@ -119,7 +119,7 @@ ReportPresentation ReportPresentation::make(const JSONValue &value,
     }
 
     const bool hasHeadline = result.contains(QStringLiteral("headline"));
-    for (const QString &key : reports::sortedKeys(result)) {
+    for (const QString &key : util::sortedKeys(result)) {
         if (metaKeys().contains(key) || key == u"headline" || key == u"series" || key == u"result")
             continue;
         const JSONValue &member = *result.constFind(key);
@@ -166,7 +166,7 @@ ReportPresentation ReportPresentation::make(const JSONValue &value,
             QString count = QStringLiteral("0");
             if (headline) {
                 if (const auto tickets = headline->value(QStringLiteral("tickets")).doubleValue()) {
-                    const auto whole = reports::integerPart(*tickets);
+                    const auto whole = util::integerPart(*tickets);
                     count = whole ? QString::number(*whole) : number(std::trunc(*tickets), locale);
                 }
             }

@@ -1,6 +1,6 @@
 #include "core/reports/world_map.h"
 
-#include "core/reports/numeric.h"
+#include "core/util/numeric.h"
 
 namespace tolvane {
 
@@ -25,8 +25,8 @@ WorldMap WorldMap::parse(const QString &codes, const QString &dots, const QStrin
         const QStringList parts = entry.split(u',', Qt::SkipEmptyParts);
         if (parts.size() != 3)
             continue;
-        const auto lon = reports::readNumber(parts[0]);
-        const auto lat = reports::readNumber(parts[1]);
+        const auto lon = util::readNumber(parts[0]);
+        const auto lat = util::readNumber(parts[1]);
         const auto index = readIndex(parts[2]);
         if (!lon || !lat || !index || *index < 0 || *index >= countries.size())
             continue;
@@ -36,8 +36,8 @@ WorldMap WorldMap::parse(const QString &codes, const QString &dots, const QStrin
         const QStringList parts = entry.split(u',');
         if (parts.size() != 3)
             continue;
-        const auto lon = reports::readNumber(parts[1]);
-        const auto lat = reports::readNumber(parts[2]);
+        const auto lon = util::readNumber(parts[1]);
+        const auto lat = util::readNumber(parts[2]);
         if (!lon || !lat)
             continue;
         map.labels.insert(parts[0], LonLat{*lon, *lat});

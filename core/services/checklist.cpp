@@ -5,10 +5,10 @@
 #include "client/admin/site.h"
 #include "client/admin/team.h"
 #include "client/api_client.h"
-#include "client/crew.h"
+#include "client/admin/crew.h"
 #include "client/i18n/texts.h"
-#include "client/knowledge.h"
-#include "client/reports.h"
+#include "client/conversation/knowledge.h"
+#include "client/conversation/reports.h"
 #include "client/transport/api_error.h"
 
 #include <QtCore/QJsonArray>

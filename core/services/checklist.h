@@ -8,7 +8,7 @@
 // An absent fact means "not known", never "false": a read the service refused simply removes its
 // step from the list, so the checklist works the same for every role.
 
-#include "core/session/defaults.h"
+#include "core/storage/defaults.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>

@@ -1,6 +1,6 @@
 #include "core/services/routes.h"
 
-#include "core/services/raw_url.h"
+#include "core/storage/raw_url.h"
 
 #include <cmath>
 

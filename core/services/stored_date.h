@@ -3,7 +3,7 @@
 // Points in time kept in a defaults suite: ISO-8601 text in UTC with milliseconds, which any
 // later version (and a person reading the file) can read back.
 
-#include "core/session/defaults.h"
+#include "core/storage/defaults.h"
 
 #include <QtCore/QDateTime>
 

@@ -7,7 +7,7 @@
 // and the link is offered only when it is https on the service's own web host.
 
 #include "client/json/record.h"
-#include "core/session/defaults.h"
+#include "core/storage/defaults.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>

@@ -1,6 +1,6 @@
 #include "core/services/widget_snapshot.h"
 
-#include "client/tickets.h"
+#include "client/conversation/tickets.h"
 
 #include <QtCore/QTimeZone>
 

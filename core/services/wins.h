@@ -5,7 +5,7 @@
 // 90 days of the previous ask, and whether the inbox still shows its tip about the desktop
 // widget. It lives in the application's own preferences, which the widget never reads.
 
-#include "core/session/defaults.h"
+#include "core/storage/defaults.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>

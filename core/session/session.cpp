@@ -2,7 +2,7 @@
 
 #include "client/transport/api_error.h"
 #include "core/session/context_box.h"
-#include "core/session/log.h"
+#include "core/storage/log.h"
 #include "core/session/token_store.h"
 
 #include <QtCore/QPointer>

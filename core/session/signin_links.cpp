@@ -1,6 +1,6 @@
 #include "core/session/signin_links.h"
 
-#include "core/services/raw_url.h"
+#include "core/storage/raw_url.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QRandomGenerator>

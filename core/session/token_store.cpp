@@ -1,6 +1,6 @@
 #include "core/session/token_store.h"
 
-#include "core/session/log.h"
+#include "core/storage/log.h"
 
 #include <qt6keychain/keychain.h>
 

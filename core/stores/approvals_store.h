@@ -3,7 +3,7 @@
 // The workspace's queue of AI drafts waiting for a person, with the stale drafts (their ticket
 // closed or marked spam since) held apart. Main thread; nothing on disk.
 
-#include "client/tickets.h"
+#include "client/conversation/tickets.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QSet>

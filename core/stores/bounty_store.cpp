@@ -1,7 +1,7 @@
 #include "core/stores/bounty_store.h"
 
 #include "client/api_client.h"
-#include "core/stores/checked_number.h"
+#include "core/util/checked_number.h"
 #include "core/stores/store_support.h"
 
 #include <QtCore/QPointer>

@@ -5,8 +5,8 @@
 // celebrated while the page is open. Each successful load leaves a small
 // summary in the shared cache for other processes.
 
-#include "client/crew.h"
-#include "core/services/disk_cache.h"
+#include "client/admin/crew.h"
+#include "core/storage/disk_cache.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>

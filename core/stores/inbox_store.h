@@ -5,9 +5,9 @@
 // shared defaults; the open tickets kept in the disk cache so the list shows at once on the next
 // start; and ticket searches for the search field. Main thread.
 
-#include "client/tickets.h"
-#include "core/services/disk_cache.h"
-#include "core/session/defaults.h"
+#include "client/conversation/tickets.h"
+#include "core/storage/disk_cache.h"
+#include "core/storage/defaults.h"
 
 #include <QtCore/QObject>
 

@@ -4,7 +4,7 @@
 // categories, one full article for the reader and editor, and the writes. Main thread; nothing
 // on disk.
 
-#include "client/knowledge.h"
+#include "client/conversation/knowledge.h"
 
 #include <QtCore/QObject>
 

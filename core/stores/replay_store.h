@@ -5,7 +5,7 @@
 // One playback at a time; stopping it stops every later step.
 
 #include "client/admin/arena.h"
-#include "core/stores/replay_script.h"
+#include "core/replay/replay_script.h"
 
 #include <QtCore/QObject>
 

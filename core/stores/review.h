@@ -3,7 +3,7 @@
 // The approval queue's helpers: who wrote a draft, the ticket and customer message beside the
 // draft under review, and the rules that move the selection through the queue.
 
-#include "client/tickets.h"
+#include "client/conversation/tickets.h"
 
 #include <QtCore/QObject>
 

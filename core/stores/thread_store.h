@@ -4,7 +4,7 @@
 // Every action the service accepts is followed by a full reload, so the screen shows the
 // service's view of the ticket. Main thread; nothing on disk.
 
-#include "client/tickets.h"
+#include "client/conversation/tickets.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>

@@ -2,9 +2,9 @@
 
 #include "client/api_client.h"
 #include "core/services/format.h"
-#include "core/stores/checked_number.h"
+#include "core/util/checked_number.h"
 #include "core/stores/store_support.h"
-#include "core/stores/vault_copy.h"
+#include "core/vault/vault_copy.h"
 
 #include <QtCore/QPointer>
 

@@ -1,4 +1,4 @@
-#include "client/account.h"
+#include "client/conversation/account.h"
 #include "client/transport/platform.h"
 #include "tests/client/call_shapes.h"
 

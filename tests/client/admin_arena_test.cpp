@@ -1,5 +1,5 @@
 #include "client/admin/arena.h"
-#include "client/crew.h"
+#include "client/admin/crew.h"
 #include "tests/client/call_shapes.h"
 
 #include <cmath>

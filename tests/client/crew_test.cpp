@@ -1,4 +1,4 @@
-#include "client/crew.h"
+#include "client/admin/crew.h"
 
 #include <gtest/gtest.h>
 

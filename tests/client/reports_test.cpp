@@ -1,4 +1,4 @@
-#include "client/reports.h"
+#include "client/conversation/reports.h"
 #include "tests/client/call_shapes.h"
 
 namespace tolvane {

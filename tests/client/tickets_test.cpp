@@ -1,4 +1,4 @@
-#include "client/tickets.h"
+#include "client/conversation/tickets.h"
 #include "tests/client/call_shapes.h"
 
 namespace tolvane {

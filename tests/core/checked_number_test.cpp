@@ -1,4 +1,4 @@
-#include "core/stores/checked_number.h"
+#include "core/util/checked_number.h"
 
 #include <QtCore/QLocale>
 

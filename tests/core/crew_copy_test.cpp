@@ -1,4 +1,4 @@
-#include "core/stores/crew_copy.h"
+#include "core/crew/crew_copy.h"
 
 #include <gtest/gtest.h>
 

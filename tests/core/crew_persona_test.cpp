@@ -1,5 +1,5 @@
-#include "core/services/disk_cache.h"
-#include "core/stores/crew_persona.h"
+#include "core/storage/disk_cache.h"
+#include "core/crew/crew_persona.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

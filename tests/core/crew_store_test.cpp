@@ -1,4 +1,4 @@
-#include "core/stores/crew_copy.h"
+#include "core/crew/crew_copy.h"
 #include "core/stores/crew_store.h"
 #include "tests/support/client_fixture.h"
 

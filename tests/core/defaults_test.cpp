@@ -1,4 +1,4 @@
-#include "core/session/defaults.h"
+#include "core/storage/defaults.h"
 #include "tests/core/temp_home.h"
 
 #include <QtCore/QDir>

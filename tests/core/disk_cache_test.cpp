@@ -1,7 +1,7 @@
-#include "client/tickets.h"
-#include "core/services/disk_cache.h"
+#include "client/conversation/tickets.h"
+#include "core/storage/disk_cache.h"
 #include "core/services/widget_snapshot.h"
-#include "core/session/defaults.h"
+#include "core/storage/defaults.h"
 #include "tests/core/temp_home.h"
 
 #include <QtCore/QDir>

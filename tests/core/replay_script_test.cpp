@@ -1,5 +1,5 @@
 #include "client/admin/arena.h"
-#include "core/stores/replay_script.h"
+#include "core/replay/replay_script.h"
 
 #include <QtCore/QLocale>
 

@@ -1,4 +1,4 @@
-#include "core/stores/vault_copy.h"
+#include "core/vault/vault_copy.h"
 #include "core/stores/vault_store.h"
 #include "tests/support/client_fixture.h"
 

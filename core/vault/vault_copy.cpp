@@ -1,4 +1,4 @@
-#include "core/stores/vault_copy.h"
+#include "core/vault/vault_copy.h"
 
 #include "client/i18n/texts.h"
 

@@ -1,4 +1,4 @@
-#include "client/tickets.h"
+#include "client/conversation/tickets.h"
 
 #include "client/transport/send.h"
 

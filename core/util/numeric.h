@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace tolvane::reports {
+namespace tolvane::util {
 
 // A text reads as a number only when it is not empty, does not begin with white space or NUL,
 // and strtod in the "C" locale consumes all of it (whatever the process locale is). Infinity and
@@ -41,4 +41,4 @@ template <typename Map> QStringList sortedKeys(const Map &map)
     return keys;
 }
 
-} // namespace tolvane::reports
+} // namespace tolvane::util

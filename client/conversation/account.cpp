@@ -1,4 +1,4 @@
-#include "client/account.h"
+#include "client/conversation/account.h"
 
 #include "client/transport/platform.h"
 #include "client/transport/send.h"

@@ -4,7 +4,7 @@
 
 #include "client/json/json_value.h"
 #include "client/json/record.h"
-#include "client/tickets.h" // ChangedTicket
+#include "client/conversation/tickets.h" // ChangedTicket
 
 namespace tolvane {
 

@@ -1,8 +1,8 @@
-#include "core/stores/crew_persona.h"
+#include "core/crew/crew_persona.h"
 
 #include "client/i18n/texts.h"
-#include "core/services/disk_cache.h"
-#include "core/stores/checked_number.h"
+#include "core/storage/disk_cache.h"
+#include "core/util/checked_number.h"
 
 #include <QtCore/QJsonValue>
 #include <QtCore/QRandomGenerator>

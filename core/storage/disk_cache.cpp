@@ -1,7 +1,7 @@
-#include "core/services/disk_cache.h"
+#include "core/storage/disk_cache.h"
 
-#include "core/services/private_files.h"
-#include "core/session/defaults.h"
+#include "core/storage/private_files.h"
+#include "core/storage/defaults.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

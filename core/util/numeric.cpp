@@ -1,4 +1,4 @@
-#include "core/reports/numeric.h"
+#include "core/util/numeric.h"
 
 #include <clocale>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <locale.h>
 
-namespace tolvane::reports {
+namespace tolvane::util {
 
 namespace {
 
@@ -105,4 +105,4 @@ bool textLess(const QString &a, const QString &b)
         < 0;
 }
 
-} // namespace tolvane::reports
+} // namespace tolvane::util

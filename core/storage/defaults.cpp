@@ -1,9 +1,9 @@
-#include "core/session/defaults.h"
+#include "core/storage/defaults.h"
 
 #include "client/identity.h"
 #include "client/json/record.h"
-#include "core/services/private_files.h"
-#include "core/session/log.h"
+#include "core/storage/private_files.h"
+#include "core/storage/log.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

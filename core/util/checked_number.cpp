@@ -1,6 +1,6 @@
-#include "core/stores/checked_number.h"
+#include "core/util/checked_number.h"
 
-#include "core/reports/numeric.h"
+#include "core/util/numeric.h"
 
 #include <cmath>
 
@@ -9,12 +9,12 @@ namespace tolvane::checked {
 // One reading of numeric text and one integer conversion serve the whole core.
 std::optional<double> numberFromText(const QString &text)
 {
-    return reports::readNumber(text);
+    return util::readNumber(text);
 }
 
 std::optional<qint64> integerFrom(double value)
 {
-    return reports::integerPart(value);
+    return util::integerPart(value);
 }
 
 std::optional<double> number(const JSONValue &value)

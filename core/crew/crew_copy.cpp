@@ -1,8 +1,8 @@
-#include "core/stores/crew_copy.h"
+#include "core/crew/crew_copy.h"
 
-#include "client/crew.h"
+#include "client/admin/crew.h"
 #include "client/i18n/texts.h"
-#include "core/stores/checked_number.h"
+#include "core/util/checked_number.h"
 
 namespace tolvane {
 

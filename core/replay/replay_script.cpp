@@ -1,9 +1,9 @@
-#include "core/stores/replay_script.h"
+#include "core/replay/replay_script.h"
 
 #include "client/admin/arena.h"
 #include "client/i18n/texts.h"
 #include "core/services/format.h"
-#include "core/stores/checked_number.h"
+#include "core/util/checked_number.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QTextBoundaryFinder>

@@ -1,4 +1,4 @@
-#include "core/services/private_files.h"
+#include "core/storage/private_files.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,4 +1,4 @@
-#include "core/stores/markdown_block.h"
+#include "core/markdown/markdown_block.h"
 
 #include <QtCore/QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "client/knowledge.h"
+#include "client/conversation/knowledge.h"
 
 #include "client/transport/send.h"
 

@@ -1,4 +1,4 @@
-#include "core/services/raw_url.h"
+#include "core/storage/raw_url.h"
 
 namespace tolvane::rawUrl {
 

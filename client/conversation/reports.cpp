@@ -1,4 +1,4 @@
-#include "client/reports.h"
+#include "client/conversation/reports.h"
 
 #include "client/transport/send.h"
 
