@@ -1,5 +1,5 @@
-#include "client/json/record.h"
 #include "client/conversation/tickets.h"
+#include "client/json/record.h"
 
 #include <QtCore/QJsonDocument>
 

@@ -2,9 +2,9 @@
 
 // The workspace overview, notification switches, reports and the member's account.
 
+#include "client/conversation/tickets.h" // ChangedTicket
 #include "client/json/json_value.h"
 #include "client/json/record.h"
-#include "client/conversation/tickets.h" // ChangedTicket
 
 namespace tolvane {
 

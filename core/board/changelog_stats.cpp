@@ -47,8 +47,7 @@ Summary summary(const QList<ChangelogRow> &rows)
             continue;
         ++result.published;
         if (row.publishedAt
-            && (!result.lastPublished
-                || util::textLess(*result.lastPublished, *row.publishedAt)))
+            && (!result.lastPublished || util::textLess(*result.lastPublished, *row.publishedAt)))
             result.lastPublished = row.publishedAt;
     }
     result.drafts = rows.size() - result.published;

@@ -1,5 +1,5 @@
-#include "core/util/numeric.h"
 #include "core/reports/presentation.h"
+#include "core/util/numeric.h"
 
 #include <algorithm>
 #include <map>
@@ -24,8 +24,7 @@ QList<ReportPresentation::Flow::Link> sortedLinks(
     for (const auto &[ends, value] : bands)
         links.append(ReportPresentation::Flow::Link{ends.first, ends.second, value});
     std::stable_sort(links.begin(), links.end(), [](const auto &a, const auto &b) {
-        const int first
-            = util::compareCodePoints(QString::number(a.from), QString::number(b.from));
+        const int first = util::compareCodePoints(QString::number(a.from), QString::number(b.from));
         if (first != 0)
             return first < 0;
         return util::codePointLess(QString::number(a.to), QString::number(b.to));

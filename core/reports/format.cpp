@@ -2,8 +2,8 @@
 
 #include "client/i18n/texts.h"
 #include "core/reports/icu_formats.h"
-#include "core/util/numeric.h"
 #include "core/reports/presentation.h"
+#include "core/util/numeric.h"
 
 #include <QtCore/QRegularExpression>
 

@@ -1,5 +1,5 @@
-#include "core/util/numeric.h"
 #include "core/reports/presentation.h"
+#include "core/util/numeric.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
 #include "core/services/checklist.h"
 
+#include "client/admin/crew.h"
 #include "client/admin/domains.h"
 #include "client/admin/integrations.h"
 #include "client/admin/site.h"
 #include "client/admin/team.h"
 #include "client/api_client.h"
-#include "client/admin/crew.h"
-#include "client/i18n/texts.h"
 #include "client/conversation/knowledge.h"
 #include "client/conversation/reports.h"
+#include "client/i18n/texts.h"
 #include "client/transport/api_error.h"
 
 #include <QtCore/QJsonArray>

@@ -2,8 +2,8 @@
 
 #include "client/transport/api_error.h"
 #include "core/session/context_box.h"
-#include "core/storage/log.h"
 #include "core/session/token_store.h"
+#include "core/storage/log.h"
 
 #include <QtCore/QPointer>
 

@@ -4,11 +4,11 @@
 // signed in, who the user is, which workspace is current, and the operations that sign in,
 // restore, switch workspace and sign out. Main thread only.
 
-#include "client/conversation/account.h"
 #include "client/api_client.h"
+#include "client/conversation/account.h"
 #include "client/transport/platform.h"
-#include "core/storage/disk_cache.h"
 #include "core/storage/defaults.h"
+#include "core/storage/disk_cache.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QUrl>

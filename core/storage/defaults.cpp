@@ -2,8 +2,8 @@
 
 #include "client/identity.h"
 #include "client/json/record.h"
-#include "core/storage/private_files.h"
 #include "core/storage/log.h"
+#include "core/storage/private_files.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,7 +1,7 @@
 #include "core/storage/disk_cache.h"
 
-#include "core/storage/private_files.h"
 #include "core/storage/defaults.h"
+#include "core/storage/private_files.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

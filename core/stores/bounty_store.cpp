@@ -1,8 +1,8 @@
 #include "core/stores/bounty_store.h"
 
 #include "client/api_client.h"
-#include "core/util/checked_number.h"
 #include "core/stores/store_support.h"
+#include "core/util/checked_number.h"
 
 #include <QtCore/QPointer>
 

@@ -6,8 +6,8 @@
 // start; and ticket searches for the search field. Main thread.
 
 #include "client/conversation/tickets.h"
-#include "core/storage/disk_cache.h"
 #include "core/storage/defaults.h"
+#include "core/storage/disk_cache.h"
 
 #include <QtCore/QObject>
 

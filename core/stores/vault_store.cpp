@@ -2,8 +2,8 @@
 
 #include "client/api_client.h"
 #include "core/services/format.h"
-#include "core/util/checked_number.h"
 #include "core/stores/store_support.h"
+#include "core/util/checked_number.h"
 #include "core/vault/vault_copy.h"
 
 #include <QtCore/QPointer>

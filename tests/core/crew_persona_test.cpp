@@ -1,5 +1,5 @@
-#include "core/storage/disk_cache.h"
 #include "core/crew/crew_persona.h"
+#include "core/storage/disk_cache.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

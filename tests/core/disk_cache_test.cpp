@@ -1,7 +1,7 @@
 #include "client/conversation/tickets.h"
-#include "core/storage/disk_cache.h"
 #include "core/services/widget_snapshot.h"
 #include "core/storage/defaults.h"
+#include "core/storage/disk_cache.h"
 #include "tests/core/temp_home.h"
 
 #include <QtCore/QDir>

@@ -1,5 +1,5 @@
-#include "core/vault/vault_copy.h"
 #include "core/stores/vault_store.h"
+#include "core/vault/vault_copy.h"
 #include "tests/support/client_fixture.h"
 
 #include <QtCore/QLocale>
