@@ -22,18 +22,41 @@ bool isCsvNumeric(const QString &cell)
     return util::readNumber(stripped).has_value();
 }
 
+// A spreadsheet runs a cell that starts like a formula. It skips leading blanks and reads the
+// full-width signs as the ASCII ones; a leading tab or CR can hide one too.
+bool startsLikeFormula(const QString &cell)
+{
+    if (cell.isEmpty())
+        return false;
+    const char16_t lead = cell.front().unicode();
+    if (lead == u'\t' || lead == u'\r')
+        return true;
+    for (const QChar c : cell) {
+        if (c.isSpace())
+            continue;
+        switch (c.unicode()) {
+        case u'=':
+        case u'+':
+        case u'-':
+        case u'@':
+        case u'\uFF1D': // full-width equals sign
+        case u'\uFF0B': // full-width plus sign
+        case u'\uFF0D': // full-width hyphen-minus
+        case u'\uFF20': // full-width commercial at
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
 QString csvCell(const QString &cell)
 {
     QString doubled = cell;
     doubled.replace(u'"', QStringLiteral("\"\""));
-    if (!cell.isEmpty()) {
-        const char16_t first = cell.front().unicode();
-        // A spreadsheet runs a cell that starts like a formula; tab and CR can hide one.
-        const bool risky = first == u'=' || first == u'+' || first == u'-' || first == u'@'
-            || first == u'\t' || first == u'\r';
-        if (risky && !isCsvNumeric(cell))
-            return QStringLiteral("\"'") + doubled + u'"';
-    }
+    if (startsLikeFormula(cell) && !isCsvNumeric(cell))
+        return QStringLiteral("\"'") + doubled + u'"';
     for (QChar c : cell) {
         if (c == u',' || c == u'"' || c == u'\r' || c == u'\n' || c == u'\t')
             return u'"' + doubled + u'"';

@@ -230,18 +230,9 @@ OnboardingStore::OnboardingStore(
     : QObject(parent), client_(client), localTimezone_(std::move(localTimezone))
 { }
 
-void OnboardingStore::setFacts(OnboardingSignals facts)
-{
-    if (signals_ == facts)
-        return;
-    signals_ = std::move(facts);
-    emit changed();
-}
-
 QCoro::Task<> OnboardingStore::load(bool notificationsOn, bool notificationsBlocked)
 {
-    const quint64 generation = ++loadGeneration_;
-    QPointer<OnboardingStore> self(this);
+    const auto run = loads_.begin(this);
 
     // All reads start before the first is awaited, so they run at once.
     auto forwardingRead = attempt(client_.inboxForwarding());
@@ -261,7 +252,7 @@ QCoro::Task<> OnboardingStore::load(bool notificationsOn, bool notificationsBloc
     const auto team = co_await std::move(teamRead);
 
     // A load that a newer one overtook keeps its answer to itself.
-    if (!self || generation != loadGeneration_)
+    if (!run)
         co_return;
 
     OnboardingSignals facts;
@@ -282,11 +273,8 @@ QCoro::Task<> OnboardingStore::load(bool notificationsOn, bool notificationsBloc
         facts.reportTimezone = reports->timezone;
     facts.notificationsOn = notificationsOn;
     facts.notificationsBlocked = notificationsBlocked;
-    setFacts(std::move(facts));
-    if (!loaded_) {
-        loaded_ = true;
-        emit changed();
-    }
+    stores::setProperty(this, signals_, std::move(facts), &OnboardingStore::changed);
+    stores::setProperty(this, loaded_, true, &OnboardingStore::changed);
 }
 
 void OnboardingStore::setNotifications(bool on, bool blocked)

@@ -9,6 +9,7 @@
 // step from the list, so the checklist works the same for every role.
 
 #include "core/storage/defaults.h"
+#include "core/stores/store_work.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -130,13 +131,11 @@ signals:
     void changed();
 
 private:
-    void setFacts(OnboardingSignals facts);
-
     APIClient &client_;
     std::function<QString()> localTimezone_;
     OnboardingSignals signals_;
     bool loaded_ = false;
-    quint64 loadGeneration_ = 0;
+    stores::Generation loads_;
 };
 
 } // namespace tolvane

@@ -20,6 +20,12 @@ namespace {
 
 constexpr char scheme[] = "tolvane";
 
+// Tickets are numbered from 1: a link or payload naming 0 or a negative id names no ticket.
+std::optional<qint64> ticketId(std::optional<qint64> id)
+{
+    return id && *id > 0 ? id : std::nullopt;
+}
+
 } // namespace
 
 std::optional<qint64> decimalInteger(const QString &text)
@@ -82,7 +88,8 @@ std::optional<Route> route(const QVariantMap &payload)
         = kindValue.typeId() == QMetaType::QString ? kindValue.toString() : QString();
     const std::optional<qint64> workspace
         = integerValue(payload.value(QStringLiteral("workspaceId")));
-    const std::optional<qint64> ticket = integerValue(payload.value(QStringLiteral("ticketId")));
+    const std::optional<qint64> ticket
+        = ticketId(integerValue(payload.value(QStringLiteral("ticketId"))));
     if (!ticket)
         return std::nullopt;
     if (kind == QLatin1String("approvalNeeded"))
@@ -101,7 +108,7 @@ std::optional<Route> route(const QString &link)
     if (host == QLatin1String("ticket")) {
         const QStringList segments = url.path(QUrl::FullyDecoded).split(u'/', Qt::SkipEmptyParts);
         if (!segments.isEmpty()) {
-            if (const auto id = decimalInteger(segments.first()))
+            if (const auto id = ticketId(decimalInteger(segments.first())))
                 return Route::ticket(*id);
         }
         return Route::inbox();

@@ -52,10 +52,12 @@ size_t qHash(const Route &route, size_t seed);
 namespace NotificationRouter {
 
 // A tapped notification's payload: "kind", "ticketId" (required) and "workspaceId" (optional),
-// each id a number or decimal text. Nothing when no usable ticket id is there.
+// each id a number or decimal text. Nothing when no usable ticket id is there; a ticket id must be
+// positive.
 std::optional<Route> route(const QVariantMap &payload);
 // A link of the "tolvane" scheme, as the text it was handed as (scheme and host are matched as
-// written). Nothing for any other link.
+// written). Nothing for any other link. A ticket link whose id is not a positive integer opens the
+// inbox.
 std::optional<Route> route(const QString &link);
 // The link of a route; a workspace is not part of links.
 QUrl url(const Route &route);

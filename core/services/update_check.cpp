@@ -2,6 +2,7 @@
 
 #include "client/identity.h"
 #include "core/services/stored_date.h"
+#include "core/stores/store_work.h"
 
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -103,10 +104,7 @@ void UpdateCheck::dismiss()
 
 void UpdateCheck::setAvailable(std::optional<UpdateManifest> manifest)
 {
-    if (available_ == manifest)
-        return;
-    available_ = std::move(manifest);
-    emit availableChanged();
+    stores::setProperty(this, available_, std::move(manifest), &UpdateCheck::availableChanged);
 }
 
 bool UpdateCheck::runsOn(const QString &runningOS, const std::optional<QString> &requiresOS)

@@ -4,6 +4,7 @@
 #include "core/session/context_box.h"
 #include "core/session/token_store.h"
 #include "core/storage/log.h"
+#include "core/stores/store_work.h"
 
 #include <QtCore/QPointer>
 
@@ -22,17 +23,19 @@ Session::Session(QUrl baseURL, QString appVersion, std::shared_ptr<TokenStore> t
 {
     // Only an integer counts; a value saved as text is ignored.
     box_->setWorkspace(defaults_.integer(QLatin1String(workspaceIdKey)));
+    // The scope follows the state and the workspace before any observer hears of a change.
+    connect(this, &Session::stateChanged, this, &Session::syncScope);
+    connect(this, &Session::workspaceChanged, this, &Session::syncScope);
+    for (const auto signal : {&Session::stateChanged, &Session::meChanged,
+             &Session::workspaceChanged, &Session::lastErrorChanged})
+        connect(this, signal, this, &Session::changed);
 }
 
 Session::~Session() = default;
 
 void Session::setLastError(std::optional<QString> error)
 {
-    if (lastError_ == error)
-        return;
-    lastError_ = std::move(error);
-    emit lastErrorChanged();
-    emit changed();
+    stores::setProperty(this, lastError_, std::move(error), &Session::lastErrorChanged);
 }
 
 bool Session::isAdmin() const
@@ -47,27 +50,45 @@ QList<Workspace> Session::workspaces() const
 
 void Session::setState(State state)
 {
-    if (state_ == state)
-        return;
-    state_ = state;
-    emit stateChanged();
-    emit changed();
+    stores::setProperty(this, state_, state, &Session::stateChanged);
 }
 
 void Session::setMe(std::optional<Me> me)
 {
     me_ = std::move(me);
     emit meChanged();
-    emit changed();
 }
 
 void Session::setWorkspace(std::optional<Workspace> workspace)
 {
-    if (workspace_ == workspace)
+    stores::setProperty(this, workspace_, std::move(workspace), &Session::workspaceChanged);
+}
+
+void Session::syncScope()
+{
+    const std::optional<qint64> current
+        = state_ == State::signedIn && workspace_ ? std::optional(workspace_->id) : std::nullopt;
+    if (scope_ && scope_->workspaceId() != current)
+        setScope(nullptr);
+    if (current && !scope_)
+        setScope(std::unique_ptr<WorkspaceScope>(new WorkspaceScope(*current)));
+}
+
+void Session::setScope(std::unique_ptr<WorkspaceScope> scope)
+{
+    if (!scope && !scope_)
         return;
-    workspace_ = std::move(workspace);
-    emit workspaceChanged();
-    emit changed();
+    // Deleted at once, not later: a reply that arrives after this finds its store gone.
+    std::unique_ptr<WorkspaceScope> ended = std::exchange(scope_, std::move(scope));
+    ended.reset();
+    emit workspaceScopeChanged();
+}
+
+void Session::leaveWorkspace()
+{
+    setScope(nullptr);
+    cache_.remove(QLatin1String(inboxCacheKey));
+    defaults_.remove(QLatin1String(changesCursorKey));
 }
 
 void Session::apply(const Me &me)
@@ -87,11 +108,15 @@ void Session::apply(const Me &me)
         chosen = withId(me.currentWorkspace);
     if (!chosen && !me.workspaces.isEmpty())
         chosen = me.workspaces.first();
-    setWorkspace(chosen);
     if (chosen) {
+        // Moved to another workspace than the one saved (the user lost it, or it was never
+        // theirs): what the old one left behind must not reach the new one.
+        if (const auto previous = box_->workspaceId(); previous && *previous != chosen->id)
+            leaveWorkspace();
         box_->setWorkspace(chosen->id);
         defaults_.setInteger(QLatin1String(workspaceIdKey), chosen->id);
     }
+    setWorkspace(chosen);
 }
 
 void Session::cacheUser(const Me &me) const
@@ -106,7 +131,9 @@ std::optional<Me> Session::cachedUser() const
 
 QCoro::Task<> Session::signOutLocally()
 {
-    // The store's delete is started first, so a credential written by a sign-in that follows is
+    // The workspace's stores go first: none of them may write after what follows is cleared.
+    setScope(nullptr);
+    // The store's delete is started next, so a credential written by a sign-in that follows is
     // queued behind it; the rest is forgotten at once, before anything else can interleave.
     QCoro::Task<> clearing = tokens_->clear();
     box_->setToken(std::nullopt);
@@ -266,12 +293,14 @@ QCoro::Task<> Session::switchWorkspace(qint64 id)
     }
     if (!target)
         co_return;
-    setWorkspace(target);
+    // A switch starts the workspace afresh, also when it is the current one: its stores are
+    // rebuilt, and the cursor and inbox page (which belong to the workspace they were read in)
+    // are dropped.
+    leaveWorkspace();
     box_->setWorkspace(id);
     defaults_.setInteger(QLatin1String(workspaceIdKey), id);
-    cache_.remove(QLatin1String(inboxCacheKey));
-    // The change-feed cursor belongs to the workspace it was read in.
-    defaults_.remove(QLatin1String(changesCursorKey));
+    setWorkspace(target);
+    syncScope();
     co_await refreshMe();
 }
 

@@ -7,6 +7,7 @@
 #include "client/api_client.h"
 #include "client/conversation/account.h"
 #include "client/transport/platform.h"
+#include "core/session/workspace_scope.h"
 #include "core/storage/defaults.h"
 #include "core/storage/disk_cache.h"
 
@@ -59,6 +60,12 @@ public:
     APIClient &client() const { return *client_; }
     const DiskCache &cache() const { return cache_; }
 
+    // The scope of the current workspace while signed in to one; nothing otherwise. The stores of
+    // that workspace are made as its children. It is replaced on every workspace switch (and when
+    // the user record moves the session to another workspace) and ended on sign-out, always before
+    // the previous workspace's credential, cache or change cursor are dropped. Owned here.
+    WorkspaceScope *workspaceScope() const { return scope_.get(); }
+
     // Never fail.
     QCoro::Task<> restore();
     QCoro::Task<> signOut();
@@ -78,11 +85,20 @@ signals:
     void workspaceChanged();
     void lastErrorChanged();
     void changed(); // with each of the above
+    // The scope was ended or replaced; the old one and its stores are already gone.
+    void workspaceScopeChanged();
 
 private:
     void setState(State state);
     void setMe(std::optional<Me> me);
     void setWorkspace(std::optional<Workspace> workspace);
+
+    // Opens the scope of the current workspace while signed in, ends it otherwise.
+    void syncScope();
+    void setScope(std::unique_ptr<WorkspaceScope> scope);
+    // Ends the current workspace's scope, then drops what it left in the shared places: its
+    // change cursor (one key for every workspace) and its cached inbox page.
+    void leaveWorkspace();
 
     // Takes a user record: chooses the workspace (saved id, then the service's choice, then the
     // first) and saves the choice.
@@ -104,6 +120,8 @@ private:
     Defaults defaults_;
     std::unique_ptr<APIClient> client_;
     bool credentialLoaded_ = false;
+    // Last: its stores are destroyed first, while everything they use still stands.
+    std::unique_ptr<WorkspaceScope> scope_;
 };
 
 } // namespace tolvane

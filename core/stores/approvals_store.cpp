@@ -6,6 +6,8 @@
 
 #include <QtCore/QPointer>
 
+#include <algorithm>
+
 namespace tolvane {
 
 ApprovalsStore::ApprovalsStore(APIClient &client, Wins *wins, QObject *parent)
@@ -14,26 +16,28 @@ ApprovalsStore::ApprovalsStore(APIClient &client, Wins *wins, QObject *parent)
 
 void ApprovalsStore::setError(std::optional<QString> error)
 {
-    if (stores::assign(error_, std::move(error)))
-        emit errorChanged();
+    stores::setProperty(this, error_, std::move(error), &ApprovalsStore::errorChanged);
 }
 
 QCoro::Task<> ApprovalsStore::load()
 {
-    const QPointer<ApprovalsStore> self(this);
-    setIsLoading(drafts_.isEmpty());
+    // An older load that answers last would bring back drafts decided since the newer one began.
+    const auto run = loads_.begin(this);
+    stores::setProperty(this, isLoading_, drafts_.isEmpty(), &ApprovalsStore::isLoadingChanged);
     QList<PendingDraft> pending;
+    std::optional<QString> failure;
     try {
         pending = co_await client_.pendingDrafts();
     } catch (const APIError &error) {
-        if (self) {
-            setError(error.message());
-            setIsLoading(false);
-        }
+        failure = error.message();
+    }
+    if (!run)
+        co_return;
+    if (failure) {
+        setError(failure);
+        stores::setProperty(this, isLoading_, false, &ApprovalsStore::isLoadingChanged);
         co_return;
     }
-    if (!self)
-        co_return;
 
     QList<qint64> ids;
     QSet<qint64> seen;
@@ -44,28 +48,22 @@ QCoro::Task<> ApprovalsStore::load()
         }
     }
     const TicketStates states = co_await lookUp(ids);
-    if (!self)
+    if (!run)
         co_return;
 
     QList<PendingDraft> live;
     QList<PendingDraft> stale;
-    qint64 closed = 0;
     for (const PendingDraft &draft : std::as_const(pending)) {
-        const bool isClosed = draft.ticketId && states.closed.contains(*draft.ticketId);
-        const bool isSpam = draft.ticketId && states.spam.contains(*draft.ticketId);
-        if (isClosed || isSpam) {
-            stale.append(draft);
-            closed += isClosed ? 1 : 0;
-        } else {
-            live.append(draft);
-        }
+        const bool isStale = draft.ticketId
+            && (states.closed.contains(*draft.ticketId) || states.spam.contains(*draft.ticketId));
+        (isStale ? stale : live).append(draft);
     }
-    const qint64 staleCount = stale.size();
-    setDrafts(std::move(live));
-    setStale(std::move(stale));
-    setStaleCounts(closed, staleCount - closed);
+    closedTickets_ = states.closed;
+    stores::setProperty(this, drafts_, std::move(live), &ApprovalsStore::draftsChanged);
+    stores::setProperty(this, stale_, std::move(stale), &ApprovalsStore::staleChanged);
+    countStale();
     setError(std::nullopt);
-    setIsLoading(false);
+    stores::setProperty(this, isLoading_, false, &ApprovalsStore::isLoadingChanged);
 }
 
 QCoro::Task<ApprovalsStore::TicketStates> ApprovalsStore::lookUp(QList<qint64> ids)
@@ -105,8 +103,11 @@ QCoro::Task<ApprovalsStore::TicketStates> ApprovalsStore::lookUp(QList<qint64> i
 
 QCoro::Task<> ApprovalsStore::discardStale()
 {
+    // A second run would reject every stale draft again.
+    if (isDiscarding_)
+        co_return;
     const QPointer<ApprovalsStore> self(this);
-    setDiscarding(true);
+    stores::setProperty(this, isDiscarding_, true, &ApprovalsStore::isDiscardingChanged);
     const QList<PendingDraft> snapshot = stale_;
     for (const PendingDraft &draft : snapshot) {
         std::optional<QString> failure;
@@ -121,16 +122,11 @@ QCoro::Task<> ApprovalsStore::discardStale()
             setError(failure);
             break;
         }
-        QList<PendingDraft> left = stale_;
-        left.removeIf([&](const PendingDraft &d) { return d.id == draft.id; });
-        stale_ = std::move(left);
+        stale_.removeIf([&](const PendingDraft &d) { return d.id == draft.id; });
         emit staleChanged();
     }
-    // After a refusal midway the split is an estimate: what is left counts as closed first.
-    const qint64 remaining = stale_.size();
-    const qint64 closed = std::min(staleClosed_, remaining);
-    setStaleCounts(closed, remaining - closed);
-    setDiscarding(false);
+    countStale();
+    stores::setProperty(this, isDiscarding_, false, &ApprovalsStore::isDiscardingChanged);
 }
 
 QCoro::Task<> ApprovalsStore::approve(qint64 draftId)
@@ -177,36 +173,15 @@ void ApprovalsStore::removeDraft(qint64 draftId)
     emit draftsChanged();
 }
 
-void ApprovalsStore::setDrafts(QList<PendingDraft> drafts)
+void ApprovalsStore::countStale()
 {
-    if (stores::assign(drafts_, std::move(drafts)))
-        emit draftsChanged();
-}
-
-void ApprovalsStore::setStale(QList<PendingDraft> stale)
-{
-    if (stores::assign(stale_, std::move(stale)))
-        emit staleChanged();
-}
-
-void ApprovalsStore::setStaleCounts(qint64 closed, qint64 spam)
-{
-    if (stores::assign(staleClosed_, closed))
-        emit staleClosedChanged();
-    if (stores::assign(staleSpam_, spam))
-        emit staleSpamChanged();
-}
-
-void ApprovalsStore::setDiscarding(bool value)
-{
-    if (stores::assign(discarding_, value))
-        emit discardingChanged();
-}
-
-void ApprovalsStore::setIsLoading(bool value)
-{
-    if (stores::assign(isLoading_, value))
-        emit isLoadingChanged();
+    const qint64 closed
+        = std::count_if(stale_.cbegin(), stale_.cend(), [this](const PendingDraft &d) {
+              return d.ticketId && closedTickets_.contains(*d.ticketId);
+          });
+    stores::setProperty(this, staleClosed_, closed, &ApprovalsStore::staleClosedChanged);
+    stores::setProperty(
+        this, staleSpam_, stale_.size() - closed, &ApprovalsStore::staleSpamChanged);
 }
 
 } // namespace tolvane

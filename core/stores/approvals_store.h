@@ -4,6 +4,7 @@
 // closed or marked spam since) held apart. Main thread; nothing on disk.
 
 #include "client/conversation/tickets.h"
+#include "core/stores/store_work.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QSet>
@@ -29,16 +30,18 @@ public:
     const QList<PendingDraft> &stale() const { return stale_; }
     qint64 staleClosed() const { return staleClosed_; }
     qint64 staleSpam() const { return staleSpam_; }
-    bool discarding() const { return discarding_; }
+    bool isDiscarding() const { return isDiscarding_; }
     bool isLoading() const { return isLoading_; }
     const std::optional<QString> &error() const { return error_; }
     qsizetype count() const { return drafts_.size(); }
 
     void setError(std::optional<QString> error);
 
-    // The pending drafts, split by the state of their tickets (looked up 25 ids at a time).
+    // The pending drafts, split by the state of their tickets (looked up 25 ids at a time). When
+    // loads overlap, only the one started last publishes.
     QCoro::Task<> load();
-    // Rejects every stale draft, one after another, stopping at the first refusal.
+    // Rejects every stale draft, one after another, stopping at the first refusal. A discard
+    // asked for while one runs does nothing.
     QCoro::Task<> discardStale();
     // A second approve or reject of a draft being decided is ignored until the first returns.
     QCoro::Task<> approve(qint64 draftId);
@@ -50,7 +53,7 @@ signals:
     void staleChanged();
     void staleClosedChanged();
     void staleSpamChanged();
-    void discardingChanged();
+    void isDiscardingChanged();
     void isLoadingChanged();
     void errorChanged();
 
@@ -61,11 +64,8 @@ private:
     };
     QCoro::Task<TicketStates> lookUp(QList<qint64> ids);
     void removeDraft(qint64 draftId);
-    void setDrafts(QList<PendingDraft> drafts);
-    void setStale(QList<PendingDraft> stale);
-    void setStaleCounts(qint64 closed, qint64 spam);
-    void setDiscarding(bool value);
-    void setIsLoading(bool value);
+    // Counts the stale drafts by the class their ticket had at the last load.
+    void countStale();
 
     APIClient &client_;
     Wins *wins_;
@@ -73,10 +73,13 @@ private:
     QList<PendingDraft> stale_;
     qint64 staleClosed_ = 0;
     qint64 staleSpam_ = 0;
-    bool discarding_ = false;
+    bool isDiscarding_ = false;
     bool isLoading_ = false;
     std::optional<QString> error_;
+    // The tickets the last load found closed; every other stale draft is a spam one.
+    QSet<qint64> closedTickets_;
     QSet<qint64> deciding_;
+    stores::Generation loads_;
 };
 
 } // namespace tolvane

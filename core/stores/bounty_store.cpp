@@ -66,26 +66,17 @@ BountyStore::BountyStore(APIClient &client, qint64 ticketId, QObject *parent)
 
 void BountyStore::setError(std::optional<QString> error)
 {
-    if (stores::assign(error_, std::move(error)))
-        Q_EMIT changed();
-}
-
-void BountyStore::setCredit(std::optional<BountyCredit> credit)
-{
-    credit_ = std::move(credit);
-    Q_EMIT changed();
+    stores::setProperty(this, error_, std::move(error), &BountyStore::changed);
 }
 
 void BountyStore::setBounty(std::optional<TicketBounty> bounty)
 {
-    if (stores::assign(bounty_, std::move(bounty)))
-        Q_EMIT changed();
+    stores::setProperty(this, bounty_, std::move(bounty), &BountyStore::changed);
 }
 
 void BountyStore::setBusy(bool busy)
 {
-    if (stores::assign(busy_, busy))
-        Q_EMIT changed();
+    stores::setProperty(this, isBusy_, busy, &BountyStore::changed);
 }
 
 QList<NetworkBalance> BountyStore::payable(double amountUsd) const
@@ -105,17 +96,17 @@ QList<NetworkBalance> BountyStore::payable(double amountUsd) const
 
 QCoro::Task<> BountyStore::reloadCredit()
 {
-    QPointer<BountyStore> self(this);
-    const quint64 generation = ++creditGeneration_;
+    const auto run = creditReads_.begin(this);
     std::optional<BountyCredit> credit;
     try {
         credit = (co_await client_.bounties(false)).credit;
     } catch (const APIError &) {
         // A credit that cannot be read is not shown rather than shown stale.
     }
-    if (!self || generation != creditGeneration_)
+    if (!run)
         co_return;
-    setCredit(std::move(credit));
+    credit_ = std::move(credit); // told on every read
+    Q_EMIT changed();
 }
 
 QCoro::Task<> BountyStore::load()
@@ -129,8 +120,7 @@ QCoro::Task<> BountyStore::load()
 
 QCoro::Task<> BountyStore::refreshBadge()
 {
-    QPointer<BountyStore> self(this);
-    const quint64 generation = ++badgeGeneration_;
+    const auto run = badgeReads_.begin(this);
     std::optional<TicketBounty> bounty;
     const QList<qint64> ids{ticketId_}; // named: GCC 12 mishandles braced lists in co_await
     try {
@@ -139,7 +129,7 @@ QCoro::Task<> BountyStore::refreshBadge()
         if (found != badges.cend())
             bounty = TicketBounty::from(*found);
     } catch (const APIError &) { }
-    if (!self || generation != badgeGeneration_)
+    if (!run)
         co_return;
     setBounty(std::move(bounty));
 }

@@ -5,6 +5,7 @@
 
 #include "client/json/json_value.h"
 #include "client/market/bounties.h"
+#include "core/stores/store_work.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -40,7 +41,8 @@ public:
 
     const std::optional<BountyCredit> &credit() const { return credit_; }
     const std::optional<TicketBounty> &bounty() const { return bounty_; }
-    bool busy() const { return busy_; }
+    // True while a fund or withdraw runs.
+    bool isBusy() const { return isBusy_; }
     const std::optional<QString> &error() const { return error_; }
     void setError(std::optional<QString> error);
 
@@ -60,7 +62,6 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> reloadCredit();
-    void setCredit(std::optional<BountyCredit> credit);
     void setBounty(std::optional<TicketBounty> bounty);
     void setBusy(bool busy);
 
@@ -68,11 +69,11 @@ private:
     const qint64 ticketId_;
     std::optional<BountyCredit> credit_;
     std::optional<TicketBounty> bounty_;
-    bool busy_ = false;
+    bool isBusy_ = false;
     std::optional<QString> error_;
     // Only the newest read of each kind may publish: an older answer arriving late is stale.
-    quint64 creditGeneration_ = 0;
-    quint64 badgeGeneration_ = 0;
+    stores::Generation creditReads_;
+    stores::Generation badgeReads_;
 };
 
 } // namespace tolvane

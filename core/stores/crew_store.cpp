@@ -41,15 +41,9 @@ CrewStore::CrewStore(
     : QObject(parent), client_(client), cache_(std::move(cache)), now_(std::move(now))
 { }
 
-template <typename T, typename U> void CrewStore::set(T &field, U &&value)
-{
-    if (stores::assign(field, std::forward<U>(value)))
-        Q_EMIT changed();
-}
-
 void CrewStore::setError(std::optional<QString> error)
 {
-    set(error_, std::move(error));
+    stores::setProperty(this, error_, std::move(error), &CrewStore::changed);
 }
 
 bool CrewStore::hasCelebrated(const QString &milestoneId) const
@@ -59,9 +53,8 @@ bool CrewStore::hasCelebrated(const QString &milestoneId) const
 
 QCoro::Task<> CrewStore::load()
 {
-    QPointer<CrewStore> self(this);
-    const quint64 generation = ++loadGeneration_;
-    set(isLoading_, !crew_.has_value());
+    const auto run = loads_.begin(this);
+    stores::setProperty(this, isLoading_, !crew_.has_value(), &CrewStore::changed);
     std::optional<Crew> crew;
     std::optional<APIError> failure;
     try {
@@ -69,23 +62,23 @@ QCoro::Task<> CrewStore::load()
     } catch (const APIError &error) {
         failure = error;
     }
-    if (!self || generation != loadGeneration_)
-        co_return; // gone, or a newer load owns the store's state
+    if (!run)
+        co_return;
 
     if (crew) {
         crew_ = std::move(crew);
         Q_EMIT changed();
-        set(unavailable_, false);
-        set(error_, std::nullopt);
+        stores::setProperty(this, unavailable_, false, &CrewStore::changed);
+        setError(std::nullopt);
         cache_.writeJson(
             CrewSnapshot::of(*crew_, now_()).toJson(), QLatin1String(CrewSnapshot::key));
     } else if (failure->is<APIError::NotFound>()) {
-        set(unavailable_, true);
-        set(error_, std::nullopt);
+        stores::setProperty(this, unavailable_, true, &CrewStore::changed);
+        setError(std::nullopt);
     } else {
-        set(error_, std::optional(failure->message()));
+        setError(failure->message());
     }
-    set(isLoading_, false);
+    stores::setProperty(this, isLoading_, false, &CrewStore::changed);
 }
 
 QCoro::Task<> CrewStore::celebrate(QString milestoneId)

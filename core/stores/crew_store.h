@@ -7,6 +7,7 @@
 
 #include "client/admin/crew.h"
 #include "core/storage/disk_cache.h"
+#include "core/stores/store_work.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>
@@ -56,6 +57,7 @@ public:
 
     bool hasCelebrated(const QString &milestoneId) const;
 
+    // When loads overlap, only the one started last publishes.
     QCoro::Task<> load();
     // Remembers the milestone at once, tells the service (failures dropped), then
     // reloads.
@@ -65,8 +67,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    template <typename T, typename U> void set(T &field, U &&value);
-
     APIClient &client_;
     DiskCache cache_;
     std::function<QDateTime()> now_;
@@ -75,7 +75,7 @@ private:
     bool unavailable_ = false;
     std::optional<QString> error_;
     QSet<QString> celebrated_;
-    quint64 loadGeneration_ = 0; // only the newest load publishes
+    stores::Generation loads_;
 };
 
 } // namespace tolvane

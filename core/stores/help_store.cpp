@@ -62,10 +62,11 @@ QString trimBlanks(const QString &text)
 
 QString decodeEntities(QString text)
 {
-    // "&amp;" first, so "&amp;lt;" reads as "<" as the board's pages expect.
+    // "&amp;" last: decoded first, it would turn an escaped entity ("&amp;lt;", a title that
+    // shows "&lt;") into the character it names.
     static const std::pair<const char *, const char *> entities[]
-        = {{"&amp;", "&"}, {"&#x27;", "'"}, {"&#39;", "'"}, {"&quot;", "\""}, {"&lt;", "<"},
-            {"&gt;", ">"}, {"&nbsp;", " "}};
+        = {{"&#x27;", "'"}, {"&#39;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"},
+            {"&nbsp;", " "}, {"&amp;", "&"}};
     for (const auto &[entity, plain] : entities)
         text.replace(QLatin1String(entity), QLatin1String(plain));
     return text;
@@ -266,23 +267,24 @@ QCoro::Task<> HelpStore::loadIndex()
 {
     if (!articles_.isEmpty())
         co_return;
-    QPointer<HelpStore> self(this);
-    setLoading(true);
+    const auto run = loads_.begin(this);
+    stores::setProperty(this, isLoading_, true, &HelpStore::isLoadingChanged);
     const Fetched fetched = co_await fetch(network_, kbBase_);
-    if (!self)
+    if (!run)
         co_return;
     if (!fetched.status) {
-        setFailed(fetched.failure);
-        setLoading(false);
+        stores::setProperty(this, error_, std::optional(fetched.failure), &HelpStore::errorChanged);
+        stores::setProperty(this, isLoading_, false, &HelpStore::isLoadingChanged);
         co_return;
     }
     // An error page with article links is still an index: the status is not looked at.
-    setArticles(HelpCenter::parseIndex(QString::fromUtf8(fetched.body)));
-    if (articles_.isEmpty())
-        setFailed(stores::text(context, "The help centre could not be read."));
-    else
-        setFailed(std::nullopt);
-    setLoading(false);
+    stores::setProperty(this, articles_, HelpCenter::parseIndex(QString::fromUtf8(fetched.body)),
+        &HelpStore::articlesChanged);
+    const std::optional<QString> error = articles_.isEmpty()
+        ? std::optional(stores::text(context, "The help centre could not be read."))
+        : std::nullopt;
+    stores::setProperty(this, error_, error, &HelpStore::errorChanged);
+    stores::setProperty(this, isLoading_, false, &HelpStore::isLoadingChanged);
 }
 
 QCoro::Task<std::optional<QString>> HelpStore::body(HelpArticle article)
@@ -311,24 +313,6 @@ std::optional<HelpArticle> HelpStore::article(const QString &slug) const
             return candidate;
     }
     return std::nullopt;
-}
-
-void HelpStore::setArticles(QList<HelpArticle> articles)
-{
-    if (stores::assign(articles_, std::move(articles)))
-        emit articlesChanged();
-}
-
-void HelpStore::setFailed(std::optional<QString> failed)
-{
-    if (stores::assign(failed_, std::move(failed)))
-        emit failedChanged();
-}
-
-void HelpStore::setLoading(bool loading)
-{
-    if (stores::assign(loading_, loading))
-        emit loadingChanged();
 }
 
 } // namespace tolvane

@@ -6,6 +6,7 @@
 // readers; `HelpStore` holds the index and the article bodies of the help window.
 
 #include "client/identity.h"
+#include "core/stores/store_work.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -73,10 +74,13 @@ public:
 
     const QList<HelpArticle> &articles() const { return articles_; }
     const QHash<QString, QString> &bodies() const { return bodies_; }
-    const std::optional<QString> &failed() const { return failed_; }
-    bool loading() const { return loading_; }
+    // The text of the last index failure; nothing after a good index.
+    const std::optional<QString> &error() const { return error_; }
+    // True while the index is being read.
+    bool isLoading() const { return isLoading_; }
 
-    // Reads the index once per store: after a good read it does nothing. Never fails.
+    // Reads the index once per store: after a good read it does nothing. Never fails. When reads
+    // overlap, only the one started last publishes.
     QCoro::Task<> loadIndex();
     // The cleaned body, fetched once and kept; nothing on any failure.
     QCoro::Task<std::optional<QString>> body(HelpArticle article);
@@ -86,20 +90,17 @@ public:
 signals:
     void articlesChanged();
     void bodiesChanged(); // on every body added
-    void failedChanged();
-    void loadingChanged();
+    void errorChanged();
+    void isLoadingChanged();
 
 private:
-    void setArticles(QList<HelpArticle> articles);
-    void setFailed(std::optional<QString> failed);
-    void setLoading(bool loading);
-
     QPointer<QNetworkAccessManager> network_;
     QUrl kbBase_;
     QList<HelpArticle> articles_;
     QHash<QString, QString> bodies_;
-    std::optional<QString> failed_;
-    bool loading_ = false;
+    std::optional<QString> error_;
+    bool isLoading_ = false;
+    stores::Generation loads_;
 };
 
 } // namespace tolvane

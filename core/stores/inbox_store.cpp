@@ -89,34 +89,30 @@ InboxStore::InboxStore(APIClient &client, DiskCache cache, Defaults defaults, QO
 
 void InboxStore::setError(std::optional<QString> error)
 {
-    if (stores::assign(error_, std::move(error)))
-        emit errorChanged();
+    stores::setProperty(this, error_, std::move(error), &InboxStore::errorChanged);
 }
 
 void InboxStore::setFilter(Filter filter)
 {
-    if (filter_ == filter)
+    if (!stores::setProperty(this, filter_, filter, &InboxStore::filterChanged))
         return;
-    filter_ = filter;
-    ++filterGeneration_;
-    emit filterChanged();
+    pages_.supersede();
     startReset();
 }
 
 void InboxStore::setPriority(std::optional<QString> priority)
 {
-    if (!stores::assign(priority_, std::move(priority)))
+    if (!stores::setProperty(this, priority_, std::move(priority), &InboxStore::priorityChanged))
         return;
-    ++filterGeneration_;
-    emit priorityChanged();
+    pages_.supersede();
     startReset();
 }
 
 void InboxStore::startReset()
 {
-    // Nobody awaits it: the task runs to its end on its own.
-    auto task = load(true);
-    Q_UNUSED(task);
+    // A reset that fails unexpectedly must not leave the flag up: it would hold every later load.
+    stores::startDetached(this, load(true), "inbox reset load",
+        [this] { stores::setProperty(this, isLoading_, false, &InboxStore::isLoadingChanged); });
 }
 
 QCoro::Task<> InboxStore::load(bool reset)
@@ -127,9 +123,9 @@ QCoro::Task<> InboxStore::load(bool reset)
         co_return;
     }
     const QPointer<InboxStore> self(this);
-    setIsLoading(true);
+    const auto run = pages_.begin(this);
+    stores::setProperty(this, isLoading_, true, &InboxStore::isLoadingChanged);
     const qint64 wanted = reset ? 1 : page_ + 1;
-    const quint64 generation = filterGeneration_;
 
     std::optional<TicketPage> reply;
     std::optional<QString> failure;
@@ -143,7 +139,7 @@ QCoro::Task<> InboxStore::load(bool reset)
 
     // A page asked for under other filters would show the wrong tickets (and, for the open
     // filter, be cached as such): it is dropped, and the reset its filter change queued follows.
-    if (generation == filterGeneration_) {
+    if (run) {
         if (reply) {
             QList<Ticket> list;
             if (reset) {
@@ -170,7 +166,7 @@ QCoro::Task<> InboxStore::load(bool reset)
         }
     }
 
-    setIsLoading(false);
+    stores::setProperty(this, isLoading_, false, &InboxStore::isLoadingChanged);
     if (resetQueued_) {
         resetQueued_ = false;
         startReset();
@@ -194,7 +190,8 @@ QCoro::Task<QList<qint64>> InboxStore::refreshChanges()
     }
     if (!self)
         co_return {};
-    setPendingApprovals(changes.pendingDrafts);
+    stores::setProperty(
+        this, pendingApprovals_, changes.pendingDrafts, &InboxStore::pendingApprovalsChanged);
 
     QList<qint64> ids;
     ids.reserve(changes.tickets.size());
@@ -280,55 +277,38 @@ void InboxStore::apply(const QList<Ticket> &changed)
 
 void InboxStore::remove(qint64 ticketId)
 {
-    QList<Ticket> kept = tickets_;
-    kept.removeIf([ticketId](const Ticket &ticket) { return ticket.id == ticketId; });
-    setTickets(std::move(kept), true);
+    // Observers are told even when nothing matched.
+    tickets_.removeIf([ticketId](const Ticket &ticket) { return ticket.id == ticketId; });
+    emit ticketsChanged();
 }
 
 QCoro::Task<std::optional<QList<TicketHit>>> InboxStore::search(QString query)
 {
-    const quint64 generation = ++searchGeneration_;
+    const auto run = searches_.begin(this);
     const QString trimmed = trimSearch(query);
     if (stores::characterCount(trimmed) < 2)
         co_return QList<TicketHit>();
-    const QPointer<InboxStore> self(this);
     QList<TicketHit> hits;
     try {
         hits = co_await client_.searchTickets(trimmed);
     } catch (const APIError &) {
         hits.clear();
     }
-    if (!self || generation != searchGeneration_)
+    if (!run)
         co_return std::nullopt;
     co_return hits;
 }
 
-void InboxStore::setTickets(QList<Ticket> tickets, bool always)
+void InboxStore::setTickets(QList<Ticket> tickets)
 {
-    if (stores::assign(tickets_, std::move(tickets)) || always)
-        emit ticketsChanged();
+    stores::setProperty(this, tickets_, std::move(tickets), &InboxStore::ticketsChanged);
 }
 
 void InboxStore::setCounters(const TicketPage &reply)
 {
-    if (stores::assign(page_, reply.page))
-        emit pageChanged();
-    if (stores::assign(totalPages_, reply.totalPages))
-        emit totalPagesChanged();
-    if (stores::assign(totalDocs_, reply.totalDocs))
-        emit totalDocsChanged();
-}
-
-void InboxStore::setIsLoading(bool loading)
-{
-    if (stores::assign(isLoading_, loading))
-        emit isLoadingChanged();
-}
-
-void InboxStore::setPendingApprovals(qint64 count)
-{
-    if (stores::assign(pendingApprovals_, count))
-        emit pendingApprovalsChanged();
+    stores::setProperty(this, page_, reply.page, &InboxStore::pageChanged);
+    stores::setProperty(this, totalPages_, reply.totalPages, &InboxStore::totalPagesChanged);
+    stores::setProperty(this, totalDocs_, reply.totalDocs, &InboxStore::totalDocsChanged);
 }
 
 void InboxStore::writeCache() const

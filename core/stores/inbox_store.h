@@ -8,6 +8,7 @@
 #include "client/conversation/tickets.h"
 #include "core/storage/defaults.h"
 #include "core/storage/disk_cache.h"
+#include "core/stores/store_work.h"
 
 #include <QtCore/QObject>
 
@@ -78,11 +79,10 @@ signals:
 
 private:
     bool belongs(const Ticket &ticket) const;
-    void setTickets(QList<Ticket> tickets, bool always = false);
+    void setTickets(QList<Ticket> tickets);
     void setCounters(const TicketPage &page);
-    void setIsLoading(bool loading);
-    void setPendingApprovals(qint64 count);
     void writeCache() const;
+    // A reset load nobody awaits; what escapes it is logged and its loading flag cleared.
     void startReset();
 
     APIClient &client_;
@@ -100,9 +100,10 @@ private:
     std::optional<QString> priority_;
     std::optional<QString> cursor_;
     bool resetQueued_ = false;
-    // Raised by every filter or priority change: a page asked for under older filters is dropped.
-    quint64 filterGeneration_ = 0;
-    quint64 searchGeneration_ = 0;
+    // Superseded by every filter or priority change: a page asked for under older filters is
+    // dropped.
+    stores::Generation pages_;
+    stores::Generation searches_;
 };
 
 } // namespace tolvane

@@ -14,14 +14,13 @@ KnowledgeStore::KnowledgeStore(APIClient &client, Wins *wins, QObject *parent)
 
 void KnowledgeStore::setError(std::optional<QString> error)
 {
-    if (stores::assign(error_, std::move(error)))
-        emit errorChanged();
+    stores::setProperty(this, error_, std::move(error), &KnowledgeStore::errorChanged);
 }
 
 QCoro::Task<> KnowledgeStore::load()
 {
-    const QPointer<KnowledgeStore> self(this);
-    setIsLoading(articles_.isEmpty());
+    const auto run = loads_.begin(this);
+    stores::setProperty(this, isLoading_, articles_.isEmpty(), &KnowledgeStore::isLoadingChanged);
     // Both requests go out now; both are finished before the load returns.
     auto articlesTask = client_.articles();
     auto categoriesTask = client_.categories();
@@ -39,19 +38,18 @@ QCoro::Task<> KnowledgeStore::load()
         if (!failure)
             failure = error.message();
     }
-    if (!self)
+    if (!run)
         co_return;
     if (failure) {
         setError(failure);
-        setIsLoading(false);
+        stores::setProperty(this, isLoading_, false, &KnowledgeStore::isLoadingChanged);
         co_return;
     }
-    if (stores::assign(articles_, std::move(articles)))
-        emit articlesChanged();
-    if (stores::assign(categories_, std::move(categories)))
-        emit categoriesChanged();
+    stores::setProperty(this, articles_, std::move(articles), &KnowledgeStore::articlesChanged);
+    stores::setProperty(
+        this, categories_, std::move(categories), &KnowledgeStore::categoriesChanged);
     setError(std::nullopt);
-    setIsLoading(false);
+    stores::setProperty(this, isLoading_, false, &KnowledgeStore::isLoadingChanged);
 }
 
 QCoro::Task<std::optional<KbArticle>> KnowledgeStore::article(qint64 articleId)
@@ -157,12 +155,6 @@ std::optional<QString> KnowledgeStore::categoryName(std::optional<qint64> catego
             return category.name;
     }
     return std::nullopt;
-}
-
-void KnowledgeStore::setIsLoading(bool value)
-{
-    if (stores::assign(isLoading_, value))
-        emit isLoadingChanged();
 }
 
 } // namespace tolvane

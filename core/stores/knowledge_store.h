@@ -5,6 +5,7 @@
 // on disk.
 
 #include "client/conversation/knowledge.h"
+#include "core/stores/store_work.h"
 
 #include <QtCore/QObject>
 
@@ -28,7 +29,8 @@ public:
 
     void setError(std::optional<QString> error);
 
-    // Summaries and categories at once; both lists change only when both arrive.
+    // Summaries and categories at once; both lists change only when both arrive. When loads
+    // overlap, only the one started last publishes.
     QCoro::Task<> load();
     QCoro::Task<std::optional<KbArticle>> article(qint64 articleId);
     // The new article's id, also when the reload after it fails.
@@ -48,14 +50,13 @@ signals:
     void errorChanged();
 
 private:
-    void setIsLoading(bool value);
-
     APIClient &client_;
     Wins *wins_;
     QList<KbArticleSummary> articles_;
     QList<KbCategory> categories_;
     bool isLoading_ = false;
     std::optional<QString> error_;
+    stores::Generation loads_;
 };
 
 } // namespace tolvane

@@ -39,6 +39,9 @@ QCoro::Task<> WakeOnce::wait()
 
 namespace {
 
+// Every property of the store tells of its changes through this one signal.
+constexpr auto announce = &ReplayStore::changed;
+
 class TimerClock final : public ReplayClock {
 public:
     QCoro::Task<> sleep(std::chrono::milliseconds duration,
@@ -81,20 +84,14 @@ ReplayStore::~ReplayStore()
         playback->cancel();
 }
 
-template <typename T, typename U> void ReplayStore::set(T &field, U &&value)
-{
-    if (stores::assign(field, std::forward<U>(value)))
-        Q_EMIT changed();
-}
-
 void ReplayStore::setError(std::optional<QString> error)
 {
-    set(error_, std::move(error));
+    stores::setProperty(this, error_, std::move(error), announce);
 }
 
 void ReplayStore::setRound(std::optional<ArenaAnswer> round)
 {
-    set(round_, std::move(round));
+    stores::setProperty(this, round_, std::move(round), announce);
 }
 
 double ReplayStore::reward(const ArenaAnswer &round)
@@ -104,9 +101,8 @@ double ReplayStore::reward(const ArenaAnswer &round)
 
 QCoro::Task<> ReplayStore::load()
 {
-    QPointer<ReplayStore> self(this);
-    const quint64 generation = ++loadGeneration_;
-    set(isLoading_, rounds_.isEmpty());
+    const auto run = loads_.begin(this);
+    stores::setProperty(this, isLoading_, rounds_.isEmpty(), announce);
     std::optional<QList<ArenaAnswer>> feed;
     std::optional<APIError> failure;
     try {
@@ -114,25 +110,25 @@ QCoro::Task<> ReplayStore::load()
     } catch (const APIError &error) {
         failure = error;
     }
-    if (!self || generation != loadGeneration_)
-        co_return; // gone, or a newer load owns the store's state
+    if (!run)
+        co_return;
 
     if (failure) {
-        set(error_, std::optional(failure->message()));
+        stores::setProperty(this, error_, std::optional(failure->message()), announce);
     } else {
         std::optional<ArenaAnswer> best;
         for (const ArenaAnswer &candidate : std::as_const(*feed)) {
             if (!best || reward(candidate) > reward(*best))
                 best = candidate;
         }
-        set(rounds_, std::move(*feed));
-        set(isEmpty_, rounds_.isEmpty());
+        stores::setProperty(this, rounds_, std::move(*feed), announce);
+        stores::setProperty(this, isEmpty_, rounds_.isEmpty(), announce);
         if (best != round_)
             stop(); // the events shown belong to the round being replaced
         setRound(std::move(best));
-        set(error_, std::nullopt);
+        stores::setProperty(this, error_, std::nullopt, announce);
     }
-    set(isLoading_, false);
+    stores::setProperty(this, isLoading_, false, announce);
 }
 
 void ReplayStore::choose(const ArenaAnswer &round)
@@ -145,8 +141,8 @@ void ReplayStore::stop()
 {
     if (const auto playback = std::exchange(playback_, nullptr))
         playback->cancel();
-    set(isPlaying_, false);
-    set(shown_, QList<StageEvent>());
+    stores::setProperty(this, isPlaying_, false, announce);
+    stores::setProperty(this, shown_, QList<StageEvent>(), announce);
 }
 
 QCoro::Task<> ReplayStore::play()
@@ -154,19 +150,19 @@ QCoro::Task<> ReplayStore::play()
     if (!round_)
         co_return;
     stop();
-    set(shown_, QList<StageEvent>());
-    set(isPlaying_, true);
+    stores::setProperty(this, shown_, QList<StageEvent>(), announce);
+    stores::setProperty(this, isPlaying_, true, announce);
     auto cancellation = std::make_shared<PlaybackCancellation>();
     playback_ = cancellation;
     QPointer<ReplayStore> self(this);
-    co_await run(self, StageEvent::script(*round_), clock_, cancellation);
-    if (self && self->playback_ == cancellation) {
-        self->playback_.reset();
-        self->set(self->isPlaying_, false);
+    co_await playOut(self, StageEvent::script(*round_), clock_, cancellation);
+    if (self && playback_ == cancellation) {
+        playback_.reset();
+        stores::setProperty(this, isPlaying_, false, announce);
     }
 }
 
-QCoro::Task<> ReplayStore::run(QPointer<ReplayStore> store, StageEvent::Script script,
+QCoro::Task<> ReplayStore::playOut(QPointer<ReplayStore> store, StageEvent::Script script,
     std::shared_ptr<ReplayClock> clock, std::shared_ptr<PlaybackCancellation> cancellation)
 {
     double previous = 0;

@@ -6,6 +6,7 @@
 
 #include "client/admin/arena.h"
 #include "core/replay/replay_script.h"
+#include "core/stores/store_work.h"
 
 #include <QtCore/QObject>
 
@@ -83,7 +84,8 @@ public:
     void setError(std::optional<QString> error);
 
     // Reads the feed and chooses the round with the largest reward. A new choice stops a running
-    // playback, so one round's events never show under another round's header.
+    // playback, so one round's events never show under another round's header. When loads
+    // overlap, only the one started last publishes.
     QCoro::Task<> load();
     // Stops any playback and chooses the round.
     void choose(const ArenaAnswer &round);
@@ -99,9 +101,8 @@ Q_SIGNALS:
     void changed();
 
 private:
-    static QCoro::Task<> run(QPointer<ReplayStore> store, StageEvent::Script script,
+    static QCoro::Task<> playOut(QPointer<ReplayStore> store, StageEvent::Script script,
         std::shared_ptr<ReplayClock> clock, std::shared_ptr<PlaybackCancellation> cancellation);
-    template <typename T, typename U> void set(T &field, U &&value);
     void setRound(std::optional<ArenaAnswer> round);
 
     APIClient &client_;
@@ -114,7 +115,7 @@ private:
     bool isPlaying_ = false;
     std::optional<QString> error_;
     std::shared_ptr<PlaybackCancellation> playback_; // the current playback, by identity
-    quint64 loadGeneration_ = 0;
+    stores::Generation loads_;
 };
 
 } // namespace tolvane

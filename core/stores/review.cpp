@@ -51,25 +51,24 @@ ReviewContext::ReviewContext(APIClient &client, QObject *parent) : QObject(paren
 QCoro::Task<> ReviewContext::load(std::optional<qint64> ticketId)
 {
     // Every call supersedes the ones before it, whatever it does.
-    const quint64 generation = ++generation_;
+    const auto run = loads_.begin(this);
     if (!ticketId) {
         show(std::nullopt, std::nullopt);
-        setProblem(std::nullopt);
+        stores::setProperty(this, error_, std::nullopt, &ReviewContext::errorChanged);
         loadedTicketId_.reset();
-        setIsLoading(false);
+        stores::setProperty(this, isLoading_, false, &ReviewContext::isLoadingChanged);
         co_return;
     }
     if (ticketId == loadedTicketId_) {
-        setIsLoading(false);
+        stores::setProperty(this, isLoading_, false, &ReviewContext::isLoadingChanged);
         co_return;
     }
     // Another ticket's message must not stand beside this draft while it loads.
     if (loadedTicketId_)
         show(std::nullopt, std::nullopt);
     loadedTicketId_.reset();
-    setIsLoading(true);
+    stores::setProperty(this, isLoading_, true, &ReviewContext::isLoadingChanged);
 
-    const QPointer<ReviewContext> self(this);
     std::optional<TicketThread> thread;
     std::optional<QString> failure;
     try {
@@ -77,7 +76,7 @@ QCoro::Task<> ReviewContext::load(std::optional<qint64> ticketId)
     } catch (const APIError &error) {
         failure = error.message();
     }
-    if (!self || generation != generation_)
+    if (!run)
         co_return;
     if (thread) {
         std::optional<TimelineEntry> message;
@@ -88,34 +87,21 @@ QCoro::Task<> ReviewContext::load(std::optional<qint64> ticketId)
             }
         }
         show(thread->ticket, std::move(message));
-        setProblem(std::nullopt);
+        stores::setProperty(this, error_, std::nullopt, &ReviewContext::errorChanged);
         loadedTicketId_ = ticketId;
     } else {
         show(std::nullopt, std::nullopt);
-        setProblem(failure);
+        stores::setProperty(this, error_, failure, &ReviewContext::errorChanged);
         loadedTicketId_.reset();
     }
-    setIsLoading(false);
+    stores::setProperty(this, isLoading_, false, &ReviewContext::isLoadingChanged);
 }
 
 void ReviewContext::show(std::optional<Ticket> ticket, std::optional<TimelineEntry> message)
 {
-    if (stores::assign(ticket_, std::move(ticket)))
-        emit ticketChanged();
-    if (stores::assign(customerMessage_, std::move(message)))
-        emit customerMessageChanged();
-}
-
-void ReviewContext::setIsLoading(bool value)
-{
-    if (stores::assign(isLoading_, value))
-        emit isLoadingChanged();
-}
-
-void ReviewContext::setProblem(std::optional<QString> value)
-{
-    if (stores::assign(problem_, std::move(value)))
-        emit problemChanged();
+    stores::setProperty(this, ticket_, std::move(ticket), &ReviewContext::ticketChanged);
+    stores::setProperty(
+        this, customerMessage_, std::move(message), &ReviewContext::customerMessageChanged);
 }
 
 namespace ReviewQueue {

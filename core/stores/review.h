@@ -4,6 +4,7 @@
 // draft under review, and the rules that move the selection through the queue.
 
 #include "client/conversation/tickets.h"
+#include "core/stores/store_work.h"
 
 #include <QtCore/QObject>
 
@@ -43,7 +44,8 @@ public:
     const std::optional<Ticket> &ticket() const { return ticket_; }
     const std::optional<TimelineEntry> &customerMessage() const { return customerMessage_; }
     bool isLoading() const { return isLoading_; }
-    const std::optional<QString> &problem() const { return problem_; }
+    // The text of the last failed load.
+    const std::optional<QString> &error() const { return error_; }
 
     // Loads the thread of the selected draft's ticket (nothing clears). The latest call wins:
     // a reply for a ticket no longer selected is dropped, and the properties never show one
@@ -54,20 +56,18 @@ signals:
     void ticketChanged();
     void customerMessageChanged();
     void isLoadingChanged();
-    void problemChanged();
+    void errorChanged();
 
 private:
     void show(std::optional<Ticket> ticket, std::optional<TimelineEntry> message);
-    void setIsLoading(bool value);
-    void setProblem(std::optional<QString> value);
 
     APIClient &client_;
     std::optional<Ticket> ticket_;
     std::optional<TimelineEntry> customerMessage_;
     bool isLoading_ = false;
-    std::optional<QString> problem_;
+    std::optional<QString> error_;
     std::optional<qint64> loadedTicketId_;
-    quint64 generation_ = 0;
+    stores::Generation loads_;
 };
 
 // Pure rules over the queue's drafts (only their ids count; the order is kept).

@@ -1,7 +1,8 @@
 #pragma once
 
-// Small pieces every store shares: assignment that tells of real changes only, the failure text
-// shown in place, and the core library's texts.
+// Small pieces every store shares: the failure text shown in place, the core library's texts,
+// character counts and the one-decision-at-a-time guard. The contract for the stores' asynchronous
+// work (change-only setters, newest-run-publishes, detached tasks) is in store_work.h.
 
 #include "client/i18n/texts.h"
 #include "client/transport/api_error.h"
@@ -17,15 +18,6 @@
 #include <utility>
 
 namespace tolvane::stores {
-
-// Stores `value` in `field`; true when it differed, so the caller emits its change signal.
-template <typename T, typename U> bool assign(T &field, U &&value)
-{
-    if (field == value)
-        return false;
-    field = std::forward<U>(value);
-    return true;
-}
 
 // What a failure other than APIError shows; service calls fail only with APIError, so this is
 // the rare platform failure.

@@ -3,6 +3,7 @@
 #include "client/api_client.h"
 #include "core/services/wins.h"
 #include "core/stores/store_support.h"
+#include "core/stores/store_work.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -28,21 +29,19 @@ std::optional<Ticket> ThreadStore::ticket() const
 
 void ThreadStore::setError(std::optional<QString> error)
 {
-    if (stores::assign(error_, std::move(error)))
-        emit errorChanged();
+    stores::setProperty(this, error_, std::move(error), &ThreadStore::errorChanged);
 }
 
 void ThreadStore::setDraft(QString draft)
 {
-    if (stores::assign(draft_, std::move(draft)))
-        emit draftChanged();
+    stores::setProperty(this, draft_, std::move(draft), &ThreadStore::draftChanged);
 }
 
 QCoro::Task<> ThreadStore::load()
 {
     const QPointer<ThreadStore> self(this);
     const quint64 generation = ++loadsStarted_;
-    setIsLoading(!thread_.has_value());
+    stores::setProperty(this, isLoading_, !thread_.has_value(), &ThreadStore::isLoadingChanged);
     std::optional<TicketThread> loaded;
     std::optional<QString> failure;
     try {
@@ -64,7 +63,7 @@ QCoro::Task<> ThreadStore::load()
         setError(failure);
     }
     if (generation == loadsStarted_)
-        setIsLoading(false);
+        stores::setProperty(this, isLoading_, false, &ThreadStore::isLoadingChanged);
 }
 
 QCoro::Task<> ThreadStore::changed()
@@ -77,7 +76,7 @@ QCoro::Task<> ThreadStore::changed()
 QCoro::Task<> ThreadStore::refresh()
 {
     const QPointer<ThreadStore> self(this);
-    setIsRefreshing(true);
+    stores::setProperty(this, isRefreshing_, true, &ThreadStore::isRefreshingChanged);
     co_await load();
     if (!self)
         co_return;
@@ -86,14 +85,16 @@ QCoro::Task<> ThreadStore::refresh()
         co_return;
     if (!error_) {
         const QDateTime stamp = QDateTime::currentDateTimeUtc();
-        setRefreshedAt(stamp);
+        stores::setProperty(
+            this, refreshedAt_, std::optional(stamp), &ThreadStore::refreshedAtChanged);
         // Tied to the store: it dies with it. A newer refresh keeps its own stamp.
         QTimer::singleShot(stampMs_, this, [this, stamp] {
             if (refreshedAt_ == stamp)
-                setRefreshedAt(std::nullopt);
+                stores::setProperty(
+                    this, refreshedAt_, std::nullopt, &ThreadStore::refreshedAtChanged);
         });
     }
-    setIsRefreshing(false);
+    stores::setProperty(this, isRefreshing_, false, &ThreadStore::isRefreshingChanged);
 }
 
 QCoro::Task<> ThreadStore::loadAssignable()
@@ -106,7 +107,7 @@ QCoro::Task<> ThreadStore::loadAssignable()
         members.clear(); // not shown: the picker is only empty
     }
     if (self)
-        setAssignable(std::move(members));
+        stores::setProperty(this, assignable_, std::move(members), &ThreadStore::assignableChanged);
 }
 
 QCoro::Task<bool> ThreadStore::act(QCoro::Task<> action)
@@ -134,7 +135,7 @@ QCoro::Task<bool> ThreadStore::send()
     if (text.isEmpty() || isSending_)
         co_return false;
     const QPointer<ThreadStore> self(this);
-    setIsSending(true);
+    stores::setProperty(this, isSending_, true, &ThreadStore::isSendingChanged);
     std::optional<QString> failure;
     try {
         co_await client_.reply(ticketId_, text);
@@ -145,14 +146,14 @@ QCoro::Task<bool> ThreadStore::send()
         co_return false;
     if (failure) {
         setError(failure);
-        setIsSending(false);
+        stores::setProperty(this, isSending_, false, &ThreadStore::isSendingChanged);
         co_return false;
     }
     setDraft(QString());
     co_await load();
     if (!self)
         co_return true;
-    setIsSending(false);
+    stores::setProperty(this, isSending_, false, &ThreadStore::isSendingChanged);
     co_return true;
 }
 
@@ -270,36 +271,6 @@ QCoro::Task<> ThreadStore::reject(qint64 draftId, std::optional<QString> reason)
 QCoro::Task<> ThreadStore::editDraft(qint64 draftId, QString body)
 {
     co_await act(client_.editDraft(draftId, body));
-}
-
-void ThreadStore::setIsLoading(bool value)
-{
-    if (stores::assign(isLoading_, value))
-        emit isLoadingChanged();
-}
-
-void ThreadStore::setIsSending(bool value)
-{
-    if (stores::assign(isSending_, value))
-        emit isSendingChanged();
-}
-
-void ThreadStore::setIsRefreshing(bool value)
-{
-    if (stores::assign(isRefreshing_, value))
-        emit isRefreshingChanged();
-}
-
-void ThreadStore::setRefreshedAt(std::optional<QDateTime> value)
-{
-    if (stores::assign(refreshedAt_, std::move(value)))
-        emit refreshedAtChanged();
-}
-
-void ThreadStore::setAssignable(QList<TeamMember> members)
-{
-    if (stores::assign(assignable_, std::move(members)))
-        emit assignableChanged();
 }
 
 } // namespace tolvane

@@ -84,11 +84,6 @@ private:
     // Runs `action`; on success reloads, then `after` (when given). Failures go to `error`.
     QCoro::Task<bool> act(QCoro::Task<> action);
     QCoro::Task<> changed();
-    void setIsLoading(bool value);
-    void setIsSending(bool value);
-    void setIsRefreshing(bool value);
-    void setRefreshedAt(std::optional<QDateTime> value);
-    void setAssignable(QList<TeamMember> members);
 
     qint64 ticketId_;
     APIClient &client_;
@@ -102,7 +97,10 @@ private:
     bool isRefreshing_ = false;
     std::optional<QDateTime> refreshedAt_;
     int stampMs_ = 2500;
-    // Loads overlap (a refresh beside an action): a reply older than the one shown is dropped.
+    // Loads overlap (a refresh beside an action). Unlike the stores whose newest-started load
+    // alone publishes, any reply newer than the one shown is taken: an action checks its own
+    // reload's ticket, and a refresh started meanwhile must not make that check fail. Only a reply
+    // older than the one shown is dropped.
     quint64 loadsStarted_ = 0;
     quint64 loadShown_ = 0;
     QSet<qint64> deciding_;

@@ -10,6 +10,13 @@
 
 namespace tolvane {
 
+namespace {
+
+// Every property of the store tells of its changes through this one signal.
+constexpr auto announce = &VaultStore::changed;
+
+} // namespace
+
 ClaimOutcome ClaimOutcome::from(const JSONValue &reply)
 {
     ClaimOutcome out;
@@ -24,22 +31,15 @@ ClaimOutcome ClaimOutcome::from(const JSONValue &reply)
 
 VaultStore::VaultStore(APIClient &client, QObject *parent) : QObject(parent), client_(client) { }
 
-template <typename T, typename U> void VaultStore::set(T &field, U &&value)
-{
-    if (stores::assign(field, std::forward<U>(value)))
-        Q_EMIT changed();
-}
-
 void VaultStore::setError(std::optional<QString> error)
 {
-    set(error_, std::move(error));
+    stores::setProperty(this, error_, std::move(error), announce);
 }
 
 QCoro::Task<> VaultStore::load()
 {
-    QPointer<VaultStore> self(this);
-    const quint64 generation = ++loadGeneration_;
-    set(isLoading_, !credit_.has_value());
+    const auto run = loads_.begin(this);
+    stores::setProperty(this, isLoading_, !credit_.has_value(), announce);
 
     std::optional<BountiesView> view;
     std::optional<APIError> failure;
@@ -49,7 +49,7 @@ QCoro::Task<> VaultStore::load()
     } catch (const APIError &error) {
         failure = error;
     }
-    if (!self)
+    if (!run)
         co_return;
     // An account that may not see the deposit details may still see the credit.
     if (failure && failure->is<APIError::Forbidden>()) {
@@ -60,28 +60,26 @@ QCoro::Task<> VaultStore::load()
         } catch (const APIError &error) {
             failure = error;
         }
-        if (!self)
+        if (!run)
             co_return;
     }
-    if (generation != loadGeneration_)
-        co_return; // a newer load owns the store's state now
 
     if (failure) {
         if (const auto *forbidden = failure->as<APIError::Forbidden>()) {
-            set(deniedReason_, std::optional(forbidden->message));
-            set(error_, std::nullopt);
+            stores::setProperty(this, deniedReason_, std::optional(forbidden->message), announce);
+            stores::setProperty(this, error_, std::nullopt, announce);
         } else {
-            set(error_, std::optional(failure->message()));
+            stores::setProperty(this, error_, std::optional(failure->message()), announce);
         }
-        set(isLoading_, false);
+        stores::setProperty(this, isLoading_, false, announce);
         co_return;
     }
 
     credit_ = view->credit;
     deposit_ = withDeposit ? view->deposit : std::nullopt;
-    touch();
-    set(deniedReason_, std::nullopt);
-    set(error_, std::nullopt);
+    Q_EMIT changed();
+    stores::setProperty(this, deniedReason_, std::nullopt, announce);
+    stores::setProperty(this, error_, std::nullopt, announce);
 
     std::optional<AutoFundView> rule;
     std::optional<APIError> ruleFailure;
@@ -90,23 +88,24 @@ QCoro::Task<> VaultStore::load()
     } catch (const APIError &error) {
         ruleFailure = error;
     }
-    if (!self || generation != loadGeneration_)
+    if (!run)
         co_return;
     if (rule) {
-        set(autoFund_, rule->config);
-        set(autoFundUnknown_, std::nullopt);
+        stores::setProperty(this, autoFund_, rule->config, announce);
+        stores::setProperty(this, autoFundError_, std::nullopt, announce);
     } else if (ruleFailure->is<APIError::Forbidden>()) {
-        set(autoFundUnknown_, std::nullopt); // an account that may not see the rule is not told
+        // An account that may not see the rule is not told.
+        stores::setProperty(this, autoFundError_, std::nullopt, announce);
     } else {
-        set(autoFundUnknown_, std::optional(ruleFailure->message()));
+        stores::setProperty(this, autoFundError_, std::optional(ruleFailure->message()), announce);
     }
-    set(isLoading_, false);
+    stores::setProperty(this, isLoading_, false, announce);
 }
 
 QCoro::Task<std::optional<QUrl>> VaultStore::topUpLink(double amountUsd)
 {
     QPointer<VaultStore> self(this);
-    set(topUpProblem_, std::nullopt);
+    stores::setProperty(this, topUpError_, std::nullopt, announce);
     std::optional<QString> page;
     std::optional<APIError> failure;
     try {
@@ -117,51 +116,51 @@ QCoro::Task<std::optional<QUrl>> VaultStore::topUpLink(double amountUsd)
     if (!self)
         co_return std::nullopt;
     if (failure) {
-        set(topUpProblem_,
-            std::optional(failure->is<APIError::Forbidden>() ? VaultCopy::topUpForbidden()
-                                                             : failure->message()));
+        const QString text
+            = failure->is<APIError::Forbidden>() ? VaultCopy::topUpForbidden() : failure->message();
+        stores::setProperty(this, topUpError_, std::optional(text), announce);
         co_return std::nullopt;
     }
     // The page opens in the browser: only an http or https address with a host goes there.
     const auto link = ExternalLink::web(page);
     if (!link)
-        set(topUpProblem_, std::optional(VaultCopy::topUpUnusable()));
+        stores::setProperty(this, topUpError_, std::optional(VaultCopy::topUpUnusable()), announce);
     co_return link;
 }
 
 QCoro::Task<> VaultStore::startDeposit(QString network, double amountUsd)
 {
     QPointer<VaultStore> self(this);
-    set(starting_, true);
-    set(startProblem_, std::nullopt);
+    stores::setProperty(this, isStarting_, true, announce);
+    stores::setProperty(this, startError_, std::nullopt, announce);
     try {
         StartedDeposit started = co_await client_.startDeposit(network, amountUsd);
         if (!self)
             co_return;
         intents_.insert(network, std::move(started));
-        touch();
+        Q_EMIT changed();
     } catch (const APIError &failure) {
         if (!self)
             co_return;
-        set(startProblem_,
-            std::optional(failure.is<APIError::Forbidden>() ? VaultCopy::startForbidden()
-                                                            : failure.message()));
+        const QString text
+            = failure.is<APIError::Forbidden>() ? VaultCopy::startForbidden() : failure.message();
+        stores::setProperty(this, startError_, std::optional(text), announce);
     }
-    set(starting_, false);
+    stores::setProperty(this, isStarting_, false, announce);
 }
 
 void VaultStore::forgetDeposit(const QString &network)
 {
     intents_.remove(network);
-    touch();
-    set(startProblem_, std::nullopt);
+    Q_EMIT changed();
+    stores::setProperty(this, startError_, std::nullopt, announce);
 }
 
 QCoro::Task<> VaultStore::claimDeposit(QString network, QString txHash)
 {
     QPointer<VaultStore> self(this);
-    set(claiming_, true);
-    set(claimResult_, std::nullopt);
+    stores::setProperty(this, isClaiming_, true, announce);
+    stores::setProperty(this, claimResult_, std::nullopt, announce);
     std::optional<ClaimOutcome> outcome;
     std::optional<APIError> failure;
     try {
@@ -172,18 +171,19 @@ QCoro::Task<> VaultStore::claimDeposit(QString network, QString txHash)
     if (!self)
         co_return;
     if (failure) {
-        set(claimResult_, std::optional(failure->message()));
+        stores::setProperty(this, claimResult_, std::optional(failure->message()), announce);
     } else if (outcome->credited) {
-        set(claimResult_,
-            std::optional(outcome->amountUsd ? VaultCopy::credited(*outcome->amountUsd)
-                                             : VaultCopy::creditedWithoutAmount()));
+        const QString text = outcome->amountUsd ? VaultCopy::credited(*outcome->amountUsd)
+                                                : VaultCopy::creditedWithoutAmount();
+        stores::setProperty(this, claimResult_, std::optional(text), announce);
         co_await load();
         if (!self)
             co_return;
     } else {
-        set(claimResult_, std::optional(VaultCopy::notConfirmedYet()));
+        stores::setProperty(
+            this, claimResult_, std::optional(VaultCopy::notConfirmedYet()), announce);
     }
-    set(claiming_, false);
+    stores::setProperty(this, isClaiming_, false, announce);
 }
 
 } // namespace tolvane

@@ -6,6 +6,7 @@
 
 #include "client/market/autofund.h"
 #include "client/market/bounties.h"
+#include "core/stores/store_work.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QObject>
@@ -29,20 +30,23 @@ public:
     const std::optional<BountyCredit> &credit() const { return credit_; }
     const std::optional<DepositInfo> &deposit() const { return deposit_; }
     const QMap<QString, StartedDeposit> &intents() const { return intents_; }
-    bool starting() const { return starting_; }
-    const std::optional<QString> &startProblem() const { return startProblem_; }
+    // A deposit is being started, and the failure text of the last start.
+    bool isStarting() const { return isStarting_; }
+    const std::optional<QString> &startError() const { return startError_; }
+    // The outcome text of the last claim, and whether one is being checked.
     const std::optional<QString> &claimResult() const { return claimResult_; }
-    bool claiming() const { return claiming_; }
+    bool isClaiming() const { return isClaiming_; }
     const std::optional<AutoFundConfig> &autoFund() const { return autoFund_; }
     bool isLoading() const { return isLoading_; }
     const std::optional<QString> &deniedReason() const { return deniedReason_; }
-    const std::optional<QString> &topUpProblem() const { return topUpProblem_; }
-    const std::optional<QString> &autoFundUnknown() const { return autoFundUnknown_; }
+    // The failure texts of the last payment-page request and of the last auto-fund read.
+    const std::optional<QString> &topUpError() const { return topUpError_; }
+    const std::optional<QString> &autoFundError() const { return autoFundError_; }
     const std::optional<QString> &error() const { return error_; }
     void setError(std::optional<QString> error);
 
     // The credit (with deposit details, or without them when those are refused), then the
-    // auto-funding rule.
+    // auto-funding rule. When loads overlap, only the one started last publishes.
     QCoro::Task<> load();
     // The card payment page, only when it is a web address.
     QCoro::Task<std::optional<QUrl>> topUpLink(double amountUsd);
@@ -54,24 +58,21 @@ Q_SIGNALS:
     void changed();
 
 private:
-    template <typename T, typename U> void set(T &field, U &&value);
-    void touch() { Q_EMIT changed(); }
-
     APIClient &client_;
     std::optional<BountyCredit> credit_;
     std::optional<DepositInfo> deposit_;
     QMap<QString, StartedDeposit> intents_;
-    bool starting_ = false;
-    std::optional<QString> startProblem_;
+    bool isStarting_ = false;
+    std::optional<QString> startError_;
     std::optional<QString> claimResult_;
-    bool claiming_ = false;
+    bool isClaiming_ = false;
     std::optional<AutoFundConfig> autoFund_;
     bool isLoading_ = false;
     std::optional<QString> deniedReason_;
-    std::optional<QString> topUpProblem_;
-    std::optional<QString> autoFundUnknown_;
+    std::optional<QString> topUpError_;
+    std::optional<QString> autoFundError_;
     std::optional<QString> error_;
-    quint64 loadGeneration_ = 0; // only the newest load publishes
+    stores::Generation loads_;
 };
 
 // What a deposit claim's reply says: whether it was credited and, when the reply names a

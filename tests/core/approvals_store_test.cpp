@@ -148,9 +148,10 @@ TEST_F(ApprovalsStoreTest, DiscardStopsAtTheFirstRefusal)
     EXPECT_EQ(service.requests().at(1).path, "/api/v1/app/approvals/11/reject");
     EXPECT_EQ(idsOf(store.stale()), (QList<qint64>{11, 12}));
     EXPECT_EQ(store.error(), QString("Server trouble"));
-    EXPECT_FALSE(store.discarding());
-    EXPECT_EQ(store.staleClosed(), 2);
-    EXPECT_EQ(store.staleSpam(), 0);
+    EXPECT_FALSE(store.isDiscarding());
+    // Counted by their tickets' classes: 11 is spam, 12 closed.
+    EXPECT_EQ(store.staleClosed(), 1);
+    EXPECT_EQ(store.staleSpam(), 1);
     EXPECT_EQ(idsOf(store.drafts()), (QList<qint64>{13}));
 
     service.clear();
@@ -163,6 +164,91 @@ TEST_F(ApprovalsStoreTest, DiscardStopsAtTheFirstRefusal)
     service.clear();
     test::await(store.discardStale()); // nothing stale: nothing sent
     EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(ApprovalsStoreTest, ADiscardStoppedMidwayCountsWhatIsLeftByClass)
+{
+    // Drafts 10..13 on tickets closed, spam, spam, closed; the rejection at `failsAt` is refused.
+    struct Case {
+        int failsAt; // 0: none is refused
+        QList<qint64> left;
+        qint64 closed, spam;
+    };
+    const Case cases[] = {
+        {1, {10, 11, 12, 13}, 2, 2},
+        {2, {11, 12, 13}, 1, 2},
+        {3, {12, 13}, 1, 1},
+        {4, {13}, 1, 0},
+        {0, {}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.failsAt);
+        ApprovalsStore fresh(*client);
+        service.clear();
+        service.enqueue(pendingReply({{10, 1}, {11, 2}, {12, 3}, {13, 4}}));
+        service.enqueue(ticketsReply({{1, "closed", false}, {4, "closed", false}}));
+        service.enqueue(ticketsReply({{2, "active", true}, {3, "active", true}}));
+        test::await(fresh.load());
+        ASSERT_EQ(fresh.staleClosed(), 2);
+        ASSERT_EQ(fresh.staleSpam(), 2);
+
+        for (int i = 1; i <= 4; ++i)
+            service.enqueue(i == c.failsAt ? Reply::error(500, "x", "down") : ok());
+        test::await(fresh.discardStale());
+        EXPECT_EQ(idsOf(fresh.stale()), c.left);
+        EXPECT_EQ(fresh.staleClosed(), c.closed);
+        EXPECT_EQ(fresh.staleSpam(), c.spam);
+    }
+}
+
+TEST_F(ApprovalsStoreTest, ADiscardAskedForWhileOneRunsDoesNothing)
+{
+    service.enqueue(pendingReply({{10, 1}, {11, 1}}));
+    service.enqueue(ticketsReply({{1, "closed", false}}));
+    service.enqueue(ticketsReply({}));
+    test::await(store.load());
+    ASSERT_EQ(store.stale().size(), 2);
+    service.clear();
+
+    service.enqueue(ok().after(80));
+    service.enqueue(ok());
+    auto first = store.discardStale();
+    EXPECT_TRUE(store.isDiscarding());
+    test::await(store.discardStale());
+    EXPECT_TRUE(store.isDiscarding()); // still the first one's
+    test::await(std::move(first));
+
+    QStringList paths;
+    for (const auto &request : service.requests())
+        paths.append(request.path);
+    EXPECT_EQ(
+        paths, (QStringList{"/api/v1/app/approvals/10/reject", "/api/v1/app/approvals/11/reject"}));
+    EXPECT_TRUE(store.stale().isEmpty());
+    EXPECT_FALSE(store.isDiscarding());
+}
+
+TEST_F(ApprovalsStoreTest, OnlyTheNewestOfOverlappingLoadsPublishes)
+{
+    // The older load answers last: with the draft decided since, or with a failure.
+    const Reply olderAnswers[] = {
+        pendingReply({{10, 0}, {11, 0}}).after(150),
+        Reply::error(500, "x", "Server trouble").after(150),
+    };
+    for (const Reply &older : olderAnswers) {
+        ApprovalsStore fresh(*client);
+        service.clear();
+        service.enqueue(older);
+        auto first = fresh.load();
+        ASSERT_TRUE(test::waitUntil([&] { return service.requests().size() == 1; }));
+        service.enqueue(pendingReply({{11, 0}}));
+        test::await(fresh.load());
+        ASSERT_EQ(idsOf(fresh.drafts()), (QList<qint64>{11}));
+
+        test::await(std::move(first));
+        EXPECT_EQ(idsOf(fresh.drafts()), (QList<qint64>{11}));
+        EXPECT_FALSE(fresh.error().has_value());
+        EXPECT_FALSE(fresh.isLoading());
+    }
 }
 
 TEST_F(ApprovalsStoreTest, ApproveRejectAndEdit)

@@ -87,7 +87,7 @@ TEST_F(BountyStoreTest, LoadReadsCreditThenBadge)
     EXPECT_TRUE(service.requests()[0].query.isEmpty());
     EXPECT_EQ(service.requests()[1].json(), json::parse(R"({"action":"badges","ids":[31]})"));
     EXPECT_EQ(store.bounty(), (TicketBounty{5, 20.0, "b", "open"}));
-    EXPECT_FALSE(store.busy());
+    EXPECT_FALSE(store.isBusy());
     EXPECT_EQ(store.error(), std::nullopt);
 
     const auto payable = store.payable(5);
@@ -135,7 +135,7 @@ TEST_F(BountyStoreTest, FundSendsTrimmedBriefAndFallsBackToWhatWasFunded)
         json::parse(
             R"({"action":"attach","ticketId":31,"amountUsd":20,"network":"base","acceptance":"Must cite the docs."})"));
     EXPECT_EQ(store.bounty(), (TicketBounty{std::nullopt, 20.0, "base", "open"}));
-    EXPECT_FALSE(store.busy());
+    EXPECT_FALSE(store.isBusy());
     ASSERT_TRUE(store.credit().has_value());
     EXPECT_GE(changes, 3);
 
@@ -143,7 +143,7 @@ TEST_F(BountyStoreTest, FundSendsTrimmedBriefAndFallsBackToWhatWasFunded)
     service.clear();
     test::await(store.withdraw());
     EXPECT_TRUE(service.requests().isEmpty());
-    EXPECT_FALSE(store.busy());
+    EXPECT_FALSE(store.isBusy());
 }
 
 TEST_F(BountyStoreTest, FundTakesTheAttachAnswerWhenTheBadgeLags)
@@ -183,13 +183,13 @@ TEST_F(BountyStoreTest, FundAndWithdrawFailures)
         const auto funded = test::await(store.fund(10, "base", "x"));
         EXPECT_FALSE(*funded.value);
         EXPECT_EQ(store.error(), c.message);
-        EXPECT_FALSE(store.busy());
+        EXPECT_FALSE(store.isBusy());
         EXPECT_EQ(store.bounty(), before);
 
         service.enqueue(c.reply);
         test::await(store.withdraw());
         EXPECT_EQ(store.error(), c.message);
-        EXPECT_FALSE(store.busy());
+        EXPECT_FALSE(store.isBusy());
         EXPECT_EQ(store.bounty(), before);
     }
     // A non-finite amount fails before anything is sent.

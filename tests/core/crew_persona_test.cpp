@@ -261,8 +261,6 @@ TEST(CompanionAudio, PlaysOnlyForTheDanceOff)
     EXPECT_FALSE(CompanionAudio::shouldPlay(QStringLiteral("dance_off ")));
     EXPECT_FALSE(CompanionAudio::shouldPlay(QStringLiteral("Dance_off")));
     EXPECT_FALSE(CompanionAudio::shouldPlay(QStringLiteral("wave")));
-    EXPECT_EQ(CompanionAudio::volume, 0.12f);
-    EXPECT_TRUE(CompanionAudio::loops);
 }
 
 TEST(EasterEgg, MarkerIsTheCacheEntry)

@@ -58,9 +58,14 @@ const IndexCase indexCases[] = {
         "<a href=\"/board/tolvane/kb/1-a\"> \n </a><a href=\"/board/tolvane/kb/1-a\">Real</a>",
         {art("1-a", "Real")}},
     {"Entities",
-        R"(<a href="/board/tolvane/kb/1-a">A &amp;lt;b&amp;gt; &quot;q&quot; &#39;s&#x27; &amp; c</a>)"
+        R"(<a href="/board/tolvane/kb/1-a">A &lt;b&gt; &quot;q&quot; &#39;s&#x27; &amp; c</a>)"
         R"(<a href="/board/tolvane/kb/2-b">&nbsp;Spaced&nbsp;</a>)",
         {art("1-a", "A <b> \"q\" 's' & c"), art("2-b", "Spaced")}},
+    // An escaped entity is a title that shows the entity's own text: decoded once, not twice.
+    {"EscapedEntitiesDecodeOnce",
+        R"(<a href="/board/tolvane/kb/1-a">a &amp;lt; b</a>)"
+        R"(<a href="/board/tolvane/kb/2-b">&amp;amp; &amp;quot;x&amp;quot; &amp;nbsp;</a>)",
+        {art("1-a", "a &lt; b"), art("2-b", "&amp; &quot;x&quot; &nbsp;")}},
     {"NotArticles",
         R"(<a href="/board/tolvane/kb/12-Upper">Upper</a>)"
         R"(<a href="/board/tolvane/kb/no-number">NoNumber</a>)"
@@ -165,7 +170,7 @@ protected:
 TEST_F(HelpStoreTest, ReadsTheIndexOnceAfterASuccess)
 {
     service.enqueue(page(indexPage));
-    test::SignalCounter loading(&store, &HelpStore::loadingChanged);
+    test::SignalCounter loading(&store, &HelpStore::isLoadingChanged);
     test::await(store.loadIndex());
     ASSERT_EQ(service.requests().size(), 1);
     EXPECT_EQ(service.last().method, "GET");
@@ -174,8 +179,8 @@ TEST_F(HelpStoreTest, ReadsTheIndexOnceAfterASuccess)
     EXPECT_FALSE(service.last().hasHeader("x-workspace"));
     EXPECT_EQ(
         store.articles(), (Articles{art("1-start", "Start here"), art("2-drafts", "Drafts")}));
-    EXPECT_FALSE(store.failed().has_value());
-    EXPECT_FALSE(store.loading());
+    EXPECT_FALSE(store.error().has_value());
+    EXPECT_FALSE(store.isLoading());
     EXPECT_EQ(loading.size(), 2);
 
     test::await(store.loadIndex());
@@ -190,7 +195,7 @@ TEST_F(HelpStoreTest, AnErrorPageWithLinksIsStillAnIndex)
     service.enqueue(page(indexPage, 500));
     test::await(store.loadIndex());
     EXPECT_EQ(store.articles().size(), 2);
-    EXPECT_FALSE(store.failed().has_value());
+    EXPECT_FALSE(store.error().has_value());
 }
 
 TEST_F(HelpStoreTest, APageWithoutArticlesFailsAndTheNextLoadTriesAgain)
@@ -198,21 +203,36 @@ TEST_F(HelpStoreTest, APageWithoutArticlesFailsAndTheNextLoadTriesAgain)
     service.enqueue(page("<html>maintenance</html>"));
     test::await(store.loadIndex());
     EXPECT_TRUE(store.articles().isEmpty());
-    EXPECT_EQ(store.failed(), QString("The help centre could not be read."));
+    EXPECT_EQ(store.error(), QString("The help centre could not be read."));
 
-    test::SignalCounter failed(&store, &HelpStore::failedChanged);
+    test::SignalCounter errors(&store, &HelpStore::errorChanged);
     service.enqueue(page("<html>still</html>").after(100));
     auto second = store.loadIndex();
-    EXPECT_TRUE(store.loading());
-    EXPECT_EQ(store.failed(), QString("The help centre could not be read.")); // until it ends
+    EXPECT_TRUE(store.isLoading());
+    EXPECT_EQ(store.error(), QString("The help centre could not be read.")); // until it ends
     test::await(std::move(second));
-    EXPECT_EQ(failed.size(), 0); // the same text again tells nothing
+    EXPECT_EQ(errors.size(), 0); // the same text again tells nothing
 
     service.enqueue(page(indexPage));
     test::await(store.loadIndex());
     EXPECT_EQ(store.articles().size(), 2);
-    EXPECT_FALSE(store.failed().has_value());
+    EXPECT_FALSE(store.error().has_value());
     EXPECT_EQ(service.requests().size(), 3);
+}
+
+TEST_F(HelpStoreTest, OnlyTheNewestOfOverlappingReadsPublishes)
+{
+    service.enqueue(page(R"(<a href="/board/tolvane/kb/1-old">Old</a>)").after(150));
+    auto older = store.loadIndex();
+    ASSERT_TRUE(test::waitUntil([&] { return service.requests().size() == 1; }));
+    service.enqueue(page(indexPage));
+    test::await(store.loadIndex());
+    ASSERT_EQ(store.articles().size(), 2);
+
+    test::await(std::move(older)); // answers last, with another index
+    EXPECT_EQ(
+        store.articles(), (Articles{art("1-start", "Start here"), art("2-drafts", "Drafts")}));
+    EXPECT_FALSE(store.isLoading());
 }
 
 TEST(HelpStoreTransport, AFailedTransferShowsThePlatformText)
@@ -224,11 +244,11 @@ TEST(HelpStoreTransport, AFailedTransferShowsThePlatformText)
     QNetworkAccessManager network;
     HelpStore store(&network, QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
     test::await(store.loadIndex());
-    ASSERT_TRUE(store.failed().has_value());
-    EXPECT_FALSE(store.failed()->isEmpty());
-    EXPECT_NE(store.failed(), QString("The help centre could not be read."));
+    ASSERT_TRUE(store.error().has_value());
+    EXPECT_FALSE(store.error()->isEmpty());
+    EXPECT_NE(store.error(), QString("The help centre could not be read."));
     EXPECT_TRUE(store.articles().isEmpty());
-    EXPECT_FALSE(store.loading());
+    EXPECT_FALSE(store.isLoading());
 }
 
 TEST_F(HelpStoreTest, BodiesAreCleanedAndKept)
@@ -254,7 +274,7 @@ TEST_F(HelpStoreTest, AMissingBodyIsNothingAndIsAskedForAgain)
     service.enqueue(page("not here", 404));
     EXPECT_FALSE(test::await(store.body(article)).value->has_value());
     EXPECT_TRUE(store.bodies().isEmpty());
-    EXPECT_FALSE(store.failed().has_value());
+    EXPECT_FALSE(store.error().has_value());
 
     service.enqueue(page("Back"));
     EXPECT_EQ(test::await(store.body(article)).value->value_or("<none>"), "Back");

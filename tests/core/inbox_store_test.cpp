@@ -6,6 +6,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include <stdexcept>
+#include <utility>
+
 namespace tolvane {
 namespace {
 
@@ -220,6 +223,28 @@ TEST_F(InboxStoreTest, APageOfAFilterNoLongerShownIsDropped)
     EXPECT_EQ(service.last().query, "page=1&status=closed");
     EXPECT_EQ(idsOf(store->tickets()), (QList<qint64>{30}));
     EXPECT_EQ(cachedIds(), (QList<qint64>{1})); // the late open page was never cached
+}
+
+TEST_F(InboxStoreTest, AResetThatFailsUnexpectedlyClearsItsLoadingFlag)
+{
+    auto store = makeStore();
+    loadFirst(*store, {1});
+    // A screen's handler that throws stands for any failure other than the service's.
+    bool thrown = false;
+    const auto connection = QObject::connect(store.get(), &InboxStore::ticketsChanged, [&] {
+        if (!std::exchange(thrown, true))
+            throw std::runtime_error("handler failed");
+    });
+    service.enqueue(pageReply({30}, 1, 1, "closed"));
+    store->setFilter(InboxStore::Filter::Closed); // a reset nobody awaits
+    ASSERT_TRUE(test::waitUntil([&] { return thrown; }));
+    EXPECT_TRUE(test::waitUntil([&] { return !store->isLoading(); }));
+    QObject::disconnect(connection);
+
+    // Loads are not held back by a flag left up.
+    loadFirst(*store, {31});
+    EXPECT_EQ(service.requests().size(), 3);
+    EXPECT_EQ(idsOf(store->tickets()), (QList<qint64>{31}));
 }
 
 TEST_F(InboxStoreTest, ApplyDecidesMembershipByFilterAndOrdersByActivity)

@@ -44,6 +44,22 @@ protected:
     KnowledgeStore store{*client, &wins};
 };
 
+TEST_F(KnowledgeStoreTest, OnlyTheNewestOfOverlappingLoadsPublishes)
+{
+    scriptLoad(
+        articlesReply(R"([{"id":1,"title":"Old"}])").after(150), categoriesReply().after(150));
+    auto older = store.load();
+    ASSERT_TRUE(test::waitUntil([&] { return service.requests().size() == 2; }));
+    scriptLoad(articlesReply(R"([{"id":2,"title":"New"}])"));
+    test::await(store.load());
+    ASSERT_EQ(store.articles().size(), 1);
+
+    test::await(std::move(older)); // answers last, with an older list
+    ASSERT_EQ(store.articles().size(), 1);
+    EXPECT_EQ(store.articles().first().title, QString("New"));
+    EXPECT_FALSE(store.isLoading());
+}
+
 TEST_F(KnowledgeStoreTest, LoadsBothListsTogether)
 {
     test::SignalCounter loading(&store, &KnowledgeStore::isLoadingChanged);

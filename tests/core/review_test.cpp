@@ -111,13 +111,13 @@ TEST_F(ReviewContextTest, LoadsOncePerTicketAndAgainAfterAFailure)
     test::await(context.load(2));
     EXPECT_FALSE(context.ticket().has_value());
     EXPECT_FALSE(context.customerMessage().has_value());
-    EXPECT_EQ(context.problem(), QString("No such ticket"));
+    EXPECT_EQ(context.error(), QString("No such ticket"));
     service.enqueue(thread(2, R"([{"id":3,"type":"agent_reply","body":"x"}])"));
     test::await(context.load(2));
     EXPECT_EQ(service.requests().size(), 3);
     EXPECT_EQ(context.ticket()->subject, "T2");
     EXPECT_FALSE(context.customerMessage().has_value());
-    EXPECT_FALSE(context.problem().has_value());
+    EXPECT_FALSE(context.error().has_value());
 
     test::await(context.load(std::nullopt));
     EXPECT_FALSE(context.ticket().has_value());

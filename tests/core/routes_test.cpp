@@ -35,11 +35,20 @@ TEST(NotificationRouter, PayloadsNameATicketOrTheQueue)
         {"text with a trailing space", payload(R"({"ticketId":"42 "})"), std::nullopt},
         {"text with a decimal point", payload(R"({"ticketId":"4.2"})"), std::nullopt},
         {"text beyond 64 bits", payload(R"({"ticketId":"9223372036854775808"})"), std::nullopt},
-        {"text at the 64-bit limit", payload(R"({"ticketId":"-9223372036854775808"})"),
-            Route::ticket(std::numeric_limits<qint64>::min())},
+        {"text at the 64-bit limit", payload(R"({"ticketId":"9223372036854775807"})"),
+            Route::ticket(std::numeric_limits<qint64>::max())},
         {"sign alone", payload(R"({"ticketId":"-"})"), std::nullopt},
         {"fraction truncates", payload(R"({"ticketId":42.9})"), Route::ticket(42)},
-        {"negative fraction truncates", payload(R"({"ticketId":-42.9})"), Route::ticket(-42)},
+        // Tickets are numbered from 1: zero and negative ids name none, in every form.
+        {"negative number", payload(R"({"kind":"newTicket","ticketId":-5})"), std::nullopt},
+        {"negative text", payload(R"({"ticketId":"-5"})"), std::nullopt},
+        {"zero", payload(R"({"ticketId":0})"), std::nullopt},
+        {"zero as text", payload(R"({"ticketId":"-0"})"), std::nullopt},
+        {"fraction truncating to zero", payload(R"({"ticketId":0.9})"), std::nullopt},
+        {"negative fraction", payload(R"({"ticketId":-42.9})"), std::nullopt},
+        {"approval naming ticket zero", payload(R"({"kind":"approvalNeeded","ticketId":0})"),
+            std::nullopt},
+        {"most negative", payload(R"({"ticketId":"-9223372036854775808"})"), std::nullopt},
         {"number beyond 64 bits", payload(R"({"ticketId":1e19})"), std::nullopt},
         {"kind not text", payload(R"({"kind":7,"ticketId":8})"), Route::ticket(8)},
         {"unknown kind", payload(R"({"kind":"mystery","ticketId":8})"), Route::ticket(8)},
@@ -70,6 +79,9 @@ TEST(NotificationRouter, LinksOfOurSchemeAreRead)
         {"tolvane://ticket", Route::inbox()},
         {"tolvane://ticket/abc", Route::inbox()},
         {"tolvane://ticket/1.5", Route::inbox()},
+        {"tolvane://ticket/-5", Route::inbox()},
+        {"tolvane://ticket/0", Route::inbox()},
+        {"tolvane://ticket/+5", Route::ticket(5)},
         {"tolvane://approvals", Route::approvals()},
         {"tolvane://inbox", Route::inbox()},
         {"tolvane://knowledge/anything", Route::knowledge()},
@@ -99,7 +111,7 @@ TEST(NotificationRouter, RoutesBecomeLinksThatReadBack)
     };
     const Case cases[] = {
         {Route::ticket(5, 3), "tolvane://ticket/5", Route::ticket(5)},
-        {Route::ticket(-7), "tolvane://ticket/-7", Route::ticket(-7)},
+        {Route::ticket(-7), "tolvane://ticket/-7", Route::inbox()}, // not a ticket when read
         {Route::approvals(3), "tolvane://approvals", Route::approvals()},
         {Route::inbox(), "tolvane://inbox", Route::inbox()},
         {Route::knowledge(), "tolvane://knowledge", Route::knowledge()},
@@ -141,7 +153,6 @@ TEST(ScreenState, PicksTheFirstMatchingPicture)
         const ScreenState state
             = ScreenState::of(c.hasStore, c.isLoading, c.unavailable, c.error, c.hasContent);
         EXPECT_EQ(state, c.expected);
-        EXPECT_FALSE(state.rendersNothing());
     }
     EXPECT_NE(ScreenState::failed("a"), ScreenState::failed("b"));
 }

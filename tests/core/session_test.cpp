@@ -2,11 +2,14 @@
 
 #include "client/transport/api_error.h"
 #include "core/session/token_store.h"
+#include "core/stores/inbox_store.h"
+#include "tests/core/store_test_support.h"
 #include "tests/support/await.h"
 #include "tests/support/fake_service.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QTcpServer>
@@ -204,6 +207,7 @@ TEST_F(SessionScenarios, RestoreVerifyAdoptSwitchAndSignOut)
             .snapshotKept = true,
             .cursorKept = true,
             .requests = {meRequest}},
+        // The lost workspace's inbox page and change cursor must not reach the chosen one.
         {.name = "a saved workspace the user lost gives the service's choice",
             .storedToken = token,
             .savedWorkspace = 9,
@@ -216,9 +220,7 @@ TEST_F(SessionScenarios, RestoreVerifyAdoptSwitchAndSignOut)
             .savedWorkspaceAfter = 2,
             .role = QStringLiteral("admin"),
             .userCacheWritten = true,
-            .inboxKept = true,
             .snapshotKept = true,
-            .cursorKept = true,
             .requests = {meRequest}},
         {.name = "restore with a refused credential signs out locally",
             .storedToken = token,
@@ -492,6 +494,95 @@ TEST_F(SessionBehaviour, ObserversHearRealChangesAndEveryUserRecord)
     session->setLastError(QStringLiteral("x"));
     session->setLastError(std::nullopt);
     EXPECT_EQ(errorChanges, 2);
+}
+
+// ---- the stores of one workspace --------------------------------------------------------------
+
+const QByteArray emptyFeed = R"({"cursor":"c-9","tickets":[],"more":false,"pendingDrafts":0})";
+
+TEST_F(SessionBehaviour, AWorkspaceSwitchEndsTheOldWorkspacesStores)
+{
+    service.enqueue(Reply::data(serviceMe)); // restore: workspace 2
+    auto session = make();
+    // The application's bundle: an inbox store in every scope the session opens.
+    QPointer<InboxStore> inbox;
+    int scopeChanges = 0;
+    QObject::connect(session.get(), &Session::workspaceScopeChanged, [&] {
+        ++scopeChanges;
+        if (auto *scope = session->workspaceScope())
+            inbox = new InboxStore(session->client(), cache, defaults, scope);
+    });
+    EXPECT_EQ(session->workspaceScope(), nullptr);
+    test::await(session->restore());
+    ASSERT_TRUE(inbox);
+    EXPECT_EQ(session->workspaceScope()->workspaceId(), 2);
+
+    service.enqueue(Reply::data(emptyFeed));
+    test::await(inbox->refreshChanges());
+    ASSERT_EQ(defaults.text(QStringLiteral("changesCursor")), QString("c-9"));
+    const QPointer<InboxStore> previous = inbox;
+
+    service.enqueue(Reply::data(serviceMe)); // the user reload after the switch
+    test::await(session->switchWorkspace(1));
+    EXPECT_FALSE(previous); // ended with its workspace, cursor and all
+    ASSERT_TRUE(inbox);
+    EXPECT_EQ(session->workspaceScope()->workspaceId(), 1);
+    EXPECT_EQ(scopeChanges, 3); // opened, ended, opened
+
+    service.enqueue(Reply::data(emptyFeed));
+    test::await(inbox->refreshChanges());
+    EXPECT_TRUE(service.last().query.isEmpty()); // no cursor of workspace 2
+    EXPECT_EQ(service.last().header("x-workspace"), QByteArray("1"));
+}
+
+TEST_F(SessionBehaviour, WorkInFlightWhenItsWorkspaceEndsWritesNothingBack)
+{
+    const QByteArray page = R"({"data":[{"id":5,"subject":"s","status":"active"}],"page":1,)"
+                            R"("totalPages":1,"totalDocs":1})";
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<>(Session &)> end;
+        Reply endReply; // the device sign-out, or the user reload after a switch
+        std::function<QCoro::Task<>(InboxStore &)> work;
+        const char *workPath;
+        Reply workReply;
+    };
+    const auto signOut = [](Session &s) { return s.signOut(); };
+    const auto switchTo1 = [](Session &s) { return s.switchWorkspace(1); };
+    const auto load = [](InboxStore &inbox) { return inbox.load(true); };
+    const auto follow = [](InboxStore &inbox) -> QCoro::Task<> { co_await inbox.refreshChanges(); };
+    const Case cases[] = {
+        {"inbox page at sign-out", signOut, Reply::json("{}"), load, "/api/v1/app/tickets",
+            Reply::json(page)},
+        {"inbox page at a switch", switchTo1, Reply::data(serviceMe), load, "/api/v1/app/tickets",
+            Reply::json(page)},
+        {"change feed at sign-out", signOut, Reply::json("{}"), follow, "/api/v1/changes",
+            Reply::data(emptyFeed)},
+        {"change feed at a switch", switchTo1, Reply::data(serviceMe), follow, "/api/v1/changes",
+            Reply::data(emptyFeed)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clear();
+        test::await(tokens->write(token));
+        service.enqueue(Reply::data(serviceMe));
+        auto session = make();
+        test::await(session->restore());
+        ASSERT_NE(session->workspaceScope(), nullptr);
+        QPointer<InboxStore> inbox
+            = new InboxStore(session->client(), cache, defaults, session->workspaceScope());
+
+        service.enqueueFor(QString::fromLatin1(c.workPath), c.workReply.after(150));
+        auto work = c.work(*inbox);
+        ASSERT_TRUE(test::waitUntil([&] { return service.requests().size() == 2; }));
+        service.enqueue(c.endReply);
+        test::await(c.end(*session));
+        EXPECT_FALSE(inbox);
+
+        test::await(std::move(work)); // its reply arrives after the workspace ended
+        EXPECT_FALSE(cache.readJson(QStringLiteral("inbox")).has_value());
+        EXPECT_FALSE(defaults.contains(QStringLiteral("changesCursor")));
+    }
 }
 
 class RefusingTokenStore final : public TokenStore {

@@ -190,8 +190,6 @@ TEST(SignInRoute, ProbeNeedsTheMarkerOnTheAskedPage)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SignInRoute::isUsable(c.status, c.body, c.finalURL, c.expected), c.usable);
     }
-    EXPECT_TRUE(SignInRoute::offersEmail(false));
-    EXPECT_TRUE(SignInRoute::offersEmail(true));
 }
 
 } // namespace

@@ -169,7 +169,7 @@ TEST_F(VaultStoreTest, ForbiddenDepositDetailsFallBackToThePlainCredit)
     EXPECT_TRUE(store.credit().has_value());
     EXPECT_EQ(store.deposit(), std::nullopt);
     EXPECT_EQ(store.deniedReason(), std::nullopt);
-    EXPECT_EQ(store.autoFundUnknown(), std::nullopt); // a refused rule read is silent
+    EXPECT_EQ(store.autoFundError(), std::nullopt); // a refused rule read is silent
 }
 
 TEST_F(VaultStoreTest, BothReadsRefusedIsTheDeniedState)
@@ -216,7 +216,7 @@ TEST_F(VaultStoreTest, OtherFailuresKeepWhatIsShown)
     service.enqueue(Reply::error(500, "boom", "Rule unavailable"));
     test::await(store.load());
     EXPECT_EQ(store.error(), std::nullopt);
-    EXPECT_EQ(store.autoFundUnknown(), QStringLiteral("Rule unavailable"));
+    EXPECT_EQ(store.autoFundError(), QStringLiteral("Rule unavailable"));
     EXPECT_EQ(store.autoFund(), rule);
 }
 
@@ -226,7 +226,7 @@ TEST_F(VaultStoreTest, TopUpLinkOpensOnlyWebAddresses)
         const char *name;
         Reply reply;
         std::optional<QUrl> link;
-        std::optional<QString> problem;
+        std::optional<QString> error;
     };
     const Case cases[] = {
         {"https", Reply::data(R"({"url":" https://pay.example/s/1 "})"),
@@ -249,7 +249,7 @@ TEST_F(VaultStoreTest, TopUpLinkOpensOnlyWebAddresses)
         const auto link = test::await(store.topUpLink(25));
         ASSERT_TRUE(link.ok());
         EXPECT_EQ(*link.value, c.link);
-        EXPECT_EQ(store.topUpProblem(), c.problem);
+        EXPECT_EQ(store.topUpError(), c.error);
     }
     EXPECT_EQ(service.last().json(), json::parse(R"({"action":"topup","amountUsd":25})"));
 }
@@ -265,22 +265,22 @@ TEST_F(VaultStoreTest, DepositsStartPerNetworkAndAreForgotten)
     ASSERT_TRUE(store.intents().contains("base"));
     EXPECT_EQ(store.intents()["base"].intent.exactUsdc, QStringLiteral("20.000123"));
     EXPECT_EQ(store.intents()["base"].address, QStringLiteral("0xdep"));
-    EXPECT_FALSE(store.starting());
+    EXPECT_FALSE(store.isStarting());
 
     service.enqueue(Reply::error(403, "forbidden", "No"));
     test::await(store.startDeposit("sol", 20));
-    EXPECT_EQ(store.startProblem(), QStringLiteral("Only an admin can add credit."));
+    EXPECT_EQ(store.startError(), QStringLiteral("Only an admin can add credit."));
     service.enqueue(Reply::error(500, "boom", "Chain busy"));
     test::await(store.startDeposit("sol", 20));
-    EXPECT_EQ(store.startProblem(), QStringLiteral("Chain busy"));
+    EXPECT_EQ(store.startError(), QStringLiteral("Chain busy"));
     EXPECT_EQ(store.intents().size(), 1);
-    EXPECT_FALSE(store.starting());
+    EXPECT_FALSE(store.isStarting());
 
     int changes = 0;
     QObject::connect(&store, &VaultStore::changed, [&] { ++changes; });
     store.forgetDeposit("sol"); // nothing to remove: still told
     EXPECT_GE(changes, 1);
-    EXPECT_EQ(store.startProblem(), std::nullopt);
+    EXPECT_EQ(store.startError(), std::nullopt);
     store.forgetDeposit("base");
     EXPECT_TRUE(store.intents().isEmpty());
 }
@@ -320,7 +320,7 @@ TEST_F(VaultStoreTest, ClaimOutcomes)
         }
         test::await(store.claimDeposit("base", "  0xhash\n"));
         EXPECT_EQ(store.claimResult(), c.result);
-        EXPECT_FALSE(store.claiming());
+        EXPECT_FALSE(store.isClaiming());
         EXPECT_EQ(service.requests().size(), c.reloads ? 3 : 1);
         EXPECT_EQ(service.requests()[0].json(),
             json::parse(R"({"action":"claim-deposit","network":"base","txHash":"0xhash"})"));
