@@ -6,6 +6,7 @@
 // readers; `HelpStore` holds the index and the article bodies of the help window.
 
 #include "client/identity.h"
+#include "client/transport/reply_limits.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -76,6 +77,9 @@ public:
     const std::optional<QString> &failed() const { return failed_; }
     bool loading() const { return loading_; }
 
+    // Bounds each page read: its size and its time from sending to the last byte.
+    void setReplyLimits(ReplyLimits limits) { limits_ = limits; }
+
     // Reads the index once per store: after a good read it does nothing. Never fails.
     QCoro::Task<> loadIndex();
     // The cleaned body, fetched once and kept; nothing on any failure.
@@ -96,6 +100,7 @@ private:
 
     QPointer<QNetworkAccessManager> network_;
     QUrl kbBase_;
+    ReplyLimits limits_;
     QList<HelpArticle> articles_;
     QHash<QString, QString> bodies_;
     std::optional<QString> failed_;
