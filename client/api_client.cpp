@@ -11,8 +11,6 @@
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 
-#include <qcoro/qcoronetworkreply.h>
-
 #include <cmath>
 
 namespace tolvane {
