@@ -5,12 +5,11 @@
 #include "client/transport/api_error.h"
 #include "client/transport/log.h"
 #include "client/transport/platform.h"
+#include "client/transport/reply_reader.h"
 #include "client/transport/send.h"
 
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
-
-#include <qcoro/qcoronetworkreply.h>
 
 #include <cmath>
 
@@ -53,16 +52,6 @@ struct Exchange {
     std::optional<QString> retryAfter;
 };
 
-// Deletes the reply later unless its manager already took it down.
-struct ReplyGuard {
-    QPointer<QNetworkReply> reply;
-    ~ReplyGuard()
-    {
-        if (reply)
-            reply->deleteLater();
-    }
-};
-
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     return a.scheme() == b.scheme() && a.host() == b.host()
@@ -89,10 +78,6 @@ std::optional<PreparedRequest> redirected(
 
     PreparedRequest next = from;
     next.request.setUrl(target);
-    if (!sameOrigin(origin, target)) {
-        next.request.setRawHeader("authorization", QByteArray());
-        next.request.setRawHeader("x-workspace", QByteArray());
-    }
     // As browsers do: 303, and 301/302 after a POST, continue as a GET without the body.
     if (status == 303 || ((status == 301 || status == 302) && from.method == "POST")) {
         next.method
@@ -100,22 +85,31 @@ std::optional<PreparedRequest> redirected(
         next.body.reset();
         next.request.setRawHeader("content-type", QByteArray());
     }
+    if (!sameOrigin(origin, target)) {
+        // A body may hold a one-time code or a PKCE verifier: it never goes to another origin.
+        if (next.body)
+            throw APIError::transport(
+                QStringLiteral("The server redirected the request to another site."));
+        next.request.setRawHeader("authorization", QByteArray());
+        next.request.setRawHeader("x-workspace", QByteArray());
+    }
     return next;
 }
 
-QCoro::Task<Exchange> exchange(QPointer<QNetworkAccessManager> network, PreparedRequest prepared)
+QCoro::Task<Exchange> exchange(
+    QPointer<QNetworkAccessManager> network, PreparedRequest prepared, ReplyLimits limits)
 {
+    // One deadline for the whole exchange, every redirect included.
+    const QDeadlineTimer deadline = limits.startDeadline();
     for (int hop = 0;; ++hop) {
         if (!network)
-            throw APIError::transport(
-                QStringLiteral("The network connection is no longer available."));
-        QNetworkReply *reply = prepared.body
-            ? network->sendCustomRequest(prepared.request, prepared.method, *prepared.body)
-            : network->sendCustomRequest(prepared.request, prepared.method);
-        ReplyGuard guard{reply};
-        co_await reply;
-        if (!guard.reply)
-            throw APIError::transport(QStringLiteral("The request was cancelled."));
+            throw APIError::transport(ReplyRead::text(ReplyRead::End::Gone));
+        ReplyGuard reply(prepared.body
+                ? network->sendCustomRequest(prepared.request, prepared.method, *prepared.body)
+                : network->sendCustomRequest(prepared.request, prepared.method));
+        ReplyRead read = co_await readReply(reply.get(), limits.maxBytes, deadline);
+        if (!read.finished())
+            throw APIError::transport(read.failure());
 
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!statusAttribute.isValid()) {
@@ -125,14 +119,14 @@ QCoro::Task<Exchange> exchange(QPointer<QNetworkAccessManager> network, Prepared
         }
         const int status = statusAttribute.toInt();
         if (hop < maxRedirects) {
-            if (auto next = redirected(prepared, status, *reply)) {
+            if (auto next = redirected(prepared, status, *reply.get())) {
                 prepared = std::move(*next);
                 continue;
             }
         }
         Exchange result;
         result.status = status;
-        result.body = reply->readAll();
+        result.body = std::move(read.body);
         if (reply->hasRawHeader("retry-after"))
             result.retryAfter = QString::fromLatin1(reply->rawHeader("retry-after"));
         co_return result;
@@ -159,8 +153,9 @@ QByteArray encodeQuery(const QueryItems &items)
     return out;
 }
 
-APIClient::APIClient(std::shared_ptr<APIContext> context, QNetworkAccessManager *network)
-    : context_(std::move(context)), network_(network)
+APIClient::APIClient(
+    std::shared_ptr<APIContext> context, QNetworkAccessManager *network, ReplyLimits limits)
+    : context_(std::move(context)), network_(network), limits_(limits)
 { }
 
 PreparedRequest APIClient::prepare(const QString &method, const QString &path,
@@ -215,7 +210,7 @@ QCoro::Task<QByteArray> APIClient::sendRaw(QString method, QString path, QueryIt
 {
     // Everything that reads the client happens before the first suspension.
     PreparedRequest prepared = prepare(method, path, query, body, flags);
-    const Exchange reply = co_await exchange(network_, std::move(prepared));
+    const Exchange reply = co_await exchange(network_, std::move(prepared), limits_);
     if (reply.status >= 200 && reply.status <= 299)
         co_return reply.body;
     qCCritical(apiLog, "%s %s -> %ld", qUtf8Printable(method), qUtf8Printable(path),

@@ -11,6 +11,7 @@
 // call still in flight when its creator drops the client finishes safely.
 
 #include "client/transport/api_context.h"
+#include "client/transport/reply_limits.h"
 #include "client/transport/request.h"
 
 #include <QtCore/QByteArray>
@@ -92,8 +93,10 @@ struct ChatChannel;
 class APIClient {
 public:
     // The context is read afresh on every request; the network manager carries every transfer
-    // and is shared with other code, so the client does not own it.
-    APIClient(std::shared_ptr<APIContext> context, QNetworkAccessManager *network);
+    // and is shared with other code, so the client does not own it. `limits` bound each call's
+    // reply size and its time from sending to the last byte.
+    APIClient(std::shared_ptr<APIContext> context, QNetworkAccessManager *network,
+        ReplyLimits limits = {});
     APIClient(const APIClient &) = delete;
     APIClient &operator=(const APIClient &) = delete;
 
@@ -330,6 +333,7 @@ private:
 
     std::shared_ptr<APIContext> context_;
     QPointer<QNetworkAccessManager> network_;
+    ReplyLimits limits_;
 };
 
 } // namespace tolvane

@@ -29,7 +29,9 @@ AnyID Codec<AnyID>::decode(const QJsonValue &value)
 
 QJsonValue Codec<AnyID>::encode(const AnyID &id)
 {
-    if (const auto number = id.toInt())
+    // Only a text that a number writes back exactly may become one: "072", "+7" and "-0" would
+    // come back as other ids.
+    if (const auto number = id.toInt(); number && QString::number(*number) == id.value)
         return *number;
     return id.value;
 }

@@ -6,7 +6,7 @@ namespace tolvane {
 
 // An identifier the service sends as a JSON number or string, held as text: a number becomes its
 // decimal form, a string is kept exactly (leading zeros included). Written back as a JSON number
-// when the text is a decimal integer, else as a string.
+// when the text is exactly a number's decimal form ("72", "-3"), else as a string ("072", "+7").
 struct AnyID {
     QString value;
 

@@ -9,6 +9,7 @@ namespace tolvane {
 // The language header from the user's ordered preferred languages.
 namespace AcceptLanguage {
 // At most five tags; the second to fifth weighted 0.9 down to 0.6; "en" when there are none.
+// "C" and "POSIX" are no language and are left out.
 QString header(const QStringList &languages);
 // The header for the user's preferred languages right now.
 QString current();

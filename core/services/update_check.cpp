@@ -1,14 +1,13 @@
 #include "core/services/update_check.h"
 
 #include "client/identity.h"
+#include "client/transport/reply_reader.h"
 #include "core/services/stored_date.h"
 #include "core/stores/store_work.h"
 
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
-
-#include <qcoro/qcoronetworkreply.h>
 
 namespace tolvane {
 
@@ -166,12 +165,10 @@ QCoro::Task<> UpdateCheck::run(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 
     QPointer<UpdateCheck> self(this);
-    QPointer<QNetworkReply> reply = network_->get(request);
-    co_await reply.get();
-    if (!reply)
-        co_return;
-    reply->deleteLater();
-    if (!self || reply->error() != QNetworkReply::NoError)
+    ReplyGuard reply(network_->get(request));
+    const ReplyLimits limits = limits_;
+    ReplyRead read = co_await readReply(reply.get(), limits);
+    if (!self || !read.finished() || reply->error() != QNetworkReply::NoError)
         co_return;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || status.toInt() != 200)
@@ -179,7 +176,7 @@ QCoro::Task<> UpdateCheck::run(
 
     UpdateManifest manifest;
     try {
-        manifest = json::decodeBytes<UpdateManifest>(reply->readAll());
+        manifest = json::decodeBytes<UpdateManifest>(read.body);
     } catch (const json::DecodeError &) {
         co_return;
     }

@@ -7,6 +7,7 @@
 // and the link is offered only when it is https on the service's own web host.
 
 #include "client/json/record.h"
+#include "client/transport/reply_limits.h"
 #include "core/storage/defaults.h"
 
 #include <QtCore/QDateTime>
@@ -74,6 +75,8 @@ public:
     QCoro::Task<> run(QString currentVersion, bool isDirect, QString runningOS, QDateTime now);
     // Forgets the offer for this process; the next due check may offer it again.
     void dismiss();
+    // Bounds the manifest read: its size and its time from sending to the last byte.
+    void setReplyLimits(ReplyLimits limits) { limits_ = limits; }
 
     static bool shouldOffer(const QString &manifestVersion, const QString &current, bool isDirect,
         const QString &runningOS, const std::optional<QString> &requiresOS);
@@ -93,6 +96,7 @@ private:
     QUrl manifestURL_;
     Defaults defaults_;
     QPointer<QNetworkAccessManager> network_;
+    ReplyLimits limits_;
     std::optional<UpdateManifest> available_;
 };
 

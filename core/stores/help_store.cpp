@@ -2,6 +2,7 @@
 
 #include "client/json/record.h"
 #include "client/transport/api_error.h"
+#include "client/transport/reply_reader.h"
 #include "client/transport/request.h"
 #include "core/stores/store_support.h"
 
@@ -9,8 +10,6 @@
 #include <QtCore/QSet>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
-
-#include <qcoro/qcoronetworkreply.h>
 
 #include <algorithm>
 
@@ -95,29 +94,28 @@ struct Fetched {
 };
 
 // A plain GET: no credential and no headers of our own.
-QCoro::Task<Fetched> fetch(QPointer<QNetworkAccessManager> network, QUrl url)
+QCoro::Task<Fetched> fetch(QPointer<QNetworkAccessManager> network, QUrl url, ReplyLimits limits)
 {
     Fetched fetched;
     if (!network) {
-        fetched.failure = QStringLiteral("The network connection is no longer available.");
+        fetched.failure = ReplyRead::text(ReplyRead::End::Gone);
         co_return fetched;
     }
     QNetworkRequest request(url);
     request.setTransferTimeout(60'000);
-    QPointer<QNetworkReply> reply = network->get(request);
-    co_await reply.get();
-    if (!reply) {
-        fetched.failure = QStringLiteral("The request was cancelled.");
+    ReplyGuard reply(network->get(request));
+    ReplyRead read = co_await readReply(reply.get(), limits);
+    if (!read.finished()) {
+        fetched.failure = read.failure();
         co_return fetched;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
         fetched.status = status.toInt();
-        fetched.body = reply->readAll();
+        fetched.body = std::move(read.body);
     } else {
         fetched.failure = reply->errorString();
     }
-    reply->deleteLater();
     co_return fetched;
 }
 
@@ -269,7 +267,7 @@ QCoro::Task<> HelpStore::loadIndex()
         co_return;
     const auto run = loads_.begin(this);
     stores::setProperty(this, isLoading_, true, &HelpStore::isLoadingChanged);
-    const Fetched fetched = co_await fetch(network_, kbBase_);
+    const Fetched fetched = co_await fetch(network_, kbBase_, limits_);
     if (!run)
         co_return;
     if (!fetched.status) {
@@ -295,7 +293,7 @@ QCoro::Task<std::optional<QString>> HelpStore::body(HelpArticle article)
     if (!url)
         co_return std::nullopt;
     QPointer<HelpStore> self(this);
-    const Fetched fetched = co_await fetch(network_, *url);
+    const Fetched fetched = co_await fetch(network_, *url, limits_);
     if (fetched.status != 200)
         co_return std::nullopt;
     QString cleaned = HelpCenter::clean(QString::fromUtf8(fetched.body));

@@ -6,6 +6,7 @@
 // readers; `HelpStore` holds the index and the article bodies of the help window.
 
 #include "client/identity.h"
+#include "client/transport/reply_limits.h"
 #include "core/stores/store_work.h"
 
 #include <QtCore/QHash>
@@ -79,6 +80,9 @@ public:
     // True while the index is being read.
     bool isLoading() const { return isLoading_; }
 
+    // Bounds each page read: its size and its time from sending to the last byte.
+    void setReplyLimits(ReplyLimits limits) { limits_ = limits; }
+
     // Reads the index once per store: after a good read it does nothing. Never fails. When reads
     // overlap, only the one started last publishes.
     QCoro::Task<> loadIndex();
@@ -96,6 +100,7 @@ signals:
 private:
     QPointer<QNetworkAccessManager> network_;
     QUrl kbBase_;
+    ReplyLimits limits_;
     QList<HelpArticle> articles_;
     QHash<QString, QString> bodies_;
     std::optional<QString> error_;

@@ -32,7 +32,7 @@ TEST(AnyID, DecodesNumbersAndKeepsTextAsSent)
     }
 }
 
-TEST(AnyID, WritesDecimalIntegersAsNumbers)
+TEST(AnyID, WritesANumberOnlyWhenItsTextComesBackTheSame)
 {
     const struct {
         const char *text;
@@ -40,12 +40,20 @@ TEST(AnyID, WritesDecimalIntegersAsNumbers)
         std::optional<qint64> integer;
     } cases[] = {
         {"42", QJsonValue(qint64(42)), 42},
-        {"0012", QJsonValue(qint64(12)), 12},
-        {"+5", QJsonValue(qint64(5)), 5},
-        {"-0", QJsonValue(qint64(0)), 0},
+        {"0", QJsonValue(qint64(0)), 0},
         {"-3", QJsonValue(qint64(-3)), -3},
         {"9223372036854775807", QJsonValue(std::numeric_limits<qint64>::max()),
             std::numeric_limits<qint64>::max()},
+        {"-9223372036854775808", QJsonValue(std::numeric_limits<qint64>::min()),
+            std::numeric_limits<qint64>::min()},
+        // a number would write these back as another text, so they stay strings
+        {"0012", QJsonValue(QStringLiteral("0012")), 12},
+        {"072", QJsonValue(QStringLiteral("072")), 72},
+        {"05", QJsonValue(QStringLiteral("05")), 5},
+        {"00", QJsonValue(QStringLiteral("00")), 0},
+        {"+7", QJsonValue(QStringLiteral("+7")), 7},
+        {"-0", QJsonValue(QStringLiteral("-0")), 0},
+        {"-07", QJsonValue(QStringLiteral("-07")), -7},
         {"9223372036854775808", QJsonValue(QStringLiteral("9223372036854775808")), std::nullopt},
         {"ab", QJsonValue(QStringLiteral("ab")), std::nullopt},
         {"", QJsonValue(QString()), std::nullopt},
@@ -57,6 +65,8 @@ TEST(AnyID, WritesDecimalIntegersAsNumbers)
         const AnyID id(QString::fromLatin1(c.text));
         EXPECT_EQ(json::encode(id), c.json) << c.text;
         EXPECT_EQ(id.toInt(), c.integer) << c.text;
+        // Written and read again, it is the same id.
+        EXPECT_EQ(json::decodeBytes<AnyID>(json::encodeBytes(id)), id) << c.text;
     }
 }
 
@@ -88,9 +98,11 @@ TEST(Conventions, OptionalBodyKeysAppearOnlyWithAValue)
     setIfPresent(body, QStringLiteral("name"), std::optional<QString>(QStringLiteral("n")));
     setIfPresent(body, QStringLiteral("skipped"), std::optional<qint64>());
     setIfPresent(body, QStringLiteral("id"), std::optional<AnyID>(AnyID(QStringLiteral("0012"))));
+    setIfPresent(body, QStringLiteral("other"), std::optional<AnyID>(AnyID(qint64(12))));
     setIfPresent(
         body, QStringLiteral("tags"), std::optional<QStringList>(QStringList{QStringLiteral("a")}));
-    EXPECT_EQ(body, json::parse(R"({"always":1,"name":"n","id":12,"tags":["a"]})").toObject());
+    EXPECT_EQ(body,
+        json::parse(R"({"always":1,"name":"n","id":"0012","other":12,"tags":["a"]})").toObject());
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "client/transport/send.h"
 #include "tests/support/client_fixture.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QElapsedTimer>
 #include <QtNetwork/QTcpServer>
 
 #include <cmath>
@@ -261,7 +264,7 @@ TEST_F(Pipeline, RedirectsKeepCredentialsOnlyWithinTheOrigin)
     service.enqueue(home);
     service.enqueue(away);
 
-    ASSERT_TRUE(call("POST", "/api/v1/start", {}, RequestBody{{QStringLiteral("a"), 1}}).ok());
+    ASSERT_TRUE(call("GET", "/api/v1/start").ok());
     ASSERT_EQ(service.requests().size(), 2);
     EXPECT_EQ(service.requests().at(1).path, QStringLiteral("/api/v1/here"));
     EXPECT_TRUE(service.requests().at(1).hasHeader("authorization"));
@@ -269,11 +272,62 @@ TEST_F(Pipeline, RedirectsKeepCredentialsOnlyWithinTheOrigin)
 
     ASSERT_EQ(elsewhere.requests().size(), 1);
     const FakeService::Request &moved = elsewhere.last();
-    EXPECT_EQ(moved.method, QStringLiteral("POST"));
+    EXPECT_EQ(moved.method, QStringLiteral("GET"));
     EXPECT_EQ(moved.path, QStringLiteral("/moved"));
-    EXPECT_EQ(moved.json(), json::parse(R"({"a":1})"));
     EXPECT_FALSE(moved.hasHeader("authorization"));
     EXPECT_FALSE(moved.hasHeader("x-workspace"));
+}
+
+TEST_F(Pipeline, ABodyNeverFollowsARedirectToAnotherOrigin)
+{
+    struct Case {
+        int status;
+        const char *method;
+        bool crossOrigin;
+        // what reaches the target: nothing (the call fails), the body again, or a GET without it
+        enum { Refused, BodyAgain, GetWithoutBody } outcome;
+    };
+    const Case cases[] = {
+        {307, "POST", true, Case::Refused},
+        {308, "POST", true, Case::Refused},
+        {308, "PATCH", true, Case::Refused},
+        {301, "PATCH", true, Case::Refused}, // only a POST turns into a GET on 301/302
+        {307, "DELETE", true, Case::Refused},
+        {303, "POST", true, Case::GetWithoutBody},
+        {302, "POST", true, Case::GetWithoutBody},
+        {307, "POST", false, Case::BodyAgain},
+        {308, "PATCH", false, Case::BodyAgain},
+    };
+    const RequestBody secret{{QStringLiteral("code"), QStringLiteral("one-time")},
+        {QStringLiteral("code_verifier"), QStringLiteral("verifier")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.method
+            + (c.crossOrigin ? " to another origin" : " within the origin"));
+        FakeService elsewhere;
+        FakeService &target = c.crossOrigin ? elsewhere : service;
+        service.clear();
+        service.enqueue(FakeService::Reply{
+            c.status, {}, {{"location", target.baseURL().toEncoded() + "/api/auth/landed"}}});
+        target.enqueue(FakeService::Reply::json("{}"));
+
+        const auto outcome = call(c.method, "/api/apps/signin/token", {}, secret, {.raw = true});
+        if (c.outcome == Case::Refused) {
+            ASSERT_TRUE(outcome.error.has_value()) << outcome.unexpected.toStdString();
+            EXPECT_TRUE(outcome.error->is<APIError::Transport>());
+            EXPECT_TRUE(elsewhere.requests().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(outcome.ok()) << outcome.unexpected.toStdString();
+        const FakeService::Request &landed = target.last();
+        EXPECT_EQ(landed.path, QStringLiteral("/api/auth/landed"));
+        if (c.outcome == Case::BodyAgain) {
+            EXPECT_EQ(landed.method, QString::fromLatin1(c.method));
+            EXPECT_EQ(landed.json(), QJsonValue(secret));
+        } else {
+            EXPECT_EQ(landed.method, QStringLiteral("GET"));
+            EXPECT_TRUE(landed.body.isEmpty());
+        }
+    }
 }
 
 TEST_F(Pipeline, SeeOtherContinuesAsGetWithoutBody)
@@ -321,6 +375,90 @@ TEST_F(Pipeline, RepliesMayArriveOutOfOrder)
     test::await(std::move(slow));
     test::await(std::move(fast));
     EXPECT_EQ(finished, (QStringList{QStringLiteral("fast"), QStringLiteral("slow")}));
+}
+
+TEST_F(Pipeline, ACallEndsWhenItsNetworkManagerIsDestroyed)
+{
+    auto doomed = std::make_unique<QNetworkAccessManager>();
+    APIClient onDoomed(context, doomed.get());
+    service.enqueue(FakeService::Reply::data("{}").after(2'000));
+    auto task = APIClientProbe::send<EmptyOK>(
+        onDoomed, QStringLiteral("GET"), QStringLiteral("/slow"), {}, std::nullopt, {});
+    // Only once the request is out is the call truly in flight.
+    QDeadlineTimer arrival(5'000);
+    while (service.requests().isEmpty() && !arrival.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(service.requests().size(), 1);
+
+    doomed.reset();
+    const auto outcome = test::awaitWithin(std::move(task), 1'500);
+    ASSERT_TRUE(outcome.has_value()) << "the call never ended";
+    ASSERT_TRUE(outcome->error.has_value()) << outcome->unexpected.toStdString();
+    EXPECT_TRUE(outcome->error->is<APIError::Transport>());
+}
+
+class BoundedPipeline : public Pipeline {
+protected:
+    test::Outcome<EmptyOK> callWithin(ReplyLimits limits, const char *path = "/api/v1/a")
+    {
+        APIClient bounded(context, &network, limits);
+        return test::await(APIClientProbe::send<EmptyOK>(bounded, QStringLiteral("GET"),
+            QString::fromLatin1(path), {}, std::nullopt, {.auth = true}));
+    }
+    static APIError::Transport transportOf(const test::Outcome<EmptyOK> &outcome)
+    {
+        if (!outcome.error || !outcome.error->is<APIError::Transport>())
+            return {};
+        return *outcome.error->as<APIError::Transport>();
+    }
+};
+
+TEST_F(BoundedPipeline, AReplyPastTheSizeCapFailsAsTransport)
+{
+    const QByteArray body = R"({"data":{"ok":true}})"; // 20 bytes
+    struct Case {
+        qint64 cap;
+        int status;
+        bool fits;
+    };
+    const Case cases[] = {
+        {20, 200, true},
+        {19, 200, false},
+        // a failure reply is read whole too, and capped the same way
+        {19, 500, false},
+        {1, 200, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("cap " + std::to_string(c.cap) + ", status " + std::to_string(c.status));
+        service.enqueue(FakeService::Reply::json(body, c.status));
+        const auto outcome = callWithin({.maxBytes = c.cap});
+        if (c.fits) {
+            ASSERT_TRUE(outcome.ok());
+            EXPECT_EQ(outcome.value->ok, true);
+        } else {
+            EXPECT_EQ(
+                transportOf(outcome).text, QStringLiteral("The server's reply is too large."));
+        }
+    }
+    EXPECT_EQ(ReplyLimits{}.maxBytes, 64 * 1024 * 1024);
+}
+
+TEST_F(BoundedPipeline, ACallPastItsDeadlineFailsAsTransport)
+{
+    const QString late = QStringLiteral("The server took too long to reply.");
+    service.enqueue(FakeService::Reply::data(R"({"ok":true})").after(1'500));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(transportOf(callWithin({.deadline = std::chrono::milliseconds(150)})).text, late);
+    EXPECT_LT(clock.elapsed(), 1'200);
+
+    // The deadline covers the whole call: two hops that each fit it do not fit it together.
+    service.enqueue(FakeService::Reply{308, {}, {{"location", "/api/v1/b"}}}.after(250));
+    service.enqueue(FakeService::Reply::data(R"({"ok":true})").after(250));
+    EXPECT_EQ(transportOf(callWithin({.deadline = std::chrono::milliseconds(400)})).text, late);
+
+    service.enqueue(FakeService::Reply::data(R"({"ok":true})").after(50));
+    EXPECT_TRUE(callWithin({.deadline = std::chrono::milliseconds(5'000)}).ok());
 }
 
 TEST_F(Pipeline, AContextChangeTakesEffectWithTheNextRequest)

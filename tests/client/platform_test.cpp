@@ -18,9 +18,31 @@ TEST(AcceptLanguage, WeighsUpToFiveLanguages)
         {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
              QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g")},
             "a,b;q=0.9,c;q=0.8,d;q=0.7,e;q=0.6"},
+        // The C and POSIX locales name no language.
+        {{QStringLiteral("C")}, "en"},
+        {{QStringLiteral("POSIX")}, "en"},
+        {{QStringLiteral("C"), QStringLiteral("POSIX")}, "en"},
+        {{QStringLiteral("C"), QStringLiteral("de")}, "de"},
+        {{QStringLiteral("fr"), QStringLiteral("POSIX"), QStringLiteral("de")}, "fr,de;q=0.9"},
+        {{QStringLiteral("a"), QStringLiteral("C"), QStringLiteral("b"), QStringLiteral("c"),
+             QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")},
+            "a,b;q=0.9,c;q=0.8,d;q=0.7,e;q=0.6"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(AcceptLanguage::header(c.languages), QString::fromLatin1(c.header));
+        EXPECT_EQ(AcceptLanguage::header(c.languages), QString::fromLatin1(c.header))
+            << c.languages.join(u' ').toStdString();
+}
+
+// The tests run with LC_ALL=C.UTF-8 (see tests/CMakeLists.txt): the system's own list names the
+// C locale there.
+TEST(AcceptLanguage, TheCurrentHeaderNeverNamesTheCLocale)
+{
+    const QStringList entries = AcceptLanguage::current().split(u',');
+    for (const QString &entry : entries) {
+        const QString tag = entry.section(u';', 0, 0);
+        EXPECT_NE(tag, QStringLiteral("C"));
+        EXPECT_NE(tag, QStringLiteral("POSIX"));
+    }
 }
 
 TEST(DevicePlatform, KeepsAnyTextAndNamesThePlatforms)

@@ -290,5 +290,48 @@ TEST_F(HelpStoreTest, ADroppedStoreIsNotTouchedWhenItsReadEnds)
     EXPECT_TRUE(test::await(std::move(loading)).ok());
 }
 
+TEST_F(HelpStoreTest, ReadsStopAtTheSizeCapAndTheDeadline)
+{
+    const HelpArticle article = art("2-drafts", "Drafts");
+    const QString tooLarge = QStringLiteral("The server's reply is too large.");
+    const QString tooLong = QStringLiteral("The server took too long to reply.");
+
+    store.setReplyLimits({.maxBytes = indexPage.size() - 1});
+    service.enqueue(page(indexPage));
+    test::await(store.loadIndex());
+    EXPECT_TRUE(store.articles().isEmpty());
+    EXPECT_EQ(store.failed(), tooLarge);
+    service.enqueue(page("# Drafts\n" + QByteArray(indexPage.size(), 'x')));
+    EXPECT_FALSE(test::await(store.body(article)).value->has_value());
+
+    store.setReplyLimits({.deadline = std::chrono::milliseconds(150)});
+    service.enqueue(page(indexPage).after(1'500));
+    test::await(store.loadIndex());
+    EXPECT_TRUE(store.articles().isEmpty());
+    EXPECT_EQ(store.failed(), tooLong);
+    service.enqueue(page("# Drafts").after(1'500));
+    EXPECT_FALSE(test::await(store.body(article)).value->has_value());
+    EXPECT_TRUE(store.bodies().isEmpty());
+
+    store.setReplyLimits({.maxBytes = indexPage.size()});
+    service.enqueue(page(indexPage));
+    test::await(store.loadIndex());
+    EXPECT_EQ(store.articles().size(), 2);
+    EXPECT_FALSE(store.failed().has_value());
+}
+
+TEST_F(HelpStoreTest, AReadEndsWhenItsNetworkManagerGoes)
+{
+    auto doomed = std::make_unique<QNetworkAccessManager>();
+    HelpStore orphan(doomed.get(), service.baseURL());
+    service.enqueue(page(indexPage).after(2'000));
+    auto loading = orphan.loadIndex();
+    ASSERT_TRUE(test::waitUntil([&] { return !service.requests().isEmpty(); }));
+    doomed.reset();
+    ASSERT_TRUE(test::awaitWithin(std::move(loading), 1'500).has_value()) << "the read never ended";
+    EXPECT_FALSE(orphan.loading());
+    EXPECT_TRUE(orphan.failed().has_value());
+}
+
 } // namespace
 } // namespace tolvane

@@ -3,6 +3,7 @@
 #include "tests/support/await.h"
 #include "tests/support/fake_service.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtNetwork/QNetworkAccessManager>
 
 #include <gtest/gtest.h>
@@ -264,6 +265,30 @@ TEST_F(UpdateCheckRun, RefusedManifestsOfferNothing)
         EXPECT_EQ(check.available(), std::nullopt);
     }
     EXPECT_EQ(changes, 0);
+}
+
+TEST_F(UpdateCheckRun, AManifestPastTheSizeCapOrTheDeadlineOffersNothing)
+{
+    const QByteArray manifest = R"({"version": "1.5", "url": "https://tolvane.app/d"})";
+    check.setReplyLimits({.maxBytes = manifest.size() - 1});
+    service.enqueue(FakeService::Reply::json(manifest));
+    run();
+    EXPECT_EQ(service.requests().size(), 1);
+    EXPECT_EQ(check.available(), std::nullopt);
+
+    check.setReplyLimits({.deadline = std::chrono::milliseconds(150)});
+    service.enqueue(FakeService::Reply::json(manifest).after(1'500));
+    QElapsedTimer clock;
+    clock.start();
+    run("1.4.2", true, now.addDays(1));
+    EXPECT_LT(clock.elapsed(), 1'200);
+    EXPECT_EQ(service.requests().size(), 2);
+    EXPECT_EQ(check.available(), std::nullopt);
+
+    check.setReplyLimits({.maxBytes = manifest.size()});
+    service.enqueue(FakeService::Reply::json(manifest));
+    run("1.4.2", true, now.addDays(2));
+    EXPECT_TRUE(check.available().has_value());
 }
 
 } // namespace

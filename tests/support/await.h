@@ -5,8 +5,12 @@
 
 #include "client/transport/api_error.h"
 
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -44,12 +48,38 @@ template <typename T> QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
     co_return outcome;
 }
 
+template <typename T> struct Bounded {
+    std::optional<Outcome<T>> outcome;
+    QEventLoop loop;
+};
+
+template <typename T>
+QCoro::Task<> finishInto(QCoro::Task<T> task, std::shared_ptr<Bounded<T>> state)
+{
+    state->outcome = co_await capture(std::move(task));
+    state->loop.quit();
+}
+
 } // namespace detail
 
 // Runs the event loop until the task ends.
 template <typename T> Outcome<T> await(QCoro::Task<T> &&task)
 {
     return QCoro::waitFor(detail::capture(std::move(task)));
+}
+
+// Runs the event loop until the task ends or `ms` pass: nothing when the task is still suspended,
+// so a test of "this call ends" fails instead of hanging. A task left running finishes into
+// state of its own, never into this frame.
+template <typename T> std::optional<Outcome<T>> awaitWithin(QCoro::Task<T> &&task, int ms)
+{
+    auto state = std::make_shared<detail::Bounded<T>>();
+    auto runner = detail::finishInto(std::move(task), state);
+    if (!state->outcome) {
+        QTimer::singleShot(ms, &state->loop, &QEventLoop::quit);
+        state->loop.exec();
+    }
+    return std::move(state->outcome);
 }
 
 } // namespace tolvane::test

@@ -1,0 +1,110 @@
+#include "client/transport/reply_reader.h"
+
+#include <QtCore/QTimer>
+
+#include <chrono>
+#include <coroutine>
+#include <optional>
+#include <utility>
+
+namespace tolvane {
+
+namespace {
+
+// Suspends the reader and leaves its handle where the wake-up finds it.
+struct Parked {
+    std::coroutine_handle<> *slot;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> awaiting) noexcept { *slot = awaiting; }
+    void await_resume() const noexcept { }
+};
+
+} // namespace
+
+QString ReplyRead::text(End end)
+{
+    switch (end) {
+    case End::Finished:
+        return {};
+    case End::Gone:
+        return QStringLiteral("The network connection is no longer available.");
+    case End::TooLarge:
+        return QStringLiteral("The server's reply is too large.");
+    case End::TimedOut:
+        return QStringLiteral("The server took too long to reply.");
+    }
+    return {};
+}
+
+QCoro::Task<ReplyRead> readReply(QNetworkReply *reply, qint64 maxBytes, QDeadlineTimer deadline)
+{
+    ReplyRead read;
+    if (!reply) {
+        read.end = ReplyRead::End::Gone;
+        co_return read;
+    }
+    const QPointer<QNetworkReply> alive(reply);
+    std::optional<ReplyRead::End> end;
+    std::coroutine_handle<> parked;
+
+    // The deadline, and the one place the reader is resumed from: an end found inside a signal
+    // of the reply (or inside the destructor of its manager) restarts it at zero, so the caller
+    // goes on from the event loop. It is also the context of every connection here, so they all
+    // go with this frame.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+
+    const auto stop = [&](ReplyRead::End how) {
+        if (end)
+            return;
+        end = how;
+        wake.start(0);
+    };
+    const auto take = [&] {
+        read.body += reply->readAll();
+        if (read.body.size() > maxBytes) {
+            stop(ReplyRead::End::TooLarge);
+            reply->abort();
+        }
+    };
+
+    QObject::connect(reply, &QIODevice::readyRead, &wake, [&] {
+        if (!end)
+            take();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &wake, [&] {
+        if (end)
+            return;
+        take();
+        stop(ReplyRead::End::Finished);
+    });
+    // A reply deleted by its manager's destructor never emits finished.
+    QObject::connect(reply, &QObject::destroyed, &wake, [&] { stop(ReplyRead::End::Gone); });
+    QObject::connect(&wake, &QTimer::timeout, &wake, [&] {
+        if (!end) {
+            end = ReplyRead::End::TimedOut;
+            reply->abort();
+        }
+        if (parked)
+            std::exchange(parked, {}).resume();
+    });
+
+    if (reply->isFinished()) {
+        take();
+        stop(ReplyRead::End::Finished);
+    } else if (!deadline.isForever()) {
+        wake.start(std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline.remainingTimeAsDuration()));
+    }
+    if (!end)
+        co_await Parked{&parked};
+
+    // Finished promises a live reply: one deleted between its end and this point is gone.
+    read.end = *end == ReplyRead::End::Finished && !alive ? ReplyRead::End::Gone : *end;
+    if (read.end != ReplyRead::End::Finished)
+        read.body.clear();
+    co_return read;
+}
+
+} // namespace tolvane

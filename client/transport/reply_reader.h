@@ -1,0 +1,65 @@
+#pragma once
+
+// The one way this code reads an HTTP reply: whole, within a size cap and a deadline, and ending
+// even when the reply is destroyed underneath (its manager went away). The service pipeline, the
+// help board and the update manifest all read through here.
+
+#include "client/transport/reply_limits.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtNetwork/QNetworkReply>
+
+#include <qcoro/qcorotask.h>
+
+namespace tolvane {
+
+struct ReplyRead {
+    enum class End {
+        Finished, // the reply finished (with or without a network error) and is still alive
+        Gone,     // the reply was destroyed before it finished
+        TooLarge, // the body passed the cap; the reply was aborted
+        TimedOut, // the deadline passed; the reply was aborted
+    };
+    End end = End::Finished;
+    QByteArray body; // whole only when finished
+
+    bool finished() const { return end == End::Finished; }
+    // Why a read that did not finish stopped, for the user; empty when it finished.
+    QString failure() const { return text(end); }
+    static QString text(End end);
+};
+
+// Waits for `reply` to finish and collects its body. Aborts it once the body passes `maxBytes` or
+// `deadline` expires; stops waiting when the reply is destroyed. Resumes the caller from the event
+// loop, never from inside a signal of the reply or its manager. Never throws. After `Finished` the
+// caller may read the reply's status and headers; the reply stays the caller's to delete.
+QCoro::Task<ReplyRead> readReply(QNetworkReply *reply, qint64 maxBytes, QDeadlineTimer deadline);
+
+inline QCoro::Task<ReplyRead> readReply(QNetworkReply *reply, const ReplyLimits &limits)
+{
+    return readReply(reply, limits.maxBytes, limits.startDeadline());
+}
+
+// Holds a reply for one scope and deletes it later, unless its manager already took it down.
+class ReplyGuard {
+public:
+    explicit ReplyGuard(QNetworkReply *reply) : reply_(reply) { }
+    ~ReplyGuard()
+    {
+        if (reply_)
+            reply_->deleteLater();
+    }
+    ReplyGuard(const ReplyGuard &) = delete;
+    ReplyGuard &operator=(const ReplyGuard &) = delete;
+
+    QNetworkReply *get() const { return reply_.data(); }
+    QNetworkReply *operator->() const { return reply_.data(); }
+
+private:
+    QPointer<QNetworkReply> reply_;
+};
+
+} // namespace tolvane
