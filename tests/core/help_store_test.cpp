@@ -300,7 +300,7 @@ TEST_F(HelpStoreTest, ReadsStopAtTheSizeCapAndTheDeadline)
     service.enqueue(page(indexPage));
     test::await(store.loadIndex());
     EXPECT_TRUE(store.articles().isEmpty());
-    EXPECT_EQ(store.failed(), tooLarge);
+    EXPECT_EQ(store.error(), tooLarge);
     service.enqueue(page("# Drafts\n" + QByteArray(indexPage.size(), 'x')));
     EXPECT_FALSE(test::await(store.body(article)).value->has_value());
 
@@ -308,7 +308,7 @@ TEST_F(HelpStoreTest, ReadsStopAtTheSizeCapAndTheDeadline)
     service.enqueue(page(indexPage).after(1'500));
     test::await(store.loadIndex());
     EXPECT_TRUE(store.articles().isEmpty());
-    EXPECT_EQ(store.failed(), tooLong);
+    EXPECT_EQ(store.error(), tooLong);
     service.enqueue(page("# Drafts").after(1'500));
     EXPECT_FALSE(test::await(store.body(article)).value->has_value());
     EXPECT_TRUE(store.bodies().isEmpty());
@@ -317,7 +317,7 @@ TEST_F(HelpStoreTest, ReadsStopAtTheSizeCapAndTheDeadline)
     service.enqueue(page(indexPage));
     test::await(store.loadIndex());
     EXPECT_EQ(store.articles().size(), 2);
-    EXPECT_FALSE(store.failed().has_value());
+    EXPECT_FALSE(store.error().has_value());
 }
 
 TEST_F(HelpStoreTest, AReadEndsWhenItsNetworkManagerGoes)
@@ -329,8 +329,8 @@ TEST_F(HelpStoreTest, AReadEndsWhenItsNetworkManagerGoes)
     ASSERT_TRUE(test::waitUntil([&] { return !service.requests().isEmpty(); }));
     doomed.reset();
     ASSERT_TRUE(test::awaitWithin(std::move(loading), 1'500).has_value()) << "the read never ended";
-    EXPECT_FALSE(orphan.loading());
-    EXPECT_TRUE(orphan.failed().has_value());
+    EXPECT_FALSE(orphan.isLoading());
+    EXPECT_TRUE(orphan.error().has_value());
 }
 
 } // namespace
