@@ -15,6 +15,22 @@ function(tolvane_target target)
   endif()
 endfunction()
 
+# Most of a source's compile time is the headers it includes, so the libraries and the test
+# executables compile their sources in batches of TOLVANE_UNITY_BATCH files. Every name at file
+# scope (anonymous namespaces and file-static functions included) must be unique within its
+# target; see docs/architecture.md for the naming rule in tests.
+function(tolvane_unity target)
+  if(TOLVANE_UNITY)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON
+      UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${TOLVANE_UNITY_BATCH})
+    # A batch includes its sources like headers, so g++ takes every coroutine frame or class that
+    # holds a type from a source's anonymous namespace for an ODR hazard in a header. It is not one.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # Qt headers are the bulk of every translation unit: one precompiled header per target keeps
 # two-core builds fast.
 function(tolvane_pch target)

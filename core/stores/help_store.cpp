@@ -18,7 +18,7 @@ namespace tolvane {
 
 namespace {
 
-const char *const context = "HelpStore";
+const char *const helpContext = "HelpStore";
 
 QUrl webHost()
 {
@@ -279,7 +279,7 @@ QCoro::Task<> HelpStore::loadIndex()
     // An error page with article links is still an index: the status is not looked at.
     setArticles(HelpCenter::parseIndex(QString::fromUtf8(fetched.body)));
     if (articles_.isEmpty())
-        setFailed(stores::text(context, "The help centre could not be read."));
+        setFailed(stores::text(helpContext, "The help centre could not be read."));
     else
         setFailed(std::nullopt);
     setLoading(false);

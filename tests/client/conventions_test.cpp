@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace conventions_test {
 
 TEST(AnyID, DecodesNumbersAndKeepsTextAsSent)
 {
@@ -93,5 +93,5 @@ TEST(Conventions, OptionalBodyKeysAppearOnlyWithAValue)
     EXPECT_EQ(body, json::parse(R"({"always":1,"name":"n","id":12,"tags":["a"]})").toObject());
 }
 
-} // namespace
+} // namespace conventions_test
 } // namespace tolvane

@@ -18,7 +18,7 @@ void PrintTo(const HelpArticle &article, std::ostream *out)
     *out << article.slug.toStdString() << " \"" << article.title.toStdString() << "\"";
 }
 
-namespace {
+namespace help_store_test {
 
 using test::FakeService;
 using Articles = QList<HelpArticle>;
@@ -270,5 +270,5 @@ TEST_F(HelpStoreTest, ADroppedStoreIsNotTouchedWhenItsReadEnds)
     EXPECT_TRUE(test::await(std::move(loading)).ok());
 }
 
-} // namespace
+} // namespace help_store_test
 } // namespace tolvane

@@ -7,7 +7,7 @@
 #include <QtCore/QTemporaryDir>
 
 namespace tolvane {
-namespace {
+namespace inbox_store_test {
 
 using test::FakeService;
 using Reply = FakeService::Reply;
@@ -457,5 +457,5 @@ TEST(InboxFilter, RawValuesAndTitles)
     EXPECT_EQ(InboxStore::title(InboxStore::Filter::Spam), "Spam");
 }
 
-} // namespace
+} // namespace inbox_store_test
 } // namespace tolvane

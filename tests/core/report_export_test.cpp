@@ -10,7 +10,7 @@
 #include <cmath>
 
 namespace tolvane {
-namespace {
+namespace report_export_test {
 
 using P = ReportPresentation;
 
@@ -251,5 +251,5 @@ TEST(ReportExport, ProposesFileNames)
         u"a-2026-01-06.pdf"_qs);
 }
 
-} // namespace
+} // namespace report_export_test
 } // namespace tolvane

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace signin_links_test {
 
 TEST(SignInLink, StateAndVerifierAreRandomBase64url)
 {
@@ -194,5 +194,5 @@ TEST(SignInRoute, ProbeNeedsTheMarkerOnTheAskedPage)
     EXPECT_TRUE(SignInRoute::offersEmail(true));
 }
 
-} // namespace
+} // namespace signin_links_test
 } // namespace tolvane

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace update_check_test {
 
 using test::FakeService;
 
@@ -266,5 +266,5 @@ TEST_F(UpdateCheckRun, RefusedManifestsOfferNothing)
     EXPECT_EQ(changes, 0);
 }
 
-} // namespace
+} // namespace update_check_test
 } // namespace tolvane

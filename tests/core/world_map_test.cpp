@@ -6,7 +6,7 @@
 #include <QtCore/QSet>
 
 namespace tolvane {
-namespace {
+namespace world_map_test {
 
 TEST(WorldMap, BuiltInTablesAreWhole)
 {
@@ -55,5 +55,5 @@ TEST(WorldMap, ProjectsOntoTheBand)
     EXPECT_EQ(WorldMap::project(0, -72, 360, 140), (WorldMap::Point{180, 154}));
 }
 
-} // namespace
+} // namespace world_map_test
 } // namespace tolvane
