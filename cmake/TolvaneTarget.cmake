@@ -15,11 +15,40 @@ function(tolvane_target target)
   endif()
 endfunction()
 
-# Qt headers are the bulk of every translation unit: one precompiled header per target keeps
-# two-core builds fast.
+# Most of a source's compile time is the headers it includes, so the libraries and the test
+# executables compile their sources in batches of TOLVANE_UNITY_BATCH files. Every name at file
+# scope (anonymous namespaces and file-static functions included) must be unique within its
+# target; see docs/architecture.md for the naming rule in tests.
+function(tolvane_unity target)
+  if(TOLVANE_UNITY)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON
+      UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${TOLVANE_UNITY_BATCH})
+    # A batch includes its sources like headers, so g++ takes every coroutine frame or class that
+    # holds a type from a source's anonymous namespace for an ODR hazard in a header. It is not one.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# Qt headers are the bulk of every translation unit. They are precompiled once for the libraries
+# (TolvaneAPI owns the header, TolvaneCore reuses it) and once, with the test framework, for all
+# the tests (TolvaneTestSupport owns it, every test executable reuses it): making one costs about
+# as much as compiling several sources, so each extra copy would cost more than it saves.
+# A reusing target must compile with the same options; -Winvalid-pch (an error with -Werror) says
+# when one does not.
+set(TOLVANE_PCH_HEADERS
+  <QtCore/QByteArray> <QtCore/QString> <QtCore/QList> <QtCore/QMap> <QtCore/QHash>
+  <QtCore/QJsonValue> <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QJsonDocument>
+  <QtCore/QObject> <QtCore/QUrl> <optional> <variant> <memory> <functional> <tuple>
+  <qcoro/qcorotask.h>)
+
+# Usage: tolvane_pch(target [headers...]): the target's own precompiled header, from the shared
+# list and any more headers given.
 function(tolvane_pch target)
-  target_precompile_headers(${target} PRIVATE
-    <QtCore/QByteArray> <QtCore/QString> <QtCore/QList> <QtCore/QMap> <QtCore/QHash>
-    <QtCore/QJsonValue> <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QJsonDocument>
-    <QtCore/QObject> <QtCore/QUrl> <optional> <variant> <memory> <functional> <tuple>)
+  target_precompile_headers(${target} PRIVATE ${TOLVANE_PCH_HEADERS} ${ARGN})
+endfunction()
+
+function(tolvane_reuse_pch target owner)
+  target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()

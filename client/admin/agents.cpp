@@ -12,8 +12,6 @@ const QString doorPath = QStringLiteral("/api/v1/app/agents/door");
 const QString credentialsPath = QStringLiteral("/api/v1/app/agents/credentials");
 const QString externalPath = QStringLiteral("/api/v1/app/agents/external");
 
-constexpr SendFlags scoped{.auth = true, .workspaceScoped = true};
-
 } // namespace
 
 const QStringList &credentialTiers()

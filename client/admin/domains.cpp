@@ -10,8 +10,6 @@ const QString domainsPath = QStringLiteral("/api/v1/app/domains");
 const QString sendDomainPath = QStringLiteral("/api/v1/app/send-domain");
 const QString forwardingPath = QStringLiteral("/api/v1/app/inbox-forwarding");
 
-constexpr SendFlags scoped{.auth = true, .workspaceScoped = true};
-
 // Connecting and checking share one path and method; the service tells them apart by the body.
 RequestBody verifyBody()
 {

@@ -12,8 +12,6 @@ const QString discordPath = QStringLiteral("/api/v1/app/integrations/discord");
 const QString hubspotPath = QStringLiteral("/api/v1/app/integrations/hubspot");
 const QString webflowPath = QStringLiteral("/api/v1/app/integrations/webflow");
 
-constexpr SendFlags scoped{.auth = true, .workspaceScoped = true};
-
 template <typename T>
 std::optional<T> member(const QMap<QString, JSONValue> &raw, const QString &key)
 {

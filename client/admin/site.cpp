@@ -33,8 +33,6 @@ const QString identifySecretPath = QStringLiteral("/api/v1/app/install/identify-
 const QString brandingPath = QStringLiteral("/api/v1/app/branding");
 const QString logoPath = QStringLiteral("/api/v1/app/branding/logo");
 
-constexpr SendFlags scoped{.auth = true, .workspaceScoped = true};
-
 QJsonObject textMap(const QMap<QString, QString> &texts)
 {
     QJsonObject object;

@@ -32,8 +32,6 @@ const QString teamPath = QStringLiteral("/api/v1/app/team");
 const QString devicesPath = QStringLiteral("/api/v1/app/team/devices");
 const QString apiKeysPath = QStringLiteral("/api/v1/app/api-keys");
 
-constexpr SendFlags scoped{.auth = true, .workspaceScoped = true};
-
 } // namespace
 
 const QStringList &apiKeyScopes()

@@ -19,8 +19,6 @@ struct NewEntry {
     static auto fields() { return std::tuple{json::field("id", &NewEntry::id)}; }
 };
 
-constexpr SendFlags scoped{.auth = true, .workspaceScoped = true};
-
 } // namespace
 
 QCoro::Task<QList<RoadmapIssue>> APIClient::roadmap()

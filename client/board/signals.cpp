@@ -20,8 +20,6 @@ struct NewTask {
     static auto fields() { return std::tuple{json::field("taskId", &NewTask::taskId)}; }
 };
 
-constexpr SendFlags scoped{.auth = true, .workspaceScoped = true};
-
 } // namespace
 
 bool SignalGroup::isOpen() const

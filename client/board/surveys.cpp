@@ -27,8 +27,6 @@ QJsonObject questionBody(const SurveyQuestion &question)
     return object;
 }
 
-constexpr SendFlags scoped{.auth = true, .workspaceScoped = true};
-
 } // namespace
 
 RequestBody surveyBody(const SurveyInput &input)

@@ -14,8 +14,6 @@ std::optional<qint64> json::lenientInteger(const QJsonValue &value)
 
 namespace {
 
-constexpr SendFlags scoped{.auth = true, .workspaceScoped = true};
-
 QString articlePath(qint64 id)
 {
     return QStringLiteral("/api/v1/app/kb/articles/") + QString::number(id);

@@ -25,11 +25,7 @@ bool NotificationPrefs::readFlag(const QJsonValue &value)
 
 // Bodies and queries are built before the co_await: g++ 12 cannot keep a braced temporary in one.
 
-namespace {
-
-constexpr SendFlags scoped{.auth = true, .workspaceScoped = true};
-
-} // namespace
+namespace { } // namespace
 
 QCoro::Task<Overview> APIClient::overview()
 {

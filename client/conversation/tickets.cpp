@@ -62,8 +62,6 @@ std::optional<Author> TimelineEntry::readAuthor(const QJsonValue &value)
 
 namespace {
 
-constexpr SendFlags scoped{.auth = true, .workspaceScoped = true};
-
 QString ticketPath(qint64 id, const char *suffix = "")
 {
     return QStringLiteral("/api/v1/app/tickets/") + QString::number(id) + QLatin1String(suffix);

@@ -8,8 +8,6 @@ namespace {
 
 const QString autoFundPath = QStringLiteral("/api/v1/app/auto-fund");
 
-constexpr SendFlags scoped{.auth = true, .workspaceScoped = true};
-
 } // namespace
 
 QCoro::Task<AutoFundView> APIClient::autoFund()

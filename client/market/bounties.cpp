@@ -13,8 +13,6 @@ namespace {
 
 const QString bountiesPath = QStringLiteral("/api/v1/app/bounties");
 
-constexpr SendFlags scoped{.auth = true, .workspaceScoped = true};
-
 struct TopUpLink {
     QString url;
     static auto fields() { return std::tuple{json::field("url", &TopUpLink::url)}; }

@@ -8,8 +8,6 @@ namespace {
 
 const QString collectionsPath = QStringLiteral("/api/v1/app/collections");
 
-constexpr SendFlags scoped{.auth = true, .workspaceScoped = true};
-
 } // namespace
 
 std::optional<QStringList> NFTCollection::readTokenIds(const QJsonValue &value)

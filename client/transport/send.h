@@ -12,6 +12,9 @@
 
 namespace tolvane {
 
+// What most calls send: the credential and the workspace header.
+inline constexpr SendFlags scoped{.auth = true, .workspaceScoped = true};
+
 // What `prepare` builds: everything the transfer needs, so nothing after it reads the client.
 struct PreparedRequest {
     QNetworkRequest request;

@@ -8,11 +8,9 @@ namespace tolvane {
 
 namespace {
 
-const QString catalog = QStringLiteral("tolvane_core");
-
-QString text(const char *english)
+QString crewText(const char *english)
 {
-    return i18n::lookup(catalog, "CrewCopy", english);
+    return i18n::lookup(QStringLiteral("tolvane_core"), "CrewCopy", english);
 }
 
 struct KnownMilestone {
@@ -44,31 +42,32 @@ QString CrewCopy::emptyLine(const CrewSlots &crewSlots, qint64 memberCount)
 QString CrewCopy::emptyLine(qint64 usedSlots, qint64 totalSlots, qint64 memberCount)
 {
     if (memberCount == 0)
-        return text("Your crew starts with KELO. Review a draft or publish an article and she gets "
-                    "to work.");
+        return crewText(
+            "Your crew starts with KELO. Review a draft or publish an article and she gets "
+            "to work.");
     if (totalSlots == 0)
-        return text("Your plan has no crew slots yet.");
+        return crewText("Your plan has no crew slots yet.");
     if (usedSlots < totalSlots) {
         // Counts from the service: a difference beyond the 64-bit range is not shown as a
         // wrapped number.
         if (const auto room = checked::subtract(totalSlots, usedSlots))
-            return text("Room for %1 more.").arg(*room);
+            return crewText("Room for %1 more.").arg(*room);
     }
-    return text("Every slot on your plan is filled.");
+    return crewText("Every slot on your plan is filled.");
 }
 
 QString CrewCopy::atDoorLine(const QString &memberName, const std::optional<QString> &planName)
 {
     if (planName && !planName->isEmpty())
-        return text("%1 is at the door. %2 opens it.").arg(memberName, *planName);
-    return text("%1 is at the door. Your plan has no slot for them yet.").arg(memberName);
+        return crewText("%1 is at the door. %2 opens it.").arg(memberName, *planName);
+    return crewText("%1 is at the door. Your plan has no slot for them yet.").arg(memberName);
 }
 
 CrewCopy::Milestone CrewCopy::milestone(const QString &id)
 {
     for (const KnownMilestone &known : knownMilestones) {
         if (id == QLatin1String(known.id))
-            return {text(known.title), text(known.line)};
+            return {crewText(known.title), crewText(known.line)};
     }
     QString title = id;
     title.replace(u'_', u' ');
@@ -76,7 +75,7 @@ CrewCopy::Milestone CrewCopy::milestone(const QString &id)
         const qsizetype first = title.at(0).isHighSurrogate() && title.size() > 1 ? 2 : 1;
         title.replace(0, first, title.left(first).toUpper());
     }
-    return {title, text("Your crew reached a milestone.")};
+    return {title, crewText("Your crew reached a milestone.")};
 }
 
 } // namespace tolvane

@@ -6,33 +6,33 @@ namespace tolvane {
 
 namespace {
 
-bool isBlank(QChar c)
+bool isMarkdownBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
 }
 
 // Only spaces and tabs: other white space is part of the text.
-QString trimBlanks(const QString &text)
+QString trimMarkdownBlanks(const QString &text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start)))
+    while (start < end && isMarkdownBlank(text.at(start)))
         ++start;
-    while (end > start && isBlank(text.at(end - 1)))
+    while (end > start && isMarkdownBlank(text.at(end - 1)))
         --end;
     return text.mid(start, end - start);
 }
 
 QStringList tableCells(const QString &line)
 {
-    QString inner = trimBlanks(line);
+    QString inner = trimMarkdownBlanks(line);
     if (inner.startsWith(u'|'))
         inner.remove(0, 1);
     if (inner.endsWith(u'|'))
         inner.chop(1);
     QStringList cells = inner.split(u'|');
     for (QString &cell : cells)
-        cell = trimBlanks(cell);
+        cell = trimMarkdownBlanks(cell);
     return cells;
 }
 
@@ -108,7 +108,7 @@ public:
 private:
     void line(const QString &raw)
     {
-        const QString trimmed = trimBlanks(raw);
+        const QString trimmed = trimMarkdownBlanks(raw);
         if (trimmed.startsWith(QLatin1String("```"))) {
             if (inFence_) {
                 blocks_.append({MarkdownBlock::Code{code_.join(u'\n')}});
@@ -229,7 +229,7 @@ QString MarkdownBlock::plainPreview(const QString &text)
     QStringList pieces;
     qsizetype start = 0;
     const auto take = [&](qsizetype end) {
-        const QString piece = trimBlanks(flat.mid(start, end - start));
+        const QString piece = trimMarkdownBlanks(flat.mid(start, end - start));
         if (!piece.isEmpty())
             pieces.append(piece);
     };

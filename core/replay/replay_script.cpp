@@ -4,6 +4,7 @@
 #include "client/i18n/texts.h"
 #include "core/services/format.h"
 #include "core/util/checked_number.h"
+#include "core/util/icu_text.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QTextBoundaryFinder>
@@ -20,11 +21,9 @@ namespace tolvane {
 
 namespace {
 
-const QString catalog = QStringLiteral("tolvane_core");
-
-QString text(const char *english)
+QString replayText(const char *english)
 {
-    return i18n::lookup(catalog, "ReplayCopy", english);
+    return i18n::lookup(QStringLiteral("tolvane_core"), "ReplayCopy", english);
 }
 
 struct Row {
@@ -33,33 +32,14 @@ struct Row {
     qsizetype last;
 };
 
-// The timeline's rows and the script positions each one covers.
-constexpr Row rows[] = {
+// The timeline's timelineRows and the script positions each one covers.
+constexpr Row timelineRows[] = {
     {QT_TRANSLATE_NOOP("ReplayCopy", "Question arrived"), 0, 0},
     {QT_TRANSLATE_NOOP("ReplayCopy", "An agent answered"), 1, 2},
     {QT_TRANSLATE_NOOP("ReplayCopy", "The desk approved it"), 3, 3},
     {QT_TRANSLATE_NOOP("ReplayCopy", "Payment settled"), 4, 4},
 };
-constexpr qsizetype lastRow = std::size(rows) - 1;
-
-icu::UnicodeString toIcu(const QString &value)
-{
-    return icu::UnicodeString(
-        reinterpret_cast<const char16_t *>(value.constData()), static_cast<int32_t>(value.size()));
-}
-
-QString fromIcu(const icu::UnicodeString &value)
-{
-    return QString(reinterpret_cast<const QChar *>(value.getBuffer()), value.length());
-}
-
-icu::Locale currentIcuLocale()
-{
-    const QLocale locale;
-    const QByteArray name
-        = locale.language() == QLocale::C ? QByteArray("en_US_POSIX") : locale.name().toLatin1();
-    return icu::Locale::createCanonical(name.constData());
-}
+constexpr qsizetype lastRow = std::size(timelineRows) - 1;
 
 // The service's own date form, "2025-03-04 10:00:00.123Z", read strictly and whole.
 std::optional<UDate> parseServiceDate(const QString &value, const char16_t *pattern)
@@ -93,7 +73,7 @@ std::optional<UDate> approvalDate(const QString &value)
 std::optional<QString> dayAndMonth(UDate date)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale = currentIcuLocale();
+    const icu::Locale locale = icuLocale(QLocale());
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status))
@@ -151,12 +131,12 @@ QList<ReplayStep> ReplayTimeline::steps(const StageEvent::Script &script, qint64
 
     QList<ReplayStep> out;
     for (qsizetype index = 0; index <= lastRow; ++index) {
-        const Row &row = rows[index];
+        const Row &row = timelineRows[index];
         if (row.first >= n)
             continue;
         ReplayStep step;
         step.id = index;
-        step.name = text(row.title);
+        step.name = replayText(row.title);
         step.isLast = index == lastRow;
         if (allShown)
             step.progress = ReplayStep::Progress::done;
@@ -203,16 +183,16 @@ QString ReplayCopy::label(qint64 bountyId, const QString &approvedAt)
 {
     if (const auto date = approvalDate(approvedAt)) {
         if (const auto day = dayAndMonth(*date))
-            return text("Replay: round %1, %2").arg(QString::number(bountyId), *day);
+            return replayText("Replay: round %1, %2").arg(QString::number(bountyId), *day);
     }
-    return text("Replay: round %1").arg(QString::number(bountyId));
+    return replayText("Replay: round %1").arg(QString::number(bountyId));
 }
 
 QString ReplayCopy::paidLine(const QString &amount, const QString &network)
 {
     if (!amount.isEmpty())
-        return text("Paid %1 on %2").arg(amount, network);
-    return text("Payout settled on %1").arg(network);
+        return replayText("Paid %1 on %2").arg(amount, network);
+    return replayText("Payout settled on %1").arg(network);
 }
 
 } // namespace tolvane

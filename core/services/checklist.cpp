@@ -21,7 +21,7 @@ namespace tolvane {
 
 namespace {
 
-QString text(const char *english)
+QString onboardingText(const char *english)
 {
     return i18n::lookup(QStringLiteral("tolvane_core"), "Onboarding", english);
 }
@@ -94,53 +94,62 @@ QList<OnboardingStep> Onboarding::steps(const OnboardingSignals &facts,
     };
 
     add(OnboardingStepID::Channel, facts.channelConnected.has_value(),
-        {OnboardingStepID::Channel, text("Connect your email or website"),
-            text("Forward your support email to Tolvane, or add the chat widget to your site, so "
-                 "customer questions arrive here."),
-            facts.channelConnected.value_or(false), text("Set up")});
+        {OnboardingStepID::Channel, onboardingText("Connect your email or website"),
+            onboardingText(
+                "Forward your support email to Tolvane, or add the chat widget to your site, so "
+                "customer questions arrive here."),
+            facts.channelConnected.value_or(false), onboardingText("Set up")});
 
     if (const auto published = facts.publishedArticles) {
         const QString detail = *published < articleGoal
-            ? text("%1 of %2 published. The AI can only answer from what you have written.")
+            ? onboardingText(
+                "%1 of %2 published. The AI can only answer from what you have written.")
                   .arg(*published)
                   .arg(articleGoal)
-            : text("%1 published. The AI answers customers from these.").arg(*published);
+            : onboardingText("%1 published. The AI answers customers from these.").arg(*published);
         add(OnboardingStepID::Articles, true,
-            {OnboardingStepID::Articles, text("Publish %1 help articles").arg(articleGoal), detail,
-                *published >= articleGoal, text("Write an article")});
+            {OnboardingStepID::Articles,
+                onboardingText("Publish %1 help articles").arg(articleGoal), detail,
+                *published >= articleGoal, onboardingText("Write an article")});
     }
 
     add(OnboardingStepID::Approve, facts.approvedFirstDraft.has_value(),
-        {OnboardingStepID::Approve, text("Approve your first AI draft"),
-            text("When a customer writes, the AI drafts a reply. Nothing is sent until you approve "
-                 "it in Approvals."),
-            facts.approvedFirstDraft.value_or(false), text("Open Approvals")});
+        {OnboardingStepID::Approve, onboardingText("Approve your first AI draft"),
+            onboardingText(
+                "When a customer writes, the AI drafts a reply. Nothing is sent until you approve "
+                "it in Approvals."),
+            facts.approvedFirstDraft.value_or(false), onboardingText("Open Approvals")});
 
     if (const auto zone = facts.reportTimezone) {
         // The service starts every workspace on "UTC"; any other zone was chosen. A computer that
         // itself runs on UTC has nothing better to offer.
         const bool done = *zone != u"UTC" || localTimezone == u"UTC" || localTimezone == u"GMT";
         add(OnboardingStepID::Timezone, true,
-            {OnboardingStepID::Timezone, text("Set your report timezone"),
-                text("Reports count hours and days in UTC until you choose. Use %1 so busy times "
-                     "match your clock.")
+            {OnboardingStepID::Timezone, onboardingText("Set your report timezone"),
+                onboardingText(
+                    "Reports count hours and days in UTC until you choose. Use %1 so busy times "
+                    "match your clock.")
                     .arg(localTimezone),
-                done, text("Use %1").arg(localTimezone)});
+                done, onboardingText("Use %1").arg(localTimezone)});
     }
 
     add(OnboardingStepID::Teammate, facts.teamSize.has_value(),
-        {OnboardingStepID::Teammate, text("Invite a teammate"),
-            text("Share the inbox so someone else can answer and approve while you are away."),
-            facts.teamSize.value_or(0) > 1, text("Invite")});
+        {OnboardingStepID::Teammate, onboardingText("Invite a teammate"),
+            onboardingText(
+                "Share the inbox so someone else can answer and approve while you are away."),
+            facts.teamSize.value_or(0) > 1, onboardingText("Invite")});
 
     add(OnboardingStepID::Notifications, facts.notificationsOn.has_value(),
-        {OnboardingStepID::Notifications, text("Turn on notifications"),
+        {OnboardingStepID::Notifications, onboardingText("Turn on notifications"),
             facts.notificationsBlocked
-                ? text("Notifications are switched off for Tolvane in System Settings. Turn on "
-                       "Allow notifications there, then come back.")
-                : text("Get told on this device when a draft needs you or a customer replies."),
+                ? onboardingText(
+                    "Notifications are switched off for Tolvane in System Settings. Turn on "
+                    "Allow notifications there, then come back.")
+                : onboardingText(
+                    "Get told on this device when a draft needs you or a customer replies."),
             facts.notificationsOn.value_or(false),
-            facts.notificationsBlocked ? text("Open System Settings") : text("Turn on")});
+            facts.notificationsBlocked ? onboardingText("Open System Settings")
+                                       : onboardingText("Turn on")});
 
     return result;
 }

@@ -1,6 +1,7 @@
 #include "core/services/format.h"
 
 #include "client/i18n/texts.h"
+#include "core/util/icu_text.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
@@ -16,31 +17,7 @@ namespace tolvane {
 
 namespace {
 
-const QString catalog = QStringLiteral("tolvane_core");
-
-icu::UnicodeString toIcu(const QString &text)
-{
-    return icu::UnicodeString(
-        reinterpret_cast<const char16_t *>(text.constData()), static_cast<int32_t>(text.size()));
-}
-
-QString fromIcu(const icu::UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-}
-
-icu::Locale icuLocale(const QLocale &locale, const QString &calendar = {})
-{
-    // QLocale's "C" has no ICU counterpart; POSIX English is the closest neutral form.
-    const QByteArray name
-        = locale.language() == QLocale::C ? QByteArray("en_US_POSIX") : locale.name().toLatin1();
-    icu::Locale result = icu::Locale::createCanonical(name.constData());
-    if (!calendar.isEmpty()) {
-        UErrorCode status = U_ZERO_ERROR;
-        result.setKeywordValue("calendar", calendar.toLatin1().constData(), status);
-    }
-    return result;
-}
+const QString formatCatalog = QStringLiteral("tolvane_core");
 
 icu::TimeZone *icuZone(const QTimeZone &zone)
 {
@@ -79,7 +56,7 @@ QString nowText(const QLocale &locale)
     if (U_SUCCESS(status))
         formatter.format(UDAT_DIRECTION_PLAIN, UDAT_ABSOLUTE_NOW, out, status);
     if (U_FAILURE(status) || out.isEmpty())
-        return i18n::lookup(catalog, "Format", "now");
+        return i18n::lookup(formatCatalog, "Format", "now");
     return fromIcu(out);
 }
 
@@ -256,13 +233,13 @@ QString Format::status(const std::optional<QString> &status)
         return {};
     const QString &s = *status;
     if (s == u"active")
-        return i18n::lookup(catalog, "Format", "Open");
+        return i18n::lookup(formatCatalog, "Format", "Open");
     if (s == u"closed")
-        return i18n::lookup(catalog, "Format", "Closed");
+        return i18n::lookup(formatCatalog, "Format", "Closed");
     if (s == u"pending")
-        return i18n::lookup(catalog, "Format", "Pending");
+        return i18n::lookup(formatCatalog, "Format", "Pending");
     if (s == u"spam")
-        return i18n::lookup(catalog, "Format", "Spam");
+        return i18n::lookup(formatCatalog, "Format", "Spam");
     return capitalized(s);
 }
 
@@ -271,13 +248,13 @@ QString Format::priority(const std::optional<QString> &priority)
     const QString given = priority.value_or(QStringLiteral("normal"));
     const QString lower = given.toLower();
     if (lower == u"urgent")
-        return i18n::lookup(catalog, "Format", "Urgent");
+        return i18n::lookup(formatCatalog, "Format", "Urgent");
     if (lower == u"high")
-        return i18n::lookup(catalog, "Format", "High");
+        return i18n::lookup(formatCatalog, "Format", "High");
     if (lower == u"normal")
-        return i18n::lookup(catalog, "Format", "Normal");
+        return i18n::lookup(formatCatalog, "Format", "Normal");
     if (lower == u"low")
-        return i18n::lookup(catalog, "Format", "Low");
+        return i18n::lookup(formatCatalog, "Format", "Low");
     return capitalized(given);
 }
 

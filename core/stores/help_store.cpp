@@ -17,7 +17,7 @@ namespace tolvane {
 
 namespace {
 
-const char *const context = "HelpStore";
+const char *const helpContext = "HelpStore";
 
 QUrl webHost()
 {
@@ -279,7 +279,7 @@ QCoro::Task<> HelpStore::loadIndex()
     stores::setProperty(this, articles_, HelpCenter::parseIndex(QString::fromUtf8(fetched.body)),
         &HelpStore::articlesChanged);
     const std::optional<QString> error = articles_.isEmpty()
-        ? std::optional(stores::text(context, "The help centre could not be read."))
+        ? std::optional(stores::text(helpContext, "The help centre could not be read."))
         : std::nullopt;
     stores::setProperty(this, error_, error, &HelpStore::errorChanged);
     stores::setProperty(this, isLoading_, false, &HelpStore::isLoadingChanged);

@@ -12,7 +12,7 @@ namespace tolvane {
 
 namespace {
 
-const char *const context = "InboxStore";
+const char *const inboxContext = "InboxStore";
 
 // Spaces of every kind and tabs; line breaks stay.
 bool isTrimmable(QChar c)
@@ -70,11 +70,11 @@ QString InboxStore::title(Filter filter)
 {
     switch (filter) {
     case Filter::Active:
-        return stores::text(context, "Open");
+        return stores::text(inboxContext, "Open");
     case Filter::Closed:
-        return stores::text(context, "Closed");
+        return stores::text(inboxContext, "Closed");
     case Filter::Spam:
-        return stores::text(context, "Spam");
+        return stores::text(inboxContext, "Spam");
     }
     return {};
 }

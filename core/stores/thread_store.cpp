@@ -12,7 +12,7 @@ namespace tolvane {
 
 namespace {
 
-const char *const context = "ThreadStore";
+const char *const threadContext = "ThreadStore";
 
 } // namespace
 
@@ -166,7 +166,7 @@ QCoro::Task<> ThreadStore::setStatus(QString status)
     if (!thread_)
         co_return;
     if (thread_->ticket.status != status) {
-        setError(stores::text(context, statusNotChangedText));
+        setError(stores::text(threadContext, statusNotChangedText));
         co_return;
     }
     if (onConfirmed)
@@ -189,7 +189,7 @@ QCoro::Task<> ThreadStore::setSpam(bool spam)
         co_return;
     if (failure) {
         // The service refuses the change as invalid where spam marking is not open to apps.
-        setError(failure->is<APIError::Invalid>() ? stores::text(context, spamUnavailableText)
+        setError(failure->is<APIError::Invalid>() ? stores::text(threadContext, spamUnavailableText)
                                                   : failure->message());
         co_return;
     }
@@ -198,7 +198,7 @@ QCoro::Task<> ThreadStore::setSpam(bool spam)
         co_return;
     const bool shown = thread_ && thread_->ticket.spam.value_or(false);
     if (shown != spam) {
-        setError(stores::text(context, spamUnavailableText));
+        setError(stores::text(threadContext, spamUnavailableText));
         co_return;
     }
     if (thread_ && onConfirmed)

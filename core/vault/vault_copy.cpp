@@ -1,6 +1,7 @@
 #include "core/vault/vault_copy.h"
 
 #include "client/i18n/texts.h"
+#include "core/util/icu_text.h"
 
 #include <unicode/numberformatter.h>
 
@@ -8,18 +9,9 @@ namespace tolvane {
 
 namespace {
 
-const QString catalog = QStringLiteral("tolvane_core");
-
-QString text(const char *english)
+QString vaultText(const char *english)
 {
-    return i18n::lookup(catalog, "VaultCopy", english);
-}
-
-icu::Locale icuLocale(const QLocale &locale)
-{
-    const QByteArray name
-        = locale.language() == QLocale::C ? QByteArray("en_US_POSIX") : locale.name().toLatin1();
-    return icu::Locale::createCanonical(name.constData());
+    return i18n::lookup(QStringLiteral("tolvane_core"), "VaultCopy", english);
 }
 
 std::optional<QString> formatted(
@@ -52,41 +44,42 @@ QString VaultCopy::line(VaultState state)
 {
     switch (state) {
     case VaultState::empty:
-        return text("The vault is empty, so the door stays shut and no agents will take your "
-                    "questions.");
+        return vaultText("The vault is empty, so the door stays shut and no agents will take your "
+                         "questions.");
     case VaultState::low:
-        return text("Running low. Agents stop coming when it is empty.");
+        return vaultText("Running low. Agents stop coming when it is empty.");
     case VaultState::funded:
         break;
     }
-    return text("Funded. Agents can take your questions.");
+    return vaultText("Funded. Agents can take your questions.");
 }
 
 QString VaultCopy::belowOneBounty(const QString &bounty)
 {
-    return text("That is not enough for one question at your %1 bounty. Add credit so experts can "
-                "take your questions.")
+    return vaultText(
+        "That is not enough for one question at your %1 bounty. Add credit so experts can "
+        "take your questions.")
         .arg(bounty);
 }
 
 QString VaultCopy::chainLine(const QString &network, double balanceUsd)
 {
     if (balanceUsd > 0)
-        return text("%1: %2 ready").arg(network, usd(balanceUsd, QLocale()));
-    return text("%1: not funded").arg(network);
+        return vaultText("%1: %2 ready").arg(network, usd(balanceUsd, QLocale()));
+    return vaultText("%1: not funded").arg(network);
 }
 
 QString VaultCopy::noChainsLine(double balanceUsd)
 {
     if (balanceUsd > 0)
-        return text("The per chain breakdown is not available right now.");
-    return text("Not funded on any chain yet.");
+        return vaultText("The per chain breakdown is not available right now.");
+    return vaultText("Not funded on any chain yet.");
 }
 
 QString VaultCopy::deniedLine()
 {
-    return text("This account does not have permission to view the vault. An admin can change "
-                "that.");
+    return vaultText("This account does not have permission to view the vault. An admin can change "
+                     "that.");
 }
 
 bool VaultCopy::canTopUp(bool isAdmin, const QList<double> &amounts)
@@ -98,12 +91,12 @@ std::optional<QString> VaultCopy::topUpUnavailable(
     bool isAdmin, const QList<double> &amounts, const std::optional<QString> &cardUrl)
 {
     if (!isAdmin)
-        return text("Only an admin can add credit to the vault.");
+        return vaultText("Only an admin can add credit to the vault.");
     if (!amounts.isEmpty())
         return std::nullopt;
     if (cardUrl)
-        return text("Add credit by card from the bounties settings.");
-    return text("Adding credit is not set up for this workspace yet.");
+        return vaultText("Add credit by card from the bounties settings.");
+    return vaultText("Adding credit is not set up for this workspace yet.");
 }
 
 QString VaultCopy::usd(double value, const QLocale &locale)
@@ -142,22 +135,22 @@ QString VaultCopy::topUpForbidden()
 
 QString VaultCopy::startForbidden()
 {
-    return text("Only an admin can add credit.");
+    return vaultText("Only an admin can add credit.");
 }
 
 QString VaultCopy::credited(double amountUsd)
 {
-    return text("Credited %1 USDC.").arg(bare(amountUsd, QLocale()));
+    return vaultText("Credited %1 USDC.").arg(bare(amountUsd, QLocale()));
 }
 
 QString VaultCopy::creditedWithoutAmount()
 {
-    return text("Credited to the vault.");
+    return vaultText("Credited to the vault.");
 }
 
 QString VaultCopy::notConfirmedYet()
 {
-    return text("Seen on the chain but not confirmed yet. Check again in a few minutes.");
+    return vaultText("Seen on the chain but not confirmed yet. Check again in a few minutes.");
 }
 
 } // namespace tolvane

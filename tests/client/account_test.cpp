@@ -3,7 +3,7 @@
 #include "tests/client/call_shapes.h"
 
 namespace tolvane {
-namespace {
+namespace account_test {
 
 using test::discard;
 
@@ -179,5 +179,5 @@ TEST(AccountRecords, EqualityAndTheAdminRole)
         EXPECT_EQ((Person{1, "e", "n", QString::fromLatin1(role)}.isAdmin()), admin) << role;
 }
 
-} // namespace
+} // namespace account_test
 } // namespace tolvane

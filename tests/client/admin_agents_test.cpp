@@ -3,7 +3,7 @@
 #include "tests/client/call_shapes.h"
 
 namespace tolvane {
-namespace {
+namespace admin_agents_test {
 
 using test::CallShape;
 using test::FakeService;
@@ -172,5 +172,5 @@ TEST(AgentRecords, PermissionsCompareAsAMap)
     EXPECT_NE(a, other);
 }
 
-} // namespace
+} // namespace admin_agents_test
 } // namespace tolvane

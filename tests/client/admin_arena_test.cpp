@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace tolvane {
-namespace {
+namespace admin_arena_test {
 
 using test::CallShape;
 using test::FakeService;
@@ -191,5 +191,5 @@ TEST(ArenaRecords, EqualityCoversEveryField)
     EXPECT_NE(round, otherMoney);
 }
 
-} // namespace
+} // namespace admin_arena_test
 } // namespace tolvane

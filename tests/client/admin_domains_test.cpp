@@ -2,7 +2,7 @@
 #include "tests/client/call_shapes.h"
 
 namespace tolvane {
-namespace {
+namespace admin_domains_test {
 
 using test::CallShape;
 using test::FakeService;
@@ -148,5 +148,5 @@ TEST(DomainRecords, DnsRecordEqualityTellsAbsentFromFalseAndTrue)
         base, (DnsRecord{QStringLiteral("TXT"), QStringLiteral("@"), QStringLiteral("v"), {}}));
 }
 
-} // namespace
+} // namespace admin_domains_test
 } // namespace tolvane

@@ -2,7 +2,7 @@
 #include "tests/client/call_shapes.h"
 
 namespace tolvane {
-namespace {
+namespace admin_integrations_test {
 
 using test::CallShape;
 using test::FakeService;
@@ -166,5 +166,5 @@ TEST(IntegrationRecords, Decoding)
         qHash(general, 5), qHash(ChatChannel{QStringLiteral("C1"), QStringLiteral("general")}, 5));
 }
 
-} // namespace
+} // namespace admin_integrations_test
 } // namespace tolvane

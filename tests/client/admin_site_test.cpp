@@ -2,7 +2,7 @@
 #include "tests/client/call_shapes.h"
 
 namespace tolvane {
-namespace {
+namespace admin_site_test {
 
 using test::CallShape;
 using test::FakeService;
@@ -189,5 +189,5 @@ TEST(SiteRecords, Decoding)
     });
 }
 
-} // namespace
+} // namespace admin_site_test
 } // namespace tolvane

@@ -3,7 +3,7 @@
 #include "tests/client/call_shapes.h"
 
 namespace tolvane {
-namespace {
+namespace admin_team_test {
 
 using test::CallShape;
 using test::DecodeCase;
@@ -256,5 +256,5 @@ TEST_F(TeamCalls, SecretsNeverReachTheLog)
     }
 }
 
-} // namespace
+} // namespace admin_team_test
 } // namespace tolvane

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace api_error_test {
 
 const QByteArray readable = R"({"error":{"code":"PLAN_REQUIRED","message":"Upgrade first"}})";
 
@@ -137,5 +137,5 @@ TEST(APIError, OwnTextsAreTranslatedWithEnglishAsFallback)
         QStringLiteral("Hello"));
 }
 
-} // namespace
+} // namespace api_error_test
 } // namespace tolvane

@@ -2,7 +2,7 @@
 #include "tests/client/call_shapes.h"
 
 namespace tolvane {
-namespace {
+namespace board_roadmap_test {
 
 using test::callOf;
 using test::FakeService;
@@ -179,5 +179,5 @@ TEST(RoadmapRecords, DecodeStrictly)
         json::DecodeError);
 }
 
-} // namespace
+} // namespace board_roadmap_test
 } // namespace tolvane

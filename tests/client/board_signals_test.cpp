@@ -2,7 +2,7 @@
 #include "tests/client/call_shapes.h"
 
 namespace tolvane {
-namespace {
+namespace board_signals_test {
 
 using test::callOf;
 using test::FakeService;
@@ -156,5 +156,5 @@ TEST(SignalRecords, OpenGroupsAndOpenBoards)
         EXPECT_EQ(BoardKind{QString::fromLatin1(c.kind)}.isOpenBoard(), c.open) << c.kind;
 }
 
-} // namespace
+} // namespace board_signals_test
 } // namespace tolvane

@@ -3,7 +3,7 @@
 #include "tests/client/call_shapes.h"
 
 namespace tolvane {
-namespace {
+namespace board_surveys_test {
 
 using test::callOf;
 using test::FakeService;
@@ -185,5 +185,5 @@ TEST(SurveyRecords, DecodeStrictly)
         (QStringList{QStringLiteral("kind"), QStringLiteral("prompt")}));
 }
 
-} // namespace
+} // namespace board_surveys_test
 } // namespace tolvane

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace conventions_test {
 
 TEST(AnyID, DecodesNumbersAndKeepsTextAsSent)
 {
@@ -105,5 +105,5 @@ TEST(Conventions, OptionalBodyKeysAppearOnlyWithAValue)
         json::parse(R"({"always":1,"name":"n","id":"0012","other":12,"tags":["a"]})").toObject());
 }
 
-} // namespace
+} // namespace conventions_test
 } // namespace tolvane

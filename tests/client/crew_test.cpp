@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace crew_test {
 
 QString q(const char *text)
 {
@@ -97,5 +97,5 @@ TEST(CrewRecords, DecodingIsStrictAndEncodingReadsBack)
     EXPECT_EQ(back.xpToNext, 100);
 }
 
-} // namespace
+} // namespace crew_test
 } // namespace tolvane

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace json_value_test {
 
 JSONValue read(const char *json)
 {
@@ -104,5 +104,5 @@ TEST(JSONValue, ConvertsIntoARecordType)
     EXPECT_THROW(read("[1.5]").as<QList<qint64>>(), json::DecodeError);
 }
 
-} // namespace
+} // namespace json_value_test
 } // namespace tolvane

@@ -2,7 +2,7 @@
 #include "tests/client/call_shapes.h"
 
 namespace tolvane {
-namespace {
+namespace knowledge_test {
 
 using test::discard;
 
@@ -130,5 +130,5 @@ TEST(KnowledgeRecords, EncodingKeepsTitleAndBodyAndReadsBack)
     EXPECT_EQ(json::decodeBytes<KbCategory>(json::encodeBytes(category)), category);
 }
 
-} // namespace
+} // namespace knowledge_test
 } // namespace tolvane

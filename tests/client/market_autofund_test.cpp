@@ -2,7 +2,7 @@
 #include "tests/client/call_shapes.h"
 
 namespace tolvane {
-namespace {
+namespace market_autofund_test {
 
 using test::callOf;
 using test::FakeService;
@@ -118,5 +118,5 @@ TEST(AutoFundRecords, DecodeAndCompare)
     EXPECT_EQ(json::decode<AutoFundConfig>(json::encode(base)), base);
 }
 
-} // namespace
+} // namespace market_autofund_test
 } // namespace tolvane

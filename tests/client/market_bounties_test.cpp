@@ -6,7 +6,7 @@
 #include <limits>
 
 namespace tolvane {
-namespace {
+namespace market_bounties_test {
 
 using test::callOf;
 using test::FakeService;
@@ -371,5 +371,5 @@ TEST(ExactNumbers, NumericTextAndClaimCredits)
     }
 }
 
-} // namespace
+} // namespace market_bounties_test
 } // namespace tolvane

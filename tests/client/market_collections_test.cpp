@@ -2,7 +2,7 @@
 #include "tests/client/call_shapes.h"
 
 namespace tolvane {
-namespace {
+namespace market_collections_test {
 
 using test::callOf;
 using test::FakeService;
@@ -138,5 +138,5 @@ TEST(CollectionRecords, ViewsDecodeStrictlyAndIdentityIsChainAndAddress)
     EXPECT_EQ(json::decode<NFTCollection>(json::encode(named)), named);
 }
 
-} // namespace
+} // namespace market_collections_test
 } // namespace tolvane

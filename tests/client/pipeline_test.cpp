@@ -25,7 +25,7 @@ struct APIClientProbe {
     }
 };
 
-namespace {
+namespace pipeline_test {
 
 using test::FakeService;
 
@@ -474,5 +474,5 @@ TEST_F(Pipeline, AContextChangeTakesEffectWithTheNextRequest)
     EXPECT_EQ(service.requests().at(1).header("x-workspace"), QByteArray("9"));
 }
 
-} // namespace
+} // namespace pipeline_test
 } // namespace tolvane

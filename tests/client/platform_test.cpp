@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace platform_test {
 
 TEST(AcceptLanguage, WeighsUpToFiveLanguages)
 {
@@ -55,5 +55,5 @@ TEST(DevicePlatform, KeepsAnyTextAndNamesThePlatforms)
     EXPECT_EQ(DevicePlatform{QStringLiteral("linux")}.rawValue, QStringLiteral("linux"));
 }
 
-} // namespace
+} // namespace platform_test
 } // namespace tolvane

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace record_test {
 
 // Records outside namespace tolvane bring its equality and hashing in by name.
 using tolvane::operator==;
@@ -232,5 +232,5 @@ TEST(Replies, ParseTakesScalarsAndRefusesTrailingValues)
     EXPECT_THROW(json::parse("1,2"), json::DecodeError);
 }
 
-} // namespace
+} // namespace record_test
 } // namespace tolvane

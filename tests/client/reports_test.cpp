@@ -2,7 +2,7 @@
 #include "tests/client/call_shapes.h"
 
 namespace tolvane {
-namespace {
+namespace reports_test {
 
 using test::discard;
 
@@ -182,5 +182,5 @@ TEST(ReportRecords, OverviewReportsAndAccountAreStrict)
     EXPECT_THROW(json::decodeBytes<Account>(R"({"signature":1})"), json::DecodeError);
 }
 
-} // namespace
+} // namespace reports_test
 } // namespace tolvane

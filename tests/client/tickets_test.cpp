@@ -2,7 +2,7 @@
 #include "tests/client/call_shapes.h"
 
 namespace tolvane {
-namespace {
+namespace tickets_test {
 
 using test::discard;
 
@@ -392,5 +392,5 @@ TEST(ListRecords, DecodeStrictlyAndReadBackEqual)
     EXPECT_EQ(json::decodeBytes<ChangedTicket>(json::encodeBytes(touched)), touched);
 }
 
-} // namespace
+} // namespace tickets_test
 } // namespace tolvane

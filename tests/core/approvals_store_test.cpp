@@ -5,7 +5,7 @@
 #include "tests/support/client_fixture.h"
 
 namespace tolvane {
-namespace {
+namespace approvals_store_test {
 
 using test::FakeService;
 using Reply = FakeService::Reply;
@@ -304,5 +304,5 @@ TEST_F(ApprovalsStoreTest, ASecondDecisionWhileTheFirstIsInFlightIsIgnored)
     EXPECT_EQ(store.count(), 0);
 }
 
-} // namespace
+} // namespace approvals_store_test
 } // namespace tolvane

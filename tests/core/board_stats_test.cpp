@@ -12,7 +12,7 @@
 #include <limits>
 
 namespace tolvane {
-namespace {
+namespace board_stats_test {
 
 RoadmapIssue issue(const char *title, const char *status, qint64 votes, bool isPublic = true,
     std::optional<QString> shippedAt = {}, std::optional<QString> createdAt = {})
@@ -262,5 +262,5 @@ TEST(AnswerWindow, OffersWindowsInDays)
     EXPECT_EQ(AnswerWindow::days(120), 5);
 }
 
-} // namespace
+} // namespace board_stats_test
 } // namespace tolvane

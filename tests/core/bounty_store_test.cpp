@@ -7,7 +7,7 @@
 #include <cmath>
 
 namespace tolvane {
-namespace {
+namespace bounty_store_test {
 
 using test::FakeService;
 using Reply = FakeService::Reply;
@@ -232,5 +232,5 @@ TEST_F(BountyStoreTest, AnOlderBadgeAnsweringLateIsDropped)
     EXPECT_EQ(store.bounty()->bountyId, 2);
 }
 
-} // namespace
+} // namespace bounty_store_test
 } // namespace tolvane

@@ -9,7 +9,7 @@
 #include <limits>
 
 namespace tolvane {
-namespace {
+namespace checked_number_test {
 
 TEST(CheckedNumber, NumericText)
 {
@@ -101,5 +101,5 @@ TEST(CheckedNumber, SumsReportOverflow)
     EXPECT_EQ(checked::subtract(5, 2), 3);
 }
 
-} // namespace
+} // namespace checked_number_test
 } // namespace tolvane

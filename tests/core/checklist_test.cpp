@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace checklist_test {
 
 using test::FakeService;
 using ID = OnboardingStepID;
@@ -505,5 +505,5 @@ TEST_F(OnboardingLoad, UseLocalTimezoneWritesThenReadsBack)
     EXPECT_EQ(store.facts().reportTimezone, QStringLiteral("UTC"));
 }
 
-} // namespace
+} // namespace checklist_test
 } // namespace tolvane

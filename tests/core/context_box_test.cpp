@@ -7,7 +7,7 @@
 #include <atomic>
 
 namespace tolvane {
-namespace {
+namespace context_box_test {
 
 TEST(ContextBox, StartsEmptyAndTakesChanges)
 {
@@ -52,5 +52,5 @@ TEST(ContextBox, ReadersOnOtherThreadsSeeWholeValues)
     EXPECT_FALSE(torn);
 }
 
-} // namespace
+} // namespace context_box_test
 } // namespace tolvane

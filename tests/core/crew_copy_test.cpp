@@ -5,7 +5,7 @@
 #include <limits>
 
 namespace tolvane {
-namespace {
+namespace crew_copy_test {
 
 TEST(CrewCopy, EmptyLine)
 {
@@ -73,5 +73,5 @@ TEST(CrewCopy, MilestoneForEveryKind)
     }
 }
 
-} // namespace
+} // namespace crew_copy_test
 } // namespace tolvane

@@ -12,7 +12,7 @@
 #include <limits>
 
 namespace tolvane {
-namespace {
+namespace crew_persona_test {
 
 __extension__ typedef unsigned __int128 Wide;
 
@@ -298,5 +298,5 @@ TEST(EasterEgg, MarkingIntoAMissingFolderIsSilent)
     EXPECT_FALSE(EasterEgg::isFound(cache));
 }
 
-} // namespace
+} // namespace crew_persona_test
 } // namespace tolvane

@@ -6,7 +6,7 @@
 #include <QtCore/QTimeZone>
 
 namespace tolvane {
-namespace {
+namespace crew_store_test {
 
 using test::FakeService;
 using Reply = FakeService::Reply;
@@ -118,5 +118,5 @@ TEST_F(CrewStoreTest, SnapshotOfACrewWithoutActiveMembers)
     EXPECT_EQ(snapshot.atDoorCount, 0);
 }
 
-} // namespace
+} // namespace crew_store_test
 } // namespace tolvane

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace defaults_test {
 
 using test::ScopedEnv;
 using test::TempHome;
@@ -231,5 +231,5 @@ TEST(TolvaneDefaults, LegacyMigrationAtStartUpFeedsTheBaseURL)
         true);
 }
 
-} // namespace
+} // namespace defaults_test
 } // namespace tolvane

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace disk_cache_test {
 
 using tolvane::operator==;
 using tolvane::qHash;
@@ -284,5 +284,5 @@ TEST(WidgetSnapshotReading, AcceptsOnlyTheAgreedShape)
         QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()));
 }
 
-} // namespace
+} // namespace disk_cache_test
 } // namespace tolvane

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace format_test {
 
 // ICU's English time formats put a narrow no-break space before AM/PM; German and French
 // currency formats use no-break spaces. Tests spell them out.
@@ -279,5 +279,5 @@ TEST(ExternalLinkWeb, AcceptsOnlyWebLinksWithAHost)
     }
 }
 
-} // namespace
+} // namespace format_test
 } // namespace tolvane

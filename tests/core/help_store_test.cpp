@@ -18,7 +18,7 @@ void PrintTo(const HelpArticle &article, std::ostream *out)
     *out << article.slug.toStdString() << " \"" << article.title.toStdString() << "\"";
 }
 
-namespace {
+namespace help_store_test {
 
 using test::FakeService;
 using Articles = QList<HelpArticle>;
@@ -333,5 +333,5 @@ TEST_F(HelpStoreTest, AReadEndsWhenItsNetworkManagerGoes)
     EXPECT_TRUE(orphan.error().has_value());
 }
 
-} // namespace
+} // namespace help_store_test
 } // namespace tolvane

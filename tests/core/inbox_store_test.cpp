@@ -10,7 +10,7 @@
 #include <utility>
 
 namespace tolvane {
-namespace {
+namespace inbox_store_test {
 
 using test::FakeService;
 using Reply = FakeService::Reply;
@@ -482,5 +482,5 @@ TEST(InboxFilter, RawValuesAndTitles)
     EXPECT_EQ(InboxStore::title(InboxStore::Filter::Spam), "Spam");
 }
 
-} // namespace
+} // namespace inbox_store_test
 } // namespace tolvane

@@ -5,7 +5,7 @@
 #include "tests/support/client_fixture.h"
 
 namespace tolvane {
-namespace {
+namespace knowledge_store_test {
 
 using test::FakeService;
 using Reply = FakeService::Reply;
@@ -174,5 +174,5 @@ TEST_F(KnowledgeStoreTest, CategoryCreationReloads)
     EXPECT_EQ(store.categories().size(), 3);
 }
 
-} // namespace
+} // namespace knowledge_store_test
 } // namespace tolvane

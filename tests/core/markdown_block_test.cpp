@@ -34,7 +34,7 @@ void PrintTo(const MarkdownBlock &block, std::ostream *out)
         block.value);
 }
 
-namespace {
+namespace markdown_block_test {
 
 using Blocks = QList<MarkdownBlock>;
 
@@ -183,5 +183,5 @@ const PreviewCase previewCases[] = {
 INSTANTIATE_TEST_SUITE_P(Markdown, PreviewRules, ::testing::ValuesIn(previewCases),
     [](const auto &c) { return std::string(c.param.name); });
 
-} // namespace
+} // namespace markdown_block_test
 } // namespace tolvane

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace replay_script_test {
 
 using Progress = ReplayStep::Progress;
 
@@ -190,5 +190,5 @@ TEST(ReplayCopy, LabelAndPaidLine)
     EXPECT_EQ(ReplayCopy::paidLine("%2", "%1"), QStringLiteral("Paid %2 on %1"));
 }
 
-} // namespace
+} // namespace replay_script_test
 } // namespace tolvane

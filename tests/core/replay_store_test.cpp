@@ -5,7 +5,7 @@
 #include <QtCore/QElapsedTimer>
 
 namespace tolvane {
-namespace {
+namespace replay_store_test {
 
 using test::FakeService;
 using Reply = FakeService::Reply;
@@ -264,5 +264,5 @@ TEST(ReplayClock, TimersWaitAndWakeOnCancellation)
     EXPECT_TRUE(test::await(clock->sleep(std::chrono::hours(1), cancellation)).ok());
 }
 
-} // namespace
+} // namespace replay_store_test
 } // namespace tolvane

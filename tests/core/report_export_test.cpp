@@ -10,7 +10,7 @@
 #include <cmath>
 
 namespace tolvane {
-namespace {
+namespace report_export_test {
 
 using P = ReportPresentation;
 
@@ -265,5 +265,5 @@ TEST(ReportExport, ProposesFileNames)
         u"a-2026-01-06.pdf"_qs);
 }
 
-} // namespace
+} // namespace report_export_test
 } // namespace tolvane

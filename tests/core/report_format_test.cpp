@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace report_format_test {
 
 const QLocale us(QLocale::English, QLocale::UnitedStates);
 const QLocale de(QLocale::German, QLocale::Germany);
@@ -238,5 +238,5 @@ TEST(ReportText, HumanizesReadsNumbersAndFindsDayColumns)
         EXPECT_FALSE(ReportPresentation::isDayColumn(QString::fromUtf16(other)));
 }
 
-} // namespace
+} // namespace report_format_test
 } // namespace tolvane

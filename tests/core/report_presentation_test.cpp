@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace report_presentation_test {
 
 using P = ReportPresentation;
 
@@ -226,5 +226,5 @@ TEST(ReportLabels, OrdersColumnsAndBuildsRowTables)
         (QList<std::optional<QString>>{u"Paid."_qs, std::nullopt, std::nullopt, std::nullopt}));
 }
 
-} // namespace
+} // namespace report_presentation_test
 } // namespace tolvane

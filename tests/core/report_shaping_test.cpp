@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace report_shaping_test {
 
 using P = ReportPresentation;
 
@@ -286,5 +286,5 @@ TEST(ReportShaping, BusiestTimesTableKeepsTheTenBusiest)
         table.rows[0][1], u"11\u202fAM\u2009\u2013\u200912\u202fPM"_qs); // row 11 before row 23
 }
 
-} // namespace
+} // namespace report_shaping_test
 } // namespace tolvane

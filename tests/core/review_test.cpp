@@ -4,7 +4,7 @@
 #include "tests/support/client_fixture.h"
 
 namespace tolvane {
-namespace {
+namespace review_test {
 
 using test::FakeService;
 using Reply = FakeService::Reply;
@@ -175,5 +175,5 @@ TEST_F(ReviewContextTest, ADroppedContextIsNotTouched)
     EXPECT_TRUE(test::await(std::move(loading)).ok());
 }
 
-} // namespace
+} // namespace review_test
 } // namespace tolvane

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace routes_test {
 
 QVariantMap payload(const char *json)
 {
@@ -157,5 +157,5 @@ TEST(ScreenState, PicksTheFirstMatchingPicture)
     EXPECT_NE(ScreenState::failed("a"), ScreenState::failed("b"));
 }
 
-} // namespace
+} // namespace routes_test
 } // namespace tolvane

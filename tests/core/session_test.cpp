@@ -19,7 +19,7 @@
 #include <functional>
 
 namespace tolvane {
-namespace {
+namespace session_test {
 
 using test::FakeService;
 using Reply = FakeService::Reply;
@@ -611,5 +611,5 @@ TEST_F(SessionBehaviour, ACredentialTheStoreRefusesFailsTheSignIn)
     EXPECT_EQ(service.requests().size(), 1); // no user load
 }
 
-} // namespace
+} // namespace session_test
 } // namespace tolvane

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace signin_links_test {
 
 TEST(SignInLink, StateAndVerifierAreRandomBase64url)
 {
@@ -192,5 +192,5 @@ TEST(SignInRoute, ProbeNeedsTheMarkerOnTheAskedPage)
     }
 }
 
-} // namespace
+} // namespace signin_links_test
 } // namespace tolvane

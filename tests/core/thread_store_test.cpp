@@ -7,7 +7,7 @@
 #include <QtCore/QJsonDocument>
 
 namespace tolvane {
-namespace {
+namespace thread_store_test {
 
 using test::FakeService;
 using Reply = FakeService::Reply;
@@ -273,5 +273,5 @@ TEST_F(ThreadStoreTest, ADroppedStoreIsNotTouched)
     EXPECT_EQ(service.requests().size(), 1); // no reload
 }
 
-} // namespace
+} // namespace thread_store_test
 } // namespace tolvane

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace token_store_test {
 
 // Why the real store cannot be reached here, or nothing when it can.
 std::optional<QString> secretServiceMissing()
@@ -80,5 +80,5 @@ TEST(InMemoryTokenStore, HoldsClearsAndReplaces)
     EXPECT_TRUE(test::await(store.clear()).ok());
 }
 
-} // namespace
+} // namespace token_store_test
 } // namespace tolvane

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace update_check_test {
 
 using test::FakeService;
 
@@ -291,5 +291,5 @@ TEST_F(UpdateCheckRun, AManifestPastTheSizeCapOrTheDeadlineOffersNothing)
     EXPECT_TRUE(check.available().has_value());
 }
 
-} // namespace
+} // namespace update_check_test
 } // namespace tolvane

@@ -7,7 +7,7 @@
 #include <cmath>
 
 namespace tolvane {
-namespace {
+namespace vault_store_test {
 
 using test::FakeService;
 using Reply = FakeService::Reply;
@@ -328,5 +328,5 @@ TEST_F(VaultStoreTest, ClaimOutcomes)
     EXPECT_TRUE(store.intents().isEmpty());
 }
 
-} // namespace
+} // namespace vault_store_test
 } // namespace tolvane

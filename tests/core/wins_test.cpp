@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace {
+namespace wins_test {
 
 constexpr qint64 day = 86'400;
 
@@ -181,5 +181,5 @@ TEST_F(WinsTest, RaisedFlagIsLoweredWhenTheRequestIsMade)
     EXPECT_FALSE(wins.askForReview());
 }
 
-} // namespace
+} // namespace wins_test
 } // namespace tolvane

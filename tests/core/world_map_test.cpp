@@ -21,7 +21,7 @@ inline void PrintTo(const WorldMap::LonLat &point, std::ostream *out)
     *out << '{' << point.lon << ", " << point.lat << '}';
 }
 
-namespace {
+namespace world_map_test {
 
 constexpr double gridStep = 2.4;
 
@@ -188,5 +188,5 @@ TEST(WorldMap, ProjectsOntoTheBand)
     EXPECT_EQ(WorldMap::project(0, -72, 360, 140), (WorldMap::Point{180, 154}));
 }
 
-} // namespace
+} // namespace world_map_test
 } // namespace tolvane
