@@ -24,10 +24,14 @@ QPointer<AppDelegate> &sharedDelegate()
 // The service keeps the token; whether it took it changes nothing here.
 QCoro::Task<> registerToken(APIClient &client, QString hex)
 {
+    // Made before the await: g++ 12 mishandles an argument with a destructor inside one.
+    QCoro::Task<> registering
+        = client.registerPush(std::move(hex), QString::fromLatin1(AppDelegate::pushEnvironment));
     try {
-        co_await client.registerPush(
-            std::move(hex), QString::fromLatin1(AppDelegate::pushEnvironment));
-    } catch (const APIError &) { }
+        co_await std::move(registering);
+    } catch (const APIError &) {
+        // Not logged, not retried, not shown.
+    }
 }
 
 } // namespace

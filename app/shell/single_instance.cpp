@@ -166,13 +166,14 @@ QCoro::Task<bool> SingleInstance::handOver(QString link)
     if (path.isEmpty())
         co_return false;
     QLocalSocket socket;
+    auto awaitable = qCoro(socket);
     // The first start may hold the lock a moment before it listens: a refused connection is
     // tried again for about a second.
     bool connected = false;
     for (int attempt = 0; attempt < 10 && !connected; ++attempt) {
         socket.connectToServer(path, QIODevice::WriteOnly);
         if (socket.state() == QLocalSocket::ConnectingState)
-            co_await qCoro(socket).waitForConnected(1s);
+            co_await awaitable.waitForConnected(1s);
         connected = socket.state() == QLocalSocket::ConnectedState;
         if (!connected) {
             socket.abort();
@@ -183,7 +184,7 @@ QCoro::Task<bool> SingleInstance::handOver(QString link)
         co_return false;
     socket.write(message);
     while (socket.bytesToWrite() > 0) {
-        const auto written = co_await qCoro(socket).waitForBytesWritten(2s);
+        const auto written = co_await awaitable.waitForBytesWritten(2s);
         if (!written)
             co_return false;
     }

@@ -72,7 +72,9 @@ QCoro::Task<> GrowStore::refresh(Key key)
 
     std::optional<QString> failure;
     try {
-        co_await fetch(key, run);
+        // Made before the await: g++ 12 mishandles an argument with a destructor inside one.
+        QCoro::Task<> fetching = fetch(key, run);
+        co_await std::move(fetching);
     } catch (const APIError &error) {
         failure = error.message();
     } catch (const std::exception &error) {
