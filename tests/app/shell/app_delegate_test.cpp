@@ -164,7 +164,7 @@ TEST_F(AppDelegateTest, PermissionAnswersDecideRegistration)
         EXPECT_EQ(registrations, c.registrations);
         ASSERT_EQ(tokenRequests().size(), c.tokensSent);
         if (c.tokensSent) {
-            const auto &request = tokenRequests().constFirst();
+            const FakeService::Request request = tokenRequests().constFirst();
             EXPECT_EQ(request.method, "PATCH");
             EXPECT_EQ(request.json().toObject(),
                 (QJsonObject{
