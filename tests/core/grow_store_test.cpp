@@ -242,6 +242,8 @@ TEST_F(GrowStoreTest, AStoreGoneDuringARefreshIsLeftAlone)
     gone.reset();
     const auto outcome = test::await(std::move(running));
     EXPECT_TRUE(outcome.ok());
+    // The configuration call still runs on its own; it ends without a store to write to.
+    test::waitUntil([] { return false; }, 300);
 }
 
 } // namespace
