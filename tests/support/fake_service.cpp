@@ -49,6 +49,8 @@ struct FakeService::Impl {
     QQueue<Reply> queue;
     QHash<QString, QQueue<Reply>> byPath;
     QHash<QString, Reply> routes; // "METHOD path"
+    Handler handler;
+    bool recording = true;
     Reply fallback = Reply::error(404, "not_scripted", "no reply was scripted for this request");
 };
 
@@ -86,7 +88,7 @@ FakeService::Reply FakeService::Reply::error(
     return json(R"({"error":{"code":")" + code + R"(","message":")" + message + "\"}}", status);
 }
 
-FakeService::FakeService() : impl_(std::make_unique<Impl>())
+FakeService::FakeService(quint16 port) : impl_(std::make_unique<Impl>())
 {
     impl_->server.setMissingHandler(
         [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
@@ -96,15 +98,25 @@ FakeService::FakeService() : impl_(std::make_unique<Impl>())
             recorded.query = request.url().query(QUrl::FullyEncoded).toLatin1();
             recorded.headers = request.headers();
             recorded.body = request.body();
-            impl_->requests.append(recorded);
+            if (impl_->recording)
+                impl_->requests.append(recorded);
 
-            // One-off replies for this path first, then standing routes, then the general queue.
-            QQueue<Reply> &forPath = impl_->byPath[recorded.path];
+            // One-off replies for this path first, then standing routes, then the general queue,
+            // then the handler.
             const QString routeKey = recorded.method + u' ' + recorded.path;
-            const Reply reply = !forPath.isEmpty() ? forPath.dequeue()
-                : impl_->routes.contains(routeKey) ? impl_->routes.value(routeKey)
-                : !impl_->queue.isEmpty()          ? impl_->queue.dequeue()
-                                                   : impl_->fallback;
+            const auto scripted = [&]() -> std::optional<Reply> {
+                if (const auto it = impl_->byPath.find(recorded.path);
+                    it != impl_->byPath.end() && !it->isEmpty())
+                    return it->dequeue();
+                if (const auto it = impl_->routes.constFind(routeKey); it != impl_->routes.cend())
+                    return *it;
+                if (!impl_->queue.isEmpty())
+                    return impl_->queue.dequeue();
+                if (impl_->handler)
+                    return impl_->handler(recorded);
+                return std::nullopt;
+            };
+            const Reply reply = scripted().value_or(impl_->fallback);
             // Written by hand so any status (299, 300, ...) and any header set can be scripted.
             QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
             for (const auto &[key, value] : reply.headers)
@@ -123,7 +135,7 @@ FakeService::FakeService() : impl_(std::make_unique<Impl>())
             else
                 send();
         });
-    impl_->port = impl_->server.listen(QHostAddress::LocalHost, 0);
+    impl_->port = impl_->server.listen(QHostAddress::LocalHost, port);
     if (impl_->port == 0)
         throw std::runtime_error("the fake service could not listen on 127.0.0.1");
 }
@@ -153,6 +165,16 @@ void FakeService::enqueueFor(const QString &path, Reply reply)
 void FakeService::route(const QString &method, const QString &path, Reply reply)
 {
     impl_->routes.insert(method + u' ' + path, std::move(reply));
+}
+
+void FakeService::setHandler(Handler handler)
+{
+    impl_->handler = std::move(handler);
+}
+
+void FakeService::setRecording(bool recording)
+{
+    impl_->recording = recording;
 }
 
 void FakeService::setFallback(Reply reply)

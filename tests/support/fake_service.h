@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -13,7 +14,8 @@
 namespace tolvane::test {
 
 // The hosted service's stand-in: an HTTP server on 127.0.0.1 in the test process that records
-// every request and answers with scripted replies. Nothing of the client is mocked.
+// every request and answers with scripted replies. Nothing of the client is mocked. The
+// development service (tools/dev-service) is this server with a handler that keeps state.
 class FakeService {
 public:
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
@@ -50,7 +52,12 @@ public:
         static Reply error(int status, const QByteArray &code, const QByteArray &message);
     };
 
-    FakeService();
+    // Answers what no scripted reply claims; nothing leaves the request to the fallback.
+    using Handler = std::function<std::optional<Reply>(const Request &)>;
+
+    // Listens on 127.0.0.1 at `port`, any free port when 0. Throws std::runtime_error when it
+    // cannot listen.
+    explicit FakeService(quint16 port = 0);
     ~FakeService();
     FakeService(const FakeService &) = delete;
     FakeService &operator=(const FakeService &) = delete;
@@ -68,6 +75,11 @@ public:
     // A standing reply for every request to one method and path (before the queue), for
     // concurrent requests whose arrival order is not fixed.
     void route(const QString &method, const QString &path, Reply reply);
+    // Asked after the scripted replies (per path, routes, queue) and before the fallback.
+    void setHandler(Handler handler);
+    // Whether `requests()` keeps what arrives (on by default); a long-running service turns it
+    // off.
+    void setRecording(bool recording);
 
     const QList<Request> &requests() const;
     const Request &last() const;

@@ -1,0 +1,347 @@
+#include "app/shell/app_router.h"
+
+#include "client/i18n/texts.h"
+#include "core/stores/store_work.h"
+
+#include <iterator>
+
+namespace tolvane {
+
+namespace {
+
+struct SectionInfo {
+    Section section;
+    const char *raw;
+    const char *title;
+    const char *subtitle;
+    const char *symbol;
+    bool bountyGroup;
+    const char *summary;
+};
+
+// In declared order; `allSections` and the lookups below read this one table.
+constexpr SectionInfo sectionTable[] = {
+    {Section::inbox, "inbox", QT_TRANSLATE_NOOP("AppRouter", "Inbox"),
+        QT_TRANSLATE_NOOP("AppRouter", "Customer conversations"), "tray.full", false,
+        QT_TRANSLATE_NOOP("AppRouter",
+            "Every customer conversation, from email, chat and your website widget. Open one to "
+            "read it and reply.")},
+    {Section::approvals, "approvals", QT_TRANSLATE_NOOP("AppRouter", "Approvals"),
+        QT_TRANSLATE_NOOP("AppRouter", "AI replies to check"), "checkmark.seal", false,
+        QT_TRANSLATE_NOOP("AppRouter",
+            "Replies your AI crew drafted. Nothing reaches a customer until you approve it. "
+            "Approve, edit or reject each one.")},
+    {Section::knowledge, "knowledge", QT_TRANSLATE_NOOP("AppRouter", "Knowledge"),
+        QT_TRANSLATE_NOOP("AppRouter", "Articles the AI answers from"), "book", false,
+        QT_TRANSLATE_NOOP("AppRouter",
+            "Your help articles. The AI answers customers from these, so keep them accurate and "
+            "add one for every question it could not answer.")},
+    {Section::reports, "reports", QT_TRANSLATE_NOOP("AppRouter", "Reports"),
+        QT_TRANSLATE_NOOP("AppRouter", "How your support is doing"), "chart.bar", false,
+        QT_TRANSLATE_NOOP("AppRouter",
+            "How your support is doing: how many tickets come in, how fast they are answered, "
+            "and how much the AI handles.")},
+    {Section::crew, "crew", QT_TRANSLATE_NOOP("AppRouter", "Crew"),
+        QT_TRANSLATE_NOOP("AppRouter", "Your AI agents and their level"), "person.3", true,
+        QT_TRANSLATE_NOOP("AppRouter",
+            "Your AI agents. KELO drafts the replies you approve, and the others help her. The "
+            "crew gains experience as you approve drafts and publish articles, and each new "
+            "level can bring a new agent onto the desk.")},
+    {Section::replay, "replay", QT_TRANSLATE_NOOP("AppRouter", "Replay"),
+        QT_TRANSLATE_NOOP("AppRouter", "Replays of paid answers"), "play.rectangle", true,
+        QT_TRANSLATE_NOOP("AppRouter",
+            "When your AI cannot answer a question, you can offer it as a paid bounty to outside "
+            "experts. Replay plays back a finished round: the question, the winning answer, your "
+            "approval and the payment.")},
+    {Section::vault, "vault", QT_TRANSLATE_NOOP("AppRouter", "Vault"),
+        QT_TRANSLATE_NOOP("AppRouter", "Credit for paid answers"), "banknote", true,
+        QT_TRANSLATE_NOOP("AppRouter",
+            "Credit in USDC that pays outside experts for bounty answers. Each answered question "
+            "uses one bounty from this balance. Add credit here, or set a standing order to top "
+            "it up.")},
+    {Section::roadmap, "roadmap", QT_TRANSLATE_NOOP("AppRouter", "Roadmap"),
+        QT_TRANSLATE_NOOP("AppRouter", "Ideas customers vote on"), "map", false,
+        QT_TRANSLATE_NOOP("AppRouter",
+            "Your public feedback board. Customers suggest ideas and vote on them; you set each "
+            "one's status as it moves from open to planned, in progress and shipped.")},
+    {Section::changelog, "changelog", QT_TRANSLATE_NOOP("AppRouter", "Changelog"),
+        QT_TRANSLATE_NOOP("AppRouter", "What shipped, for customers"), "sparkles", false,
+        QT_TRANSLATE_NOOP("AppRouter",
+            "Announcements of what shipped. Published entries appear on your board's changelog "
+            "and in the widget's What's new.")},
+    {Section::surveys, "surveys", QT_TRANSLATE_NOOP("AppRouter", "Surveys"),
+        QT_TRANSLATE_NOOP("AppRouter", "Ratings and questions"), "list.clipboard", false,
+        QT_TRANSLATE_NOOP("AppRouter",
+            "Ask customers how it went. A survey asks one question after a conversation, or "
+            "becomes a longer form on its own page when you add questions.")},
+    {Section::signalsView, "signals", QT_TRANSLATE_NOOP("AppRouter", "Signals"),
+        QT_TRANSLATE_NOOP("AppRouter", "Errors your customers hit"), "waveform.path.ecg", false,
+        QT_TRANSLATE_NOOP("AppRouter",
+            "Errors from your customers' browsers and your server, grouped so one broken page "
+            "shows up as one signal, before the tickets arrive.")},
+    {Section::settings, "settings", QT_TRANSLATE_NOOP("AppRouter", "Settings"),
+        QT_TRANSLATE_NOOP("AppRouter", "Workspace, team and billing"), "gearshape", false,
+        QT_TRANSLATE_NOOP("AppRouter",
+            "Your workspace, team, notifications, AI agents, billing and the website widget.")},
+};
+
+struct PageInfo {
+    SettingsPage page;
+    const char *raw;
+    const char *title;
+    const char *symbol;
+};
+
+constexpr PageInfo pageTable[] = {
+    {SettingsPage::workspace, "workspace", QT_TRANSLATE_NOOP("SettingsPage", "Workspace"),
+        "building.2"},
+    {SettingsPage::team, "team", QT_TRANSLATE_NOOP("SettingsPage", "Team"), "person.2"},
+    {SettingsPage::devices, "devices", QT_TRANSLATE_NOOP("SettingsPage", "Devices"),
+        "laptopcomputer.and.iphone"},
+    {SettingsPage::install, "install", QT_TRANSLATE_NOOP("SettingsPage", "Install"),
+        "chevron.left.forwardslash.chevron.right"},
+    {SettingsPage::branding, "branding", QT_TRANSLATE_NOOP("SettingsPage", "Branding"),
+        "paintpalette"},
+    {SettingsPage::domains, "domains", QT_TRANSLATE_NOOP("SettingsPage", "Custom domain"), "globe"},
+    {SettingsPage::email, "email", QT_TRANSLATE_NOOP("SettingsPage", "Email"), "envelope"},
+    {SettingsPage::integrations, "integrations", QT_TRANSLATE_NOOP("SettingsPage", "Integrations"),
+        "puzzlepiece.extension"},
+    {SettingsPage::collections, "collections", QT_TRANSLATE_NOOP("SettingsPage", "Collections"),
+        "square.stack.3d.up"},
+    {SettingsPage::agents, "agents", QT_TRANSLATE_NOOP("SettingsPage", "Agents"), "cpu"},
+    {SettingsPage::apiKeys, "apiKeys", QT_TRANSLATE_NOOP("SettingsPage", "API keys"), "key"},
+    {SettingsPage::bounties, "bounties", QT_TRANSLATE_NOOP("SettingsPage", "Bounties"),
+        "dollarsign.circle"},
+    {SettingsPage::account, "account", QT_TRANSLATE_NOOP("SettingsPage", "Account"),
+        "person.crop.circle"},
+    {SettingsPage::notifications, "notifications",
+        QT_TRANSLATE_NOOP("SettingsPage", "Notifications"), "bell"},
+};
+
+const SectionInfo &info(Section section)
+{
+    return sectionTable[static_cast<int>(section)];
+}
+
+const PageInfo &info(SettingsPage page)
+{
+    return pageTable[static_cast<int>(page)];
+}
+
+QString appText(const char *context, const char *english)
+{
+    return i18n::lookup(QStringLiteral("tolvane_app"), context, english);
+}
+
+// The tables are indexed by the enumerations: their order must stay the declared order.
+constexpr bool tablesInOrder()
+{
+    for (int i = 0; i < static_cast<int>(std::size(sectionTable)); ++i) {
+        if (static_cast<int>(sectionTable[i].section) != i)
+            return false;
+    }
+    for (int i = 0; i < static_cast<int>(std::size(pageTable)); ++i) {
+        if (static_cast<int>(pageTable[i].page) != i)
+            return false;
+    }
+    return std::size(sectionTable) == 12 && std::size(pageTable) == 14;
+}
+static_assert(tablesInOrder());
+
+} // namespace
+
+QList<Section> allSections()
+{
+    QList<Section> out;
+    for (const SectionInfo &entry : sectionTable)
+        out.append(entry.section);
+    return out;
+}
+
+QList<SettingsPage> allSettingsPages()
+{
+    QList<SettingsPage> out;
+    for (const PageInfo &entry : pageTable)
+        out.append(entry.page);
+    return out;
+}
+
+QString rawValue(Section section)
+{
+    return QString::fromLatin1(info(section).raw);
+}
+
+QString rawValue(SettingsPage page)
+{
+    return QString::fromLatin1(info(page).raw);
+}
+
+std::optional<Section> sectionFromRaw(const QString &raw)
+{
+    for (const SectionInfo &entry : sectionTable) {
+        if (raw == QLatin1String(entry.raw))
+            return entry.section;
+    }
+    return std::nullopt;
+}
+
+std::optional<SettingsPage> settingsPageFromRaw(const QString &raw)
+{
+    for (const PageInfo &entry : pageTable) {
+        if (raw == QLatin1String(entry.raw))
+            return entry.page;
+    }
+    return std::nullopt;
+}
+
+QString title(Section section)
+{
+    return appText("AppRouter", info(section).title);
+}
+
+QString subtitle(Section section)
+{
+    return appText("AppRouter", info(section).subtitle);
+}
+
+QString summary(Section section)
+{
+    return appText("AppRouter", info(section).summary);
+}
+
+QString title(SettingsPage page)
+{
+    return appText("SettingsPage", info(page).title);
+}
+
+QString symbol(Section section)
+{
+    return QString::fromLatin1(info(section).symbol);
+}
+
+QString symbol(SettingsPage page)
+{
+    return QString::fromLatin1(info(page).symbol);
+}
+
+bool isBountyGroup(Section section)
+{
+    return info(section).bountyGroup;
+}
+
+AppRouter::AppRouter(QObject *parent) : QObject(parent) { }
+
+void AppRouter::setSection(Section section)
+{
+    stores::setProperty(this, section_, section, &AppRouter::sectionChanged);
+}
+
+void AppRouter::setTicketId(std::optional<qint64> id)
+{
+    stores::setProperty(this, ticketId_, id, &AppRouter::ticketIdChanged);
+}
+
+void AppRouter::setArticleId(std::optional<qint64> id)
+{
+    stores::setProperty(this, articleId_, id, &AppRouter::articleIdChanged);
+}
+
+void AppRouter::setRoadmapId(std::optional<QString> id)
+{
+    stores::setProperty(this, roadmapId_, std::move(id), &AppRouter::roadmapIdChanged);
+}
+
+void AppRouter::setChangelogId(std::optional<QString> id)
+{
+    stores::setProperty(this, changelogId_, std::move(id), &AppRouter::changelogIdChanged);
+}
+
+void AppRouter::setSurveyId(std::optional<QString> id)
+{
+    stores::setProperty(this, surveyId_, std::move(id), &AppRouter::surveyIdChanged);
+}
+
+void AppRouter::setSignalId(std::optional<QString> id)
+{
+    stores::setProperty(this, signalId_, std::move(id), &AppRouter::signalIdChanged);
+}
+
+void AppRouter::setReportId(std::optional<QString> id)
+{
+    stores::setProperty(this, reportId_, std::move(id), &AppRouter::reportIdChanged);
+}
+
+void AppRouter::setReportTitle(QString title)
+{
+    stores::setProperty(this, reportTitle_, std::move(title), &AppRouter::reportTitleChanged);
+}
+
+void AppRouter::setDraftId(std::optional<qint64> id)
+{
+    stores::setProperty(this, draftId_, id, &AppRouter::draftIdChanged);
+}
+
+void AppRouter::setApprovalsOneAtATime(bool oneAtATime)
+{
+    stores::setProperty(
+        this, approvalsOneAtATime_, oneAtATime, &AppRouter::approvalsOneAtATimeChanged);
+}
+
+void AppRouter::setReportsAreFree(bool free)
+{
+    stores::setProperty(this, reportsAreFree_, free, &AppRouter::reportsAreFreeChanged);
+}
+
+void AppRouter::setShowNewTicket(bool show)
+{
+    stores::setProperty(this, showNewTicket_, show, &AppRouter::showNewTicketChanged);
+}
+
+void AppRouter::setSettingsPage(std::optional<SettingsPage> page)
+{
+    stores::setProperty(this, settingsPage_, page, &AppRouter::settingsPageChanged);
+}
+
+void AppRouter::setShowWelcome(bool show)
+{
+    stores::setProperty(this, showWelcome_, show, &AppRouter::showWelcomeChanged);
+}
+
+void AppRouter::setHelpSlug(std::optional<QString> slug)
+{
+    stores::setProperty(this, helpSlug_, std::move(slug), &AppRouter::helpSlugChanged);
+}
+
+void AppRouter::setPendingWorkspace(std::optional<qint64> workspace)
+{
+    stores::setProperty(this, pendingWorkspace_, workspace, &AppRouter::pendingWorkspaceChanged);
+}
+
+void AppRouter::open(const Route &route)
+{
+    switch (route.kind()) {
+    case Route::Kind::ticket:
+        setSection(Section::inbox);
+        setTicketId(route.ticketId());
+        setPendingWorkspace(route.workspace());
+        break;
+    case Route::Kind::approvals:
+        setSection(Section::approvals);
+        setPendingWorkspace(route.workspace());
+        break;
+    case Route::Kind::inbox:
+        setSection(Section::inbox);
+        break;
+    case Route::Kind::knowledge:
+        setSection(Section::knowledge);
+        break;
+    case Route::Kind::reports:
+        setSection(Section::reports);
+        break;
+    case Route::Kind::settings:
+        setSection(Section::settings);
+        break;
+    }
+}
+
+} // namespace tolvane

@@ -1,0 +1,175 @@
+#pragma once
+
+// The one navigation model of the application: which section the main window shows, what is
+// selected in each section, which sheets are up, which settings page and help article are asked
+// for, and which workspace the user asked to switch to. Sidebar, menus, screens, links and tapped
+// notifications all go through it. Main thread only; nothing of it is saved.
+
+#include "core/services/routes.h"
+
+#include <QtCore/QHashFunctions>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace tolvane {
+
+// The sections of the main window, in the sidebar's order. Qt reserves the word "signals", so the
+// signals section is `signalsView` here; its raw value is still "signals".
+enum class Section {
+    inbox,
+    approvals,
+    knowledge,
+    reports,
+    crew,
+    replay,
+    vault,
+    roadmap,
+    changelog,
+    surveys,
+    signalsView,
+    settings,
+};
+
+// The pages of the settings section, in their list order.
+enum class SettingsPage {
+    workspace,
+    team,
+    devices,
+    install,
+    branding,
+    domains,
+    email,
+    integrations,
+    collections,
+    agents,
+    apiKeys,
+    bounties,
+    account,
+    notifications,
+};
+
+inline size_t qHash(Section section, size_t seed = 0)
+{
+    return ::qHash(static_cast<int>(section), seed);
+}
+inline size_t qHash(SettingsPage page, size_t seed = 0)
+{
+    return ::qHash(static_cast<int>(page), seed);
+}
+
+// Every case in declared order.
+QList<Section> allSections();
+QList<SettingsPage> allSettingsPages();
+
+// The raw value ("inbox", ..., "signals", ..., "settings"), also the case's id.
+QString rawValue(Section section);
+QString rawValue(SettingsPage page);
+// The case whose raw value is exactly `raw` (case-sensitive); nothing for any other text.
+std::optional<Section> sectionFromRaw(const QString &raw);
+std::optional<SettingsPage> settingsPageFromRaw(const QString &raw);
+
+// Localized texts, English when no translation is there.
+QString title(Section section);
+QString subtitle(Section section);
+QString summary(Section section);
+QString title(SettingsPage page);
+// The icon name ("tray.full", "gearshape", ...); never localized.
+QString symbol(Section section);
+QString symbol(SettingsPage page);
+// Crew, replay and vault: shown without a list column.
+bool isBountyGroup(Section section);
+
+class AppRouter : public QObject {
+    Q_OBJECT
+
+public:
+    using Section = tolvane::Section;
+
+    explicit AppRouter(QObject *parent = nullptr);
+
+    Section section() const { return section_; }
+    std::optional<qint64> ticketId() const { return ticketId_; }
+    std::optional<qint64> articleId() const { return articleId_; }
+    const std::optional<QString> &roadmapId() const { return roadmapId_; }
+    const std::optional<QString> &changelogId() const { return changelogId_; }
+    const std::optional<QString> &surveyId() const { return surveyId_; }
+    const std::optional<QString> &signalId() const { return signalId_; }
+    const std::optional<QString> &reportId() const { return reportId_; }
+    const QString &reportTitle() const { return reportTitle_; }
+    std::optional<qint64> draftId() const { return draftId_; }
+    bool approvalsOneAtATime() const { return approvalsOneAtATime_; }
+    bool reportsAreFree() const { return reportsAreFree_; }
+    bool showNewTicket() const { return showNewTicket_; }
+    std::optional<SettingsPage> settingsPage() const { return settingsPage_; }
+    bool showWelcome() const { return showWelcome_; }
+    const std::optional<QString> &helpSlug() const { return helpSlug_; }
+    std::optional<qint64> pendingWorkspace() const { return pendingWorkspace_; }
+
+    // Each setter stores silently when the value is equal and emits its field's signal once when
+    // it differs.
+    void setSection(Section section);
+    void setTicketId(std::optional<qint64> id);
+    void setArticleId(std::optional<qint64> id);
+    void setRoadmapId(std::optional<QString> id);
+    void setChangelogId(std::optional<QString> id);
+    void setSurveyId(std::optional<QString> id);
+    void setSignalId(std::optional<QString> id);
+    void setReportId(std::optional<QString> id);
+    void setReportTitle(QString title);
+    void setDraftId(std::optional<qint64> id);
+    void setApprovalsOneAtATime(bool oneAtATime);
+    void setReportsAreFree(bool free);
+    void setShowNewTicket(bool show);
+    void setSettingsPage(std::optional<SettingsPage> page);
+    void setShowWelcome(bool show);
+    void setHelpSlug(std::optional<QString> slug);
+    void setPendingWorkspace(std::optional<qint64> workspace);
+
+    // Applies a link's or a tapped notification's destination. A ticket route selects the inbox
+    // and the ticket; ticket and approvals routes also record the workspace they name (none when
+    // they name none). Nothing else changes: other selections, sheets and pages stay.
+    void open(const Route &route);
+
+signals:
+    void sectionChanged();
+    void ticketIdChanged();
+    void articleIdChanged();
+    void roadmapIdChanged();
+    void changelogIdChanged();
+    void surveyIdChanged();
+    void signalIdChanged();
+    void reportIdChanged();
+    void reportTitleChanged();
+    void draftIdChanged();
+    void approvalsOneAtATimeChanged();
+    void reportsAreFreeChanged();
+    void showNewTicketChanged();
+    void settingsPageChanged();
+    void showWelcomeChanged();
+    void helpSlugChanged();
+    void pendingWorkspaceChanged();
+
+private:
+    Section section_ = Section::inbox;
+    std::optional<qint64> ticketId_;
+    std::optional<qint64> articleId_;
+    std::optional<QString> roadmapId_;
+    std::optional<QString> changelogId_;
+    std::optional<QString> surveyId_;
+    std::optional<QString> signalId_;
+    std::optional<QString> reportId_;
+    QString reportTitle_;
+    std::optional<qint64> draftId_;
+    bool approvalsOneAtATime_ = true;
+    bool reportsAreFree_ = false;
+    bool showNewTicket_ = false;
+    std::optional<SettingsPage> settingsPage_;
+    bool showWelcome_ = false;
+    std::optional<QString> helpSlug_;
+    std::optional<qint64> pendingWorkspace_;
+};
+
+} // namespace tolvane

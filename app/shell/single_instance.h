@@ -1,0 +1,82 @@
+#pragma once
+
+// One running application per user. The first process to start claims a lock and listens on a
+// local socket that only this user can reach; a later `tolvane <link>` finds the lock taken,
+// hands its link over through the socket and ends. The desktop starts the program for every
+// link of the "tolvane" scheme, so this is how links reach the running application.
+//
+// The receiving side accepts only a link of the "tolvane" scheme of bounded size; anything else
+// is dropped without echoing it, since a link may carry a sign-in code.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QLockFile>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace tolvane {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    // A link longer than this (in UTF-8 bytes) is refused on both sides.
+    static constexpr qsizetype maxLinkBytes = 4096;
+    // A connection that sends no complete link within this time is dropped.
+    static constexpr int receiveTimeoutMs = 3000;
+
+    enum class Role {
+        unclaimed, // `claim()` not called yet
+        primary,   // this process listens
+        secondary, // another process of this user listens: hand over and end
+        alone,     // no socket could be set up safely; run without hand-over
+    };
+    Q_ENUM(Role)
+
+    // The socket of this user: in `$XDG_RUNTIME_DIR`, else in a folder of this user's own (0700)
+    // in the temporary folder. Empty when neither can be had safely (the temporary one exists but
+    // belongs to someone else or is open to others).
+    static QString defaultSocketPath();
+
+    // `socketPath` names the socket; its lock is the same path with ".lock". An empty path makes
+    // every claim `alone`.
+    explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    const QString &socketPath() const { return socketPath_; }
+    Role role() const { return role_; }
+
+    // Decides the role once; later calls answer the same. A primary removes a socket left behind
+    // by a process that died, then listens with access for this user only.
+    Role claim();
+
+    // From a secondary: hands `link` to the primary; an empty link only asks it to come forward.
+    // True when the primary took the whole message. Never blocks: waits on the event loop.
+    QCoro::Task<bool> handOver(QString link);
+
+signals:
+    // In the primary: a link of the "tolvane" scheme that another start handed over.
+    void linkReceived(const QString &link);
+    // In the primary: another start without a link.
+    void activationRequested();
+
+private:
+    void accept();
+    void read(QLocalSocket *socket);
+    void finish(QLocalSocket *socket);
+
+    QString socketPath_;
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer *server_ = nullptr;
+    QHash<QLocalSocket *, QByteArray> pending_;
+    Role role_ = Role::unclaimed;
+};
+
+} // namespace tolvane

@@ -1,0 +1,331 @@
+#include "app/shell/app_delegate.h"
+
+#include "app/shell/app_router.h"
+#include "app/shell/desktop_notifications.h"
+#include "tests/app/shell/shell_fixture.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
+#include <QtDBus/QDBusMessage>
+
+namespace tolvane {
+namespace app_delegate_test {
+
+using test::FakeService;
+using Reply = FakeService::Reply;
+
+const char pushCategory[] = "app.tolvane.desktop.push";
+const QString devicePath = QStringLiteral("/api/v1/devices/me");
+
+// A notification server of our own on the session bus, under a name of its own so tests running
+// side by side never meet.
+class FakeNotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Posted {
+        QString app;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+    };
+
+    FakeNotificationServer()
+        : name_(QStringLiteral("app.tolvane.test.Notifications.p%1")
+                    .arg(QCoreApplication::applicationPid())),
+          bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name_))
+    { }
+    ~FakeNotificationServer() override
+    {
+        bus_.unregisterService(name_);
+        bus_.unregisterObject(QString::fromLatin1(DesktopNotifications::objectPath));
+        QDBusConnection::disconnectFromBus(name_);
+    }
+
+    const QString &name() const { return name_; }
+    bool start()
+    {
+        return bus_.isConnected()
+            && bus_.registerObject(QString::fromLatin1(DesktopNotifications::objectPath), this,
+                QDBusConnection::ExportAllSlots)
+            && bus_.registerService(name_);
+    }
+    // The user clicks notification `id`.
+    void invoke(uint id, const QString &action)
+    {
+        QDBusMessage signal
+            = QDBusMessage::createSignal(QString::fromLatin1(DesktopNotifications::objectPath),
+                QString::fromLatin1(DesktopNotifications::interfaceName),
+                QStringLiteral("ActionInvoked"));
+        signal << id << action;
+        bus_.send(signal);
+    }
+
+    QList<Posted> posted;
+
+public slots:
+    uint Notify(const QString &app, uint replaces, const QString &icon, const QString &summary,
+        const QString &body, const QStringList &actions, const QVariantMap &hints, int timeout)
+    {
+        Q_UNUSED(replaces);
+        Q_UNUSED(icon);
+        Q_UNUSED(timeout);
+        posted.append({app, summary, body, actions, hints});
+        return uint(40 + posted.size());
+    }
+    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+
+private:
+    QString name_;
+    QDBusConnection bus_;
+};
+
+class AppDelegateTest : public test::SignedInFixture {
+protected:
+    AppDelegateTest()
+    {
+        delegate.setPushTokenSource([this](AppDelegate &asked) {
+            ++registrations;
+            if (registrationError)
+                asked.didFailToRegisterForRemoteNotifications(*registrationError);
+            else
+                asked.didRegisterForRemoteNotifications(QByteArray::fromHex("0a1bff"));
+        });
+    }
+
+    QList<FakeService::Request> tokenRequests() const
+    {
+        QList<FakeService::Request> out;
+        for (const auto &request : service.requests()) {
+            if (request.path == devicePath)
+                out.append(request);
+        }
+        return out;
+    }
+
+    DesktopNotifications notifications{
+        QDBusConnection::sessionBus(), QStringLiteral("app.tolvane.test.Nobody")};
+    AppDelegate delegate{notifications};
+    AppRouter router;
+    int registrations = 0;
+    std::optional<QString> registrationError;
+};
+
+TEST(PushTokenHexTest, TwoLowerCaseDigitsPerByte)
+{
+    const std::pair<QByteArray, const char *> cases[] = {
+        {QByteArray(), ""},
+        {QByteArray("\x00", 1), "00"},
+        {QByteArray("\x0f\xa0\xff\x10", 4), "0fa0ff10"},
+        {QByteArray::fromHex("DEADBEEF0001"), "deadbeef0001"},
+    };
+    for (const auto &[token, hex] : cases)
+        EXPECT_EQ(pushTokenHex(token), hex);
+}
+
+TEST_F(AppDelegateTest, PermissionAnswersDecideRegistration)
+{
+    signIn();
+    delegate.setSession(session.get());
+    service.route(QStringLiteral("PATCH"), devicePath, Reply::data(R"({"ok":true})"));
+
+    struct Case {
+        const char *name;
+        bool granted;
+        std::optional<QString> error;
+        std::optional<QString> registrationFails;
+        int registrations;
+        int tokensSent;
+        QStringList log;
+    };
+    const Case cases[] = {
+        {"granted", true, std::nullopt, std::nullopt, 1, 1, {}},
+        {"granted with an error", true, QStringLiteral("bus hiccup"), std::nullopt, 1, 1,
+            {"authorization failed: bus hiccup"}},
+        {"denied", false, std::nullopt, std::nullopt, 0, 0, {}},
+        {"denied with an error", false, QStringLiteral("no session bus"), std::nullopt, 0, 0,
+            {"authorization failed: no session bus"}},
+        {"registration refused", true, std::nullopt, QStringLiteral("no push service"), 1, 0,
+            {"push registration failed: no push service"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        registrations = 0;
+        registrationError = c.registrationFails;
+        service.clear();
+        service.route(QStringLiteral("PATCH"), devicePath, Reply::data(R"({"ok":true})"));
+        test::LogCapture log(pushCategory);
+        delegate.notificationAuthorizationDidResolve(c.granted, c.error);
+        test::waitUntil([&] { return tokenRequests().size() >= c.tokensSent; });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(registrations, c.registrations);
+        ASSERT_EQ(tokenRequests().size(), c.tokensSent);
+        if (c.tokensSent) {
+            const FakeService::Request request = tokenRequests().constFirst();
+            EXPECT_EQ(request.method, "PATCH");
+            EXPECT_EQ(request.json().toObject(),
+                (QJsonObject{
+                    {"pushToken", "0a1bff"}, {"pushEnv", "production"}, {"appVersion", "2.3"}}));
+            EXPECT_EQ(request.header("authorization"), QByteArray("Bearer device-token"));
+        }
+        EXPECT_EQ(log.lines(), c.log);
+    }
+}
+
+TEST_F(AppDelegateTest, ATokenWithoutASessionIsDroppedAndARefusalIsQuiet)
+{
+    test::LogCapture log(pushCategory);
+    delegate.didRegisterForRemoteNotifications(QByteArray::fromHex("01"));
+    signIn();
+    delegate.setSession(session.get());
+    test::await(session->refreshMe()); // a round trip: anything queued would have gone by now
+    EXPECT_TRUE(tokenRequests().isEmpty());
+
+    // The service refuses the token: nothing is logged, retried or shown.
+    service.clear();
+    service.route(QStringLiteral("PATCH"), devicePath, Reply::error(500, "oops", "Server trouble"));
+    delegate.sendPushToken(QByteArray::fromHex("02"));
+    test::waitUntil([&] { return !tokenRequests().isEmpty(); });
+    test::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(tokenRequests().size(), 1);
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(AppDelegateTest, AClickedNotificationOpensItsRouteAndReloadsTheUser)
+{
+    signIn();
+    struct Case {
+        const char *name;
+        QVariantMap payload;
+        bool wired; // router and session set
+        Section section;
+        std::optional<qint64> ticketId;
+        std::optional<qint64> pendingWorkspace;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"a ticket of another workspace",
+            {{"kind", "customerReplied"}, {"ticketId", 42}, {"workspaceId", 8}}, true,
+            Section::inbox, 42, 8, true},
+        {"a draft to approve", {{"kind", "approvalNeeded"}, {"ticketId", "5"}}, true,
+            Section::approvals, std::nullopt, std::nullopt, true},
+        {"no ticket id", {{"kind", "newTicket"}, {"workspaceId", 8}}, true, Section::reports,
+            std::nullopt, std::nullopt, false},
+        {"before the launch task ran", {{"kind", "newTicket"}, {"ticketId", 42}}, false,
+            Section::reports, std::nullopt, std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppRouter fresh;
+        fresh.setSection(Section::reports);
+        delegate.setRouter(c.wired ? &fresh : nullptr);
+        delegate.setSession(c.wired ? session.get() : nullptr);
+        service.clear();
+        service.route(
+            QStringLiteral("GET"), QStringLiteral("/api/v1/me"), Reply::data(test::fakeMember));
+        delegate.didReceiveNotificationResponse(c.payload);
+        EXPECT_EQ(fresh.section(), c.section);
+        EXPECT_EQ(fresh.ticketId(), c.ticketId);
+        EXPECT_EQ(fresh.pendingWorkspace(), c.pendingWorkspace);
+        test::waitUntil([&] { return !service.requests().isEmpty(); }, c.reloads ? 5000 : 200);
+        EXPECT_EQ(sent(), c.reloads ? QStringList{"GET /api/v1/me"} : QStringList());
+    }
+}
+
+class NotificationBusTest : public test::SignedInFixture {
+protected:
+    void SetUp() override
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "no session bus: notifications need D-Bus (scripts/test starts one)";
+    }
+};
+
+TEST_F(NotificationBusTest, PermissionFollowsWhetherAServerAnswers)
+{
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.start());
+
+    struct Case {
+        const char *name;
+        QString service;
+        bool granted;
+    };
+    const Case cases[] = {
+        {"a server owns the name", server.name(), true},
+        {"nobody owns the name", QStringLiteral("app.tolvane.test.Nobody"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopNotifications notifications(QDBusConnection::sessionBus(), c.service);
+        const auto answer = test::await(notifications.authorization());
+        ASSERT_TRUE(answer.ok());
+        EXPECT_EQ(answer.value->granted, c.granted);
+        EXPECT_EQ(answer.value->error, std::nullopt);
+
+        // The delegate's request asks the same question and registers only when granted.
+        int registrations = 0;
+        {
+            AppDelegate delegate(notifications);
+            delegate.setPushTokenSource([&](AppDelegate &) { ++registrations; });
+            AppDelegate::requestNotificationPermission();
+            test::waitUntil([&] { return registrations > 0; }, c.granted ? 5000 : 300);
+        }
+        EXPECT_EQ(registrations, c.granted ? 1 : 0);
+        // Without a delegate nothing is asked.
+        EXPECT_EQ(AppDelegate::shared(), nullptr);
+        AppDelegate::requestNotificationPermission();
+    }
+}
+
+TEST_F(NotificationBusTest, AClickOnAPostedNotificationRoutesItsPayload)
+{
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.start());
+    signIn();
+    DesktopNotifications notifications(QDBusConnection::sessionBus(), server.name());
+    AppDelegate delegate(notifications);
+    AppRouter router;
+    delegate.setRouter(&router);
+    delegate.setSession(session.get());
+    delegate.applicationDidFinishLaunching();
+    service.route(
+        QStringLiteral("GET"), QStringLiteral("/api/v1/me"), Reply::data(test::fakeMember));
+
+    const auto posted = test::await(notifications.post(QStringLiteral("New reply"),
+        QStringLiteral("Ava wrote back"), {{"kind", "customerReplied"}, {"ticketId", 42}}));
+    ASSERT_TRUE(posted.ok());
+    ASSERT_EQ(*posted.value, std::optional<uint>(41));
+    ASSERT_EQ(server.posted.size(), 1);
+    EXPECT_EQ(server.posted[0].summary, "New reply");
+    EXPECT_EQ(server.posted[0].body, "Ava wrote back");
+    EXPECT_EQ(server.posted[0].actions.value(0), "default");
+    EXPECT_EQ(server.posted[0].hints.value("desktop-entry"), "app.tolvane.desktop");
+
+    // Clicks on notifications that are not ours, or on other actions, do nothing.
+    server.invoke(99, QStringLiteral("default"));
+    server.invoke(41, QStringLiteral("dismiss-all"));
+    test::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(router.ticketId(), std::nullopt);
+
+    server.invoke(41, QStringLiteral("default"));
+    ASSERT_TRUE(test::waitUntil([&] { return router.ticketId().has_value(); }));
+    EXPECT_EQ(router.ticketId(), 42);
+    EXPECT_EQ(router.section(), Section::inbox);
+    test::waitUntil([&] { return !service.requests().isEmpty(); });
+    EXPECT_EQ(sent(), QStringList{"GET /api/v1/me"});
+
+    // A notification is opened once.
+    router.setTicketId(std::nullopt);
+    server.invoke(41, QStringLiteral("default"));
+    test::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(router.ticketId(), std::nullopt);
+}
+
+} // namespace app_delegate_test
+} // namespace tolvane
+
+#include "app_delegate_test.moc"

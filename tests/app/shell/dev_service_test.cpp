@@ -1,0 +1,245 @@
+#include "tools/dev-service/dev_service.h"
+
+#include "app/shell/stores.h"
+#include "client/api_client.h"
+#include "client/board/roadmap.h"
+#include "client/conversation/tickets.h"
+#include "client/transport/platform.h"
+#include "core/services/checklist.h"
+#include "core/services/widget_snapshot.h"
+#include "core/session/context_box.h"
+#include "core/session/session.h"
+#include "core/session/token_store.h"
+#include "core/stores/approvals_store.h"
+#include "core/stores/grow_store.h"
+#include "core/stores/inbox_store.h"
+#include "core/stores/knowledge_store.h"
+#include "tests/app/shell/shell_fixture.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+#include <qcoro/qcoronetworkreply.h>
+
+namespace tolvane {
+namespace dev_service_test {
+
+// A member's session against an in-process development service.
+class DevServiceTest : public ::testing::Test {
+protected:
+    DevServiceTest()
+        : service(options()),
+          cache(home.path() + "/tolvane-cache"),
+          defaults(Defaults::atFile(home.path() + "/defaults.json")),
+          tokens(std::make_shared<InMemoryTokenStore>()),
+          session(service.baseURL(), QStringLiteral("2.3"), tokens, cache, defaults, &network)
+    { }
+
+    dev::Options options()
+    {
+        dev::Options options;
+        options.log = [this](const QString &line) { log.append(line); };
+        return options;
+    }
+
+    QStringList log;
+    QTemporaryDir home;
+    dev::DevService service;
+    QNetworkAccessManager network;
+    DiskCache cache;
+    Defaults defaults;
+    std::shared_ptr<InMemoryTokenStore> tokens;
+    Session session;
+};
+
+TEST_F(DevServiceTest, ASignedInSessionWorksItsWorkspaces)
+{
+    test::await(session.restore());
+    ASSERT_EQ(session.state(), Session::State::signedOut);
+
+    // The e-mailed code signs in and hands over the development credential.
+    const auto wrong = test::await(session.verify(QStringLiteral("dana@tolvane.test"),
+        QStringLiteral("000000"), QStringLiteral("Test"), DevicePlatform::macOS()));
+    EXPECT_FALSE(wrong.ok());
+    const auto signedIn = test::await(session.verify(QStringLiteral("dana@tolvane.test"),
+        QStringLiteral("123456"), QStringLiteral("Test"), DevicePlatform::macOS()));
+    ASSERT_TRUE(signedIn.ok()) << signedIn.error->message().toStdString();
+    ASSERT_EQ(session.state(), Session::State::signedIn);
+    EXPECT_EQ(tokens->value(), QString("dev-token"));
+    ASSERT_EQ(session.workspaces().size(), 2);
+    EXPECT_EQ(session.workspace()->name, "Harbor Tea Co.");
+    EXPECT_TRUE(session.isAdmin());
+
+    QObject owner;
+    Stores stores(session, defaults, nullptr, &owner);
+
+    // The inbox pages through the open tickets.
+    InboxStore &inbox = stores.inbox();
+    test::await(inbox.load(true));
+    EXPECT_EQ(inbox.error(), std::nullopt);
+    EXPECT_EQ(inbox.tickets().size(), dev::DevService::pageSize);
+    EXPECT_EQ(inbox.totalDocs(), 18);
+    EXPECT_TRUE(inbox.canLoadMore());
+    test::await(inbox.loadMore());
+    EXPECT_EQ(inbox.tickets().size(), 18);
+    for (const Ticket &ticket : inbox.tickets())
+        EXPECT_FALSE(ticket.isClosed() || ticket.spam.value_or(false)) << ticket.id;
+    inbox.setFilter(InboxStore::Filter::Spam);
+    ASSERT_TRUE(test::waitUntil([&] { return !inbox.isLoading() && inbox.totalDocs() == 2; }));
+    inbox.setFilter(InboxStore::Filter::Active);
+    ASSERT_TRUE(test::waitUntil([&] { return !inbox.isLoading() && inbox.totalDocs() == 18; }));
+    const auto hits = test::await(inbox.search(QStringLiteral("parcel")));
+    ASSERT_TRUE(hits.value && hits.value->has_value());
+    EXPECT_EQ((*hits.value)->size(), 1);
+
+    // A conversation holds the customer, the team and internal notes.
+    const qint64 first = inbox.tickets().constFirst().id;
+    const auto thread = test::await(session.client().thread(first));
+    ASSERT_TRUE(thread.ok());
+    QSet<QString> kinds;
+    for (const TimelineEntry &entry : thread.value->timeline)
+        kinds.insert(entry.type);
+    EXPECT_TRUE(kinds.contains("customer_message"));
+    EXPECT_TRUE(kinds.contains("agent_reply"));
+    EXPECT_TRUE(kinds.contains("internal_note"));
+    EXPECT_EQ(thread.value->pendingDrafts.size(), 1);
+    const auto counts = test::await(session.client().ticketCounts({first, 999}));
+    ASSERT_TRUE(counts.ok());
+    EXPECT_EQ(counts.value->keys(), QStringList{QString::number(first)});
+
+    // The refresh writes the snapshot from the stores.
+    test::await(stores.refresh(session.workspace()->name));
+    const auto snapshot = cache.read<WidgetSnapshot>(QString::fromLatin1(WidgetSnapshot::key));
+    ASSERT_TRUE(snapshot.has_value());
+    EXPECT_EQ(snapshot->workspaceName, "Harbor Tea Co.");
+    EXPECT_EQ(snapshot->openTickets, 18);
+    EXPECT_EQ(snapshot->pendingApprovals, 3);
+    EXPECT_EQ(snapshot->recent.size(), 5);
+    EXPECT_EQ(stores.approvals().count(), 3);
+    EXPECT_EQ(stores.approvals().error(), std::nullopt);
+
+    // Approving a draft is a change the feed reports.
+    const qint64 draft = stores.approvals().drafts().constFirst().id;
+    const qint64 draftTicket = *stores.approvals().drafts().constFirst().ticketId;
+    test::await(stores.approvals().approve(draft));
+    const auto changed = test::await(inbox.refreshChanges());
+    EXPECT_EQ(*changed.value, QList<qint64>{draftTicket});
+    test::await(stores.approvals().load());
+    EXPECT_EQ(stores.approvals().count(), 2);
+
+    // The board, the knowledge base and the checklist's reads all answer.
+    GrowStore &grow = stores.grow();
+    for (const GrowStore::Key key : GrowStore::allKeys())
+        test::await(grow.refresh(key));
+    EXPECT_EQ(grow.error(), std::nullopt);
+    EXPECT_EQ(grow.roadmap().size(), 5);
+    ASSERT_TRUE(grow.board().has_value());
+    EXPECT_EQ(grow.board()->totalIssues, 5);
+    EXPECT_EQ(grow.changelog().size(), 3);
+    EXPECT_EQ(grow.surveys().size(), 2);
+    EXPECT_EQ(grow.signalsView()->groups.size(), 3);
+    test::await(stores.knowledge().load());
+    EXPECT_EQ(stores.knowledge().error(), std::nullopt);
+    EXPECT_EQ(stores.knowledge().articles().size(), 3);
+    test::await(stores.onboarding().load(true, false));
+    const OnboardingSignals &facts = stores.onboarding().facts();
+    EXPECT_EQ(facts.channelConnected, true);
+    EXPECT_EQ(facts.teamSize, 4);
+    EXPECT_EQ(facts.publishedArticles, 2);
+    EXPECT_TRUE(facts.reportTimezone.has_value());
+
+    // The other workspace has its own tickets.
+    test::await(session.switchWorkspace(2));
+    Stores second(session, defaults, nullptr, &owner);
+    test::await(second.inbox().load(true));
+    EXPECT_EQ(second.inbox().totalDocs(), 4);
+
+    // Every request was logged, none with the credential.
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.contains("GET /api/v1/me workspace=- bearer=yes -> 200"));
+    EXPECT_TRUE(log.contains("POST /api/auth/otp/verify workspace=- bearer=no -> 400"));
+    EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [](const QString &line) {
+        return line.startsWith("GET /api/v1/app/tickets workspace=2 bearer=yes -> 200");
+    }));
+    for (const QString &line : std::as_const(log))
+        EXPECT_FALSE(line.contains("dev-token")) << line.toStdString();
+}
+
+TEST_F(DevServiceTest, OtherCredentialsAndWorkspacesAreRefused)
+{
+    tokens = std::make_shared<InMemoryTokenStore>(QStringLiteral("not-the-token"));
+    Session refused(service.baseURL(), QStringLiteral("2.3"), tokens, cache, defaults, &network);
+    test::await(refused.restore());
+    EXPECT_EQ(refused.state(), Session::State::signedOut);
+    EXPECT_EQ(log.value(0), "GET /api/v1/me workspace=- bearer=yes -> 401");
+
+    test::await(tokens->write(QStringLiteral("dev-token")));
+    Session member(service.baseURL(), QStringLiteral("2.3"), tokens, cache, defaults, &network);
+    test::await(member.restore());
+    ASSERT_EQ(member.state(), Session::State::signedIn);
+    // A workspace the member does not belong to.
+    const auto box = std::make_shared<ContextBox>(service.baseURL(), QStringLiteral("2.3"));
+    box->setToken(QStringLiteral("dev-token"));
+    box->setWorkspace(3);
+    APIClient client(box, &network);
+    const auto foreign = test::await(client.roadmap());
+    ASSERT_TRUE(foreign.error.has_value());
+    EXPECT_TRUE(foreign.error->is<APIError::Forbidden>());
+    EXPECT_EQ(log.constLast(), "GET /api/v1/app/roadmap workspace=3 bearer=yes -> 403");
+}
+
+// The program itself: it prints its port, takes its credential from the environment and logs
+// to the file it is given.
+TEST(DevServiceProgramTest, PrintsItsPortAndLogsWithoutTheCredential)
+{
+    QTemporaryDir dir;
+    const QString logPath = dir.path() + "/requests.log";
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TOLVANE_DEV_TOKEN"), QStringLiteral("secret-from-env"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TOLVANE_DEV_SERVICE_PROGRAM), {QStringLiteral("--log"), logPath});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    ASSERT_TRUE(test::waitUntil([&] { return program.canReadLine(); }, 10000));
+    bool isNumber = false;
+    const uint port = program.readLine().trimmed().toUInt(&isNumber);
+    ASSERT_TRUE(isNumber && port > 0 && port < 65536);
+
+    QNetworkAccessManager network;
+    const auto status = [&](const QByteArray &token) {
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/me").arg(port)));
+        if (!token.isEmpty())
+            request.setRawHeader("authorization", "Bearer " + token);
+        request.setRawHeader("x-workspace", "1");
+        QNetworkReply *reply = network.get(request);
+        test::waitUntil([&] { return reply->isFinished(); });
+        const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
+        return code;
+    };
+    EXPECT_EQ(status("secret-from-env"), 200);
+    EXPECT_EQ(status("dev-token"), 401);
+    EXPECT_EQ(status(QByteArray()), 401);
+    program.kill();
+    program.waitForFinished(5000);
+
+    QFile file(logPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    EXPECT_EQ(written,
+        "GET /api/v1/me workspace=1 bearer=yes -> 200\n"
+        "GET /api/v1/me workspace=1 bearer=yes -> 401\n"
+        "GET /api/v1/me workspace=1 bearer=no -> 401\n");
+    EXPECT_FALSE(written.contains("secret"));
+
+    // A port that is not one stops it at once.
+    QProcess invalid;
+    invalid.start(QStringLiteral(TOLVANE_DEV_SERVICE_PROGRAM), {QStringLiteral("--port"), "x"});
+    ASSERT_TRUE(invalid.waitForFinished(5000));
+    EXPECT_EQ(invalid.exitCode(), 2);
+}
+
+} // namespace dev_service_test
+} // namespace tolvane

@@ -1,0 +1,232 @@
+#include "app/shell/stores.h"
+
+#include "core/services/widget_snapshot.h"
+#include "core/stores/approvals_store.h"
+#include "core/stores/grow_store.h"
+#include "core/stores/inbox_store.h"
+#include "tests/app/shell/shell_fixture.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
+
+#include <algorithm>
+#include <functional>
+
+namespace tolvane {
+namespace stores_test {
+
+using test::FakeService;
+using Reply = FakeService::Reply;
+using Filter = InboxStore::Filter;
+
+const QString ticketsPath = QStringLiteral("/api/v1/app/tickets");
+const QString changesPath = QStringLiteral("/api/v1/changes");
+const QString pendingPath = QStringLiteral("/api/v1/app/approvals/pending");
+
+// Tickets 1..count, each with a name and both times unless a case says otherwise.
+QJsonArray tickets(int count, const std::function<void(int, QJsonObject &)> &adjust = {})
+{
+    QJsonArray list;
+    for (int id = 1; id <= count; ++id) {
+        QJsonObject ticket{{"id", id}, {"subject", QStringLiteral("Subject %1").arg(id)},
+            {"status", "active"}, {"priority", "normal"},
+            {"customer",
+                QJsonObject{{"name", QStringLiteral("Customer %1").arg(id)},
+                    {"email", QStringLiteral("c%1@example.com").arg(id)}}},
+            {"lastMessageAt",
+                QStringLiteral("2024-05-0%1T10:00:00Z").arg(10 - id > 0 ? 10 - id : 1)},
+            {"updatedAt", "2024-04-01T00:00:00Z"}};
+        if (adjust)
+            adjust(id, ticket);
+        list.append(ticket);
+    }
+    return list;
+}
+
+Reply page(const QJsonArray &list, qint64 totalDocs)
+{
+    return Reply::json(QJsonDocument(
+        QJsonObject{{"data", list}, {"page", 1}, {"totalPages", 1}, {"totalDocs", totalDocs}})
+                           .toJson(QJsonDocument::Compact));
+}
+
+Reply drafts(int count)
+{
+    QJsonArray list;
+    for (int id = 1; id <= count; ++id)
+        list.append(QJsonObject{{"id", 100 + id}, {"type", "ai_draft"}, {"body", "b"},
+            {"draftStatus", "draft"}, {"createdAt", "2024-05-01T00:00:00Z"}});
+    return Reply::data(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+const Reply noChanges
+    = Reply::data(R"({"cursor":"c2","tickets":[],"more":false,"pendingDrafts":0})");
+
+class StoresTest : public test::SignedInFixture {
+protected:
+    void SetUp() override { signIn(); }
+
+    std::optional<WidgetSnapshot> written() const
+    {
+        return cache.read<WidgetSnapshot>(QString::fromLatin1(WidgetSnapshot::key));
+    }
+
+    QObject owner; // stands in for the workspace's owner object
+};
+
+TEST_F(StoresTest, MakingABundleAsksNothing)
+{
+    Stores stores(*session, defaults, nullptr, &owner);
+    EXPECT_EQ(stores.parent(), &owner);
+    EXPECT_EQ(&stores.client(), &session->client());
+    EXPECT_EQ(stores.cache(), cache);
+    EXPECT_EQ(stores.workspaceId(), 7);
+    EXPECT_TRUE(stores.isCurrent());
+    EXPECT_EQ(&stores.grow().client(), &session->client());
+    test::waitUntil([] { return false; }, 50);
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(StoresTest, TheSnapshotIsBuiltFromTheStoresAfterARefresh)
+{
+    struct Case {
+        const char *name;
+        Filter filter;
+        QJsonArray list;
+        qint64 totalDocs;
+        Reply changes;
+        int pending;
+        qint64 openTickets;
+        QList<WidgetSnapshot::RecentTicket> recent; // empty: the first five as made
+    };
+    const auto recentOf = [](const QJsonArray &list) {
+        QList<WidgetSnapshot::RecentTicket> out;
+        for (int i = 0; i < std::min<qsizetype>(list.size(), 5); ++i) {
+            const QJsonObject t = list.at(i).toObject();
+            out.append(
+                {t["id"].toInteger(), t["subject"].toString(), t["customer"]["name"].toString(),
+                    t["priority"].toString(), t["lastMessageAt"].toString()});
+        }
+        return out;
+    };
+    const QJsonArray seven = tickets(7);
+    const QJsonArray fallbacks = tickets(5, [](int id, QJsonObject &t) {
+        QJsonObject customer = t["customer"].toObject();
+        if (id == 1)
+            customer.remove("name"); // the e-mail stands in
+        if (id == 2)
+            customer["name"] = ""; // an empty name is still a name
+        if (id == 3)
+            t.remove("customer");
+        if (id == 4)
+            t.remove("lastMessageAt"); // the last update stands in
+        if (id == 5) {
+            t.remove("lastMessageAt");
+            t.remove("updatedAt");
+            t.remove("priority");
+        }
+        if (id != 3)
+            t["customer"] = customer;
+    });
+    const Case cases[] = {
+        {"open filter: the service's total, first five of seven", Filter::Active, seven, 23,
+            noChanges, 2, 23, recentOf(seven)},
+        {"closed filter: the loaded count", Filter::Closed, seven, 23, noChanges, 0, 7,
+            recentOf(seven)},
+        {"spam filter, empty list", Filter::Spam, QJsonArray(), 4, noChanges, 1, 0, {}},
+        {"open filter, empty list, no total", Filter::Active, QJsonArray(), 0, noChanges, 0, 0, {}},
+        {"fallbacks", Filter::Active, fallbacks, 5, noChanges, 0, 5,
+            {{1, "Subject 1", "c1@example.com", "normal", "2024-05-09T10:00:00Z"},
+                {2, "Subject 2", "", "normal", "2024-05-08T10:00:00Z"},
+                {3, "Subject 3", std::nullopt, "normal", "2024-05-07T10:00:00Z"},
+                {4, "Subject 4", "Customer 4", "normal", "2024-04-01T00:00:00Z"},
+                {5, "Subject 5", "Customer 5", std::nullopt, std::nullopt}}},
+        {"the change feed fails", Filter::Active, seven, 23,
+            Reply::error(503, "offline", "Offline"), 2, 23, recentOf(seven)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cache.remove(QString::fromLatin1(WidgetSnapshot::key));
+        service.clear();
+        service.route("GET", ticketsPath, page(c.list, c.totalDocs));
+        service.route("GET", changesPath, c.changes);
+        service.route("GET", pendingPath, drafts(c.pending));
+
+        Stores stores(*session, defaults, nullptr, &owner);
+        int reloads = 0;
+        stores.setWidgetReload([&] { ++reloads; });
+        if (c.filter == Filter::Active) {
+            test::await(stores.inbox().load(true));
+        } else {
+            stores.inbox().setFilter(c.filter);
+            ASSERT_TRUE(test::waitUntil(
+                [&] { return service.requests().size() == 1 && !stores.inbox().isLoading(); }));
+        }
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        test::await(stores.refresh(QStringLiteral("Seven")));
+
+        const auto snapshot = written();
+        ASSERT_TRUE(snapshot.has_value());
+        EXPECT_EQ(snapshot->workspaceName, "Seven");
+        EXPECT_EQ(snapshot->openTickets, c.openTickets);
+        EXPECT_EQ(snapshot->pendingApprovals, c.pending);
+        EXPECT_EQ(snapshot->recent, c.recent);
+        EXPECT_GE(snapshot->updatedAt, before);
+        EXPECT_EQ(reloads, 1);
+        // The feed first, then the queue, one after the other.
+        const QStringList order = sent().filter(QRegularExpression("changes|approvals"));
+        EXPECT_EQ(order, (QStringList{"GET /api/v1/changes", "GET /api/v1/app/approvals/pending"}));
+    }
+}
+
+// Sign-out clears the cache folder while a refresh waits for the service: the refresh must not
+// write the snapshot back.
+TEST_F(StoresTest, ALateRefreshWritesNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(std::unique_ptr<Stores> &)> meanwhile;
+    };
+    const Case cases[] = {
+        {"signed out", [this](std::unique_ptr<Stores> &) { test::await(session->signOut()); }},
+        {"another workspace became current",
+            [this](std::unique_ptr<Stores> &) { test::await(session->switchWorkspace(8)); }},
+        {"the bundle was dropped", [](std::unique_ptr<Stores> &stores) { stores.reset(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        service.route("GET", ticketsPath, page(tickets(2), 2));
+        service.route("GET", pendingPath, drafts(1));
+        service.route("DELETE", "/api/v1/devices/me", Reply::data(R"({"ok":true})"));
+        service.route("GET", "/api/v1/me", Reply::data(test::fakeMember));
+        service.route("GET", changesPath, noChanges.after(300));
+        cache.remove(QString::fromLatin1(WidgetSnapshot::key));
+
+        auto stores = std::make_unique<Stores>(*session, defaults, nullptr, &owner);
+        int reloads = 0;
+        stores->setWidgetReload([&] { ++reloads; });
+        auto refresh = stores->refresh(QStringLiteral("Seven"));
+        c.meanwhile(stores);
+        const auto outcome = test::await(std::move(refresh));
+        EXPECT_TRUE(outcome.ok());
+        test::waitUntil([] { return false; }, 100);
+        EXPECT_FALSE(QFile::exists(cache.filePath(QString::fromLatin1(WidgetSnapshot::key))));
+        EXPECT_EQ(reloads, 0);
+    }
+
+    // A bundle of the current workspace writes as before.
+    restart();
+    service.route("GET", changesPath, noChanges);
+    service.route("GET", ticketsPath, page(tickets(2), 2));
+    service.route("GET", pendingPath, drafts(1));
+    Stores current(*session, defaults, nullptr, &owner);
+    test::await(current.refresh(QStringLiteral("Seven")));
+    EXPECT_TRUE(written().has_value());
+}
+
+} // namespace stores_test
+} // namespace tolvane

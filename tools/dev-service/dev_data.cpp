@@ -1,0 +1,394 @@
+#include "tools/dev-service/dev_data.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace tolvane::dev {
+
+namespace {
+
+// One seeded ticket. Null texts are absent.
+struct TicketSeed {
+    const char *subject;
+    const char *customerName;
+    const char *customerEmail;
+    const char *source;
+    const char *priority;
+    const char *status; // "active", "pending", "closed" or "spam"
+    qint64 assignee;    // a team member's id, 0 for none
+    const char *question;
+    const char *reply; // the team's answer
+    const char *note;  // an internal note
+    const char *draft; // an AI draft waiting for approval
+};
+
+const TicketSeed harborTickets[] = {
+    {"Order #4821 arrived damaged", "Ava Lindqvist", "ava.lindqvist@example.com", "email", "high",
+        "active", 102, "Two of the tins in my order were crushed. Can you send replacements?",
+        "Sorry about that, Ava! Could you send a photo of the tins?", "Courier claim opened.",
+        "Thanks for the photo, Ava. Replacements for both tins ship tomorrow at no cost."},
+    {"Can I change my subscription box flavours?", "Jonas Meyer", "jonas@example.org", "chat",
+        "normal", "active", 0, "I'd like fewer black teas and more green ones in my box.", nullptr,
+        nullptr,
+        "Of course, Jonas! You can pick flavours under Account > Subscription > Preferences."},
+    {"Refund for duplicate charge", "Mei Tanaka", "mei.tanaka@example.com", "email", "urgent",
+        "active", 101, "I was charged twice for order #4790.", nullptr,
+        "Payment provider shows two captures; refund one.", nullptr},
+    {"Widget shows wrong delivery date", "Leo Martins", "leo.m@example.net", "widget", "normal",
+        "pending", 103, "The checkout says Friday but the email says Monday.",
+        "Thanks Leo, we're looking into which date is right.", nullptr, nullptr},
+    {"Wholesale pricing for our café", "Rosa Ibáñez", "rosa@cafe-example.com", "email", "low",
+        "active", 0, "We run a small café and would like to stock your teas.", nullptr, nullptr,
+        nullptr},
+    {"Discount code SPRING not working", nullptr, "kim.h@example.com", "chat", "high", "active",
+        102, "The code SPRING says it has expired, but the newsletter says it runs all month.",
+        nullptr, nullptr,
+        "Hi Kim, the code was set to end too early. It works again now; sorry for the trouble."},
+    {"Where is my parcel?", "Noah Becker", "noah.becker@example.com", "email", "normal", "active",
+        0, "Tracking hasn't moved in four days.", nullptr, nullptr, nullptr},
+    {"Allergen info for Chai Spice blend", "Priya Shah", "priya.s@example.com", "widget", "normal",
+        "pending", 103, "Does the Chai Spice blend contain any nuts?",
+        "Checking with our blender, Priya.", "Asked the supplier for the allergen sheet.", nullptr},
+    {"Gift card balance question", "Omar Haddad", "omar@example.org", "chat", "low", "closed", 101,
+        "How do I see what is left on my gift card?",
+        "You'll find the balance under Account > Gift cards.", nullptr, nullptr},
+    {"Cancel my subscription", "Ella Novak", "ella.novak@example.com", "email", "normal", "closed",
+        102, "Please cancel my monthly box.", "Done, Ella. Your last box shipped in May.", nullptr,
+        nullptr},
+    {"Tea arrived without the infuser", "Finn O'Brien", "finn@example.net", "discord", "normal",
+        "active", 0, "The starter kit was missing its infuser.", nullptr, nullptr, nullptr},
+    {"Address change after ordering", "Sara Costa", "sara.costa@example.com", "email", "high",
+        "active", 104, "I moved last week; can you update order #4833?", nullptr,
+        "Order not packed yet; address can still change.", nullptr},
+    {"Bulk order for a wedding", "Hugo Laurent", "hugo.laurent@example.fr", "email", "normal",
+        "pending", 104, "We need 120 small tins of Jasmine for guests.",
+        "Lovely! Which date do you need them by?", nullptr, nullptr},
+    {"Loose-leaf vs. bags: which for cold brew?", "Tara Quinn", "tara.q@example.com", "slack",
+        "low", "active", 0, "Which works better for cold brew?", nullptr, nullptr, nullptr},
+    {"Payment failed twice", "Yusuf Demir", "yusuf.demir@example.com", "chat", "urgent", "active",
+        101, "My card is declined at checkout but works everywhere else.", nullptr, nullptr,
+        nullptr},
+    {"Invoice with VAT number", "Greta Holm", "greta@holm-example.se", "email", "normal", "closed",
+        103, "Can you add our VAT number to invoice #2231?",
+        "Here is the corrected invoice, Greta.", nullptr, nullptr},
+    {"Can you ship to Norway?", "Lars Berg", "lars.berg@example.no", "widget", nullptr, "active", 0,
+        "Do you deliver to Bergen?", nullptr, nullptr, nullptr},
+    {"Broken login link", "Chloe Dubois", "chloe.d@example.com", "email", "high", "active", 102,
+        "The sign-in link in your email leads to an error page.", nullptr,
+        "Reproduced on Safari; filed as a bug.", nullptr},
+    {"Sample pack request", "Mateo Rossi", "mateo.rossi@example.it", "chat", "low", "closed", 0,
+        "Do you offer a sample pack?", "Yes! It's in the shop under Samplers.", nullptr, nullptr},
+    {"Feedback on the new Oolong", "Ines Duarte", "ines.duarte@example.pt", "discord", "low",
+        "closed", 103, "The new Oolong is wonderful, just wanted to say so.",
+        "Thank you, Ines! We'll pass it on to the blender.", nullptr, nullptr},
+    {"Your prize is waiting!!!", "Prize Desk", "winner@prize-example.biz", "email", nullptr, "spam",
+        0, "Click here to claim your prize.", nullptr, nullptr, nullptr},
+    {"SEO services for your shop", nullptr, "sales@seo-example.biz", "email", nullptr, "spam", 0,
+        "We can get you to the first page of results.", nullptr, nullptr, nullptr},
+    {"Return label missing", "Aiko Mori", "aiko.mori@example.jp", "email", "normal", "active", 0,
+        "There was no return label in my parcel.", nullptr, nullptr, nullptr},
+    {"Subscription skipped a month", "Ben Carter", "ben.carter@example.com", "chat", "normal",
+        "pending", 101, "My April box never came, but I was charged.",
+        "Sorry Ben, we're checking with the warehouse.", nullptr, nullptr},
+    {"Jasmine tin dented", "Lina Khoury", "lina.k@example.com", "widget", "low", "active", 0,
+        "Small dent in the tin, tea is fine. Just letting you know.", nullptr, nullptr, nullptr},
+};
+
+const TicketSeed pinecrestTickets[] = {
+    {"API returns 500 on export", "Dev Team", "devs@acme-example.io", "email", "urgent", "active",
+        101, "Exporting more than 10k rows fails with a 500.", nullptr,
+        "Looks like the export timeout.", nullptr},
+    {"How do I rotate my API key?", "Sam Park", "sam.park@example.com", "chat", "normal", "active",
+        0, "Where do I rotate the key for our staging project?", nullptr, nullptr,
+        "Hi Sam, go to Settings > API keys and choose Rotate next to the key."},
+    {"Seat pricing for 40 users", "Olivia Grant", "olivia@grant-example.com", "email", "low",
+        "pending", 105, "What would 40 seats cost per year?", "Sending a quote today, Olivia.",
+        nullptr, nullptr},
+    {"Webhook retries", "Ravi Kumar", "ravi@example.in", "slack", "normal", "closed", 105,
+        "How often are failed webhooks retried?", "Five times, with growing pauses.", nullptr,
+        nullptr},
+    {"Dark mode for the dashboard?", "Mia Schulz", "mia.schulz@example.de", "widget", nullptr,
+        "active", 0, "Any plans for a dark theme?", nullptr, nullptr, nullptr},
+    {"Cheap followers now", nullptr, "promo@spam-example.biz", "email", nullptr, "spam", 0,
+        "Buy followers today.", nullptr, nullptr, nullptr},
+};
+
+std::optional<QString> text(const char *value)
+{
+    return value ? std::optional(QString::fromUtf8(value)) : std::nullopt;
+}
+
+Author authorOf(const TeamMemberRow &member)
+{
+    return Author{QString::number(member.id), member.name, member.email};
+}
+
+const TeamMemberRow *memberWithId(const QList<TeamMemberRow> &team, qint64 id)
+{
+    for (const TeamMemberRow &member : team) {
+        if (member.id == id)
+            return &member;
+    }
+    return nullptr;
+}
+
+// The conversation of one seed, `age` minutes ago, with ids from `nextId`.
+TicketRecord makeTicket(const TicketSeed &seed, qint64 id, const QDateTime &now, int age,
+    const QList<TeamMemberRow> &team, qint64 &nextId)
+{
+    TicketRecord record;
+    Ticket &ticket = record.ticket;
+    ticket.id = id;
+    ticket.subject = QString::fromUtf8(seed.subject);
+    const bool spam = qstrcmp(seed.status, "spam") == 0;
+    ticket.status = QString::fromLatin1(seed.status);
+    ticket.spam = spam;
+    ticket.priority = text(seed.priority);
+    ticket.source = text(seed.source);
+    if (seed.customerName || seed.customerEmail)
+        ticket.customer = Customer{id + 5000, text(seed.customerName), text(seed.customerEmail)};
+    const TeamMemberRow *assignee = memberWithId(team, seed.assignee);
+    if (assignee)
+        ticket.assignee = Assignee{assignee->id, assignee->name, assignee->email};
+
+    const TeamMemberRow &answering = assignee ? *assignee : team.constFirst();
+    int minute = age;
+    const auto at = [&](int step) {
+        minute -= step;
+        return isoTime(now.addSecs(-60LL * std::max(minute, 1)));
+    };
+    ticket.createdAt = at(0);
+    Author customer{
+        QStringLiteral("c%1").arg(id), text(seed.customerName), text(seed.customerEmail)};
+    record.timeline.append(TimelineEntry{nextId++, QStringLiteral("customer_message"),
+        QString::fromUtf8(seed.question), customer, std::nullopt, *ticket.createdAt});
+    QString last = *ticket.createdAt;
+    if (seed.reply) {
+        last = at(14);
+        record.timeline.append(TimelineEntry{nextId++, QStringLiteral("agent_reply"),
+            QString::fromUtf8(seed.reply), authorOf(answering), std::nullopt, last});
+    }
+    if (seed.note) {
+        const QString noted = at(6);
+        record.timeline.append(TimelineEntry{nextId++, QStringLiteral("internal_note"),
+            QString::fromUtf8(seed.note), authorOf(answering), std::nullopt, noted});
+    }
+    ticket.lastMessageAt = last;
+    if (seed.draft) {
+        const QString drafted = at(3);
+        record.timeline.append(
+            TimelineEntry{nextId++, QStringLiteral("ai_draft"), QString::fromUtf8(seed.draft),
+                Author{QStringLiteral("kelo"), QStringLiteral("KELO"), std::nullopt},
+                QStringLiteral("draft"), drafted});
+        last = drafted;
+    }
+    ticket.updatedAt = last;
+    return record;
+}
+
+void seedTickets(WorkspaceData &data, const TicketSeed *seeds, qsizetype count, qint64 firstId,
+    const QDateTime &now)
+{
+    for (qsizetype i = 0; i < count; ++i) {
+        // Newer tickets have higher ids; the first is the newest.
+        const int age = 25 + int(i) * 95;
+        data.tickets.append(
+            makeTicket(seeds[i], firstId + count - 1 - i, now, age, data.team, data.nextId));
+    }
+}
+
+} // namespace
+
+QString isoTime(const QDateTime &time)
+{
+    return time.toUTC().toString(Qt::ISODateWithMs);
+}
+
+TicketRecord *WorkspaceData::ticket(qint64 id)
+{
+    for (TicketRecord &record : tickets) {
+        if (record.ticket.id == id)
+            return &record;
+    }
+    return nullptr;
+}
+
+std::pair<TicketRecord *, TimelineEntry *> WorkspaceData::draft(qint64 id)
+{
+    for (TicketRecord &record : tickets) {
+        for (TimelineEntry &entry : record.timeline) {
+            if (entry.id == id && entry.isDraft())
+                return {&record, &entry};
+        }
+    }
+    return {nullptr, nullptr};
+}
+
+QList<PendingDraft> WorkspaceData::pendingDrafts() const
+{
+    QList<PendingDraft> drafts;
+    for (const TicketRecord &record : tickets) {
+        for (const TimelineEntry &entry : record.timeline) {
+            if (!entry.isDraft())
+                continue;
+            drafts.append(PendingDraft{entry.id, entry.type, entry.body,
+                entry.draftStatus.value_or(QString()), entry.createdAt, record.ticket.id,
+                record.ticket.subject, entry.author});
+        }
+    }
+    std::stable_sort(drafts.begin(), drafts.end(),
+        [](const PendingDraft &a, const PendingDraft &b) { return b.createdAt < a.createdAt; });
+    return drafts;
+}
+
+void WorkspaceData::touch(TicketRecord &record, const QString &now)
+{
+    record.changedAt = ++changes;
+    record.ticket.updatedAt = now;
+}
+
+DevData DevData::seeded(const QDateTime &now)
+{
+    DevData world;
+    const Person dana{101, QStringLiteral("dana@tolvane.test"), QStringLiteral("Dana Reyes"),
+        QStringLiteral("admin")};
+
+    WorkspaceData harbor;
+    harbor.workspace = Workspace{1, QStringLiteral("harbor-tea"), QStringLiteral("Harbor Tea Co."),
+        QStringLiteral("pro"), std::nullopt, QStringLiteral("2F6B4F")};
+    harbor.team = {{101, dana.name, dana.email, QStringLiteral("admin")},
+        {102, QStringLiteral("Malik Osei"), QStringLiteral("malik@tolvane.test"),
+            QStringLiteral("agent")},
+        {103, QStringLiteral("Ines Varga"), QStringLiteral("ines@tolvane.test"),
+            QStringLiteral("agent")},
+        {104, QStringLiteral("Tomas Lind"), QStringLiteral("tomas@tolvane.test"),
+            QStringLiteral("admin")}};
+    seedTickets(harbor, harborTickets, std::size(harborTickets), 101, now);
+    harbor.categories = {
+        {1, QStringLiteral("Orders"), QStringLiteral("orders"), 1, std::nullopt, 2},
+        {2, QStringLiteral("Subscriptions"), QStringLiteral("subscriptions"), 2, std::nullopt, 1}};
+    harbor.articles
+        = {{1, QStringLiteral("Where is my order?"),
+               QStringLiteral("# Where is my order?\n\nOrders ship within **two working days**. "
+                              "You get a tracking link by email."),
+               QStringLiteral("published"), isoTime(now.addDays(-12)), 1, std::nullopt},
+            {2, QStringLiteral("Returns and damaged parcels"),
+                QStringLiteral("Send us a photo within 14 days and we replace the item."),
+                QStringLiteral("published"), isoTime(now.addDays(-30)), 1, std::nullopt},
+            {3, QStringLiteral("Changing your subscription"),
+                QStringLiteral("Pick flavours under *Account > Subscription*."),
+                QStringLiteral("draft"), isoTime(now.addDays(-2)), 2, std::nullopt}};
+    harbor.roadmap = {
+        {AnyID{QStringLiteral("r-1")}, QStringLiteral("idea"), QStringLiteral("Decaf sampler"),
+            QStringLiteral("A sampler with only decaf teas."), QStringLiteral("planned"), 42, true,
+            std::nullopt, std::nullopt, isoTime(now.addDays(-40))},
+        {AnyID{QStringLiteral("r-2")}, QStringLiteral("idea"),
+            QStringLiteral("Pause subscription for a month"), QStringLiteral("Skip one box."),
+            QStringLiteral("in_progress"), 31, true, std::nullopt, std::nullopt,
+            isoTime(now.addDays(-25))},
+        {AnyID{QStringLiteral("r-3")}, QStringLiteral("bug"),
+            QStringLiteral("Delivery date differs in email"), QStringLiteral("See ticket 104."),
+            QStringLiteral("open"), 5, false, std::nullopt, std::nullopt, isoTime(now.addDays(-3))},
+        {AnyID{QStringLiteral("r-4")}, QStringLiteral("idea"), QStringLiteral("Gift wrapping"),
+            QStringLiteral("Wrap orders as gifts."), QStringLiteral("shipped"), 58, true,
+            QStringLiteral("2.4"), isoTime(now.addDays(-9)), isoTime(now.addDays(-80))},
+        {AnyID{QStringLiteral("r-5")}, QStringLiteral("idea"), QStringLiteral("Tea of the month"),
+            QStringLiteral("A surprise tea each month."), QStringLiteral("open"), 12, true,
+            std::nullopt, std::nullopt, isoTime(now.addDays(-6))}};
+    harbor.board = FeedbackConfig{QStringLiteral("https://tolvane.test/b/harbor-tea"), 5, 3};
+    harbor.changelog
+        = {{AnyID{QStringLiteral("c-1")}, QStringLiteral("Gift wrapping is here"),
+               QStringLiteral("published"), isoTime(now.addDays(-9)), isoTime(now.addDays(-9)),
+               QStringLiteral("Wrap any order as a gift at checkout.")},
+            {AnyID{QStringLiteral("c-2")}, QStringLiteral("Faster delivery to Scandinavia"),
+                QStringLiteral("published"), isoTime(now.addDays(-21)), isoTime(now.addDays(-21)),
+                QStringLiteral("Parcels to Norway, Sweden and Denmark now take three days.")},
+            {AnyID{QStringLiteral("c-3")}, QStringLiteral("Pause your subscription"),
+                QStringLiteral("draft"), std::nullopt, isoTime(now.addDays(-1)),
+                QStringLiteral("Soon you can skip a month.")}};
+    harbor.surveys = {
+        {AnyID{QStringLiteral("s-1")}, QStringLiteral("After-chat rating"), QStringLiteral("csat"),
+            QStringLiteral("active"), QString(), isoTime(now.addDays(-14)), 1},
+        {AnyID{QStringLiteral("s-2")}, QStringLiteral("Subscription feedback"),
+            QStringLiteral("form"), QStringLiteral("draft"), QStringLiteral("/account/*"),
+            isoTime(now.addDays(-4)), 4}};
+    harbor.signalsView = SignalsView{
+        {{AnyID{QStringLiteral("g-1")}, QStringLiteral("TypeError: cart is undefined"),
+             QStringLiteral("browser"), QStringLiteral("open"), 37, 12, QStringLiteral("/checkout"),
+             QStringLiteral("at renderCart (cart.js:88)"), isoTime(now.addDays(-2)),
+             isoTime(now.addSecs(-1800))},
+            {AnyID{QStringLiteral("g-2")}, QStringLiteral("Payment webhook timed out"),
+                QStringLiteral("server"), QStringLiteral("resolved"), 4, 3,
+                QStringLiteral("/api/payments/webhook"), std::nullopt, isoTime(now.addDays(-6)),
+                isoTime(now.addDays(-5))},
+            {AnyID{QStringLiteral("g-3")}, QStringLiteral("Image failed to load: hero.webp"),
+                QStringLiteral("browser"), QStringLiteral("muted"), 210, 95, QStringLiteral("/"),
+                std::nullopt, isoTime(now.addDays(-20)), isoTime(now.addDays(-1))}},
+        true, true};
+    harbor.forwarding = InboxForwardingState{
+        QStringLiteral("harbor-tea"), QStringLiteral("harbor-tea@in.tolvane.test"), true, true};
+    harbor.install.widgetKey = QStringLiteral("wk_dev_harbor");
+    harbor.install.allowedOrigins = {QStringLiteral("https://harbortea.example")};
+    harbor.install.boardSlug = QStringLiteral("harbor-tea");
+    harbor.install.boardUrl = harbor.board.boardUrl;
+    harbor.install.scriptSnippet
+        = QStringLiteral("<script src=\"https://tolvane.test/w.js\" data-key=\"wk_dev_harbor\">"
+                         "</script>");
+    harbor.install.portalThemeMode = QStringLiteral("auto");
+    harbor.install.widgetPosition = QStringLiteral("right");
+    harbor.install.widgetLanguage = QStringLiteral("en");
+    harbor.integrations.raw
+        = {{QStringLiteral("slack"),
+               json::decode<JSONValue>(QJsonObject{{"connected", true}, {"teamName", "Harbor Tea"},
+                   {"defaultChannelId", "C0DEV"}, {"planAllowed", true}})},
+            {QStringLiteral("discord"),
+                json::decode<JSONValue>(QJsonObject{{"connected", false}, {"planAllowed", true}})}};
+    harbor.crew = Crew{3, 420, 600, CrewSlots{2, 3, 3},
+        {{QStringLiteral("kelo"), QStringLiteral("drafts replies"), QStringLiteral("active"),
+             isoTime(now.addDays(-90))},
+            {QStringLiteral("nori"), QStringLiteral("sorts the inbox"), QStringLiteral("active"),
+                isoTime(now.addDays(-30))},
+            {QStringLiteral("pax"), QStringLiteral("writes articles"), QStringLiteral("locked"),
+                std::nullopt}},
+        {}};
+    harbor.reports = ReportsList{ReportAccess{false, true, std::nullopt, std::nullopt},
+        QStringLiteral("Europe/Lisbon"),
+        {{QStringLiteral("volume"), QStringLiteral("Ticket volume"), QStringLiteral("Overview"),
+             std::nullopt, std::nullopt, true},
+            {QStringLiteral("response-times"), QStringLiteral("Response times"),
+                QStringLiteral("Overview"), std::nullopt, std::nullopt, true}}};
+
+    WorkspaceData pinecrest;
+    pinecrest.workspace = Workspace{2, QStringLiteral("pinecrest-labs"),
+        QStringLiteral("Pinecrest Labs"), QStringLiteral("free"), std::nullopt, std::nullopt};
+    pinecrest.team = {{101, dana.name, dana.email, QStringLiteral("admin")},
+        {105, QStringLiteral("Priya Nair"), QStringLiteral("priya@tolvane.test"),
+            QStringLiteral("agent")}};
+    seedTickets(pinecrest, pinecrestTickets, std::size(pinecrestTickets), 501, now);
+    pinecrest.board = FeedbackConfig{QStringLiteral("https://tolvane.test/b/pinecrest"), 0, 0};
+    pinecrest.signalsView = SignalsView{{}, false, true};
+    pinecrest.forwarding = InboxForwardingState{std::nullopt, std::nullopt, false, false};
+    pinecrest.install.widgetKey = QStringLiteral("wk_dev_pinecrest");
+    pinecrest.install.boardSlug = QStringLiteral("pinecrest");
+    pinecrest.install.boardUrl = pinecrest.board.boardUrl;
+    pinecrest.install.portalThemeMode = QStringLiteral("auto");
+    pinecrest.install.widgetPosition = QStringLiteral("right");
+    pinecrest.install.widgetLanguage = QStringLiteral("en");
+    pinecrest.crew = Crew{1, 20, 100, CrewSlots{1, 1, 1},
+        {{QStringLiteral("kelo"), QStringLiteral("drafts replies"), QStringLiteral("active"),
+            isoTime(now.addDays(-10))}},
+        {}};
+    pinecrest.reports
+        = ReportsList{ReportAccess{true, false, std::nullopt, std::nullopt}, std::nullopt,
+            {{QStringLiteral("volume"), QStringLiteral("Ticket volume"), QStringLiteral("Overview"),
+                std::nullopt, std::nullopt, true}}};
+
+    world.me = Me{dana, {harbor.workspace, pinecrest.workspace}, 1,
+        Device{9, QStringLiteral("Development machine"), QStringLiteral("macos"),
+            QStringLiteral("0"), isoTime(now), isoTime(now.addDays(-100))}};
+    world.workspaces.insert(harbor.workspace.id, std::move(harbor));
+    world.workspaces.insert(pinecrest.workspace.id, std::move(pinecrest));
+    return world;
+}
+
+} // namespace tolvane::dev

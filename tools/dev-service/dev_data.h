@@ -1,0 +1,72 @@
+#pragma once
+
+// The development service's world: one signed-in member in two invented workspaces, each with a
+// team, tickets with their conversations, drafts waiting for approval, a few articles, the
+// feedback board and the settings the get-started checklist reads. Everything is held in the
+// client's own records, so what the service sends is what the client reads.
+
+#include "client/admin/crew.h"
+#include "client/admin/domains.h"
+#include "client/admin/integrations.h"
+#include "client/admin/site.h"
+#include "client/admin/team.h"
+#include "client/board/roadmap.h"
+#include "client/board/signals.h"
+#include "client/board/surveys.h"
+#include "client/conversation/account.h"
+#include "client/conversation/knowledge.h"
+#include "client/conversation/reports.h"
+#include "client/conversation/tickets.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+
+namespace tolvane::dev {
+
+struct TicketRecord {
+    Ticket ticket;
+    QList<TimelineEntry> timeline; // oldest first; drafts waiting have draftStatus "draft"
+    quint64 changedAt = 0;         // the workspace's change counter at the last change
+};
+
+struct WorkspaceData {
+    Workspace workspace;
+    QList<TeamMemberRow> team;
+    QList<TicketRecord> tickets;
+    QList<KbCategory> categories;
+    QList<KbArticle> articles;
+    QList<RoadmapIssue> roadmap;
+    FeedbackConfig board;
+    QList<ChangelogRow> changelog;
+    QList<SurveyRow> surveys;
+    SignalsView signalsView;
+    InboxForwardingState forwarding;
+    InstallConfig install;
+    IntegrationsView integrations;
+    Crew crew;
+    ReportsList reports;
+    quint64 changes = 0; // counts every change; the change feed's cursor is "c" + this
+    qint64 nextId = 1000;
+
+    TicketRecord *ticket(qint64 id);
+    // The draft waiting for approval with this id, and its ticket.
+    std::pair<TicketRecord *, TimelineEntry *> draft(qint64 id);
+    // The drafts waiting, newest first.
+    QList<PendingDraft> pendingDrafts() const;
+    // Records a change of the ticket: it moves up the change feed and its `updatedAt` is `now`.
+    void touch(TicketRecord &record, const QString &now);
+};
+
+struct DevData {
+    Me me;
+    QMap<qint64, WorkspaceData> workspaces;
+
+    // The seeded world, with times counted back from `now`.
+    static DevData seeded(const QDateTime &now);
+};
+
+// `time` as the service writes it: ISO-8601 in UTC with milliseconds.
+QString isoTime(const QDateTime &time);
+
+} // namespace tolvane::dev

@@ -1,0 +1,55 @@
+#pragma once
+
+// A small stateful stand-in of the hosted service for running the application and its tests
+// against: the fake service of the tests with a handler that keeps an invented world (two
+// workspaces, a team, tickets with conversations and drafts, a board). It answers the calls the
+// client makes for the signed-in member, the inbox and its conversations, approvals, knowledge,
+// the get-started checklist and the board, and a few changes (reply, status, drafts decided), so
+// the change feed moves.
+//
+// One bearer credential is accepted; anything else is refused with 401. Every request is
+// described on one log line: method, path, workspace header and whether a bearer came, never
+// the credential itself.
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace tolvane::dev {
+
+struct Options {
+    // The one credential the service accepts.
+    QString token = QStringLiteral("dev-token");
+    // 0: any free port.
+    quint16 port = 0;
+    // The e-mailed code the sign-in accepts for the member's address.
+    QString signInCode = QStringLiteral("123456");
+    // Receives one line per request; none: nothing is logged.
+    std::function<void(const QString &line)> log;
+    // The moment the invented times count back from; invalid: now.
+    QDateTime now;
+};
+
+class DevService {
+public:
+    // Listens on 127.0.0.1. Throws std::runtime_error when it cannot.
+    explicit DevService(Options options);
+    ~DevService();
+    DevService(const DevService &) = delete;
+    DevService &operator=(const DevService &) = delete;
+
+    quint16 port() const;
+    QUrl baseURL() const;
+
+    // Page size of the ticket list.
+    static constexpr int pageSize = 10;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace tolvane::dev

@@ -1,0 +1,94 @@
+// tolvane-dev-service: the development stand-in of the hosted service on 127.0.0.1.
+//
+//   tolvane-dev-service [--port N] [--token T] [--code C] [--log FILE]
+//
+// Prints the port it listens on as the first line of standard output, then serves until ended.
+// The accepted credential is --token, else TOLVANE_DEV_TOKEN, else "dev-token". One line per
+// request goes to standard error, or to the --log file.
+
+#include "tools/dev-service/dev_service.h"
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QTextStream>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tolvane-dev-service"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A development stand-in of the Tolvane service on 127.0.0.1."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+        QStringLiteral("Port to listen on; 0 picks a free one."), QStringLiteral("N"),
+        QStringLiteral("0"));
+    const QCommandLineOption tokenOption(QStringLiteral("token"),
+        QStringLiteral("The one accepted bearer credential (else TOLVANE_DEV_TOKEN, else "
+                       "\"dev-token\")."),
+        QStringLiteral("T"));
+    const QCommandLineOption codeOption(QStringLiteral("code"),
+        QStringLiteral("The e-mailed sign-in code the service accepts."), QStringLiteral("C"),
+        QStringLiteral("123456"));
+    const QCommandLineOption logOption(QStringLiteral("log"),
+        QStringLiteral("Append the request log to this file instead of standard error."),
+        QStringLiteral("FILE"));
+    parser.addOptions({portOption, tokenOption, codeOption, logOption});
+    parser.process(app);
+
+    QTextStream err(stderr);
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535) {
+        err << "tolvane-dev-service: --port takes a number from 0 to 65535\n";
+        return 2;
+    }
+
+    tolvane::dev::Options options;
+    options.port = quint16(port);
+    options.signInCode = parser.value(codeOption);
+    if (parser.isSet(tokenOption))
+        options.token = parser.value(tokenOption);
+    else if (qEnvironmentVariableIsSet("TOLVANE_DEV_TOKEN"))
+        options.token = qEnvironmentVariable("TOLVANE_DEV_TOKEN");
+    if (options.token.isEmpty()) {
+        err << "tolvane-dev-service: the credential must not be empty\n";
+        return 2;
+    }
+
+    std::shared_ptr<QFile> logFile;
+    if (parser.isSet(logOption)) {
+        logFile = std::make_shared<QFile>(parser.value(logOption));
+        if (!logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+            err << "tolvane-dev-service: cannot open the log file: " << logFile->errorString()
+                << '\n';
+            return 2;
+        }
+        options.log = [logFile](const QString &line) {
+            logFile->write(line.toUtf8() + '\n');
+            logFile->flush();
+        };
+    } else {
+        options.log = [](const QString &line) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(line));
+            std::fflush(stderr);
+        };
+    }
+
+    std::unique_ptr<tolvane::dev::DevService> service;
+    try {
+        service = std::make_unique<tolvane::dev::DevService>(std::move(options));
+    } catch (const std::exception &error) {
+        err << "tolvane-dev-service: " << error.what() << '\n';
+        return 1;
+    }
+    std::printf("%u\n", unsigned(service->port()));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
