@@ -29,11 +29,13 @@ PortalSettings::PortalSettings(const QString &service, QObject *parent)
     if (!bus.isConnected())
         return;
     connected_ = true;
-    // The slot's argument types are looked up by name, which needs QDBusVariant registered.
+    // Matching the signal by sender alone would make Qt look the owner up with a blocking call;
+    // the slot checks the sender against the owner the first reply names instead. The slot's
+    // argument types are looked up by name, which needs QDBusVariant registered.
     qRegisterMetaType<QDBusVariant>();
-    bus.connect(service_, QLatin1String(portalPath), QLatin1String(settingsInterface),
+    bus.connect(QString(), QLatin1String(portalPath), QLatin1String(settingsInterface),
         QStringLiteral("SettingChanged"), this,
-        SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+        SLOT(onSettingChanged(QString, QString, QDBusVariant, QDBusMessage)));
     read(QLatin1String(appearanceNamespace), QLatin1String(colorSchemeKey));
     read(QLatin1String(interfaceNamespace), QLatin1String(animationsKey));
 }
@@ -65,13 +67,16 @@ void PortalSettings::read(const QString &nameSpace, const QString &key)
                     emit colorSchemeUnavailable();
                 return;
             }
+            owner_ = reply.service();
             emit valueChanged(nameSpace, key, unwrapped(reply.arguments().constFirst()));
         });
 }
 
-void PortalSettings::onSettingChanged(
-    const QString &nameSpace, const QString &key, const QDBusVariant &value)
+void PortalSettings::onSettingChanged(const QString &nameSpace, const QString &key,
+    const QDBusVariant &value, const QDBusMessage &message)
 {
+    if (owner_.isEmpty() || message.service() != owner_)
+        return;
     emit valueChanged(nameSpace, key, unwrapped(value.variant()));
 }
 

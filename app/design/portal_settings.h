@@ -6,6 +6,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QVariant>
+#include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusVariant>
 
 #include <optional>
@@ -35,11 +36,14 @@ signals:
     void colorSchemeUnavailable();
 
 private slots:
-    void onSettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value);
+    void onSettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value,
+        const QDBusMessage &message);
 
 private:
     void read(const QString &nameSpace, const QString &key);
     QString service_;
+    // The portal's unique bus name, learnt from its first reply: changes are taken from it only.
+    QString owner_;
     bool connected_ = false;
 };
 

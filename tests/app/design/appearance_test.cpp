@@ -29,12 +29,13 @@ class FakePortal : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 public:
-    explicit FakePortal(QVariantMap values)
+    explicit FakePortal(QVariantMap values, const QString &name = QStringLiteral("portal"))
         : values_(std::move(values)),
           bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-              QStringLiteral("fake-portal-%1").arg(QCoreApplication::applicationPid()))),
-          service_(
-              QStringLiteral("app.tolvane.test.portal%1").arg(QCoreApplication::applicationPid()))
+              QStringLiteral("fake-%1-%2").arg(name).arg(QCoreApplication::applicationPid()))),
+          service_(QStringLiteral("app.tolvane.test.%1%2")
+                       .arg(name)
+                       .arg(QCoreApplication::applicationPid()))
     { }
     ~FakePortal() override
     {
@@ -107,6 +108,14 @@ TEST_F(Portal, FollowsTheDesktopsSchemeAndItsChanges)
     EXPECT_EQ(
         QApplication::palette().color(QPalette::Window), TL::paneBackground.resolve(Scheme::dark));
     EXPECT_EQ(label.palette().color(QPalette::WindowText), TL::textPrimary.resolve(Scheme::dark));
+
+    // Another program sending the same signal is not the desktop.
+    FakePortal stranger({}, QStringLiteral("stranger"));
+    ASSERT_TRUE(stranger.start());
+    stranger.change(
+        QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2u);
+    QTest::qWait(100);
+    EXPECT_EQ(TLAppearance::systemScheme(), Scheme::dark);
 
     portal.change(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2u);
     ASSERT_TRUE(QTest::qWaitFor([] { return TLAppearance::systemScheme() == Scheme::light; }));
