@@ -21,7 +21,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane::test {
-namespace {
+namespace appearance_test {
 
 // A stand-in for the desktop portal's settings on a connection of its own, under a bus name of
 // this process (tests run side by side on one bus).
@@ -240,7 +240,7 @@ TEST_F(PinnedScheme, ScreenshotShowsThePanelDarkInBothSchemes)
     EXPECT_EQ(saveScreenshots(pinned.window, QStringLiteral("design-pinned-dark")).size(), 2);
 }
 
-} // namespace
+} // namespace appearance_test
 } // namespace tolvane::test
 
 #include "appearance_test.moc"

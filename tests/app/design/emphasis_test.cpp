@@ -7,7 +7,7 @@
 #include <QtGui/QTextDocument>
 
 namespace tolvane::test {
-namespace {
+namespace emphasis_test {
 
 struct Run {
     const char *text;
@@ -107,5 +107,5 @@ TEST_F(EmphasizedLabel, PlainLabelsShowMarkupAsTyped)
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
 }
 
-} // namespace
+} // namespace emphasis_test
 } // namespace tolvane::test

@@ -19,7 +19,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane::test {
-namespace {
+namespace gallery_test {
 
 using namespace literals;
 
@@ -207,5 +207,5 @@ TEST_F(Gallery, SavesTheDesignSystemInBothSchemes)
     EXPECT_EQ(gallery->findChild<TLFit *>("gallery.fit")->currentIndex(), 0);
 }
 
-} // namespace
+} // namespace gallery_test
 } // namespace tolvane::test

@@ -13,7 +13,7 @@
 #include <QtWidgets/QWidget>
 
 namespace tolvane::test {
-namespace {
+namespace icon_test {
 
 // Every `"name"_sym` written anywhere in the application's sources.
 QSet<QString> symbolsNamedInTheSources()
@@ -124,5 +124,5 @@ TEST(Icons, AnUnknownNameDrawsNothing)
     EXPECT_FALSE(TLIcon::exists(TLSymbol("no.such.symbol")));
 }
 
-} // namespace
+} // namespace icon_test
 } // namespace tolvane::test

@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 namespace tolvane::test {
-namespace {
+namespace launch_test {
 
 // Stands for a store operation: finishes after `ms`, or fails with something other than
 // APIError when `fail`.
@@ -90,5 +90,5 @@ TEST(Launch, AGuardedScreenUpdatesItselfOnlyWhileItLives)
     EXPECT_EQ(kept.text(), QStringLiteral("42"));
 }
 
-} // namespace
+} // namespace launch_test
 } // namespace tolvane::test

@@ -8,7 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane::test {
-namespace {
+namespace layout_test {
 
 // A widget of a given ideal size.
 class Sized : public QWidget {
@@ -139,5 +139,5 @@ TEST(FlowLayout, HiddenItemsTakeNoPlace)
     EXPECT_EQ(c->geometry().topLeft(), QPoint(112, 0));
 }
 
-} // namespace
+} // namespace layout_test
 } // namespace tolvane::test

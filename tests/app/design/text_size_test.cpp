@@ -17,7 +17,7 @@
 #include <memory>
 
 namespace tolvane::test {
-namespace {
+namespace text_size_test {
 
 using Case = TextSize::Case;
 
@@ -249,5 +249,5 @@ TEST_F(Picker, ChoosingASegmentRebuildsItsOwnWindowAtTheNewSize)
     EXPECT_EQ(TextSize::storedRawValue(), QStringLiteral("huge"));
 }
 
-} // namespace
+} // namespace text_size_test
 } // namespace tolvane::test

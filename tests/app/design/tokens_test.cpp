@@ -15,7 +15,7 @@
 #include <string>
 
 namespace tolvane::test {
-namespace {
+namespace tokens_test {
 
 struct TokenRow {
     const char *name;
@@ -244,5 +244,5 @@ TEST(Card, TheHairlineLiesInsideTheFillsEdge)
     EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::magenta));
 }
 
-} // namespace
+} // namespace tokens_test
 } // namespace tolvane::test
