@@ -1,0 +1,61 @@
+#pragma once
+
+// Pieces of the report chart that need no chart framework: the thinned axis labels, the
+// categories of the horizontal axis, the runs of a series between missing values, the vertical
+// axis's range and the legend's arrangement.
+
+#include <QtCore/QList>
+#include <QtCore/QPointF>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+namespace tolvane {
+
+// The labels of the horizontal axis that carry text: all of up to four; else every step-th
+// from the first, step being half the span rounded down, and the last label when the thinning
+// ended elsewhere.
+QStringList axisLabels(const QStringList &labels);
+
+// Points with equal labels share one category; categories keep the order of first appearance.
+struct ChartCategories {
+    QStringList names;
+    QList<int> ofPoint; // the category index of each point
+};
+ChartCategories chartCategories(const QStringList &labels);
+
+// The runs of a series between missing values, as (category, value) points. A value that is no
+// finite number counts as missing.
+QList<QList<QPointF>> chartSegments(
+    const QList<std::optional<double>> &values, const QList<int> &categoryOfPoint);
+
+// A rounded value range with about `desired` steps that holds every value and zero.
+struct ChartValueAxis {
+    double low = 0;
+    double high = 1;
+    int tickCount = 2; // lines, both ends included
+    friend bool operator==(const ChartValueAxis &, const ChartValueAxis &) = default;
+};
+ChartValueAxis chartValueAxis(double smallest, double largest, int desired = 4);
+
+// The colour slot of the series at a position: the series palette repeats after four.
+inline int chartSeriesSlot(qsizetype position)
+{
+    return static_cast<int>(position % 4);
+}
+
+// The legend beside the title when title, a flexible gap and every entry fit in one row; else
+// under the title in a grid of columns at least `minColumn` wide (wider when an entry is).
+struct ChartLegendArrangement {
+    bool wide = true;
+    int columns = 1;
+    double columnWidth = 0;
+    friend bool operator==(const ChartLegendArrangement &, const ChartLegendArrangement &)
+        = default;
+};
+inline constexpr double chartLegendMinColumn = 128;
+ChartLegendArrangement chartLegendArrangement(double available, double titleWidth,
+    const QList<double> &entryWidths, double titleGap, double entrySpacing, double columnSpacing);
+
+} // namespace tolvane
