@@ -3,12 +3,13 @@
 // The flow diagram's data and its geometry: node columns, bar heights, the bands between them and
 // where labels go, apart from any painting.
 
+#include "app/design/color.h"
+
 #include <QtCore/QList>
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
-#include <QtGui/QColor>
 #include <QtGui/QPainterPath>
 
 namespace tolvane {
@@ -16,7 +17,7 @@ namespace tolvane {
 struct SankeyFlow {
     struct Node {
         QString label;
-        QColor color;
+        TLColor color;
         friend bool operator==(const Node &, const Node &) = default;
     };
     struct NodeRef {

@@ -219,7 +219,7 @@ SankeyFlow sankeyFlow(const QList<int> &columnSizes, const QList<SankeyFlow::Lin
     for (int size : columnSizes) {
         QList<SankeyFlow::Node> column;
         for (int n = 0; n < size; ++n)
-            column.append({QStringLiteral("n%1").arg(n), QColor(Qt::red)});
+            column.append({QStringLiteral("n%1").arg(n), TL::accent});
         flow.columns.append(column);
     }
     flow.links = links;
