@@ -86,26 +86,4 @@ ChartValueAxis chartValueAxis(double smallest, double largest, int desired)
     return ChartValueAxis{niceLow, niceHigh, std::max(ticks, 2)};
 }
 
-ChartLegendArrangement chartLegendArrangement(double available, double titleWidth,
-    const QList<double> &entryWidths, double titleGap, double entrySpacing, double columnSpacing)
-{
-    double row = 0;
-    double widest = 0;
-    for (double width : entryWidths) {
-        row += width;
-        widest = std::max(widest, width);
-    }
-    if (entryWidths.size() > 1)
-        row += entrySpacing * static_cast<double>(entryWidths.size() - 1);
-    if (titleWidth + titleGap + row <= available)
-        return ChartLegendArrangement{true, static_cast<int>(entryWidths.size()), 0};
-    // Entries are never squeezed: a column is as wide as the widest entry when that is wider.
-    const double column = std::max(chartLegendMinColumn, widest);
-    const int fitting
-        = static_cast<int>(std::floor((available + columnSpacing) / (column + columnSpacing)));
-    const int columns = std::max(fitting, 1);
-    const double share = (available - columnSpacing * (columns - 1)) / columns;
-    return ChartLegendArrangement{false, columns, std::max(column, share)};
-}
-
 } // namespace tolvane

@@ -1,8 +1,8 @@
 #pragma once
 
 // Pieces of the report chart that need no chart framework: the thinned axis labels, the
-// categories of the horizontal axis, the runs of a series between missing values, the vertical
-// axis's range and the legend's arrangement.
+// categories of the horizontal axis, the runs of a series between missing values and the vertical
+// axis's range.
 
 #include <QtCore/QList>
 #include <QtCore/QPointF>
@@ -45,17 +45,7 @@ inline int chartSeriesSlot(qsizetype position)
     return static_cast<int>(position % 4);
 }
 
-// The legend beside the title when title, a flexible gap and every entry fit in one row; else
-// under the title in a grid of columns at least `minColumn` wide (wider when an entry is).
-struct ChartLegendArrangement {
-    bool wide = true;
-    int columns = 1;
-    double columnWidth = 0;
-    friend bool operator==(const ChartLegendArrangement &, const ChartLegendArrangement &)
-        = default;
-};
+// Legend entries under the title stand in columns at least this wide.
 inline constexpr double chartLegendMinColumn = 128;
-ChartLegendArrangement chartLegendArrangement(double available, double titleWidth,
-    const QList<double> &entryWidths, double titleGap, double entrySpacing, double columnSpacing);
 
 } // namespace tolvane

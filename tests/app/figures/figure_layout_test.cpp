@@ -443,25 +443,6 @@ TEST(ChartLayout, ValueAxis)
         EXPECT_EQ(chartSeriesSlot(i), i % 4);
 }
 
-TEST(ChartLayout, LegendArrangement)
-{
-    // Title 100, gap 8, entries 60 and 80 with 12 between: a row needs 260.
-    const QList<double> entries = {60, 80};
-    EXPECT_TRUE(chartLegendArrangement(260, 100, entries, 8, 12, 8).wide);
-    const auto narrow = chartLegendArrangement(259, 100, entries, 8, 12, 8);
-    EXPECT_FALSE(narrow.wide);
-    EXPECT_EQ(narrow.columns, 1); // 259 holds one column of 128 and its spacing, not two
-    const auto grid = chartLegendArrangement(300, 250, {60, 80, 70}, 8, 12, 8);
-    EXPECT_FALSE(grid.wide);
-    EXPECT_EQ(grid.columns, 2);
-    EXPECT_DOUBLE_EQ(grid.columnWidth, 146);
-    // An entry wider than a column widens the columns rather than being squeezed.
-    const auto wideEntry = chartLegendArrangement(300, 250, {200, 80}, 8, 12, 8);
-    EXPECT_EQ(wideEntry.columns, 1);
-    EXPECT_DOUBLE_EQ(wideEntry.columnWidth, 300);
-    EXPECT_EQ(chartLegendArrangement(50, 250, {200}, 8, 12, 8).columns, 1);
-}
-
 TEST(WorldMapLayout, ProjectionAndDotSize)
 {
     EXPECT_DOUBLE_EQ(worldMapDotRadius(360), 1.2);
