@@ -9,6 +9,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 
+#include <algorithm>
+
 namespace tolvane {
 
 namespace {
@@ -73,8 +75,10 @@ private:
         const QFontMetricsF metrics(font);
         const qreal width = metrics.horizontalAdvance(text) + 1;
         const qreal height = metrics.height();
-        const QRectF box(
-            onLeft ? anchor.x() - width : anchor.x(), anchor.y() - height / 2, width, height);
+        // A label of a thin node at the canvas's edge stays whole inside it.
+        const qreal top
+            = std::clamp(anchor.y() - height / 2, 0.0, std::max(0.0, this->height() - height));
+        const QRectF box(onLeft ? anchor.x() - width : anchor.x(), top, width, height);
         painter.setFont(font);
         painter.setPen(color.resolve(this));
         painter.drawText(box,
