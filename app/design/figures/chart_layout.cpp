@@ -86,4 +86,28 @@ ChartValueAxis chartValueAxis(double smallest, double largest, int desired)
     return ChartValueAxis{niceLow, niceHigh, std::max(ticks, 2)};
 }
 
+QList<int> chartLabelsClearOfEachOther(
+    const QList<double> &centres, const QList<double> &widths, double gap)
+{
+    const int n = static_cast<int>(std::min(centres.size(), widths.size()));
+    QList<int> kept;
+    auto clear = [&](int left, int right) {
+        return centres[left] + widths[left] / 2 + gap <= centres[right] - widths[right] / 2;
+    };
+    for (int i = 0; i < n; ++i) {
+        if (kept.isEmpty() || clear(kept.last(), i)) {
+            kept.append(i);
+            continue;
+        }
+        if (i == n - 1) {
+            // The last label stays: it takes the place of those before it that it would touch.
+            while (kept.size() > 1 && !clear(kept.last(), i))
+                kept.removeLast();
+            if (clear(kept.last(), i))
+                kept.append(i);
+        }
+    }
+    return kept;
+}
+
 } // namespace tolvane

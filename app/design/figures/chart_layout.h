@@ -45,6 +45,12 @@ inline int chartSeriesSlot(qsizetype position)
     return static_cast<int>(position % 4);
 }
 
+// Of labels centred at `centres` with `widths`, in order, the positions of those that stand clear
+// of one another by `gap`: a label that would touch the one kept before it is left out, except
+// the last, which is kept in place of the one before it (the first is always kept).
+QList<int> chartLabelsClearOfEachOther(
+    const QList<double> &centres, const QList<double> &widths, double gap);
+
 // Legend entries under the title stand in columns at least this wide.
 inline constexpr double chartLegendMinColumn = 128;
 

@@ -105,7 +105,9 @@ void StatCard::paintEvent(QPaintEvent *)
 
 StatGrid::StatGrid(const QList<Stat> &stats, QWidget *parent) : QWidget(parent)
 {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setStats(stats);
 }
 
@@ -187,7 +189,7 @@ ReportCard::ReportCard(const std::optional<QString> &eyebrow, QWidget *parent) :
         eyebrow_ = new TLLabel(*eyebrow, reportEyebrowFont(), TL::textTertiary, this);
         stack_->addWidget(eyebrow_);
     }
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void ReportCard::addContent(QWidget *content)

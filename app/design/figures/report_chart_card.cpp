@@ -20,6 +20,7 @@
 #include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
 #include <QtCore/QEvent>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsLayout>
@@ -112,9 +113,14 @@ ReportChartCard::ReportChartCard(const ReportPresentation::Chart &chart, QWidget
         title->setWordWrap(true);
         stack->addWidget(title);
         auto *grid = new TLFlowLayout(nullptr, chartLegendRowSpacing);
-        grid->setMinimumColumnWidth(static_cast<int>(chartLegendMinColumn));
-        for (qsizetype i = 0; i < chart.seriesNames.size(); ++i)
-            grid->addWidget(chartLegendEntry(chart.seriesNames[i], i, narrow));
+        // Entries are never squeezed: columns are as wide as the widest one when that is wider.
+        int columnWidth = static_cast<int>(chartLegendMinColumn);
+        for (qsizetype i = 0; i < chart.seriesNames.size(); ++i) {
+            QWidget *entry = chartLegendEntry(chart.seriesNames[i], i, narrow);
+            columnWidth = std::max(columnWidth, entry->sizeHint().width());
+            grid->addWidget(entry);
+        }
+        grid->setMinimumColumnWidth(columnWidth);
         stack->addLayout(grid);
         header_->addCandidate(narrow);
     }
@@ -130,7 +136,7 @@ ReportChartCard::ReportChartCard(const ReportPresentation::Chart &chart, QWidget
     view_ = view;
     column->addWidget(view);
     buildChart();
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 ReportChartCard::~ReportChartCard() = default;
@@ -198,18 +204,28 @@ void ReportChartCard::buildChart()
     xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     xAxis->setStartValue(-0.5);
     xAxis->setRange(-0.5, std::max<double>(categoryCount, 1) - 0.5);
-    int lastCategory = -1;
+    axisLabels_.clear();
+    axisCategories_.clear();
     for (const QString &label : axisLabels(labels)) {
         const int category = static_cast<int>(categories.names.indexOf(label));
-        if (category <= lastCategory)
+        if (!axisCategories_.isEmpty() && category <= axisCategories_.last())
             continue;
+        axisLabels_.append(label);
+        axisCategories_.append(category);
         xAxis->append(label, category);
-        lastCategory = category;
     }
     xAxis->setGridLineVisible(false);
     xAxis->setLineVisible(false);
-    xAxis->setLabelsFont(TLFont::font(11, QFont::Normal, TLFont::Design::monospaced));
+    const QFont axisFont = TLFont::font(11, QFont::Normal, TLFont::Design::monospaced);
+    xAxis->setLabelsFont(axisFont);
     xAxis->setLabelsBrush(TL::caption.resolve(this));
+    // The last label is centred on the last category: leave room for its second half.
+    if (!axisLabels_.isEmpty()) {
+        const qreal half = QFontMetricsF(axisFont).horizontalAdvance(axisLabels_.last()) / 2;
+        chart->setMargins(QMargins(0, 0, static_cast<int>(std::ceil(half)), 0));
+    }
+    categoryCount_ = categoryCount;
+    xAxis_ = xAxis;
     chart->addAxis(xAxis, Qt::AlignBottom);
 
     // Values of each series per point.
@@ -319,12 +335,40 @@ void ReportChartCard::buildChart()
         yAxis->setTitleBrush(TL::caption.resolve(this));
     }
 
+    connect(chart, &QChart::plotAreaChanged, this, &ReportChartCard::fitAxisLabels);
+
     auto *view = static_cast<QChartView *>(view_);
     QChart *old = view->chart();
     view->setChart(chart);
     // The view lets go of the chart it showed without deleting it.
     if (old && old != chart)
         delete old;
+}
+
+void ReportChartCard::fitAxisLabels(const QRectF &plotArea)
+{
+    auto *axis = qobject_cast<QCategoryAxis *>(xAxis_);
+    if (!axis || categoryCount_ <= 0)
+        return;
+    const QFontMetricsF metrics(axis->labelsFont());
+    const double unit = plotArea.width() / static_cast<double>(categoryCount_);
+    QList<double> centres, widths;
+    for (qsizetype i = 0; i < axisLabels_.size(); ++i) {
+        centres.append(plotArea.left() + (axisCategories_[i] + 0.5) * unit);
+        widths.append(metrics.horizontalAdvance(axisLabels_[i]));
+    }
+    QStringList shown;
+    QList<int> at;
+    for (int i : chartLabelsClearOfEachOther(centres, widths, TLSpace::s8)) {
+        shown.append(axisLabels_[i]);
+        at.append(axisCategories_[i]);
+    }
+    if (shown == axis->categoriesLabels())
+        return;
+    for (const QString &label : axis->categoriesLabels())
+        axis->remove(label);
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        axis->append(shown[i], at[i]);
 }
 
 } // namespace tolvane

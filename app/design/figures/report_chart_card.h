@@ -6,6 +6,7 @@
 
 #include "core/reports/presentation.h"
 
+#include <QtCore/QRectF>
 #include <QtWidgets/QWidget>
 
 namespace tolvane {
@@ -33,11 +34,17 @@ protected:
 
 private:
     void buildChart();
+    // Leaves out the thinned labels that would run into each other in the plot's width.
+    void fitAxisLabels(const QRectF &plotArea);
 
     ReportPresentation::Chart chart_;
     TLFit *header_ = nullptr;
     QWidget *view_ = nullptr;
     int builtScheme_ = -1;
+    QObject *xAxis_ = nullptr; // the horizontal axis of the chart shown
+    qsizetype categoryCount_ = 0;
+    QStringList axisLabels_; // after thinning, before fitting
+    QList<int> axisCategories_;
 };
 
 } // namespace tolvane

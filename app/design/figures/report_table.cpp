@@ -110,7 +110,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal header = headerHeight(layout_);
-        const qreal full = std::max<qreal>(width(), layout_.width);
+        const qreal full = layout_.width;
 
         painter.setFont(titleFont_);
         painter.setPen(TL::textSecondary.resolve(this));

@@ -130,7 +130,7 @@ RingCard::RingCard(const QList<RingSegment> &segments, const QString &center,
     }
     row->addLayout(legend, 1);
     row->setAlignment(legend, Qt::AlignVCenter);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 QStringList RingCard::amountTexts() const

@@ -48,7 +48,8 @@ QList<QList<double>> sankeyTotals(const SankeyFlow &flow)
     return totals;
 }
 
-SankeyLayout sankeyLayout(const SankeyFlow &flow, const QSizeF &canvas)
+SankeyLayout sankeyLayout(
+    const SankeyFlow &flow, const QSizeF &canvas, const SankeyTextHeights &text)
 {
     SankeyLayout layout;
     const QList<QList<double>> totals = sankeyTotals(flow);
@@ -88,6 +89,17 @@ SankeyLayout sankeyLayout(const SankeyFlow &flow, const QSizeF &canvas)
             box.totalAnchor = QPointF(labelX, middle + 8);
             boxes.append(box);
             y += height + sankeyNodeGap;
+        }
+        double textFloor = 0; // nor above the canvas
+        for (SankeyNodeBox &box : boxes) {
+            const double top = box.labelAnchor.y() - text.label / 2;
+            if (top < textFloor) {
+                const QPointF down(0, textFloor - top);
+                box.labelAnchor += down;
+                box.totalAnchor += down;
+            }
+            textFloor = box.showsTotal ? box.totalAnchor.y() + text.total / 2
+                                       : box.labelAnchor.y() + text.label / 2;
         }
         layout.columns.append(boxes);
     }

@@ -73,7 +73,16 @@ inline constexpr double sankeyTallNode = 26;
 // Node totals: what leaves a first-column node, what enters a last-column node, the larger of the
 // two in between. Links naming a missing node count nowhere.
 QList<QList<double>> sankeyTotals(const SankeyFlow &flow);
-SankeyLayout sankeyLayout(const SankeyFlow &flow, const QSizeF &canvas);
+// Labels (and the totals under them) of one column keep clear of one another: a label that would
+// overlap the texts of the node above, or stand above the canvas, moves down just enough.
+// `labelHeight` and `totalHeight` are the line heights of the two texts; zero leaves every label at
+// its node.
+struct SankeyTextHeights {
+    double label = 0;
+    double total = 0;
+};
+SankeyLayout sankeyLayout(
+    const SankeyFlow &flow, const QSizeF &canvas, const SankeyTextHeights &text = {});
 // The band as a closed shape: two cubic curves joined by straight ends.
 QPainterPath sankeyBandPath(const SankeyBand &band);
 // A node's total as a whole number, or "—" when it is none.

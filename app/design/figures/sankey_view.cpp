@@ -36,7 +36,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const SankeyLayout layout = sankeyLayout(flow_, QSizeF(size()));
+        const SankeyLayout layout = sankeyLayout(flow_, QSizeF(size()),
+            {QFontMetricsF(labelFont_).height(), QFontMetricsF(totalFont_).height()});
 
         painter.setPen(Qt::NoPen);
         for (const SankeyBand &band : layout.bands) {
@@ -75,9 +76,8 @@ private:
         const QFontMetricsF metrics(font);
         const qreal width = metrics.horizontalAdvance(text) + 1;
         const qreal height = metrics.height();
-        // A label of a thin node at the canvas's edge stays whole inside it.
-        const qreal top
-            = std::clamp(anchor.y() - height / 2, 0.0, std::max(0.0, this->height() - height));
+        // A label of a thin node at the canvas's foot stays whole inside it.
+        const qreal top = std::min(anchor.y() - height / 2, this->height() - height);
         const QRectF box(onLeft ? anchor.x() - width : anchor.x(), top, width, height);
         painter.setFont(font);
         painter.setPen(color.resolve(this));

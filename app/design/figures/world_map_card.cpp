@@ -183,7 +183,7 @@ WorldMapCard::WorldMapCard(const CountryCounts &counts, const WorldMap &map, QWi
         }
         column->addLayout(top);
     }
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void WorldMapCard::paintEvent(QPaintEvent *)

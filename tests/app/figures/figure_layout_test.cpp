@@ -317,6 +317,25 @@ TEST(SankeyLayout, LabelsAndNumbersOfTallNodes)
         EXPECT_EQ(sankeyTotalText(c.total), c.text) << c.total;
 }
 
+TEST(SankeyLayout, LabelsKeepClearOfEachOther)
+{
+    // Nodes at their 2-pt minimum stand 12 apart, closer than a 15-pt label.
+    const SankeyLayout crowded = sankeyLayout(sankeyFlow({3, 1}, {}), QSizeF(400, 262), {15, 14});
+    ASSERT_EQ(crowded.columns[0].size(), 3);
+    // The first label stands whole inside the canvas, the others under it.
+    EXPECT_DOUBLE_EQ(crowded.columns[0][0].labelAnchor.y(), 7.5);
+    EXPECT_DOUBLE_EQ(crowded.columns[0][1].labelAnchor.y(), 22.5);
+    EXPECT_DOUBLE_EQ(crowded.columns[0][2].labelAnchor.y(), 37.5);
+    EXPECT_DOUBLE_EQ(crowded.columns[0][2].rect.top(), 24); // the nodes stay where they are
+
+    // Spaced-out labels do not move.
+    const SankeyLayout roomy
+        = sankeyLayout(sankeyFlow({2, 1}, {sankeyLink(0, 0, 1, 0, 5), sankeyLink(0, 1, 1, 0, 5)}),
+            {400, 262}, {15, 14});
+    EXPECT_DOUBLE_EQ(
+        roomy.columns[0][1].labelAnchor.y(), roomy.columns[0][1].rect.center().y() - 6);
+}
+
 TEST(SankeyLayout, DegenerateFlowsLayOutAtTheMinimum)
 {
     struct Case {
@@ -441,6 +460,26 @@ TEST(ChartLayout, ValueAxis)
     }
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(chartSeriesSlot(i), i % 4);
+}
+
+TEST(ChartLayout, LabelsClearOfEachOther)
+{
+    struct Case {
+        const char *name;
+        QList<double> centres;
+        QList<double> widths;
+        QList<int> kept;
+    };
+    const Case cases[] = {
+        {"all clear", {0, 100, 200}, {40, 40, 40}, {0, 1, 2}},
+        {"the last replaces its neighbour", {0, 100, 200, 210}, {40, 40, 40, 40}, {0, 1, 3}},
+        {"a crowded middle", {0, 30, 60, 100}, {40, 40, 40, 40}, {0, 3}},
+        {"only the first fits", {0, 10}, {40, 40}, {0}},
+        {"exactly the gap apart", {0, 48}, {40, 40}, {0, 1}},
+        {"none", {}, {}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(chartLabelsClearOfEachOther(c.centres, c.widths, 8), c.kept) << c.name;
 }
 
 TEST(WorldMapLayout, ProjectionAndDotSize)

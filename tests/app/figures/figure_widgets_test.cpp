@@ -45,13 +45,17 @@ public:
         settle();
     }
 
+    // Arrangements chosen at a width may change heights: lay out until the height holds.
     void settle()
     {
-        layout()->activate();
-        resize(width(), layout()->totalHeightForWidth(width()));
-        layout()->activate();
-        QCoreApplication::processEvents();
-        resize(width(), layout()->totalHeightForWidth(width()));
+        for (int round = 0; round < 5; ++round) {
+            layout()->activate();
+            QCoreApplication::processEvents();
+            const int wanted = layout()->totalHeightForWidth(width());
+            if (wanted == height())
+                break;
+            resize(width(), wanted);
+        }
     }
 
 protected:
@@ -220,13 +224,15 @@ TEST_F(FigureWidgets, ChartLegendBesideOrUnderTheTitle)
     EXPECT_EQ(card.header()->currentIndex(), 0);
     const int wideHeight = card.header()->height();
 
+    EXPECT_EQ(card.shownAxisLabels(), QStringList({"Nov 1", "Nov 7", "Nov 13", "Nov 14"}));
+
     card.resize(380, card.heightForWidth(380));
     QCoreApplication::processEvents();
     EXPECT_FALSE(card.legendIsWide());
     EXPECT_EQ(card.header()->currentIndex(), 1);
     EXPECT_GT(card.header()->height(), wideHeight);
-
-    EXPECT_EQ(card.shownAxisLabels(), QStringList({"Nov 1", "Nov 7", "Nov 13", "Nov 14"}));
+    // Neighbouring labels that would run into each other leave the last one standing.
+    EXPECT_EQ(card.shownAxisLabels(), QStringList({"Nov 1", "Nov 7", "Nov 14"}));
 }
 
 TEST_F(FigureWidgets, GuardedTexts)
@@ -290,9 +296,7 @@ TEST_F(FigureWidgets, Screenshots)
     shoot(new HBarList(QStringLiteral("TOP TAGS"), {}), 560, "figures-bars-empty");
 
     const QStringList days = Heatmap::weekdaySymbols();
-    auto *heat = new ReportCard(QStringLiteral("TICKETS BY DAY AND HOUR"));
-    heat->addContent(new Heatmap(sampleHeat(), days));
-    shoot(heat, 640, "figures-heatmap");
+    shoot(new Heatmap(sampleHeat(), days), 640, "figures-heatmap");
     shoot(new Heatmap(HeatValues(7, QList<qint64>(24, 0)), days), 640, "figures-heatmap-zeros");
     shoot(new Heatmap({{0, 0, 5, 9}, {}, {3}}, {"Mon", "Tue"}), 420, "figures-heatmap-ragged");
 
