@@ -2,6 +2,8 @@
 #include <QtCore/QTimeZone>
 
 #ifdef TOLVANE_TEST_WIDGETS
+#include "tests/support/screenshot.h"
+
 #include <QtWidgets/QApplication>
 using TestApplication = QApplication;
 #else
@@ -18,6 +20,9 @@ int main(int argc, char **argv)
     qputenv("TZ", "UTC");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     TestApplication app(argc, argv);
+#ifdef TOLVANE_TEST_WIDGETS
+    tolvane::test::pinTestFonts();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,54 @@
+#include "app/design/font.h"
+
+#include "app/design/text_size.h"
+
+#include <QtGui/QFontDatabase>
+#include <QtGui/QGuiApplication>
+
+namespace tolvane::TLFont {
+
+namespace {
+
+struct PinnedFamilies {
+    QString standard;
+    QString monospaced;
+};
+
+PinnedFamilies &pinnedFamilies()
+{
+    static PinnedFamilies families;
+    return families;
+}
+
+} // namespace
+
+QFont font(qreal size, QFont::Weight weight, Design design)
+{
+    const PinnedFamilies &pinned = pinnedFamilies();
+    QFont made;
+    if (design == Design::monospaced) {
+        made = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (!pinned.monospaced.isEmpty())
+            made.setFamilies({pinned.monospaced});
+        made.setStyleHint(QFont::Monospace);
+    } else {
+        made = QGuiApplication::font();
+        if (!pinned.standard.isEmpty())
+            made.setFamilies({pinned.standard});
+    }
+    made.setPixelSize(TextSize::scaled(size));
+    made.setWeight(weight);
+    return made;
+}
+
+QFont mono(qreal size)
+{
+    return font(size, QFont::Medium, Design::monospaced);
+}
+
+void setFamilies(const QString &standard, const QString &monospaced)
+{
+    pinnedFamilies() = {standard, monospaced};
+}
+
+} // namespace tolvane::TLFont

@@ -1,0 +1,52 @@
+#pragma once
+
+// Labels. Text from the service always goes into a TLLabel, which shows plain text only, so no
+// text can turn into markup or a link. Colours are tokens, resolved again whenever the label's
+// scheme may have changed (palette change, new parent).
+
+#include "app/design/color.h"
+#include "app/design/emphasis.h"
+
+#include <QtWidgets/QLabel>
+
+namespace tolvane {
+
+class TLLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TLLabel(const QString &text, const QFont &font, const TLColor &color = TL::textPrimary,
+        QWidget *parent = nullptr);
+
+    void setColor(const TLColor &color);
+    const TLColor &color() const { return color_; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void syncColor();
+    TLColor color_;
+};
+
+// One of our own sentences with **strong** runs in `strongColor` (emphasis.h): `format` is ours,
+// `arguments` may come from anywhere and show as typed.
+class TLEmphasizedLabel : public QLabel {
+    Q_OBJECT
+public:
+    TLEmphasizedLabel(const QString &format, const QStringList &arguments,
+        const TLColor &strongColor, const QFont &font, const TLColor &color = TL::textPrimary,
+        QWidget *parent = nullptr);
+
+    const QList<TLTextRun> &runs() const { return runs_; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void sync();
+    QList<TLTextRun> runs_;
+    TLColor strongColor_;
+    TLColor color_;
+};
+
+} // namespace tolvane

@@ -1,0 +1,45 @@
+#pragma once
+
+// A segmented control: a row of choices on a subtle track, at most one of them selected. Each
+// segment is a button (tests click it by its object name). Selecting a value no segment has
+// leaves none selected.
+
+#include <QtWidgets/QWidget>
+
+class QAbstractButton;
+class QHBoxLayout;
+
+namespace tolvane {
+
+class TLSegmented : public QWidget {
+    Q_OBJECT
+public:
+    explicit TLSegmented(QWidget *parent = nullptr);
+
+    // A segment titled `title` standing for `value`; its object name is `objectName`, or
+    // `value` when empty.
+    QAbstractButton *addSegment(
+        const QString &title, const QString &value, const QString &objectName = {});
+
+    void setCurrentValue(const QString &value);
+    // Empty when no segment is selected.
+    QString currentValue() const;
+    int currentIndex() const { return current_; }
+
+signals:
+    // The user chose `value` (not sent for setCurrentValue).
+    void chosen(const QString &value);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void select(int index);
+
+    QHBoxLayout *row_;
+    QList<QAbstractButton *> segments_;
+    QStringList values_;
+    int current_ = -1;
+};
+
+} // namespace tolvane

@@ -1,0 +1,111 @@
+#include "app/design/emphasis.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+
+#include "tests/app/design/design_fixture.h"
+
+#include <QtGui/QTextDocument>
+
+namespace tolvane::test {
+namespace {
+
+struct Run {
+    const char *text;
+    bool strong = false;
+    bool emphasis = false;
+};
+
+QList<TLTextRun> runsOf(std::initializer_list<Run> runs)
+{
+    QList<TLTextRun> list;
+    for (const Run &run : runs)
+        list.append({QString::fromUtf8(run.text), run.strong, run.emphasis});
+    return list;
+}
+
+std::string describe(const QList<TLTextRun> &runs)
+{
+    std::string out;
+    for (const TLTextRun &run : runs)
+        out += std::string(run.strong ? "S" : "") + (run.emphasis ? "E" : "") + "["
+            + run.text.toStdString() + "] ";
+    return out;
+}
+
+TEST(EmphasizedText, ReadsStrongAndEmphasisRunsAndNothingElse)
+{
+    const struct {
+        const char *format;
+        QStringList arguments;
+        QList<TLTextRun> runs;
+    } rows[] = {
+        {"No markup at all.", {}, runsOf({{"No markup at all."}})},
+        {"Approve **3 drafts** in **Approvals**.", {},
+            runsOf({{"Approve "}, {"3 drafts", true}, {" in "}, {"Approvals", true}, {"."}})},
+        {"An *italic* word", {}, runsOf({{"An "}, {"italic", false, true}, {" word"}})},
+        {"a **b *c* d** e", {},
+            runsOf({{"a "}, {"b ", true}, {"c", true, true}, {" d", true}, {" e"}})},
+        {"***both***", {}, runsOf({{"both", true, true}})},
+        // Delimiters that cannot pair are text.
+        {"2 * 3 * 4", {}, runsOf({{"2 * 3 * 4"}})},
+        {"**unclosed and *open", {}, runsOf({{"**unclosed and *open"}})},
+        {"** spaced **", {}, runsOf({{"** spaced **"}})},
+        {"****", {}, runsOf({{"****"}})},
+        {"\\*\\*not strong\\*\\*", {}, runsOf({{"**not strong**"}})},
+        {"\\**a*", {}, runsOf({{"*"}, {"a", false, true}})},
+        // Other markup is shown as typed.
+        {"<b>tag</b> [link](https://x.test) &amp; `code`", {},
+            runsOf({{"<b>tag</b> [link](https://x.test) &amp; `code`"}})},
+        // Arguments are inserted after reading: their markup is text.
+        {"**%1** is waiting", {"<i>Acme</i> **now**"},
+            runsOf({{"<i>Acme</i> **now**", true}, {" is waiting"}})},
+        {"%2 of %1", {"ten", "two"}, runsOf({{"two of ten"}})},
+        {"100% sure, %3 missing", {"a"}, runsOf({{"100% sure, %3 missing"}})},
+        {"", {}, {}},
+    };
+    for (const auto &row : rows) {
+        const QList<TLTextRun> runs = emphasizedRuns(QString::fromUtf8(row.format), row.arguments);
+        EXPECT_EQ(runs, row.runs) << row.format << " gave " << describe(runs);
+    }
+}
+
+TEST(EmphasizedText, RichTextEscapesEveryRunAndColoursOnlyStrongOnes)
+{
+    const QColor accent = TL::accentText.resolve(Scheme::light);
+    const QString html
+        = emphasizedHtml(emphasizedRuns(QStringLiteral("**%1** and *%2* & <b>x</b>"),
+                             {QStringLiteral("<script>alert(1)</script>"), QStringLiteral("a  b")}),
+            accent);
+
+    QTextDocument document;
+    document.setHtml(html);
+    EXPECT_EQ(
+        document.toPlainText(), QStringLiteral("<script>alert(1)</script> and a  b & <b>x</b>"));
+    EXPECT_FALSE(html.contains(QLatin1String("<script>")));
+    EXPECT_EQ(html.count(accent.name(QColor::HexArgb)), 1);
+    EXPECT_TRUE(html.contains(QLatin1String("<i>a  b</i>")));
+}
+
+class EmphasizedLabel : public DesignTest { };
+
+TEST_F(EmphasizedLabel, StrongRunsFollowTheScheme)
+{
+    TLEmphasizedLabel label(QStringLiteral("Approve **%1**"), {QStringLiteral("<b>3</b>")},
+        TL::accentText, TLFont::body());
+    EXPECT_TRUE(label.text().contains(TL::accentText.resolve(Scheme::light).name(QColor::HexArgb)));
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), TL::textPrimary.resolve(Scheme::light));
+
+    TLAppearance::setSystemScheme(Scheme::dark);
+    EXPECT_TRUE(label.text().contains(TL::accentText.resolve(Scheme::dark).name(QColor::HexArgb)));
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), TL::textPrimary.resolve(Scheme::dark));
+    EXPECT_TRUE(label.text().contains(QLatin1String("&lt;b&gt;3&lt;/b&gt;")));
+}
+
+TEST_F(EmphasizedLabel, PlainLabelsShowMarkupAsTyped)
+{
+    TLLabel label(QStringLiteral("<b>Service</b> text"), TLFont::body());
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+}
+
+} // namespace
+} // namespace tolvane::test

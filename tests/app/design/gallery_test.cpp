@@ -1,0 +1,210 @@
+// The design system on one page, saved as design-gallery-light.png and -dark.png for review.
+
+#include "app/design/appearance.h"
+#include "app/design/card.h"
+#include "app/design/fit.h"
+#include "app/design/flow_layout.h"
+#include "app/design/font.h"
+#include "app/design/icon.h"
+#include "app/design/label.h"
+#include "app/design/text_size_picker.h"
+
+#include "tests/app/design/design_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane::test {
+namespace {
+
+using namespace literals;
+
+class Swatch : public QWidget {
+public:
+    explicit Swatch(const TLNamedColor &token) : token_(token) { }
+    QSize sizeHint() const override { return QSize(150, 74); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        tlCard(painter, QRectF(0, 0, width(), 38), *token_.color, TLRadius::r8, this);
+        painter.setPen(TL::textPrimary.resolve(this));
+        painter.setFont(TLFont::font(11.5, QFont::Medium, TLFont::Design::monospaced));
+        painter.drawText(QRect(0, 42, width(), 16), Qt::AlignLeft, QLatin1String(token_.name));
+        const QColor value = token_.color->resolve(this);
+        painter.setPen(TL::textTertiary.resolve(this));
+        painter.setFont(TLFont::font(10.5, QFont::Normal, TLFont::Design::monospaced));
+        painter.drawText(QRect(0, 58, width(), 16), Qt::AlignLeft,
+            value.name().toUpper()
+                + (value.alpha() < 255 ? QStringLiteral(" %1%").arg(qRound(value.alphaF() * 100))
+                                       : QString()));
+    }
+
+private:
+    TLNamedColor token_;
+};
+
+QWidget *section(QVBoxLayout *page, const QString &title)
+{
+    auto *eyebrow = new TLLabel(title.toUpper(),
+        TLFont::font(12.5, QFont::Medium, TLFont::Design::monospaced), TL::textTertiary);
+    page->addSpacing(TLSpace::s8);
+    page->addWidget(eyebrow);
+    auto *body = new QWidget;
+    page->addWidget(body);
+    return body;
+}
+
+QWidget *symbolRow(const QList<TLSymbol> &symbols, const TLColor &color)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(TLSpace::s12);
+    for (const TLSymbol &symbol : symbols)
+        layout->addWidget(new TLSymbolView(symbol, 16, color));
+    layout->addStretch();
+    return row;
+}
+
+QWidget *buildGallery()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("gallery"));
+    page->setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(
+        TLLayout::pagePadding, TLLayout::pagePadding, TLLayout::pagePadding, TLLayout::pagePadding);
+    column->setSpacing(TLSpace::s8);
+    column->addWidget(new TLLabel(QStringLiteral("Tolvane design system"), TLFont::largeTitle()));
+    column->addWidget(new TLEmphasizedLabel(
+        QStringLiteral("Tokens resolve **when they paint**; service text shows **as typed**: %1."),
+        {QStringLiteral("<b>not bold</b> **nor this**")}, TL::accentText, TLFont::body(),
+        TL::textBody));
+
+    auto *swatches = new TLFlowLayout(section(column, QStringLiteral("Colours")), TLSpace::s12);
+    swatches->setMinimumColumnWidth(150);
+    for (const TLNamedColor &token : TL::all())
+        swatches->addWidget(new Swatch(token));
+    auto *series = new TLFlowLayout(section(column, QStringLiteral("Series")), TLSpace::s12);
+    series->setMinimumColumnWidth(150);
+    const char *seriesNames[] = {"indigo", "teal", "amber", "textTertiary"};
+    for (std::size_t i = 0; i < TLSeries::all.size(); ++i)
+        series->addWidget(new Swatch({seriesNames[i], &TLSeries::all[i]}));
+
+    auto *type = new QVBoxLayout(section(column, QStringLiteral("Type (standard size)")));
+    type->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        const char *name;
+        QFont (*font)();
+    } steps[] = {{"largeTitle 22", TLFont::largeTitle}, {"title 20", TLFont::title},
+        {"headline 16", TLFont::headline}, {"lead 16", TLFont::lead},
+        {"emphasis 15", TLFont::emphasis}, {"reading 14.5", TLFont::reading},
+        {"label 14", TLFont::label}, {"callout 13.5", TLFont::callout}, {"body 13", TLFont::body},
+        {"codeStrong 12.5", TLFont::codeStrong}, {"code 12", TLFont::code}};
+    for (const auto &step : steps) {
+        type->addWidget(
+            new TLLabel(QStringLiteral("%1 · The quick brown fox reads your help article.")
+                            .arg(QLatin1String(step.name)),
+                step.font(), TL::textPrimary));
+    }
+
+    auto *cards = new QHBoxLayout(section(column, QStringLiteral("Cards and radii")));
+    cards->setContentsMargins(0, 0, 0, 0);
+    for (const qreal radius :
+        {TLRadius::r6, TLRadius::r8, TLRadius::r10, TLRadius::r14, TLRadius::r20}) {
+        auto *card = new TLCard(TL::surface, radius);
+        card->setMinimumSize(110, 64);
+        auto *inside = new QVBoxLayout(card);
+        inside->addWidget(new TLLabel(QStringLiteral("r%1").arg(radius), TLFont::label()));
+        inside->addWidget(new TLLabel(QStringLiteral("surface"), TLFont::code(), TL::textTertiary));
+        cards->addWidget(card);
+    }
+    auto *raised = new TLCard(TL::cardRaised, TLRadius::r14);
+    auto *raisedColumn = new QVBoxLayout(raised);
+    raisedColumn->addWidget(new TLLabel(QStringLiteral("A field"), TLFont::label()));
+    raisedColumn->addWidget(new QLineEdit(QStringLiteral("Standard widgets use the palette")));
+    cards->addWidget(raised, 1);
+
+    auto *symbols = new QVBoxLayout(section(column, QStringLiteral("Symbols")));
+    symbols->setContentsMargins(0, 0, 0, 0);
+    const QList<TLSymbol> sections{"tray.full"_sym, "checkmark.seal"_sym, "book"_sym,
+        "chart.bar"_sym, "person.3"_sym, "play.rectangle"_sym, "banknote"_sym, "map"_sym,
+        "sparkles"_sym, "list.clipboard"_sym, "waveform.path.ecg"_sym, "gearshape"_sym};
+    symbols->addWidget(symbolRow(sections, TL::textSecondary));
+    QList<TLSymbol> filled;
+    for (const TLSymbol &symbol : sections)
+        filled.append(symbol.filled());
+    symbols->addWidget(symbolRow(filled, TL::accentText));
+    symbols->addWidget(symbolRow({"exclamationmark.triangle"_sym, "exclamationmark.circle"_sym,
+                                     "info.circle"_sym, "checkmark.circle.fill"_sym, "xmark"_sym},
+        TL::dangerText));
+
+    auto *fit = new TLFit;
+    fit->setObjectName(QStringLiteral("gallery.fit"));
+    const auto chips = [](int count) {
+        auto *row = new QHBoxLayout;
+        for (int i = 0; i < count; ++i) {
+            auto *chip = new TLCard(TL::chipFill, TLRadius::r6);
+            auto *text = new QHBoxLayout(chip);
+            text->addWidget(
+                new TLLabel(QStringLiteral("Arrangement %1 of %2").arg(i + 1).arg(count),
+                    TLFont::body(), TL::textSecondary));
+            row->addWidget(chip);
+        }
+        return row;
+    };
+    fit->addCandidate(chips(4));
+    fit->addCandidate(chips(2));
+    fit->addCandidate(chips(1));
+    auto *fitHolder
+        = new QVBoxLayout(section(column, QStringLiteral("First arrangement that fits")));
+    fitHolder->setContentsMargins(0, 0, 0, 0);
+    fitHolder->addWidget(fit);
+
+    auto *bottom
+        = new QHBoxLayout(section(column, QStringLiteral("Text size, and a panel pinned dark")));
+    bottom->setContentsMargins(0, 0, 0, 0);
+    auto *pickerCard = new TLCard(TL::surface, TLRadius::r14);
+    auto *pickerColumn = new QVBoxLayout(pickerCard);
+    pickerColumn->setContentsMargins(TLSpace::s16, TLSpace::s16, TLSpace::s16, TLSpace::s16);
+    pickerColumn->addWidget(new TLLabel(QStringLiteral("Text size"), TLFont::label()));
+    pickerColumn->addWidget(new TextSizePicker);
+    bottom->addWidget(pickerCard, 3);
+
+    auto *dark = new TLCard(TL::sidebarBackground, TLRadius::r14);
+    TLAppearance::pinDark(dark);
+    auto *darkColumn = new QVBoxLayout(dark);
+    darkColumn->setContentsMargins(TLSpace::s16, TLSpace::s16, TLSpace::s16, TLSpace::s16);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new TLSymbolView("tray.full"_sym.filled(), 14, TL::accentText));
+    row->addWidget(new TLLabel(QStringLiteral("Inbox"), TLFont::label()));
+    row->addStretch();
+    darkColumn->addLayout(row);
+    darkColumn->addWidget(new TLLabel(QStringLiteral("Pinned: dark whatever the desktop says."),
+        TLFont::body(), TL::textSecondary));
+    bottom->addWidget(dark, 2);
+    column->addStretch();
+    return page;
+}
+
+class Gallery : public DesignTest { };
+
+TEST_F(Gallery, SavesTheDesignSystemInBothSchemes)
+{
+    storeTextSize(QStringLiteral("standard"));
+    std::unique_ptr<QWidget> gallery(buildGallery());
+    // The colour grids wrap, so the page's height follows its width.
+    ASSERT_TRUE(gallery->hasHeightForWidth());
+    gallery->resize(920, gallery->heightForWidth(920));
+    const QStringList written = saveScreenshots(*gallery, QStringLiteral("design-gallery"));
+    EXPECT_EQ(written.size(), 2);
+    EXPECT_EQ(gallery->findChild<TLFit *>("gallery.fit")->currentIndex(), 0);
+}
+
+} // namespace
+} // namespace tolvane::test

@@ -1,0 +1,94 @@
+#include "app/design/launch.h"
+
+#include "tests/app/design/design_fixture.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+
+#include <qcoro/qcorotimer.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace tolvane::test {
+namespace {
+
+// Stands for a store operation: finishes after `ms`, or fails with something other than
+// APIError when `fail`.
+QCoro::Task<> storeWork(int ms, bool fail)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(ms);
+    co_await timer;
+    if (fail)
+        throw std::runtime_error("lost the thread");
+}
+
+// A screen written the documented way: touches itself after the await only through a guard.
+class CountView : public QLabel {
+public:
+    void refresh(std::shared_ptr<bool> finished)
+    {
+        tl::launch(this, reload(std::move(finished)), "count refresh");
+    }
+
+private:
+    QCoro::Task<> reload(std::shared_ptr<bool> finished)
+    {
+        const QPointer<CountView> self(this);
+        co_await storeWork(20, false);
+        *finished = true;
+        if (!self)
+            co_return;
+        setText(QStringLiteral("42"));
+    }
+};
+
+TEST(Launch, AnEscapingFailureIsUndoneWhileTheOwnerLives)
+{
+    QWidget owner;
+    bool undone = false;
+    tl::launch(&owner, storeWork(5, true), "failing work", [&] { undone = true; });
+    EXPECT_FALSE(undone);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return undone; }));
+}
+
+TEST(Launch, NoUndoForAnOwnerThatWentAway)
+{
+    auto owner = std::make_unique<QWidget>();
+    auto undone = std::make_shared<bool>(false);
+    tl::launch(owner.get(), storeWork(5, true), "failing work", [undone] { *undone = true; });
+    owner.reset();
+    QTest::qWait(40);
+    EXPECT_FALSE(*undone);
+}
+
+TEST(Launch, NoUndoWhenTheWorkSucceeds)
+{
+    QWidget owner;
+    bool undone = false;
+    tl::launch(&owner, storeWork(5, false), "work", [&] { undone = true; });
+    QTest::qWait(40);
+    EXPECT_FALSE(undone);
+}
+
+TEST(Launch, AGuardedScreenUpdatesItselfOnlyWhileItLives)
+{
+    CountView kept;
+    auto keptFinished = std::make_shared<bool>(false);
+    kept.refresh(keptFinished);
+
+    auto closed = std::make_unique<CountView>();
+    auto closedFinished = std::make_shared<bool>(false);
+    closed->refresh(closedFinished);
+    closed.reset();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *keptFinished && *closedFinished; }));
+    EXPECT_EQ(kept.text(), QStringLiteral("42"));
+}
+
+} // namespace
+} // namespace tolvane::test
