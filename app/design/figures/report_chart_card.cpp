@@ -38,14 +38,6 @@ constexpr int chartCardHeight = 196;
 constexpr int chartCardPadding = 14;
 constexpr int chartLegendRowSpacing = 6;
 
-QFont chartEyebrowFont()
-{
-    QFont font = TLFont::font(12.5, QFont::Medium, TLFont::Design::monospaced);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    font.setCapitalization(QFont::AllUppercase);
-    return font;
-}
-
 const TLColor &chartSeriesColor(qsizetype position)
 {
     return TLSeries::all[static_cast<std::size_t>(chartSeriesSlot(position))];
@@ -94,7 +86,7 @@ ReportChartCard::ReportChartCard(const ReportPresentation::Chart &chart, QWidget
         auto *row = new QHBoxLayout(wide);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(TLSpace::s8);
-        row->addWidget(new TLLabel(chart.title, chartEyebrowFont(), TL::textTertiary, wide));
+        row->addWidget(new TLLabel(chart.title, captionEyebrowFont(), TL::textTertiary, wide));
         row->addStretch(1);
         auto *entries = new QHBoxLayout();
         entries->setSpacing(TLSpace::s12);
@@ -109,7 +101,7 @@ ReportChartCard::ReportChartCard(const ReportPresentation::Chart &chart, QWidget
         auto *stack = new QVBoxLayout(narrow);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(TLSpace::s8);
-        auto *title = new TLLabel(chart.title, chartEyebrowFont(), TL::textTertiary, narrow);
+        auto *title = new TLLabel(chart.title, captionEyebrowFont(), TL::textTertiary, narrow);
         title->setWordWrap(true);
         stack->addWidget(title);
         auto *grid = new TLFlowLayout(nullptr, chartLegendRowSpacing);

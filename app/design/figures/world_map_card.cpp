@@ -1,6 +1,7 @@
 #include "app/design/figures/world_map_card.h"
 
 #include "app/design/card.h"
+#include "app/design/figures/figure_cards.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
@@ -125,14 +126,6 @@ protected:
     }
 };
 
-QFont worldMapEyebrowFont()
-{
-    QFont font = TLFont::font(12.5, QFont::Medium, TLFont::Design::monospaced);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    font.setCapitalization(QFont::AllUppercase);
-    return font;
-}
-
 } // namespace
 
 WorldMapCard::WorldMapCard(const CountryCounts &counts, const WorldMap &map, QWidget *parent)
@@ -146,7 +139,7 @@ WorldMapCard::WorldMapCard(const CountryCounts &counts, const WorldMap &map, QWi
     header->setSpacing(TLSpace::s8);
     header->addWidget(
         new TLLabel(worldMapText(QT_TRANSLATE_NOOP("WorldMapCard", "TICKETS BY COUNTRY")),
-            worldMapEyebrowFont(), TL::textTertiary, this));
+            captionEyebrowFont(), TL::textTertiary, this));
     header->addStretch(1);
     if (!counts.isEmpty()) {
         auto *legend = new QHBoxLayout();

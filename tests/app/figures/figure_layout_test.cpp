@@ -18,8 +18,8 @@ using namespace tolvane;
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double layoutNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double layoutInf = std::numeric_limits<double>::infinity();
 
 void expectArcs(const QList<RingArc> &actual, const QList<RingArc> &expected, const char *name)
 {
@@ -45,8 +45,9 @@ TEST(RingLayout, ArcsAndGaps)
         {"a sum below one leaves the ring open", {0.2, 0.3}, {{0, 0.192}, {0.2, 0.492}}},
         {"a zero segment draws nothing", {4, 0, 4}, {{0, 0.492}, {0.5, 0.5}, {0.5, 0.992}}},
         {"no segments", {}, {}},
-        {"a segment that is no number takes no share", {notANumber, 1}, {{0, 0}, {0, 0.992}}},
-        {"an infinite segment takes no share", {inf, 3, 1}, {{0, 0}, {0, 0.742}, {0.75, 0.992}}},
+        {"a segment that is no number takes no share", {layoutNaN, 1}, {{0, 0}, {0, 0.992}}},
+        {"an infinite segment takes no share", {layoutInf, 3, 1},
+            {{0, 0}, {0, 0.742}, {0.75, 0.992}}},
     };
     for (const Case &c : cases)
         expectArcs(ringArcs(c.values), c.arcs, c.name);
@@ -75,9 +76,9 @@ TEST(RingLayout, LegendAmounts)
         {9.2e18, std::nullopt, "9200000000000000000"},
         {1e19, std::nullopt, "—"},
         {-1e19, std::nullopt, "—"},
-        {notANumber, std::nullopt, "—"},
-        {inf, std::nullopt, "—"},
-        {notANumber, QStringLiteral("n/a"), "n/a"},
+        {layoutNaN, std::nullopt, "—"},
+        {layoutInf, std::nullopt, "—"},
+        {layoutNaN, QStringLiteral("n/a"), "n/a"},
         {5, QStringLiteral("5 tickets"), "5 tickets"},
     };
     for (const Case &c : cases)
@@ -97,9 +98,9 @@ TEST(BarLayout, FractionsAreHeldToTheTrack)
         {0.25, 200, 50},
         {1.5, 200, 200},
         {-0.2, 200, 0},
-        {notANumber, 200, 0},
-        {inf, 200, 200},
-        {-inf, 200, 0},
+        {layoutNaN, 200, 0},
+        {layoutInf, 200, 200},
+        {-layoutInf, 200, 0},
         {0.5, 0, 0},
         {0.5, -10, 0},
     };
@@ -312,7 +313,7 @@ TEST(SankeyLayout, LabelsAndNumbersOfTallNodes)
         double total;
         QString text;
     };
-    const Case cases[] = {{12.7, "12"}, {0, "0"}, {notANumber, "—"}, {inf, "—"}, {1e300, "—"}};
+    const Case cases[] = {{12.7, "12"}, {0, "0"}, {layoutNaN, "—"}, {layoutInf, "—"}, {1e300, "—"}};
     for (const Case &c : cases)
         EXPECT_EQ(sankeyTotalText(c.total), c.text) << c.total;
 }
@@ -350,9 +351,9 @@ TEST(SankeyLayout, DegenerateFlowsLayOutAtTheMinimum)
             sankeyFlow({1, 1, 1}, {sankeyLink(0, 0, 1, 0, 0), sankeyLink(1, 0, 2, 0, 0)}), 2},
         {"nothing leaves the first column", sankeyFlow({2, 1, 1}, {sankeyLink(1, 0, 2, 0, 40)}), 1},
         {"a link value that is no number",
-            sankeyFlow({1, 1, 1}, {sankeyLink(0, 0, 1, 0, notANumber), sankeyLink(1, 0, 2, 0, 3)}),
+            sankeyFlow({1, 1, 1}, {sankeyLink(0, 0, 1, 0, layoutNaN), sankeyLink(1, 0, 2, 0, 3)}),
             2},
-        {"an infinite link value", sankeyFlow({1, 1}, {sankeyLink(0, 0, 1, 0, inf)}), 1},
+        {"an infinite link value", sankeyFlow({1, 1}, {sankeyLink(0, 0, 1, 0, layoutInf)}), 1},
         {"links naming missing nodes",
             sankeyFlow({1, 1},
                 {sankeyLink(0, 0, 2, 0, 5), sankeyLink(0, 3, 1, 0, 5), sankeyLink(-1, 0, 1, 0, 5),
@@ -430,7 +431,8 @@ TEST(ChartLayout, CategoriesAndSegments)
         {"gaps split the line", {1, std::nullopt, 2, 3, std::nullopt},
             {{{0, 1}}, {{2, 2}, {3, 3}}}},
         {"no value at all", {std::nullopt, std::nullopt}, {}},
-        {"a number that is none counts as missing", {notANumber, 4, inf, 5}, {{{1, 4}}, {{3, 5}}}},
+        {"a number that is none counts as missing", {layoutNaN, 4, layoutInf, 5},
+            {{{1, 4}}, {{3, 5}}}},
         {"no points", {}, {}},
     };
     for (const Case &c : cases)
@@ -448,7 +450,7 @@ TEST(ChartLayout, ValueAxis)
         {3, 47, {0, 60, 4}},
         {-5, 20, {-10, 20, 4}},
         {0, 0, {0, 1, 5}},
-        {notANumber, notANumber, {0, 1, 5}},
+        {layoutNaN, layoutNaN, {0, 1, 5}},
         {0, 0.37, {0, 0.4, 5}},
         {120, 980, {0, 1000, 5}},
     };
@@ -524,7 +526,7 @@ TEST(WorldMapLayout, DotColours)
         {"a small share", 1, 100, Kind::Accent, 0.505},
         {"a count of zero", 0, 100, Kind::Plain, 1},
         {"a country without tickets", std::nullopt, 100, Kind::Plain, 1},
-        {"a count that is no number", notANumber, 100, Kind::Plain, 1},
+        {"a count that is no number", layoutNaN, 100, Kind::Plain, 1},
         {"no largest", 5, 0, Kind::Plain, 1},
         {"a negative count", -4, 100, Kind::Plain, 1},
     };
@@ -535,7 +537,7 @@ TEST(WorldMapLayout, DotColours)
         EXPECT_DOUBLE_EQ(style.grow, c.kind == Kind::Plain ? 0 : 0.4) << c.name;
     }
     EXPECT_EQ(worldMapLargest({}), 0);
-    EXPECT_EQ(worldMapLargest({{"US", 4}, {"DE", notANumber}, {"FR", 9}}), 9);
+    EXPECT_EQ(worldMapLargest({{"US", 4}, {"DE", layoutNaN}, {"FR", 9}}), 9);
 }
 
 TEST(WorldMapLayout, TopCountries)
@@ -560,7 +562,7 @@ TEST(WorldMapLayout, TopCountries)
     EXPECT_EQ(worldMapCountText(german, 1234), "1.234");
     EXPECT_EQ(worldMapCountText(english, 12.5), "12");
     EXPECT_EQ(worldMapCountText(english, 12.7), "13");
-    EXPECT_EQ(worldMapCountText(english, notANumber), "—");
+    EXPECT_EQ(worldMapCountText(english, layoutNaN), "—");
     EXPECT_EQ(worldMapCountText(english, 1e300), "—");
 }
 
