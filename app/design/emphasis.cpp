@@ -109,7 +109,7 @@ void pairDelimiters(QList<EmphasisToken> &tokens)
 
 } // namespace
 
-QList<TLTextRun> emphasizedRuns(const QString &format, const QStringList &arguments)
+QList<TLTextRun> emphasizedText(const QString &format, const QStringList &arguments)
 {
     QList<EmphasisToken> tokens = tokenize(format, arguments);
     pairDelimiters(tokens);

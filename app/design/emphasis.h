@@ -27,7 +27,7 @@ struct TLTextRun {
 // The runs of `format` with its placeholders filled, adjacent runs of one style merged. A
 // delimiter opens only before a non-space and closes only after one, and pairs only with its
 // own kind; unpaired delimiters are text. A placeholder without an argument stays as typed.
-QList<TLTextRun> emphasizedRuns(const QString &format, const QStringList &arguments = {});
+QList<TLTextRun> emphasizedText(const QString &format, const QStringList &arguments = {});
 
 // Rich text for a label: every run escaped, whitespace kept, strong runs bold and coloured
 // `strongColor`, emphasis runs italic in the label's own colour.

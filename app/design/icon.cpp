@@ -12,6 +12,7 @@
 #include <QtGui/QPixmap>
 #include <QtGui/QPixmapCache>
 #include <QtSvg/QSvgRenderer>
+#include <QtWidgets/QWidget>
 
 namespace tolvane {
 
@@ -172,39 +173,5 @@ QIcon icon(const TLSymbol &symbol, const TLColor &color, const QWidget *widget, 
 }
 
 } // namespace TLIcon
-
-TLSymbolView::TLSymbolView(const TLSymbol &symbol, qreal size, const TLColor &color,
-    TLIcon::Weight weight, QWidget *parent)
-    : QWidget(parent), symbol_(symbol), color_(color), weight_(weight), side_(TLIcon::side(size))
-{
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void TLSymbolView::setSymbol(const TLSymbol &symbol)
-{
-    if (symbol_ == symbol)
-        return;
-    symbol_ = symbol;
-    update();
-}
-
-void TLSymbolView::setColor(const TLColor &color)
-{
-    if (color_ == color)
-        return;
-    color_ = color;
-    update();
-}
-
-QSize TLSymbolView::sizeHint() const
-{
-    return QSize(side_, side_);
-}
-
-void TLSymbolView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    TLIcon::paint(painter, QRectF(rect()), symbol_, color_.resolve(this), weight_);
-}
 
 } // namespace tolvane

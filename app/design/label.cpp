@@ -72,7 +72,7 @@ void TLLabel::syncColor()
 TLEmphasizedLabel::TLEmphasizedLabel(const QString &format, const QStringList &arguments,
     const TLColor &strongColor, const QFont &font, const TLColor &color, QWidget *parent)
     : QLabel(parent),
-      runs_(emphasizedRuns(format, arguments)),
+      runs_(emphasizedText(format, arguments)),
       strongColor_(strongColor),
       color_(color)
 {

@@ -39,6 +39,10 @@ public:
     std::optional<TextSize> bigger() const;
 
     constexpr bool operator==(const TextSize &) const = default;
+    friend size_t qHash(TextSize size, size_t seed = 0) noexcept
+    {
+        return ::qHash(static_cast<int>(size.value_), seed);
+    }
 
     // `base` points (device-independent pixels) times the stored size's factor, rounded to a
     // whole number with ties to the even neighbour (12.5 gives 12, 13.5 gives 14).

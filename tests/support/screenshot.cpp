@@ -30,7 +30,7 @@ QImage render(QWidget &widget, Scheme scheme)
     const Scheme before = TLAppearance::systemScheme();
     TLAppearance::setSystemScheme(scheme);
     if (!widget.isVisible()) {
-        if (widget.size().isEmpty() || widget.size() == QSize(640, 480))
+        if (!widget.testAttribute(Qt::WA_Resized))
             widget.adjustSize();
         widget.show();
     }

@@ -64,7 +64,7 @@ TEST(EmphasizedText, ReadsStrongAndEmphasisRunsAndNothingElse)
         {"", {}, {}},
     };
     for (const auto &row : rows) {
-        const QList<TLTextRun> runs = emphasizedRuns(QString::fromUtf8(row.format), row.arguments);
+        const QList<TLTextRun> runs = emphasizedText(QString::fromUtf8(row.format), row.arguments);
         EXPECT_EQ(runs, row.runs) << row.format << " gave " << describe(runs);
     }
 }
@@ -73,7 +73,7 @@ TEST(EmphasizedText, RichTextEscapesEveryRunAndColoursOnlyStrongOnes)
 {
     const QColor accent = TL::accentText.resolve(Scheme::light);
     const QString html
-        = emphasizedHtml(emphasizedRuns(QStringLiteral("**%1** and *%2* & <b>x</b>"),
+        = emphasizedHtml(emphasizedText(QStringLiteral("**%1** and *%2* & <b>x</b>"),
                              {QStringLiteral("<script>alert(1)</script>"), QStringLiteral("a  b")}),
             accent);
 

@@ -7,6 +7,7 @@
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/label.h"
+#include "app/design/symbol_view.h"
 #include "app/design/text_size_picker.h"
 
 #include "tests/app/design/design_fixture.h"

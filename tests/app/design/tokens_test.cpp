@@ -1,3 +1,4 @@
+#include "app/design/card.h"
 #include "app/design/color.h"
 #include "app/design/font.h"
 #include "app/design/motion.h"
@@ -5,6 +6,8 @@
 #include "tests/app/design/design_fixture.h"
 
 #include <QtGui/QFontInfo>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
 
@@ -215,6 +218,30 @@ TEST(MotionTokens, TheSpringOvershootsOnceAndSettlesOnItsTarget)
         peak = std::max(peak, spring.curve.valueForProgress(i / 100.0));
     EXPECT_GT(peak, 1.0);
     EXPECT_LT(peak, 1.05); // damping 0.72 overshoots by about 1.5%
+}
+
+TEST(Card, TheHairlineLiesInsideTheFillsEdge)
+{
+    // A card at (10, 10), 100 by 60, on a magenta ground.
+    QImage image(120, 80, QImage::Format_ARGB32);
+    image.fill(Qt::magenta);
+    {
+        QPainter painter(&image);
+        tlCard(painter, QRectF(10, 10, 100, 60), TL::surface, TLRadius::r14, nullptr);
+    }
+    const QColor surface = TL::surface.resolve(Scheme::light);
+    const QColor hairline = TL::hairline.resolve(Scheme::light);
+    const auto over = [&](int channel, int ground) {
+        return qRound(hairline.alphaF() * channel + (1 - hairline.alphaF()) * ground);
+    };
+    const QColor edge = image.pixelColor(60, 10);
+    EXPECT_NEAR(edge.red(), over(hairline.red(), surface.red()), 1);
+    EXPECT_NEAR(edge.blue(), over(hairline.blue(), surface.blue()), 1);
+    EXPECT_EQ(image.pixelColor(60, 11), surface);            // just inside the line: the fill
+    EXPECT_EQ(image.pixelColor(60, 9), QColor(Qt::magenta)); // nothing outside the card
+    EXPECT_EQ(image.pixelColor(9, 40), QColor(Qt::magenta));
+    // The corner is rounded: its outermost pixel stays ground.
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::magenta));
 }
 
 } // namespace
