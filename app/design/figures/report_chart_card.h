@@ -1,0 +1,50 @@
+#pragma once
+
+// A report's time series as a card: the chart's title and a legend of its series above a line
+// chart (the first series shaded, a point at the last value) or stacked bars. The chart framework
+// stays inside the source file.
+
+#include "core/reports/presentation.h"
+
+#include <QtCore/QRectF>
+#include <QtWidgets/QWidget>
+
+namespace tolvane {
+
+class TLFit;
+
+class ReportChartCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportChartCard(const ReportPresentation::Chart &chart, QWidget *parent = nullptr);
+    ~ReportChartCard() override;
+
+    const ReportPresentation::Chart &chart() const { return chart_; }
+    // Whether the legend stands beside the title (else under it, in a grid).
+    bool legendIsWide() const;
+    TLFit *header() const { return header_; }
+    // The chart view (a QChartView).
+    QWidget *chartView() const { return view_; }
+    // The labels the horizontal axis shows, in order.
+    QStringList shownAxisLabels() const;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildChart();
+    // Leaves out the thinned labels that would run into each other in the plot's width.
+    void fitAxisLabels(const QRectF &plotArea);
+
+    ReportPresentation::Chart chart_;
+    TLFit *header_ = nullptr;
+    QWidget *view_ = nullptr;
+    int builtScheme_ = -1;
+    QObject *xAxis_ = nullptr; // the horizontal axis of the chart shown
+    qsizetype categoryCount_ = 0;
+    QStringList axisLabels_; // after thinning, before fitting
+    QList<int> axisCategories_;
+};
+
+} // namespace tolvane

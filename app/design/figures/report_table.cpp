@@ -1,0 +1,271 @@
+#include "app/design/figures/report_table.h"
+
+#include "app/design/figures/stat_grid_layout.h"
+#include "app/design/font.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QHelpEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvane {
+
+namespace {
+
+constexpr qreal tableHeaderGap = 8;  // under the header
+constexpr qreal tableRowPadding = 9; // above and below each row's texts
+constexpr qreal tableDotSize = 7;
+constexpr qreal tableDotGap = 8;
+constexpr qreal tableScrollGap = 6; // under the scrolled grid, for the scroll bar
+constexpr int tableTitleLines = 2;
+
+int tableCeil(qreal value)
+{
+    return static_cast<int>(std::ceil(value));
+}
+
+} // namespace
+
+// Measures and paints the grid; the table around it decides whether it scrolls.
+class ReportTableGrid : public QWidget {
+public:
+    ReportTableGrid(const QList<ReportTable::Column> &columns,
+        const QList<QList<ReportTable::Cell>> &rows, QWidget *parent)
+        : QWidget(parent),
+          columns_(columns),
+          rows_(rows),
+          titleFont_(TLFont::font(12.5)),
+          cellFont_(TLFont::font(13.5)),
+          monoFont_(TLFont::font(13.5, QFont::Normal, TLFont::Design::monospaced))
+    {
+        count_ = columns.size();
+        for (const auto &row : rows)
+            count_ = std::max(count_, row.size());
+        const qreal titleLine = QFontMetricsF(titleFont_).height();
+        for (qsizetype c = 0; c < count_; ++c) {
+            qreal widest = 0;
+            for (const auto &row : rows) {
+                if (c < row.size())
+                    widest = std::max(widest, cellWidth(row[c]));
+            }
+            const QString title = c < columns.size() ? columns[c].title : QString();
+            const qreal oneLine = QFontMetricsF(titleFont_).horizontalAdvance(title);
+            sizes_.append({std::max(widest, twoLineWidth(title, oneLine, titleLine)),
+                std::max(widest, oneLine)});
+        }
+        const QFontMetricsF cells(cellFont_), monoCells(monoFont_);
+        rowHeight_ = std::max(cells.height(), monoCells.height()) + 2 * tableRowPadding;
+    }
+
+    ReportTableLayout layoutFor(int width) const { return reportTableLayout(sizes_, width); }
+
+    // The header is as tall as its tallest title at the widths chosen, at most two lines.
+    qreal headerHeight(const ReportTableLayout &layout) const
+    {
+        const QFontMetricsF metrics(titleFont_);
+        qreal tallest = metrics.height();
+        for (qsizetype c = 0; c < columns_.size() && c < layout.widths.size(); ++c)
+            tallest = std::max(tallest, titleRect(columns_[c].title, layout.widths[c]).height());
+        return std::min(tallest, tableTitleLines * metrics.lineSpacing());
+    }
+
+    qreal gridHeight(const ReportTableLayout &layout) const
+    {
+        return headerHeight(layout) + tableHeaderGap + 1 + rows_.size() * (rowHeight_ + 1);
+    }
+
+    void applyLayout(const ReportTableLayout &layout)
+    {
+        layout_ = layout;
+        update();
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QWidget::event(event);
+        auto *help = static_cast<QHelpEvent *>(event);
+        const qreal header = headerHeight(layout_);
+        for (qsizetype c = 0; c < columns_.size() && c < layout_.widths.size(); ++c) {
+            const QRectF cell(layout_.left[c], 0, layout_.widths[c], header);
+            const auto &tip = columns_[c].help;
+            if (cell.contains(help->pos()) && tip && !tip->isEmpty()) {
+                QToolTip::showText(help->globalPos(), *tip, this);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        return true;
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal header = headerHeight(layout_);
+        const qreal full = layout_.width;
+
+        painter.setFont(titleFont_);
+        painter.setPen(TL::textSecondary.resolve(this));
+        const qreal titleClip = tableTitleLines * QFontMetricsF(titleFont_).lineSpacing();
+        for (qsizetype c = 0; c < columns_.size() && c < layout_.widths.size(); ++c) {
+            const QRectF cell(layout_.left[c], 0, layout_.widths[c], std::min(header, titleClip));
+            painter.save();
+            painter.setClipRect(cell);
+            painter.drawText(
+                cell, alignment(c) | Qt::AlignTop | Qt::TextWordWrap, columns_[c].title);
+            painter.restore();
+        }
+
+        qreal y = header + tableHeaderGap;
+        paintDivider(painter, y, full, 0.08);
+        y += 1;
+        for (const auto &row : rows_) {
+            for (qsizetype c = 0; c < row.size() && c < layout_.widths.size(); ++c)
+                paintCell(
+                    painter, row[c], QRectF(layout_.left[c], y, layout_.widths[c], rowHeight_), c);
+            y += rowHeight_;
+            paintDivider(painter, y, full, 0.05);
+            y += 1;
+        }
+    }
+
+private:
+    qreal cellWidth(const ReportTable::Cell &cell) const
+    {
+        const qreal text
+            = QFontMetricsF(cell.mono ? monoFont_ : cellFont_).horizontalAdvance(cell.text);
+        return text + (cell.dot ? tableDotSize + tableDotGap : 0);
+    }
+
+    QRectF titleRect(const QString &title, qreal width) const
+    {
+        return QFontMetricsF(titleFont_)
+            .boundingRect(
+                QRectF(0, 0, width, 1e6), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title);
+    }
+
+    // The narrowest width that holds the title in two lines (its longest word at least).
+    qreal twoLineWidth(const QString &title, qreal oneLine, qreal line) const
+    {
+        qreal low = 0, high = std::ceil(oneLine);
+        const qreal limit = tableTitleLines * line + 0.5;
+        while (high - low > 1) {
+            const qreal mid = std::floor((low + high) / 2);
+            const QRectF box = titleRect(title, mid);
+            if (box.height() <= limit && box.width() <= mid + 0.5)
+                high = mid;
+            else
+                low = mid;
+        }
+        return high;
+    }
+
+    Qt::Alignment alignment(qsizetype column) const
+    {
+        const bool trailing = column < columns_.size() && columns_[column].trailing;
+        return trailing ? Qt::AlignRight : Qt::AlignLeft;
+    }
+
+    void paintDivider(QPainter &painter, qreal y, qreal width, qreal whiteOpacity)
+    {
+        const QRectF line(0, y, width, 1);
+        painter.fillRect(line, TL::hairline.resolve(this));
+        QColor white(Qt::white);
+        white.setAlphaF(whiteOpacity);
+        painter.fillRect(line, white);
+    }
+
+    void paintCell(
+        QPainter &painter, const ReportTable::Cell &cell, const QRectF &box, qsizetype column)
+    {
+        const QFont &font = cell.mono ? monoFont_ : cellFont_;
+        const qreal textWidth = QFontMetricsF(font).horizontalAdvance(cell.text);
+        const qreal needed = textWidth + (cell.dot ? tableDotSize + tableDotGap : 0);
+        qreal x = alignment(column) & Qt::AlignRight ? box.right() - needed : box.left();
+        if (cell.dot) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(cell.dot->resolve(this));
+            painter.drawEllipse(
+                QRectF(x, box.center().y() - tableDotSize / 2, tableDotSize, tableDotSize));
+            x += tableDotSize + tableDotGap;
+        }
+        painter.setFont(font);
+        painter.setPen((cell.muted ? TL::textSecondary : TL::textPrimary).resolve(this));
+        painter.drawText(
+            QRectF(x, box.top(), std::max(textWidth, box.right() - x) + 1, box.height()),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cell.text);
+    }
+
+    QList<ReportTable::Column> columns_;
+    QList<QList<ReportTable::Cell>> rows_;
+    QFont titleFont_;
+    QFont cellFont_;
+    QFont monoFont_;
+    qsizetype count_ = 0;
+    QList<ReportTableColumnSize> sizes_;
+    qreal rowHeight_ = 0;
+    ReportTableLayout layout_;
+};
+
+ReportTable::ReportTable(
+    const QList<Column> &columns, const QList<QList<Cell>> &rows, QWidget *parent)
+    : QWidget(parent)
+{
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setWidgetResizable(false);
+    scroll_->viewport()->setAutoFillBackground(false);
+    grid_ = new ReportTableGrid(columns, rows, scroll_);
+    scroll_->setWidget(grid_);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+bool ReportTable::isScrolling() const
+{
+    return grid_->layoutFor(width()).scrolls;
+}
+
+int ReportTable::heightForWidth(int width) const
+{
+    const ReportTableLayout layout = grid_->layoutFor(width);
+    int height = tableCeil(grid_->gridHeight(layout));
+    if (layout.scrolls)
+        height += scroll_->horizontalScrollBar()->sizeHint().height() + tableCeil(tableScrollGap);
+    return height;
+}
+
+QSize ReportTable::sizeHint() const
+{
+    const int width = tableCeil(grid_->layoutFor(QWIDGETSIZE_MAX).width);
+    return QSize(width, heightForWidth(width));
+}
+
+QSize ReportTable::minimumSizeHint() const
+{
+    return QSize(0, heightForWidth(0));
+}
+
+void ReportTable::resizeEvent(QResizeEvent *)
+{
+    const ReportTableLayout layout = grid_->layoutFor(width());
+    grid_->applyLayout(layout);
+    const int gridWidth = std::max(width(), tableCeil(layout.width));
+    grid_->setFixedSize(gridWidth, tableCeil(grid_->gridHeight(layout)));
+    scroll_->setGeometry(rect());
+    if (height() != heightForWidth(width()))
+        updateGeometry();
+}
+
+} // namespace tolvane

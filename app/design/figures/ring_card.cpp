@@ -1,0 +1,221 @@
+#include "app/design/figures/ring_card.h"
+
+#include "app/design/figures/fitted_text.h"
+#include "app/design/figures/ring_bar_layout.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/metrics.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+constexpr int ringDiameter = 128;
+constexpr int ringLine = 12;
+constexpr int ringCentreWidth = 88;
+
+// The ring: a track, the segments' arcs clockwise from 12 o'clock, and the two centre texts.
+class RingDial : public QWidget {
+public:
+    RingDial(const QList<RingSegment> &segments, QWidget *parent)
+        : QWidget(parent), segments_(segments)
+    {
+        setFixedSize(ringDiameter + ringLine, ringDiameter + ringLine);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle(ringLine / 2.0, ringLine / 2.0, ringDiameter, ringDiameter);
+
+        QPen pen(TL::track.resolve(this), ringLine, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.drawEllipse(circle);
+
+        QList<double> values;
+        for (const RingSegment &segment : segments_)
+            values.append(segment.value);
+        const QList<RingArc> arcs = ringArcs(values);
+        for (qsizetype i = 0; i < arcs.size(); ++i) {
+            if (!arcs[i].drawn())
+                continue;
+            // Qt counts degrees anticlockwise from 3 o'clock.
+            QPainterPath arc;
+            arc.arcMoveTo(circle, 90 - arcs[i].start * 360);
+            arc.arcTo(circle, 90 - arcs[i].start * 360, -(arcs[i].end - arcs[i].start) * 360);
+            pen.setColor(segments_[i].color.resolve(this));
+            painter.strokePath(arc, pen);
+        }
+    }
+
+private:
+    QList<RingSegment> segments_;
+};
+
+} // namespace
+
+RingSegment::RingSegment(
+    QString label_, double value_, TLColor color_, std::optional<QString> display_)
+    : id(QUuid::createUuid()),
+      label(std::move(label_)),
+      value(value_),
+      color(color_),
+      display(std::move(display_))
+{ }
+
+ColorDot::ColorDot(const TLColor &color, int diameter, QWidget *parent)
+    : QWidget(parent), color_(color), diameter_(diameter)
+{
+    setFixedSize(diameter, diameter);
+}
+
+void ColorDot::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color_.resolve(this));
+    painter.drawEllipse(QRectF(0, 0, diameter_, diameter_));
+}
+
+RingCard::RingCard(const QList<RingSegment> &segments, const QString &center,
+    const QString &caption, QWidget *parent)
+    : QWidget(parent), segments_(segments)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(TLSpace::s20, 18, TLSpace::s20, 18);
+    row->setSpacing(TLSpace::s28);
+
+    auto *dial = new RingDial(segments, this);
+    auto *centre = new QVBoxLayout(dial);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->setSpacing(2);
+    centre->addStretch(1);
+    auto *big = new FittedText(center, TLFont::font(26, QFont::Medium, TLFont::Design::monospaced),
+        TL::textPrimary, 0.5, Qt::AlignCenter, dial);
+    big->setFixedWidth(ringCentreWidth);
+    auto *small
+        = new FittedText(caption, TLFont::font(12), TL::textSecondary, 0.8, Qt::AlignCenter, dial);
+    small->setFixedWidth(ringCentreWidth);
+    centre->addWidget(big, 0, Qt::AlignHCenter);
+    centre->addWidget(small, 0, Qt::AlignHCenter);
+    centre->addStretch(1);
+    row->addWidget(dial, 0, Qt::AlignVCenter);
+
+    auto *legend = new QGridLayout();
+    legend->setHorizontalSpacing(10);
+    legend->setVerticalSpacing(10);
+    legend->setColumnStretch(1, 1);
+    const QFont legendFont = TLFont::font(13);
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const RingSegment &segment = segments[i];
+        const int line = static_cast<int>(i);
+        legend->addWidget(new ColorDot(segment.color, 8, this), line, 0, Qt::AlignVCenter);
+        auto *name = new TLLabel(segment.label, legendFont, TL::textBody, this);
+        name->setWordWrap(true);
+        legend->addWidget(name, line, 1);
+        auto *amount = new TLLabel(
+            ringAmountText(segment.value, segment.display), legendFont, TL::textPrimary, this);
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        legend->addWidget(amount, line, 2, Qt::AlignRight | Qt::AlignVCenter);
+        amounts_.append(amount);
+    }
+    row->addLayout(legend, 1);
+    row->setAlignment(legend, Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QStringList RingCard::amountTexts() const
+{
+    QStringList texts;
+    for (const QWidget *amount : amounts_)
+        texts.append(static_cast<const QLabel *>(amount)->text());
+    return texts;
+}
+
+void RingCard::paintEvent(QPaintEvent *)
+{
+    paintFigureSurface(*this);
+}
+
+namespace {
+
+// The bar under a row: the track across the whole width and the filled part over it.
+class BarTrack : public QWidget {
+public:
+    BarTrack(double fraction, const TLColor &color, QWidget *parent)
+        : QWidget(parent), fraction_(fraction), color_(color)
+    {
+        setFixedHeight(6);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QRectF whole(rect());
+        const qreal radius = whole.height() / 2;
+        painter.setBrush(TL::track.resolve(this));
+        painter.drawRoundedRect(whole, radius, radius);
+        const qreal fill = barFillWidth(fraction_, whole.width());
+        if (fill <= 0)
+            return;
+        painter.setBrush(color_.resolve(this));
+        painter.drawRoundedRect(
+            QRectF(0, 0, fill, whole.height()), std::min(radius, fill / 2), radius);
+    }
+
+private:
+    double fraction_;
+    TLColor color_;
+};
+
+} // namespace
+
+HBar::HBar(QString label_, QString sub_, QString value_, double fraction_, TLColor color_)
+    : id(QUuid::createUuid()),
+      label(std::move(label_)),
+      sub(std::move(sub_)),
+      value(std::move(value_)),
+      fraction(fraction_),
+      color(color_)
+{ }
+
+HBarList::HBarList(const std::optional<QString> &eyebrow, const QList<HBar> &bars, QWidget *parent)
+    : ReportCard(eyebrow, parent), bars_(bars)
+{
+    for (const HBar &bar : bars) {
+        auto *row = new QWidget(this);
+        auto *column = new QVBoxLayout(row);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(6);
+        auto *line = new QHBoxLayout();
+        line->setSpacing(10);
+        auto *name
+            = new TLLabel(bar.label, TLFont::font(13, QFont::DemiBold), TL::textPrimary, row);
+        name->setWordWrap(true);
+        line->addWidget(name, 0, Qt::AlignTop);
+        auto *sub = new FittedText(bar.sub, TLFont::font(12.5), TL::textSecondary, 1.0,
+            Qt::AlignLeft | Qt::AlignVCenter, row);
+        line->addWidget(sub, 1, Qt::AlignTop);
+        auto *value = new TLLabel(bar.value, TLFont::font(13), TL::textPrimary, row);
+        value->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        line->addWidget(value, 0, Qt::AlignTop);
+        column->addLayout(line);
+        column->addWidget(new BarTrack(bar.fraction, bar.color, row));
+        addContent(row);
+    }
+}
+
+} // namespace tolvane

@@ -1,0 +1,120 @@
+#include "app/design/figures/sankey_view.h"
+
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/texts.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+
+#include <algorithm>
+
+namespace tolvane {
+
+namespace {
+
+constexpr int sankeyCanvasHeight = 262;
+
+class SankeyCanvas : public QWidget {
+public:
+    SankeyCanvas(const SankeyFlow &flow, QWidget *parent)
+        : QWidget(parent),
+          flow_(flow),
+          labelFont_(TLFont::font(12.5)),
+          totalFont_(TLFont::font(11.5, QFont::Normal, TLFont::Design::monospaced))
+    {
+        setFixedHeight(sankeyCanvasHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override { return QSize(480, sankeyCanvasHeight); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const SankeyLayout layout = sankeyLayout(flow_, QSizeF(size()),
+            {QFontMetricsF(labelFont_).height(), QFontMetricsF(totalFont_).height()});
+
+        painter.setPen(Qt::NoPen);
+        for (const SankeyBand &band : layout.bands) {
+            const TLColor &color = flow_.columns[band.to.column][band.to.node].color;
+            painter.setBrush(color.resolve(this, 0.28));
+            painter.drawPath(sankeyBandPath(band));
+        }
+
+        for (qsizetype c = 0; c < layout.columns.size(); ++c) {
+            for (qsizetype n = 0; n < layout.columns[c].size(); ++n) {
+                const SankeyNodeBox &box = layout.columns[c][n];
+                const TLColor &fill = c == 0 ? TL::chartNeutral : flow_.columns[c][n].color;
+                painter.fillPath(tlRoundedRect(box.rect, 2), fill.resolve(this));
+            }
+        }
+
+        for (qsizetype c = 0; c < layout.columns.size(); ++c) {
+            for (qsizetype n = 0; n < layout.columns[c].size(); ++n) {
+                const SankeyNodeBox &box = layout.columns[c][n];
+                paintText(painter, flow_.columns[c][n].label, labelFont_, TL::textPrimary,
+                    box.labelAnchor, box.labelOnLeft);
+                if (box.showsTotal) {
+                    paintText(painter, sankeyTotalText(box.total), totalFont_, TL::textSecondary,
+                        box.totalAnchor, box.labelOnLeft);
+                }
+            }
+        }
+    }
+
+private:
+    // One line whose leading edge (or, on the left of a node, trailing edge) is at the anchor,
+    // centred on its height.
+    void paintText(QPainter &painter, const QString &text, const QFont &font, const TLColor &color,
+        const QPointF &anchor, bool onLeft)
+    {
+        const QFontMetricsF metrics(font);
+        const qreal width = metrics.horizontalAdvance(text) + 1;
+        const qreal height = metrics.height();
+        // A label of a thin node at the canvas's foot stays whole inside it.
+        const qreal top = std::min(anchor.y() - height / 2, this->height() - height);
+        const QRectF box(onLeft ? anchor.x() - width : anchor.x(), top, width, height);
+        painter.setFont(font);
+        painter.setPen(color.resolve(this));
+        painter.drawText(box,
+            (onLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
+            text);
+    }
+
+    SankeyFlow flow_;
+    QFont labelFont_;
+    QFont totalFont_;
+};
+
+} // namespace
+
+SankeyView::SankeyView(const SankeyFlow &flow, QWidget *parent)
+    : ReportCard(std::nullopt, parent), flow_(flow)
+{
+    auto *header = new QWidget(this);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const QFont font = reportEyebrowFont();
+    row->addWidget(new TLLabel(appText("SankeyView", QT_TRANSLATE_NOOP("SankeyView", "CHANNEL IN")),
+        font, TL::textTertiary, header));
+    row->addStretch(1);
+    row->addWidget(
+        new TLLabel(appText("SankeyView", QT_TRANSLATE_NOOP("SankeyView", "FIRST ANSWER")), font,
+            TL::textTertiary, header));
+    row->addStretch(1);
+    row->addWidget(
+        new TLLabel(appText("SankeyView", QT_TRANSLATE_NOOP("SankeyView", "HOW IT ENDED")), font,
+            TL::textTertiary, header));
+    addContent(header);
+
+    canvas_ = new SankeyCanvas(flow_, this);
+    addContent(canvas_);
+}
+
+} // namespace tolvane

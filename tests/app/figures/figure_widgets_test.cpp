@@ -1,0 +1,335 @@
+// The figure cards as widgets, offscreen: arrangements that follow the width, guarded texts, and
+// screenshots of every card in both schemes for review.
+
+#include "app/design/card.h"
+#include "app/design/figures/figure_cards.h"
+#include "app/design/figures/heatmap.h"
+#include "app/design/figures/heatmap_layout.h"
+#include "app/design/figures/report_chart_card.h"
+#include "app/design/figures/report_table.h"
+#include "app/design/figures/ring_card.h"
+#include "app/design/figures/sankey_view.h"
+#include "app/design/figures/world_map_card.h"
+#include "app/design/fit.h"
+#include "core/reports/world_map.h"
+#include "tests/app/design/design_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace tolvane;
+
+namespace {
+
+constexpr double figureNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A pane to photograph a card on: the pane colour around it, at a given width.
+class FigureHost : public QWidget {
+public:
+    FigureHost(QWidget *card, int width)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->addWidget(card);
+        column->addStretch(1);
+        setFixedWidth(width);
+        settle();
+    }
+
+    // Arrangements chosen at a width may change heights: lay out until the height holds.
+    void settle()
+    {
+        for (int round = 0; round < 5; ++round) {
+            layout()->activate();
+            QCoreApplication::processEvents();
+            const int wanted = layout()->totalHeightForWidth(width());
+            if (wanted == height())
+                break;
+            resize(width(), wanted);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), TL::paneBackground.resolve(this));
+    }
+};
+
+void shoot(QWidget *card, int width, const QString &name)
+{
+    FigureHost host(card, width);
+    host.show();
+    host.settle();
+    EXPECT_EQ(test::saveScreenshots(host, name).size(), 2) << name.toStdString();
+}
+
+QList<Stat> sampleStats()
+{
+    return {Stat("Tickets", "1,284", QStringLiteral("+12% vs previous 30 days"), true,
+                QStringLiteral("Conversations opened in the period")),
+        Stat("First response", "1h 42m", QStringLiteral("+8 min vs previous"), false),
+        Stat("Resolved by AI", "63%"),
+        Stat("CSAT", "4.6", QStringLiteral("+0.2"), true, QString())};
+}
+
+ReportPresentation::Chart sampleChart(ReportPresentation::Chart::Style style, int days,
+    QStringList series = {"Tickets", "Resolved", "Escalated"})
+{
+    ReportPresentation::Chart chart;
+    chart.title = "Volume over time";
+    chart.seriesNames = series;
+    chart.style = style;
+    chart.unitLabel = "tickets";
+    for (int d = 0; d < days; ++d) {
+        ReportPresentation::Chart::Point point;
+        point.label = QDate(2026, 11, 1).addDays(d).toString("MMM d");
+        for (qsizetype s = 0; s < series.size(); ++s) {
+            const double value = 20 + 8 * std::sin(d / 3.0 + s) - 6 * s + d % 5;
+            // The second series misses a few days: the line breaks there.
+            if (s == 1 && d >= 9 && d <= 11)
+                point.values.insert(series[s], std::nullopt);
+            else
+                point.values.insert(series[s], std::round(value));
+        }
+        chart.points.append(point);
+    }
+    return chart;
+}
+
+HeatValues sampleHeat()
+{
+    HeatValues values(7, QList<qint64>(24, 0));
+    for (int d = 0; d < 7; ++d) {
+        for (int h = 0; h < 24; ++h) {
+            const double working = (h >= 8 && h <= 18) ? 1.0 : 0.15;
+            const double weekday = d < 5 ? 1.0 : 0.3;
+            values[d][h] = static_cast<qint64>(
+                std::round(14 * working * weekday * (1 + std::sin(h / 2.0 + d) / 3)));
+        }
+    }
+    return values;
+}
+
+SankeyFlow sampleFlow()
+{
+    SankeyFlow flow;
+    flow.columns = {
+        {{"Email", TLSeries::indigo}, {"Chat widget", TLSeries::teal},
+            {"Discord", TLSeries::amber}},
+        {{"AI draft", TL::accent}, {"Agent", TLSeries::teal}},
+        {{"Resolved", TL::success}, {"Escalated", TL::caution},
+            {"Closed as spam", TL::textTertiary}},
+    };
+    flow.links = {{{0, 0}, {1, 0}, 120}, {{0, 0}, {1, 1}, 40}, {{0, 1}, {1, 0}, 90},
+        {{0, 1}, {1, 1}, 12}, {{0, 2}, {1, 1}, 25}, {{1, 0}, {2, 0}, 170}, {{1, 0}, {2, 1}, 30},
+        {{1, 1}, {2, 0}, 60}, {{1, 1}, {2, 1}, 9}, {{1, 1}, {2, 2}, 8}};
+    return flow;
+}
+
+QList<ReportTable::Column> sampleColumns()
+{
+    return {{"Agent", false, std::nullopt, std::nullopt},
+        {"Tickets handled", true, std::nullopt, QStringLiteral("Tickets the agent replied to")},
+        {"Median first response time", true, std::nullopt, std::nullopt},
+        {"CSAT", true, std::nullopt, QString()}};
+}
+
+QList<QList<ReportTable::Cell>> sampleRows()
+{
+    return {{{"Mara Lindqvist", TLSeries::indigo}, {"412", std::nullopt, true},
+                {"38m", std::nullopt, true}, {"4.8"}},
+        {{"Jonas Okafor", TLSeries::teal}, {"287", std::nullopt, true},
+            {"1h 05m", std::nullopt, true}, {"4.5"}},
+        {{"AI persona", TLSeries::amber}, {"1,930", std::nullopt, true},
+            {"12s", std::nullopt, true}, {"—", std::nullopt, false, true}}};
+}
+
+class FigureWidgets : public test::DesignTest { };
+
+} // namespace
+
+TEST_F(FigureWidgets, StatGridChangesArrangementWithWidth)
+{
+    StatGrid grid(sampleStats());
+    grid.resize(900, grid.heightForWidth(900));
+    grid.show();
+    ASSERT_TRUE(grid.isOneRow());
+    const auto &cards = grid.cards();
+    ASSERT_EQ(cards.size(), 4);
+    for (StatCard *card : cards) {
+        EXPECT_EQ(card->geometry().top(), 0);
+        EXPECT_EQ(card->height(), cards[0]->height()); // the row shares the tallest height
+    }
+    EXPECT_LT(cards[0]->geometry().right(), cards[1]->geometry().left());
+
+    grid.resize(420, grid.heightForWidth(420));
+    EXPECT_FALSE(grid.isOneRow());
+    EXPECT_EQ(cards[0]->geometry().top(), cards[1]->geometry().top());
+    EXPECT_EQ(cards[0]->geometry().left(), cards[2]->geometry().left());
+    EXPECT_GT(cards[2]->geometry().top(), cards[0]->geometry().bottom());
+    EXPECT_GT(grid.heightForWidth(420), grid.heightForWidth(900));
+
+    grid.resize(900, grid.heightForWidth(900));
+    EXPECT_TRUE(grid.isOneRow());
+}
+
+TEST_F(FigureWidgets, StatCardLinesAndTooltip)
+{
+    const QList<Stat> stats = sampleStats();
+    StatCard withHelp(stats[0]);
+    EXPECT_EQ(withHelp.toolTip(), "Conversations opened in the period");
+    StatCard emptyHelp(stats[3]);
+    EXPECT_TRUE(emptyHelp.toolTip().isEmpty());
+    EXPECT_NE(stats[0].id, Stat("Tickets", "1,284").id);
+}
+
+TEST_F(FigureWidgets, ReportTableScrollsWhenTooWide)
+{
+    ReportTable table(sampleColumns(), sampleRows());
+    table.resize(800, table.heightForWidth(800));
+    table.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(table.isScrolling());
+    EXPECT_FALSE(table.scrollArea()->horizontalScrollBar()->isVisible());
+    const int fitting = table.heightForWidth(800);
+
+    table.resize(220, table.heightForWidth(220));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(table.isScrolling());
+    EXPECT_TRUE(table.scrollArea()->horizontalScrollBar()->isVisible());
+    EXPECT_GT(table.scrollArea()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(table.heightForWidth(220), fitting); // room for the scroll bar
+    EXPECT_GT(table.scrollArea()->widget()->width(), 220);
+}
+
+TEST_F(FigureWidgets, ChartLegendBesideOrUnderTheTitle)
+{
+    ReportChartCard card(sampleChart(ReportPresentation::Chart::Style::Line, 14,
+        {"Tickets opened", "Resolved by the AI", "Escalated to a person", "Spam"}));
+    card.resize(1000, card.heightForWidth(1000));
+    card.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(card.legendIsWide());
+    EXPECT_EQ(card.header()->currentIndex(), 0);
+    const int wideHeight = card.header()->height();
+
+    EXPECT_EQ(card.shownAxisLabels(), QStringList({"Nov 1", "Nov 7", "Nov 13", "Nov 14"}));
+
+    card.resize(380, card.heightForWidth(380));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(card.legendIsWide());
+    EXPECT_EQ(card.header()->currentIndex(), 1);
+    EXPECT_GT(card.header()->height(), wideHeight);
+    // Neighbouring labels that would run into each other leave the last one standing.
+    EXPECT_EQ(card.shownAxisLabels(), QStringList({"Nov 1", "Nov 7", "Nov 14"}));
+}
+
+TEST_F(FigureWidgets, GuardedTexts)
+{
+    RingCard ring({RingSegment("Email", 12.9, TLSeries::indigo),
+                      RingSegment("Broken", figureNaN, TLSeries::teal),
+                      RingSegment("Huge", 1e30, TLSeries::amber),
+                      RingSegment("Shown", 3, TL::textTertiary, QStringLiteral("3 tickets"))},
+        "16", "tickets");
+    EXPECT_EQ(ring.amountTexts(), QStringList({"12", "—", "—", "3 tickets"}));
+
+    // A heatmap with two short rows and one label: missing cells are zero, missing labels empty.
+    Heatmap heat({{1, 2, 3}, {4}}, {"Mon"});
+    EXPECT_EQ(heat.cellTip(0, 2), QString::fromUtf8("Mon 2 AM · 3"));
+    EXPECT_EQ(heat.cellTip(0, 15), QString::fromUtf8("Mon 3 PM · 0"));
+    EXPECT_EQ(heat.cellTip(6, 15), QString::fromUtf8(" 3 PM · 0"));
+    EXPECT_EQ(Heatmap::weekdaySymbols().first(), "Mon");
+}
+
+TEST_F(FigureWidgets, WorldMapListsTheBusiestCountries)
+{
+    const CountryCounts counts
+        = {{"US", 1240}, {"DE", 310}, {"QQ", 44}, {"FR", 310}, {"BR", 12}, {"JP", 9}, {"IN", 0}};
+    WorldMapCard card(counts, WorldMap::shared());
+    const QList<QPair<QString, QString>> expected = {{"United States", "1,240"}, {"Germany", "310"},
+        {"France", "310"}, {"QQ", "44"}, {"Brazil", "12"}};
+    EXPECT_EQ(card.listed(), expected);
+    WorldMapCard empty({}, WorldMap::shared());
+    EXPECT_TRUE(empty.listed().isEmpty());
+}
+
+TEST_F(FigureWidgets, Screenshots)
+{
+    using Style = ReportPresentation::Chart::Style;
+    shoot(new StatGrid(sampleStats()), 920, "figures-stat-grid-row");
+    shoot(new StatGrid(sampleStats()), 480, "figures-stat-grid-columns");
+    shoot(new StatGrid({Stat("Tickets waiting for a first answer from anyone", "123,456,789,012",
+              QStringLiteral("No change from the previous period, which had the same count"))}),
+        300, "figures-stat-grid-long");
+
+    shoot(new RingCard({RingSegment("Email", 412, TLSeries::indigo),
+                           RingSegment("Chat widget", 298, TLSeries::teal),
+                           RingSegment("Discord", 121, TLSeries::amber),
+                           RingSegment("Slack", 37, TL::textTertiary)},
+              "868", "tickets"),
+        560, "figures-ring");
+    shoot(new RingCard({}, "0", "tickets"), 560, "figures-ring-empty");
+    shoot(new RingCard({RingSegment("Email", 0, TLSeries::indigo),
+                           RingSegment("Unreadable", figureNaN, TLSeries::teal)},
+              "—", "no tickets in this period"),
+        560, "figures-ring-degenerate");
+
+    shoot(new HBarList(QStringLiteral("TOP TAGS"),
+              {HBar("billing", "32% of tickets", "412", 1.0, TLSeries::indigo),
+                  HBar("login problems", "18%", "231", 0.56, TLSeries::indigo),
+                  HBar("a rather long tag name that needs to wrap onto a second line",
+                      "a long secondary text that is cut", "97", 0.24, TLSeries::teal),
+                  HBar("refunds", "", "12", 0.03, TLSeries::amber),
+                  HBar("out of range", "", "n/a", 1.7, TLSeries::amber)}),
+        560, "figures-bars");
+    shoot(new HBarList(QStringLiteral("TOP TAGS"), {}), 560, "figures-bars-empty");
+
+    const QStringList days = Heatmap::weekdaySymbols();
+    shoot(new Heatmap(sampleHeat(), days), 640, "figures-heatmap");
+    shoot(new Heatmap(HeatValues(7, QList<qint64>(24, 0)), days), 640, "figures-heatmap-zeros");
+    shoot(new Heatmap({{0, 0, 5, 9}, {}, {3}}, {"Mon", "Tue"}), 420, "figures-heatmap-ragged");
+
+    shoot(new ReportTable(sampleColumns(), sampleRows()), 720, "figures-table");
+    shoot(new ReportTable(sampleColumns(), sampleRows()), 300, "figures-table-scrolling");
+    shoot(new ReportTable(sampleColumns(), {}), 720, "figures-table-no-rows");
+
+    shoot(new SankeyView(sampleFlow()), 720, "figures-flow");
+    SankeyFlow noLinks = sampleFlow();
+    noLinks.links.clear();
+    shoot(new SankeyView(noLinks), 720, "figures-flow-no-links");
+    SankeyFlow one;
+    one.columns = {{{"Email", TLSeries::indigo}}};
+    shoot(new SankeyView(one), 720, "figures-flow-one-node");
+
+    shoot(new ReportChartCard(sampleChart(Style::Line, 30)), 760, "figures-chart-line");
+    shoot(new ReportChartCard(sampleChart(Style::StackedBars, 7)), 760, "figures-chart-bars");
+    shoot(new ReportChartCard(sampleChart(Style::Line, 14,
+              {"Tickets opened", "Resolved by the AI", "Escalated to a person", "Spam", "Other"})),
+        420, "figures-chart-narrow");
+    ReportPresentation::Chart empty;
+    empty.title = "Volume over time";
+    empty.seriesNames = {"Tickets"};
+    shoot(new ReportChartCard(empty), 760, "figures-chart-empty");
+    ReportPresentation::Chart zeros = sampleChart(Style::Line, 5, {"Tickets"});
+    for (auto &point : zeros.points)
+        point.values["Tickets"] = 0.0;
+    zeros.unitLabel.reset();
+    shoot(new ReportChartCard(zeros), 760, "figures-chart-zeros");
+
+    shoot(new WorldMapCard({{"US", 1240}, {"DE", 310}, {"GB", 280}, {"BR", 120}, {"IN", 95},
+                               {"JP", 40}, {"AU", 12}},
+              WorldMap::shared()),
+        760, "figures-world-map");
+    shoot(new WorldMapCard({}, WorldMap::shared()), 760, "figures-world-map-empty");
+}
