@@ -28,7 +28,7 @@
 
 using namespace tolvane;
 
-namespace {
+namespace figure_widgets_test {
 
 constexpr double figureNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -157,7 +157,7 @@ QList<QList<ReportTable::Cell>> sampleRows()
 
 class FigureWidgets : public test::DesignTest { };
 
-} // namespace
+} // namespace figure_widgets_test
 
 TEST_F(FigureWidgets, StatGridChangesArrangementWithWidth)
 {
