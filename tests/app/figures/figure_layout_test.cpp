@@ -16,7 +16,7 @@
 
 using namespace tolvane;
 
-namespace figure_layout_test {
+namespace {
 
 constexpr double layoutNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double layoutInf = std::numeric_limits<double>::infinity();
@@ -30,7 +30,7 @@ void expectArcs(const QList<RingArc> &actual, const QList<RingArc> &expected, co
     }
 }
 
-} // namespace figure_layout_test
+} // namespace
 
 TEST(RingLayout, ArcsAndGaps)
 {
@@ -212,7 +212,7 @@ TEST(HeatmapLayout, Geometry)
     EXPECT_DOUBLE_EQ(heatmapGeometry(50, 34, 14, 15).side, 0);
 }
 
-namespace figure_layout_test {
+namespace {
 
 SankeyFlow sankeyFlow(const QList<int> &columnSizes, const QList<SankeyFlow::Link> &links)
 {
@@ -232,7 +232,7 @@ SankeyFlow::Link sankeyLink(int fc, int fn, int tc, int tn, double value)
     return SankeyFlow::Link{{fc, fn}, {tc, tn}, value};
 }
 
-} // namespace figure_layout_test
+} // namespace
 
 TEST(SankeyLayout, ColumnsAndNodeHeights)
 {

@@ -28,7 +28,7 @@
 
 using namespace tolvane;
 
-namespace figure_widgets_test {
+namespace {
 
 constexpr double figureNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -157,7 +157,7 @@ QList<QList<ReportTable::Cell>> sampleRows()
 
 class FigureWidgets : public test::DesignTest { };
 
-} // namespace figure_widgets_test
+} // namespace
 
 TEST_F(FigureWidgets, StatGridChangesArrangementWithWidth)
 {
