@@ -1,0 +1,360 @@
+#include "app/design/button.h"
+
+#include "app/design/font.h"
+#include "app/design/icon.h"
+#include "app/design/metrics.h"
+#include "app/design/motion.h"
+#include "app/design/painting.h"
+
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QKeySequence>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsDropShadowEffect>
+
+#include <algorithm>
+
+namespace tolvane {
+
+namespace {
+
+// Labels on the accent fill: the one place white is written down.
+constexpr TLColor buttonOnAccent = TLColor::hex(0xFFFFFF);
+constexpr TLColor buttonHintOnAccent = TLColor::hex(0xFFFFFF, 0.75);
+constexpr qreal buttonBaseSize = 13.5;
+constexpr int buttonSymbolGap = TLSpace::s5;
+constexpr int buttonHintGap = TLSpace::s8;
+// The glow of a large primary button: the accent at 45%, blurred over 9 points, 6 points down.
+constexpr qreal buttonGlowOpacity = 0.45;
+constexpr qreal buttonGlowRadius = 9;
+constexpr qreal buttonGlowDrop = 6;
+
+QColor buttonMix(const QColor &from, const QColor &to, qreal t)
+{
+    const auto lerp = [t](float a, float b) { return a + (b - a) * static_cast<float>(t); };
+    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
+        lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
+}
+
+// A colour that may be absent, resolved; absent is the other colour made transparent, so a
+// fill fading in keeps its hue.
+QColor buttonResolve(
+    const std::optional<TLColor> &color, const std::optional<TLColor> &other, const QWidget *widget)
+{
+    if (color)
+        return color->resolve(widget);
+    if (other) {
+        QColor clear = other->resolve(widget);
+        clear.setAlpha(0);
+        return clear;
+    }
+    return QColor(Qt::transparent);
+}
+
+} // namespace
+
+int TLButtonStyle::height() const
+{
+    return size == Size::large ? 36 : 30;
+}
+
+int TLButtonStyle::horizontalPadding() const
+{
+    return size == Size::large ? 18 : TLSpace::s14;
+}
+
+qreal TLButtonStyle::radius() const
+{
+    return size == Size::large ? TLRadius::r9 : TLRadius::r8;
+}
+
+QFont::Weight TLButtonStyle::weight() const
+{
+    return kind == Kind::primary || size == Size::large ? QFont::DemiBold : QFont::Medium;
+}
+
+QFont TLButtonStyle::font() const
+{
+    return TLFont::font(buttonBaseSize, weight());
+}
+
+bool TLButtonStyle::glows() const
+{
+    return kind == Kind::primary && size == Size::large;
+}
+
+TLColor TLButtonStyle::textColor() const
+{
+    switch (kind) {
+    case Kind::primary:
+        return buttonOnAccent;
+    case Kind::secondary:
+        return TL::textPrimary;
+    case Kind::reject:
+        return TL::rejectText;
+    case Kind::ghost:
+        return TL::textSecondary;
+    }
+    return TL::textPrimary;
+}
+
+std::optional<TLColor> TLButtonStyle::fill(bool pressed) const
+{
+    switch (kind) {
+    case Kind::primary:
+        return pressed ? TL::accentStrong : TL::accent;
+    case Kind::secondary:
+    case Kind::reject:
+        return pressed ? TL::controlFillPressed : TL::controlFill;
+    case Kind::ghost:
+        return pressed ? std::optional<TLColor>(TL::controlFill) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<TLColor> TLButtonStyle::border() const
+{
+    switch (kind) {
+    case Kind::primary:
+        return TL::accentStrong;
+    case Kind::secondary:
+    case Kind::reject:
+        return TL::hairline;
+    case Kind::ghost:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+TLButton::TLButton(const QString &title, TLButtonStyle style, QWidget *parent)
+    : QPushButton(title, parent), style_(style), press_(new QVariantAnimation(this))
+{
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    setFont(style_.font());
+    TLMotion::apply(*press_, TLMotion::fast());
+    connect(press_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        pressProgress_ = value.toReal();
+        update();
+    });
+    connect(this, &QAbstractButton::pressed, this, [this] { animatePress(true); });
+    connect(this, &QAbstractButton::released, this, [this] { animatePress(false); });
+    applyGlow();
+}
+
+void TLButton::setButtonStyle(TLButtonStyle style)
+{
+    if (style_ == style)
+        return;
+    style_ = style;
+    setFont(style_.font());
+    applyGlow();
+    updateGeometry();
+    update();
+}
+
+void TLButton::setSymbol(const std::optional<TLSymbol> &symbol)
+{
+    symbol_ = symbol;
+    updateGeometry();
+    update();
+}
+
+void TLButton::setKeyHint(const QString &keys)
+{
+    keyHint_ = keys;
+    updateGeometry();
+    update();
+}
+
+void TLButton::animatePress(bool down)
+{
+    press_->stop();
+    press_->setStartValue(pressProgress_);
+    press_->setEndValue(down ? 1.0 : 0.0);
+    press_->start();
+}
+
+void TLButton::applyGlow()
+{
+    if (!style_.glows()) {
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    auto *glow = new QGraphicsDropShadowEffect(this);
+    // A blur radius here spreads about half as far as the design's shadow radius.
+    glow->setBlurRadius(2 * buttonGlowRadius);
+    glow->setOffset(0, buttonGlowDrop);
+    glow->setColor(TL::accent.resolve(this, buttonGlowOpacity));
+    setGraphicsEffect(glow);
+}
+
+QSize TLButton::sizeHint() const
+{
+    int width = tlTextWidth(font(), text());
+    if (symbol_)
+        width += TLIcon::side(buttonBaseSize) + buttonSymbolGap;
+    if (!keyHint_.isEmpty())
+        width += buttonHintGap + tlTextWidth(KeyHint::font(), keyHint_);
+    return QSize(width + 2 * style_.horizontalPadding(), style_.height());
+}
+
+QSize TLButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void TLButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(0, pressProgress_); // the 1-point drop while pressed
+
+    const QRectF frame(rect());
+    const std::optional<TLColor> rest = style_.fill(false);
+    const std::optional<TLColor> down = style_.fill(true);
+    const QColor fill = buttonMix(
+        buttonResolve(rest, down, this), buttonResolve(down, rest, this), pressProgress_);
+    const std::optional<TLColor> border = style_.border();
+    tlOutlined(painter, frame, style_.radius(), fill,
+        border ? border->resolve(this) : QColor(Qt::transparent));
+
+    // The label: symbol, title, hint, centred together.
+    const QFontMetrics metrics(font());
+    const int symbolSide = symbol_ ? TLIcon::side(buttonBaseSize) : 0;
+    const QFont hintFont = KeyHint::font();
+    const int hintWidth = keyHint_.isEmpty() ? 0 : tlTextWidth(hintFont, keyHint_);
+    const int extras = (symbol_ ? symbolSide + buttonSymbolGap : 0)
+        + (keyHint_.isEmpty() ? 0 : buttonHintGap + hintWidth);
+    const int room = std::max(0, width() - 2 * style_.horizontalPadding() - extras);
+    // Elided only when narrower than its size hint.
+    const QString title = tlTextWidth(font(), text()) <= room
+        ? text()
+        : metrics.elidedText(text(), Qt::ElideRight, room);
+    const int titleWidth = tlTextWidth(font(), title);
+    const int content = extras + titleWidth;
+    qreal x = (width() - content) / 2.0;
+    const QColor textColor = style_.textColor().resolve(this);
+
+    if (symbol_) {
+        TLIcon::paint(painter, QRectF(x, (height() - symbolSide) / 2.0, symbolSide, symbolSide),
+            *symbol_, textColor);
+        x += symbolSide + buttonSymbolGap;
+    }
+    painter.setFont(font());
+    painter.setPen(textColor);
+    painter.drawText(QRectF(x, 0, titleWidth + 1, height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+    x += titleWidth;
+    if (!keyHint_.isEmpty()) {
+        x += buttonHintGap;
+        painter.setFont(hintFont);
+        painter.setPen(KeyHint::color(style_.kind == TLButtonStyle::Kind::primary).resolve(this));
+        painter.drawText(QRectF(x, 0, hintWidth + 1, height()),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, keyHint_);
+    }
+}
+
+KeyHint::KeyHint(const QString &keys, bool onAccent, QWidget *parent)
+    : TLLabel(keys, font(), color(onAccent), parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QFont KeyHint::font()
+{
+    return TLFont::font(11.5, QFont::Normal, TLFont::Design::monospaced);
+}
+
+TLColor KeyHint::color(bool onAccent)
+{
+    return onAccent ? buttonHintOnAccent : TL::textTertiary;
+}
+
+QString KeyHint::keys(const QKeySequence &shortcut)
+{
+    if (shortcut.isEmpty())
+        return {};
+    const QKeyCombination combination = shortcut[0];
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    QStringList parts;
+    if (modifiers & Qt::ControlModifier)
+        parts.append(QStringLiteral("Ctrl"));
+    if (modifiers & Qt::AltModifier)
+        parts.append(QStringLiteral("Alt"));
+    if (modifiers & Qt::ShiftModifier)
+        parts.append(QStringLiteral("Shift"));
+    if (modifiers & Qt::MetaModifier)
+        parts.append(QStringLiteral("Meta"));
+    const Qt::Key key = combination.key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        parts.append(QStringLiteral("↩"));
+    else
+        parts.append(QKeySequence(key).toString(QKeySequence::PortableText));
+    return parts.join(u'+');
+}
+
+namespace {
+
+QFont promptFont()
+{
+    QFont font = TLFont::font(12.5, QFont::Medium, TLFont::Design::monospaced);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    return font;
+}
+
+constexpr int promptCursorGap = 3;
+constexpr QSize promptCursorSize{7, 13};
+
+} // namespace
+
+PromptLabel::PromptLabel(const QString &text, const TLColor &color, bool cursor, QWidget *parent)
+    : QWidget(parent), text_(text), color_(color), cursor_(cursor)
+{
+    setFont(promptFont());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Read out as the text alone: the prompt glyphs are decoration.
+    setAccessibleName(text_);
+}
+
+QString PromptLabel::shownText() const
+{
+    return QStringLiteral("›_ ") + text_;
+}
+
+QSize PromptLabel::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    int width = tlTextWidth(font(), shownText());
+    if (cursor_)
+        width += promptCursorGap + promptCursorSize.width();
+    return QSize(width, std::max(metrics.height(), promptCursorSize.height()));
+}
+
+QRect PromptLabel::cursorRect() const
+{
+    if (!cursor_)
+        return {};
+    const int x = tlTextWidth(font(), shownText()) + promptCursorGap;
+    return QRect(QPoint(x, (height() - promptCursorSize.height()) / 2), promptCursorSize);
+}
+
+void PromptLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QColor color = color_.resolve(this);
+    painter.setFont(font());
+    painter.setPen(color);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
+    if (cursor_)
+        painter.fillRect(cursorRect(), color);
+}
+
+Eyebrow::Eyebrow(const QString &text, const TLColor &color, QWidget *parent)
+    : TLLabel(QLocale().toUpper(text), font(), color, parent)
+{ }
+
+QFont Eyebrow::font()
+{
+    return promptFont();
+}
+
+} // namespace tolvane

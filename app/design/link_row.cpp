@@ -1,0 +1,74 @@
+#include "app/design/link_row.h"
+
+#include "app/design/color.h"
+#include "app/design/font.h"
+#include "app/design/icon.h"
+#include "app/design/metrics.h"
+#include "app/design/painting.h"
+#include "core/services/format.h"
+
+#include <QtGui/QDesktopServices>
+#include <QtGui/QPainter>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+constexpr qreal linkRowTextSize = 13;
+constexpr int linkRowGap = TLSpace::s5;
+
+} // namespace
+
+LinkRow::LinkRow(const QString &title, const QString &url, QWidget *parent)
+    : QAbstractButton(parent), url_(ExternalLink::web(url))
+{
+    setText(title);
+    setFont(TLFont::font(linkRowTextSize));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(title);
+    if (url_) {
+        setToolTip(url_->toString());
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            if (url_)
+                QDesktopServices::openUrl(*url_);
+        });
+    } else {
+        setFocusPolicy(Qt::NoFocus);
+        QAbstractButton::setVisible(false);
+    }
+}
+
+void LinkRow::setVisible(bool visible)
+{
+    QAbstractButton::setVisible(visible && url_.has_value());
+}
+
+QSize LinkRow::sizeHint() const
+{
+    if (!url_)
+        return QSize(0, 0);
+    const QFontMetrics metrics(font());
+    const int side = TLIcon::side(linkRowTextSize);
+    return QSize(side + linkRowGap + tlTextWidth(font(), text()), std::max(side, metrics.height()));
+}
+
+void LinkRow::paintEvent(QPaintEvent *)
+{
+    if (!url_)
+        return;
+    QPainter painter(this);
+    const QColor color = TL::accentText.resolve(this);
+    const int side = TLIcon::side(linkRowTextSize);
+    TLIcon::paint(painter, QRectF(0, (height() - side) / 2.0, side, side),
+        "arrow.up.right.square"_sym, color);
+    painter.setFont(font());
+    painter.setPen(color);
+    // Plain text: the title is drawn as given, never read as markup.
+    painter.drawText(QRect(side + linkRowGap, 0, width() - side - linkRowGap, height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+}
+
+} // namespace tolvane

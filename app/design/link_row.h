@@ -1,0 +1,33 @@
+#pragma once
+
+// A row that opens a web address in the browser. Only http and https addresses with a host
+// count (trimmed first); for anything else the row draws nothing and takes no space.
+
+#include <QtCore/QUrl>
+#include <QtWidgets/QAbstractButton>
+
+#include <optional>
+
+namespace tolvane {
+
+class LinkRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    LinkRow(const QString &title, const QString &url, QWidget *parent = nullptr);
+
+    // The address the row opens; none when it shows nothing.
+    const std::optional<QUrl> &url() const { return url_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // A row without a web address stays hidden whatever its parent asks.
+    void setVisible(bool visible) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::optional<QUrl> url_;
+};
+
+} // namespace tolvane

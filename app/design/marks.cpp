@@ -1,0 +1,296 @@
+#include "app/design/marks.h"
+
+#include "app/design/font.h"
+#include "app/design/icon.h"
+#include "app/design/metrics.h"
+#include "app/design/painting.h"
+#include "app/design/texts.h"
+#include "core/storage/defaults.h"
+
+#include <QtCore/QtMath>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+constexpr const char *marksPriorityRaw[] = {"urgent", "high", "normal", "low"};
+constexpr qreal marksHaloGrowth = 6; // the urgent halo: 3 points beyond the dot on every side
+constexpr qreal marksSymbolGrowth = 4;
+constexpr qreal marksHaloOpacity = 0.18;
+constexpr qreal marksRingWidth = 1.5;
+
+QString marksPriorityName(TicketPriority priority)
+{
+    switch (priority.value()) {
+    case TicketPriority::Case::urgent:
+        return appText("Priority", "Urgent");
+    case TicketPriority::Case::high:
+        return appText("Priority", "High priority");
+    case TicketPriority::Case::normal:
+        return appText("Priority", "Normal priority");
+    case TicketPriority::Case::low:
+        break;
+    }
+    return {}; // a blank mark is not read out
+}
+
+} // namespace
+
+std::optional<TicketPriority> TicketPriority::fromRawValue(const QString &raw)
+{
+    for (const Case value : allCases) {
+        if (raw == QLatin1String(marksPriorityRaw[static_cast<int>(value)]))
+            return TicketPriority(value);
+    }
+    return std::nullopt;
+}
+
+QString TicketPriority::rawValue() const
+{
+    return QLatin1String(marksPriorityRaw[static_cast<int>(value_)]);
+}
+
+bool PriorityDot::noColour()
+{
+    return TolvaneDefaults::standard().boolean(QLatin1String(noColourKey)).value_or(false);
+}
+
+PriorityDot::PriorityDot(TicketPriority priority, qreal size, QWidget *parent)
+    : QWidget(parent), priority_(priority), size_(size)
+{
+    // Fixed, so a tight row never squeezes one mark out of line with the others.
+    setFixedSize(sizeHint());
+    setAccessibleName(marksPriorityName(priority_));
+}
+
+void PriorityDot::setPriority(TicketPriority priority)
+{
+    if (priority_ == priority)
+        return;
+    priority_ = priority;
+    setAccessibleName(marksPriorityName(priority_));
+    update();
+}
+
+PriorityDot::Shape PriorityDot::shape() const
+{
+    const bool shapes = noColour();
+    switch (priority_.value()) {
+    case TicketPriority::Case::urgent:
+        return shapes ? Shape::urgentSymbol : Shape::haloedDot;
+    case TicketPriority::Case::high:
+        return shapes ? Shape::highSymbol : Shape::dot;
+    case TicketPriority::Case::normal:
+        return Shape::ring;
+    case TicketPriority::Case::low:
+        break;
+    }
+    return Shape::blank;
+}
+
+QSize PriorityDot::sizeHint() const
+{
+    const int side = qCeil(size_ + marksHaloGrowth);
+    return QSize(side, side);
+}
+
+void PriorityDot::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = QRectF(rect()).center();
+    const auto square = [&](qreal side) {
+        return QRectF(centre - QPointF(side / 2, side / 2), QSizeF(side, side));
+    };
+    painter.setPen(Qt::NoPen);
+    switch (shape()) {
+    case Shape::blank:
+        break;
+    case Shape::ring: {
+        const qreal inset = marksRingWidth / 2;
+        painter.setPen(QPen(TL::priorityNormal.resolve(this), marksRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(square(size_).adjusted(inset, inset, -inset, -inset));
+        break;
+    }
+    case Shape::dot:
+        painter.setBrush(TL::priorityHigh.resolve(this));
+        painter.drawEllipse(square(size_));
+        break;
+    case Shape::haloedDot:
+        painter.setBrush(TL::urgent.resolve(this, marksHaloOpacity));
+        painter.drawEllipse(square(size_ + marksHaloGrowth));
+        painter.setBrush(TL::urgent.resolve(this));
+        painter.drawEllipse(square(size_));
+        break;
+    case Shape::urgentSymbol:
+        TLIcon::paint(painter, square(size_ + marksSymbolGrowth),
+            "exclamationmark.circle"_sym.filled(), TL::urgent.resolve(this));
+        break;
+    case Shape::highSymbol:
+        TLIcon::paint(painter, square(size_ + marksSymbolGrowth), "arrow.up.circle"_sym.filled(),
+            TL::priorityHigh.resolve(this));
+        break;
+    }
+}
+
+namespace {
+
+constexpr QMargins sourceTagPadding{5, 1, 5, 1};
+constexpr qreal sourceTagRadius = 4;
+
+QFont sourceTagFont()
+{
+    return TLFont::font(12, QFont::Normal, TLFont::Design::monospaced);
+}
+
+} // namespace
+
+SourceTag::SourceTag(const QString &source, QWidget *parent) : QWidget(parent), source_(source)
+{
+    setFont(sourceTagFont());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(source_);
+}
+
+QSize SourceTag::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(tlTextWidth(font(), source_), metrics.height()).grownBy(sourceTagPadding);
+}
+
+void SourceTag::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QColor none(Qt::transparent);
+    tlOutlined(painter, QRectF(rect()), sourceTagRadius, TL::fillSubtle.resolve(this), none);
+    painter.setFont(font());
+    painter.setPen(TL::textSecondary.resolve(this));
+    painter.drawText(
+        rect().marginsRemoved(sourceTagPadding), Qt::AlignCenter | Qt::TextSingleLine, source_);
+}
+
+namespace {
+
+constexpr int pillDot = 6;
+constexpr int pillGap = 6;
+constexpr int pillPadding = TLSpace::s8;
+constexpr int pillMinHeight = 20;
+constexpr qreal pillFillOpacity = 0.14;
+constexpr qreal pillBorderOpacity = 0.32;
+
+QFont pillFont()
+{
+    return TLFont::font(12, QFont::DemiBold);
+}
+
+} // namespace
+
+StatusPill::StatusPill(const QString &label, const TLColor &hue, QWidget *parent)
+    : QWidget(parent), label_(label), hue_(hue)
+{
+    setFont(pillFont());
+    // Its ideal size whatever the row offers: never stretched, never truncated.
+    setFixedSize(sizeHint());
+    setAccessibleName(label_);
+}
+
+StatusPill *StatusPill::open(QWidget *parent)
+{
+    return new StatusPill(appText("StatusPill", "Open"), TL::accent, parent);
+}
+
+StatusPill *StatusPill::closed(QWidget *parent)
+{
+    return new StatusPill(appText("StatusPill", "Closed"), TL::textTertiary, parent);
+}
+
+StatusPill *StatusPill::urgent(QWidget *parent)
+{
+    return new StatusPill(appText("StatusPill", "Urgent"), TL::urgent, parent);
+}
+
+StatusPill *StatusPill::published(QWidget *parent)
+{
+    return new StatusPill(appText("StatusPill", "Published"), TL::success, parent);
+}
+
+StatusPill *StatusPill::draft(QWidget *parent)
+{
+    return new StatusPill(appText("StatusPill", "Draft"), TL::warning, parent);
+}
+
+QSize StatusPill::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(2 * pillPadding + pillDot + pillGap + tlTextWidth(font(), label_),
+        std::max(pillMinHeight, metrics.height()));
+}
+
+void StatusPill::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    tlOutlined(painter, QRectF(rect()), tlCapsule, hue_.resolve(this, pillFillOpacity),
+        hue_.resolve(this, pillBorderOpacity));
+    const qreal middle = height() / 2.0;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(hue_.resolve(this));
+    painter.drawEllipse(QRectF(pillPadding, middle - pillDot / 2.0, pillDot, pillDot));
+    painter.setFont(font());
+    painter.setPen(TL::textPrimary.resolve(this));
+    const int x = pillPadding + pillDot + pillGap;
+    painter.drawText(QRect(x, 0, width() - x, height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label_);
+}
+
+namespace {
+
+constexpr int badgePadding = 6;
+constexpr QSize badgeMinimum{20, 18};
+constexpr TLColor badgeText = TLColor::hex(0xFFFFFF);
+
+} // namespace
+
+CountBadge::CountBadge(int count, QWidget *parent) : QWidget(parent), count_(count)
+{
+    // Bold digits; DejaVu and the common desktop fonts draw them at one width already.
+    setFont(TLFont::font(12, QFont::Bold));
+    setFixedSize(sizeHint());
+    setAccessibleName(QString::number(count_));
+}
+
+void CountBadge::setCount(int count)
+{
+    if (count_ == count)
+        return;
+    count_ = count;
+    setAccessibleName(QString::number(count_));
+    setFixedSize(sizeHint());
+    update();
+}
+
+QSize CountBadge::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(std::max(badgeMinimum.width(),
+                     tlTextWidth(font(), QString::number(count_)) + 2 * badgePadding),
+        std::max(badgeMinimum.height(), metrics.height()));
+}
+
+void CountBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QColor none(Qt::transparent);
+    tlOutlined(painter, QRectF(rect()), tlCapsule, TL::accent.resolve(this), none);
+    painter.setFont(font());
+    painter.setPen(badgeText.resolve(this));
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, QString::number(count_));
+}
+
+} // namespace tolvane

@@ -1,0 +1,38 @@
+#include "app/design/painting.h"
+
+#include "app/design/card.h"
+
+#include <QtCore/QtMath>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <algorithm>
+
+namespace tolvane {
+
+void tlOutlined(
+    QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill, const QColor &border)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (fill.alpha() > 0)
+        painter.fillPath(tlRoundedRect(rect, radius), fill);
+    if (border.alpha() > 0) {
+        constexpr qreal line = 1.0;
+        constexpr qreal inset = line / 2;
+        painter.setPen(QPen(border, line, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        const QRectF inner = rect.adjusted(inset, inset, -inset, -inset);
+        const qreal shorter = std::min(rect.width(), rect.height()) / 2;
+        painter.drawPath(tlRoundedRect(inner, std::max(0.0, std::min(radius, shorter) - inset)));
+    }
+    painter.restore();
+}
+
+int tlTextWidth(const QFont &font, const QString &text)
+{
+    return qCeil(QFontMetricsF(font).horizontalAdvance(text));
+}
+
+} // namespace tolvane

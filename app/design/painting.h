@@ -1,0 +1,28 @@
+#pragma once
+
+// Small painting helpers of the components.
+//
+// A filled rounded shape with a 1-point border stroked inside its edge, the look that buttons,
+// pills, tiles and banners share (tlCard is the same with the hairline border). Colours are
+// resolved by the caller for the widget being painted; a transparent colour paints nothing.
+
+#include <QtCore/QRectF>
+
+class QColor;
+class QFont;
+class QPainter;
+class QString;
+
+namespace tolvane {
+
+// A radius of at least half the shorter side gives a capsule.
+void tlOutlined(
+    QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill, const QColor &border);
+
+inline constexpr qreal tlCapsule = 1e6;
+
+// The width `text` needs in `font`, rounded up: whole-pixel advances can fall short by a
+// fraction, enough for a label laid out at that width to be elided.
+int tlTextWidth(const QFont &font, const QString &text);
+
+} // namespace tolvane

@@ -1,0 +1,59 @@
+#include "app/design/write_error.h"
+
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/metrics.h"
+#include "app/design/symbol_view.h"
+#include "app/design/write_state.h"
+
+#include <QtCore/QEvent>
+#include <QtWidgets/QHBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+constexpr qreal writeErrorTextSize = 12.5;
+
+} // namespace
+
+WriteError::WriteError(WriteState *state, QWidget *parent) : QWidget(parent), state_(state)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(TLSpace::s5);
+    row->addWidget(
+        new TLSymbolView("exclamationmark.triangle"_sym, writeErrorTextSize, TL::dangerText), 0,
+        Qt::AlignTop);
+    auto *label = new TLLabel({}, TLFont::font(writeErrorTextSize), TL::dangerText);
+    label->setObjectName(QStringLiteral("writeError"));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label_ = label;
+    row->addWidget(label_, 1);
+    if (state_)
+        connect(state_, &WriteState::errorChanged, this, &WriteError::sync);
+    sync();
+}
+
+bool WriteError::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange)
+        sync();
+    return handled;
+}
+
+void WriteError::sync()
+{
+    const std::optional<QString> error = state_ ? state_->error() : std::nullopt;
+    label_->setText(error.value_or(QString()));
+    if (!error)
+        hide();
+    else if (!isWindow() || isVisible())
+        show(); // a line without a parent yet shows once it is placed, not as a window
+}
+
+} // namespace tolvane

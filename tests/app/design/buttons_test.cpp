@@ -1,0 +1,184 @@
+#include "app/design/button.h"
+
+#include "tests/app/design/component_pixels.h"
+#include "tests/app/design/design_fixture.h"
+#include "tests/core/print_qt.h"
+
+#include <QtGui/QKeySequence>
+#include <QtTest/QTest>
+#include <QtWidgets/QGraphicsEffect>
+
+namespace tolvane::test {
+namespace buttons_test {
+
+using Kind = TLButtonStyle::Kind;
+using Size = TLButtonStyle::Size;
+
+class Buttons : public DesignTest { };
+
+TEST_F(Buttons, WeightAndGlowByKindAndSize)
+{
+    struct Case {
+        Kind kind;
+        Size size;
+        QFont::Weight weight;
+        bool glows;
+    } cases[] = {
+        {Kind::primary, Size::regular, QFont::DemiBold, false},
+        {Kind::primary, Size::large, QFont::DemiBold, true},
+        {Kind::secondary, Size::regular, QFont::Medium, false},
+        {Kind::secondary, Size::large, QFont::DemiBold, false},
+        {Kind::reject, Size::regular, QFont::Medium, false},
+        {Kind::reject, Size::large, QFont::DemiBold, false},
+        {Kind::ghost, Size::regular, QFont::Medium, false},
+        {Kind::ghost, Size::large, QFont::DemiBold, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.kind) << "/" << int(c.size));
+        TLButton button(QStringLiteral("Approve"), {c.kind, c.size});
+        EXPECT_EQ(button.font().weight(), c.weight);
+        EXPECT_EQ(button.graphicsEffect() != nullptr, c.glows);
+    }
+}
+
+// The height is the size's at every text size; the label and the width grow.
+TEST_F(Buttons, HeightStaysWhileTheLabelScales)
+{
+    for (const auto &[size, height] : {std::pair{Size::regular, 30}, std::pair{Size::large, 36}}) {
+        storeTextSize(QStringLiteral("standard"));
+        TLButton standard(QStringLiteral("Approve"), {Kind::primary, size});
+        storeTextSize(QStringLiteral("huge"));
+        TLButton huge(QStringLiteral("Approve"), {Kind::primary, size});
+        EXPECT_EQ(standard.font().pixelSize(), 14); // 13.5 rounds to even
+        EXPECT_EQ(huge.font().pixelSize(), 24);
+        EXPECT_EQ(standard.sizeHint().height(), height);
+        EXPECT_EQ(huge.sizeHint().height(), height);
+        EXPECT_GT(huge.sizeHint().width(), standard.sizeHint().width());
+    }
+}
+
+// Pressing drops the button by a point and takes the pressed fill; releasing animates both
+// back. A ghost button has no fill at rest and no border ever.
+TEST_F(Buttons, PressAndReleaseInBothSchemes)
+{
+    struct Case {
+        Kind kind;
+        Scheme scheme;
+        TLColor rest;
+        TLColor pressed;
+        bool border;
+    } cases[] = {
+        {Kind::primary, Scheme::light, TL::accent, TL::accentStrong, true},
+        {Kind::ghost, Scheme::dark, TL::paneBackground, TL::controlFill, false},
+        {Kind::secondary, Scheme::dark, TL::controlFill, TL::controlFillPressed, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        TLButton button(QStringLiteral("Approve"), {c.kind, Size::regular});
+        render(button, c.scheme);
+        const QPoint inside(4, button.height() / 2);
+        const QPoint top(button.width() / 2, 0);
+        const QColor background = TL::paneBackground.resolve(c.scheme);
+
+        EXPECT_TRUE(near(pixelOf(button, inside, c.scheme), c.rest.resolve(c.scheme)))
+            << describe(pixelOf(button, inside, c.scheme));
+        const QColor restTop = pixelOf(button, top, c.scheme);
+        if (c.border)
+            EXPECT_FALSE(near(restTop, background, 0)) << describe(restTop);
+        else
+            EXPECT_TRUE(near(restTop, background)) << describe(restTop);
+
+        QTest::mousePress(&button, Qt::LeftButton, {}, inside);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button.pressProgress() == 1.0; }, 1000));
+        EXPECT_TRUE(near(pixelOf(button, inside, c.scheme), c.pressed.resolve(c.scheme)))
+            << describe(pixelOf(button, inside, c.scheme));
+        // Dropped by a point: the top row shows what is behind the button.
+        EXPECT_TRUE(near(pixelOf(button, top, c.scheme), background))
+            << describe(pixelOf(button, top, c.scheme));
+
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, inside);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button.pressProgress() == 0.0; }, 1000));
+        EXPECT_TRUE(near(pixelOf(button, inside, c.scheme), c.rest.resolve(c.scheme)));
+        EXPECT_TRUE(near(pixelOf(button, top, c.scheme), restTop));
+    }
+}
+
+TEST_F(Buttons, SymbolAndKeyHintWidenTheButtonAndNothingIsElided)
+{
+    storeTextSize(QStringLiteral("standard"));
+    TLButton plain(QStringLiteral("Approve"), {Kind::primary, Size::regular});
+    TLButton dressed(QStringLiteral("Approve"), {Kind::primary, Size::regular});
+    dressed.setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_Return)));
+    EXPECT_GT(dressed.sizeHint().width(), plain.sizeHint().width());
+    EXPECT_EQ(dressed.sizeHint().height(), 30);
+    // At exactly its size hint, the title is drawn whole: the right half of the title's area
+    // carries text pixels (an elided "Appr…" would leave a gap before the hint).
+    plain.resize(plain.sizeHint());
+    const QImage image = render(plain, Scheme::light);
+    const QColor fill = TL::accent.resolve(Scheme::light);
+    int textColumns = 0;
+    for (int x = plain.width() / 2; x < plain.width() - 14; ++x) {
+        for (int y = 8; y < 22; ++y) {
+            if (!near(image.pixelColor(x, y), fill, 40)) {
+                ++textColumns;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(textColumns, 10);
+}
+
+TEST(KeyHints, LinuxForms)
+{
+    struct Case {
+        QKeySequence shortcut;
+        const char *text;
+    } cases[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), "Ctrl+↩"},
+        {QKeySequence(Qt::CTRL | Qt::Key_Enter), "Ctrl+↩"},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), "Ctrl+Shift+R"},
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), "Ctrl+Alt+S"},
+        {QKeySequence(Qt::CTRL | Qt::Key_Question), "Ctrl+?"},
+        {QKeySequence(Qt::Key_F1), "F1"},
+        {QKeySequence(Qt::Key_Escape), "Esc"},
+        {QKeySequence(), ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(KeyHint::keys(c.shortcut), QString::fromUtf8(c.text)) << c.text;
+}
+
+class TextViews : public DesignTest { };
+
+TEST_F(TextViews, HintsPromptsAndEyebrowsShowTextAsGiven)
+{
+    const KeyHint hint(QStringLiteral("<b>Ctrl</b>+K"));
+    EXPECT_EQ(hint.textFormat(), Qt::PlainText);
+    EXPECT_EQ(hint.text(), "<b>Ctrl</b>+K");
+
+    // An eyebrow upper-cases what it is given and reads none of it as markup.
+    const Eyebrow eyebrow(QStringLiteral("Ticket <i>#42</i> · open"));
+    EXPECT_EQ(eyebrow.textFormat(), Qt::PlainText);
+    EXPECT_EQ(eyebrow.text(), "TICKET <I>#42</I> · OPEN");
+}
+
+TEST_F(TextViews, PromptCursorFollowsTheTextAndOnlyTheTextIsReadOut)
+{
+    PromptLabel bare(QStringLiteral("waiting"));
+    PromptLabel withCursor(QStringLiteral("waiting"), TL::accentText, true);
+    EXPECT_EQ(bare.shownText(), "›_ waiting");
+    EXPECT_EQ(bare.accessibleName(), "waiting");
+    EXPECT_EQ(withCursor.accessibleName(), "waiting");
+    EXPECT_TRUE(bare.cursorRect().isNull());
+    EXPECT_EQ(withCursor.sizeHint().width(), bare.sizeHint().width() + 3 + 7);
+
+    withCursor.resize(withCursor.sizeHint());
+    const QRect block = withCursor.cursorRect();
+    EXPECT_EQ(block.size(), QSize(7, 13));
+    EXPECT_EQ(block.left(), bare.sizeHint().width() + 3);
+    EXPECT_EQ(block.right(), withCursor.width() - 1);
+    const QColor color = TL::accentText.resolve(Scheme::dark);
+    EXPECT_TRUE(near(pixelOf(withCursor, block.center(), Scheme::dark), color));
+}
+
+} // namespace buttons_test
+} // namespace tolvane::test

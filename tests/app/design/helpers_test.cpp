@@ -1,0 +1,230 @@
+#include "app/design/copy_button.h"
+#include "app/design/link_row.h"
+#include "app/design/reveal_sheet.h"
+#include "app/design/write_error.h"
+#include "app/design/write_state.h"
+
+#include "tests/app/design/design_fixture.h"
+#include "tests/core/print_qt.h"
+#include "tests/support/client_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane::test {
+
+// Receives the addresses QDesktopServices would hand to the browser.
+class HelpersOpenedLinks : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+namespace helpers_test {
+
+QClipboard *helpersClipboard()
+{
+    return QGuiApplication::clipboard();
+}
+
+class CopyButtonTest : public DesignTest { };
+
+TEST_F(CopyButtonTest, ReplacesTheClipboardWithPlainTextAndConfirmsForOneAndAHalfSeconds)
+{
+    auto *old = new QMimeData;
+    old->setHtml(QStringLiteral("<b>old</b>"));
+    old->setText(QStringLiteral("old"));
+    old->setData(QStringLiteral("application/x-tolvane-test"), "old");
+    helpersClipboard()->setMimeData(old);
+
+    const QString text = QStringLiteral("tv_live_ä1\n  <b>kept</b> %1");
+    CopyButton button(text, QStringLiteral("Copy"));
+    render(button, Scheme::light);
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    const QMimeData *now = helpersClipboard()->mimeData();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->formats(), QStringList{"text/plain"});
+    EXPECT_EQ(now->text(), text);
+    EXPECT_TRUE(button.isConfirming());
+    EXPECT_EQ(button.text(), "Copied");
+
+    // A second press a second later copies again, but the first press's timer ends the
+    // confirmation 1.5 seconds after the first press, not after the second.
+    QTest::qWait(1000);
+    helpersClipboard()->clear();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(helpersClipboard()->text(), text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !button.isConfirming(); }, 3000));
+    EXPECT_GE(sinceFirst.elapsed(), CopyButton::confirmationMs - 5); // timer slack
+    EXPECT_LT(sinceFirst.elapsed(), 1000 + CopyButton::confirmationMs);
+    EXPECT_EQ(button.text(), "Copy");
+}
+
+TEST_F(CopyButtonTest, TimerOutlivingItsButtonTouchesNothing)
+{
+    auto *button = new CopyButton(QStringLiteral("x"), QStringLiteral("Copy"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    delete button;
+    QTest::qWait(CopyButton::confirmationMs + 100); // the timer would have fired meanwhile
+    SUCCEED();
+}
+
+class RevealSheetTest : public DesignTest { };
+
+// Every text the sheet's widgets hold.
+QStringList revealTexts(const QWidget &sheet)
+{
+    QStringList texts;
+    for (const QLabel *label : sheet.findChildren<QLabel *>())
+        texts.append(label->text());
+    for (const QTextEdit *edit : sheet.findChildren<QTextEdit *>())
+        texts.append(edit->toPlainText());
+    for (const CopyButton *copy : sheet.findChildren<CopyButton *>())
+        texts.append(copy->copyText());
+    return texts;
+}
+
+TEST_F(RevealSheetTest, ShowsTheSecretOnceAndForgetsItWhenClosed)
+{
+    const QString secret = QStringLiteral("tv_live_9f8e \"<b>\" 7d6c5b4a");
+    const struct {
+        const char *how;
+        std::function<void(RevealSheet &)> close;
+    } closings[] = {
+        {"Done", [](RevealSheet &s) { QTest::mouseClick(s.doneButton(), Qt::LeftButton); }},
+        {"Escape", [](RevealSheet &s) { QTest::keyClick(&s, Qt::Key_Escape); }},
+        {"window close", [](RevealSheet &s) { s.close(); }},
+    };
+    for (const auto &closing : closings) {
+        SCOPED_TRACE(closing.how);
+        RevealSheet sheet(QStringLiteral("New API key"), secret,
+            QStringLiteral("Copy this key now. It is shown once."));
+        render(sheet, Scheme::light);
+        EXPECT_EQ(sheet.windowTitle(), "New API key");
+        EXPECT_EQ(sheet.shownSecret(), secret); // verbatim: no quotes, no mask
+        const auto *view = sheet.findChild<QTextEdit *>(QStringLiteral("revealSecret"));
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isReadOnly());
+        EXPECT_TRUE(view->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+        EXPECT_GE(sheet.width(), 460);
+        EXPECT_GE(sheet.height(), 240);
+
+        helpersClipboard()->clear();
+        QTest::mouseClick(sheet.copyButton(), Qt::LeftButton);
+        EXPECT_EQ(helpersClipboard()->text(), secret);
+
+        closing.close(sheet);
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_TRUE(sheet.shownSecret().isEmpty());
+        for (const QString &text : revealTexts(sheet))
+            EXPECT_FALSE(text.contains(QStringLiteral("9f8e"))) << text.toStdString();
+    }
+}
+
+class LinkRowTest : public DesignTest {
+protected:
+    void SetUp() override
+    {
+        DesignTest::SetUp();
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &opened, "open");
+    }
+    void TearDown() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        DesignTest::TearDown();
+    }
+    HelpersOpenedLinks opened;
+};
+
+TEST_F(LinkRowTest, OnlyWebAddressesShowAndOpen)
+{
+    const char *refused[]
+        = {"", "   ", "help.example.com", "ftp://example.com/file", "mailto:help@example.com",
+            "https://", "http:///path", "javascript:alert(1)", "file:///etc/passwd"};
+    for (const char *address : refused) {
+        SCOPED_TRACE(address);
+        QWidget holder;
+        auto *layout = new QVBoxLayout(&holder);
+        auto *row = new LinkRow(QStringLiteral("Docs"), QString::fromUtf8(address));
+        layout->addWidget(row);
+        render(holder, Scheme::light);
+        row->setVisible(true); // a parent asking changes nothing
+        EXPECT_FALSE(row->isVisible());
+        EXPECT_TRUE(row->sizeHint().isEmpty());
+        EXPECT_EQ(row->url(), std::nullopt);
+        row->click();
+        EXPECT_TRUE(opened.urls.isEmpty());
+    }
+
+    const struct {
+        const char *address;
+        const char *opens;
+    } accepted[] = {
+        {"  https://help.example.com/start?a=1 \n", "https://help.example.com/start?a=1"},
+        {"HTTP://Example.com/Path", "http://example.com/Path"},
+    };
+    for (const auto &c : accepted) {
+        SCOPED_TRACE(c.address);
+        opened.urls.clear();
+        LinkRow row(QStringLiteral("<b>Help</b> centre"), QString::fromUtf8(c.address));
+        render(row, Scheme::light);
+        EXPECT_TRUE(row.isVisible());
+        EXPECT_FALSE(row.sizeHint().isEmpty());
+        QTest::mouseClick(&row, Qt::LeftButton);
+        ASSERT_EQ(opened.urls.size(), 1);
+        EXPECT_EQ(opened.urls.first(), QUrl(QString::fromUtf8(c.opens)));
+    }
+}
+
+class WriteErrorTest : public ClientFixture { };
+
+TEST_F(WriteErrorTest, ShowsASignedOutFailureAndTakesNoSpaceWithoutOne)
+{
+    WriteState state;
+    QWidget form;
+    auto *column = new QVBoxLayout(&form);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *error = new WriteError(&state);
+    column->addWidget(error);
+    auto *below = new QLabel(QStringLiteral("Below"));
+    column->addWidget(below);
+    column->addStretch();
+    form.resize(400, 200);
+    render(form, Scheme::light);
+    EXPECT_FALSE(error->isVisible());
+    EXPECT_EQ(below->y(), 0);
+
+    service.enqueue(FakeService::Reply::error(401, "unauthorized", "Token revoked"));
+    APIClient *api = client.get();
+    await(state.run([api] { return api->deleteArticle(3); }));
+    render(form, Scheme::light);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->label()->text(), "Signed out. Please sign in again.");
+    EXPECT_EQ(error->label()->textFormat(), Qt::PlainText);
+    EXPECT_GT(below->y(), 0);
+
+    service.enqueue(FakeService::Reply::data(R"({"ok":true})"));
+    await(state.run([api] { return api->deleteArticle(3); }));
+    render(form, Scheme::light);
+    EXPECT_FALSE(error->isVisible());
+    EXPECT_EQ(below->y(), 0);
+}
+
+} // namespace helpers_test
+} // namespace tolvane::test
+
+#include "helpers_test.moc"

@@ -1,0 +1,204 @@
+#include "app/design/write_state.h"
+
+#include "tests/core/print_qt.h"
+#include "tests/core/store_test_support.h"
+#include "tests/support/client_fixture.h"
+
+#include <stdexcept>
+
+namespace tolvane {
+namespace write_state_test {
+
+using test::FakeService;
+using Reply = FakeService::Reply;
+
+const QString writeStateArticlePath = QStringLiteral("/api/v1/app/kb/articles/%1");
+
+Reply writeStateOk()
+{
+    return Reply::data(R"({"ok":true})");
+}
+
+struct WriteSnapshot {
+    bool busy = false;
+    bool saved = false;
+    std::optional<QString> error;
+    bool operator==(const WriteSnapshot &) const = default;
+};
+
+WriteSnapshot writeSnapshotOf(const WriteState &state)
+{
+    return {state.isBusy(), state.saved(), state.error()};
+}
+
+// A follow-up that records what the state looked like while it ran.
+QCoro::Task<> writeStateRecordFollowUp(const WriteState *state, QList<WriteSnapshot> *seen)
+{
+    seen->append(writeSnapshotOf(*state));
+    co_return;
+}
+
+QCoro::Task<> writeStateThrowRuntime(QString text)
+{
+    throw std::runtime_error(text.toStdString());
+    co_return;
+}
+
+QCoro::Task<> writeStateThrowUnknown()
+{
+    throw 42;
+    co_return;
+}
+
+class WriteStateTest : public test::ClientFixture {
+public:
+    WriteState::Work remove(qint64 id)
+    {
+        APIClient *api = client.get();
+        return [api, id] { return api->deleteArticle(id); };
+    }
+    void script(qint64 id, Reply reply)
+    {
+        service.enqueueFor(writeStateArticlePath.arg(id), std::move(reply));
+    }
+
+    WriteState state;
+};
+
+TEST_F(WriteStateTest, SuccessKeepsBusyThroughTheFollowUpAndFailureNeverShowsSaved)
+{
+    QList<WriteSnapshot> changes;
+    for (auto signal :
+        {&WriteState::busyChanged, &WriteState::savedChanged, &WriteState::errorChanged})
+        QObject::connect(&state, signal, [&] { changes.append(writeSnapshotOf(state)); });
+
+    QList<WriteSnapshot> duringFollowUp;
+    script(1, writeStateOk());
+    test::await(
+        state.run(remove(1), [&] { return writeStateRecordFollowUp(&state, &duringFollowUp); }));
+    EXPECT_EQ(duringFollowUp, (QList<WriteSnapshot>{{true, true, std::nullopt}}));
+    EXPECT_EQ(writeSnapshotOf(state), (WriteSnapshot{false, true, std::nullopt}));
+    // busy, then saved: each signal once, only on a real change.
+    EXPECT_EQ(changes,
+        (QList<WriteSnapshot>{
+            {true, false, std::nullopt}, {true, true, std::nullopt}, {false, true, std::nullopt}}));
+
+    // A failure after a success: saved drops, the error shows, the follow-up does not run.
+    duringFollowUp.clear();
+    script(2, Reply::error(409, "conflict", "Someone else saved first"));
+    test::await(
+        state.run(remove(2), [&] { return writeStateRecordFollowUp(&state, &duringFollowUp); }));
+    EXPECT_TRUE(duringFollowUp.isEmpty());
+    EXPECT_EQ(writeSnapshotOf(state), (WriteSnapshot{false, false, "Someone else saved first"}));
+
+    // The old error stays while the next save runs, and its success clears it.
+    script(3, writeStateOk().after(50));
+    auto next = state.run(remove(3));
+    EXPECT_EQ(writeSnapshotOf(state), (WriteSnapshot{true, false, "Someone else saved first"}));
+    test::await(std::move(next));
+    EXPECT_EQ(writeSnapshotOf(state), (WriteSnapshot{false, true, std::nullopt}));
+}
+
+TEST_F(WriteStateTest, FailureTexts)
+{
+    struct Case {
+        const char *name;
+        std::function<WriteState::Work(WriteStateTest &)> work;
+        QString text;
+    } cases[] = {
+        {"signed out",
+            [](WriteStateTest &t) {
+                t.script(4, Reply::error(401, "unauthorized", "Token revoked"));
+                return t.remove(4);
+            },
+            "Signed out. Please sign in again."},
+        {"service message",
+            [](WriteStateTest &t) {
+                t.script(5, Reply::error(422, "invalid", "Name is required"));
+                return t.remove(5);
+            },
+            "Name is required"},
+        {"other exception",
+            [](WriteStateTest &) -> WriteState::Work {
+                return [] { return writeStateThrowRuntime(QStringLiteral("Disk full")); };
+            },
+            "Disk full"},
+        {"exception without text",
+            [](WriteStateTest &) -> WriteState::Work {
+                return [] { return writeStateThrowUnknown(); };
+            },
+            "The operation could not be completed."},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteState fresh;
+        test::await(fresh.run(c.work(*this)));
+        EXPECT_EQ(fresh.error(), c.text);
+        EXPECT_FALSE(fresh.saved());
+        EXPECT_FALSE(fresh.isBusy());
+    }
+}
+
+// Two saves in flight at once, finishing in either order: busy until both end, and a failure
+// is never hidden behind "saved" by the other one's success.
+TEST_F(WriteStateTest, OverlappingRunsInBothOrders)
+{
+    struct Case {
+        const char *name;
+        Reply first;
+        Reply second;
+        WriteSnapshot afterEarlierEnds;
+    } cases[] = {
+        {"the older fails last", Reply::error(500, "x", "Older failed").after(200), writeStateOk(),
+            {true, true, std::nullopt}},
+        {"the older succeeds last", writeStateOk().after(200),
+            Reply::error(500, "x", "Newer failed"), {true, false, "Newer failed"}},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteState overlapping;
+        script(10, c.first);
+        script(11, c.second);
+        auto older = overlapping.run(remove(10));
+        auto newer = overlapping.run(remove(11));
+        test::await(std::move(newer));
+        EXPECT_EQ(writeSnapshotOf(overlapping), c.afterEarlierEnds);
+        test::await(std::move(older));
+        EXPECT_FALSE(overlapping.isBusy());
+        EXPECT_FALSE(overlapping.saved());
+        EXPECT_TRUE(overlapping.error().has_value());
+    }
+
+    // Once idle again, a save that succeeds alone clears the error.
+    WriteState later;
+    script(12, Reply::error(500, "x", "Failed"));
+    test::await(later.run(remove(12)));
+    script(13, writeStateOk());
+    test::await(later.run(remove(13)));
+    EXPECT_EQ(writeSnapshotOf(later), (WriteSnapshot{false, true, std::nullopt}));
+}
+
+TEST_F(WriteStateTest, StateDestroyedMidSaveTouchesNothing)
+{
+    for (const Reply &reply :
+        {writeStateOk().after(100), Reply::error(500, "x", "No").after(100)}) {
+        auto *doomed = new WriteState;
+        bool followedUp = false;
+        int busyChanges = 0;
+        QObject::connect(doomed, &WriteState::busyChanged, [&] { ++busyChanges; });
+        script(20, reply);
+        auto running = doomed->run(remove(20), [&followedUp]() -> QCoro::Task<> {
+            followedUp = true;
+            return []() -> QCoro::Task<> { co_return; }();
+        });
+        ASSERT_TRUE(test::waitUntil([&] { return service.requests().size() == 1; }));
+        delete doomed;
+        test::await(std::move(running)); // the reply arrives after the state died
+        EXPECT_FALSE(followedUp);
+        EXPECT_EQ(busyChanges, 1);
+        service.clear();
+    }
+}
+
+} // namespace write_state_test
+} // namespace tolvane
