@@ -1,0 +1,258 @@
+#include "app/signin/signin_flow.h"
+
+#include "app/design/texts.h"
+#include "app/signin/device_name.h"
+#include "client/api_client.h"
+#include "client/identity.h"
+#include "client/transport/api_error.h"
+#include "client/transport/platform.h"
+#include "core/session/session.h"
+#include "core/session/signin_links.h"
+#include "core/storage/raw_url.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QStringDecoder>
+#include <QtGui/QDesktopServices>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <memory>
+
+namespace tolvane {
+
+namespace {
+
+QString signInFlowText(const char *english)
+{
+    return appText("SignInFlow", english);
+}
+
+// The reply's bytes as text, or nothing when they are not valid UTF-8.
+std::optional<QString> signInFlowUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// The probe resumes inside its reply's finished signal: the manager, and the reply with it, go
+// from the event loop afterwards.
+struct SignInProbeRelease {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+} // namespace
+
+QString SignInFlow::linkRefusedText()
+{
+    return signInFlowText(QT_TRANSLATE_NOOP(
+        "SignInFlow", "That sign-in link was not one this app asked for. Try again."));
+}
+
+QString SignInFlow::rateLimitedText()
+{
+    return signInFlowText(QT_TRANSLATE_NOOP(
+        "SignInFlow", "Too many sign-in attempts. Wait a while, then try again."));
+}
+
+QString SignInFlow::unfinishedText()
+{
+    return signInFlowText(
+        QT_TRANSLATE_NOOP("SignInFlow", "That sign-in did not finish. Try again."));
+}
+
+QUrl SignInFlow::defaultWeb()
+{
+    return QUrl(QString::fromLatin1(identity::defaultServiceAddress));
+}
+
+SignInFlow::SignInFlow(Session &session, QUrl web, QObject *parent)
+    : QObject(parent),
+      session_(session),
+      web_(std::move(web)),
+      opener_([](const QUrl &url) { QDesktopServices::openUrl(url); }),
+      deviceName_([] { return DeviceName::current(); })
+{ }
+
+SignInFlow::~SignInFlow() = default;
+
+void SignInFlow::setOpener(Opener opener)
+{
+    opener_ = std::move(opener);
+}
+
+void SignInFlow::setDeviceNameSource(DeviceNameSource source)
+{
+    deviceName_ = std::move(source);
+}
+
+void SignInFlow::setProbeTimeout(std::chrono::milliseconds timeout)
+{
+    probeTimeout_ = timeout;
+}
+
+void SignInFlow::setState(State state)
+{
+    if (stores::setProperty(this, state_, std::move(state), &SignInFlow::stateChanged))
+        emit changed();
+}
+
+void SignInFlow::setBrowserAvailable(bool available)
+{
+    if (stores::setProperty(
+            this, browserAvailable_, available, &SignInFlow::browserAvailableChanged))
+        emit changed();
+}
+
+void SignInFlow::setExpected(std::optional<QString> value)
+{
+    if (stores::setProperty(this, expected_, std::move(value), &SignInFlow::expectedChanged))
+        emit changed();
+}
+
+void SignInFlow::setVerifier(std::optional<QString> value)
+{
+    if (stores::setProperty(this, verifier_, std::move(value), &SignInFlow::verifierChanged))
+        emit changed();
+}
+
+void SignInFlow::setLastURL(std::optional<QUrl> value)
+{
+    if (stores::setProperty(this, lastURL_, std::move(value), &SignInFlow::lastURLChanged))
+        emit changed();
+}
+
+void SignInFlow::open(const QUrl &url) const
+{
+    if (opener_)
+        opener_(url);
+}
+
+QCoro::Task<> SignInFlow::probe()
+{
+    const stores::Generation::Run run = probes_.begin(this);
+    const QUrl address = SignInLink::start(web_, QStringLiteral("probe"));
+
+    QNetworkRequest request(address);
+    request.setTransferTimeout(int(probeTimeout_.count()));
+    // The redirecting reply itself is the answer: a page that sends us elsewhere is not usable.
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+
+    // A manager of its own for this one request: no cookie jar, cache or credential of the
+    // service client's is involved, and nothing it gathers outlives the probe.
+    const std::unique_ptr<QNetworkAccessManager, SignInProbeRelease> network(
+        new QNetworkAccessManager);
+    network->setCookieJar(nullptr);
+    QNetworkReply *reply = network->get(request);
+    co_await reply;
+    if (!run)
+        co_return;
+
+    // Any error fails the probe: a transfer that broke off (no connection, the time-out, TLS)
+    // may have delivered part of a page, and a status that Qt reports as an error is not 200.
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply->error() != QNetworkReply::NoError || !statusAttribute.isValid()) {
+        setBrowserAvailable(false);
+        co_return;
+    }
+    const std::optional<int> status = statusAttribute.toInt();
+    const std::optional<QString> body = signInFlowUtf8(reply->readAll());
+    std::optional<QUrl> finalURL;
+    if (reply->url().isValid())
+        finalURL = reply->url();
+    setBrowserAvailable(SignInRoute::isUsable(status, body, finalURL, address));
+}
+
+void SignInFlow::begin()
+{
+    const QString state = SignInLink::newState();
+    const QString verifier = SignInLink::newVerifier();
+    setExpected(state);
+    setVerifier(verifier);
+    const QUrl address = SignInLink::start(web_, state, SignInLink::challenge(verifier));
+    setLastURL(address);
+    setState(State::waiting());
+    open(address);
+}
+
+void SignInFlow::reopen()
+{
+    if (!lastURL_) {
+        begin();
+        return;
+    }
+    open(*lastURL_);
+}
+
+void SignInFlow::cancel()
+{
+    setExpected(std::nullopt);
+    setVerifier(std::nullopt);
+    setLastURL(std::nullopt);
+    setState(State::idle());
+}
+
+bool SignInFlow::handle(const QString &link)
+{
+    if (rawUrl::scheme(link) != QLatin1String(SignInLink::scheme))
+        return false;
+    if (rawUrl::host(link) != QLatin1String("auth"))
+        return false;
+
+    const std::optional<QString> code = SignInLink::code(link, expected_);
+    const std::optional<QString> verifier = verifier_;
+    // Each sign-in accepts at most one callback, good or bad.
+    setExpected(std::nullopt);
+    setVerifier(std::nullopt);
+    if (code && verifier) {
+        stores::startDetached(this, exchange(*code, *verifier), "sign-in exchange");
+        return true;
+    }
+    setState(State::failed(linkRefusedText()));
+    return true;
+}
+
+QCoro::Task<QString> SignInFlow::deviceName() const
+{
+    // Copied into the frame: the flow may go while the name is looked up.
+    const DeviceNameSource source = deviceName_;
+    if (!source)
+        co_return DeviceName::choose(std::nullopt, QString());
+    co_return co_await source();
+}
+
+QCoro::Task<> SignInFlow::exchange(QString code, QString verifier)
+{
+    const QPointer<SignInFlow> self(this);
+    QString name = co_await deviceName();
+    if (!self)
+        co_return;
+    // What the service is told about the client stays the value it already knows.
+    DevicePlatform platform = DevicePlatform::macOS();
+    std::optional<State> outcome;
+    try {
+        co_await session_.exchange(
+            std::move(code), std::move(verifier), std::move(name), std::move(platform));
+        outcome = State::idle();
+    } catch (const APIError &error) {
+        // The service's own message is never shown for this path.
+        outcome = State::failed(
+            error.is<APIError::RateLimited>() ? rateLimitedText() : unfinishedText());
+    } catch (...) {
+        outcome = State::failed(unfinishedText());
+    }
+    if (self)
+        setState(std::move(*outcome));
+}
+
+} // namespace tolvane

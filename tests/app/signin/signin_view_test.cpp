@@ -1,0 +1,504 @@
+#include "app/signin/signin_view.h"
+
+#include "app/design/appearance.h"
+#include "app/design/text_size.h"
+#include "app/signin/aurora_background.h"
+#include "app/signin/code_boxes.h"
+#include "app/signin/intro_motion.h"
+#include "app/signin/signin_widgets.h"
+#include "core/session/session.h"
+#include "core/session/token_store.h"
+#include "core/storage/defaults.h"
+#include "tests/core/temp_home.h"
+#include "tests/support/await.h"
+#include "tests/support/fake_service.h"
+#include "tests/support/screenshot.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QUrlQuery>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace signin_view_test {
+
+using test::FakeService;
+using Reply = FakeService::Reply;
+using Card = SignInForm::Card;
+
+const QByteArray markerPage = R"(<html><head><meta name="tolvane-app-signin" content="true">)";
+const QByteArray serviceMe
+    = R"({"agent":{"id":1,"email":"ann@example.com","name":"Ann","role":"admin"},
+    "workspaces":[{"id":1,"slug":"one","name":"One","plan":"pro"}],"currentWorkspace":1})";
+const QByteArray deviceSession
+    = R"({"ok":true,"token":"fresh-token","exp":99,"device":{"id":3,"name":"box","platform":"macos"}})";
+
+QCoro::Task<QString> viewDeviceName()
+{
+    co_return QStringLiteral("Ann’s laptop");
+}
+
+class SignInViewTest : public ::testing::Test {
+protected:
+    explicit SignInViewTest(bool browserUsable = true)
+        : tokens(std::make_shared<InMemoryTokenStore>()),
+          session(service.baseURL(), QStringLiteral("2.3"), tokens,
+              DiskCache(home.root() + "/cache"), Defaults::atFile(home.root() + "/defaults.json"),
+              &network),
+          flow(session, service.baseURL())
+    {
+        TLAppearance::setReduceMotion(true);
+        service.route(
+            "GET", "/apps", Reply{200, browserUsable ? markerPage : QByteArray("<html>")});
+        flow.setOpener([this](const QUrl &url) { opened.append(url); });
+        flow.setDeviceNameSource(viewDeviceName);
+        EXPECT_TRUE(test::await(session.restore()).ok());
+    }
+    ~SignInViewTest() override { TLAppearance::setReduceMotion(false); }
+
+    // The screen in a window of `size`, shown, with its first probe answered.
+    std::unique_ptr<SignInView> show(QSize size = QSize(1180, 760))
+    {
+        auto view = std::make_unique<SignInView>(session, flow);
+        view->resize(size);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        QApplication::setActiveWindow(view.get());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return probes() > 0; }, 5000));
+        // The probe's answer is read once the reply is in.
+        QTest::qWait(100);
+        return view;
+    }
+
+    int probes() const
+    {
+        int count = 0;
+        for (const auto &request : service.requests())
+            count += request.path == "/apps" ? 1 : 0;
+        return count;
+    }
+
+    QList<FakeService::Request> requestsTo(const QString &path) const
+    {
+        QList<FakeService::Request> out;
+        for (const auto &request : service.requests()) {
+            if (request.path == path)
+                out.append(request);
+        }
+        return out;
+    }
+
+    template <typename T = QWidget> static T *child(QWidget &view, const char *name)
+    {
+        T *found = view.findChild<T *>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    static bool shows(QWidget &view, const char *name)
+    {
+        QWidget *found = view.findChild<QWidget *>(QLatin1String(name));
+        return found && found->isVisibleTo(&view);
+    }
+
+    static QString text(QWidget &view, const char *name)
+    {
+        if (auto *label = view.findChild<QLabel *>(QLatin1String(name)))
+            return label->text();
+        if (auto *row = view.findChild<SignInErrorRow *>(QLatin1String(name)))
+            return row->text();
+        if (auto *button = view.findChild<QAbstractButton *>(QLatin1String(name)))
+            return button->text();
+        return QStringLiteral("<missing>");
+    }
+
+    static void click(QWidget &view, const char *name)
+    {
+        auto *button = child<QAbstractButton>(view, name);
+        ASSERT_TRUE(button && button->isVisibleTo(&view)) << name;
+        ASSERT_TRUE(button->isEnabled()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    test::TempHome home;
+    FakeService service;
+    QNetworkAccessManager network;
+    std::shared_ptr<InMemoryTokenStore> tokens;
+    Session session;
+    SignInFlow flow;
+    QList<QUrl> opened;
+};
+
+TEST_F(SignInViewTest, EmailPathSignsIn)
+{
+    auto view = show();
+    ASSERT_TRUE(flow.browserAvailable());
+    EXPECT_EQ(view->card(), Card::browserChoice);
+    EXPECT_EQ(text(*view, "heading"), "Sign in");
+    EXPECT_EQ(text(*view, "detail"), "Use the account you already use on the web.");
+
+    click(*view, "useEmailLink");
+    EXPECT_EQ(view->card(), Card::emailEntry);
+    EXPECT_EQ(text(*view, "detail"), "Use the email you use on the web.");
+    QLineEdit *email = child<QLineEdit>(*view, "emailField");
+    ASSERT_TRUE(email);
+    EXPECT_TRUE(email->hasFocus());
+    auto *primary = child<SignInButton>(*view, "formPrimaryButton");
+    EXPECT_EQ(primary->text(), "Send code");
+    EXPECT_FALSE(primary->isEnabled());
+
+    QTest::keyClicks(email, " Ann@Example.COM ");
+    EXPECT_TRUE(primary->isEnabled());
+
+    // Return sends; a second Return while the request runs sends nothing more.
+    service.enqueueFor("/api/auth/otp/request", Reply::json("{}").after(300));
+    QTest::keyClick(email, Qt::Key_Return);
+    EXPECT_TRUE(view->form().busy);
+    EXPECT_FALSE(primary->isEnabled());
+    EXPECT_TRUE(primary->isBusy());
+    QTest::keyClick(email, Qt::Key_Return);
+    primary->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->form().sent; }, 5000));
+    QTest::qWait(50);
+    const auto codeRequests = requestsTo("/api/auth/otp/request");
+    ASSERT_EQ(codeRequests.size(), 1);
+    EXPECT_EQ(codeRequests.front().json().toObject()["email"].toString(), "ann@example.com");
+
+    EXPECT_EQ(view->card(), Card::codeEntry);
+    EXPECT_FALSE(view->form().busy);
+    EXPECT_EQ(text(*view, "heading"), "Check your email");
+    EXPECT_EQ(text(*view, "detail"), "We sent a six digit code to  Ann@Example.COM ");
+    EXPECT_EQ(primary->text(), "Sign in");
+    EXPECT_EQ(text(*view, "backButton"), "Use a different email");
+    EXPECT_FALSE(shows(*view, "emailField"));
+    QLineEdit *code = child<QLineEdit>(*view, "codeField");
+    ASSERT_TRUE(code);
+    EXPECT_TRUE(code->hasFocus());
+    EXPECT_FALSE(primary->isEnabled());
+
+    // Return in the code boxes does nothing.
+    QTest::keyClicks(code, "12-34 5a67");
+    EXPECT_EQ(view->form().code, "123456");
+    EXPECT_TRUE(primary->isEnabled());
+    QTest::keyClick(code, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_TRUE(requestsTo("/api/auth/otp/verify").isEmpty());
+
+    service.enqueueFor("/api/auth/otp/verify", Reply::json(deviceSession));
+    service.enqueueFor("/api/v1/me", Reply::data(serviceMe));
+    click(*view, "formPrimaryButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.state() == Session::State::signedIn; }, 5000));
+    const auto verify = requestsTo("/api/auth/otp/verify");
+    ASSERT_EQ(verify.size(), 1);
+    const QJsonObject body = verify.front().json().toObject();
+    EXPECT_EQ(body["email"].toString(), "ann@example.com");
+    EXPECT_EQ(body["code"].toString(), "123456");
+    EXPECT_EQ(body["device"]["name"].toString(), "Ann’s laptop");
+    EXPECT_EQ(body["device"]["platform"].toString(), "macos");
+    EXPECT_EQ(tokens->value(), "fresh-token");
+}
+
+TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
+{
+    auto view = show();
+    click(*view, "useEmailLink");
+    QLineEdit *email = child<QLineEdit>(*view, "emailField");
+    QTest::keyClicks(email, "ann@example.com");
+
+    service.enqueueFor("/api/auth/otp/request",
+        Reply::error(400, "invalid_email", "<b>No</b> account for that address"));
+    click(*view, "formPrimaryButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, 5000));
+    EXPECT_EQ(view->card(), Card::emailEntry);
+    EXPECT_TRUE(shows(*view, "formError"));
+    EXPECT_EQ(text(*view, "formError"), "<b>No</b> account for that address");
+    for (QLabel *label : view->findChildren<QLabel *>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+
+    // Rate limited: the client's own text. Return in an empty field still asks.
+    email->clear();
+    service.enqueueFor("/api/auth/otp/request", Reply::error(429, "rate_limited", "slow"));
+    QTest::keyClick(email, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->form().busy; }, 5000));
+    QTest::qWait(20);
+    EXPECT_EQ(text(*view, "formError"), "Too many requests. Try again in a moment.");
+    EXPECT_EQ(requestsTo("/api/auth/otp/request").back().json().toObject()["email"].toString(), "");
+
+    // A wrong code keeps the form in code entry with the code.
+    service.enqueueFor("/api/auth/otp/request", Reply::json("{}"));
+    QTest::keyClicks(email, "ann@example.com");
+    click(*view, "formPrimaryButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->form().sent; }, 5000));
+    EXPECT_FALSE(view->error().has_value());
+    QTest::keyClicks(child<QLineEdit>(*view, "codeField"), "999999");
+    service.enqueueFor("/api/auth/otp/verify", Reply::error(400, "bad_code", "That code expired"));
+    click(*view, "formPrimaryButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, 5000));
+    EXPECT_EQ(view->card(), Card::codeEntry);
+    EXPECT_EQ(text(*view, "formError"), "That code expired");
+    EXPECT_EQ(view->form().code, "999999");
+    EXPECT_EQ(session.state(), Session::State::signedOut);
+}
+
+TEST_F(SignInViewTest, UseADifferentEmailAndBack)
+{
+    auto view = show();
+    click(*view, "useEmailLink");
+    QLineEdit *email = child<QLineEdit>(*view, "emailField");
+    QTest::keyClicks(email, "ann@example.com");
+    service.enqueueFor("/api/auth/otp/request", Reply::json("{}"));
+    click(*view, "formPrimaryButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->form().sent; }, 5000));
+    QTest::keyClicks(child<QLineEdit>(*view, "codeField"), "123");
+
+    click(*view, "backButton");
+    EXPECT_EQ(view->card(), Card::emailEntry);
+    EXPECT_FALSE(shows(*view, "codeBoxes"));
+    EXPECT_TRUE(shows(*view, "emailField"));
+    EXPECT_EQ(email->text(), "ann@example.com");
+    EXPECT_EQ(view->form().code, "");
+    EXPECT_EQ(child<CodeBoxes>(*view, "codeBoxes")->code(), "");
+    EXPECT_FALSE(view->error().has_value());
+    EXPECT_TRUE(email->hasFocus());
+    EXPECT_EQ(text(*view, "backButton"), "Back");
+
+    click(*view, "backButton");
+    EXPECT_EQ(view->card(), Card::browserChoice);
+    EXPECT_TRUE(shows(*view, "browserSignInButton"));
+    EXPECT_FALSE(shows(*view, "emailField"));
+    // The address stays for when the user comes back.
+    click(*view, "useEmailLink");
+    EXPECT_EQ(email->text(), "ann@example.com");
+
+    // Back while the browser sign-in failed shows that failure again.
+    flow.handle("tolvane://auth?state=nothing&code=c");
+    click(*view, "backButton");
+    EXPECT_EQ(view->card(), Card::browserFailed);
+    EXPECT_EQ(text(*view, "flowError"), SignInFlow::linkRefusedText());
+}
+
+TEST_F(SignInViewTest, BrowserPathWaitsReopensAndCancels)
+{
+    auto view = show();
+    click(*view, "browserSignInButton");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(view->card(), Card::browserWaiting);
+    EXPECT_TRUE(shows(*view, "waitingLabel"));
+    EXPECT_EQ(text(*view, "waitingLabel"), "Continue in your browser");
+    // The e-mail path is not offered while the browser is awaited.
+    EXPECT_FALSE(shows(*view, "useEmailLink"));
+    EXPECT_FALSE(shows(*view, "emailField"));
+
+    click(*view, "reopenLink");
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1], opened[0]);
+    EXPECT_EQ(view->card(), Card::browserWaiting);
+
+    const QString state = *flow.expected();
+    click(*view, "cancelLink");
+    EXPECT_EQ(view->card(), Card::browserChoice);
+    EXPECT_EQ(flow.state(), SignInFlow::State::idle());
+    EXPECT_FALSE(flow.expected() || flow.verifier() || flow.lastURL());
+
+    // The cancelled sign-in's callback arrives: refused, shown with "Try again".
+    EXPECT_TRUE(flow.handle("tolvane://auth?state=" + state + "&code=c"));
+    EXPECT_EQ(view->card(), Card::browserFailed);
+    EXPECT_TRUE(shows(*view, "flowError"));
+    EXPECT_EQ(text(*view, "flowError"), SignInFlow::linkRefusedText());
+    EXPECT_TRUE(shows(*view, "failedUseEmailLink"));
+    click(*view, "tryAgainButton");
+    EXPECT_EQ(view->card(), Card::browserWaiting);
+    EXPECT_EQ(opened.size(), 3);
+}
+
+class SignInViewWithoutBrowserTest : public SignInViewTest {
+protected:
+    SignInViewWithoutBrowserTest() : SignInViewTest(false) { }
+};
+
+TEST_F(SignInViewWithoutBrowserTest, OffersOnlyTheEmailCode)
+{
+    auto view = show();
+    EXPECT_FALSE(flow.browserAvailable());
+    EXPECT_EQ(view->card(), Card::browserChoice);
+    EXPECT_FALSE(shows(*view, "browserSignInButton"));
+    EXPECT_TRUE(shows(*view, "emailCodeButton"));
+    EXPECT_EQ(text(*view, "detail"), "Use the email you use on the web.");
+    click(*view, "emailCodeButton");
+    EXPECT_EQ(view->card(), Card::emailEntry);
+    EXPECT_TRUE(child<QLineEdit>(*view, "emailField")->hasFocus());
+}
+
+TEST_F(SignInViewTest, LayoutFollowsTheWindowAndTextSize)
+{
+    Defaults defaults = TextSize::defaults();
+    defaults.remove(QLatin1String(TextSize::defaultsKey));
+    EXPECT_EQ(SignInView::layoutScale(), 1.25);
+    defaults.setText(QLatin1String(TextSize::defaultsKey), "nonsense");
+    EXPECT_EQ(SignInView::layoutScale(), 1.25);
+    defaults.setText(QLatin1String(TextSize::defaultsKey), "huge");
+    EXPECT_EQ(SignInView::layoutScale(), 1.8);
+    defaults.setText(QLatin1String(TextSize::defaultsKey), "standard");
+
+    // The estimates choose; where the pieces as drawn are taller, the introduction gives way
+    // further, never less.
+    const auto levelOf = [](const SignInLayout &layout) {
+        return std::find(SignInLayout::levels.begin(), SignInLayout::levels.end(), layout.level)
+            - SignInLayout::levels.begin();
+    };
+    auto view = show(QSize(1180, 760));
+    for (const QSize size :
+        {QSize(1180, 760), QSize(960, 600), QSize(960, 900), QSize(1400, 500), QSize(800, 300)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        view->resize(size);
+        const SignInLayout estimated = SignInLayout::choose(size.width(), size.height(), 1.0);
+        const SignInLayout &used = view->layoutChoice();
+        EXPECT_EQ(used.wide, estimated.wide);
+        EXPECT_EQ(used.headlineSize, estimated.headlineSize);
+        EXPECT_GE(levelOf(used), levelOf(estimated));
+        EXPECT_EQ(shows(*view, "features"), used.level.features);
+        EXPECT_EQ(shows(*view, "markLarge"), used.level.mark == SignInLayout::Level::Mark::large);
+        EXPECT_EQ(shows(*view, "markSmall"), used.level.mark == SignInLayout::Level::Mark::small);
+        EXPECT_EQ(shows(*view, "tagline"), used.level.tagline);
+        EXPECT_EQ(shows(*view, "typingLine"), used.level.typingLine);
+    }
+    // The roomy default shows everything.
+    view->resize(1180, 760);
+    EXPECT_EQ(levelOf(view->layoutChoice()), 0);
+    view->resize(800, 300);
+    EXPECT_EQ(levelOf(view->layoutChoice()), 5);
+}
+
+// Screenshots for review, all dark: every card state, then the layout levels at several window
+// sizes and text sizes, then a later frame of the moving introduction.
+class SignInScreenshots : public SignInViewTest {
+protected:
+    static void save(QWidget &view, const QString &name)
+    {
+        QDir().mkpath(test::screenshotDir());
+        QCoreApplication::processEvents();
+        const QImage image = test::render(view, Scheme::dark);
+        EXPECT_TRUE(image.save(QDir(test::screenshotDir()).filePath(name + "-dark.png")));
+    }
+
+    // Every label gets the height its text needs, and unless the screen has to scroll, lies
+    // within the window; no button is squeezed.
+    static void expectNothingCut(QWidget &view, bool scrolls = false)
+    {
+        for (auto *button : view.findChildren<SignInButton *>()) {
+            if (button->isVisibleTo(&view)) {
+                EXPECT_GE(button->height(), button->sizeHint().height())
+                    << button->text().toStdString();
+            }
+        }
+        for (QLabel *label : view.findChildren<QLabel *>()) {
+            if (!label->isVisibleTo(&view) || label->text().isEmpty())
+                continue;
+            const QRect inView(label->mapTo(&view, QPoint(0, 0)), label->size());
+            if (!scrolls) {
+                EXPECT_TRUE(view.rect().contains(inView)) << label->text().toStdString();
+            }
+            EXPECT_GE(label->height(),
+                label->heightForWidth(label->width()) > 0 ? label->heightForWidth(label->width())
+                                                          : label->sizeHint().height())
+                << label->text().toStdString();
+        }
+    }
+};
+
+TEST_F(SignInScreenshots, CardStates)
+{
+    auto view = show();
+    save(*view, "signin-card-browser-choice");
+    expectNothingCut(*view);
+
+    click(*view, "browserSignInButton");
+    save(*view, "signin-card-waiting");
+    click(*view, "cancelLink");
+
+    flow.handle("tolvane://auth?state=x&code=y");
+    save(*view, "signin-card-browser-failed");
+    expectNothingCut(*view);
+
+    click(*view, "failedUseEmailLink");
+    QTest::keyClicks(child<QLineEdit>(*view, "emailField"), "ann@example.com");
+    service.enqueueFor("/api/auth/otp/request",
+        Reply::error(400, "invalid",
+            "We could not send a code to that address. Check it and try "
+            "again, or ask your workspace admin for an invitation."));
+    click(*view, "formPrimaryButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, 5000));
+    save(*view, "signin-card-email-error");
+    expectNothingCut(*view);
+
+    service.enqueueFor("/api/auth/otp/request", Reply::json("{}"));
+    click(*view, "formPrimaryButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->form().sent; }, 5000));
+    QTest::keyClicks(child<QLineEdit>(*view, "codeField"), "4821");
+    save(*view, "signin-card-code");
+    expectNothingCut(*view);
+
+    flow.cancel();
+    click(*view, "backButton");
+    click(*view, "backButton");
+    service.route("GET", "/apps", Reply{200, "<html>"});
+    view->hide();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !flow.browserAvailable(); }, 5000));
+    save(*view, "signin-card-email-only");
+}
+
+TEST_F(SignInScreenshots, LayoutLevels)
+{
+    struct Case {
+        const char *name;
+        QSize size;
+        const char *textSize;
+        bool scrolls = false;
+    };
+    const QList<Case> cases{
+        {"default", {1180, 760}, "large"},
+        {"minimum", {960, 600}, "large"},
+        {"minimum-huge", {960, 600}, "huge"},
+        {"standard-roomy", {1400, 900}, "standard"},
+        {"stacked-tall", {800, 900}, "large"},
+        {"stacked", {800, 700}, "large"},
+        {"narrow", {560, 820}, "standard"},
+        {"short", {1000, 480}, "extraLarge"},
+        // Smaller than the main window allows: even the barest level does not fit, so it scrolls.
+        {"tiny", {700, 420}, "large", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TextSize::defaults().setText(QLatin1String(TextSize::defaultsKey), c.textSize);
+        auto view = show(c.size);
+        save(*view, QStringLiteral("signin-layout-%1").arg(QLatin1String(c.name)));
+        // The card always fits whole in the window, unless even the barest level does not.
+        QWidget *card = child(*view, "card");
+        const QRect inView(card->mapTo(view.get(), QPoint(0, 0)), card->size());
+        if (!c.scrolls) {
+            EXPECT_TRUE(view->rect().contains(inView));
+        }
+        expectNothingCut(*view, c.scrolls);
+    }
+}
+
+TEST_F(SignInScreenshots, MovingIntroductionAtALaterFrame)
+{
+    TLAppearance::setReduceMotion(false);
+    auto view = show();
+    view->findChild<AuroraBackground *>()->setFrozenTime(1234);
+    // 4.5 s on: every block is in place, the second message typed and held.
+    IntroClock::skip(4.5);
+    QTest::qWait(100);
+    save(*view, "signin-motion-later-frame");
+    TLAppearance::setReduceMotion(true);
+}
+
+} // namespace signin_view_test
+} // namespace tolvane
