@@ -2,6 +2,8 @@
 #include "core/reports/export.h"
 #include "core/reports/presentation.h"
 
+#include <QtCore/QJsonDocument>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -47,6 +49,15 @@ void parseReport(benchmark::State &state)
         benchmark::DoNotOptimize(parsed(bytes));
 }
 BENCHMARK(parseReport)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The baseline of shaping: the document parser alone over the same bytes.
+void parseReportBare(benchmark::State &state)
+{
+    const QByteArray bytes = largeReport(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
+}
+BENCHMARK(parseReportBare)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 void shapeReport(benchmark::State &state)
 {

@@ -13,23 +13,17 @@ Assignee Codec<Assignee>::decode(const QJsonValue &value)
     return decodeRecord<Assignee>(value);
 }
 
-} // namespace json
-
-namespace {
-
-// A nested value that may be malformed without failing its record: absent instead.
-template <typename T> std::optional<T> orAbsent(const QJsonValue &value)
+Assignee Codec<Assignee>::read(ByteValue &value)
 {
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    try {
-        return json::decode<T>(value);
-    } catch (const json::DecodeError &) {
-        return std::nullopt;
+    if (value.type() == ByteValue::Type::Number) {
+        if (const std::optional<qint64> id = value.wholeNumber())
+            return Assignee{*id, std::nullopt, std::nullopt};
+        fail(QStringLiteral("expected an object, found a number"));
     }
+    return readRecord<Assignee>(value);
 }
 
-} // namespace
+} // namespace json
 
 std::optional<QString> Author::readId(const QJsonValue &value)
 {
@@ -38,21 +32,6 @@ std::optional<QString> Author::readId(const QJsonValue &value)
     if (const std::optional<qint64> number = json::wholeNumber(value))
         return QString::number(*number);
     return std::nullopt;
-}
-
-std::optional<Customer> Ticket::readCustomer(const QJsonValue &value)
-{
-    return orAbsent<Customer>(value);
-}
-
-std::optional<Assignee> Ticket::readAssignee(const QJsonValue &value)
-{
-    return orAbsent<Assignee>(value);
-}
-
-std::optional<Author> TimelineEntry::readAuthor(const QJsonValue &value)
-{
-    return orAbsent<Author>(value);
 }
 
 // ---- calls -------------------------------------------------------------------------------------

@@ -42,6 +42,7 @@ struct Assignee {
 namespace json {
 template <> struct Codec<Assignee> {
     static Assignee decode(const QJsonValue &value);
+    static Assignee read(ByteValue &value);
     static QJsonValue encode(const Assignee &value) { return encodeRecord(value); }
     static bool equal(const Assignee &a, const Assignee &b) { return recordEqual(a, b); }
     static size_t hash(const Assignee &value, size_t seed) { return recordHash(value, seed); }
@@ -78,8 +79,6 @@ struct Ticket {
 
     bool isClosed() const { return status == QLatin1String("closed"); }
 
-    static std::optional<Customer> readCustomer(const QJsonValue &value);
-    static std::optional<Assignee> readAssignee(const QJsonValue &value);
     static auto fields()
     {
         using namespace json;
@@ -87,8 +86,8 @@ struct Ticket {
             defaultedField("subject", &Ticket::subject, QString()),
             defaultedField("status", &Ticket::status, QStringLiteral("active")),
             optionalField("priority", &Ticket::priority), optionalField("source", &Ticket::source),
-            lenientField("customer", &Ticket::customer, &Ticket::readCustomer),
-            lenientField("assignee", &Ticket::assignee, &Ticket::readAssignee),
+            forgivingField("customer", &Ticket::customer),
+            forgivingField("assignee", &Ticket::assignee),
             optionalField("lastMessageAt", &Ticket::lastMessageAt),
             optionalField("createdAt", &Ticket::createdAt),
             optionalField("updatedAt", &Ticket::updatedAt), optionalField("spam", &Ticket::spam)};
@@ -115,14 +114,13 @@ struct TimelineEntry {
             || type == QLatin1String("discord_reply");
     }
 
-    static std::optional<Author> readAuthor(const QJsonValue &value);
     static auto fields()
     {
         using namespace json;
         return std::tuple{field("id", &TimelineEntry::id),
             defaultedField("type", &TimelineEntry::type, QString()),
             defaultedField("body", &TimelineEntry::body, QString()),
-            lenientField("author", &TimelineEntry::author, &TimelineEntry::readAuthor),
+            forgivingField("author", &TimelineEntry::author),
             optionalField("draftStatus", &TimelineEntry::draftStatus),
             defaultedField("createdAt", &TimelineEntry::createdAt, QString())};
     }

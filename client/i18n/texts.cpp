@@ -2,7 +2,6 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QLocale>
-#include <QtCore/QMutex>
 #include <QtCore/QTranslator>
 
 #include <memory>
@@ -11,31 +10,21 @@ namespace tolvane::i18n {
 
 namespace {
 
-struct Catalogs {
-    QMutex mutex;
+// Each thread loads the catalogs it reads: a translator is a QObject, and one made by another
+// thread (the main one, mostly) is not read from a worker. Catalogs are small and few.
+const QTranslator *translatorFor(const QString &catalog, const QLocale &locale)
+{
     // catalog + locale -> its translator, or null when that locale has none
-    QHash<QString, std::shared_ptr<const QTranslator>> loaded;
-};
-
-Catalogs &catalogs()
-{
-    static Catalogs instance;
-    return instance;
-}
-
-std::shared_ptr<const QTranslator> translatorFor(const QString &catalog, const QLocale &locale)
-{
-    Catalogs &c = catalogs();
+    thread_local QHash<QString, std::shared_ptr<const QTranslator>> loaded;
     const QString key = catalog + u'/' + locale.name();
-    QMutexLocker lock(&c.mutex);
-    if (const auto it = c.loaded.constFind(key); it != c.loaded.cend())
-        return *it;
+    if (const auto it = loaded.constFind(key); it != loaded.cend())
+        return it->get();
     auto translator = std::make_shared<QTranslator>();
     std::shared_ptr<const QTranslator> result;
     if (translator->load(locale, catalog, QStringLiteral("_"), QStringLiteral(":/i18n")))
         result = std::move(translator);
-    c.loaded.insert(key, result);
-    return result;
+    loaded.insert(key, result);
+    return result.get();
 }
 
 } // namespace
@@ -48,7 +37,7 @@ QString lookup(const QString &catalog, const char *context, const char *english)
 QString lookup(
     const QString &catalog, const char *context, const char *english, const QLocale &locale)
 {
-    if (const auto translator = translatorFor(catalog, locale)) {
+    if (const QTranslator *translator = translatorFor(catalog, locale)) {
         const QString translated = translator->translate(context, english);
         if (!translated.isEmpty())
             return translated;

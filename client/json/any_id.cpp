@@ -27,6 +27,16 @@ AnyID Codec<AnyID>::decode(const QJsonValue &value)
     return AnyID(Codec<QString>::decode(value));
 }
 
+AnyID Codec<AnyID>::read(ByteValue &value)
+{
+    if (value.type() == ByteValue::Type::Number) {
+        if (const auto whole = value.wholeNumber())
+            return AnyID(*whole);
+        fail(QStringLiteral("expected a string, found a number"));
+    }
+    return AnyID(value.string());
+}
+
 QJsonValue Codec<AnyID>::encode(const AnyID &id)
 {
     // Only a text that a number writes back exactly may become one: "072", "+7" and "-0" would

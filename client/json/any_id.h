@@ -33,6 +33,7 @@ inline size_t qHash(const AnyID &id, size_t seed)
 namespace json {
 template <> struct Codec<AnyID> {
     static AnyID decode(const QJsonValue &value);
+    static AnyID read(ByteValue &value);
     static QJsonValue encode(const AnyID &id);
     static bool equal(const AnyID &a, const AnyID &b) { return a == b; }
     static size_t hash(const AnyID &id, size_t seed) { return tolvane::qHash(id, seed); }

@@ -121,17 +121,24 @@ QJsonValue JSONValue::toJson() const
 
 std::optional<JSONValue> JSONValue::operator[](const QString &key) const
 {
+    if (const JSONValue *member = find(key))
+        return *member;
+    return std::nullopt;
+}
+
+const JSONValue *JSONValue::find(const QString &key) const
+{
     if (kind_ != Kind::Object)
-        return std::nullopt;
+        return nullptr;
     const auto it = object_->constFind(key);
     if (it != object_->cend())
-        return *it;
+        return &*it;
     // A key spelt in another canonically equivalent form is the same key.
     for (auto jt = object_->cbegin(); jt != object_->cend(); ++jt) {
         if (json::sameText(jt.key(), key))
-            return *jt;
+            return &*jt;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 std::optional<QString> JSONValue::stringValue() const

@@ -36,6 +36,12 @@ public:
 
     // Member of an object; absent for a missing key and for every other case.
     std::optional<JSONValue> operator[](const QString &key) const;
+    // The same member, or the case's own payload, without copying; null where the accessors
+    // above answer absent. Valid while this value lives.
+    const JSONValue *find(const QString &key) const;
+    const Object *asObject() const { return kind_ == Kind::Object ? object_.get() : nullptr; }
+    const Array *asArray() const { return kind_ == Kind::Array ? array_.get() : nullptr; }
+    const QString *asString() const { return kind_ == Kind::String ? &string_ : nullptr; }
     std::optional<QString> stringValue() const;
     std::optional<double> doubleValue() const;
     std::optional<bool> boolValue() const;

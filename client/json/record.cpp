@@ -39,15 +39,33 @@ QByteArray serialize(const QJsonValue &value)
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
+namespace {
+
+// ASCII is its own canonical form. Only both texts being ASCII settles a comparison, though:
+// some other characters compose to ASCII (U+212A KELVIN SIGN is "K").
+bool recordIsAscii(const QString &text)
+{
+    char16_t seen = 0;
+    for (const QChar c : text)
+        seen |= c.unicode();
+    return seen < 0x80;
+}
+
+} // namespace
+
 bool sameText(const QString &a, const QString &b)
 {
     if (a == b)
         return true;
+    if (recordIsAscii(a) && recordIsAscii(b))
+        return false;
     return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
 }
 
 size_t hashText(const QString &text, size_t seed)
 {
+    if (recordIsAscii(text))
+        return ::qHash(text, seed);
     return ::qHash(text.normalized(QString::NormalizationForm_C), seed);
 }
 

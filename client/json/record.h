@@ -19,15 +19,21 @@
 // - optionalField:  missing or null gives absent; the wrong type fails;
 // - defaultedField: missing or null gives the default; the wrong type fails;
 // - lenientField:   a reader of our own that gets the raw value (undefined when missing) and
-//                   decides; it may throw DecodeError, or fall back.
+//                   decides; it may throw DecodeError, or fall back;
+// - forgivingField: an optional that is absent when missing, null, or not readable as its type.
 // Texts take only strings, integers only whole numbers within int64 (7, 7.0 and 7e0 are 7, 7.5
-// fails), booleans only true and false. Keys the table does not name are ignored.
+// fails), booleans only true and false. Keys the table does not name are ignored; of a key given
+// twice the last one counts.
+//
+// `decodeBytes` reads straight from the reply's bytes (byte_reader.h), each member once, and
+// hands a lenient field the value as the document reader would. `decode` reads a QJsonValue.
 //
 // Encoding writes the same keys and leaves absent optionals out. Equality and hashing compare
 // texts by canonical equivalence (NFC) without ever altering the stored text.
 //
 // A type with a shape of its own gets a `json::Codec<T>` specialisation instead of a table.
 
+#include "client/json/byte_reader.h"
 #include "client/json/json_value.h"
 
 #include <QtCore/QByteArray>
@@ -38,6 +44,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 
+#include <array>
 #include <concepts>
 #include <optional>
 #include <tuple>
@@ -57,7 +64,7 @@ QJsonValue parse(const QByteArray &bytes);
 // Writes compact JSON, scalars included.
 QByteArray serialize(const QJsonValue &value);
 
-// Texts compare and hash by canonical equivalence.
+// Texts compare and hash by canonical equivalence; ASCII texts need no normalising.
 bool sameText(const QString &a, const QString &b);
 size_t hashText(const QString &text, size_t seed);
 
@@ -85,8 +92,25 @@ template <typename T> T decode(const QJsonValue &value)
     return Codec<T>::decode(value);
 }
 
+// Reads T from a value of a text being read from its bytes. A codec without a reader of its own
+// gets the value as the document reader would have given it.
+template <typename T> T read(ByteValue &value)
+{
+    if constexpr (requires(ByteValue & v) { Codec<T>::read(v); })
+        return Codec<T>::read(value);
+    else
+        return Codec<T>::decode(value.toJson());
+}
+
 template <typename T> T decodeBytes(const QByteArray &bytes)
 {
+    std::optional<T> out;
+    const bool complete = detail::readBytes(bytes, &out, [](void *context, ByteValue &root) {
+        static_cast<std::optional<T> *>(context)->emplace(json::read<T>(root));
+    });
+    if (complete)
+        return std::move(*out);
+    // The fast reader refused the text; what is JSON is the document reader's call.
     return Codec<T>::decode(parse(bytes));
 }
 
@@ -111,7 +135,7 @@ template <typename T> constexpr bool acceptsNull()
 
 // ---- field descriptors ------------------------------------------------------------------------
 
-enum class Presence { Required, Optional, Defaulted, Lenient };
+enum class Presence { Required, Optional, Defaulted, Lenient, Forgiving };
 
 template <typename C, typename M> struct FieldSpec {
     const char *key;
@@ -144,6 +168,12 @@ FieldSpec<C, M> lenientField(const char *key, M C::*member, M (*reader)(const QJ
     return {key, member, Presence::Lenient, M{}, reader};
 }
 
+template <typename C, typename M>
+FieldSpec<C, std::optional<M>> forgivingField(const char *key, std::optional<M> C::*member)
+{
+    return {key, member, Presence::Forgiving};
+}
+
 namespace detail {
 
 QString describe(const QJsonValue &value);
@@ -156,6 +186,81 @@ template <typename M> bool isAbsent(const M &)
 template <typename M> bool isAbsent(const std::optional<M> &value)
 {
     return !value.has_value();
+}
+
+// A record's table, made once: tables are pure, and making one costs a few allocations.
+template <typename T> const auto &fieldTable()
+{
+    static const auto table = T::fields();
+    return table;
+}
+
+template <typename T>
+constexpr size_t fieldCount = std::tuple_size_v<std::remove_cvref_t<decltype(T::fields())>>;
+
+template <typename T> const auto &fieldKeys()
+{
+    static const auto keys = std::apply(
+        [](const auto &...entry) {
+            return std::array<QByteArrayView, sizeof...(entry)>{QByteArrayView(entry.key)...};
+        },
+        fieldTable<T>());
+    return keys;
+}
+
+// The table entry a key names, looked for from `from` on (members mostly come in table order);
+// N when none.
+template <size_t N>
+size_t findKey(const std::array<QByteArrayView, N> &keys, QByteArrayView key, size_t from)
+{
+    for (size_t step = 0; step < N; ++step) {
+        const size_t i = (from + step) % N;
+        if (keys[i] == key)
+            return i;
+    }
+    return N;
+}
+
+template <typename Tuple, typename F, size_t... I>
+void visitEntry(const Tuple &table, size_t index, F &f, std::index_sequence<I...>)
+{
+    (void)((index == I && (f(std::get<I>(table)), true)) || ...);
+}
+
+template <typename M> struct IsOptional : std::false_type { };
+template <typename M> struct IsOptional<std::optional<M>> : std::true_type { };
+
+// Missing, null or unreadable: absent.
+template <typename M> M forgivingDecode(const QJsonValue &value)
+{
+    if constexpr (IsOptional<M>::value) {
+        if (value.isUndefined() || value.isNull())
+            return std::nullopt;
+        try {
+            return Codec<typename M::value_type>::decode(value);
+        } catch (const DecodeError &) {
+            return std::nullopt;
+        }
+    } else {
+        return Codec<M>::decode(value);
+    }
+}
+
+template <typename M> M forgivingRead(ByteValue &value)
+{
+    if constexpr (IsOptional<M>::value) {
+        if (value.isNull()) {
+            value.skip();
+            return std::nullopt;
+        }
+        try {
+            return read<typename M::value_type>(value);
+        } catch (const DecodeError &) {
+            return std::nullopt;
+        }
+    } else {
+        return read<M>(value);
+    }
 }
 
 template <typename C, typename M>
@@ -182,9 +287,73 @@ void readField(C &out, const QJsonObject &object, const FieldSpec<C, M> &entry)
         case Presence::Lenient:
             out.*entry.member = entry.reader(value);
             break;
+        case Presence::Forgiving:
+            out.*entry.member = forgivingDecode<M>(value);
+            break;
         }
     } catch (const DecodeError &error) {
         failField(entry.key, error);
+    }
+}
+
+// A member found in the bytes; every path reads the value to its end.
+template <typename C, typename M>
+void readMember(C &out, ByteValue &value, const FieldSpec<C, M> &entry)
+{
+    switch (entry.presence) {
+    case Presence::Required:
+        if (value.isNull() && !acceptsNull<M>()) {
+            value.skip();
+            fail(QStringLiteral("null"));
+        }
+        out.*entry.member = read<M>(value);
+        break;
+    case Presence::Optional:
+        out.*entry.member = read<M>(value);
+        break;
+    case Presence::Defaulted:
+        if (value.isNull()) {
+            value.skip();
+            out.*entry.member = entry.fallback;
+        } else {
+            out.*entry.member = read<M>(value);
+        }
+        break;
+    case Presence::Lenient:
+        out.*entry.member = entry.reader(value.toJson());
+        break;
+    case Presence::Forgiving:
+        out.*entry.member = forgivingRead<M>(value);
+        break;
+    }
+}
+
+// After the last member: a failure of the member that counted, or what a missing key means.
+template <typename C, typename M>
+void settleMember(
+    C &out, const FieldSpec<C, M> &entry, bool seen, const std::optional<DecodeError> &failure)
+{
+    if (failure)
+        failField(entry.key, *failure);
+    if (seen)
+        return;
+    switch (entry.presence) {
+    case Presence::Required:
+        failField(entry.key, DecodeError{QStringLiteral("missing")});
+    case Presence::Optional:
+    case Presence::Forgiving:
+        out.*entry.member = M{};
+        break;
+    case Presence::Defaulted:
+        out.*entry.member = entry.fallback;
+        break;
+    case Presence::Lenient:
+        try {
+            out.*entry.member = entry.reader(QJsonValue(QJsonValue::Undefined));
+        } catch (const DecodeError &error) {
+            failField(entry.key, error);
+        }
+        break;
     }
 }
 
@@ -205,8 +374,47 @@ template <Record T> T decodeRecord(const QJsonValue &value)
         fail(QStringLiteral("expected an object, found ") + detail::describe(value));
     const QJsonObject object = value.toObject();
     T out{};
+    std::apply([&](const auto &...entry) { (detail::readField(out, object, entry), ...); },
+        detail::fieldTable<T>());
+    return out;
+}
+
+// Each member is read once, as it comes, and goes to the table entry its key names. A failure is
+// held until the object ends, since a later member of the same key replaces it; then the first
+// failure or missing key in table order fails the record, as `decodeRecord` would.
+template <Record T> T readRecord(ByteValue &value)
+{
+    if (value.type() != ByteValue::Type::Object)
+        value.mismatch(QStringLiteral("expected an object"));
+    const auto &table = detail::fieldTable<T>();
+    const auto &keys = detail::fieldKeys<T>();
+    constexpr size_t count = detail::fieldCount<T>;
+    T out{};
+    std::array<bool, count> seen{};
+    std::array<std::optional<DecodeError>, count> failures;
+    size_t next = 0;
+    value.forEachMember([&](QByteArrayView key, ByteValue &member) {
+        const size_t index = detail::findKey(keys, key, next);
+        if (index == count) {
+            member.skip();
+            return;
+        }
+        next = index + 1;
+        seen[index] = true;
+        try {
+            auto readOne = [&](const auto &entry) { detail::readMember(out, member, entry); };
+            detail::visitEntry(table, index, readOne, std::make_index_sequence<count>());
+            failures[index].reset();
+        } catch (const DecodeError &error) {
+            failures[index] = error;
+        }
+    });
+    size_t index = 0;
     std::apply(
-        [&](const auto &...entry) { (detail::readField(out, object, entry), ...); }, T::fields());
+        [&](const auto &...entry) {
+            ((detail::settleMember(out, entry, seen[index], failures[index]), ++index), ...);
+        },
+        table);
     return out;
 }
 
@@ -214,7 +422,7 @@ template <Record T> QJsonObject encodeRecord(const T &value)
 {
     QJsonObject object;
     std::apply([&](const auto &...entry) { (detail::writeField(object, value, entry), ...); },
-        T::fields());
+        detail::fieldTable<T>());
     return object;
 }
 
@@ -226,7 +434,7 @@ template <Record T> bool recordEqual(const T &a, const T &b)
                         a.*entry.member, b.*entry.member)
                 && ...);
         },
-        T::fields());
+        detail::fieldTable<T>());
 }
 
 template <Record T> size_t recordHash(const T &value, size_t seed)
@@ -237,7 +445,7 @@ template <Record T> size_t recordHash(const T &value, size_t seed)
                   value.*entry.member, seed)),
                 ...);
         },
-        T::fields());
+        detail::fieldTable<T>());
     return seed;
 }
 
@@ -245,6 +453,7 @@ template <Record T> size_t recordHash(const T &value, size_t seed)
 
 template <> struct Codec<QString> {
     static QString decode(const QJsonValue &value);
+    static QString read(ByteValue &value) { return value.string(); }
     static QJsonValue encode(const QString &value) { return value; }
     static bool equal(const QString &a, const QString &b) { return sameText(a, b); }
     static size_t hash(const QString &value, size_t seed) { return hashText(value, seed); }
@@ -252,6 +461,7 @@ template <> struct Codec<QString> {
 
 template <> struct Codec<qint64> {
     static qint64 decode(const QJsonValue &value);
+    static qint64 read(ByteValue &value) { return value.integer(); }
     static QJsonValue encode(qint64 value) { return value; }
     static bool equal(qint64 a, qint64 b) { return a == b; }
     static size_t hash(qint64 value, size_t seed) { return ::qHash(value, seed); }
@@ -259,6 +469,7 @@ template <> struct Codec<qint64> {
 
 template <> struct Codec<double> {
     static double decode(const QJsonValue &value);
+    static double read(ByteValue &value) { return value.number(); }
     static QJsonValue encode(double value) { return value; }
     static bool equal(double a, double b) { return a == b; }
     static size_t hash(double value, size_t seed);
@@ -266,6 +477,7 @@ template <> struct Codec<double> {
 
 template <> struct Codec<bool> {
     static bool decode(const QJsonValue &value);
+    static bool read(ByteValue &value) { return value.boolean(); }
     static QJsonValue encode(bool value) { return value; }
     static bool equal(bool a, bool b) { return a == b; }
     static size_t hash(bool value, size_t seed) { return ::qHash(value ? 1 : 0, seed); }
@@ -274,6 +486,7 @@ template <> struct Codec<bool> {
 template <> struct Codec<JSONValue> {
     static constexpr bool acceptsNull = true;
     static JSONValue decode(const QJsonValue &value) { return JSONValue::fromJson(value); }
+    static JSONValue read(ByteValue &value) { return value.toJSONValue(); }
     static QJsonValue encode(const JSONValue &value) { return value.toJson(); }
     static bool equal(const JSONValue &a, const JSONValue &b) { return a == b; }
     static size_t hash(const JSONValue &value, size_t seed) { return tolvane::qHash(value, seed); }
@@ -286,6 +499,14 @@ template <typename T> struct Codec<std::optional<T>> {
         if (value.isNull() || value.isUndefined())
             return std::nullopt;
         return Codec<T>::decode(value);
+    }
+    static std::optional<T> read(ByteValue &value)
+    {
+        if (value.isNull()) {
+            value.skip();
+            return std::nullopt;
+        }
+        return json::read<T>(value);
     }
     static QJsonValue encode(const std::optional<T> &value)
     {
@@ -319,6 +540,21 @@ template <typename T> struct Codec<QList<T>> {
                 fail(QStringLiteral("[%1]: %2").arg(i).arg(error.reason));
             }
         }
+        return out;
+    }
+    static QList<T> read(ByteValue &value)
+    {
+        if (value.type() != ByteValue::Type::Array)
+            value.mismatch(QStringLiteral("expected an array"));
+        QList<T> out;
+        const auto reserve = [&](qsizetype count) { out.reserve(count); };
+        value.forEachElement(reserve, [&](qsizetype index, ByteValue &element) {
+            try {
+                out.append(json::read<T>(element));
+            } catch (const DecodeError &error) {
+                fail(QStringLiteral("[%1]: %2").arg(index).arg(error.reason));
+            }
+        });
         return out;
     }
     static QJsonValue encode(const QList<T> &value)
@@ -364,6 +600,25 @@ template <typename T> struct Codec<QMap<QString, T>> {
         }
         return out;
     }
+    static QMap<QString, T> read(ByteValue &value)
+    {
+        if (value.type() != ByteValue::Type::Object)
+            value.mismatch(QStringLiteral("expected an object"));
+        QMap<QString, T> out;
+        QMap<QString, QString> failures; // by key: a later member of the same key replaces it
+        value.forEachMember([&](QByteArrayView keyBytes, ByteValue &member) {
+            const QString key = QString::fromUtf8(keyBytes);
+            try {
+                out.insert(key, json::read<T>(member));
+                failures.remove(key);
+            } catch (const DecodeError &error) {
+                failures.insert(key, error.reason);
+            }
+        });
+        if (!failures.isEmpty())
+            fail(failures.firstKey() + QStringLiteral(": ") + failures.first());
+        return out;
+    }
     static QJsonValue encode(const QMap<QString, T> &value)
     {
         QJsonObject object;
@@ -392,6 +647,7 @@ template <typename T> struct Codec<QMap<QString, T>> {
 
 template <Record T> struct Codec<T> {
     static T decode(const QJsonValue &value) { return decodeRecord<T>(value); }
+    static T read(ByteValue &value) { return readRecord<T>(value); }
     static QJsonValue encode(const T &value) { return encodeRecord(value); }
     static bool equal(const T &a, const T &b) { return recordEqual(a, b); }
     static size_t hash(const T &value, size_t seed) { return recordHash(value, seed); }

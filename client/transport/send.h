@@ -26,10 +26,9 @@ struct PreparedRequest {
 template <typename T> T decodeReply(const QByteArray &body, bool raw)
 {
     try {
-        const QJsonValue value = json::parse(body);
         if (raw)
-            return json::decode<T>(value);
-        return json::decode<Envelope<T>>(value).data;
+            return json::decodeBytes<T>(body);
+        return json::decodeBytes<Envelope<T>>(body).data;
     } catch (const json::DecodeError &) {
         throw APIError::decoding(APIError::decodingText());
     }

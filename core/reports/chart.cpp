@@ -10,9 +10,10 @@ using reports::text;
 
 namespace {
 
-std::optional<JSONValue> member(const JSONValue &row, const QString &key)
+// A row's member, looked up without a copy; null when the row has none of that key.
+const JSONValue *member(const JSONValue &row, const QString &key)
 {
-    return row[key];
+    return row.find(key);
 }
 
 // Bands are ordered by their index texts, the left index first ("1", "10", "2"): the order the
@@ -53,11 +54,10 @@ std::optional<ReportPresentation::Chart> ReportPresentation::timeSeriesChart(
 {
     const FieldBook &book = format.book;
     QString sourceName;
-    JSONValue::Array rows;
+    const JSONValue::Array *found = nullptr;
     QStringList columns;
-    bool found = false;
     for (const QString &name : util::sortedKeys(series)) {
-        const auto list = series[name].arrayValue();
+        const JSONValue::Array *list = series.constFind(name)->asArray();
         if (!list || list->size() < 2)
             continue;
         const QStringList keys = columnKeys(*list, book.fieldNames(name));
@@ -65,21 +65,21 @@ std::optional<ReportPresentation::Chart> ReportPresentation::timeSeriesChart(
             continue;
         if (book.unit(keys.first()) == ReportUnit::Date || isDayColumn(keys.first())) {
             sourceName = name;
-            rows = *list;
+            found = list;
             columns = keys;
-            found = true;
             break;
         }
     }
     if (!found)
         return std::nullopt;
+    const JSONValue::Array &rows = *found;
 
     const QString xField = columns.first();
     QStringList numericFields;
     for (qsizetype c = 1; c < columns.size(); ++c) {
         bool anyNumber = false, anyText = false;
-        for (const JSONValue &row : std::as_const(rows)) {
-            const auto value = member(row, columns[c]);
+        for (const JSONValue &row : rows) {
+            const JSONValue *value = member(row, columns[c]);
             if (!value)
                 continue;
             anyNumber = anyNumber || value->kind() == JSONValue::Kind::Number;
@@ -115,12 +115,15 @@ std::optional<ReportPresentation::Chart> ReportPresentation::timeSeriesChart(
     chart.title = seriesTitle(sourceName, format.locale);
     for (const QString &field : std::as_const(plotted))
         chart.seriesNames.append(fieldLabel(field, format.locale));
-    for (const JSONValue &row : std::as_const(rows)) {
+    const JSONValue missing;
+    chart.points.reserve(rows.size());
+    for (const JSONValue &row : rows) {
         Chart::Point point;
-        const JSONValue x = member(row, xField).value_or(JSONValue::null());
-        point.label = axisLabel(scalar(x, format.locale), format.locale);
+        const JSONValue *x = member(row, xField);
+        point.label = axisLabel(scalar(x ? *x : missing, format.locale), format.locale);
+        point.values.reserve(plotted.size());
         for (qsizetype i = 0; i < plotted.size(); ++i) {
-            const auto value = member(row, plotted[i]);
+            const JSONValue *value = member(row, plotted[i]);
             const auto number = value ? value->doubleValue() : std::nullopt;
             point.values.insert(chart.seriesNames[i],
                 number ? std::optional<double>(*number * scale) : std::nullopt);
@@ -140,9 +143,10 @@ ReportPresentation::Grid ReportPresentation::heatGrid(
     const JSONValue::Array &rows, const QString &valueKey)
 {
     Grid grid(7, QList<qint64>(24, 0));
+    const QString weekdayKey = QStringLiteral("weekday"), hourKey = QStringLiteral("hour");
     for (const JSONValue &row : rows) {
-        const auto weekday = member(row, QStringLiteral("weekday"));
-        const auto hour = member(row, QStringLiteral("hour"));
+        const JSONValue *weekday = member(row, weekdayKey);
+        const JSONValue *hour = member(row, hourKey);
         const auto w = weekday ? weekday->doubleValue() : std::nullopt;
         const auto h = hour ? hour->doubleValue() : std::nullopt;
         if (!w || !h)
@@ -151,7 +155,7 @@ ReportPresentation::Grid ReportPresentation::heatGrid(
         if (!day || !time || *day < 1 || *day > 7 || *time < 0 || *time > 23)
             continue;
         qint64 count = 0;
-        if (const auto value = member(row, valueKey); value && value->doubleValue()) {
+        if (const JSONValue *value = member(row, valueKey); value && value->doubleValue()) {
             const auto whole = util::integerPart(*value->doubleValue());
             if (!whole)
                 continue; // a count that fits no integer is left out, not guessed
@@ -167,7 +171,7 @@ ReportPresentation::Table ReportPresentation::busiestTimesTable(
 {
     QList<std::pair<double, JSONValue>> busy;
     for (const JSONValue &row : rows) {
-        const auto value = member(row, valueKey);
+        const JSONValue *value = member(row, valueKey);
         const auto number = value ? value->doubleValue() : std::nullopt;
         if (number && *number > 0)
             busy.append({*number, row});
@@ -182,11 +186,13 @@ ReportPresentation::Table ReportPresentation::busiestTimesTable(
     table.title = text(QT_TRANSLATE_NOOP("reports", "Busiest times"), format.locale);
     table.columns = {fieldLabel(weekdayKey, format.locale), fieldLabel(hourKey, format.locale),
         fieldLabel(valueKey, format.locale)};
+    const JSONValue missing;
+    auto shown = [&](const JSONValue &row, const QString &key) {
+        const JSONValue *value = member(row, key);
+        return format.display(value ? *value : missing, key);
+    };
     for (const auto &[number, row] : std::as_const(busy)) {
-        table.rows.append(
-            {format.display(member(row, weekdayKey).value_or(JSONValue()), weekdayKey),
-                format.display(member(row, hourKey).value_or(JSONValue()), hourKey),
-                format.display(member(row, valueKey).value_or(JSONValue()), valueKey)});
+        table.rows.append({shown(row, weekdayKey), shown(row, hourKey), shown(row, valueKey)});
         table.values.append({std::nullopt, std::nullopt, number});
     }
     const auto entry = format.book.entry(valueKey);
@@ -197,23 +203,23 @@ ReportPresentation::Table ReportPresentation::busiestTimesTable(
 std::optional<ReportPresentation::Flow> ReportPresentation::flow(
     const JSONValue::Array &rows, const ReportFormat &format)
 {
-    static const QStringList stages{
+    const QStringList stages{
         QStringLiteral("channel"), QStringLiteral("firstHandler"), QStringLiteral("outcome")};
     if (rows.isEmpty())
         return std::nullopt;
     for (const JSONValue &row : rows) {
         for (const QString &stage : stages) {
-            const auto value = member(row, stage);
-            if (!value || !value->stringValue())
+            const JSONValue *value = member(row, stage);
+            if (!value || !value->asString())
                 return std::nullopt;
         }
     }
     std::optional<QString> valueField;
-    for (const QString &key : util::sortedKeys(*rows.first().objectValue())) {
+    for (const QString &key : util::sortedKeys(*rows.first().asObject())) {
         if (stages.contains(key))
             continue;
         const bool everyRow = std::all_of(rows.cbegin(), rows.cend(), [&](const JSONValue &row) {
-            const auto value = member(row, key);
+            const JSONValue *value = member(row, key);
             return value && value->kind() == JSONValue::Kind::Number;
         });
         if (everyRow) {
@@ -230,7 +236,7 @@ std::optional<ReportPresentation::Flow> ReportPresentation::flow(
     for (const JSONValue &row : rows) {
         int at[3];
         for (int s = 0; s < 3; ++s) {
-            const QString name = *member(row, stages[s])->stringValue();
+            const QString &name = *member(row, stages[s])->asString();
             auto it = index[s].constFind(name);
             if (it == index[s].cend()) {
                 it = index[s].insert(name, int(nodes[s].size()));

@@ -231,9 +231,12 @@ namespace {
 
 // A pretty-printed JSON writer for the export's fixed shape: members are written in sorted key
 // order by the caller, four blanks a level, "/" left alone. Building a QJsonDocument of a large
-// report and printing it copies the document many times over; this writes each byte once.
+// report and printing it copies the document many times over; this writes each byte once, into
+// one string reserved for about the whole text, and makes no temporary string for a line.
 class JsonWriter {
 public:
+    explicit JsonWriter(qsizetype expectedSize) { out.reserve(expectedSize); }
+
     QString out;
     bool failed = false; // a number JSON cannot hold, or a text that is not valid Unicode
 
@@ -245,7 +248,9 @@ public:
     void key(const char *name)
     {
         item();
-        out += u'"' + QLatin1String(name) + QStringLiteral("\": ");
+        out += u'"';
+        out += QLatin1String(name);
+        out += QLatin1String("\": ");
         pendingKey = true;
     }
     void string(const QString &text)
@@ -254,36 +259,42 @@ public:
         if (!QStringView(text).isValidUtf16())
             failed = true;
         out += u'"';
-        for (QChar c : text) {
-            switch (c.unicode()) {
+        // Runs of characters that need no escape are copied whole.
+        const QStringView view(text);
+        qsizetype runStart = 0;
+        for (qsizetype i = 0; i < view.size(); ++i) {
+            const char16_t c = view[i].unicode();
+            if (c >= 0x20 && c != u'"' && c != u'\\')
+                continue;
+            out += view.sliced(runStart, i - runStart);
+            runStart = i + 1;
+            switch (c) {
             case u'"':
-                out += QStringLiteral("\\\"");
+                out += QLatin1String("\\\"");
                 break;
             case u'\\':
-                out += QStringLiteral("\\\\");
+                out += QLatin1String("\\\\");
                 break;
             case u'\b':
-                out += QStringLiteral("\\b");
+                out += QLatin1String("\\b");
                 break;
             case u'\f':
-                out += QStringLiteral("\\f");
+                out += QLatin1String("\\f");
                 break;
             case u'\n':
-                out += QStringLiteral("\\n");
+                out += QLatin1String("\\n");
                 break;
             case u'\r':
-                out += QStringLiteral("\\r");
+                out += QLatin1String("\\r");
                 break;
             case u'\t':
-                out += QStringLiteral("\\t");
+                out += QLatin1String("\\t");
                 break;
             default:
-                if (c.unicode() < 0x20)
-                    out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-                else
-                    out += c;
+                out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
             }
         }
+        out += view.sliced(runStart);
         out += u'"';
     }
     void number(double value)
@@ -307,7 +318,7 @@ private:
     QList<Level> levels;
     bool pendingKey = false;
 
-    void indent(qsizetype depth) { out += QString(depth * 4, u' '); }
+    void indent(qsizetype depth) { out.resize(out.size() + depth * 4, u' '); }
     // Starts a value: after a key it follows on the same line, in a list it takes its own line.
     void item()
     {
@@ -338,12 +349,33 @@ private:
     }
 };
 
+// About the length of the export, so its text is reserved once: each cell is written twice (as
+// shown and as a value), on lines indented five levels deep.
+qsizetype jsonExportExpectedSize(const ReportPresentation &presentation)
+{
+    qsizetype size = 512;
+    for (const auto &figure : presentation.stats)
+        size += 256 + figure.label.size() + figure.value.size()
+            + figure.help.value_or(QString()).size();
+    for (const auto &table : presentation.tables) {
+        size += 256 + table.title.size();
+        for (const QString &column : table.columns)
+            size += 64 + column.size();
+        for (const QStringList &row : table.rows) {
+            size += 64;
+            for (const QString &cell : row)
+                size += 2 * (cell.size() + 28);
+        }
+    }
+    return size;
+}
+
 } // namespace
 
 QString ReportExport::json(
     const ReportPresentation &presentation, const QString &reportId, const QString &title)
 {
-    JsonWriter w;
+    JsonWriter w(jsonExportExpectedSize(presentation));
     w.beginObject();
     w.key("figures");
     w.beginArray();
@@ -434,7 +466,8 @@ QString ReportExport::json(
     w.endObject();
     if (w.failed)
         return QStringLiteral("{}");
-    return w.out + u'\n';
+    w.out += u'\n';
+    return std::move(w.out);
 }
 
 } // namespace tolvane

@@ -174,9 +174,16 @@ QString ReportFormat::display(const JSONValue &value, const QString &field) cons
 {
     if (value.isNull())
         return QStringLiteral("-");
-    const std::optional<ReportUnit> unit = book.unit(field);
+    return display(value, field, book.unit(field));
+}
+
+QString ReportFormat::display(
+    const JSONValue &value, const QString &field, const std::optional<ReportUnit> &unit) const
+{
+    if (value.isNull())
+        return QStringLiteral("-");
     const std::optional<double> number = value.doubleValue();
-    const std::optional<QString> string = value.stringValue();
+    const QString *const string = value.asString();
     if (unit) {
         switch (*unit) {
         case ReportUnit::Seconds:
@@ -381,9 +388,41 @@ QString ReportFormat::label(const QString &value, const QString &field) const
 
 namespace reports {
 
+namespace {
+
+// The texts one thread looked up for one locale, by the address of the English source text; the
+// text itself is kept too, so a reused address never answers for another text.
+struct ReportTextMemo {
+    QLocale locale;
+    QHash<const char *, std::pair<QByteArray, QString>> texts;
+};
+
+} // namespace
+
 QString text(const char *english, const QLocale &locale)
 {
-    return i18n::lookup(QStringLiteral("tolvane_core"), "reports", english, locale);
+    thread_local std::vector<ReportTextMemo> memos;
+    ReportTextMemo *memo = nullptr;
+    for (ReportTextMemo &candidate : memos) {
+        if (candidate.locale == locale) {
+            memo = &candidate;
+            break;
+        }
+    }
+    if (!memo) {
+        if (memos.size() >= 8)
+            memos.clear();
+        memos.push_back(ReportTextMemo{locale, {}});
+        memo = &memos.back();
+    }
+    if (const auto it = memo->texts.constFind(english);
+        it != memo->texts.cend() && it->first == english)
+        return it->second;
+    QString translated = i18n::lookup(QStringLiteral("tolvane_core"), "reports", english, locale);
+    if (memo->texts.size() >= 1024)
+        memo->texts.clear();
+    memo->texts.insert(english, {QByteArray(english), translated});
+    return translated;
 }
 
 std::optional<QDate> readWireDay(QStringView value)
@@ -414,7 +453,7 @@ std::optional<QDate> readWireDay(QStringView value)
 
 std::optional<QDateTime> readInternetDateTime(const QString &value)
 {
-    static const QRegularExpression form(QStringLiteral(
+    thread_local const QRegularExpression form(QStringLiteral(
         R"(^\d{4}-\d{2}-\d{2}[Tt]\d{2}:\d{2}:\d{2}(\.\d+)?([Zz]|[+-]\d{2}:\d{2})$)"));
     if (!form.match(value).hasMatch())
         return std::nullopt;

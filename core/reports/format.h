@@ -65,6 +65,9 @@ struct ReportFormat {
     QTimeZone timeZone = QTimeZone::utc();
 
     QString display(const JSONValue &value, const QString &field) const;
+    // The same for a column whose unit is already worked out (`book.unit(field)`).
+    QString display(
+        const JSONValue &value, const QString &field, const std::optional<ReportUnit> &unit) const;
     QString duration(double seconds) const;
     QString usd(double amount) const;
     QString percent(double value) const;

@@ -1,19 +1,24 @@
 #include "core/reports/icu_formats.h"
 
+#include <unicode/decimfmt.h>
 #include <unicode/dtitvfmt.h>
 #include <unicode/dtitvinf.h>
 #include <unicode/dtptngen.h>
+#include <unicode/listformatter.h>
 #include <unicode/locid.h>
-#include <unicode/measfmt.h>
 #include <unicode/measunit.h>
-#include <unicode/measure.h>
 #include <unicode/numberformatter.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
 #include <QtCore/QHash>
 
+#include <bit>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tolvane::reports::icu {
 
@@ -40,23 +45,243 @@ std::unique_ptr<::icu::TimeZone> icuZone(const QTimeZone &zone)
         ::icu::TimeZone::createTimeZone(UnicodeString::fromUTF8(id.constData())));
 }
 
-// Formatters are costly to make and reports format thousands of cells: each thread keeps the
-// few it made, per locale, and never shares them with another thread.
-struct Cache {
-    QHash<QString, std::shared_ptr<number::LocalizedNumberFormatter>> numbers;
-    QHash<QString, std::shared_ptr<MeasureFormat>> measures;
-    QHash<QString, std::shared_ptr<DateIntervalFormat>> intervals;
-    QHash<QString, std::shared_ptr<SimpleDateFormat>> dates;
+enum class IcuNumberStyle { Decimal, Currency, Percent };
+
+// A formatter made once; null when ICU could not make it (asked once, answered empty after).
+template <typename F> struct IcuMade {
+    std::unique_ptr<F> formatter;
+    bool tried = false;
 };
 
-Cache &cache()
+// The texts a formatter wrote last, by the value's bits: report columns repeat their values
+// (counts, amounts, durations), and a copy of a QString is only a reference.
+template <typename Key> class IcuTextMemo {
+public:
+    const QString *find(const Key &key, size_t hash) const
+    {
+        const Entry &entry = entries_[hash % slotCount];
+        return entry.used && entry.key == key ? &entry.text : nullptr;
+    }
+    const QString &keep(const Key &key, size_t hash, QString text)
+    {
+        Entry &entry = entries_[hash % slotCount];
+        entry = Entry{key, std::move(text), true};
+        return entry.text;
+    }
+
+private:
+    static constexpr size_t slotCount = 512;
+    struct Entry {
+        Key key{};
+        QString text;
+        bool used = false;
+    };
+    std::vector<Entry> entries_ = std::vector<Entry>(slotCount);
+};
+
+size_t icuMemoHash(double value)
 {
-    thread_local Cache instance;
-    if (instance.numbers.size() + instance.measures.size() + instance.intervals.size()
-            + instance.dates.size()
-        > 64)
-        instance = Cache();
-    return instance;
+    return ::qHash(std::bit_cast<quint64>(value), 0);
+}
+
+struct IcuNumberEntry {
+    IcuNumberStyle style;
+    int fractionDigits;
+    std::u16string currency;
+    IcuMade<number::LocalizedNumberFormatter> made;
+    IcuTextMemo<quint64> memo;
+};
+
+struct IcuDatedEntry {
+    const char *skeleton; // the callers' literals, compared by text
+    QTimeZone zone;
+    IcuMade<DateIntervalFormat> interval;
+    IcuMade<SimpleDateFormat> date;
+};
+
+// Durations as a measure format writes them (narrow units joined as a list of units), from
+// formatters made once: all but the last amount as whole numbers rounded down, the last one in
+// the locale's decimal style.
+struct IcuDurationKey {
+    int units[2] = {-1, -1};
+    quint64 amounts[2] = {0, 0};
+    friend bool operator==(const IcuDurationKey &, const IcuDurationKey &) = default;
+};
+
+struct IcuDurationFormats {
+    std::optional<number::LocalizedNumberFormatter> leading[4];
+    std::optional<number::LocalizedNumberFormatter> last[4];
+    std::unique_ptr<ListFormatter> list;
+    IcuTextMemo<IcuDurationKey> memo;
+    bool tried = false;
+    bool ok = false;
+};
+
+// Everything one thread made for one locale. Report cells are formatted by the thousand, so a
+// formatter is found by the locale and a few small values, never by building a text key.
+struct IcuLocaleFormats {
+    QLocale locale;
+    ::icu::Locale icu;
+    std::vector<IcuNumberEntry> numbers;
+    std::vector<IcuDatedEntry> dated;
+    IcuDurationFormats durations;
+    std::optional<QString> intervalFallback; // the pattern joining two unrelated ends
+    QHash<QString, QString> regions;
+};
+
+IcuLocaleFormats &icuFormatsFor(const QLocale &locale)
+{
+    // Per thread: the pure report functions run on workers too, and ICU formatters are not
+    // safe to share.
+    thread_local std::vector<std::unique_ptr<IcuLocaleFormats>> localeSlots;
+    thread_local IcuLocaleFormats *last = nullptr;
+    if (last && last->locale == locale)
+        return *last;
+    for (const auto &slot : localeSlots) {
+        if (slot->locale == locale) {
+            last = slot.get();
+            return *last;
+        }
+    }
+    if (localeSlots.size() >= 8) {
+        localeSlots.clear();
+        last = nullptr;
+    }
+    auto made = std::make_unique<IcuLocaleFormats>();
+    made->locale = locale;
+    made->icu = icuLocale(locale);
+    localeSlots.push_back(std::move(made));
+    last = localeSlots.back().get();
+    return *last;
+}
+
+IcuDatedEntry &icuDatedFor(IcuLocaleFormats &formats, const char *skeleton, const QTimeZone &zone)
+{
+    for (IcuDatedEntry &entry : formats.dated) {
+        if (std::strcmp(entry.skeleton, skeleton) == 0 && entry.zone == zone)
+            return entry;
+    }
+    if (formats.dated.size() >= 32)
+        formats.dated.clear();
+    formats.dated.push_back(IcuDatedEntry{skeleton, zone, {}, {}});
+    return formats.dated.back();
+}
+
+QString formatNumber(const number::LocalizedNumberFormatter &formatter, double value)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const number::FormattedNumber formatted = formatter.formatDouble(value, status);
+    const UnicodeString text = formatted.toTempString(status);
+    return U_FAILURE(status) ? QString() : toQString(text);
+}
+
+IcuNumberEntry *icuNumberFormatter(
+    const QLocale &locale, IcuNumberStyle style, int fractionDigits, const char16_t *currency = u"")
+{
+    IcuLocaleFormats &formats = icuFormatsFor(locale);
+    IcuNumberEntry *entry = nullptr;
+    for (IcuNumberEntry &candidate : formats.numbers) {
+        if (candidate.style == style && candidate.fractionDigits == fractionDigits
+            && candidate.currency == currency) {
+            entry = &candidate;
+            break;
+        }
+    }
+    if (!entry) {
+        formats.numbers.push_back(IcuNumberEntry{style, fractionDigits, currency, {}});
+        entry = &formats.numbers.back();
+    }
+    if (!entry->made.tried) {
+        entry->made.tried = true;
+        number::LocalizedNumberFormatter settings
+            = number::NumberFormatter::withLocale(formats.icu)
+                  .precision(number::Precision::fixedFraction(fractionDigits));
+        switch (style) {
+        case IcuNumberStyle::Decimal:
+            break;
+        case IcuNumberStyle::Percent:
+            settings = settings.unit(NoUnit::percent());
+            break;
+        case IcuNumberStyle::Currency: {
+            UErrorCode status = U_ZERO_ERROR;
+            const CurrencyUnit unit(currency, status);
+            if (U_FAILURE(status))
+                return nullptr;
+            settings = settings.unit(unit);
+            break;
+        }
+        }
+        entry->made.formatter = std::make_unique<number::LocalizedNumberFormatter>(settings);
+    }
+    return entry->made.formatter ? entry : nullptr;
+}
+
+QString icuFormatWith(IcuNumberEntry *entry, double value)
+{
+    if (!entry)
+        return {};
+    const quint64 bits = std::bit_cast<quint64>(value);
+    const size_t hash = icuMemoHash(value);
+    if (const QString *known = entry->memo.find(bits, hash))
+        return *known;
+    QString text = formatNumber(*entry->made.formatter, value);
+    if (text.isEmpty())
+        return text;
+    return entry->memo.keep(bits, hash, std::move(text));
+}
+
+IcuDurationFormats *icuDurationFormats(const QLocale &locale)
+{
+    IcuLocaleFormats &formats = icuFormatsFor(locale);
+    IcuDurationFormats &durations = formats.durations;
+    if (durations.tried)
+        return durations.ok ? &durations : nullptr;
+    durations.tried = true;
+
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<NumberFormat> plain(
+        NumberFormat::createInstance(formats.icu, UNUM_DECIMAL, status));
+    std::unique_ptr<NumberFormat> whole(
+        NumberFormat::createInstance(formats.icu, UNUM_DECIMAL, status));
+    if (U_FAILURE(status) || !plain || !whole)
+        return nullptr;
+    auto *plainDecimal = dynamic_cast<DecimalFormat *>(plain.get());
+    auto *wholeDecimal = dynamic_cast<DecimalFormat *>(whole.get());
+    if (!plainDecimal || !wholeDecimal)
+        return nullptr;
+    wholeDecimal->setMaximumFractionDigits(0);
+    wholeDecimal->setRoundingMode(DecimalFormat::kRoundDown);
+    const number::LocalizedNumberFormatter *plainNumbers = plainDecimal->toNumberFormatter(status);
+    const number::LocalizedNumberFormatter *wholeNumbers = wholeDecimal->toNumberFormatter(status);
+    if (U_FAILURE(status) || !plainNumbers || !wholeNumbers)
+        return nullptr;
+    const MeasureUnit units[4] = {MeasureUnit::getDay(), MeasureUnit::getHour(),
+        MeasureUnit::getMinute(), MeasureUnit::getSecond()};
+    for (int i = 0; i < 4; ++i) {
+        durations.leading[i] = wholeNumbers->unit(units[i]).unitWidth(UNUM_UNIT_WIDTH_NARROW);
+        durations.last[i] = plainNumbers->unit(units[i]).unitWidth(UNUM_UNIT_WIDTH_NARROW);
+    }
+    durations.list.reset(ListFormatter::createInstance(
+        formats.icu, ULISTFMT_TYPE_UNITS, ULISTFMT_WIDTH_NARROW, status));
+    if (U_FAILURE(status) || !durations.list)
+        return nullptr;
+    durations.ok = true;
+    return &durations;
+}
+
+int icuUnitIndex(DurationUnit unit)
+{
+    switch (unit) {
+    case DurationUnit::Day:
+        return 0;
+    case DurationUnit::Hour:
+        return 1;
+    case DurationUnit::Minute:
+        return 2;
+    case DurationUnit::Second:
+        break;
+    }
+    return 3;
 }
 
 } // namespace
@@ -65,106 +290,63 @@ QString duration(const QLocale &locale, const QList<DurationPart> &parts)
 {
     if (parts.isEmpty())
         return {};
-    auto &measures = cache().measures;
-    std::shared_ptr<MeasureFormat> format = measures.value(locale.name());
-    if (!format) {
-        UErrorCode status = U_ZERO_ERROR;
-        format = std::make_shared<MeasureFormat>(icuLocale(locale), UMEASFMT_WIDTH_NARROW, status);
-        if (U_FAILURE(status))
-            return {};
-        measures.insert(locale.name(), format);
+    IcuDurationFormats *formats = icuDurationFormats(locale);
+    if (!formats)
+        return {};
+    // Two parts are all a report shows; longer lists are written each time.
+    IcuDurationKey key;
+    size_t hash = 0;
+    const bool memoised = parts.size() <= 2;
+    if (memoised) {
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            key.units[i] = icuUnitIndex(parts[i].unit);
+            key.amounts[i] = std::bit_cast<quint64>(parts[i].amount);
+            hash = ::qHash(key.amounts[i], ::qHash(key.units[i], hash));
+        }
+        if (const QString *known = formats->memo.find(key, hash))
+            return *known;
     }
     UErrorCode status = U_ZERO_ERROR;
-    std::vector<Measure> measuresList;
-    measuresList.reserve(size_t(parts.size()));
-    for (const DurationPart &part : parts) {
-        MeasureUnit *unit = nullptr;
-        switch (part.unit) {
-        case DurationUnit::Day:
-            unit = MeasureUnit::createDay(status);
-            break;
-        case DurationUnit::Hour:
-            unit = MeasureUnit::createHour(status);
-            break;
-        case DurationUnit::Minute:
-            unit = MeasureUnit::createMinute(status);
-            break;
-        case DurationUnit::Second:
-            unit = MeasureUnit::createSecond(status);
-            break;
-        }
-        if (U_FAILURE(status)) {
-            delete unit;
-            return {};
-        }
-        measuresList.emplace_back(Formattable(part.amount), unit, status);
+    std::vector<UnicodeString> texts(size_t(parts.size()));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const int unit = icuUnitIndex(parts[i].unit);
+        const number::LocalizedNumberFormatter &formatter
+            = i + 1 == parts.size() ? *formats->last[unit] : *formats->leading[unit];
+        texts[size_t(i)] = formatter.formatDouble(parts[i].amount, status).toString(status);
+    }
+    if (U_FAILURE(status))
+        return {};
+    QString text;
+    if (texts.size() == 1) {
+        text = toQString(texts.front());
+    } else {
+        UnicodeString out;
+        formats->list->format(texts.data(), int32_t(texts.size()), out, status);
         if (U_FAILURE(status))
             return {};
+        text = toQString(out);
     }
-    UnicodeString out;
-    FieldPosition position;
-    format->formatMeasures(
-        measuresList.data(), int32_t(measuresList.size()), out, position, status);
-    return U_FAILURE(status) ? QString() : toQString(out);
-}
-
-namespace {
-
-QString formatNumber(const number::LocalizedNumberFormatter &formatter, double value)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const number::FormattedNumber formatted = formatter.formatDouble(value, status);
-    const UnicodeString text = formatted.toString(status);
-    return U_FAILURE(status) ? QString() : toQString(text);
-}
-
-} // namespace
-
-// Number formatters by locale, style and fraction digits; the style makes the formatter.
-template <typename Make>
-QString cachedNumber(
-    const QLocale &locale, const char *style, int fractionDigits, double value, const Make &make)
-{
-    const QString key
-        = locale.name() + u'|' + QLatin1String(style) + u'|' + QString::number(fractionDigits);
-    auto &numbers = cache().numbers;
-    std::shared_ptr<number::LocalizedNumberFormatter> formatter = numbers.value(key);
-    if (!formatter) {
-        auto settings = make(number::NumberFormatter::withLocale(icuLocale(locale)));
-        if (!settings)
-            return {};
-        formatter = std::make_shared<number::LocalizedNumberFormatter>(
-            settings->precision(number::Precision::fixedFraction(fractionDigits)));
-        numbers.insert(key, formatter);
-    }
-    return formatNumber(*formatter, value);
+    if (memoised)
+        formats->memo.keep(key, hash, text);
+    return text;
 }
 
 QString decimal(const QLocale &locale, double value, int fractionDigits)
 {
-    return cachedNumber(locale, "decimal", fractionDigits, value,
-        [](number::LocalizedNumberFormatter f) { return std::optional(f); });
+    return icuFormatWith(
+        icuNumberFormatter(locale, IcuNumberStyle::Decimal, fractionDigits), value);
 }
 
 QString currency(const QLocale &locale, double amount, const char16_t *isoCode, int fractionDigits)
 {
-    const QByteArray style = "currency " + QString::fromUtf16(isoCode).toLatin1();
-    return cachedNumber(locale, style.constData(), fractionDigits, amount,
-        [&](number::LocalizedNumberFormatter f) -> std::optional<number::LocalizedNumberFormatter> {
-            UErrorCode status = U_ZERO_ERROR;
-            const CurrencyUnit unit(isoCode, status);
-            if (U_FAILURE(status))
-                return std::nullopt;
-            return f.unit(unit);
-        });
+    return icuFormatWith(
+        icuNumberFormatter(locale, IcuNumberStyle::Currency, fractionDigits, isoCode), amount);
 }
 
 QString percent(const QLocale &locale, double value, int fractionDigits)
 {
-    return cachedNumber(
-        locale, "percent", fractionDigits, value, [](number::LocalizedNumberFormatter f) {
-            return std::optional(f.unit(NoUnit::percent()));
-        });
+    return icuFormatWith(
+        icuNumberFormatter(locale, IcuNumberStyle::Percent, fractionDigits), value);
 }
 
 QString interval(const QLocale &locale, const char *skeleton, const QDateTime &from,
@@ -172,36 +354,40 @@ QString interval(const QLocale &locale, const char *skeleton, const QDateTime &f
 {
     if (!from.isValid() || !to.isValid())
         return {};
-    const QString key
-        = locale.name() + u'|' + QLatin1String(skeleton) + u'|' + QString::fromLatin1(zone.id());
-    auto &intervals = cache().intervals;
-    std::shared_ptr<DateIntervalFormat> format = intervals.value(key);
-    if (!format) {
+    IcuLocaleFormats &formats = icuFormatsFor(locale);
+    IcuMade<DateIntervalFormat> &made = icuDatedFor(formats, skeleton, zone).interval;
+    if (!made.tried) {
+        made.tried = true;
         UErrorCode status = U_ZERO_ERROR;
-        format.reset(
-            DateIntervalFormat::createInstance(UnicodeString(skeleton), icuLocale(locale), status));
+        std::unique_ptr<DateIntervalFormat> format(
+            DateIntervalFormat::createInstance(UnicodeString(skeleton), formats.icu, status));
         if (U_FAILURE(status) || !format)
             return {};
         format->adoptTimeZone(icuZone(zone).release());
-        intervals.insert(key, format);
+        made.formatter = std::move(format);
     }
+    if (!made.formatter)
+        return {};
     UErrorCode status = U_ZERO_ERROR;
     const DateInterval range(UDate(from.toMSecsSinceEpoch()), UDate(to.toMSecsSinceEpoch()));
     UnicodeString out;
     FieldPosition position;
-    format->format(&range, out, position, status);
+    made.formatter->format(&range, out, position, status);
     return U_FAILURE(status) ? QString() : toQString(out);
 }
 
 QString joinInterval(const QLocale &locale, const QString &from, const QString &to)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const DateIntervalInfo info(icuLocale(locale), status);
-    if (U_FAILURE(status))
-        return {};
-    UnicodeString pattern;
-    info.getFallbackIntervalPattern(pattern);
-    QString joined = toQString(pattern);
+    IcuLocaleFormats &formats = icuFormatsFor(locale);
+    if (!formats.intervalFallback) {
+        UErrorCode status = U_ZERO_ERROR;
+        const DateIntervalInfo info(formats.icu, status);
+        UnicodeString pattern;
+        if (U_SUCCESS(status))
+            info.getFallbackIntervalPattern(pattern);
+        formats.intervalFallback = U_SUCCESS(status) ? toQString(pattern) : QString();
+    }
+    const QString &joined = *formats.intervalFallback;
     if (!joined.contains(QLatin1String("{0}")) || !joined.contains(QLatin1String("{1}")))
         return {};
     // Replace both places at once, so a "{1}" inside the first text stays as it is.
@@ -219,28 +405,28 @@ QString skeletonDate(
 {
     if (!when.isValid())
         return {};
-    const QString key
-        = locale.name() + u'|' + QLatin1String(skeleton) + u'|' + QString::fromLatin1(zone.id());
-    auto &dates = cache().dates;
-    std::shared_ptr<SimpleDateFormat> format = dates.value(key);
-    if (!format) {
+    IcuLocaleFormats &formats = icuFormatsFor(locale);
+    IcuMade<SimpleDateFormat> &made = icuDatedFor(formats, skeleton, zone).date;
+    if (!made.tried) {
+        made.tried = true;
         UErrorCode status = U_ZERO_ERROR;
-        const ::icu::Locale icuLoc = icuLocale(locale);
         std::unique_ptr<DateTimePatternGenerator> generator(
-            DateTimePatternGenerator::createInstance(icuLoc, status));
+            DateTimePatternGenerator::createInstance(formats.icu, status));
         if (U_FAILURE(status))
             return {};
         const UnicodeString pattern = generator->getBestPattern(UnicodeString(skeleton), status);
         if (U_FAILURE(status))
             return {};
-        format = std::make_shared<SimpleDateFormat>(pattern, icuLoc, status);
+        auto format = std::make_unique<SimpleDateFormat>(pattern, formats.icu, status);
         if (U_FAILURE(status))
             return {};
         format->adoptTimeZone(icuZone(zone).release());
-        dates.insert(key, format);
+        made.formatter = std::move(format);
     }
+    if (!made.formatter)
+        return {};
     UnicodeString out;
-    format->format(UDate(when.toMSecsSinceEpoch()), out);
+    made.formatter->format(UDate(when.toMSecsSinceEpoch()), out);
     return toQString(out);
 }
 
@@ -253,14 +439,20 @@ QString regionName(const QLocale &locale, const QString &code)
         if (c.unicode() >= 0x80 || !c.isLetterOrNumber())
             return {};
     }
+    IcuLocaleFormats &formats = icuFormatsFor(locale);
+    if (const auto known = formats.regions.constFind(code); known != formats.regions.cend())
+        return *known;
     const QString upper = code.toUpper();
     const ::icu::Locale region("", upper.toLatin1().constData());
     UnicodeString name;
-    region.getDisplayCountry(icuLocale(locale), name);
-    const QString result = toQString(name);
+    region.getDisplayCountry(formats.icu, name);
+    QString result = toQString(name);
     // ICU answers the code itself when it has no name for it.
     if (result.isEmpty() || result == upper || result == code)
-        return {};
+        result.clear();
+    if (formats.regions.size() >= 1024)
+        formats.regions.clear();
+    formats.regions.insert(code, result);
     return result;
 }
 

@@ -1,6 +1,8 @@
 #include "core/reports/presentation.h"
 #include "core/util/numeric.h"
 
+#include <algorithm>
+
 namespace tolvane {
 
 using reports::text;
@@ -266,7 +268,8 @@ QStringList ReportPresentation::columnKeys(
         if (listed.contains(name))
             continue;
         for (const JSONValue &row : rows) {
-            if (const auto object = row.objectValue(); object && object->contains(name)) {
+            if (const JSONValue::Object *object = row.asObject();
+                object && object->contains(name)) {
                 keys.append(name);
                 listed.insert(name);
                 break;
@@ -275,8 +278,13 @@ QStringList ReportPresentation::columnKeys(
     }
     const bool described = !keys.isEmpty();
     for (const JSONValue &row : rows) {
-        const auto object = row.objectValue();
+        const JSONValue::Object *object = row.asObject();
         if (!object)
+            continue;
+        // Rows mostly repeat the keys already listed: only a row with a new one is sorted.
+        const bool anyNew = std::any_of(object->keyBegin(), object->keyEnd(),
+            [&](const QString &key) { return !listed.contains(key); });
+        if (!anyNew)
             continue;
         for (const QString &key : util::sortedKeys(*object)) {
             if (!listed.contains(key)) {
@@ -304,32 +312,39 @@ ReportPresentation::Table ReportPresentation::rowTable(const QString &title,
 
     Table table;
     table.title = title;
+    // A column's label, unit and help are worked out once, not for each of its cells.
+    QList<std::optional<ReportUnit>> units;
     QList<bool> numeric;
+    units.reserve(keys.size());
+    numeric.reserve(keys.size());
     for (const QString &key : std::as_const(keys)) {
         table.columns.append(fieldLabel(key, format.locale));
-        numeric.append(isNumericUnit(format.book.unit(key)));
+        units.append(format.book.unit(key));
+        numeric.append(isNumericUnit(units.last()));
         const auto entry = format.book.entry(key);
         table.help.append(entry ? entry->meaning : std::nullopt);
     }
     table.rows.reserve(rows.size());
     table.values.reserve(rows.size());
-    const JSONValue::Object empty;
+    const JSONValue missing;
     for (const JSONValue &row : rows) {
-        const auto object = row.objectValue();
-        const JSONValue::Object &members = object ? *object : empty;
+        const JSONValue::Object *members = row.asObject();
         QStringList cells;
         QList<std::optional<double>> numbers;
         cells.reserve(keys.size());
         numbers.reserve(keys.size());
         for (qsizetype c = 0; c < keys.size(); ++c) {
-            const auto it = members.constFind(keys[c]);
-            const JSONValue value = it != members.cend() ? *it : JSONValue::null();
-            cells.append(format.display(value, keys[c]));
+            const JSONValue *value = &missing;
+            if (members) {
+                if (const auto it = members->constFind(keys[c]); it != members->cend())
+                    value = &*it;
+            }
+            cells.append(format.display(*value, keys[c], units[c]));
             std::optional<double> number;
             if (numeric[c]) {
-                if (const auto n = value.doubleValue())
+                if (const auto n = value->doubleValue())
                     number = n;
-                else if (const auto s = value.stringValue())
+                else if (const QString *s = value->asString())
                     number = numericValue(*s);
             }
             numbers.append(number);

@@ -189,7 +189,7 @@ std::optional<QString> ReportPresentation::periodText(
 
 QString ReportPresentation::humanize(const QString &fieldName)
 {
-    static const QRegularExpression wordBreak(QStringLiteral("([a-z0-9])([A-Z])"));
+    thread_local const QRegularExpression wordBreak(QStringLiteral("([a-z0-9])([A-Z])"));
     QString words = fieldName;
     words.replace(u'_', u' ');
     words.replace(wordBreak, QStringLiteral("\\1 \\2"));
@@ -208,6 +208,17 @@ QString ReportPresentation::humanize(const QString &fieldName)
 
 std::optional<double> ReportPresentation::numericValue(const QString &displayText)
 {
+    // What is left after the stripping below starts with the first character that is none of
+    // those; a number can only start with a digit, a sign or a point. Most texts of a table
+    // (names, topics, days) stop here without a copy.
+    for (const QChar c : displayText) {
+        const char16_t u = c.unicode();
+        if (u == u',' || u == u'$' || u == u'%' || u == u' ' || u == u'\t')
+            continue;
+        if ((u < u'0' || u > u'9') && u != u'+' && u != u'-' && u != u'.')
+            return std::nullopt;
+        break;
+    }
     QString stripped = displayText;
     stripped.remove(u',').remove(u'$').remove(u'%');
     qsizetype start = 0, end = stripped.size();

@@ -30,25 +30,28 @@ std::optional<ReportPresentation::CountryTotals> countryTotals(
 {
     const QString countryKey = QStringLiteral("country");
     for (const QString &name : util::sortedKeys(series)) {
-        const auto rows = series[name].arrayValue();
+        const JSONValue::Array *rows = series.constFind(name)->asArray();
         bool used = book.fieldNames(name).contains(countryKey);
         if (!used && rows) {
             used = std::any_of(rows->cbegin(), rows->cend(),
-                [&](const JSONValue &row) { return row[countryKey].has_value(); });
+                [&](const JSONValue &row) { return row.find(countryKey) != nullptr; });
         }
         if (!used)
             continue;
         ReportPresentation::CountryTotals totals;
-        for (const JSONValue &row : rows.value_or(JSONValue::Array())) {
-            const auto country = row[countryKey];
-            const auto code = country ? country->stringValue() : std::nullopt;
+        if (!rows)
+            return totals;
+        for (const JSONValue &row : *rows) {
+            const JSONValue *country = row.find(countryKey);
+            const QString *code = country ? country->asString() : nullptr;
             if (!code)
                 continue;
             double amount = 1;
-            for (const QString &key : util::sortedKeys(*row.objectValue())) {
+            const JSONValue::Object &members = *row.asObject();
+            for (const QString &key : util::sortedKeys(members)) {
                 if (key == countryKey)
                     continue;
-                if (const auto number = (*row[key]).doubleValue()) {
+                if (const auto number = members.constFind(key)->doubleValue()) {
                     amount = *number;
                     break;
                 }
@@ -86,7 +89,7 @@ ReportPresentation ReportPresentation::make(const JSONValue &value,
     const QString weekdayKey = QStringLiteral("weekday"), hourKey = QStringLiteral("hour");
     bool anySeriesRows = false;
     for (const QString &name : util::sortedKeys(series)) {
-        const auto rows = series[name].arrayValue();
+        const JSONValue::Array *rows = series.constFind(name)->asArray();
         if (!rows || rows->isEmpty())
             continue;
         anySeriesRows = true;
@@ -99,7 +102,7 @@ ReportPresentation ReportPresentation::make(const JSONValue &value,
                     continue;
                 const bool numeric
                     = std::any_of(rows->cbegin(), rows->cend(), [&](const JSONValue &row) {
-                          const auto member = row[key];
+                          const JSONValue *member = row.find(key);
                           return member && member->kind() == JSONValue::Kind::Number;
                       });
                 if (numeric) {
@@ -195,8 +198,11 @@ ReportPresentation ReportPresentation::make(const JSONValue &value,
             }
         };
         for (const JSONValue &list : series) {
-            for (const JSONValue &row : list.arrayValue().value_or(JSONValue::Array())) {
-                if (const auto object = row.objectValue())
+            const JSONValue::Array *rows = list.asArray();
+            if (!rows)
+                continue;
+            for (const JSONValue &row : *rows) {
+                if (const JSONValue::Object *object = row.asObject())
                     look(*object);
             }
         }

@@ -6,6 +6,7 @@
 // that need the credential fail before sending and the others go out without it.
 
 #include "client/json/record.h"
+#include "tests/client/both_readers.h"
 #include "tests/support/client_fixture.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,7 @@ template <typename T> void expectDecoding(std::initializer_list<DecodeCase> case
         } else {
             EXPECT_THROW(json::decodeBytes<T>(c.json), json::DecodeError) << c.json;
         }
+        expectBothReaders<T>(c.json);
     }
 }
 
@@ -210,6 +212,7 @@ template <typename T> void expectReads(std::span<const ReadCase> cases)
             EXPECT_NO_THROW(json::decodeBytes<T>(c.json)) << c.name;
         else
             EXPECT_THROW(json::decodeBytes<T>(c.json), json::DecodeError) << c.name;
+        expectBothReaders<T>(c.json, c.name);
     }
 }
 

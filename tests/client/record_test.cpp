@@ -165,6 +165,36 @@ TEST(Record, TextsCompareByCanonicalEquivalenceAndKeepTheirBytes)
     EXPECT_NE(other, precomposed);
 }
 
+// ASCII texts skip normalising only when both sides are ASCII: a text of other characters can
+// compose to ASCII (KELVIN SIGN is "K", GREEK QUESTION MARK is ";").
+TEST(Record, AsciiTextsStillMatchTheirCanonicalTwins)
+{
+    struct Case {
+        const char *a;
+        const char *b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"K", "\u212A", true},
+        {"a;b", "a\u037Eb", true},
+        {"plain", "plain", true},
+        {"plain", "plaiN", false},
+        {"", "", true},
+        {"caf\u00e9", "cafe\u0301", true},
+        {"cafe", "caf\u00e9", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        const auto a = json::decodeBytes<Sample>(QByteArray(R"({"id":1,"name":")") + c.a + R"("})");
+        const auto b = json::decodeBytes<Sample>(QByteArray(R"({"id":1,"name":")") + c.b + R"("})");
+        EXPECT_EQ(a == b, c.same);
+        EXPECT_EQ(json::sameText(a.name, b.name), c.same);
+        if (c.same) {
+            EXPECT_EQ(qHash(a, 5), qHash(b, 5));
+        }
+    }
+}
+
 // ---- the transport's reply records ----
 
 TEST(Replies, EnvelopeTakesOnlyData)

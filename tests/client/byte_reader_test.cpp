@@ -1,0 +1,243 @@
+// Reading records straight from the bytes: what is JSON, keys given twice, nesting, numbers at
+// the edge of int64, and buffers with or without room after the text.
+
+#include "client/conversation/tickets.h"
+#include "client/json/record.h"
+#include "tests/client/both_readers.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+namespace tolvane {
+namespace {
+
+using tolvane::operator==;
+using test::expectBothReaders;
+using tolvane::qHash;
+
+struct ByteProbe {
+    qint64 id = 0;
+    std::optional<QString> name;
+    QList<qint64> list;
+    QMap<QString, qint64> map;
+    std::optional<JSONValue> loose;
+    qint64 exact = 0; // lenient: a number's integer as the document reader holds it
+
+    static qint64 readExact(const QJsonValue &value) { return value.toInteger(-1); }
+    static auto fields()
+    {
+        using namespace json;
+        return std::tuple{field("id", &ByteProbe::id), optionalField("name", &ByteProbe::name),
+            defaultedField("list", &ByteProbe::list, QList<qint64>{}),
+            defaultedField("map", &ByteProbe::map, QMap<QString, qint64>{}),
+            optionalField("loose", &ByteProbe::loose),
+            lenientField("exact", &ByteProbe::exact, &ByteProbe::readExact)};
+    }
+};
+
+QByteArray byteWithIgnored(const QByteArray &value)
+{
+    return R"({"id":1,"x":)" + value + "}";
+}
+
+QByteArray byteNested(int depth)
+{
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
+
+// Whatever the text, the fast reader and the document reader agree on whether it is JSON, also
+// where the fast reader would otherwise not look (a member no table names).
+TEST(ByteReader, AgreesWithTheDocumentReaderOnWhatIsJson)
+{
+    const QByteArray values[] = {"tru", "nul", "[1,]", "[,1]", "[1}", "[1 2]", R"({"a" 1})",
+        R"({"a":1,})", R"({"a":1 "b":2})", R"({1:2})", "01", "1.", "-", "+1", ".5", "1e", "1e400",
+        "-1e400", "1e-400", "4.9e-324", "0e999999", R"("\x")", R"("\u00")", R"("\ud800")",
+        R"("\udc00x")", "\"a\tb\"", "\"a\x01\"", R"("\/\b\f\n\r\t\u0000")", R"("\ud83d\ude00")",
+        "\"\xC3\x28\"", "\"\xED\xA0\x80\"", "\"\xC0\xAF\"", "[\"\xF0\x9F\x98\x80\"]", "[]", "{}",
+        "-0", "-0.0", "1E+2", "123456789012345678901234567890"};
+    for (const QByteArray &value : values) {
+        expectBothReaders<ByteProbe>(byteWithIgnored(value), "ignored member");
+        expectBothReaders<JSONValue>(value, "whole text");
+        expectBothReaders<ByteProbe>(R"({"id":1,"loose":)" + value + "}", "loose member");
+    }
+    const QByteArray documents[] = {"", " \n", R"({"id":1} x)", R"({"id":1}})", R"({"id":1}{})",
+        "\xEF\xBB\xBF{\"id\":1}", "{\"id\":1}\r\n\t ", R"({"id":1)", R"({"id":1,"name":"a)",
+        R"({"\u0069d":2})", R"({"i\"d":2,"id":3})", "\"text\" 1", "1 2", "[1] [2]"};
+    for (const QByteArray &document : documents) {
+        expectBothReaders<ByteProbe>(document, "document");
+        expectBothReaders<JSONValue>(document, "document");
+    }
+}
+
+TEST(ByteReader, InvalidUtf8FailsWhereverItIs)
+{
+    const QByteArray bad = "\xC3\x28";
+    for (const QByteArray &json :
+        {R"({"id":1,"name":")" + bad + R"("})", R"({"id":1,")" + bad + R"(":2})",
+            R"({"id":1,"x":[")" + bad + R"("]})", R"({"id":1,"exact":")" + bad + R"("})"}) {
+        EXPECT_THROW(json::decodeBytes<ByteProbe>(json), json::DecodeError)
+            << json.toHex().constData();
+        expectBothReaders<ByteProbe>(json, "invalid UTF-8");
+    }
+}
+
+// Of a key given twice the last one counts, as the document reader has it: a first member that
+// fails does not fail the record, a last one does.
+TEST(ByteReader, TheLastOfRepeatedKeysCounts)
+{
+    struct Case {
+        const char *json;
+        std::optional<qint64> id;
+        std::optional<QString> name = std::nullopt;
+    };
+    const Case cases[] = {
+        {R"({"id":1,"id":2})", 2},
+        {R"({"id":"x","id":3})", 3},
+        {R"({"id":3,"id":"x"})", std::nullopt},
+        {R"({"id":3,"id":null})", std::nullopt},
+        {R"({"id":1,"name":"a","name":null})", 1},
+        {R"({"id":1,"name":null,"name":"b"})", 1, QStringLiteral("b")},
+        {R"({"id":1,"name":5,"id":2,"name":"c"})", 2, QStringLiteral("c")},
+        {R"({"id":1,"map":{"k":1,"k":"x"}})", std::nullopt},
+        {R"({"id":1,"map":{"k":"x","k":1}})", 1},
+        {R"({"id":1,"exact":"x","exact":5})", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json);
+        if (c.id) {
+            const ByteProbe probe = json::decodeBytes<ByteProbe>(c.json);
+            EXPECT_EQ(probe.id, *c.id);
+            EXPECT_EQ(probe.name, c.name);
+        } else {
+            EXPECT_THROW(json::decodeBytes<ByteProbe>(c.json), json::DecodeError);
+        }
+        expectBothReaders<ByteProbe>(c.json, c.json);
+    }
+    EXPECT_EQ(json::decodeBytes<ByteProbe>(R"({"id":1,"map":{"k":"x","k":1}})").map.value("k"), 1);
+    EXPECT_EQ(json::decodeBytes<ByteProbe>(R"({"id":1,"exact":"x","exact":5})").exact, 5);
+    const auto loose = json::decodeBytes<ByteProbe>(R"({"id":1,"loose":{"a":1,"a":[2]}})").loose;
+    ASSERT_TRUE(loose.has_value());
+    EXPECT_EQ((*loose)[QStringLiteral("a")], JSONValue::array({JSONValue::number(2)}));
+}
+
+TEST(ByteReader, DeepNestingFailsCleanlyAndAgreesAtTheLimit)
+{
+    for (int depth = 1018; depth <= 1026; ++depth) {
+        expectBothReaders<ByteProbe>(
+            byteWithIgnored(byteNested(depth)), "nested in an ignored member");
+        expectBothReaders<JSONValue>(byteNested(depth), "nested document");
+    }
+    // Far past the limit: refused, not a stack overflow, in every place a value can sit.
+    const QByteArray deep = byteNested(200'000);
+    for (const QByteArray &json : {byteWithIgnored(deep), R"({"id":1,"loose":)" + deep + "}",
+             R"({"id":1,"exact":)" + deep + "}", deep})
+        EXPECT_THROW(json::decodeBytes<ByteProbe>(json), json::DecodeError);
+    EXPECT_THROW(json::decodeBytes<JSONValue>(deep), json::DecodeError);
+    EXPECT_EQ(json::decodeBytes<ByteProbe>(byteWithIgnored(byteNested(500))).id, 1);
+}
+
+// Whole numbers are read from their text: exactly, and only within int64.
+TEST(ByteReader, WholeNumbersAreExactWithinInt64)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    struct Case {
+        const char *number;
+        std::optional<qint64> id;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", max},
+        {"-9223372036854775808", min},
+        {"9223372036854775808", std::nullopt},
+        {"-9223372036854775809", std::nullopt},
+        {"18446744073709551616", std::nullopt},
+        {"123456789012345678901234567890", std::nullopt},
+        {"1e19", std::nullopt},
+        {"-1e19", std::nullopt},
+        {"9.223372036854775807e18", max},
+        {"9223372036854775807.0", max},
+        {"-9223372036854775808.000", min},
+        {"9223372036854775807.5", std::nullopt},
+        {"9007199254740993.0", 9007199254740993},
+        {"7.0000000000000001", std::nullopt},
+        {"1.5e1", 15},
+        {"1.55e1", std::nullopt},
+        {"150e-1", 15},
+        {"0e999999", 0},
+        {"-0", 0},
+        {"-0.0", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number);
+        const QByteArray json = QByteArray(R"({"id":)") + c.number + "}";
+        if (c.id)
+            EXPECT_EQ(json::decodeBytes<ByteProbe>(json).id, *c.id);
+        else
+            EXPECT_THROW(json::decodeBytes<ByteProbe>(json), json::DecodeError);
+        // Inside a list and as an id of either form, the same rule.
+        const QByteArray list = QByteArray(R"({"id":1,"list":[)") + c.number + "]}";
+        if (c.id)
+            EXPECT_EQ(json::decodeBytes<ByteProbe>(list).list, QList<qint64>{*c.id});
+        else
+            EXPECT_THROW(json::decodeBytes<ByteProbe>(list), json::DecodeError);
+    }
+    // A lenient reader gets an integer the document reader would hold exactly, exactly.
+    EXPECT_EQ(json::decodeBytes<ByteProbe>(R"({"id":1,"exact":9007199254740993})").exact,
+        9007199254740993);
+    // Numbers outside a double's range are not JSON to either reader.
+    EXPECT_THROW(json::decodeBytes<ByteProbe>(R"({"id":1,"loose":1e400})"), json::DecodeError);
+    EXPECT_EQ(json::decodeBytes<ByteProbe>(R"({"id":1,"loose":123456789012345678901234567890})")
+                  .loose->doubleValue(),
+        1.2345678901234568e29);
+}
+
+// A malformed value a forgiving field stands for is absent; a text that is not JSON is never
+// forgiven.
+TEST(ByteReader, ForgivenValuesStillHaveToBeJson)
+{
+    const Ticket forgiven
+        = json::decodeBytes<Ticket>(R"({"id":1,"customer":{"id":"x","name":"a"},"assignee":2})");
+    EXPECT_FALSE(forgiven.customer.has_value());
+    EXPECT_EQ(forgiven.assignee->id, 2);
+    for (const char *json : {R"({"id":1,"customer":{"id":"x","name":tru}})",
+             R"({"id":1,"customer":{"id":"x"},"assignee":[1,]})",
+             R"({"id":1,"assignee":{"id":"x","name":[1 2]}})"}) {
+        EXPECT_THROW(json::decodeBytes<Ticket>(json), json::DecodeError) << json;
+        expectBothReaders<Ticket>(json, json);
+    }
+}
+
+TEST(ByteReader, ReadsAnyBufferWhetherOrNotItHasRoomToSpare)
+{
+    const QByteArray text = R"({"id":7,"name":"caf\u00e9","list":[1,2],"loose":{"a":"b"}})";
+    const ByteProbe expected = json::decode<ByteProbe>(json::parse(text));
+
+    // No room at all: the bytes of another owner, ending where the text ends.
+    std::vector<char> exact(text.cbegin(), text.cend());
+    EXPECT_EQ(json::decodeBytes<ByteProbe>(
+                  QByteArray::fromRawData(exact.data(), qsizetype(exact.size()))),
+        expected);
+    // Room to spare, read in place.
+    QByteArray roomy;
+    roomy.reserve(text.size() + json::readPadding);
+    roomy.append(text);
+    EXPECT_EQ(json::decodeBytes<ByteProbe>(roomy), expected);
+    // Room before the data but not after it.
+    QByteArray shifted = "    " + text;
+    shifted.squeeze();
+    shifted.remove(0, 4);
+    EXPECT_EQ(json::decodeBytes<ByteProbe>(shifted), expected);
+    // A text cut short at every length fails cleanly.
+    for (qsizetype n = 0; n < text.size(); ++n) {
+        std::vector<char> cut(text.cbegin(), text.cbegin() + n);
+        EXPECT_THROW(json::decodeBytes<ByteProbe>(
+                         QByteArray::fromRawData(cut.data(), qsizetype(cut.size()))),
+            json::DecodeError)
+            << n;
+    }
+}
+
+} // namespace
+} // namespace tolvane
