@@ -4,6 +4,7 @@
 #include "core/session/session.h"
 #include "core/session/signin_links.h"
 #include "core/session/token_store.h"
+#include "tests/app/signin/signin_replies.h"
 #include "tests/support/await.h"
 #include "tests/support/fake_service.h"
 
@@ -21,6 +22,7 @@ namespace tolvane {
 namespace signin_flow_test {
 
 using test::FakeService;
+using namespace signin_test;
 using Reply = FakeService::Reply;
 using State = SignInFlow::State;
 
@@ -28,17 +30,6 @@ const QByteArray markerPage = R"(<!doctype html><html><head>
 <meta charset="utf-8"><meta name="Tolvane-App-Signin" content='Yes'>
 </head><body>Sign in</body></html>)";
 const QByteArray plainPage = "<!doctype html><html><head><title>Sign in</title></head></html>";
-
-const QByteArray serviceMe
-    = R"({"agent":{"id":1,"email":"ann@example.com","name":"Ann","role":"admin"},
-    "workspaces":[{"id":1,"slug":"one","name":"One","plan":"pro"}],"currentWorkspace":1})";
-const QByteArray deviceSession
-    = R"({"ok":true,"token":"fresh-token","exp":99,"device":{"id":3,"name":"box","platform":"macos"}})";
-
-QCoro::Task<QString> fixedDeviceName()
-{
-    co_return QStringLiteral("Ann’s laptop");
-}
 
 class SignInFlowTest : public ::testing::Test {
 protected:

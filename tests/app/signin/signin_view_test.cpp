@@ -9,6 +9,7 @@
 #include "core/session/session.h"
 #include "core/session/token_store.h"
 #include "core/storage/defaults.h"
+#include "tests/app/signin/signin_replies.h"
 #include "tests/core/temp_home.h"
 #include "tests/support/await.h"
 #include "tests/support/fake_service.h"
@@ -28,20 +29,11 @@ namespace tolvane {
 namespace signin_view_test {
 
 using test::FakeService;
+using namespace signin_test;
 using Reply = FakeService::Reply;
 using Card = SignInForm::Card;
 
 const QByteArray markerPage = R"(<html><head><meta name="tolvane-app-signin" content="true">)";
-const QByteArray serviceMe
-    = R"({"agent":{"id":1,"email":"ann@example.com","name":"Ann","role":"admin"},
-    "workspaces":[{"id":1,"slug":"one","name":"One","plan":"pro"}],"currentWorkspace":1})";
-const QByteArray deviceSession
-    = R"({"ok":true,"token":"fresh-token","exp":99,"device":{"id":3,"name":"box","platform":"macos"}})";
-
-QCoro::Task<QString> viewDeviceName()
-{
-    co_return QStringLiteral("Ann’s laptop");
-}
 
 class SignInViewTest : public ::testing::Test {
 protected:
@@ -56,7 +48,7 @@ protected:
         service.route(
             "GET", "/apps", Reply{200, browserUsable ? markerPage : QByteArray("<html>")});
         flow.setOpener([this](const QUrl &url) { opened.append(url); });
-        flow.setDeviceNameSource(viewDeviceName);
+        flow.setDeviceNameSource(fixedDeviceName);
         EXPECT_TRUE(test::await(session.restore()).ok());
     }
     ~SignInViewTest() override { TLAppearance::setReduceMotion(false); }
