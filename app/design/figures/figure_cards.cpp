@@ -180,14 +180,6 @@ QFont reportEyebrowFont()
     return font;
 }
 
-QFont captionEyebrowFont()
-{
-    QFont font = TLFont::font(12.5, QFont::Medium, TLFont::Design::monospaced);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    font.setCapitalization(QFont::AllUppercase);
-    return font;
-}
-
 ReportCard::ReportCard(const std::optional<QString> &eyebrow, QWidget *parent) : QWidget(parent)
 {
     stack_ = new QVBoxLayout(this);

@@ -104,10 +104,6 @@ private:
 // in the letter case given.
 QFont reportEyebrowFont();
 
-// The caption over the chart and map cards: monospaced, tracked, shown in capitals whatever the
-// text's own case.
-QFont captionEyebrowFont();
-
 // The figure cards' background, in the whole widget: the surface colour, corners of 14, no border.
 void paintFigureSurface(QWidget &widget);
 

@@ -1,6 +1,7 @@
 #include "app/design/figures/report_chart_card.h"
 
 #include "app/design/appearance.h"
+#include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/figures/chart_layout.h"
 #include "app/design/figures/ring_card.h"
@@ -86,7 +87,7 @@ ReportChartCard::ReportChartCard(const ReportPresentation::Chart &chart, QWidget
         auto *row = new QHBoxLayout(wide);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(TLSpace::s8);
-        row->addWidget(new TLLabel(chart.title, captionEyebrowFont(), TL::textTertiary, wide));
+        row->addWidget(new Eyebrow(chart.title, TL::textTertiary, wide));
         row->addStretch(1);
         auto *entries = new QHBoxLayout();
         entries->setSpacing(TLSpace::s12);
@@ -101,7 +102,7 @@ ReportChartCard::ReportChartCard(const ReportPresentation::Chart &chart, QWidget
         auto *stack = new QVBoxLayout(narrow);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(TLSpace::s8);
-        auto *title = new TLLabel(chart.title, captionEyebrowFont(), TL::textTertiary, narrow);
+        auto *title = new Eyebrow(chart.title, TL::textTertiary, narrow);
         title->setWordWrap(true);
         stack->addWidget(title);
         auto *grid = new TLFlowLayout(nullptr, chartLegendRowSpacing);

@@ -1,5 +1,6 @@
 #include "app/design/figures/world_map_card.h"
 
+#include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/figures/figure_cards.h"
 #include "app/design/flow_layout.h"
@@ -138,8 +139,8 @@ WorldMapCard::WorldMapCard(const CountryCounts &counts, const WorldMap &map, QWi
     auto *header = new QHBoxLayout();
     header->setSpacing(TLSpace::s8);
     header->addWidget(
-        new TLLabel(worldMapText(QT_TRANSLATE_NOOP("WorldMapCard", "TICKETS BY COUNTRY")),
-            captionEyebrowFont(), TL::textTertiary, this));
+        new Eyebrow(worldMapText(QT_TRANSLATE_NOOP("WorldMapCard", "TICKETS BY COUNTRY")),
+            TL::textTertiary, this));
     header->addStretch(1);
     if (!counts.isEmpty()) {
         auto *legend = new QHBoxLayout();
