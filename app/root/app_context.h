@@ -65,7 +65,7 @@ public:
     SignInFlow &signInFlow() const { return *signInFlow_; }
     AppDelegate *delegate() const { return delegate_; }
     // The application group's shared suite, as the session was given it.
-    const Defaults &suite() const { return suite_; }
+    Defaults suite() const { return suite_; }
     QUrl baseURL() const { return baseURL_; }
 
     // The current workspace's bundle while signed in to one; null otherwise.

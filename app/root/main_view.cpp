@@ -100,6 +100,16 @@ MainView::~MainView()
     stop();
 }
 
+QDialog *MainView::newTicketSheet() const
+{
+    return newTicket_;
+}
+
+QDialog *MainView::welcomeSheet() const
+{
+    return welcome_;
+}
+
 Stores *MainView::stores() const
 {
     return stores_;

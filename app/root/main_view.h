@@ -56,8 +56,8 @@ public:
     bool isRunning() const;
 
     // The sheets while up; null otherwise.
-    QDialog *newTicketSheet() const { return newTicket_; }
-    QDialog *welcomeSheet() const { return welcome_; }
+    QDialog *newTicketSheet() const;
+    QDialog *welcomeSheet() const;
 
 public slots:
     // Becoming active refreshes once, independently of the loop; other states do nothing.

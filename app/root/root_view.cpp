@@ -78,6 +78,11 @@ RootView::~RootView()
     }
 }
 
+SignInView *RootView::signInView() const
+{
+    return signIn_;
+}
+
 Stores *RootView::stores() const
 {
     return stores_;

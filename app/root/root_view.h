@@ -29,7 +29,7 @@ public:
 
     // What is shown now; null when another page is.
     MainView *mainView() const { return main_; }
-    SignInView *signInView() const { return signIn_; }
+    SignInView *signInView() const;
     Stores *stores() const;
     // The two progress pages: "Opening Tolvane" while restoring, and a bare spinner for the
     // moment a signed-in session has no bundle yet.

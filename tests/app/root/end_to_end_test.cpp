@@ -53,7 +53,9 @@ protected:
             {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
                 QStringLiteral("--components=secrets")});
         ASSERT_TRUE(keyring.waitForStarted(startMs));
-        keyring.closeWriteChannel(); // an empty password unlocks the new login keyring
+        // An empty password makes and unlocks the profile's login keyring.
+        keyring.write("\n");
+        keyring.closeWriteChannel();
         QDBusConnection connection
             = QDBusConnection::connectToBus(busAddress, QStringLiteral("end-to-end"));
         ASSERT_TRUE(connection.isConnected());

@@ -3,6 +3,7 @@
 #include "core/services/checklist.h"
 #include "tests/app/root/root_fixture.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QDialog>
@@ -89,16 +90,18 @@ TEST_F(MainViewTest, ASwitchStartsTheSequenceOverForTheNewWorkspace)
     ASSERT_TRUE(test::waitUntil([&] { return count("GET", test::rootChangesPath) >= 2; }));
     const QPointer<MainView> old = root->mainView();
     forget();
-    await(session().switchWorkspace(8));
+    test::await(session().switchWorkspace(8));
     ASSERT_TRUE(test::waitUntil([&] { return count("GET", test::rootChangesPath) >= 2; }));
     EXPECT_TRUE(old.isNull());
     // Every request since the switch was made for workspace 8, and the new sequence began
     // with the inbox's first page.
     const QStringList order = sent().filter(QRegularExpression("tickets|changes"));
     EXPECT_EQ(order.value(0), "GET /api/v1/app/tickets");
-    for (const auto &request : service.requests())
-        if (request.path != test::rootMePath)
+    for (const auto &request : service.requests()) {
+        if (request.path != test::rootMePath) {
             EXPECT_EQ(request.header("x-workspace"), QByteArray("8")) << request.path.toStdString();
+        }
+    }
 }
 
 // Becoming active refreshes once more, independently of the loop; other states do nothing.
@@ -132,7 +135,7 @@ TEST_F(MainViewTest, TheWelcomeSheetOpensUntilFinished)
     EXPECT_FALSE(router().showWelcome());
     QTest::qWait(20);
     EXPECT_EQ(main.welcomeSheet(), nullptr);
-    await(session().switchWorkspace(8));
+    test::await(session().switchWorkspace(8));
     ASSERT_NE(root->mainView(), nullptr);
     EXPECT_TRUE(router().showWelcome());
     sheet = root->mainView()->welcomeSheet();
@@ -144,7 +147,7 @@ TEST_F(MainViewTest, TheWelcomeSheetOpensUntilFinished)
     QTest::mouseClick(done, Qt::LeftButton);
     EXPECT_FALSE(router().showWelcome());
     EXPECT_EQ(context->suite().boolean("onboarding.welcomeSeen"), true);
-    await(session().switchWorkspace(7));
+    test::await(session().switchWorkspace(7));
     ASSERT_NE(root->mainView(), nullptr);
     EXPECT_FALSE(router().showWelcome());
     EXPECT_EQ(root->mainView()->welcomeSheet(), nullptr);

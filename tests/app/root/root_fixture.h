@@ -3,6 +3,7 @@
 // What the root family's tests share: the application's context built against the fake service
 // in a temporary home, with a credential in memory, and the window root over it.
 
+#include "app/design/appearance.h"
 #include "app/root/app_context.h"
 #include "app/root/root_view.h"
 #include "app/shell/app_router.h"
@@ -29,8 +30,17 @@ inline const QString rootMePath = QStringLiteral("/api/v1/me");
 
 class RootFixture : public ::testing::Test {
 protected:
-    RootFixture() { standardRoutes(); }
-    ~RootFixture() override { fresh(); }
+    // The sign-in screen's introduction stands still: these tests are about the root.
+    RootFixture()
+    {
+        TLAppearance::setReduceMotion(true);
+        standardRoutes();
+    }
+    ~RootFixture() override
+    {
+        fresh();
+        TLAppearance::setReduceMotion(false);
+    }
 
     // Drops the root and the context, and starts from a new home and an empty request log.
     void fresh()

@@ -72,29 +72,29 @@ TEST_F(RootViewTest, FollowsTheSession)
             [this] {
                 restore();
                 held = root->stores();
-                await(session().switchWorkspace(8));
+                test::await(session().switchWorkspace(8));
             },
             Page::main, 8, true},
         {"signed out from the main view", true,
             [this] {
                 restore();
                 held = root->stores();
-                await(session().signOut());
+                test::await(session().signOut());
             },
             Page::signIn, std::nullopt, true},
         {"signed in again", true,
             [this] {
                 restore();
-                await(session().signOut());
+                test::await(session().signOut());
                 held = root->stores();
-                await(session().adopt(QStringLiteral("device-token")));
+                test::await(session().adopt(QStringLiteral("device-token")));
             },
             Page::main, 7, true},
         {"the user record names the same workspace", true,
             [this] {
                 restore();
                 held = root->stores();
-                await(session().refreshMe());
+                test::await(session().refreshMe());
             },
             Page::main, 7, false},
     };
@@ -117,14 +117,16 @@ TEST_F(RootViewTest, FollowsTheSession)
             EXPECT_EQ(root->mainView()->workspaceId(), c.workspace);
             EXPECT_TRUE(root->mainView()->isVisible());
         }
-        if (c.freshBundle)
+        if (c.freshBundle) {
             EXPECT_TRUE(held.isNull()) << "the bundle held before ended";
-        else if (held)
+        } else if (held) {
             EXPECT_EQ(held.data(), stores);
+        }
         // One main view at most, and none beside the sign-in screen.
         EXPECT_LE(root->findChildren<MainView *>().size(), 1);
-        if (c.page != Page::main)
+        if (c.page != Page::main) {
             EXPECT_EQ(root->mainView(), nullptr);
+        }
         if (c.page == Page::opening) {
             auto *label = root->openingPage()->findChild<QLabel *>("progressLabel");
             ASSERT_NE(label, nullptr);
@@ -144,7 +146,7 @@ TEST_F(RootViewTest, SigningOutDuringARefreshEndsTheLoop)
     restore();
     ASSERT_TRUE(test::waitUntil([&] { return count("GET", test::rootChangesPath) == 1; }));
     const QPointer<MainView> main = root->mainView();
-    await(session().signOut());
+    test::await(session().signOut());
     settle(800);
     EXPECT_EQ(shown(), Page::signIn);
     EXPECT_TRUE(main.isNull());
@@ -180,7 +182,8 @@ TEST_F(RootViewTest, CarriesOutPendingWorkspaceSwitches)
         forget();
         int changes = 0;
         QObject guard;
-        connect(&router(), &AppRouter::pendingWorkspaceChanged, &guard, [&] { ++changes; });
+        QObject::connect(
+            &router(), &AppRouter::pendingWorkspaceChanged, &guard, [&] { ++changes; });
 
         router().setPendingWorkspace(c.requested);
         ASSERT_TRUE(test::waitUntil([&] { return !router().pendingWorkspace(); }));

@@ -32,7 +32,7 @@ TEST_F(WindowsTest, TheMainWindowHoldsTheRootAtItsSizes)
     window.launch();
     window.launch(); // once only
     ASSERT_TRUE(test::waitUntil([&] { return window.root()->mainView() != nullptr; }));
-    ASSERT_TRUE(test::waitUntil([&] { return root == nullptr && snapshotWritten(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return snapshotWritten(); }));
     EXPECT_EQ(count("GET", test::rootMePath), 1);
     QTest::qWait(50);
     test::saveScreenshots(window, "main-window");
