@@ -1,25 +1,114 @@
-#include "app/design/appearance.h"
-#include "app/design/metrics.h"
-#include "app/design/text_size_root.h"
+// tolvane: the desktop application.
+//
+//   tolvane [tolvane://...]
+//
+// One process runs per user. A later start hands its link (or, without one, a request to come
+// forward) to the running process and ends with status 0; the desktop starts the program this
+// way for every link of the "tolvane" scheme.
 
+#include "app/design/appearance.h"
+#include "app/design/color.h"
+#include "app/design/icon.h"
+#include "app/design/symbol.h"
+#include "app/design/texts.h"
+#include "app/root/app_context.h"
+#include "app/root/windows.h"
+#include "app/shell/app_delegate.h"
+#include "app/shell/desktop_notifications.h"
+#include "app/shell/single_instance.h"
+#include "client/identity.h"
+#include "core/stores/store_work.h"
+
+#include <QtCore/QTimer>
+#include <QtNetwork/QNetworkAccessManager>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QSystemTrayIcon>
 
 using namespace tolvane;
+using namespace tolvane::literals;
+
+namespace {
+
+// The first argument, when it is a link of the application's scheme; the desktop passes one.
+QString linkArgument(const QStringList &arguments)
+{
+    const QString first = arguments.value(1);
+    return first.startsWith(QLatin1String("tolvane:"), Qt::CaseInsensitive) ? first : QString();
+}
+
+// Hands the link over and ends the process: 0 when the running process took it.
+QCoro::Task<> handOverAndQuit(SingleInstance &instance, QString link)
+{
+    QCoro::Task<bool> handing = instance.handOver(std::move(link));
+    const bool taken = co_await std::move(handing);
+    QCoreApplication::exit(taken ? 0 : 1);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     QApplication::setOrganizationDomain(QStringLiteral("tolvane.app"));
-    TLAppearance::followDesktop();
+    QApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
+    QApplication::setDesktopFileName(QString::fromLatin1(identity::bundleIdentifier));
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("main"));
-    window.setWindowTitle(QStringLiteral("Tolvane"));
-    window.setMinimumSize(TLLayout::windowMinSize);
-    window.resize(TLLayout::windowDefaultSize);
-    TLTextSizeRoot::install(&window, [] { return new QWidget; });
+    // Before anything else: a second start only hands its link over. Nothing of the link is
+    // written anywhere; it may be a sign-in callback.
+    const QString link = linkArgument(QApplication::arguments());
+    SingleInstance instance;
+    if (instance.claim() == SingleInstance::Role::secondary) {
+        // Started once the event loop runs, so its end can always stop the loop.
+        QTimer::singleShot(0, &instance, [&instance, link] {
+            stores::startDetached(&instance, handOverAndQuit(instance, link), "link hand-over");
+        });
+        return QApplication::exec();
+    }
+
+    TLAppearance::followDesktop();
+    DesktopNotifications notifications;
+    AppDelegate delegate(notifications);
+    QNetworkAccessManager network;
+    AppContext context(AppSetup{.network = &network, .delegate = &delegate});
+
+    // Closing the last window ends the program only when no tray icon can bring it back.
+    const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
+    delegate.setKeepsRunningWithoutWindows(hasTray);
+    delegate.applicationDidFinishLaunching();
+
+    MainWindow window(context);
+    HelpWindow help;
+
+    QSystemTrayIcon tray(TLIcon::icon("tray.full"_sym, TL::textPrimary, nullptr));
+    tray.setToolTip(QStringLiteral("Tolvane"));
+    QMenu trayMenu;
+    QObject::connect(trayMenu.addAction(appText("Tray", "Open Tolvane")), &QAction::triggered,
+        &window, &MainWindow::bringForward);
+    trayMenu.addSeparator();
+    QObject::connect(trayMenu.addAction(appText("Tray", "Quit Tolvane")), &QAction::triggered, &app,
+        &QCoreApplication::quit);
+    tray.setContextMenu(&trayMenu);
+    QObject::connect(&tray, &QSystemTrayIcon::activated, &window,
+        [&window](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                window.bringForward();
+        });
+    if (hasTray)
+        tray.show();
+
+    QObject::connect(&instance, &SingleInstance::linkReceived, &window,
+        [&context, &window](const QString &received) {
+            context.openURL(received);
+            window.bringForward();
+        });
+    QObject::connect(
+        &instance, &SingleInstance::activationRequested, &window, &MainWindow::bringForward);
+
     window.show();
+    window.launch();
+    if (!link.isEmpty())
+        context.openURL(link);
     return QApplication::exec();
 }

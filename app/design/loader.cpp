@@ -3,6 +3,7 @@
 #include "app/design/appearance.h"
 #include "app/design/launch.h"
 #include "app/design/pane_states.h"
+#include "app/design/spinner.h"
 #include "app/design/texts.h"
 #include "app/design/write_state.h"
 
@@ -14,62 +15,8 @@ namespace tolvane {
 
 using namespace literals;
 
-namespace {
-
-constexpr int loaderSpinnerSide = 20;
-constexpr qreal loaderSpinnerLine = 2.5;
-constexpr int loaderSpinnerSweep = 270;
-constexpr int loaderSpinnerTickMs = 16;
-constexpr int loaderSpinnerTurnMs = 900;
-
-// A progress spinner centred in all the space offered: an arc that turns, or stands still for
-// users who asked for less motion.
-class LoaderSpinner : public QWidget {
-public:
-    LoaderSpinner()
-    {
-        setObjectName(QStringLiteral("loaderSpinner"));
-        setAccessibleName(appText("Loader", "Loading"));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        timer_.setInterval(loaderSpinnerTickMs);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-            angle_ = (angle_ + 360 * loaderSpinnerTickMs / loaderSpinnerTurnMs) % 360;
-            update();
-        });
-    }
-    QSize sizeHint() const override { return QSize(loaderSpinnerSide, loaderSpinnerSide); }
-
-protected:
-    void showEvent(QShowEvent *) override
-    {
-        if (!TLAppearance::reduceMotion())
-            timer_.start();
-    }
-    void hideEvent(QHideEvent *) override { timer_.stop(); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(TL::textTertiary.resolve(this), loaderSpinnerLine);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        const qreal inset = loaderSpinnerLine / 2;
-        const QRectF box(
-            QRectF(rect()).center() - QPointF(loaderSpinnerSide / 2.0, loaderSpinnerSide / 2.0),
-            QSizeF(loaderSpinnerSide, loaderSpinnerSide));
-        painter.drawArc(
-            box.adjusted(inset, inset, -inset, -inset), -angle_ * 16, loaderSpinnerSweep * 16);
-    }
-
-private:
-    QTimer timer_;
-    int angle_ = 0;
-};
-
-} // namespace
-
 LoaderBase::LoaderBase(QWidget *parent)
-    : QWidget(parent), stack_(new QStackedLayout(this)), spinner_(new LoaderSpinner)
+    : QWidget(parent), stack_(new QStackedLayout(this)), spinner_(new TLSpinner)
 {
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->addWidget(spinner_);

@@ -57,8 +57,11 @@ public:
     // Starts listening for clicked notifications and keeps the application running when its
     // last window closes. Asks nothing and registers nothing.
     void applicationDidFinishLaunching();
-    // Closing the last window never ends the application.
-    static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
+    // Closing the last window ends the application only when nothing else can bring a window
+    // back or quit it: the tray icon does both, so with one the application keeps running.
+    bool applicationShouldTerminateAfterLastWindowClosed() const { return !keepsRunning_; }
+    // Whether the application stays when its last window closes; true unless told otherwise.
+    void setKeepsRunningWithoutWindows(bool keep) { keepsRunning_ = keep; }
 
     // Asks, without waiting, whether notifications may be shown; the answer arrives in
     // `notificationAuthorizationDidResolve`. Does nothing while no delegate exists.
@@ -85,6 +88,7 @@ private:
     QPointer<Session> session_;
     QPointer<AppRouter> router_;
     PushTokenSource pushTokenSource_;
+    bool keepsRunning_ = true;
 };
 
 } // namespace tolvane

@@ -1,0 +1,95 @@
+#include "app/root/app_context.h"
+
+#include "app/root/distribution.h"
+#include "app/shell/app_delegate.h"
+#include "app/shell/app_router.h"
+#include "app/shell/open_url.h"
+#include "app/shell/stores.h"
+#include "app/signin/signin_flow.h"
+#include "client/identity.h"
+#include "core/services/update_check.h"
+#include "core/session/session.h"
+#include "core/session/token_store.h"
+
+#include <QtCore/QDateTime>
+
+namespace tolvane {
+
+namespace {
+
+QUrl contextManifestURL()
+{
+    return QUrl(
+        QString::fromLatin1(identity::defaultServiceAddress) + QLatin1String("/mac/latest.json"));
+}
+
+} // namespace
+
+AppContext::AppContext(AppSetup setup, QObject *parent) : QObject(parent), delegate_(setup.delegate)
+{
+    router_ = std::make_unique<AppRouter>();
+    updates_ = std::make_unique<UpdateCheck>(setup.manifestURL.value_or(contextManifestURL()),
+        TolvaneDefaults::standard(), setup.network);
+    // Before anything reads the shared suite: the address and the suite below see its values.
+    TolvaneDefaults::migrateLegacySuiteIfNeeded();
+    baseURL_ = setup.baseURL.value_or(TolvaneDefaults::baseURL());
+    const QString version = Distribution::version();
+    std::shared_ptr<TokenStore> tokens = setup.tokens
+        ? std::move(setup.tokens)
+        : std::make_shared<KeychainTokenStore>(QString::fromLatin1(identity::bundleIdentifier),
+            QString::fromLatin1(credentialAccount), std::nullopt);
+    DiskCache cache = DiskCache::shared(TolvaneDefaults::appGroup());
+    suite_ = TolvaneDefaults::suite();
+    session_ = std::make_unique<Session>(
+        baseURL_, version, std::move(tokens), std::move(cache), suite_, setup.network);
+    signInFlow_ = setup.signInWeb ? std::make_unique<SignInFlow>(*session_, *setup.signInWeb)
+                                  : std::make_unique<SignInFlow>(*session_);
+}
+
+AppContext::~AppContext()
+{
+    // The flow leans on the session: it goes first.
+    signInFlow_.reset();
+}
+
+Stores *AppContext::stores() const
+{
+    return stores_;
+}
+
+void AppContext::setStores(Stores *stores)
+{
+    if (stores_ == stores)
+        return;
+    if (stores_)
+        disconnect(stores_, &QObject::destroyed, this, nullptr);
+    stores_ = stores;
+    // A bundle ends with its workspace, often before anyone sets another.
+    if (stores)
+        connect(stores, &QObject::destroyed, this, [this] { emit storesChanged(); });
+    emit storesChanged();
+}
+
+void AppContext::openURL(const QString &link)
+{
+    SignInFlow *flow = signInFlow_.get();
+    handleOpenURL(
+        link, [flow](const QString &candidate) { return flow->handle(candidate); }, *router_);
+}
+
+QCoro::Task<> AppContext::restore()
+{
+    if (delegate_) {
+        delegate_->setSession(session_.get());
+        delegate_->setRouter(router_.get());
+    }
+    return session_->restore();
+}
+
+QCoro::Task<> AppContext::checkForUpdates()
+{
+    return updates_->run(Distribution::version(), Distribution::isDirect, Distribution::runningOS(),
+        QDateTime::currentDateTimeUtc());
+}
+
+} // namespace tolvane

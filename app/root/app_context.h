@@ -1,0 +1,98 @@
+#pragma once
+
+// The long-lived objects of the process, built once in a fixed order and handed to every window
+// and screen: the navigation model, the update check, the session with its credential store and
+// cache, and the browser sign-in flow. While someone is signed in it also points at the current
+// workspace's stores, which the window root makes and ends.
+
+#include "core/storage/defaults.h"
+#include "core/storage/disk_cache.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace tolvane {
+
+class AppDelegate;
+class AppRouter;
+class Session;
+class SignInFlow;
+class Stores;
+class TokenStore;
+class UpdateCheck;
+
+// What start-up takes from outside. The program leaves every optional part empty; tests fill
+// in the parts that would otherwise reach the user's own credential, folders or the internet.
+struct AppSetup {
+    // The process's one network manager; outlives the context.
+    QNetworkAccessManager *network = nullptr;
+    // The running delegate, made before anything else; may be null.
+    AppDelegate *delegate = nullptr;
+    // Empty: the Secret Service item of this application, account "device-session".
+    std::shared_ptr<TokenStore> tokens;
+    // Empty: `TolvaneDefaults::baseURL()`, read after the legacy suite's migration.
+    std::optional<QUrl> baseURL;
+    // Empty: the update manifest on the service's web host.
+    std::optional<QUrl> manifestURL;
+    // Empty: the build's own sign-in host.
+    std::optional<QUrl> signInWeb;
+};
+
+class AppContext : public QObject {
+    Q_OBJECT
+
+public:
+    // The account the device credential is stored under.
+    static constexpr char credentialAccount[] = "device-session";
+
+    // Builds, in this order: the router, the update check, the legacy suite's migration, the
+    // session (base URL, version, credential store, shared cache, shared suite, network) and
+    // the sign-in flow. Makes no request.
+    explicit AppContext(AppSetup setup, QObject *parent = nullptr);
+    ~AppContext() override;
+
+    AppRouter &router() const { return *router_; }
+    UpdateCheck &updates() const { return *updates_; }
+    Session &session() const { return *session_; }
+    SignInFlow &signInFlow() const { return *signInFlow_; }
+    AppDelegate *delegate() const { return delegate_; }
+    // The application group's shared suite, as the session was given it.
+    Defaults suite() const { return suite_; }
+    QUrl baseURL() const { return baseURL_; }
+
+    // The current workspace's bundle while signed in to one; null otherwise.
+    Stores *stores() const;
+    void setStores(Stores *stores);
+
+    // Every link the application is asked to open: the sign-in flow first, then the router.
+    void openURL(const QString &link);
+
+    // The first launch task: the delegate learns the session and the router, then the stored
+    // credential is tried. Never fails.
+    QCoro::Task<> restore();
+    // The second: the day's update check. Never fails.
+    QCoro::Task<> checkForUpdates();
+
+signals:
+    void storesChanged();
+
+private:
+    AppDelegate *delegate_;
+    std::unique_ptr<AppRouter> router_;
+    std::unique_ptr<UpdateCheck> updates_;
+    QUrl baseURL_;
+    Defaults suite_ = Defaults::inMemory();
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<SignInFlow> signInFlow_;
+    QPointer<Stores> stores_;
+};
+
+} // namespace tolvane

@@ -1,0 +1,328 @@
+#include "app/root/main_view.h"
+
+#include "app/design/button.h"
+#include "app/design/color.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/metrics.h"
+#include "app/design/texts.h"
+#include "app/root/app_context.h"
+#include "app/shell/app_delegate.h"
+#include "app/shell/app_router.h"
+#include "app/shell/desktop_notifications.h"
+#include "app/shell/stores.h"
+#include "core/services/checklist.h"
+#include "core/session/session.h"
+#include "core/stores/approvals_store.h"
+#include "core/stores/inbox_store.h"
+#include "core/stores/store_work.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
+
+namespace tolvane {
+
+// One run of the start-up sequence: whether it was stopped, and the wait between refreshes,
+// which a stop ends at once so the sequence never outlives its view by a whole interval.
+class MainView::Run {
+public:
+    Run()
+    {
+        timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer);
+    }
+
+    bool stopped() const { return stopped_; }
+    void stop()
+    {
+        if (stopped_)
+            return;
+        stopped_ = true;
+        // Wakes a wait in progress at the next turn of the event loop.
+        if (timer_.isActive())
+            timer_.start(0);
+    }
+
+    QCoro::Task<> sleep(std::chrono::milliseconds interval)
+    {
+        if (stopped_)
+            co_return;
+        timer_.start(interval);
+        co_await qCoro(timer_).waitForTimeout();
+    }
+
+private:
+    QTimer timer_;
+    bool stopped_ = false;
+};
+
+MainView::MainView(AppContext &context, Stores &stores, Options options, QWidget *parent)
+    : QWidget(parent),
+      context_(context),
+      stores_(&stores),
+      options_(options),
+      workspaceId_(stores.workspaceId()),
+      layout_(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("mainView"));
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    setContent(makePlaceholder());
+
+    AppRouter &router = context_.router();
+    connect(&router, &AppRouter::showNewTicketChanged, this, &MainView::syncSheets);
+    connect(&router, &AppRouter::showWelcomeChanged, this, &MainView::syncSheets);
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this,
+            &MainView::applicationStateChanged);
+    // The sequence belongs to one workspace: another one current means this view's work is
+    // over (the window root replaces it with a view of the new workspace's stores).
+    connect(&context_.session(), &Session::workspaceChanged, this, [this] {
+        const auto &workspace = context_.session().workspace();
+        if ((workspace ? std::optional(workspace->id) : std::nullopt) != workspaceId_)
+            stop();
+    });
+    connect(&stores, &QObject::destroyed, this, &MainView::stop);
+}
+
+MainView::MainView(AppContext &context, Stores &stores, QWidget *parent)
+    : MainView(context, stores, Options(), parent)
+{ }
+
+MainView::~MainView()
+{
+    stop();
+}
+
+QDialog *MainView::newTicketSheet() const
+{
+    return newTicket_;
+}
+
+QDialog *MainView::welcomeSheet() const
+{
+    return welcome_;
+}
+
+Stores *MainView::stores() const
+{
+    return stores_;
+}
+
+void MainView::setContent(QWidget *content)
+{
+    if (content_ == content)
+        return;
+    delete content_;
+    content_ = content;
+    if (content_)
+        layout_->addWidget(content_);
+}
+
+void MainView::stop()
+{
+    if (run_)
+        run_->stop();
+}
+
+bool MainView::isRunning() const
+{
+    return run_ && !run_->stopped();
+}
+
+QString MainView::workspaceName() const
+{
+    const auto &workspace = context_.session().workspace();
+    return workspace ? workspace->name : QString();
+}
+
+void MainView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    // The welcome sheet opens until it has been finished once, in any workspace.
+    if (!context_.suite().boolean(QLatin1String(welcomeSeenKey)).value_or(false))
+        context_.router().setShowWelcome(true);
+    syncSheets();
+    start();
+}
+
+void MainView::start()
+{
+    if (run_ || !stores_)
+        return;
+    run_ = std::make_shared<Run>();
+    tl::launch(this, startUp(QPointer<MainView>(this), run_), "main window start-up");
+}
+
+QCoro::Task<> MainView::startUp(QPointer<MainView> self, std::shared_ptr<Run> run)
+{
+    // After every await: the view, its stores and the run must all still stand.
+    const auto over = [&] { return run->stopped() || !self || !self->stores_; };
+    {
+        QCoro::Task<> loading = self->stores_->inbox().load(true);
+        co_await std::move(loading);
+    }
+    if (over())
+        co_return;
+    {
+        QCoro::Task<> refreshing = self->stores_->refresh(self->workspaceName());
+        co_await std::move(refreshing);
+    }
+    if (over())
+        co_return;
+
+    // Notifications count as allowed while a server answers, denied while none does; without a
+    // delegate nothing is known either way.
+    bool notificationsOn = false;
+    bool notificationsBlocked = false;
+    if (QPointer<AppDelegate> delegate = AppDelegate::shared()) {
+        QCoro::Task<DesktopNotifications::Authorization> asking
+            = delegate->notifications().authorization();
+        const DesktopNotifications::Authorization answer = co_await std::move(asking);
+        if (over())
+            co_return;
+        notificationsOn = answer.granted;
+        notificationsBlocked = !answer.granted && !answer.error;
+    }
+    {
+        QCoro::Task<> loading
+            = self->stores_->onboarding().load(notificationsOn, notificationsBlocked);
+        co_await std::move(loading);
+    }
+    if (over())
+        co_return;
+    AppDelegate::requestNotificationPermission();
+
+    const std::chrono::milliseconds interval = self->options_.refreshInterval;
+    for (;;) {
+        if (over())
+            co_return;
+        co_await run->sleep(interval);
+        if (over())
+            co_return;
+        QCoro::Task<> refreshing = self->stores_->refresh(self->workspaceName());
+        co_await std::move(refreshing);
+    }
+}
+
+void MainView::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (state != Qt::ApplicationActive || !stores_)
+        return;
+    // Not tied to the view: it runs to its end while the bundle lives, and the bundle decides
+    // whether its snapshot may still be written.
+    stores::startDetached(stores_, stores_->refresh(workspaceName()), "activation refresh");
+}
+
+void MainView::syncSheets()
+{
+    AppRouter &router = context_.router();
+    const auto follow = [this](QPointer<QDialog> &sheet, bool wanted, const auto &make) {
+        if (wanted && !sheet) {
+            sheet = make();
+            sheet->open();
+        } else if (!wanted && sheet) {
+            QDialog *closing = sheet;
+            sheet = nullptr;
+            closing->disconnect(this);
+            closing->close();
+            closing->deleteLater();
+        }
+    };
+    follow(newTicket_, router.showNewTicket() && shownOnce_, [this] {
+        return makeSheet("newTicketSheet", appText("MainView", "New ticket"),
+            appText("MainView", "Writing a new ticket from here comes soon."),
+            appText("MainView", "Close"), false);
+    });
+    follow(welcome_, router.showWelcome() && shownOnce_, [this] {
+        return makeSheet("welcomeSheet", appText("MainView", "Welcome to Tolvane"),
+            appText("MainView",
+                "Your inbox, the replies your AI drafts and your help articles live here."),
+            appText("MainView", "Get started"), true);
+    });
+}
+
+QDialog *MainView::makeSheet(const char *name, const QString &title, const QString &message,
+    const QString &doneTitle, bool finishesWelcome)
+{
+    auto *sheet = new QDialog(this);
+    sheet->setObjectName(QString::fromLatin1(name));
+    sheet->setWindowTitle(title);
+    sheet->setWindowModality(Qt::WindowModal);
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(TLSpace::s24, TLSpace::s24, TLSpace::s24, TLSpace::s20);
+    layout->setSpacing(TLSpace::s12);
+    layout->addWidget(new TLLabel(title, TLFont::title()));
+    auto *text = new TLLabel(message, TLFont::body(), TL::textSecondary);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *done = new TLButton(doneTitle, TLButtonStyle{TLButtonStyle::Kind::primary});
+    done->setObjectName(QStringLiteral("sheetDone"));
+    buttons->addWidget(done);
+    layout->addLayout(buttons);
+    connect(done, &QAbstractButton::clicked, sheet, [this, sheet, finishesWelcome] {
+        if (finishesWelcome)
+            context_.suite().setBoolean(QLatin1String(welcomeSeenKey), true);
+        sheet->accept();
+    });
+    // However the sheet closes, its flag goes back to false.
+    const bool isWelcome = qstrcmp(name, "welcomeSheet") == 0;
+    connect(sheet, &QDialog::finished, this, [this, isWelcome] {
+        if (isWelcome)
+            context_.router().setShowWelcome(false);
+        else
+            context_.router().setShowNewTicket(false);
+    });
+    return sheet;
+}
+
+QWidget *MainView::makePlaceholder()
+{
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("mainContent"));
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(
+        TLLayout::pagePadding, TLLayout::pagePadding, TLLayout::pagePadding, TLLayout::pagePadding);
+    layout->setSpacing(TLSpace::s8);
+    layout->addStretch(1);
+    auto *title = new TLLabel(workspaceName(), TLFont::largeTitle());
+    title->setObjectName(QStringLiteral("mainWorkspaceName"));
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    auto *counts = new TLLabel(QString(), TLFont::body(), TL::textSecondary);
+    counts->setObjectName(QStringLiteral("mainCounts"));
+    counts->setAlignment(Qt::AlignCenter);
+    layout->addWidget(counts);
+    layout->addStretch(1);
+    if (stores_) {
+        connect(&stores_->inbox(), &InboxStore::totalDocsChanged, counts,
+            [this] { updatePlaceholder(); });
+        connect(&stores_->approvals(), &ApprovalsStore::draftsChanged, counts,
+            [this] { updatePlaceholder(); });
+    }
+    QTimer::singleShot(0, counts, [this] { updatePlaceholder(); });
+    return body;
+}
+
+void MainView::updatePlaceholder()
+{
+    auto *counts = findChild<TLLabel *>(QStringLiteral("mainCounts"));
+    if (!counts || !stores_)
+        return;
+    counts->setText(appText("MainView", "Open tickets: %1 · Replies waiting for approval: %2")
+                        .arg(stores_->inbox().totalDocs())
+                        .arg(stores_->approvals().count()));
+}
+
+} // namespace tolvane

@@ -1,0 +1,197 @@
+#include "app/root/root_view.h"
+
+#include "app/design/color.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/metrics.h"
+#include "app/design/spinner.h"
+#include "app/design/texts.h"
+#include "app/root/app_context.h"
+#include "app/shell/app_router.h"
+#include "app/shell/stores.h"
+#include "app/signin/signin_view.h"
+#include "core/session/session.h"
+#include "core/stores/store_work.h"
+
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+QWidget *rootProgressPage(const char *name, const QString &label)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    auto *layout = new QVBoxLayout(page);
+    layout->setSpacing(TLSpace::s12);
+    layout->addStretch(1);
+    auto *spinner = new TLSpinner;
+    spinner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    layout->addWidget(spinner);
+    if (!label.isEmpty()) {
+        auto *text = new TLLabel(label, TLFont::body(), TL::textSecondary);
+        text->setObjectName(QStringLiteral("progressLabel"));
+        text->setAlignment(Qt::AlignCenter);
+        layout->addWidget(text);
+    }
+    layout->addStretch(1);
+    return page;
+}
+
+} // namespace
+
+RootView::RootView(AppContext &context, MainView::Options options, QWidget *parent)
+    : QStackedWidget(parent),
+      context_(context),
+      options_(options),
+      opening_(rootProgressPage("opening", appText("RootView", "Opening Tolvane"))),
+      waiting_(rootProgressPage("waiting", QString()))
+{
+    setObjectName(QStringLiteral("root"));
+    addWidget(opening_);
+    addWidget(waiting_);
+
+    Session &session = context_.session();
+    // The session ends and opens its workspace scope before these hear of a change.
+    connect(&session, &Session::stateChanged, this, &RootView::sync);
+    connect(&session, &Session::workspaceChanged, this, &RootView::sync);
+    connect(&session, &Session::workspaceScopeChanged, this, &RootView::sync);
+    connect(&context_.router(), &AppRouter::pendingWorkspaceChanged, this,
+        &RootView::pendingWorkspaceChanged);
+    sync();
+}
+
+RootView::RootView(AppContext &context, QWidget *parent)
+    : RootView(context, MainView::Options(), parent)
+{ }
+
+RootView::~RootView()
+{
+    if (main_)
+        main_->stop();
+    // The bundle is this view's: a root made again (a text-size change) makes its own.
+    if (stores_) {
+        if (context_.stores() == stores_)
+            context_.setStores(nullptr);
+        delete stores_.data();
+    }
+}
+
+SignInView *RootView::signInView() const
+{
+    return signIn_;
+}
+
+Stores *RootView::stores() const
+{
+    return stores_;
+}
+
+void RootView::sync()
+{
+    const Session &session = context_.session();
+    switch (session.state()) {
+    case Session::State::restoring:
+        dropMain();
+        dropSignIn();
+        setCurrentWidget(opening_);
+        return;
+    case Session::State::signedOut:
+        dropMain();
+        if (!signIn_) {
+            signIn_ = new SignInView(context_.session(), context_.signInFlow());
+            addWidget(signIn_);
+        }
+        setCurrentWidget(signIn_);
+        return;
+    case Session::State::signedIn:
+        break;
+    }
+    dropSignIn();
+
+    // The bundle lives in the workspace's scope. Signed in to a workspace whose scope is not
+    // open yet is a step inside a switch: wait for the scope. Signed in without any workspace,
+    // the bundle is this view's own.
+    QObject *owner = session.workspaceScope();
+    if (!owner && session.workspace()) {
+        dropMain();
+        setCurrentWidget(waiting_);
+        return;
+    }
+    if (!owner)
+        owner = this;
+    if (stores_ && stores_->parent() == owner && main_) {
+        setCurrentWidget(main_);
+        return;
+    }
+    dropMain();
+    stores_ = new Stores(context_.session(), owner);
+    context_.setStores(stores_);
+    main_ = new MainView(context_, *stores_, options_);
+    addWidget(main_);
+    setCurrentWidget(main_);
+}
+
+void RootView::dropMain()
+{
+    if (main_) {
+        // Hidden at once, deleted later: the request to leave may come from inside it.
+        MainView *leaving = main_;
+        main_ = nullptr;
+        leaving->stop();
+        removeWidget(leaving);
+        leaving->hide();
+        leaving->deleteLater();
+    }
+    if (stores_) {
+        if (context_.stores() == stores_)
+            context_.setStores(nullptr);
+        // A bundle of a workspace scope ends with its scope; only a bundle of this view's own
+        // (signed in without a workspace) ends here.
+        if (stores_->parent() == this)
+            stores_->deleteLater();
+        stores_ = nullptr;
+    }
+}
+
+void RootView::dropSignIn()
+{
+    if (!signIn_)
+        return;
+    // What was typed goes with the screen.
+    SignInView *leaving = signIn_;
+    signIn_ = nullptr;
+    removeWidget(leaving);
+    leaving->hide();
+    leaving->deleteLater();
+}
+
+void RootView::pendingWorkspaceChanged()
+{
+    const std::optional<qint64> requested = context_.router().pendingWorkspace();
+    if (!requested)
+        return;
+    const auto &current = context_.session().workspace();
+    if (current && current->id == *requested) {
+        // Nothing to switch; left in place, the request would make a later request for the
+        // same workspace no change at all, and be ignored.
+        context_.router().setPendingWorkspace(std::nullopt);
+        return;
+    }
+    // Not tied to this view: a switch runs to its end and then clears the request.
+    stores::startDetached(&context_, switchWorkspace(QPointer<AppContext>(&context_), *requested),
+        "workspace switch");
+}
+
+QCoro::Task<> RootView::switchWorkspace(QPointer<AppContext> context, qint64 workspace)
+{
+    {
+        QCoro::Task<> switching = context->session().switchWorkspace(workspace);
+        co_await std::move(switching);
+    }
+    if (context)
+        context->router().setPendingWorkspace(std::nullopt);
+}
+
+} // namespace tolvane

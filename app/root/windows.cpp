@@ -1,0 +1,88 @@
+#include "app/root/windows.h"
+
+#include "app/design/appearance.h"
+#include "app/design/color.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/metrics.h"
+#include "app/design/text_size_root.h"
+#include "app/design/texts.h"
+#include "app/root/app_context.h"
+#include "app/root/root_view.h"
+
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+// The help window's size; it has no minimum.
+constexpr QSize helpWindowSize{980, 680};
+
+} // namespace
+
+MainWindow::MainWindow(AppContext &context, QWidget *parent)
+    : QMainWindow(parent), context_(context)
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("Tolvane"));
+    setMinimumSize(TLLayout::windowMinSize);
+    resize(TLLayout::windowDefaultSize);
+    AppContext *shared = &context_;
+    TLTextSizeRoot::install(this, [shared] { return new RootView(*shared); });
+}
+
+RootView *MainWindow::root() const
+{
+    return qobject_cast<RootView *>(TLTextSizeRoot::content(this));
+}
+
+void MainWindow::launch()
+{
+    if (launched_)
+        return;
+    launched_ = true;
+    tl::launch(this, context_.restore(), "session restore");
+    tl::launch(this, context_.checkForUpdates(), "update check");
+}
+
+void MainWindow::bringForward()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("help"));
+    setWindowTitle(appText("HelpWindow", "Tolvane Help"));
+    resize(helpWindowSize);
+    // Dark whatever the desktop's appearance.
+    TLAppearance::pinDark(this);
+    setAutoFillBackground(true);
+    TLTextSizeRoot::install(this, [] {
+        auto *content = new QWidget;
+        content->setObjectName(QStringLiteral("helpContent"));
+        auto *layout = new QVBoxLayout(content);
+        layout->setContentsMargins(TLLayout::pagePadding, TLLayout::pagePadding,
+            TLLayout::pagePadding, TLLayout::pagePadding);
+        layout->setSpacing(TLSpace::s8);
+        layout->addStretch(1);
+        auto *title = new TLLabel(appText("HelpWindow", "Tolvane Help"), TLFont::title());
+        title->setAlignment(Qt::AlignCenter);
+        layout->addWidget(title);
+        auto *detail = new TLLabel(appText("HelpWindow", "Help articles will be listed here."),
+            TLFont::body(), TL::textSecondary);
+        detail->setAlignment(Qt::AlignCenter);
+        layout->addWidget(detail);
+        layout->addStretch(1);
+        return content;
+    });
+}
+
+} // namespace tolvane

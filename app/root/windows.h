@@ -1,0 +1,41 @@
+#pragma once
+
+// The application's two windows: the main window ("main"), whose content is the window root, and
+// the help window ("help"), always dark. Both rebuild their content on a text-size change.
+
+#include <QtWidgets/QMainWindow>
+
+namespace tolvane {
+
+class AppContext;
+class RootView;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(AppContext &context, QWidget *parent = nullptr);
+
+    // The root now shown (it is made again on a text-size change).
+    RootView *root() const;
+
+    // Starts the two launch tasks, once: restoring the session and the day's update check. Each
+    // runs on its own; neither waits for the other.
+    void launch();
+
+    // Shows the window and brings it to the front (another start, a link, the tray).
+    void bringForward();
+
+private:
+    AppContext &context_;
+    bool launched_ = false;
+};
+
+class HelpWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit HelpWindow(QWidget *parent = nullptr);
+};
+
+} // namespace tolvane

@@ -1,0 +1,126 @@
+// Start-up: from building the application's objects to the first paint of the signed-in main
+// view, against the development service with a warm cache, beside showing an empty main window
+// in the same process. The ratio of the two is what start-up costs beyond the toolkit's own.
+
+#include "app/root/app_context.h"
+#include "app/root/main_view.h"
+#include "app/root/root_view.h"
+#include "app/root/windows.h"
+#include "core/session/token_store.h"
+#include "tools/dev-service/dev_service.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// Notes the first paint of a widget of one kind.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(const char *className) : className_(className) { }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->inherits(className_))
+            painted = true;
+        return false;
+    }
+
+private:
+    const char *className_;
+};
+
+void waitFor(const bool &flag)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!flag && clock.elapsed() < 30'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+struct Profile {
+    Profile()
+    {
+        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+        qputenv("XDG_CACHE_HOME", (dir.path() + "/cache").toUtf8());
+    }
+    QTemporaryDir dir;
+    tolvane::dev::DevService service{tolvane::dev::Options()};
+    QNetworkAccessManager network;
+};
+
+Profile &profile()
+{
+    static Profile shared;
+    return shared;
+}
+
+// One start: the context, the window, the launch tasks, until the main view has painted.
+void startOnce()
+{
+    Profile &p = profile();
+    tolvane::AppSetup setup;
+    setup.network = &p.network;
+    setup.tokens = std::make_shared<tolvane::InMemoryTokenStore>(QStringLiteral("dev-token"));
+    setup.baseURL = p.service.baseURL();
+    setup.signInWeb = p.service.baseURL();
+    tolvane::AppContext context(setup);
+    context.suite().setBoolean(QStringLiteral("onboarding.welcomeSeen"), true);
+    FirstPaint watch("tolvane::MainView");
+    qApp->installEventFilter(&watch);
+    {
+        tolvane::MainWindow window(context);
+        window.show();
+        window.launch();
+        waitFor(watch.painted);
+    }
+    qApp->removeEventFilter(&watch);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void startToFirstPaint(benchmark::State &state)
+{
+    startOnce(); // warms the cache: the user record and the inbox's first page
+    for (auto _ : state)
+        startOnce();
+}
+BENCHMARK(startToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void emptyWindowToFirstPaint(benchmark::State &state)
+{
+    for (auto _ : state) {
+        FirstPaint watch("QMainWindow");
+        qApp->installEventFilter(&watch);
+        {
+            QMainWindow window;
+            window.resize(1180, 760);
+            window.show();
+            waitFor(watch.painted);
+        }
+        qApp->removeEventFilter(&watch);
+    }
+}
+BENCHMARK(emptyWindowToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

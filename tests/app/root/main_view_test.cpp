@@ -1,0 +1,193 @@
+#include "app/root/main_view.h"
+#include "app/root/root_view.h"
+#include "core/services/checklist.h"
+#include "tests/app/root/root_fixture.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QDialog>
+
+namespace tolvane {
+namespace main_view_test {
+
+using test::FakeService;
+using Reply = FakeService::Reply;
+using namespace std::chrono_literals;
+
+class MainViewTest : public test::RootFixture {
+protected:
+    // Signed in, the root showing the main view of workspace 7.
+    MainView &signedIn(MainView::Options options, bool welcomeSeen = true)
+    {
+        makeContext(true, welcomeSeen);
+        makeRoot(options);
+        restore();
+        EXPECT_NE(root->mainView(), nullptr);
+        return *root->mainView();
+    }
+
+    // The moments (ms since `clock` started) at which the n-th request to `path` arrived,
+    // watched until `n` have or `timeoutMs` passed.
+    QList<qint64> arrivals(const QString &path, int n, int timeoutMs)
+    {
+        QList<qint64> times;
+        while (times.size() < n && clock.elapsed() < timeoutMs) {
+            QTest::qWait(2);
+            while (times.size() < count("GET", path))
+                times.append(clock.elapsed());
+        }
+        return times;
+    }
+
+    QElapsedTimer clock;
+};
+
+// The inbox's first page, a refresh at once, the get-started signals, then a refresh each
+// interval after the previous one ended.
+TEST_F(MainViewTest, StartsUpInOrderThenRefreshesAfterEachRefreshEnds)
+{
+    const std::chrono::milliseconds interval = 250ms;
+    const int changesDelay = 200;
+    service.route("GET", test::rootChangesPath,
+        Reply::data(R"({"cursor":"c2","tickets":[],"more":false,"pendingDrafts":0})")
+            .after(changesDelay));
+    clock.start();
+    MainView &main = signedIn({interval});
+    const QList<qint64> times = arrivals(test::rootChangesPath, 3, 5000);
+    ASSERT_EQ(times.size(), 3);
+
+    // The refresh's own time counts into the period: the next one starts an interval after the
+    // previous one ended, not an interval after it started.
+    for (int i = 1; i < times.size(); ++i)
+        EXPECT_GE(times[i] - times[i - 1], interval.count() + changesDelay - 10) << i;
+
+    QStringList order = sent().filter(QRegularExpression("tickets|changes|pending"));
+    order = order.mid(0, 7);
+    EXPECT_EQ(order,
+        (QStringList{"GET /api/v1/app/tickets", "GET /api/v1/changes",
+            "GET /api/v1/app/approvals/pending", "GET /api/v1/changes",
+            "GET /api/v1/app/approvals/pending", "GET /api/v1/changes",
+            "GET /api/v1/app/approvals/pending"}
+                .mid(0, order.size())));
+    // The get-started signals were read between the first refresh and the loop.
+    EXPECT_TRUE(root->stores()->onboarding().loaded());
+    EXPECT_TRUE(main.isRunning());
+    EXPECT_TRUE(snapshotWritten());
+
+    // Stopped, the loop asks nothing more.
+    main.stop();
+    const int before = count("GET", test::rootChangesPath);
+    QTest::qWait(interval.count() + changesDelay + 200);
+    EXPECT_LE(count("GET", test::rootChangesPath), before + 0);
+}
+
+// The loop runs its course per workspace: a switch ends the old one and starts the sequence over
+// with the new workspace's stores.
+TEST_F(MainViewTest, ASwitchStartsTheSequenceOverForTheNewWorkspace)
+{
+    signedIn({150ms});
+    ASSERT_TRUE(test::waitUntil([&] { return count("GET", test::rootChangesPath) >= 2; }));
+    const QPointer<MainView> old = root->mainView();
+    forget();
+    test::await(session().switchWorkspace(8));
+    ASSERT_TRUE(test::waitUntil([&] { return count("GET", test::rootChangesPath) >= 2; }));
+    EXPECT_TRUE(old.isNull());
+    // Every request since the switch was made for workspace 8, and the new sequence began
+    // with the inbox's first page.
+    const QStringList order = sent().filter(QRegularExpression("tickets|changes"));
+    EXPECT_EQ(order.value(0), "GET /api/v1/app/tickets");
+    for (const auto &request : service.requests()) {
+        if (request.path != test::rootMePath) {
+            EXPECT_EQ(request.header("x-workspace"), QByteArray("8")) << request.path.toStdString();
+        }
+    }
+}
+
+// Becoming active refreshes once more, independently of the loop; other states do nothing.
+TEST_F(MainViewTest, BecomingActiveRefreshesOnce)
+{
+    MainView &main = signedIn({1h});
+    ASSERT_TRUE(test::waitUntil([&] { return root->stores()->onboarding().loaded(); }));
+    QTest::qWait(50);
+    forget();
+    main.applicationStateChanged(Qt::ApplicationInactive);
+    main.applicationStateChanged(Qt::ApplicationHidden);
+    QTest::qWait(100);
+    EXPECT_TRUE(service.requests().isEmpty());
+    main.applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(test::waitUntil([&] { return count("GET", test::rootPendingPath) == 1; }));
+    EXPECT_EQ(sent(), (QStringList{"GET /api/v1/changes", "GET /api/v1/app/approvals/pending"}));
+}
+
+// The welcome sheet opens until it was finished once; then in no workspace again.
+TEST_F(MainViewTest, TheWelcomeSheetOpensUntilFinished)
+{
+    MainView &main = signedIn({1h}, false);
+    EXPECT_TRUE(router().showWelcome());
+    QDialog *sheet = main.welcomeSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+
+    // Closed without finishing: the flag goes back, and the next main view asks again.
+    sheet->reject();
+    EXPECT_FALSE(router().showWelcome());
+    QTest::qWait(20);
+    EXPECT_EQ(main.welcomeSheet(), nullptr);
+    test::await(session().switchWorkspace(8));
+    ASSERT_NE(root->mainView(), nullptr);
+    EXPECT_TRUE(router().showWelcome());
+    sheet = root->mainView()->welcomeSheet();
+    ASSERT_NE(sheet, nullptr);
+
+    // Finished: stored in the shared suite, and no other workspace opens it again.
+    auto *done = sheet->findChild<QAbstractButton *>("sheetDone");
+    ASSERT_NE(done, nullptr);
+    QTest::mouseClick(done, Qt::LeftButton);
+    EXPECT_FALSE(router().showWelcome());
+    EXPECT_EQ(context->suite().boolean("onboarding.welcomeSeen"), true);
+    test::await(session().switchWorkspace(7));
+    ASSERT_NE(root->mainView(), nullptr);
+    EXPECT_FALSE(router().showWelcome());
+    EXPECT_EQ(root->mainView()->welcomeSheet(), nullptr);
+}
+
+// The new-ticket sheet follows the router's flag both ways.
+TEST_F(MainViewTest, TheNewTicketSheetFollowsTheRouter)
+{
+    MainView &main = signedIn({1h});
+    EXPECT_EQ(main.newTicketSheet(), nullptr);
+    router().setShowNewTicket(true);
+    ASSERT_NE(main.newTicketSheet(), nullptr);
+    EXPECT_TRUE(main.newTicketSheet()->isVisible());
+    EXPECT_EQ(main.newTicketSheet()->windowModality(), Qt::WindowModal);
+
+    main.newTicketSheet()->reject();
+    EXPECT_FALSE(router().showNewTicket());
+    EXPECT_EQ(main.newTicketSheet(), nullptr);
+
+    router().setShowNewTicket(true);
+    const QPointer<QDialog> sheet = main.newTicketSheet();
+    ASSERT_FALSE(sheet.isNull());
+    router().setShowNewTicket(false);
+    QTest::qWait(20);
+    EXPECT_TRUE(sheet.isNull());
+}
+
+// The body is a place the split layout takes over.
+TEST_F(MainViewTest, TheBodyCanBeReplaced)
+{
+    MainView &main = signedIn({1h});
+    const QPointer<QWidget> placeholder = main.content();
+    ASSERT_FALSE(placeholder.isNull());
+    EXPECT_EQ(placeholder->objectName(), "mainContent");
+    auto *body = new QWidget;
+    main.setContent(body);
+    EXPECT_EQ(main.content(), body);
+    EXPECT_EQ(body->parentWidget(), &main);
+    EXPECT_TRUE(placeholder.isNull());
+}
+
+} // namespace main_view_test
+} // namespace tolvane

@@ -1,0 +1,135 @@
+#pragma once
+
+// What the root family's tests share: the application's context built against the fake service
+// in a temporary home, with a credential in memory, and the window root over it.
+
+#include "app/design/appearance.h"
+#include "app/root/app_context.h"
+#include "app/root/root_view.h"
+#include "app/shell/app_router.h"
+#include "app/shell/stores.h"
+#include "core/services/widget_snapshot.h"
+#include "core/session/session.h"
+#include "core/session/token_store.h"
+#include "tests/app/shell/shell_fixture.h"
+#include "tests/core/temp_home.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtNetwork/QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tolvane::test {
+
+inline const QString rootTicketsPath = QStringLiteral("/api/v1/app/tickets");
+inline const QString rootChangesPath = QStringLiteral("/api/v1/changes");
+inline const QString rootPendingPath = QStringLiteral("/api/v1/app/approvals/pending");
+inline const QString rootMePath = QStringLiteral("/api/v1/me");
+
+class RootFixture : public ::testing::Test {
+protected:
+    // The sign-in screen's introduction stands still: these tests are about the root.
+    RootFixture()
+    {
+        TLAppearance::setReduceMotion(true);
+        standardRoutes();
+    }
+    ~RootFixture() override
+    {
+        fresh();
+        TLAppearance::setReduceMotion(false);
+    }
+
+    // Drops the root and the context, and starts from a new home and an empty request log.
+    void fresh()
+    {
+        root.reset();
+        context.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        home.reset();
+        home = std::make_unique<TempHome>();
+        forget();
+    }
+
+    // Forgets the requests so far; the standard answers stay.
+    void forget()
+    {
+        service.clear();
+        standardRoutes();
+    }
+
+    // The service's answers for a member of workspaces 7 and 8 with an empty queue and inbox.
+    void standardRoutes()
+    {
+        using Reply = FakeService::Reply;
+        service.route("GET", rootMePath, Reply::data(fakeMember));
+        service.route("GET", rootTicketsPath,
+            Reply::json(R"({"data":[{"id":1,"subject":"Hello","status":"active"}],"page":1,)"
+                        R"("totalPages":1,"totalDocs":1})"));
+        service.route("GET", rootChangesPath,
+            Reply::data(R"({"cursor":"c2","tickets":[],"more":false,"pendingDrafts":0})"));
+        service.route("GET", rootPendingPath, Reply::data("[]"));
+        service.route("DELETE", "/api/v1/devices/me", Reply::data(R"({"ok":true})"));
+    }
+
+    // The context as the program builds it, with a credential when `signedIn`. The welcome sheet
+    // counts as finished unless `welcomeSeen` is false.
+    void makeContext(bool signedIn = true, bool welcomeSeen = true)
+    {
+        tokens = std::make_shared<InMemoryTokenStore>(
+            signedIn ? std::optional(QStringLiteral("device-token")) : std::nullopt);
+        AppSetup setup;
+        setup.network = &network;
+        setup.tokens = tokens;
+        setup.baseURL = service.baseURL();
+        setup.signInWeb = service.baseURL();
+        setup.manifestURL = service.baseURL().resolved(QUrl(QStringLiteral("/mac/latest.json")));
+        context = std::make_unique<AppContext>(setup);
+        context->suite().setBoolean(QStringLiteral("onboarding.welcomeSeen"), welcomeSeen);
+    }
+
+    void makeRoot(MainView::Options options = {})
+    {
+        root = std::make_unique<RootView>(*context, options);
+        root->resize(1180, 760);
+        root->show();
+    }
+
+    void restore() { await(context->restore()); }
+
+    Session &session() const { return context->session(); }
+    AppRouter &router() const { return context->router(); }
+
+    int count(const QString &method, const QString &path) const
+    {
+        int n = 0;
+        for (const auto &request : service.requests())
+            n += request.method == method && request.path == path;
+        return n;
+    }
+    QStringList sent() const
+    {
+        QStringList out;
+        for (const auto &request : service.requests())
+            out.append(request.method + u' ' + request.path);
+        return out;
+    }
+    bool snapshotWritten() const
+    {
+        return session()
+            .cache()
+            .read<WidgetSnapshot>(QString::fromLatin1(WidgetSnapshot::key))
+            .has_value();
+    }
+
+    std::unique_ptr<TempHome> home = std::make_unique<TempHome>();
+    FakeService service;
+    QNetworkAccessManager network;
+    std::shared_ptr<InMemoryTokenStore> tokens;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<RootView> root;
+};
+
+} // namespace tolvane::test
