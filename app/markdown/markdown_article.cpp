@@ -381,6 +381,8 @@ MarkdownArticle::MarkdownArticle(const QString &source, QWidget *parent)
         }
         stack->addWidget(widget);
     }
+    // Height given beyond the blocks' own stays below them, never between them.
+    stack->addStretch(1);
 }
 
 InlineLook MarkdownArticle::look(const QWidget *widget)

@@ -380,13 +380,13 @@ void DraftCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // The shadow: black at 55% spread over layers that widen and fade, moved down by the
-    // offset; the widget's edge clips what reaches past it.
+    // The shadow: black at 55% spread over layers that widen and fade, moved down into the room
+    // kept below the card, so that no layer reaches the widget's edge and shows a cut.
     constexpr int shadowLayers = 6;
+    const qreal shift = m.shadowOffset / 2.0;
     for (int i = shadowLayers; i >= 1; --i) {
-        const qreal spread = m.shadowRadius * i / qreal(2 * shadowLayers);
-        const QRectF layer
-            = card.translated(0, m.shadowOffset / 2.0).adjusted(-spread, -spread, spread, spread);
+        const qreal spread = m.haloReach * i / qreal(shadowLayers);
+        const QRectF layer = card.translated(0, shift).adjusted(-spread, -spread, spread, spread);
         painter.fillPath(tlRoundedRect(layer, m.radius + spread),
             QColor::fromRgbF(0, 0, 0, 0.55 / (shadowLayers * 2.5)));
     }

@@ -45,8 +45,10 @@ QStringList blockNames(const MarkdownArticle &article)
 {
     QStringList names;
     auto *layout = static_cast<QBoxLayout *>(article.layout());
-    for (int i = 0; i < layout->count(); ++i)
-        names.append(layout->itemAt(i)->widget()->objectName());
+    for (int i = 0; i < layout->count(); ++i) {
+        if (const QWidget *block = layout->itemAt(i)->widget())
+            names.append(block->objectName());
+    }
     return names;
 }
 

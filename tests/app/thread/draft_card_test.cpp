@@ -150,6 +150,7 @@ TEST_F(DraftCardTest, Screenshots)
         QStringLiteral("2h"), reply, DraftCard::Style::stage, false, {}, {}, {}));
     box->addWidget(new DraftCard(DraftSource::outsideAgent(std::nullopt), std::nullopt,
         QStringLiteral("Short answer."), DraftCard::Style::inline_, false, {}, {}, {}));
+    box->addStretch(1);
     page.resize(640, page.heightForWidth(640) > 0 ? page.heightForWidth(640) : 1200);
     test::saveScreenshots(page, QStringLiteral("draft-cards"));
 
