@@ -1,0 +1,81 @@
+#include "app/markdown/formatting_help.h"
+
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/texts.h"
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QGridLayout>
+
+namespace tolvane {
+
+namespace {
+
+const char *const helpContext = "FormattingHelp";
+
+} // namespace
+
+QList<FormattingHelp::Row> FormattingHelp::defaultRows()
+{
+    const auto meaning = [](const char *english) { return appText(helpContext, english); };
+    return {
+        {QStringLiteral("## Heading"),
+            meaning(QT_TRANSLATE_NOOP("FormattingHelp", "A section heading"))},
+        {QStringLiteral("**bold**"), meaning(QT_TRANSLATE_NOOP("FormattingHelp", "Bold text"))},
+        {QStringLiteral("*italic*"), meaning(QT_TRANSLATE_NOOP("FormattingHelp", "Italic text"))},
+        {QStringLiteral("- item"),
+            meaning(QT_TRANSLATE_NOOP("FormattingHelp", "A bulleted list, one item per line"))},
+        {QStringLiteral("1. step"),
+            meaning(QT_TRANSLATE_NOOP("FormattingHelp", "A numbered list of steps"))},
+        {QStringLiteral("[text](https://\u2026)"),
+            meaning(QT_TRANSLATE_NOOP("FormattingHelp", "A link"))},
+        {QStringLiteral("`code`"),
+            meaning(QT_TRANSLATE_NOOP("FormattingHelp", "An order number or code"))},
+        {QStringLiteral("> note"),
+            meaning(QT_TRANSLATE_NOOP("FormattingHelp", "A highlighted note"))},
+        {QStringLiteral("---"), meaning(QT_TRANSLATE_NOOP("FormattingHelp", "A dividing line"))},
+    };
+}
+
+FormattingHelp::FormattingHelp(QList<Row> rows, QWidget *parent)
+    : QWidget(parent), rows_(std::move(rows))
+{
+    setFixedWidth(340);
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(16, 16, 16, 16);
+    stack->setSpacing(10);
+
+    auto *title
+        = new TLLabel(appText(helpContext, QT_TRANSLATE_NOOP("FormattingHelp", "Formatting")),
+            TLFont::font(13, QFont::DemiBold), TL::textPrimary);
+    title->setObjectName(QStringLiteral("formattingTitle"));
+    stack->addWidget(title);
+
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(7);
+    for (int i = 0; i < rows_.size(); ++i) {
+        auto *syntax = new TLLabel(rows_[i].first,
+            TLFont::font(13, QFont::Normal, TLFont::Design::monospaced), TL::textPrimary);
+        syntax->setObjectName(QStringLiteral("formattingSyntax"));
+        auto *meaning = new TLLabel(rows_[i].second, TLFont::font(13), TL::textSecondary);
+        meaning->setObjectName(QStringLiteral("formattingMeaning"));
+        meaning->setWordWrap(true);
+        grid->addWidget(syntax, i, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        grid->addWidget(meaning, i, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    grid->setColumnStretch(1, 1);
+    stack->addLayout(grid);
+
+    auto *note = new TLLabel(appText(helpContext,
+                                 QT_TRANSLATE_NOOP("FormattingHelp",
+                                     "Leave an empty line between paragraphs. Use Preview to see "
+                                     "what customers will read.")),
+        TLFont::font(12.5), TL::textTertiary);
+    note->setObjectName(QStringLiteral("formattingNote"));
+    note->setWordWrap(true);
+    stack->addWidget(note);
+}
+
+} // namespace tolvane

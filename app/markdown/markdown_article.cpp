@@ -1,0 +1,420 @@
+#include "app/markdown/markdown_article.h"
+
+#include "app/design/appearance.h"
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "core/markdown/markdown_block.h"
+#include "core/services/format.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QBoxLayout>
+
+#include <algorithm>
+
+namespace tolvane {
+
+namespace {
+
+// Article metrics, in points.
+constexpr int articleBlockSpacing = 10;
+constexpr int articleHeadingTop = 6;
+constexpr int articleMarkerGap = 8;
+constexpr int articleQuoteInset = 12;
+constexpr int articleQuoteBar = 3;
+constexpr int articleCodePadding = 10;
+constexpr int articleRuleMargin = 4;
+constexpr int tableCellPaddingX = 10;
+constexpr int tableCellPaddingY = 7;
+
+QFont articleBodyFont()
+{
+    return TLFont::font(13.5);
+}
+
+QFont articleHeadingFont(int level)
+{
+    const qreal size = level == 1 ? 20 : level == 2 ? 16.5 : 14.5;
+    return TLFont::font(size, QFont::DemiBold);
+}
+
+// A block drawn behind its content: the code block's well, the quote's bar, the rule.
+class ArticleDecor : public QWidget {
+public:
+    enum class Kind { code, quote, rule };
+
+    explicit ArticleDecor(Kind kind, QWidget *parent = nullptr) : QWidget(parent), kind_(kind)
+    {
+        if (kind == Kind::rule)
+            setFixedHeight(1 + 2 * articleRuleMargin);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        switch (kind_) {
+        case Kind::code:
+            painter.fillPath(tlRoundedRect(rect(), TLRadius::r8), TL::well.resolve(this));
+            break;
+        case Kind::quote:
+            painter.fillRect(QRectF(0, 0, articleQuoteBar, height()), TL::hairline.resolve(this));
+            break;
+        case Kind::rule:
+            painter.fillRect(QRectF(0, articleRuleMargin, width(), 1), TL::hairline.resolve(this));
+            break;
+        }
+    }
+
+private:
+    Kind kind_;
+};
+
+} // namespace
+
+// ---- MarkdownText ------------------------------------------------------------------------------
+
+MarkdownText::MarkdownText(
+    const QString &source, Mode mode, const QFont &font, const TLColor &color, QWidget *parent)
+    : QLabel(parent), source_(source), mode_(mode), color_(color)
+{
+    if (mode == Mode::inlineMarkup)
+        runs_ = readInline(source);
+    setFont(font);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setOpenExternalLinks(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    if (runs_) {
+        // Rich text written only by inlineHtml, which escapes every run.
+        setTextFormat(Qt::RichText);
+    } else {
+        setTextFormat(Qt::PlainText);
+        setText(source_);
+    }
+    connect(this, &QLabel::linkActivated, this, [this](const QString &href) {
+        if (const auto url = ExternalLink::web(href))
+            emit webLinkActivated(*url);
+    });
+    connect(&TLAppearance::instance(), &TLAppearance::schemeChanged, this, [this] { sync(); });
+    sync();
+}
+
+QString MarkdownText::shownText() const
+{
+    if (!runs_)
+        return source_;
+    QString text;
+    for (const InlineRun &run : *runs_)
+        text += run.text;
+    return text;
+}
+
+QSize MarkdownText::minimumSizeHint() const
+{
+    const QSize hint = QLabel::minimumSizeHint();
+    return QSize(std::min(hint.width(), fontMetrics().averageCharWidth() * 6), hint.height());
+}
+
+bool MarkdownText::event(QEvent *event)
+{
+    const bool handled = QLabel::event(event);
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::ParentChange:
+    case QEvent::PaletteChange:
+        sync();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void MarkdownText::sync()
+{
+    const QColor color = color_.resolve(this);
+    if (palette().color(QPalette::WindowText) != color) {
+        QPalette own;
+        own.setColor(QPalette::WindowText, color);
+        setPalette(own);
+    }
+    if (runs_) {
+        const QString html = inlineHtml(*runs_, MarkdownArticle::look(this));
+        if (html != text())
+            setText(html);
+    }
+}
+
+// ---- MarkdownTable -----------------------------------------------------------------------------
+
+MarkdownTable::MarkdownTable(
+    const QStringList &header, const QList<QStringList> &rows, QWidget *parent)
+    : QWidget(parent), columns_(columnCount(header, rows))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    QList<QStringList> all{header};
+    all.append(rows);
+    for (qsizetype r = 0; r < all.size(); ++r) {
+        const bool isHeader = r == 0;
+        QList<MarkdownText *> line;
+        for (int c = 0; c < columns_; ++c) {
+            const QString text = all[r].value(c);
+            auto *cell = new MarkdownText(text, MarkdownText::Mode::inlineMarkup,
+                TLFont::font(12.5, isHeader ? QFont::DemiBold : QFont::Normal),
+                isHeader ? TL::textPrimary : TL::textBody, this);
+            cell->setObjectName(QStringLiteral("tableCell"));
+            connect(cell, &MarkdownText::webLinkActivated, this, &MarkdownTable::webLinkActivated);
+            line.append(cell);
+        }
+        cells_.append(line);
+    }
+}
+
+int MarkdownTable::columnCount(const QStringList &header, const QList<QStringList> &rows)
+{
+    qsizetype longest = 0;
+    for (const QStringList &row : rows)
+        longest = std::max(longest, row.size());
+    return static_cast<int>(std::max(header.size(), longest));
+}
+
+namespace {
+
+// The widths of `columns` cells sharing `width` with a 1-point line between neighbours.
+QList<int> tableColumnWidths(int width, int columns)
+{
+    QList<int> widths;
+    if (columns <= 0)
+        return widths;
+    const int free = std::max(0, width - (columns - 1));
+    for (int c = 0; c < columns; ++c)
+        widths.append(free / columns + (c < free % columns ? 1 : 0));
+    return widths;
+}
+
+} // namespace
+
+QList<int> MarkdownTable::rowHeights(int width) const
+{
+    const QList<int> widths = tableColumnWidths(width, columns_);
+    QList<int> heights;
+    for (const QList<MarkdownText *> &line : cells_) {
+        int tallest = 0;
+        for (int c = 0; c < line.size(); ++c) {
+            const int textWidth = std::max(1, widths[c] - 2 * tableCellPaddingX);
+            tallest = std::max(tallest, line[c]->heightForWidth(textWidth));
+        }
+        heights.append(tallest + 2 * tableCellPaddingY);
+    }
+    return heights;
+}
+
+int MarkdownTable::heightForWidth(int width) const
+{
+    if (columns_ == 0)
+        return 0;
+    int total = 0;
+    for (int h : rowHeights(width))
+        total += h;
+    return total + static_cast<int>(cells_.size()) - 1; // a line above every data row
+}
+
+QSize MarkdownTable::sizeHint() const
+{
+    int width = 0;
+    for (const QList<MarkdownText *> &line : cells_) {
+        int lineWidth = std::max(0, columns_ - 1);
+        for (MarkdownText *cell : line)
+            lineWidth += cell->sizeHint().width() + 2 * tableCellPaddingX;
+        width = std::max(width, lineWidth);
+    }
+    return QSize(width, heightForWidth(width));
+}
+
+QSize MarkdownTable::minimumSizeHint() const
+{
+    const int narrow = columns_ * (2 * tableCellPaddingX + 8) + std::max(0, columns_ - 1);
+    return QSize(narrow, heightForWidth(narrow));
+}
+
+void MarkdownTable::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeCells();
+}
+
+void MarkdownTable::placeCells()
+{
+    const QList<int> widths = tableColumnWidths(width(), columns_);
+    const QList<int> heights = rowHeights(width());
+    int y = 0;
+    for (qsizetype r = 0; r < cells_.size(); ++r) {
+        if (r > 0)
+            y += 1;
+        int x = 0;
+        for (int c = 0; c < columns_; ++c) {
+            if (c > 0)
+                x += 1;
+            cells_[r][c]->setGeometry(x + tableCellPaddingX, y + tableCellPaddingY,
+                std::max(1, widths[c] - 2 * tableCellPaddingX), heights[r] - 2 * tableCellPaddingY);
+            x += widths[c];
+        }
+        y += heights[r];
+    }
+}
+
+void MarkdownTable::paintEvent(QPaintEvent *)
+{
+    if (columns_ == 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = tlRoundedRect(rect(), TLRadius::r8);
+    painter.setClipPath(shape);
+    const QColor line = TL::hairline.resolve(this);
+    const QList<int> widths = tableColumnWidths(width(), columns_);
+    const QList<int> heights = rowHeights(width());
+    int y = 0;
+    for (qsizetype r = 0; r < heights.size(); ++r) {
+        if (r == 0)
+            painter.fillRect(QRect(0, 0, width(), heights[0]), TL::well.resolve(this));
+        else
+            painter.fillRect(QRect(0, y++, width(), 1), line);
+        int x = 0;
+        for (int c = 0; c < columns_; ++c) {
+            if (c > 0)
+                painter.fillRect(QRect(x++, y, 1, heights[r]), line);
+            x += widths[c];
+        }
+        y += heights[r];
+    }
+    painter.setClipping(false);
+    // The border inside the edge.
+    QPen pen(line, 1);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(tlRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), TLRadius::r8));
+}
+
+// ---- MarkdownArticle ---------------------------------------------------------------------------
+
+MarkdownArticle::MarkdownArticle(const QString &source, QWidget *parent)
+    : QWidget(parent),
+      source_(source),
+      linkHandler_([](const QUrl &url) { QDesktopServices::openUrl(url); })
+{
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(articleBlockSpacing);
+    const auto text = [this](const QString &blockText, MarkdownText::Mode mode, const QFont &font,
+                          const TLColor &color) {
+        auto *label = new MarkdownText(blockText, mode, font, color);
+        connect(label, &MarkdownText::webLinkActivated, this, &MarkdownArticle::open);
+        return label;
+    };
+    const auto listRow = [&](const QString &marker, const QString &body) {
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("listItem"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(articleMarkerGap);
+        auto *mark = new TLLabel(marker, articleBodyFont(), TL::textTertiary);
+        mark->setObjectName(QStringLiteral("listMarker"));
+        line->addWidget(mark, 0, Qt::AlignTop);
+        line->addWidget(
+            text(body, MarkdownText::Mode::inlineMarkup, articleBodyFont(), TL::textBody), 1);
+        return row;
+    };
+    for (const MarkdownBlock &block : MarkdownBlock::parse(source)) {
+        QWidget *widget = nullptr;
+        if (const auto *heading = std::get_if<MarkdownBlock::Heading>(&block.value)) {
+            widget = new QWidget;
+            auto *box = new QVBoxLayout(widget);
+            box->setContentsMargins(0, articleHeadingTop, 0, 0);
+            box->addWidget(text(heading->text, MarkdownText::Mode::inlineMarkup,
+                articleHeadingFont(heading->level), TL::textPrimary));
+            widget->setObjectName(QStringLiteral("heading"));
+        } else if (const auto *paragraph = std::get_if<MarkdownBlock::Paragraph>(&block.value)) {
+            widget = text(
+                paragraph->text, MarkdownText::Mode::inlineMarkup, articleBodyFont(), TL::textBody);
+            widget->setObjectName(QStringLiteral("paragraph"));
+        } else if (const auto *bullet = std::get_if<MarkdownBlock::Bullet>(&block.value)) {
+            widget = listRow(QStringLiteral("\u2022"), bullet->text);
+        } else if (const auto *numbered = std::get_if<MarkdownBlock::Numbered>(&block.value)) {
+            widget = listRow(QString::number(numbered->number) + u'.', numbered->text);
+        } else if (const auto *quote = std::get_if<MarkdownBlock::Quote>(&block.value)) {
+            widget = new ArticleDecor(ArticleDecor::Kind::quote);
+            auto *box = new QVBoxLayout(widget);
+            box->setContentsMargins(articleQuoteInset, 0, 0, 0);
+            QFont italic = articleBodyFont();
+            italic.setItalic(true);
+            box->addWidget(
+                text(quote->text, MarkdownText::Mode::inlineMarkup, italic, TL::textSecondary));
+            widget->setObjectName(QStringLiteral("quote"));
+        } else if (const auto *code = std::get_if<MarkdownBlock::Code>(&block.value)) {
+            widget = new ArticleDecor(ArticleDecor::Kind::code);
+            auto *box = new QVBoxLayout(widget);
+            box->setContentsMargins(
+                articleCodePadding, articleCodePadding, articleCodePadding, articleCodePadding);
+            box->addWidget(text(code->text, MarkdownText::Mode::verbatim,
+                TLFont::font(13.5, QFont::Normal, TLFont::Design::monospaced), TL::textBody));
+            widget->setObjectName(QStringLiteral("code"));
+        } else if (const auto *table = std::get_if<MarkdownBlock::Table>(&block.value)) {
+            auto *view = new MarkdownTable(table->header, table->rows);
+            connect(view, &MarkdownTable::webLinkActivated, this, &MarkdownArticle::open);
+            widget = view;
+            widget->setObjectName(QStringLiteral("table"));
+        } else {
+            widget = new ArticleDecor(ArticleDecor::Kind::rule);
+            widget->setObjectName(QStringLiteral("rule"));
+        }
+        stack->addWidget(widget);
+    }
+    // Height given beyond the blocks' own stays below them, never between them.
+    stack->addStretch(1);
+}
+
+InlineLook MarkdownArticle::look(const QWidget *widget)
+{
+    return {TL::accentText.resolve(widget), TL::well.resolve(widget),
+        TLFont::font(13, QFont::Normal, TLFont::Design::monospaced).family()};
+}
+
+QString MarkdownArticle::inlineText(const QString &text, const QWidget *widget)
+{
+    if (const auto runs = readInline(text))
+        return inlineHtml(*runs, look(widget));
+    return text.toHtmlEscaped();
+}
+
+int MarkdownArticle::heightForWidth(int width) const
+{
+    if (layout()->hasHeightForWidth())
+        return layout()->totalHeightForWidth(width);
+    return layout()->totalSizeHint().height();
+}
+
+void MarkdownArticle::setLinkHandler(std::function<void(const QUrl &)> handler)
+{
+    linkHandler_ = std::move(handler);
+}
+
+void MarkdownArticle::open(const QUrl &url)
+{
+    // Checked again here: a handler only ever sees a web address.
+    if (linkHandler_ && ExternalLink::web(url.toString()))
+        linkHandler_(url);
+}
+
+} // namespace tolvane

@@ -1,0 +1,122 @@
+#pragma once
+
+// Drawing texts of the article markdown subset: `MarkdownArticle` places one widget per block of
+// `MarkdownBlock::parse`, `MarkdownTable` draws a table block, and `MarkdownText` is the text of
+// one block. Every text wraps at the width it is given and takes the height of all its lines
+// (height-for-width), so a scroll area around an article never cuts a line. Each block's text
+// can be selected and copied.
+//
+// Links open only when they are http or https addresses; the article hands them to its link
+// handler, by default the desktop's browser. Nothing else in a text can act: every run is escaped
+// (inline_markdown.h), and the rich text holds no images or other resources to load.
+
+#include "app/design/color.h"
+#include "app/markdown/inline_markdown.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class QUrl;
+
+namespace tolvane {
+
+// One block's text. `inline` texts are read by `readInline` (plain when it fails); `verbatim`
+// texts (code blocks) show every character as typed.
+class MarkdownText : public QLabel {
+    Q_OBJECT
+public:
+    enum class Mode { inlineMarkup, verbatim };
+
+    MarkdownText(const QString &source, Mode mode, const QFont &font, const TLColor &color,
+        QWidget *parent = nullptr);
+
+    const QString &source() const { return source_; }
+    // The runs drawn; none for verbatim text and text the reader refused.
+    const std::optional<QList<InlineRun>> &runs() const { return runs_; }
+    // What a reader sees and copies: the text without markup.
+    QString shownText() const;
+
+    // Never asks for more width than one short word: a long word wraps in its label's width
+    // instead of widening the card or pane around it.
+    QSize minimumSizeHint() const override;
+
+signals:
+    // A web address was activated (anything else never reaches here).
+    void webLinkActivated(const QUrl &url);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void sync();
+
+    QString source_;
+    Mode mode_;
+    TLColor color_;
+    std::optional<QList<InlineRun>> runs_;
+    QColor shownColor_;
+};
+
+class MarkdownTable : public QWidget {
+    Q_OBJECT
+public:
+    // Cells read their inline markup like every other block's text.
+    MarkdownTable(
+        const QStringList &header, const QList<QStringList> &rows, QWidget *parent = nullptr);
+
+    // The larger of the header's cells and the longest data row's; 0 without data rows.
+    static int columnCount(const QStringList &header, const QList<QStringList> &rows);
+    int columnCount() const { return columns_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void webLinkActivated(const QUrl &url);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Row tops and heights at `width`; applied to the cells when `place`.
+    QList<int> rowHeights(int width) const;
+    void placeCells();
+
+    int columns_ = 0;
+    QList<QList<MarkdownText *>> cells_; // the header row first
+};
+
+class MarkdownArticle : public QWidget {
+    Q_OBJECT
+public:
+    explicit MarkdownArticle(const QString &source, QWidget *parent = nullptr);
+
+    const QString &source() const { return source_; }
+
+    // The inline markup of one text as rich text for `widget`'s scheme; the text as typed,
+    // escaped, when the reader refuses it.
+    static QString inlineText(const QString &text, const QWidget *widget);
+    // How inline runs look in `widget`'s scheme.
+    static InlineLook look(const QWidget *widget);
+
+    // What a web link does; by default it opens in the desktop's browser. Only http and https
+    // addresses reach it.
+    void setLinkHandler(std::function<void(const QUrl &)> handler);
+
+    // An article without blocks takes no height.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+private:
+    void open(const QUrl &url);
+
+    QString source_;
+    std::function<void(const QUrl &)> linkHandler_;
+};
+
+} // namespace tolvane

@@ -1,0 +1,315 @@
+#include "app/thread/composer.h"
+
+#include "app/design/button.h"
+#include "app/design/fit.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/painting.h"
+#include "app/design/texts.h"
+#include "core/stores/thread_store.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
+#include <QtGui/QPainter>
+#include <QtWidgets/QBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+const char *const composerContext = "Composer";
+
+QString composerText(const char *english)
+{
+    return appText(composerContext, english);
+}
+
+bool composerIsReturn(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// The send button: "Send" and its key hint on the pressed control fill, faint while it cannot
+// send.
+class ComposerSendButton : public QPushButton {
+public:
+    ComposerSendButton()
+    {
+        setObjectName(QStringLiteral("sendButton"));
+        setCursor(Qt::PointingHandCursor);
+        setAutoDefault(false);
+    }
+
+    static QFont titleFont() { return TLFont::font(13, QFont::DemiBold); }
+    static QFont hintFont() { return TLFont::font(12, QFont::Normal, TLFont::Design::monospaced); }
+    static QString title() { return composerText(QT_TRANSLATE_NOOP("Composer", "Send")); }
+    static QString hint() { return KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_Return)); }
+
+    QSize sizeHint() const override
+    {
+        return QSize(
+            12 + tlTextWidth(titleFont(), title()) + 6 + tlTextWidth(hintFont(), hint()) + 12, 28);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const bool live = isEnabled();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        tlOutlined(painter, rect(), 8, TL::controlFillPressed.resolve(this, live ? 1.0 : 0.5),
+            TL::hairline.resolve(this));
+        const QColor ink = (live ? TL::textPrimary : TL::textFaint).resolve(this);
+        const QRect inner = rect().adjusted(12, 0, -12, 0);
+        painter.setPen(ink);
+        painter.setFont(titleFont());
+        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, title());
+        QColor faded = ink;
+        faded.setAlphaF(ink.alphaF() * 0.75);
+        painter.setPen(faded);
+        painter.setFont(hintFont());
+        painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, hint());
+    }
+};
+
+// A small turning arc while a send is under way.
+class ComposerSpinner : public QWidget {
+public:
+    ComposerSpinner()
+    {
+        setObjectName(QStringLiteral("sendProgress"));
+        setFixedSize(14, 14);
+        timer_.setInterval(33);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            angle_ = (angle_ + 12) % 360;
+            update();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent *) override { timer_.start(); }
+    void hideEvent(QHideEvent *) override { timer_.stop(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(TL::textTertiary.resolve(this), 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(rect()).adjusted(1, 1, -1, -1), -angle_ * 16, 270 * 16);
+    }
+
+private:
+    QTimer timer_;
+    int angle_ = 0;
+};
+
+} // namespace
+
+// ---- ComposerField -----------------------------------------------------------------------------
+
+ComposerField::ComposerField(QWidget *parent) : GrowingTextEdit(2, 8, TLFont::font(13), parent)
+{
+    setObjectName(QStringLiteral("replyField"));
+    setPlaceholderText(composerText(QT_TRANSLATE_NOOP("Composer", "Write a reply\u2026")));
+}
+
+bool ComposerField::event(QEvent *event)
+{
+    // The field keeps Ctrl+Return for itself while it has focus; see the keyboard map in
+    // draft_card.cpp.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (composerIsReturn(key)) {
+            event->accept();
+            return true;
+        }
+    }
+    return GrowingTextEdit::event(event);
+}
+
+void ComposerField::keyPressEvent(QKeyEvent *event)
+{
+    if (!composerIsReturn(event)) {
+        GrowingTextEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->modifiers() & Qt::ShiftModifier)
+        return;
+    emit submitted();
+}
+
+// ---- Composer ----------------------------------------------------------------------------------
+
+Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store_(store)
+{
+    setObjectName(QStringLiteral("composer"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(28, 10, 28, 18);
+    box_ = new QWidget;
+    box_->setObjectName(QStringLiteral("composerBox"));
+    outer->addWidget(box_);
+    auto *stack = new QVBoxLayout(box_);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    field_ = new ComposerField;
+    auto *fieldBox = new QVBoxLayout;
+    fieldBox->setContentsMargins(14, 12, 14, 4);
+    fieldBox->addWidget(field_);
+    stack->addLayout(fieldBox);
+
+    actions_ = new TLFit;
+    actions_->setObjectName(QStringLiteral("composerActions"));
+    const auto caption = [] {
+        auto *label
+            = new TLLabel(composerText(QT_TRANSLATE_NOOP("Composer", "Replying to the customer")),
+                TLFont::font(12.5), TL::textTertiary);
+        label->setObjectName(QStringLiteral("composerCaption"));
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        return label;
+    };
+    const auto ask = [this] {
+        auto *button
+            = new TLButton(composerText(QT_TRANSLATE_NOOP("Composer", "Ask for contact details")),
+                {TLButtonStyle::Kind::ghost, TLButtonStyle::Size::regular});
+        button->setObjectName(QStringLiteral("askContactButton"));
+        button->setToolTip(composerText(
+            QT_TRANSLATE_NOOP("Composer", "Email the customer asking for their contact details")));
+        button->setAutoDefault(false);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(button, &QPushButton::clicked, this, &Composer::askForContact);
+        return button;
+    };
+    const auto cluster = [this] {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        auto *spinner = new ComposerSpinner;
+        spinner->setVisible(false);
+        spinners_.append(spinner);
+        auto *sendButton = new ComposerSendButton;
+        sendButtons_.append(sendButton);
+        connect(sendButton, &QPushButton::clicked, this, &Composer::send);
+        row->addWidget(spinner, 0, Qt::AlignVCenter);
+        row->addWidget(sendButton, 0, Qt::AlignVCenter);
+        return row;
+    };
+    const auto padded = [](QLayout *layout) {
+        layout->setContentsMargins(10, 2, 10, 8);
+        return layout;
+    };
+    {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(caption(), 0, Qt::AlignVCenter);
+        row->addWidget(ask(), 0, Qt::AlignVCenter);
+        row->addSpacing(8);
+        row->addStretch(1);
+        row->addLayout(cluster());
+        auto *holder = new QWidget;
+        holder->setLayout(padded(row));
+        actions_->addCandidate(holder);
+    }
+    {
+        auto *column = new QVBoxLayout;
+        column->setSpacing(6);
+        column->addWidget(caption(), 0, Qt::AlignLeft);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(ask(), 0, Qt::AlignVCenter);
+        row->addSpacing(8);
+        row->addStretch(1);
+        row->addLayout(cluster());
+        column->addLayout(row);
+        auto *holder = new QWidget;
+        holder->setLayout(padded(column));
+        actions_->addCandidate(holder);
+    }
+    {
+        auto *column = new QVBoxLayout;
+        column->setSpacing(6);
+        column->addWidget(caption(), 0, Qt::AlignLeft);
+        column->addWidget(ask(), 0, Qt::AlignLeft);
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addLayout(cluster());
+        column->addLayout(row);
+        auto *holder = new QWidget;
+        holder->setLayout(padded(column));
+        actions_->addCandidate(holder);
+    }
+    stack->addWidget(actions_);
+
+    connect(field_, &ComposerField::submitted, this, &Composer::send);
+    connect(field_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!syncing_ && store_)
+            store_->setDraft(field_->toPlainText());
+        sync();
+    });
+    if (store_) {
+        connect(store_, &ThreadStore::draftChanged, this, &Composer::sync);
+        connect(store_, &ThreadStore::isSendingChanged, this, &Composer::sync);
+        field_->setPlainText(store_->draft());
+    }
+    sync();
+}
+
+bool Composer::canSend() const
+{
+    return store_ && !store_->draft().trimmed().isEmpty() && !store_->isSending();
+}
+
+int Composer::arrangement() const
+{
+    return actions_->currentIndex();
+}
+
+void Composer::sync()
+{
+    if (store_ && field_->toPlainText() != store_->draft()) {
+        syncing_ = true;
+        field_->setPlainText(store_->draft());
+        field_->moveCursor(QTextCursor::End);
+        syncing_ = false;
+    }
+    const bool live = canSend();
+    const bool sending = store_ && store_->isSending();
+    for (QWidget *button : sendButtons_)
+        button->setEnabled(live);
+    for (QWidget *spinner : spinners_)
+        spinner->setVisible(sending);
+}
+
+void Composer::send()
+{
+    // No test of canSend here: the store refuses an empty reply or a second send itself.
+    tl::launch(this, sendReply(store_), "reply send");
+}
+
+QCoro::Task<> Composer::sendReply(QPointer<ThreadStore> store)
+{
+    if (store)
+        co_await store->send();
+}
+
+void Composer::askForContact()
+{
+    if (store_)
+        tl::launch(this, store_->requestContact(), "contact request");
+}
+
+void Composer::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    tlOutlined(
+        painter, box_->geometry(), 12, TL::well.resolve(this), TL::hairlineStrong.resolve(this));
+}
+
+} // namespace tolvane

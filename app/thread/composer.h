@@ -1,0 +1,64 @@
+#pragma once
+
+// The reply box at the foot of a conversation. The text lives in the thread's store (`draft`),
+// so it stays while the store lives; sending and asking for contact details are the store's work.
+// Return sends (the store refuses an empty reply or a second send), Shift+Return does nothing,
+// Ctrl+Return sends as well; the action row takes the first of three arrangements that fits.
+
+#include "app/thread/text_field.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <qcoro/qcorotask.h>
+
+namespace tolvane {
+
+class TLFit;
+class ThreadStore;
+
+// The reply field: Return submits, Shift+Return is swallowed, and Ctrl+Return is taken before
+// the window's shortcuts see it (a pending draft's Ctrl+Return approves everywhere else).
+class ComposerField : public GrowingTextEdit {
+    Q_OBJECT
+public:
+    explicit ComposerField(QWidget *parent = nullptr);
+
+signals:
+    void submitted();
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+class Composer : public QWidget {
+    Q_OBJECT
+public:
+    explicit Composer(ThreadStore *store, QWidget *parent = nullptr);
+
+    // Something to send once trimmed, and no send under way.
+    bool canSend() const;
+    ComposerField *field() const { return field_; }
+    // Which arrangement of the action row shows: 0 one row, 1 caption above a row, 2 all stacked.
+    int arrangement() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void sync();
+    void send();
+    void askForContact();
+    static QCoro::Task<> sendReply(QPointer<ThreadStore> store);
+
+    QPointer<ThreadStore> store_;
+    QWidget *box_;
+    ComposerField *field_;
+    TLFit *actions_;
+    QList<QWidget *> sendButtons_;
+    QList<QWidget *> spinners_;
+    bool syncing_ = false;
+};
+
+} // namespace tolvane

@@ -1,0 +1,414 @@
+#include "app/thread/draft_card.h"
+
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/fit.h"
+#include "app/design/font.h"
+#include "app/design/icon.h"
+#include "app/design/label.h"
+#include "app/design/painting.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "app/markdown/markdown_article.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QKeySequence>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
+
+#include <algorithm>
+
+namespace tolvane {
+
+namespace {
+
+const char *const cardContext = "DraftCard";
+
+constexpr int badgeHeight = 20;
+constexpr int badgePadding = 8;
+constexpr int badgeSpacing = 5;
+constexpr int cardSourceBar = 4;
+
+QFont badgeFont()
+{
+    return TLFont::font(12, QFont::DemiBold);
+}
+
+QString cardText(const char *english)
+{
+    return appText(cardContext, english);
+}
+
+// Every card that binds its shortcuts, in the order they were made.
+QList<QPointer<DraftCard>> &shortcutCards()
+{
+    static QList<QPointer<DraftCard>> cards;
+    return cards;
+}
+
+} // namespace
+
+struct DraftCard::Metrics {
+    int paddingY;
+    int paddingLeading;
+    int paddingTrailing;
+    qreal radius;
+    qreal haloRadius;
+    int haloReach;
+    int shadowRadius;
+    int shadowOffset;
+    int headerGap;
+    bool divider;
+    int buttonsGap;
+    int buttonSpacing;
+    TLButtonStyle::Size buttonSize;
+};
+
+const DraftCard::Metrics &DraftCard::metrics(Style style)
+{
+    static const Metrics inlineMetrics{
+        14, 20, 16, 14, 18, 4, 18, 12, 10, false, 12, 8, TLButtonStyle::Size::regular};
+    static const Metrics stageMetrics{
+        18, 24, 20, 16, 22, 6, 30, 20, 12, true, 0, 10, TLButtonStyle::Size::large};
+    return style == Style::stage ? stageMetrics : inlineMetrics;
+}
+
+DraftSourceColors DraftSourceColors::of(const DraftSource &source)
+{
+    if (source.isOutsideAgent())
+        return {TL::warning, TL::warningText};
+    return {TL::accent, TL::accentText};
+}
+
+// ---- DraftSourceBadge --------------------------------------------------------------------------
+
+DraftSourceBadge::DraftSourceBadge(const DraftSource &source, QWidget *parent)
+    : QWidget(parent), source_(source)
+{
+    setObjectName(QStringLiteral("draftSourceBadge"));
+    setAccessibleName(title());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QString DraftSourceBadge::title() const
+{
+    return source_.isOutsideAgent()
+        ? cardText(QT_TRANSLATE_NOOP("DraftCard", "Outside agent \u00B7 bounty"))
+        : cardText(QT_TRANSLATE_NOOP("DraftCard", "KELO \u00B7 your AI"));
+}
+
+TLSymbol DraftSourceBadge::symbol() const
+{
+    return source_.isOutsideAgent() ? "person.badge.clock"_sym : "sparkles"_sym;
+}
+
+QSize DraftSourceBadge::sizeHint() const
+{
+    return QSize(badgePadding + TLIcon::side(10.5) + badgeSpacing
+            + tlTextWidth(badgeFont(), title()) + badgePadding,
+        badgeHeight);
+}
+
+void DraftSourceBadge::paintEvent(QPaintEvent *)
+{
+    const DraftSourceColors colors = DraftSourceColors::of(source_);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0, (height() - badgeHeight) / 2.0, width(), badgeHeight);
+    tlOutlined(
+        painter, box, tlCapsule, colors.hue.resolve(this, 0.14), colors.hue.resolve(this, 0.35));
+    const QColor ink = colors.text.resolve(this);
+    const int side = TLIcon::side(10.5);
+    TLIcon::paint(painter, QRectF(badgePadding, box.center().y() - side / 2.0, side, side),
+        symbol(), ink, TLIcon::Weight::bold);
+    painter.setFont(badgeFont());
+    painter.setPen(ink);
+    painter.drawText(box.adjusted(badgePadding + side + badgeSpacing, 0, -badgePadding + 1, 0),
+        Qt::AlignLeft | Qt::AlignVCenter, title());
+}
+
+// ---- DraftCard ---------------------------------------------------------------------------------
+
+DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &timeText,
+    const QString &text, Style style, bool bindsShortcuts, std::function<void()> onApprove,
+    std::function<void()> onEdit, std::function<void()> onReject, QWidget *parent)
+    : QWidget(parent),
+      source_(source),
+      style_(style),
+      bindsShortcuts_(bindsShortcuts),
+      onApprove_(std::move(onApprove)),
+      onEdit_(std::move(onEdit)),
+      onReject_(std::move(onReject))
+{
+    setObjectName(QStringLiteral("draftCard"));
+    setAccessibleName(source.isOutsideAgent()
+            ? cardText(QT_TRANSLATE_NOOP("DraftCard", "Draft reply by an outside agent"))
+            : cardText(QT_TRANSLATE_NOOP("DraftCard", "Draft reply by KELO")));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+
+    const Metrics &m = metrics(style);
+    const DraftSourceColors colors = DraftSourceColors::of(source);
+    auto *content = new QVBoxLayout(this);
+    // Room for the halo on every side and for part of the shadow below, then the padding.
+    const int reach = m.haloReach;
+    content->setContentsMargins(reach + m.paddingLeading, reach + m.paddingY,
+        reach + m.paddingTrailing, reach + m.shadowOffset / 2 + m.paddingY);
+    content->setSpacing(0);
+
+    // The header block.
+    auto *header = new QVBoxLayout;
+    header->setSpacing(6);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(new PromptLabel(QStringLiteral("DRAFT"), colors.text, false));
+    row->addWidget(new DraftSourceBadge(source));
+    if (const auto wallet = source.shortWallet()) {
+        auto *label = new TLLabel(
+            *wallet, TLFont::font(12, QFont::Normal, TLFont::Design::monospaced), TL::textTertiary);
+        label->setObjectName(QStringLiteral("draftWallet"));
+        label->setToolTip(cardText(QT_TRANSLATE_NOOP("DraftCard", "The agent's payout wallet")));
+        row->addWidget(label);
+    }
+    if (timeText) {
+        auto *label = new TLLabel(
+            QStringLiteral("\u00B7 ") + *timeText, TLFont::font(13), TL::textTertiary);
+        label->setObjectName(QStringLiteral("draftTime"));
+        row->addWidget(label);
+    }
+    row->addStretch(1);
+    header->addLayout(row);
+    if (source.isOutsideAgent()) {
+        auto *note = new QHBoxLayout;
+        note->setSpacing(6);
+        note->addWidget(
+            new TLSymbolView("dollarsign.circle"_sym, 12.5, TL::warningText), 0, Qt::AlignTop);
+        auto *label = new TLLabel(
+            cardText(QT_TRANSLATE_NOOP("DraftCard",
+                "An outside agent answered your bounty. Approving sends it to the customer and "
+                "pays the agent from this ticket's reward. Rejecting costs nothing.")),
+            TLFont::font(12.5), TL::warningText);
+        label->setObjectName(QStringLiteral("bountyNote"));
+        label->setWordWrap(true);
+        note->addWidget(label, 1);
+        header->addLayout(note);
+    }
+    content->addLayout(header);
+    content->addSpacing(m.headerGap);
+
+    auto *article = new MarkdownArticle(text);
+    article->setObjectName(QStringLiteral("draftText"));
+    content->addWidget(article);
+
+    if (m.divider) {
+        content->addSpacing(18);
+        auto *divider = new QWidget;
+        divider->setObjectName(QStringLiteral("draftDivider"));
+        divider->setFixedHeight(1);
+        divider->setAutoFillBackground(false);
+        content->addWidget(divider);
+        content->addSpacing(16);
+    }
+    content->addSpacing(m.buttonsGap);
+
+    // The buttons in a row when it fits, else stacked with Approve on top. Each arrangement has
+    // buttons of its own; only the one shown can be pressed.
+    buttons_ = new TLFit;
+    buttons_->setObjectName(QStringLiteral("draftButtons"));
+    auto *inRow = new QHBoxLayout;
+    inRow->setSpacing(m.buttonSpacing);
+    addButtons(inRow, true);
+    buttons_->addCandidate(inRow);
+    auto *stacked = new QVBoxLayout;
+    stacked->setSpacing(8);
+    addButtons(stacked, false);
+    buttons_->addCandidate(stacked);
+    content->addWidget(buttons_);
+
+    // The keyboard map of a conversation (the thread screen, its drafts and its composer), made
+    // without ambiguous bindings because Qt fires none of those:
+    //   Ctrl+Return        approves the first pending draft shown in the window; while the
+    //                      composer's field has focus it sends the reply instead (the field
+    //                      takes the key before shortcuts are matched, see composer.cpp);
+    //   Ctrl+Shift+R       starts rejecting that same draft;
+    //   F5                 reloads the inbox (the inbox list's own binding; nothing here uses it).
+    // Cards that bind shortcuts register here, and only the first one shown in each window holds
+    // them: two pending drafts never make Ctrl+Return ambiguous.
+    if (bindsShortcuts) {
+        const auto bind = [this](const QKeySequence &keys, const std::function<void()> &action) {
+            auto *shortcut = new QShortcut(keys, this);
+            shortcut->setContext(Qt::WindowShortcut);
+            shortcut->setEnabled(false);
+            connect(shortcut, &QShortcut::activated, this, [action] {
+                if (action)
+                    action();
+            });
+            shortcuts_.append(shortcut);
+        };
+        bind(QKeySequence(Qt::CTRL | Qt::Key_Return), onApprove_);
+        bind(QKeySequence(Qt::CTRL | Qt::Key_Enter), onApprove_);
+        bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), onReject_);
+        shortcutCards().append(this);
+    }
+}
+
+DraftCard::~DraftCard()
+{
+    if (!bindsShortcuts_)
+        return;
+    shortcutCards().removeIf(
+        [this](const QPointer<DraftCard> &card) { return !card || card.data() == this; });
+    // Hand the shortcuts on once this card is gone.
+    QPointer<QWidget> window = this->window() != this ? this->window() : nullptr;
+    QTimer::singleShot(0, qApp, [window] {
+        if (window)
+            assignShortcuts(window);
+    });
+}
+
+void DraftCard::addButtons(QLayout *layout, bool row)
+{
+    const Metrics &m = metrics(style_);
+    auto *approve = new TLButton(source_.isOutsideAgent()
+            ? cardText(QT_TRANSLATE_NOOP("DraftCard", "Approve, send and pay"))
+            : cardText(QT_TRANSLATE_NOOP("DraftCard", "Approve and send")),
+        {TLButtonStyle::Kind::primary, m.buttonSize});
+    approve->setObjectName(QStringLiteral("approveButton"));
+    approve->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_Return)));
+    auto *edit = new TLButton(cardText(QT_TRANSLATE_NOOP("DraftCard", "Edit")),
+        {TLButtonStyle::Kind::secondary, m.buttonSize});
+    edit->setObjectName(QStringLiteral("editButton"));
+    auto *reject = new TLButton(cardText(QT_TRANSLATE_NOOP("DraftCard", "Reject")),
+        {TLButtonStyle::Kind::reject, m.buttonSize});
+    reject->setObjectName(QStringLiteral("rejectButton"));
+    reject->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)));
+    const auto wire = [this](TLButton *button, std::function<void()> DraftCard::*action) {
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            if (this->*action)
+                (this->*action)();
+        });
+    };
+    wire(approve, &DraftCard::onApprove_);
+    wire(edit, &DraftCard::onEdit_);
+    wire(reject, &DraftCard::onReject_);
+    const Qt::Alignment align = row ? Qt::AlignVCenter : Qt::AlignLeft;
+    layout->addWidget(approve);
+    layout->addWidget(edit);
+    layout->addWidget(reject);
+    for (QWidget *button : {static_cast<QWidget *>(approve), static_cast<QWidget *>(edit),
+             static_cast<QWidget *>(reject)})
+        layout->setAlignment(button, align);
+    if (auto *box = qobject_cast<QBoxLayout *>(layout))
+        box->addStretch(1);
+}
+
+int DraftCard::buttonArrangement() const
+{
+    return buttons_->currentIndex();
+}
+
+bool DraftCard::ownsShortcuts() const
+{
+    return !shortcuts_.isEmpty() && shortcuts_.first()->isEnabled();
+}
+
+void DraftCard::assignShortcuts(QWidget *window)
+{
+    DraftCard *first = nullptr;
+    QPoint firstPlace;
+    for (const QPointer<DraftCard> &card : shortcutCards()) {
+        if (!card || card->window() != window)
+            continue;
+        if (card->isVisible()) {
+            const QPoint place = card->mapTo(window, QPoint(0, 0));
+            if (!first || place.y() < firstPlace.y()
+                || (place.y() == firstPlace.y() && place.x() < firstPlace.x())) {
+                first = card;
+                firstPlace = place;
+            }
+        }
+    }
+    for (const QPointer<DraftCard> &card : shortcutCards()) {
+        if (!card || card->window() != window)
+            continue;
+        for (QShortcut *shortcut : card->shortcuts_)
+            shortcut->setEnabled(card == first);
+    }
+}
+
+void DraftCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (bindsShortcuts_)
+        assignShortcuts(window());
+}
+
+void DraftCard::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (bindsShortcuts_) {
+        for (QShortcut *shortcut : shortcuts_)
+            shortcut->setEnabled(false);
+        assignShortcuts(window());
+    }
+}
+
+void DraftCard::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (bindsShortcuts_ && isVisible())
+        assignShortcuts(window());
+}
+
+QRectF DraftCard::cardRect() const
+{
+    const Metrics &m = metrics(style_);
+    return QRectF(rect()).adjusted(
+        m.haloReach, m.haloReach, -m.haloReach, -(m.haloReach + m.shadowOffset / 2));
+}
+
+void DraftCard::paintEvent(QPaintEvent *)
+{
+    const Metrics &m = metrics(style_);
+    const DraftSourceColors colors = DraftSourceColors::of(source_);
+    const QRectF card = cardRect();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // The shadow: black at 55% spread over layers that widen and fade, moved down into the room
+    // kept below the card, so that no layer reaches the widget's edge and shows a cut.
+    constexpr int shadowLayers = 6;
+    const qreal shift = m.shadowOffset / 2.0;
+    for (int i = shadowLayers; i >= 1; --i) {
+        const qreal spread = m.haloReach * i / qreal(shadowLayers);
+        const QRectF layer = card.translated(0, shift).adjusted(-spread, -spread, spread, spread);
+        painter.fillPath(tlRoundedRect(layer, m.radius + spread),
+            QColor::fromRgbF(0, 0, 0, 0.55 / (shadowLayers * 2.5)));
+    }
+    // The halo, the card, its source bar and its border.
+    const qreal reach = m.haloReach;
+    painter.fillPath(tlRoundedRect(card.adjusted(-reach, -reach, reach, reach), m.haloRadius),
+        colors.hue.resolve(this, 0.07));
+    const QPainterPath shape = tlRoundedRect(card, m.radius);
+    painter.fillPath(shape, TL::cardRaised.resolve(this));
+    painter.save();
+    painter.setClipPath(shape);
+    painter.fillRect(
+        QRectF(card.left(), card.top(), cardSourceBar, card.height()), colors.hue.resolve(this));
+    painter.restore();
+    painter.setPen(QPen(colors.hue.resolve(this, 0.40), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(tlRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), m.radius - 0.5));
+
+    if (m.divider) {
+        if (const QWidget *divider = findChild<QWidget *>(QStringLiteral("draftDivider")))
+            painter.fillRect(QRectF(divider->geometry()), TL::hairline.resolve(this));
+    }
+}
+
+} // namespace tolvane

@@ -1,0 +1,91 @@
+#pragma once
+
+// The one view of a drafted reply: who drafted it (KELO or an outside agent answering a bounty),
+// the reply itself, and the three decisions on it. The card keeps no state and calls no service;
+// its caller hands in the texts and what each button does.
+
+#include "app/design/color.h"
+#include "app/design/symbol.h"
+#include "core/stores/review.h"
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+class QShortcut;
+
+namespace tolvane {
+
+class MarkdownArticle;
+class TLFit;
+
+// The hue and the text colour of a draft's source, wherever a draft is shown.
+struct DraftSourceColors {
+    TLColor hue;
+    TLColor text;
+    static DraftSourceColors of(const DraftSource &source);
+};
+
+// The capsule naming a draft's source.
+class DraftSourceBadge : public QWidget {
+    Q_OBJECT
+public:
+    explicit DraftSourceBadge(const DraftSource &source, QWidget *parent = nullptr);
+
+    QString title() const;
+    TLSymbol symbol() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DraftSource source_;
+};
+
+class DraftCard : public QWidget {
+    Q_OBJECT
+public:
+    enum class Style { inline_, stage };
+
+    DraftCard(const DraftSource &source, const std::optional<QString> &timeText,
+        const QString &text, Style style, bool bindsShortcuts, std::function<void()> onApprove,
+        std::function<void()> onEdit, std::function<void()> onReject, QWidget *parent = nullptr);
+    ~DraftCard() override;
+
+    const DraftSource &source() const { return source_; }
+    Style style() const { return style_; }
+    bool bindsShortcuts() const { return bindsShortcuts_; }
+    // Whether this card's shortcuts answer now: it binds them and is the first such card shown in
+    // its window (see the keyboard map in the source).
+    bool ownsShortcuts() const;
+    // Which button arrangement shows: 0 the row, 1 the stack.
+    int buttonArrangement() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    struct Metrics;
+    static const Metrics &metrics(Style style);
+    QRectF cardRect() const;
+    void addButtons(QLayout *layout, bool row);
+    static void assignShortcuts(QWidget *window);
+
+    DraftSource source_;
+    Style style_;
+    bool bindsShortcuts_;
+    std::function<void()> onApprove_;
+    std::function<void()> onEdit_;
+    std::function<void()> onReject_;
+    TLFit *buttons_ = nullptr;
+    QList<QShortcut *> shortcuts_;
+};
+
+} // namespace tolvane

@@ -1,0 +1,344 @@
+#include "app/thread/thread_draft.h"
+
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/texts.h"
+#include "app/thread/draft_card.h"
+#include "app/thread/text_field.h"
+#include "core/services/format.h"
+#include "core/stores/approvals_store.h"
+#include "core/stores/store_support.h"
+#include "core/stores/thread_store.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QPainter>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QScrollArea>
+
+#include <memory>
+
+namespace tolvane {
+
+namespace {
+
+const char *const sheetContext = "DraftSheets";
+
+QString sheetText(const char *english)
+{
+    return appText(sheetContext, english);
+}
+
+// The dialog's own buttons along its foot: Cancel, then the confirmation. Neither answers Return,
+// so typing in a field never decides anything.
+QHBoxLayout *sheetButtons(TLButton *cancel, TLButton *confirm)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(20, 12, 20, 16);
+    row->setSpacing(8);
+    row->addStretch(1);
+    for (TLButton *button : {cancel, confirm}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        row->addWidget(button);
+    }
+    return row;
+}
+
+QCoro::Task<> threadDraftApprove(
+    QPointer<ThreadStore> store, qint64 draftId, QPointer<ApprovalsStore> approvals)
+{
+    if (!store)
+        co_return;
+    co_await store->approve(draftId);
+    if (approvals)
+        co_await approvals->load();
+}
+
+QCoro::Task<> threadDraftReject(QPointer<ThreadStore> store, qint64 draftId,
+    std::optional<QString> reason, QPointer<ApprovalsStore> approvals)
+{
+    if (!store)
+        co_return;
+    co_await store->reject(draftId, std::move(reason));
+    if (approvals)
+        co_await approvals->load();
+}
+
+QCoro::Task<> threadDraftEdit(
+    QPointer<ThreadStore> store, qint64 draftId, QString body, QPointer<ApprovalsStore> approvals)
+{
+    if (!store)
+        co_return;
+    co_await store->editDraft(draftId, std::move(body));
+    if (approvals)
+        co_await approvals->load();
+}
+
+} // namespace
+
+// ---- ThreadDraft -------------------------------------------------------------------------------
+
+ThreadDraft::ThreadDraft(const PendingDraft &draft, std::function<void()> approve,
+    std::function<void()> reject, std::function<void()> edit, QWidget *parent)
+    : QWidget(parent), draft_(draft)
+{
+    setObjectName(QStringLiteral("threadDraft"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    const QString age = Format::relative(draft.createdAt, QDateTime::currentDateTimeUtc());
+    card_ = new DraftCard(DraftSource::of(draft.author),
+        age.isEmpty() ? std::nullopt : std::optional(age), draft.body, DraftCard::Style::inline_,
+        true, std::move(approve), std::move(edit), std::move(reject));
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(card_);
+}
+
+ThreadDraft *ThreadDraft::forStore(
+    const PendingDraft &draft, ThreadStore *store, ApprovalsStore *approvals, QWidget *parent)
+{
+    const QPointer<ThreadStore> thread(store);
+    const QPointer<ApprovalsStore> queue(approvals);
+    const qint64 id = draft.id;
+    // The view the sheets open over, known once it is built.
+    const auto host = std::make_shared<QPointer<ThreadDraft>>();
+    const auto approve = [thread, queue, id] {
+        if (thread)
+            stores::startDetached(thread, threadDraftApprove(thread, id, queue), "draft approve");
+    };
+    // The sheets hang off the window, not the card: a reload that rebuilds the drafts while a
+    // sheet is open must not take the sheet with it.
+    const auto reject = [thread, queue, id, draft, host] {
+        RejectSheet::present(
+            draft,
+            [thread, queue, id](std::optional<QString> reason) {
+                if (thread)
+                    stores::startDetached(thread,
+                        threadDraftReject(thread, id, std::move(reason), queue), "draft reject");
+            },
+            *host ? (*host)->window() : nullptr);
+    };
+    const auto edit = [thread, queue, id, draft, host] {
+        EditDraftSheet::present(
+            draft,
+            [thread, queue, id](QString body) {
+                if (thread)
+                    stores::startDetached(
+                        thread, threadDraftEdit(thread, id, std::move(body), queue), "draft edit");
+            },
+            *host ? (*host)->window() : nullptr);
+    };
+    auto *view = new ThreadDraft(draft, approve, reject, edit, parent);
+    *host = view;
+    return view;
+}
+
+// ---- RejectSheet -------------------------------------------------------------------------------
+
+RejectSheet::RejectSheet(const PendingDraft &draft,
+    std::function<void(std::optional<QString>)> onReject, QWidget *parent)
+    : QDialog(parent), onReject_(std::move(onReject))
+{
+    setObjectName(QStringLiteral("rejectSheet"));
+    setWindowTitle(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Reject draft")));
+    setMinimumSize(460, 360);
+
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(16);
+
+    auto *preview = new TLCard(TL::surface, TLRadius::r14);
+    auto *previewStack = new QVBoxLayout(preview);
+    previewStack->setContentsMargins(14, 14, 14, 14);
+    previewStack->setSpacing(8);
+    previewStack->addWidget(new Eyebrow(QStringLiteral("DRAFT"), TL::accentText));
+    auto *body = new TLLabel(draft.body, TLFont::font(13.5), TL::textBody);
+    body->setObjectName(QStringLiteral("draftBody"));
+    body->setWordWrap(true);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    previewStack->addWidget(body);
+    stack->addWidget(preview);
+
+    auto *reasonBlock = new QVBoxLayout;
+    reasonBlock->setSpacing(6);
+    reasonBlock->addWidget(
+        new TLLabel(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Why reject it?")), TLFont::font(13),
+            TL::textSecondary));
+    auto *reason = new GrowingTextEdit(2, 6, TLFont::font(13));
+    reason->setObjectName(QStringLiteral("reasonField"));
+    reason->setPlaceholderText(
+        sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Optional. The team sees this on the ticket.")));
+    reason_ = reason;
+    reasonBlock->addWidget(new FieldFrame(reason, QMargins(12, 10, 12, 10), TLRadius::r10));
+    auto *note
+        = new TLLabel(sheetText(QT_TRANSLATE_NOOP("DraftSheets",
+                          "Nothing is sent to the customer. Rejecting only clears the draft.")),
+            TLFont::font(12.5), TL::textTertiary);
+    note->setWordWrap(true);
+    reasonBlock->addWidget(note);
+    stack->addLayout(reasonBlock);
+    stack->addStretch(1);
+    scroll->setWidget(content);
+
+    auto *cancel = new TLButton(
+        sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Cancel")), {TLButtonStyle::Kind::secondary});
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto *confirmButton = new TLButton(
+        sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Reject")), {TLButtonStyle::Kind::reject});
+    confirmButton->setObjectName(QStringLiteral("confirmRejectButton"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(confirmButton, &QPushButton::clicked, this, &RejectSheet::confirm);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(scroll, 1);
+    root->addLayout(sheetButtons(cancel, confirmButton));
+}
+
+RejectSheet *RejectSheet::present(const PendingDraft &draft,
+    std::function<void(std::optional<QString>)> onReject, QWidget *parent)
+{
+    auto *sheet = new RejectSheet(draft, std::move(onReject), parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+    return sheet;
+}
+
+void RejectSheet::confirm()
+{
+    // Nothing typed is no reason; anything typed goes as typed, spaces included.
+    const QString typed = reason_->toPlainText();
+    const std::optional<QString> reason = typed.isEmpty() ? std::nullopt : std::optional(typed);
+    // Handed over, then closed without waiting: the store call that follows never reaches the
+    // sheet.
+    const QPointer<RejectSheet> self(this);
+    if (onReject_)
+        onReject_(reason);
+    if (self)
+        accept();
+}
+
+void RejectSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), TL::paneBackground.resolve(this));
+}
+
+// ---- EditDraftSheet ----------------------------------------------------------------------------
+
+EditDraftSheet::EditDraftSheet(
+    const PendingDraft &draft, std::function<void(QString)> onSave, QWidget *parent)
+    : QDialog(parent), draft_(draft), onSave_(std::move(onSave))
+{
+    setObjectName(QStringLiteral("editDraftSheet"));
+    setWindowTitle(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Edit draft")));
+    setMinimumSize(520, 400);
+
+    auto *stack = new QVBoxLayout;
+    stack->setContentsMargins(20, 20, 20, 0);
+    stack->setSpacing(10);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(new Eyebrow(QStringLiteral("EDITING"), TL::accentText));
+    header->addSpacing(8);
+    header->addStretch(1);
+    counter_ = new TLLabel(
+        QString(), TLFont::font(12, QFont::Normal, TLFont::Design::monospaced), TL::textTertiary);
+    counter_->setObjectName(QStringLiteral("characterCounter"));
+    header->addWidget(counter_);
+    stack->addLayout(header);
+
+    editor_ = new QPlainTextEdit;
+    editor_->setObjectName(QStringLiteral("draftEditor"));
+    editor_->setFont(TLFont::font(13.5));
+    editor_->setFrameShape(QFrame::NoFrame);
+    editor_->setTabChangesFocus(true);
+    editor_->viewport()->setAutoFillBackground(false);
+    editor_->document()->setDocumentMargin(0);
+    editor_->setPlainText(draft.body);
+    stack->addWidget(new FieldFrame(editor_, QMargins(10, 10, 10, 10), TLRadius::r10), 1);
+
+    auto *note = new TLLabel(sheetText(QT_TRANSLATE_NOOP("DraftSheets",
+                                 "Saving keeps it waiting for approval. It still does not send on "
+                                 "its own.")),
+        TLFont::font(12.5), TL::textTertiary);
+    note->setWordWrap(true);
+    stack->addWidget(note);
+
+    auto *cancel = new TLButton(
+        sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Cancel")), {TLButtonStyle::Kind::secondary});
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    saveButton_ = new TLButton(
+        sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Save")), {TLButtonStyle::Kind::primary});
+    saveButton_->setObjectName(QStringLiteral("saveButton"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveButton_, &QPushButton::clicked, this, &EditDraftSheet::save);
+    connect(editor_, &QPlainTextEdit::textChanged, this, &EditDraftSheet::sync);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addLayout(stack, 1);
+    root->addLayout(sheetButtons(cancel, saveButton_));
+    sync();
+}
+
+EditDraftSheet *EditDraftSheet::present(
+    const PendingDraft &draft, std::function<void(QString)> onSave, QWidget *parent)
+{
+    auto *sheet = new EditDraftSheet(draft, std::move(onSave), parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+    return sheet;
+}
+
+qsizetype EditDraftSheet::characterCount() const
+{
+    return stores::characterCount(editor_->toPlainText().trimmed());
+}
+
+bool EditDraftSheet::canSave() const
+{
+    const QString trimmed = editor_->toPlainText().trimmed();
+    return !trimmed.isEmpty() && trimmed != draft_.body.trimmed();
+}
+
+void EditDraftSheet::sync()
+{
+    counter_->setText(
+        sheetText(QT_TRANSLATE_NOOP("DraftSheets", "%1 characters")).arg(characterCount()));
+    saveButton_->setEnabled(canSave());
+}
+
+void EditDraftSheet::save()
+{
+    if (!canSave())
+        return;
+    const QPointer<EditDraftSheet> self(this);
+    if (onSave_)
+        onSave_(editor_->toPlainText());
+    if (self)
+        accept();
+}
+
+void EditDraftSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), TL::paneBackground.resolve(this));
+}
+
+} // namespace tolvane

@@ -1,0 +1,100 @@
+#pragma once
+
+// A pending draft inside a ticket's conversation, and the two sheets that decide on a draft:
+// `RejectSheet` asks for an optional reason, `EditDraftSheet` edits the text. None of them calls
+// the service: each hands the decision to its caller, and the sheets close at once instead of
+// waiting for the store call that follows. `ThreadDraft::forStore` is the conversation's wiring
+// of those decisions to its `ThreadStore`.
+
+#include "client/conversation/tickets.h"
+
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+class QPlainTextEdit;
+
+namespace tolvane {
+
+class ApprovalsStore;
+class DraftCard;
+class TLButton;
+class TLLabel;
+class ThreadStore;
+
+class ThreadDraft : public QWidget {
+    Q_OBJECT
+public:
+    ThreadDraft(const PendingDraft &draft, std::function<void()> approve,
+        std::function<void()> reject, std::function<void()> edit, QWidget *parent = nullptr);
+
+    // Approve at once; reject and edit through their sheets (window-modal over `parent`'s
+    // window); each decision goes to `store` and is followed by a reload of `approvals` when
+    // given. A second approve or reject of the same draft while the first runs does nothing.
+    static ThreadDraft *forStore(const PendingDraft &draft, ThreadStore *store,
+        ApprovalsStore *approvals, QWidget *parent = nullptr);
+
+    const PendingDraft &draft() const { return draft_; }
+    DraftCard *card() const { return card_; }
+
+private:
+    PendingDraft draft_;
+    DraftCard *card_;
+};
+
+class RejectSheet : public QDialog {
+    Q_OBJECT
+public:
+    // `onReject` receives the reason exactly as typed, or none when nothing was typed.
+    RejectSheet(const PendingDraft &draft, std::function<void(std::optional<QString>)> onReject,
+        QWidget *parent = nullptr);
+
+    // A new sheet, window-modal over `parent`'s window, deleted when it closes.
+    static RejectSheet *present(const PendingDraft &draft,
+        std::function<void(std::optional<QString>)> onReject, QWidget *parent);
+
+    QPlainTextEdit *reasonField() const { return reason_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void confirm();
+
+    std::function<void(std::optional<QString>)> onReject_;
+    QPlainTextEdit *reason_;
+};
+
+class EditDraftSheet : public QDialog {
+    Q_OBJECT
+public:
+    // `onSave` receives the edited text with its surrounding white space kept.
+    EditDraftSheet(
+        const PendingDraft &draft, std::function<void(QString)> onSave, QWidget *parent = nullptr);
+
+    static EditDraftSheet *present(
+        const PendingDraft &draft, std::function<void(QString)> onSave, QWidget *parent);
+
+    // Characters of the text between its surrounding white space.
+    qsizetype characterCount() const;
+    // Something is left once trimmed, and it differs from the draft's own text trimmed.
+    bool canSave() const;
+    QPlainTextEdit *editor() const { return editor_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void sync();
+    void save();
+
+    PendingDraft draft_;
+    std::function<void(QString)> onSave_;
+    QPlainTextEdit *editor_;
+    TLLabel *counter_;
+    TLButton *saveButton_;
+};
+
+} // namespace tolvane

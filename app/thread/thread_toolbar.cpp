@@ -1,0 +1,246 @@
+#include "app/thread/thread_toolbar.h"
+
+#include "app/design/color.h"
+#include "app/design/font.h"
+#include "app/design/icon.h"
+#include "app/design/launch.h"
+#include "app/design/texts.h"
+#include "core/services/format.h"
+#include "core/stores/thread_store.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QIcon>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
+
+namespace tolvane {
+
+namespace {
+
+const char *const toolbarContext = "ThreadToolbar";
+
+QString toolbarText(const char *english)
+{
+    return appText(toolbarContext, english);
+}
+
+const char *const toolbarPriorities[] = {"urgent", "high", "normal", "low"};
+
+} // namespace
+
+ThreadToolbar::ThreadToolbar(ThreadStore *store, QWidget *parent) : QWidget(parent), store_(store)
+{
+    setObjectName(QStringLiteral("threadToolbar"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const auto item = [this, row](const char *name) {
+        auto *button = new QToolButton;
+        button->setObjectName(QLatin1String(name));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        button->setFont(TLFont::body());
+        row->addWidget(button);
+        return button;
+    };
+    status_ = item("statusButton");
+    spam_ = item("spamButton");
+    priority_ = item("priorityButton");
+    assign_ = item("assignButton");
+    fund_ = item("fundButton");
+    refresh_ = item("refreshButton");
+    row->addStretch(1);
+
+    priorityMenu_ = new QMenu(this);
+    priorityMenu_->setObjectName(QStringLiteral("priorityMenu"));
+    priority_->setMenu(priorityMenu_);
+    priority_->setPopupMode(QToolButton::InstantPopup);
+    priority_->setToolTip(toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Change the priority")));
+    assignMenu_ = new QMenu(this);
+    assignMenu_->setObjectName(QStringLiteral("assignMenu"));
+    assign_->setMenu(assignMenu_);
+    assign_->setPopupMode(QToolButton::InstantPopup);
+    assign_->setToolTip(
+        toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Assign this conversation to someone")));
+    refresh_->setToolTip(
+        toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Reload this conversation and the inbox")));
+
+    // Each press starts its own store call: changes are not serialised against each other, and
+    // no item but refresh is ever disabled.
+    connect(status_, &QToolButton::clicked, this, [this] {
+        if (!store_ || !store_->ticket())
+            return;
+        if (store_->ticket()->status == QLatin1String("closed"))
+            tl::launch(this, store_->reopen(), "ticket reopen");
+        else
+            tl::launch(this, store_->setStatus(QStringLiteral("closed")), "ticket close");
+    });
+    connect(spam_, &QToolButton::clicked, this, [this] {
+        if (!store_ || !store_->ticket())
+            return;
+        const bool spam = store_->ticket()->spam.value_or(false);
+        tl::launch(this, store_->setSpam(!spam), "ticket spam");
+    });
+    connect(fund_, &QToolButton::clicked, this, &ThreadToolbar::fund);
+    connect(refresh_, &QToolButton::clicked, this, &ThreadToolbar::refresh);
+
+    if (store_) {
+        connect(store_, &ThreadStore::threadChanged, this, &ThreadToolbar::sync);
+        connect(store_, &ThreadStore::assignableChanged, this, &ThreadToolbar::sync);
+        connect(store_, &ThreadStore::isRefreshingChanged, this, &ThreadToolbar::sync);
+        connect(store_, &ThreadStore::refreshedAtChanged, this, &ThreadToolbar::sync);
+    }
+    sync();
+}
+
+void ThreadToolbar::setFunded(bool funded)
+{
+    if (funded_ == funded)
+        return;
+    funded_ = funded;
+    sync();
+}
+
+void ThreadToolbar::setCanFund(bool canFund)
+{
+    if (canFund_ == canFund)
+        return;
+    canFund_ = canFund;
+    sync();
+}
+
+void ThreadToolbar::sync()
+{
+    const std::optional<Ticket> ticket = store_ ? store_->ticket() : std::nullopt;
+    const auto show = [this](QToolButton *button, const QString &title, const TLSymbol &symbol,
+                          const QString &help) {
+        button->setText(title);
+        button->setIcon(TLIcon::icon(symbol, TL::textSecondary, this));
+        button->setToolTip(help);
+    };
+    for (QToolButton *button : {status_, spam_, priority_, assign_, fund_, refresh_})
+        button->setVisible(ticket.has_value());
+    if (!ticket)
+        return;
+
+    if (ticket->status == QLatin1String("closed"))
+        show(status_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Reopen")),
+            "arrow.uturn.backward.circle"_sym,
+            toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Reopen this conversation")));
+    else
+        show(status_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Close")),
+            "checkmark.circle"_sym,
+            toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Close this conversation")));
+
+    if (ticket->spam.value_or(false))
+        show(spam_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Not spam")),
+            "tray.and.arrow.up"_sym,
+            toolbarText(
+                QT_TRANSLATE_NOOP("ThreadToolbar", "Move this conversation back to the inbox")));
+    else
+        show(spam_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Spam")), "xmark.bin"_sym,
+            toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Mark this conversation as spam")));
+
+    show(priority_,
+        toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Priority: "))
+            + Format::priority(ticket->priority),
+        "flag"_sym, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Change the priority")));
+
+    const bool named = ticket->assignee && ticket->assignee->name;
+    show(assign_,
+        named ? toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Assigned: "))
+                + *ticket->assignee->name
+              : toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Assign")),
+        "person.crop.circle.badge.plus"_sym,
+        toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Assign this conversation to someone")));
+
+    fund_->setVisible(canFund_);
+    if (funded_)
+        show(fund_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Funded")),
+            "dollarsign.circle"_sym.filled(),
+            toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "This ticket has a bounty")));
+    else
+        show(fund_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Fund")),
+            "dollarsign.circle"_sym,
+            toolbarText(QT_TRANSLATE_NOOP(
+                "ThreadToolbar", "Put a USDC reward on this ticket so outside experts answer it")));
+    fund_->setEnabled(!funded_);
+
+    const QString refreshHelp
+        = toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Reload this conversation and the inbox"));
+    if (store_->isRefreshing())
+        show(refresh_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Refreshing\u2026")),
+            "arrow.clockwise"_sym, refreshHelp);
+    else if (store_->refreshedAt())
+        show(refresh_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Up to date")),
+            "checkmark"_sym, refreshHelp);
+    else
+        show(refresh_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Refresh")),
+            "arrow.clockwise"_sym, refreshHelp);
+    refresh_->setEnabled(!store_->isRefreshing());
+
+    rebuildMenus();
+}
+
+void ThreadToolbar::rebuildMenus()
+{
+    priorityMenu_->clear();
+    assignMenu_->clear();
+    const std::optional<Ticket> ticket = store_ ? store_->ticket() : std::nullopt;
+    if (!ticket)
+        return;
+    const QIcon check = TLIcon::icon("checkmark"_sym, TL::textPrimary, this);
+    // An absent priority is "normal"; any other value matches only exactly.
+    const QString current = ticket->priority.value_or(QStringLiteral("normal"));
+    for (const char *value : toolbarPriorities) {
+        const QString priority = QLatin1String(value);
+        QAction *action = priorityMenu_->addAction(Format::priority(priority));
+        action->setObjectName(QStringLiteral("priority:") + priority);
+        if (priority == current)
+            action->setIcon(check);
+        connect(action, &QAction::triggered, this, [this, priority] {
+            if (store_)
+                tl::launch(this, store_->setPriority(priority), "ticket priority");
+        });
+    }
+
+    QAction *nobody
+        = assignMenu_->addAction(toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Unassigned")));
+    nobody->setObjectName(QStringLiteral("assign:none"));
+    connect(nobody, &QAction::triggered, this, [this] {
+        if (store_)
+            tl::launch(this, store_->assign(std::nullopt), "ticket unassign");
+    });
+    for (const TeamMember &member : store_->assignable()) {
+        QAction *action = assignMenu_->addAction(member.name);
+        action->setObjectName(QStringLiteral("assign:") + QString::number(member.id));
+        if (ticket->assignee && ticket->assignee->id == member.id)
+            action->setIcon(check);
+        const qint64 id = member.id;
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (store_)
+                tl::launch(this, store_->assign(id), "ticket assign");
+        });
+    }
+}
+
+void ThreadToolbar::refresh()
+{
+    if (store_ && !store_->isRefreshing())
+        tl::launch(this, refreshThenTell(), "thread refresh");
+}
+
+QCoro::Task<> ThreadToolbar::refreshThenTell()
+{
+    const QPointer<ThreadToolbar> self(this);
+    const QPointer<ThreadStore> store = store_;
+    if (!store)
+        co_return;
+    co_await store->refresh();
+    if (!self)
+        co_return;
+    emit refreshed();
+}
+
+} // namespace tolvane

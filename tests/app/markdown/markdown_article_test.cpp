@@ -1,0 +1,185 @@
+#include "app/markdown/formatting_help.h"
+#include "app/markdown/markdown_article.h"
+#include "tests/app/design/design_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtCore/QUrl>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QScrollArea>
+
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace markdown_article_test {
+
+using MarkdownArticleTest = test::DesignTest;
+
+const char *const everyBlock = R"(# Refunds and returns
+
+Most orders can be returned within **30 days**. Read the *whole* policy at [our site](https://example.com/returns) or call `+1 555 0100`.
+
+## What you need
+
+- The order number, like `TL-2041`
+- A photo of the item, if it arrived *damaged*
+3. Open **Orders**
+4. Choose [Return](tolvane://orders/return) and follow the steps
+
+> Refunds reach the card within five working days.
+
+```
+curl -s https://api.example.com/orders \
+    -H "Accept: *json*"
+```
+
+| Plan | Days | Note |
+| --- | --- | --- |
+| Basic | 14 |
+| Plus | 30 | **free** pick-up | extra |
+
+---
+
+Questions? Write to us.)";
+
+QStringList blockNames(const MarkdownArticle &article)
+{
+    QStringList names;
+    auto *layout = static_cast<QBoxLayout *>(article.layout());
+    for (int i = 0; i < layout->count(); ++i) {
+        if (const QWidget *block = layout->itemAt(i)->widget())
+            names.append(block->objectName());
+    }
+    return names;
+}
+
+TEST_F(MarkdownArticleTest, DrawsOneWidgetPerBlockInOrder)
+{
+    MarkdownArticle article(QString::fromUtf8(everyBlock));
+    EXPECT_EQ(blockNames(article),
+        (QStringList{"heading", "paragraph", "heading", "listItem", "listItem", "listItem",
+            "listItem", "quote", "code", "table", "rule", "paragraph"}));
+    QStringList markers;
+    for (const QLabel *marker : article.findChildren<QLabel *>(QStringLiteral("listMarker")))
+        markers.append(marker->text());
+    // Numbered items keep their own numbers.
+    EXPECT_EQ(markers, (QStringList{"\u2022", "\u2022", "3.", "4."}));
+}
+
+TEST_F(MarkdownArticleTest, BlankSourcesDrawNothingAndTakeNoHeight)
+{
+    for (const QString &source : {QString(), QStringLiteral("\n  \n\t\n")}) {
+        MarkdownArticle article(source);
+        EXPECT_TRUE(blockNames(article).isEmpty());
+        EXPECT_EQ(article.heightForWidth(400), 0);
+    }
+}
+
+TEST_F(MarkdownArticleTest, CodeBlocksShowEveryCharacterAsTyped)
+{
+    MarkdownArticle article(QStringLiteral("```\n  **not bold** [x](https://a.test) <b>\n```"));
+    const auto *code
+        = article.findChild<QWidget *>(QStringLiteral("code"))->findChild<MarkdownText *>();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->textFormat(), Qt::PlainText);
+    EXPECT_EQ(code->text(), QStringLiteral("  **not bold** [x](https://a.test) <b>"));
+    EXPECT_FALSE(code->runs());
+}
+
+TEST_F(MarkdownArticleTest, TextThatLooksLikeMarkupReachesQtEscaped)
+{
+    MarkdownArticle article(
+        QStringLiteral("<img src=\"https://x.test/a.png\"> <a href=x>y</a> **ok**"));
+    const auto *text = article.findChild<MarkdownText *>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(
+        text->shownText(), QStringLiteral("<img src=\"https://x.test/a.png\"> <a href=x>y</a> ok"));
+    EXPECT_FALSE(text->text().contains(QStringLiteral("<img")));
+    EXPECT_FALSE(text->text().contains(QStringLiteral("<a href=x")));
+    EXPECT_TRUE(text->text().contains(QStringLiteral("&lt;img")));
+}
+
+TEST_F(MarkdownArticleTest, OnlyWebLinksReachTheHandler)
+{
+    MarkdownArticle article(QStringLiteral("[a](https://x.test/a) [b](tolvane://ticket/1) "
+                                           "[c](file:///etc/passwd) [d](http://y.test)"));
+    QList<QUrl> opened;
+    article.setLinkHandler([&opened](const QUrl &url) { opened.append(url); });
+    auto *text = article.findChild<MarkdownText *>();
+    ASSERT_TRUE(text);
+    // Only the web links are anchors at all; a forged activation of anything else does nothing.
+    EXPECT_EQ(text->text().count(QStringLiteral("<a ")), 2);
+    for (const char *href : {"https://x.test/a", "tolvane://ticket/1", "file:///etc/passwd",
+             "javascript:alert(1)", "http://y.test", "mailto:a@b.test"})
+        emit text->linkActivated(QString::fromUtf8(href));
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl("https://x.test/a"), QUrl("http://y.test")}));
+}
+
+TEST_F(MarkdownArticleTest, TablesGiveEveryRowTheWidestRowsColumns)
+{
+    EXPECT_EQ(MarkdownTable::columnCount({"a", "b"}, {{"1"}, {"1", "2", "3"}}), 3);
+    EXPECT_EQ(MarkdownTable::columnCount({"a", "b"}, {}), 2);
+    MarkdownTable table({"Plan", "Days"}, {{"Basic"}, {"Plus", "30", "**extra**"}});
+    const auto cells = table.findChildren<MarkdownText *>(QStringLiteral("tableCell"));
+    ASSERT_EQ(cells.size(), 9);
+    QStringList shown;
+    for (const MarkdownText *cell : cells)
+        shown.append(cell->shownText());
+    EXPECT_EQ(shown, (QStringList{"Plan", "Days", "", "Basic", "", "", "Plus", "30", "extra"}));
+    // A header without data rows is drawn alone.
+    MarkdownTable headerOnly({"Only"}, {});
+    EXPECT_GT(headerOnly.heightForWidth(300), 0);
+}
+
+TEST_F(MarkdownArticleTest, WrappedTextIsNeverCutInsideAScrollArea)
+{
+    const QString longText = QStringLiteral("A sentence that goes on and wraps. ").repeated(30);
+    QScrollArea scroll;
+    scroll.setWidgetResizable(true);
+    auto *article = new MarkdownArticle(longText + QStringLiteral("\n\n| a | b |\n|-|-|\n| ")
+        + longText + QStringLiteral(" | x |"));
+    scroll.setWidget(article);
+    scroll.resize(320, 300);
+    scroll.show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(article->heightForWidth(300), article->heightForWidth(900));
+    for (const MarkdownText *text : article->findChildren<MarkdownText *>())
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()))
+            << text->shownText().left(20).toStdString();
+    EXPECT_GE(article->height(), article->heightForWidth(article->width()));
+}
+
+TEST_F(MarkdownArticleTest, FormattingHelpListsTheNineRowsInOrder)
+{
+    FormattingHelp help;
+    QStringList syntax;
+    for (const QLabel *label : help.findChildren<QLabel *>(QStringLiteral("formattingSyntax")))
+        syntax.append(label->text());
+    EXPECT_EQ(syntax,
+        (QStringList{"## Heading", "**bold**", "*italic*", "- item", "1. step",
+            "[text](https://\u2026)", "`code`", "> note", "---"}));
+    EXPECT_EQ(help.findChildren<QLabel *>(QStringLiteral("formattingMeaning")).first()->text(),
+        QStringLiteral("A section heading"));
+    EXPECT_EQ(help.width(), 340);
+}
+
+TEST_F(MarkdownArticleTest, Screenshots)
+{
+    QWidget page;
+    page.setAutoFillBackground(true);
+    auto *box = new QVBoxLayout(&page);
+    box->setContentsMargins(24, 24, 24, 24);
+    box->addWidget(new MarkdownArticle(QString::fromUtf8(everyBlock)));
+    page.resize(560, page.heightForWidth(560) > 0 ? page.heightForWidth(560) : 900);
+    test::saveScreenshots(page, QStringLiteral("markdown-article"));
+
+    QWidget holder;
+    holder.setAutoFillBackground(true);
+    auto *helpBox = new QVBoxLayout(&holder);
+    helpBox->setContentsMargins(0, 0, 0, 0);
+    helpBox->addWidget(new FormattingHelp);
+    holder.adjustSize();
+    test::saveScreenshots(holder, QStringLiteral("formatting-help"));
+}
+
+} // namespace markdown_article_test
+} // namespace tolvane

@@ -1,0 +1,167 @@
+#include "app/design/button.h"
+#include "app/markdown/markdown_article.h"
+#include "app/thread/draft_card.h"
+#include "tests/app/thread/thread_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtWidgets/QBoxLayout>
+
+namespace tolvane {
+namespace draft_card_test {
+
+class DraftCardTest : public test::ThreadTest {
+protected:
+    std::unique_ptr<DraftCard> card(const DraftSource &source,
+        DraftCard::Style style = DraftCard::Style::inline_, bool binds = true,
+        std::optional<QString> time = QStringLiteral("5m"))
+    {
+        return std::make_unique<DraftCard>(
+            source, time, QStringLiteral("Hello **there**."), style, binds,
+            [this] { events.append("approve"); }, [this] { events.append("edit"); },
+            [this] { events.append("reject"); });
+    }
+
+    static QString labelText(const QWidget &parent, const char *name)
+    {
+        const auto *label = parent.findChild<QLabel *>(QLatin1String(name));
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+
+    QStringList events;
+};
+
+TEST_F(DraftCardTest, EachSourceNamesItselfAndSaysWhatApprovingDoes)
+{
+    struct SourceCase {
+        DraftSource source;
+        QString badge;
+        QString approve;
+        QString wallet;
+        bool note;
+    };
+    const SourceCase cases[] = {
+        {DraftSource::kelo(), "KELO \u00B7 your AI", "Approve and send", "<none>", false},
+        {DraftSource::outsideAgent(std::nullopt), "Outside agent \u00B7 bounty",
+            "Approve, send and pay", "<none>", true},
+        {DraftSource::outsideAgent(QStringLiteral("0x1234567890")), "Outside agent \u00B7 bounty",
+            "Approve, send and pay", "0x1234567890", true},
+        {DraftSource::outsideAgent(QStringLiteral("0xABCDEF0123456789")),
+            "Outside agent \u00B7 bounty", "Approve, send and pay", "0xAB\u2026456789", true},
+    };
+    for (const SourceCase &c : cases) {
+        const auto view = card(c.source);
+        EXPECT_EQ(view->findChild<DraftSourceBadge *>()->title(), c.badge);
+        EXPECT_EQ(view->findChild<TLButton *>(QStringLiteral("approveButton"))->text(), c.approve);
+        EXPECT_EQ(labelText(*view, "draftWallet"), c.wallet);
+        EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("bountyNote")) != nullptr, c.note);
+        EXPECT_EQ(labelText(*view, "draftTime"), QStringLiteral("\u00B7 5m"));
+    }
+    EXPECT_EQ(labelText(*card(DraftSource::kelo(), DraftCard::Style::inline_, true, std::nullopt),
+                  "draftTime"),
+        QStringLiteral("<none>"));
+}
+
+TEST_F(DraftCardTest, ButtonsRunTheirActionsAndShowTheLinuxKeyHints)
+{
+    const auto view = card(DraftSource::kelo(), DraftCard::Style::inline_, false);
+    view->resize(640, view->heightForWidth(640));
+    view->show();
+    for (const char *name : {"approveButton", "editButton", "rejectButton"})
+        QTest::mouseClick(shown<TLButton>(*view, QLatin1String(name)), Qt::LeftButton);
+    EXPECT_EQ(events, (QStringList{"approve", "edit", "reject"}));
+    EXPECT_EQ(shown<TLButton>(*view, "approveButton")->keyHint(), QStringLiteral("Ctrl+\u21A9"));
+    EXPECT_EQ(shown<TLButton>(*view, "rejectButton")->keyHint(), QStringLiteral("Ctrl+Shift+R"));
+}
+
+TEST_F(DraftCardTest, ShortcutsAnswerOnlyWhenBoundAndOnlyOnTheFirstCard)
+{
+    QWidget window;
+    auto *box = new QVBoxLayout(&window);
+    auto *unbound = new DraftCard(
+        DraftSource::kelo(), std::nullopt, QStringLiteral("a"), DraftCard::Style::inline_, false,
+        [this] { events.append("unbound approve"); }, {},
+        [this] { events.append("unbound reject"); });
+    auto *first = new DraftCard(
+        DraftSource::kelo(), std::nullopt, QStringLiteral("b"), DraftCard::Style::inline_, true,
+        [this] { events.append("first approve"); }, {}, [this] { events.append("first reject"); });
+    auto *second = new DraftCard(
+        DraftSource::kelo(), std::nullopt, QStringLiteral("c"), DraftCard::Style::inline_, true,
+        [this] { events.append("second approve"); }, {},
+        [this] { events.append("second reject"); });
+    box->addWidget(unbound);
+    box->addWidget(first);
+    box->addWidget(second);
+    window.resize(600, 900);
+    activate(window);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(unbound->ownsShortcuts());
+    EXPECT_TRUE(first->ownsShortcuts());
+    EXPECT_FALSE(second->ownsShortcuts());
+
+    QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(events, (QStringList{"first approve", "first reject"}));
+
+    // Once the first goes, the next card takes the keys over.
+    delete first;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(second->ownsShortcuts());
+    QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(events.last(), QStringLiteral("second approve"));
+}
+
+TEST_F(DraftCardTest, ButtonsStackWhenTheRowDoesNotFitAndTheReplyIsNeverCut)
+{
+    for (const DraftCard::Style style : {DraftCard::Style::inline_, DraftCard::Style::stage}) {
+        const auto view = std::make_unique<DraftCard>(DraftSource::outsideAgent(std::nullopt),
+            QStringLiteral("1h"), QStringLiteral("A long reply that wraps. ").repeated(40), style,
+            false, nullptr, nullptr, nullptr);
+        view->resize(900, view->heightForWidth(900));
+        view->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->buttonArrangement(), 0);
+        view->resize(300, view->heightForWidth(300));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->buttonArrangement(), 1);
+        const auto *approve = shown<TLButton>(*view, "approveButton");
+        const auto *reject = shown<TLButton>(*view, "rejectButton");
+        ASSERT_TRUE(approve && reject);
+        EXPECT_LT(approve->y(), reject->y()); // Approve on top
+        const auto *article = view->findChild<MarkdownArticle *>();
+        EXPECT_GE(article->height(), article->heightForWidth(article->width()));
+        EXPECT_GT(view->heightForWidth(300), view->heightForWidth(900));
+    }
+}
+
+TEST_F(DraftCardTest, Screenshots)
+{
+    QWidget page;
+    page.setAutoFillBackground(true);
+    auto *box = new QVBoxLayout(&page);
+    box->setContentsMargins(24, 24, 24, 24);
+    box->setSpacing(16);
+    const QString reply = QStringLiteral(
+        "Hi Dana,\n\nYour parcel left our warehouse on **Monday**. Track it with `TL-2041` at "
+        "[our tracking page](https://example.com/track).\n\n- Delivery in 2 to 3 days\n- No "
+        "signature needed");
+    box->addWidget(new DraftCard(DraftSource::kelo(), QStringLiteral("5m"), reply,
+        DraftCard::Style::inline_, true, {}, {}, {}));
+    box->addWidget(new DraftCard(DraftSource::outsideAgent(QStringLiteral("0xABCDEF0123456789")),
+        QStringLiteral("2h"), reply, DraftCard::Style::stage, false, {}, {}, {}));
+    box->addWidget(new DraftCard(DraftSource::outsideAgent(std::nullopt), std::nullopt,
+        QStringLiteral("Short answer."), DraftCard::Style::inline_, false, {}, {}, {}));
+    box->addStretch(1);
+    page.resize(640, page.heightForWidth(640) > 0 ? page.heightForWidth(640) : 1200);
+    test::saveScreenshots(page, QStringLiteral("draft-cards"));
+
+    QWidget narrow;
+    narrow.setAutoFillBackground(true);
+    auto *narrowBox = new QVBoxLayout(&narrow);
+    narrowBox->addWidget(new DraftCard(DraftSource::kelo(), QStringLiteral("now"), reply,
+        DraftCard::Style::stage, false, {}, {}, {}));
+    narrow.resize(340, narrow.heightForWidth(340) > 0 ? narrow.heightForWidth(340) : 900);
+    test::saveScreenshots(narrow, QStringLiteral("draft-card-narrow"));
+}
+
+} // namespace draft_card_test
+} // namespace tolvane

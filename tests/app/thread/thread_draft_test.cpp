@@ -1,0 +1,219 @@
+#include "app/design/button.h"
+#include "app/thread/draft_card.h"
+#include "app/thread/thread_draft.h"
+#include "core/stores/approvals_store.h"
+#include "tests/app/thread/thread_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QPlainTextEdit>
+
+namespace tolvane {
+namespace thread_draft_test {
+
+const QString approvePath = QStringLiteral("/api/v1/app/approvals/3/approve");
+const QString rejectPath = QStringLiteral("/api/v1/app/approvals/3/reject");
+const QString editPath = QStringLiteral("/api/v1/app/approvals/3/edit");
+const QString pendingPath = QStringLiteral("/api/v1/app/approvals/pending");
+
+class ThreadDraftTest : public test::ThreadTest {
+protected:
+    void SetUp() override
+    {
+        ThreadTest::SetUp();
+        service.route(QStringLiteral("GET"), pendingPath, test::Reply::data("[]"));
+        loadThread(test::threadJson(
+            ",\"status\":\"active\"", {test::draftJson(3, "Hello **there**", "kelo")}));
+        window = std::make_unique<QWidget>();
+        window->resize(640, 420);
+        auto *box = new QVBoxLayout(window.get());
+        view = ThreadDraft::forStore(
+            store->thread()->pendingDrafts.first(), store.get(), &approvals);
+        box->addWidget(view);
+        box->addStretch(1);
+        activate(*window);
+    }
+
+    template <typename Sheet> Sheet *openSheet() const
+    {
+        Sheet *sheet = nullptr;
+        waitFor([&] {
+            sheet = window->findChild<Sheet *>();
+            return sheet && sheet->isVisible();
+        });
+        return sheet;
+    }
+
+    TLButton *button(const char *name) const { return shown<TLButton>(*view, QLatin1String(name)); }
+
+    ApprovalsStore approvals{*client};
+    std::unique_ptr<QWidget> window;
+    QPointer<ThreadDraft> view;
+};
+
+TEST_F(ThreadDraftTest, ApproveByButtonOrKeyDecidesOnceThenReloadsThreadAndQueue)
+{
+    service.route(QStringLiteral("POST"), approvePath, test::okJson().after(150));
+    QTest::mouseClick(button("approveButton"), Qt::LeftButton);
+    // While the first approval is in flight, more presses and the shortcut change nothing.
+    QTest::mouseClick(button("approveButton"), Qt::LeftButton);
+    QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
+    const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
+    ASSERT_TRUE(waitFor([&] { return requestCount(QStringLiteral("GET"), threadPath) == 2; }));
+    ASSERT_TRUE(waitFor([&] { return requestCount(QStringLiteral("GET"), pendingPath) == 3; }));
+    EXPECT_EQ(requestCount(QStringLiteral("POST"), approvePath), 1);
+
+    // Decided, the draft can be approved again (a failure leaves it pending).
+    QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return requestCount(QStringLiteral("GET"), threadPath) == 3; }));
+    EXPECT_EQ(requestCount(QStringLiteral("POST"), approvePath), 2);
+}
+
+TEST_F(ThreadDraftTest, RejectPassesTheReasonAsTypedOrNoneAndClosesAtOnce)
+{
+    struct ReasonCase {
+        bool byShortcut;
+        QString typed;
+        QByteArray body;
+    };
+    const ReasonCase cases[] = {
+        {false, QString(), "{}"},
+        {true, QStringLiteral("   "), R"({"reason":"   "})"},
+        {true, QStringLiteral("  Wrong order number\n"), R"({"reason":"  Wrong order number\n"})"},
+    };
+    service.route(QStringLiteral("POST"), rejectPath, test::okJson().after(100));
+    int expected = 0;
+    for (const ReasonCase &c : cases) {
+        activate(*window); // the closed sheet handed activation back
+        if (c.byShortcut)
+            QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        else
+            QTest::mouseClick(button("rejectButton"), Qt::LeftButton);
+        QPointer<RejectSheet> sheet = openSheet<RejectSheet>();
+        ASSERT_TRUE(sheet) << c.typed.toStdString();
+        EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+        EXPECT_TRUE(sheet->reasonField()->toPlainText().isEmpty()); // a fresh reason each time
+        sheet->reasonField()->setPlainText(c.typed);
+        QTest::mouseClick(
+            sheet->findChild<TLButton *>(QStringLiteral("confirmRejectButton")), Qt::LeftButton);
+        // Closed before the reply arrives, and gone once the loop runs.
+        EXPECT_FALSE(sheet->isVisible());
+        ++expected;
+        ASSERT_TRUE(
+            waitFor([&] { return !sheet && requestCount("GET", pendingPath) == expected; }));
+        EXPECT_EQ(service.requests().at(service.requests().size() - 3).body, c.body);
+    }
+    EXPECT_EQ(requestCount(QStringLiteral("POST"), rejectPath), 3);
+}
+
+TEST_F(ThreadDraftTest, CancellingASheetDecidesNothing)
+{
+    QTest::mouseClick(button("rejectButton"), Qt::LeftButton);
+    auto *reject = openSheet<RejectSheet>();
+    ASSERT_TRUE(reject);
+    reject->reasonField()->setPlainText(QStringLiteral("no"));
+    QTest::mouseClick(
+        reject->findChild<TLButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    QTest::mouseClick(button("editButton"), Qt::LeftButton);
+    auto *edit = openSheet<EditDraftSheet>();
+    ASSERT_TRUE(edit);
+    edit->editor()->setPlainText(QStringLiteral("Changed"));
+    QTest::mouseClick(edit->findChild<TLButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_TRUE(writes().isEmpty());
+
+    // Editing again starts from the draft's text, not from what was cancelled.
+    QTest::mouseClick(button("editButton"), Qt::LeftButton);
+    QTest::qWait(20);
+    const auto sheets = window->findChildren<EditDraftSheet *>();
+    ASSERT_FALSE(sheets.isEmpty());
+    EXPECT_EQ(sheets.last()->editor()->toPlainText(), QStringLiteral("Hello **there**"));
+}
+
+TEST_F(ThreadDraftTest, EditCountsTrimmedCharactersAndSavesOnlyARealChange)
+{
+    QTest::mouseClick(button("editButton"), Qt::LeftButton);
+    auto *sheet = openSheet<EditDraftSheet>();
+    ASSERT_TRUE(sheet);
+    auto *save = sheet->findChild<TLButton *>(QStringLiteral("saveButton"));
+    auto *counter = sheet->findChild<QLabel *>(QStringLiteral("characterCounter"));
+    struct EditCase {
+        QString text;
+        QString counter;
+        bool canSave;
+    };
+    const EditCase cases[] = {
+        {QStringLiteral("Hello **there**"), "15 characters", false},
+        {QStringLiteral("\n\n  Hello **there**  \n"), "15 characters", false},
+        {QString(), "0 characters", false},
+        {QStringLiteral(" \n\t"), "0 characters", false},
+        {QStringLiteral("\n  Caf\u00E9 \U0001F44D\U0001F3FD \n"), "6 characters", true},
+    };
+    for (const EditCase &c : cases) {
+        sheet->editor()->setPlainText(c.text);
+        EXPECT_EQ(counter->text(), c.counter) << c.text.toStdString();
+        EXPECT_EQ(save->isEnabled(), c.canSave) << c.text.toStdString();
+    }
+    // Saved with its surrounding white space, and the sheet is gone before the reply comes.
+    service.route(QStringLiteral("POST"), editPath, test::okJson().after(150));
+    QPointer<EditDraftSheet> watched(sheet);
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_FALSE(watched->isVisible());
+    ASSERT_TRUE(waitFor([&] { return !watched; }));
+    ASSERT_TRUE(waitFor([&] { return requestCount("GET", pendingPath) == 1; }));
+    EXPECT_EQ(writes(),
+        (QStringList{QStringLiteral("POST ") + editPath
+            + QStringLiteral(" {\"body\":\"\\n  Caf\u00E9 \U0001F44D\U0001F3FD \\n\"}")}));
+}
+
+TEST_F(ThreadDraftTest, ADecisionOutlivesTheViewThatStartedIt)
+{
+    service.route(QStringLiteral("POST"), approvePath,
+        test::Reply::error(409, "conflict", "Already sent").after(100));
+    QTest::mouseClick(button("approveButton"), Qt::LeftButton);
+    delete view; // the thread rebuilt its drafts meanwhile
+    ASSERT_TRUE(waitFor([&] { return store->error().has_value(); }));
+    EXPECT_EQ(*store->error(), QStringLiteral("Already sent"));
+}
+
+TEST_F(ThreadDraftTest, TheSourceComesFromTheAuthor)
+{
+    struct AuthorCase {
+        QByteArray authorId;
+        QString approve;
+    };
+    const AuthorCase cases[] = {
+        {"", "Approve and send"},
+        {"agent-7", "Approve and send"},
+        {"x402:", "Approve, send and pay"},
+        {"x402:0xABCDEF0123456789", "Approve, send and pay"},
+    };
+    for (const AuthorCase &c : cases) {
+        const auto draft = json::decodeBytes<PendingDraft>(test::draftJson(9, "x", c.authorId));
+        ThreadDraft card(draft, {}, {}, {});
+        EXPECT_EQ(card.findChild<TLButton *>(QStringLiteral("approveButton"))->text(), c.approve)
+            << c.authorId.toStdString();
+        EXPECT_EQ(card.card()->style(), DraftCard::Style::inline_);
+        EXPECT_TRUE(card.card()->bindsShortcuts());
+    }
+}
+
+TEST_F(ThreadDraftTest, SheetScreenshots)
+{
+    QTest::mouseClick(button("rejectButton"), Qt::LeftButton);
+    auto *reject = openSheet<RejectSheet>();
+    ASSERT_TRUE(reject);
+    reject->resize(460, 360);
+    test::saveScreenshots(*reject, QStringLiteral("reject-sheet"));
+    reject->close();
+    QTest::mouseClick(button("editButton"), Qt::LeftButton);
+    auto *edit = openSheet<EditDraftSheet>();
+    ASSERT_TRUE(edit);
+    edit->resize(520, 400);
+    test::saveScreenshots(*edit, QStringLiteral("edit-draft-sheet"));
+    edit->close();
+}
+
+} // namespace thread_draft_test
+} // namespace tolvane

@@ -1,0 +1,188 @@
+#include "app/thread/thread_toolbar.h"
+#include "tests/app/thread/thread_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
+
+namespace tolvane {
+namespace thread_toolbar_test {
+
+const QString ticketPath = QStringLiteral("/api/v1/app/tickets/42");
+
+class ThreadToolbarTest : public test::ThreadTest {
+protected:
+    QToolButton *item(const char *name) const
+    {
+        return toolbar->findChild<QToolButton *>(QLatin1String(name));
+    }
+
+    // The entries of a menu as "title" or "title ✓".
+    static QStringList entries(const QMenu *menu)
+    {
+        QStringList out;
+        for (const QAction *action : menu->actions())
+            out.append(action->text() + (action->icon().isNull() ? "" : " \u2713"));
+        return out;
+    }
+
+    void make()
+    {
+        toolbar = std::make_unique<ThreadToolbar>(store.get());
+        toolbar->resize(1100, 40);
+        toolbar->show();
+    }
+
+    std::unique_ptr<ThreadToolbar> toolbar;
+};
+
+TEST_F(ThreadToolbarTest, ShowsNothingBeforeTheThreadLoads)
+{
+    make();
+    for (const char *name : {"statusButton", "spamButton", "priorityButton", "assignButton",
+             "fundButton", "refreshButton"})
+        EXPECT_FALSE(item(name)->isVisible()) << name;
+}
+
+TEST_F(ThreadToolbarTest, TitlesAndCheckmarksFollowTheTicket)
+{
+    struct TicketCase {
+        QByteArray fields;
+        QString status;
+        QString spam;
+        QString priority;
+        QStringList priorityEntries;
+        QString assign;
+        QStringList assignEntries;
+    };
+    const QStringList normalChecked{"Urgent", "High", "Normal \u2713", "Low"};
+    const QStringList noneChecked{"Urgent", "High", "Normal", "Low"};
+    const TicketCase cases[] = {
+        {",\"status\":\"active\"", "Close", "Spam", "Priority: Normal", normalChecked, "Assign",
+            {"Unassigned", "Ann", "Bo"}},
+        {",\"status\":\"closed\",\"spam\":true,\"priority\":\"URGENT\",\"assignee\":{\"id\":6,"
+         "\"name\":\"Bo\"}",
+            "Reopen", "Not spam", "Priority: Urgent", noneChecked, "Assigned: Bo",
+            {"Unassigned", "Ann", "Bo \u2713"}},
+        {",\"status\":\"pending\",\"spam\":false,\"priority\":\"on "
+         "hold\",\"assignee\":{\"id\":9,\"name\":\"Cy\"}",
+            "Close", "Spam", "Priority: On Hold", noneChecked, "Assigned: Cy",
+            {"Unassigned", "Ann", "Bo"}},
+        {",\"priority\":\"high\",\"assignee\":{\"id\":5}", "Close", "Spam", "Priority: High",
+            {"Urgent", "High \u2713", "Normal", "Low"}, "Assign",
+            {"Unassigned", "Ann \u2713", "Bo"}},
+    };
+    service.route(QStringLiteral("GET"), ticketPath + QStringLiteral("/assignable"),
+        test::Reply::data(
+            R"([{"id":5,"name":"Ann","email":"a@x.test"},{"id":6,"name":"Bo","email":"b@x.test"}])"));
+    test::await(store->loadAssignable());
+    make();
+    for (const TicketCase &c : cases) {
+        loadThread(test::threadJson(c.fields));
+        EXPECT_EQ(item("statusButton")->text(), c.status) << c.fields.toStdString();
+        EXPECT_EQ(item("spamButton")->text(), c.spam);
+        EXPECT_EQ(item("priorityButton")->text(), c.priority);
+        EXPECT_EQ(entries(toolbar->priorityMenu()), c.priorityEntries);
+        EXPECT_EQ(item("assignButton")->text(), c.assign);
+        EXPECT_EQ(entries(toolbar->assignMenu()), c.assignEntries);
+    }
+}
+
+TEST_F(ThreadToolbarTest, EveryItemSendsItsOwnRequest)
+{
+    service.route(QStringLiteral("PATCH"), ticketPath, test::okJson());
+    service.route(QStringLiteral("POST"), ticketPath + QStringLiteral("/reopen"), test::okJson());
+    service.route(QStringLiteral("GET"), ticketPath + QStringLiteral("/assignable"),
+        test::Reply::data(R"([{"id":5,"name":"Ann","email":"a@x.test"}])"));
+    test::await(store->loadAssignable());
+    loadThread(test::threadJson(
+        ",\"status\":\"active\",\"priority\":\"high\",\"assignee\":{\"id\":5,\"name\":\"Ann\"}"));
+    make();
+    const auto trigger = [this](QMenu *menu, const QString &name) {
+        menu->findChild<QAction *>(name) ? menu->findChild<QAction *>(name)->trigger()
+                                         : ADD_FAILURE() << name.toStdString();
+    };
+    QTest::mouseClick(item("statusButton"), Qt::LeftButton);
+    QTest::mouseClick(item("spamButton"), Qt::LeftButton);
+    trigger(toolbar->priorityMenu(), QStringLiteral("priority:high")); // the current value too
+    trigger(toolbar->priorityMenu(), QStringLiteral("priority:low"));
+    trigger(toolbar->assignMenu(), QStringLiteral("assign:5")); // the current assignee too
+    trigger(toolbar->assignMenu(), QStringLiteral("assign:none"));
+    ASSERT_TRUE(waitFor([&] { return writes().size() == 6; }));
+    QStringList sent = writes();
+    std::sort(sent.begin(), sent.end());
+    QStringList expected{
+        "PATCH /api/v1/app/tickets/42 {\"status\":\"closed\"}",
+        "PATCH /api/v1/app/tickets/42 {\"spam\":true}",
+        "PATCH /api/v1/app/tickets/42 {\"priority\":\"high\"}",
+        "PATCH /api/v1/app/tickets/42 {\"priority\":\"low\"}",
+        "PATCH /api/v1/app/tickets/42 {\"assignee\":\"5\"}",
+        "PATCH /api/v1/app/tickets/42 {\"assignee\":null}",
+    };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sent, expected);
+
+    // A closed ticket offers Reopen, which posts to its own path.
+    loadThread(test::threadJson(",\"status\":\"closed\""));
+    QTest::mouseClick(item("statusButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return writes().size() == 7; }));
+    EXPECT_EQ(writes().last(), QStringLiteral("POST /api/v1/app/tickets/42/reopen"));
+}
+
+TEST_F(ThreadToolbarTest, FundIsOfferedOnlyWithCanFundAndTellsTheHost)
+{
+    loadThread(test::threadJson(",\"status\":\"active\""));
+    make();
+    EXPECT_FALSE(item("fundButton")->isVisible());
+    int funds = 0;
+    QObject::connect(toolbar.get(), &ThreadToolbar::fund, [&funds] { ++funds; });
+    toolbar->setCanFund(true);
+    EXPECT_TRUE(item("fundButton")->isVisible());
+    EXPECT_EQ(item("fundButton")->text(), QStringLiteral("Fund"));
+    QTest::mouseClick(item("fundButton"), Qt::LeftButton);
+    EXPECT_EQ(funds, 1);
+    toolbar->setFunded(true);
+    EXPECT_EQ(item("fundButton")->text(), QStringLiteral("Funded"));
+    EXPECT_FALSE(item("fundButton")->isEnabled());
+}
+
+TEST_F(ThreadToolbarTest, RefreshShowsItsProgressThenTheStampThenRefreshAgain)
+{
+    store->setRefreshStampDuration(200);
+    loadThread(test::threadJson(",\"status\":\"active\""));
+    make();
+    int refreshed = 0;
+    QObject::connect(toolbar.get(), &ThreadToolbar::refreshed, [&refreshed] { ++refreshed; });
+    service.route(
+        QStringLiteral("GET"), ticketPath, test::threadJson(",\"status\":\"active\"").after(100));
+    QTest::mouseClick(item("refreshButton"), Qt::LeftButton);
+    EXPECT_EQ(item("refreshButton")->text(), QStringLiteral("Refreshing\u2026"));
+    EXPECT_FALSE(item("refreshButton")->isEnabled());
+    QTest::mouseClick(item("refreshButton"), Qt::LeftButton); // disabled: nothing
+    ASSERT_TRUE(waitFor([&] { return refreshed == 1; }));
+    EXPECT_EQ(item("refreshButton")->text(), QStringLiteral("Up to date"));
+    ASSERT_TRUE(
+        waitFor([&] { return item("refreshButton")->text() == QStringLiteral("Refresh"); }));
+    EXPECT_EQ(requestCount(QStringLiteral("GET"), ticketPath), 2);
+
+    // A failed reload goes straight back to "Refresh", and the host still hears of it.
+    service.route(QStringLiteral("GET"), ticketPath, test::Reply::error(500, "x", "Down"));
+    QTest::mouseClick(item("refreshButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return refreshed == 2; }));
+    EXPECT_EQ(item("refreshButton")->text(), QStringLiteral("Refresh"));
+}
+
+TEST_F(ThreadToolbarTest, Screenshots)
+{
+    loadThread(test::threadJson(
+        ",\"status\":\"active\",\"priority\":\"urgent\",\"assignee\":{\"id\":5,\"name\":\"Ann\"}"));
+    make();
+    toolbar->setCanFund(true);
+    toolbar->setAutoFillBackground(true);
+    toolbar->resize(toolbar->sizeHint());
+    test::saveScreenshots(*toolbar, QStringLiteral("thread-toolbar"));
+}
+
+} // namespace thread_toolbar_test
+} // namespace tolvane
