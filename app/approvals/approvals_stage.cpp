@@ -67,6 +67,8 @@ QScrollArea *stageScroll(QWidget *content, const QString &name)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
+    // The scroll area would fill the content with the palette; the stage paints its own token.
+    content->setAutoFillBackground(false);
     return scroll;
 }
 
@@ -219,6 +221,8 @@ void ApprovalsStage::rebuild()
     const bool moved = showing == Showing::stage && shownDraftId_ != draftId;
     content_ = next;
     body_->addWidget(content_);
+    // A layout shows a widget added to a shown parent only later; the stage shows it now.
+    content_->show();
     showing_ = showing;
     shownDraftId_ = showing == Showing::stage ? draftId : std::nullopt;
 

@@ -160,6 +160,11 @@ QWidget *ApprovalsView::staleBanner() const
     return staleBanner_->isHidden() ? nullptr : staleBanner_;
 }
 
+QMessageBox *ApprovalsView::discardConfirmation() const
+{
+    return confirmation_ && confirmation_->isVisible() ? confirmation_.data() : nullptr;
+}
+
 void ApprovalsView::refresh()
 {
     if (store_)
@@ -227,6 +232,8 @@ void ApprovalsView::rebuildRows()
     column->addStretch();
     queueScroll_->takeWidget();
     queueScroll_->setWidget(queueList_);
+    queueList_->setAutoFillBackground(false);
+    queueList_->show();
 }
 
 void ApprovalsView::syncContent()
@@ -283,7 +290,7 @@ void ApprovalsView::placeErrorBanner()
 
 void ApprovalsView::confirmDiscard()
 {
-    if (!store_ || store_->isDiscarding() || store_->stale().isEmpty() || confirmation_)
+    if (!store_ || store_->isDiscarding() || store_->stale().isEmpty() || discardConfirmation())
         return;
     const qsizetype count = store_->stale().size();
     auto *dialog = new QMessageBox(this);

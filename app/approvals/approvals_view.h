@@ -48,7 +48,7 @@ public:
     QueueErrorBanner *errorBanner() const { return errorBanner_; }
     EmptyStateView *emptyState() const { return empty_; }
     // The open discard confirmation, if any.
-    QMessageBox *discardConfirmation() const { return confirmation_; }
+    QMessageBox *discardConfirmation() const;
 
     // Loads the store again (the desktop's stand-in for pulling the list down).
     void refresh();

@@ -12,6 +12,7 @@
 #include "app/design/write_state.h"
 #include "app/shell/app_router.h"
 #include "client/api_client.h"
+#include "client/transport/api_error.h"
 #include "core/services/format.h"
 #include "core/stores/inbox_store.h"
 

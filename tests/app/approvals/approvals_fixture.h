@@ -38,6 +38,14 @@ inline QByteArray compactJson(const QJsonValue &value)
                            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
 }
 
+inline QByteArray compactJson(const QList<QJsonObject> &objects)
+{
+    QJsonArray array;
+    for (const QJsonObject &object : objects)
+        array.append(object);
+    return compactJson(array);
+}
+
 // A card that shows the reply and three buttons, and binds the shortcuts when asked.
 inline QWidget *standInCard(const DraftCardSpec &spec, QWidget *parent)
 {
@@ -224,6 +232,18 @@ protected:
                     request.path.section('/', 6, 6) + u' ' + request.path.section('/', 5, 5));
         }
         return out;
+    }
+
+    // The body of the last decision sent about `draft`.
+    QJsonObject decisionBody(qint64 draft) const
+    {
+        QJsonObject body;
+        for (const auto &request : service.requests()) {
+            if (request.method == "POST"
+                && request.path.startsWith(QStringLiteral("/api/v1/app/approvals/%1/").arg(draft)))
+                body = request.json().toObject();
+        }
+        return body;
     }
 
     QList<QJsonObject> pending;

@@ -156,17 +156,19 @@ TEST_F(ApprovalsStageTest, RejectingWithAReasonMovesOnInBothModes)
     QTest::mouseClick(sheet->findChild<QAbstractButton *>("confirm"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return router.draftId() == 102; }));
     EXPECT_FALSE(stage->rejecting().has_value());
-    EXPECT_EQ(service.last().json().toObject().value("reason").toString(), "Wrong tone");
+    EXPECT_EQ(decisionBody(101).value("reason").toString(), "Wrong tone");
 
     // "All drafts": the selection moves to the neighbour of the rejected draft too.
     router.setApprovalsOneAtATime(false);
     ASSERT_EQ(stage->showing(), Showing::allDrafts);
-    QTest::mouseClick(button(*stage, 103, "reject"), Qt::LeftButton);
+    QTest::mouseClick(button(*stage, 102, "reject"), Qt::LeftButton);
     sheet = shown<QDialog>(*stage, "rejectSheet");
+    ASSERT_NE(sheet, nullptr);
     QTest::mouseClick(sheet->findChild<QAbstractButton *>("confirm"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return store.drafts().size() == 1; }));
-    EXPECT_EQ(router.draftId(), 102);
-    EXPECT_EQ(service.last().json().toObject(), QJsonObject()); // no reason typed
+    EXPECT_EQ(router.draftId(), 103);
+    EXPECT_EQ(decisionBody(102), QJsonObject()); // no reason typed
+    EXPECT_EQ(decisions(), (QStringList{"reject 101", "reject 102"}));
 }
 
 TEST_F(ApprovalsStageTest, ApprovingFromAllDraftsStaysPut)
