@@ -308,7 +308,8 @@ QWidget *ApprovalsStage::buildFacts(const PendingDraft &draft, const Ticket *tic
         auto *customer = new ElidedText(ApprovalsCopy::customerLabel(*ticket), TLFont::font(12.5),
             TL::textSecondary, Qt::ElideMiddle);
         customer->setObjectName(QStringLiteral("ticketCustomer"));
-        row->addWidget(customer, 1);
+        customer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        row->addWidget(customer);
         if (ticket->source) {
             auto *tag = new SourceTag(*ticket->source);
             tag->setObjectName(QStringLiteral("ticketSource"));
@@ -321,6 +322,7 @@ QWidget *ApprovalsStage::buildFacts(const PendingDraft &draft, const Ticket *tic
     waiting->setObjectName(QStringLiteral("ticketWaiting"));
     waiting->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(waiting);
+    row->addStretch(1);
     return facts;
 }
 

@@ -142,8 +142,6 @@ NewTicketSheet::NewTicketSheet(
     setWindowTitle(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "New ticket")));
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumSize(620, 540);
-    resize(660, 580);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -258,6 +256,9 @@ NewTicketSheet::NewTicketSheet(
     connect(this, &QDialog::finished, this, [this] { router_.setShowNewTicket(false); });
     syncCreate();
     email_->setFocus();
+    // Never smaller than the form needs: a larger text size makes it taller.
+    setMinimumSize(minimumSizeHint().expandedTo(QSize(620, 540)));
+    resize(sizeHint().expandedTo(QSize(660, 580)));
 }
 
 NewTicketInput NewTicketSheet::input() const

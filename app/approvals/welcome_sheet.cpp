@@ -130,8 +130,9 @@ WelcomeSheet::WelcomeSheet(AppRouter &router, Defaults suite, QWidget *parent)
     body_->setObjectName(QStringLiteral("welcomeBody"));
     body_->setAlignment(Qt::AlignHCenter);
     body_->setWordWrap(true);
-    body_->setMaximumWidth(400);
-    stack->addWidget(body_, 0, Qt::AlignHCenter);
+    // Lines at most 400 wide: the margins narrow the text, so its height follows the wrap.
+    body_->setContentsMargins(32, 0, 32, 0);
+    stack->addWidget(body_);
     stack->addSpacing(24);
     stack->addStretch();
     dots_ = new WelcomeDots(int(pages().size()));
