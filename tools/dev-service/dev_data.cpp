@@ -197,6 +197,48 @@ void seedTickets(WorkspaceData &data, const TicketSeed *seeds, qsizetype count, 
     }
 }
 
+// Drafts for the approval queue beyond the AI's own: answers by outside agents to a bounty, and
+// drafts whose tickets were closed or marked spam after the draft was written.
+struct ReviewDraftSeed {
+    const char *subject; // the seeded ticket it answers
+    const char *authorId;
+    const char *authorName;
+    const char *body;
+    int minutesAgo;
+};
+
+const ReviewDraftSeed harborReviewDrafts[] = {
+    {"Where is my parcel?", "x402:base:0x8f3Ca1e2b4D5967aB1c2d3E4f5A6b7C8d9E0f1a2", "Parcel Scout",
+        "Hi Noah, your parcel is held at the **Leipzig hub** after a scanning fault. It moves "
+        "again today; the new tracking link is [here](https://track.example.com/4821).",
+        12},
+    {"Return label missing", "x402:", nullptr,
+        "Sorry about that, Aiko! A printable return label is attached, and you can also drop the "
+        "parcel at any post office with the code **RT-5512**.",
+        40},
+    {"Gift card balance question", "kelo", "KELO",
+        "Hi Omar, your gift card balance is under Account > Gift cards.", 600},
+    {"Cancel my subscription", "kelo", "KELO",
+        "Hi Ella, I have cancelled your monthly box. No further charges will be made.", 900},
+    {"Your prize is waiting!!!", "kelo", "KELO", "Thanks for reaching out! Could you tell us more?",
+        300},
+};
+
+void seedReviewDrafts(WorkspaceData &data, const QDateTime &now)
+{
+    for (const ReviewDraftSeed &seed : harborReviewDrafts) {
+        for (TicketRecord &record : data.tickets) {
+            if (record.ticket.subject != QString::fromUtf8(seed.subject))
+                continue;
+            record.timeline.append(TimelineEntry{data.nextId++, QStringLiteral("ai_draft"),
+                QString::fromUtf8(seed.body),
+                Author{QString::fromUtf8(seed.authorId), text(seed.authorName), std::nullopt},
+                QStringLiteral("draft"), isoTime(now.addSecs(-60LL * seed.minutesAgo))});
+            break;
+        }
+    }
+}
+
 } // namespace
 
 QString isoTime(const QDateTime &time)
@@ -264,6 +306,7 @@ DevData DevData::seeded(const QDateTime &now)
         {104, QStringLiteral("Tomas Lind"), QStringLiteral("tomas@tolvane.test"),
             QStringLiteral("admin")}};
     seedTickets(harbor, harborTickets, std::size(harborTickets), 101, now);
+    seedReviewDrafts(harbor, now);
     harbor.categories = {
         {1, QStringLiteral("Orders"), QStringLiteral("orders"), 1, std::nullopt, 2},
         {2, QStringLiteral("Subscriptions"), QStringLiteral("subscriptions"), 2, std::nullopt, 1}};

@@ -14,6 +14,7 @@
 #include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/knowledge_store.h"
+#include "core/stores/review.h"
 #include "tests/app/shell/shell_fixture.h"
 
 #include <QtCore/QProcess>
@@ -115,10 +116,18 @@ TEST_F(DevServiceTest, ASignedInSessionWorksItsWorkspaces)
     ASSERT_TRUE(snapshot.has_value());
     EXPECT_EQ(snapshot->workspaceName, "Harbor Tea Co.");
     EXPECT_EQ(snapshot->openTickets, 18);
-    EXPECT_EQ(snapshot->pendingApprovals, 3);
+    EXPECT_EQ(snapshot->pendingApprovals, 5);
     EXPECT_EQ(snapshot->recent.size(), 5);
-    EXPECT_EQ(stores.approvals().count(), 3);
+    EXPECT_EQ(stores.approvals().count(), 5);
     EXPECT_EQ(stores.approvals().error(), std::nullopt);
+    // Drafts of both sources wait; those of closed and spam tickets are held apart.
+    const QList<PendingDraft> &waiting = stores.approvals().drafts();
+    EXPECT_EQ(std::count_if(waiting.cbegin(), waiting.cend(),
+                  [](const PendingDraft &d) { return DraftSource::of(d.author).isOutsideAgent(); }),
+        2);
+    EXPECT_EQ(stores.approvals().stale().size(), 3);
+    EXPECT_EQ(stores.approvals().staleClosed(), 2);
+    EXPECT_EQ(stores.approvals().staleSpam(), 1);
 
     // Approving a draft is a change the feed reports.
     const qint64 draft = stores.approvals().drafts().constFirst().id;
@@ -127,7 +136,7 @@ TEST_F(DevServiceTest, ASignedInSessionWorksItsWorkspaces)
     const auto changed = test::await(inbox.refreshChanges());
     EXPECT_EQ(*changed.value, QList<qint64>{draftTicket});
     test::await(stores.approvals().load());
-    EXPECT_EQ(stores.approvals().count(), 2);
+    EXPECT_EQ(stores.approvals().count(), 4);
 
     // The board, the knowledge base and the checklist's reads all answer.
     GrowStore &grow = stores.grow();

@@ -1,0 +1,133 @@
+#include "app/approvals/approvals_copy.h"
+
+#include "app/design/texts.h"
+
+#include <algorithm>
+
+namespace tolvane {
+
+namespace {
+
+QString approvalsText(const char *english)
+{
+    return appText("Approvals", english);
+}
+
+bool isSpaceOrTab(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+} // namespace
+
+namespace ApprovalsCopy {
+
+QString ticketTitle(const PendingDraft &draft)
+{
+    if (draft.ticketSubject)
+        return *draft.ticketSubject;
+    const QString prefix = approvalsText(QT_TRANSLATE_NOOP("Approvals", "Ticket "));
+    return draft.ticketId ? prefix + QString::number(*draft.ticketId) : prefix;
+}
+
+QString waitingSubtitle(qsizetype count)
+{
+    if (count <= 0)
+        return {};
+    return approvalsText(QT_TRANSLATE_NOOP("Approvals", "%1 waiting")).arg(count);
+}
+
+QString hiddenDrafts(qsizetype count)
+{
+    if (count == 1)
+        return approvalsText(QT_TRANSLATE_NOOP("Approvals", "1 hidden draft"));
+    return approvalsText(QT_TRANSLATE_NOOP("Approvals", "%1 hidden drafts")).arg(count);
+}
+
+QString staleExplanation(qint64 closed, qint64 spam)
+{
+    return approvalsText(QT_TRANSLATE_NOOP("Approvals",
+                             "For tickets you closed: %1. For tickets marked spam: %2. They no "
+                             "longer need an answer. Discarding rejects them: nothing is sent to "
+                             "anyone, and the tickets stay as they are."))
+        .arg(closed)
+        .arg(spam);
+}
+
+QString discardTitle(qsizetype count)
+{
+    return approvalsText(QT_TRANSLATE_NOOP("Approvals", "Discard %1 drafts?")).arg(count);
+}
+
+QString discardButton(qsizetype count)
+{
+    return approvalsText(QT_TRANSLATE_NOOP("Approvals", "Discard %1 drafts")).arg(count);
+}
+
+QString position(qsizetype place, qsizetype count)
+{
+    return QStringLiteral("%1 / %2").arg(place).arg(count);
+}
+
+QString customerLabel(const Ticket &ticket)
+{
+    if (ticket.customer && ticket.customer->name)
+        return *ticket.customer->name;
+    if (ticket.customer && ticket.customer->email)
+        return *ticket.customer->email;
+    return approvalsText(QT_TRANSLATE_NOOP("Approvals", "Unknown"));
+}
+
+QString messageAuthor(const Ticket &ticket)
+{
+    if (ticket.customer && ticket.customer->name)
+        return *ticket.customer->name;
+    return approvalsText(QT_TRANSLATE_NOOP("Approvals", "Customer"));
+}
+
+TicketPriority linePriority(const Ticket &ticket)
+{
+    const QString raw = ticket.priority.value_or(QStringLiteral("normal")).toLower();
+    return TicketPriority::fromRawValue(raw).value_or(TicketPriority::Case::normal);
+}
+
+QString waiting(const QString &createdAt, const QDateTime &now, const FormatEnv &env)
+{
+    return approvalsText(QT_TRANSLATE_NOOP("Approvals", "waiting "))
+        + Format::relative(createdAt, now, env);
+}
+
+QString contextProblem(const QString &problem)
+{
+    return approvalsText(
+               QT_TRANSLATE_NOOP("Approvals", "Could not load the conversation this answers: "))
+        + problem;
+}
+
+} // namespace ApprovalsCopy
+
+bool NewTicketInput::canCreate(bool busy) const
+{
+    if (busy || !email.contains(u'@'))
+        return false;
+    return std::any_of(subject.cbegin(), subject.cend(), [](QChar c) { return !isSpaceOrTab(c); });
+}
+
+std::optional<QString> NewTicketInput::customerName() const
+{
+    return name.isEmpty() ? std::nullopt : std::optional(name);
+}
+
+std::optional<QString> NewTicketInput::firstMessage() const
+{
+    return body.isEmpty() ? std::nullopt : std::optional(body);
+}
+
+const QStringList &NewTicketInput::priorities()
+{
+    static const QStringList values{QStringLiteral("urgent"), QStringLiteral("high"),
+        QStringLiteral("normal"), QStringLiteral("low")};
+    return values;
+}
+
+} // namespace tolvane

@@ -1,0 +1,60 @@
+#pragma once
+
+// The approval screens' texts and rules that need no widget: titles, counted lines, the ticket
+// facts beside a draft, and what the new-ticket form sends.
+
+#include "app/design/marks.h"
+#include "client/conversation/tickets.h"
+#include "core/services/format.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace tolvane {
+
+namespace ApprovalsCopy {
+
+// The subject as sent (even empty), else "Ticket " and the id, else "Ticket ".
+QString ticketTitle(const PendingDraft &draft);
+// "%1 waiting", or empty without drafts.
+QString waitingSubtitle(qsizetype count);
+// "1 hidden draft" or "%1 hidden drafts".
+QString hiddenDrafts(qsizetype count);
+QString staleExplanation(qint64 closed, qint64 spam);
+QString discardTitle(qsizetype count);
+QString discardButton(qsizetype count);
+// "2 / 7": the place counted from 1 and the queue's length.
+QString position(qsizetype place, qsizetype count);
+// The customer's name, else e-mail, else "Unknown".
+QString customerLabel(const Ticket &ticket);
+// The bubble names the customer only by name.
+QString messageAuthor(const Ticket &ticket);
+// The ticket's priority read without case; unknown and absent priorities are normal.
+TicketPriority linePriority(const Ticket &ticket);
+// "waiting " and the draft's age.
+QString waiting(const QString &createdAt, const QDateTime &now, const FormatEnv &env);
+QString contextProblem(const QString &problem);
+
+} // namespace ApprovalsCopy
+
+// What the new-ticket form holds and sends. Nothing is trimmed before sending.
+struct NewTicketInput {
+    QString subject;
+    QString email;
+    QString name;
+    QString body;
+    QString priority = QStringLiteral("normal");
+
+    // A subject with more than spaces and tabs, an e-mail with "@", and no creation running.
+    bool canCreate(bool busy) const;
+    // Left out of the request when empty.
+    std::optional<QString> customerName() const;
+    std::optional<QString> firstMessage() const;
+
+    // The raw values offered, in the picker's order.
+    static const QStringList &priorities();
+};
+
+} // namespace tolvane

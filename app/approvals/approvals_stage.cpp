@@ -1,0 +1,545 @@
+#include "app/approvals/approvals_stage.h"
+
+#include "app/approvals/approvals_copy.h"
+#include "app/approvals/approvals_widgets.h"
+#include "app/design/appearance.h"
+#include "app/design/button.h"
+#include "app/design/fit.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/marks.h"
+#include "app/design/metrics.h"
+#include "app/design/motion.h"
+#include "app/design/pane_states.h"
+#include "app/design/segmented.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "app/shell/app_router.h"
+#include "core/stores/approvals_store.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QPainter>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QGraphicsOpacityEffect>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString stageText(const char *english)
+{
+    return appText("Approvals", english);
+}
+
+const QString stageOneAtATime = QStringLiteral("oneAtATime");
+const QString stageAllDrafts = QStringLiteral("allDrafts");
+
+// A decision taken from the pane. The neighbour is worked out before the service is asked; the
+// selection moves to it whatever the answer, also when the pane has gone meanwhile. Nothing here
+// touches the pane.
+QCoro::Task<> stageDecide(QPointer<ApprovalsStore> store, QPointer<AppRouter> router,
+    qint64 draftId, bool approving, std::optional<QString> reason, bool moves)
+{
+    if (!store)
+        co_return;
+    const std::optional<qint64> next = ReviewQueue::next(draftId, store->drafts());
+    // The task is made before the co_await: g++ 12 mishandles temporaries with destructors
+    // inside one.
+    QCoro::Task<> decision
+        = approving ? store->approve(draftId) : store->reject(draftId, std::move(reason));
+    co_await std::move(decision);
+    if (moves && router)
+        router->setDraftId(next);
+}
+
+QScrollArea *stageScroll(QWidget *content, const QString &name)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(name);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    // The scroll area would fill the content with the palette; the stage paints its own token.
+    content->setAutoFillBackground(false);
+    return scroll;
+}
+
+} // namespace
+
+ApprovalsStage::ApprovalsStage(ApprovalsStore &store, APIClient &client, AppRouter &router,
+    StageParts parts, Defaults preferences, QWidget *parent)
+    : QWidget(parent),
+      store_(&store),
+      client_(client),
+      router_(router),
+      parts_(std::move(parts)),
+      preferences_(std::move(preferences))
+{
+    setObjectName(QStringLiteral("approvalsStage"));
+    if (const std::optional<bool> saved = preferences_.boolean(QString::fromLatin1(modeKey)))
+        router_.setApprovalsOneAtATime(*saved);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(TLSpace::s12, TLSpace::s8, TLSpace::s12, TLSpace::s8);
+    bar->addStretch();
+    modeSwitch_ = new TLSegmented;
+    modeSwitch_->setObjectName(QStringLiteral("modeSwitch"));
+    modeSwitch_->setAccessibleName(stageText(QT_TRANSLATE_NOOP("Approvals", "Mode")));
+    modeSwitch_->addSegment(stageText(QT_TRANSLATE_NOOP("Approvals", "One at a time")),
+        stageOneAtATime, QStringLiteral("modeOneAtATime"));
+    modeSwitch_->addSegment(stageText(QT_TRANSLATE_NOOP("Approvals", "All drafts")), stageAllDrafts,
+        QStringLiteral("modeAllDrafts"));
+    bar->addWidget(modeSwitch_);
+    outer->addLayout(bar);
+    body_ = new QVBoxLayout;
+    body_->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(body_, 1);
+
+    connect(modeSwitch_, &TLSegmented::chosen, this,
+        [this](const QString &value) { router_.setApprovalsOneAtATime(value == stageOneAtATime); });
+    connect(&router, &AppRouter::approvalsOneAtATimeChanged, this, [this] {
+        preferences_.setBoolean(QString::fromLatin1(modeKey), router_.approvalsOneAtATime());
+        sync();
+    });
+    connect(&router, &AppRouter::draftIdChanged, this, &ApprovalsStage::sync);
+    connect(&store, &ApprovalsStore::draftsChanged, this, &ApprovalsStage::sync);
+    sync();
+}
+
+std::optional<PendingDraft> ApprovalsStage::currentDraft() const
+{
+    const std::optional<qint64> id = router_.draftId();
+    if (!id || !store_)
+        return std::nullopt;
+    for (const PendingDraft &draft : store_->drafts()) {
+        if (draft.id == *id)
+            return draft;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> ApprovalsStage::currentTicketId() const
+{
+    const std::optional<PendingDraft> draft = currentDraft();
+    return draft ? draft->ticketId : std::nullopt;
+}
+
+void ApprovalsStage::sync()
+{
+    modeSwitch_->setCurrentValue(router_.approvalsOneAtATime() ? stageOneAtATime : stageAllDrafts);
+    syncContext();
+    rebuild();
+}
+
+void ApprovalsStage::syncContext()
+{
+    const std::optional<qint64> ticket = currentTicketId();
+    if (contextTicket_ && *contextTicket_ == ticket)
+        return;
+    contextTicket_ = ticket;
+    answeredTicket_.reset();
+    if (!context_) {
+        context_ = new ReviewContext(client_, this);
+        const auto changed = [this] {
+            if (showing_ == Showing::stage)
+                rebuild();
+        };
+        connect(context_, &ReviewContext::ticketChanged, this, changed);
+        connect(context_, &ReviewContext::customerMessageChanged, this, changed);
+        connect(context_, &ReviewContext::errorChanged, this, changed);
+    }
+    tl::launch(this, loadContext(ticket), "review context load");
+}
+
+QCoro::Task<> ApprovalsStage::loadContext(std::optional<qint64> ticketId)
+{
+    const QPointer<ApprovalsStage> self(this);
+    co_await context_->load(ticketId);
+    if (!self)
+        co_return;
+    // A load that returns after the selection moved to another ticket shows nothing.
+    if (currentTicketId() != ticketId)
+        co_return;
+    answeredTicket_ = ticketId;
+    if (showing_ == Showing::stage)
+        rebuild();
+}
+
+const Ticket *ApprovalsStage::shownTicket() const
+{
+    const std::optional<qint64> ticket = currentTicketId();
+    if (!context_ || !ticket || !context_->ticket() || context_->ticket()->id != *ticket)
+        return nullptr;
+    return &*context_->ticket();
+}
+
+void ApprovalsStage::rebuild()
+{
+    const std::optional<PendingDraft> draft = currentDraft();
+    Showing showing = Showing::allDrafts;
+    if (router_.approvalsOneAtATime())
+        showing = draft ? Showing::stage : Showing::emptyStage;
+    const QList<PendingDraft> drafts = store_ ? store_->drafts() : QList<PendingDraft>();
+    if (showing == Showing::allDrafts && showing_ == Showing::allDrafts && content_
+        && listBuiltFrom_ == drafts)
+        return;
+
+    QWidget *next = nullptr;
+    switch (showing) {
+    case Showing::stage:
+        next = buildStage(*draft);
+        break;
+    case Showing::emptyStage:
+        next = buildEmptyStage();
+        break;
+    case Showing::allDrafts:
+        next = buildAllDrafts();
+        listBuiltFrom_ = drafts;
+        break;
+    }
+    if (showing != Showing::allDrafts)
+        listBuiltFrom_.reset();
+
+    // The old content may hold the button whose click led here: it goes once the click is done,
+    // hidden at once so its shortcuts stop answering.
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    const std::optional<qint64> draftId = draft ? std::optional(draft->id) : std::nullopt;
+    const bool moved = showing == Showing::stage && shownDraftId_ != draftId;
+    content_ = next;
+    body_->addWidget(content_);
+    // A layout shows a widget added to a shown parent only later; the stage shows it now.
+    content_->show();
+    showing_ = showing;
+    shownDraftId_ = showing == Showing::stage ? draftId : std::nullopt;
+
+    // Moving to another draft fades the new stage in.
+    if (moved && !TLAppearance::reduceMotion() && isVisible()) {
+        auto *effect = new QGraphicsOpacityEffect(content_);
+        content_->setGraphicsEffect(effect);
+        auto *fade = new QPropertyAnimation(effect, "opacity", effect);
+        TLMotion::apply(*fade, TLMotion::quick());
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        connect(fade, &QAbstractAnimation::finished, content_,
+            [content = content_] { content->setGraphicsEffect(nullptr); });
+        fade->start();
+    }
+}
+
+QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
+{
+    auto *page = new QWidget;
+    auto *centre = new QHBoxLayout(page);
+    centre->setContentsMargins(32, 28, 32, 28);
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("stageColumn"));
+    column->setMaximumWidth(600);
+    centre->addStretch();
+    centre->addWidget(column, 100);
+    centre->addStretch();
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(18);
+
+    const QList<PendingDraft> drafts = store_->drafts();
+    const std::optional<qsizetype> place = ReviewQueue::position(draft.id, drafts);
+    auto *positionRow = new QHBoxLayout;
+    positionRow->setSpacing(TLSpace::s8);
+    if (place) {
+        auto *position = new TLLabel(ApprovalsCopy::position(*place, drafts.size()),
+            TLFont::font(12, QFont::Normal, TLFont::Design::monospaced), TL::textTertiary);
+        position->setObjectName(QStringLiteral("stagePosition"));
+        positionRow->addWidget(position);
+    }
+    auto *strip = new ProgressStrip(int(drafts.size()), place ? int(*place - 1) : -1);
+    strip->setObjectName(QStringLiteral("stageProgress"));
+    positionRow->addWidget(strip, 1);
+    stack->addLayout(positionRow);
+
+    auto *header = new QVBoxLayout;
+    header->setSpacing(TLSpace::s8);
+    auto *title = new TLLabel(ApprovalsCopy::ticketTitle(draft), TLFont::title(), TL::textPrimary);
+    title->setObjectName(QStringLiteral("stageTitle"));
+    title->setWordWrap(true);
+    header->addWidget(title);
+    header->addWidget(buildTicketLine(draft, shownTicket()));
+    stack->addLayout(header);
+
+    if (QWidget *message = buildMessageArea(draft))
+        stack->addWidget(message);
+    if (QWidget *made = card(draft, DraftCardStyle::stage))
+        stack->addWidget(made);
+
+    auto *reminder = new TLLabel(
+        stageText(QT_TRANSLATE_NOOP("Approvals", "Nothing sends until you approve it.")),
+        TLFont::body(), TL::textTertiary);
+    reminder->setObjectName(QStringLiteral("stageReminder"));
+    reminder->setAlignment(Qt::AlignHCenter);
+    stack->addWidget(reminder);
+    stack->addStretch();
+    return stageScroll(page, QStringLiteral("stageScroll"));
+}
+
+QWidget *ApprovalsStage::buildFacts(const PendingDraft &draft, const Ticket *ticket)
+{
+    auto *facts = new QWidget;
+    facts->setObjectName(QStringLiteral("ticketFacts"));
+    auto *row = new QHBoxLayout(facts);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(TLSpace::s8);
+    if (ticket) {
+        auto *dot = new PriorityDot(ApprovalsCopy::linePriority(*ticket), 8);
+        dot->setObjectName(QStringLiteral("ticketPriority"));
+        row->addWidget(dot);
+        auto *customer = new ElidedText(ApprovalsCopy::customerLabel(*ticket), TLFont::font(12.5),
+            TL::textSecondary, Qt::ElideMiddle);
+        customer->setObjectName(QStringLiteral("ticketCustomer"));
+        customer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        row->addWidget(customer);
+        if (ticket->source) {
+            auto *tag = new SourceTag(*ticket->source);
+            tag->setObjectName(QStringLiteral("ticketSource"));
+            row->addWidget(tag);
+        }
+    }
+    auto *waiting = new TLLabel(ApprovalsCopy::waiting(draft.createdAt,
+                                    QDateTime::currentDateTimeUtc(), FormatEnv::current()),
+        TLFont::font(12.5), TL::textTertiary);
+    waiting->setObjectName(QStringLiteral("ticketWaiting"));
+    waiting->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    row->addWidget(waiting);
+    row->addStretch(1);
+    return facts;
+}
+
+QWidget *ApprovalsStage::buildTicketLine(const PendingDraft &draft, const Ticket *ticket)
+{
+    const auto button = [this, &draft]() -> QWidget * {
+        if (!draft.ticketId)
+            return nullptr;
+        auto *open = new TLButton(stageText(QT_TRANSLATE_NOOP("Approvals", "Open conversation")),
+            {TLButtonStyle::Kind::ghost});
+        open->setObjectName(QStringLiteral("openConversation"));
+        open->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        const qint64 ticketId = *draft.ticketId;
+        connect(open, &QAbstractButton::clicked, this,
+            [this, ticketId] { openConversation(ticketId); });
+        return open;
+    };
+    auto *fit = new TLFit;
+    fit->setObjectName(QStringLiteral("ticketLine"));
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(TLSpace::s8);
+    row->addWidget(buildFacts(draft, ticket), 1);
+    if (QWidget *open = button()) {
+        row->addSpacing(TLSpace::s4);
+        row->addWidget(open);
+    }
+    fit->addCandidate(row);
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(buildFacts(draft, ticket));
+    if (QWidget *open = button())
+        column->addWidget(open, 0, Qt::AlignLeft);
+    fit->addCandidate(column);
+    return fit;
+}
+
+QWidget *ApprovalsStage::buildMessageArea(const PendingDraft &draft)
+{
+    if (!context_ || !draft.ticketId)
+        return nullptr;
+    if (const Ticket *ticket = shownTicket(); ticket && context_->customerMessage()) {
+        const TimelineEntry &message = *context_->customerMessage();
+        return new StageBubble(ApprovalsCopy::messageAuthor(*ticket),
+            Format::relative(message.createdAt, QDateTime::currentDateTimeUtc()), message.body);
+    }
+    if (answeredTicket_ == draft.ticketId && context_->error()) {
+        auto *failure = new QWidget;
+        failure->setObjectName(QStringLiteral("contextProblem"));
+        auto *row = new QHBoxLayout(failure);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(TLSpace::s8);
+        row->addWidget(
+            new TLSymbolView("exclamationmark.triangle"_sym, 13, TL::warningText), 0, Qt::AlignTop);
+        auto *text = new TLLabel(
+            ApprovalsCopy::contextProblem(*context_->error()), TLFont::body(), TL::warningText);
+        text->setObjectName(QStringLiteral("contextProblemText"));
+        text->setWordWrap(true);
+        row->addWidget(text, 1);
+        return failure;
+    }
+    return nullptr;
+}
+
+QWidget *ApprovalsStage::card(const PendingDraft &draft, DraftCardStyle style)
+{
+    if (!parts_.card)
+        return nullptr;
+    const QPointer<ApprovalsStage> self(this);
+    const qint64 id = draft.id;
+    const bool inPlace = style == DraftCardStyle::inlineCard;
+    DraftCardSpec spec{draft, DraftSource::of(draft.author),
+        Format::relative(draft.createdAt, QDateTime::currentDateTimeUtc()), draft.body, style,
+        style == DraftCardStyle::stage,
+        [self, id, inPlace] {
+            if (self)
+                self->approve(id, inPlace);
+        },
+        [self, draft] {
+            if (self)
+                self->startEditing(draft);
+        },
+        [self, draft] {
+            if (self)
+                self->startRejecting(draft);
+        }};
+    QWidget *made = parts_.card(spec, nullptr);
+    if (made)
+        made->setObjectName(QStringLiteral("draftCard-%1").arg(id));
+    return made;
+}
+
+QWidget *ApprovalsStage::buildEmptyStage()
+{
+    const bool waiting = store_ && !store_->drafts().isEmpty();
+    auto *view = new EmptyStateView(
+        EmptyState{stageText(QT_TRANSLATE_NOOP("Approvals", "all caught up")),
+            waiting ? stageText(QT_TRANSLATE_NOOP("Approvals", "Pick a draft"))
+                    : stageText(QT_TRANSLATE_NOOP("Approvals", "All caught up")),
+            waiting ? stageText(
+                QT_TRANSLATE_NOOP("Approvals", "Choose a draft from the queue to review it."))
+                    : stageText(QT_TRANSLATE_NOOP("Approvals",
+                        "Nothing is waiting for you. Drafts appear here the moment one needs "
+                        "a person.")),
+            std::nullopt, false, {}},
+        new SymbolTile("checkmark.seal"_sym, TL::textSecondary, !waiting));
+    view->setObjectName(QStringLiteral("emptyStage"));
+    return view;
+}
+
+QWidget *ApprovalsStage::buildAllDrafts()
+{
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("allDraftsList"));
+    auto *stack = new QVBoxLayout(list);
+    stack->setContentsMargins(TLSpace::s28, TLSpace::s28, TLSpace::s28, TLSpace::s28);
+    stack->setSpacing(TLSpace::s16);
+    if (store_) {
+        for (const PendingDraft &draft : store_->drafts()) {
+            auto *entry = new QWidget;
+            entry->setObjectName(QStringLiteral("allDraftsEntry-%1").arg(draft.id));
+            auto *column = new QVBoxLayout(entry);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(TLSpace::s8);
+            auto *title = new TLLabel(
+                ApprovalsCopy::ticketTitle(draft), TLFont::headline(), TL::textPrimary);
+            title->setWordWrap(true);
+            column->addWidget(title);
+            if (QWidget *made = card(draft, DraftCardStyle::inlineCard))
+                column->addWidget(made);
+            stack->addWidget(entry);
+        }
+    }
+    stack->addStretch();
+    auto *scroll = stageScroll(list, QStringLiteral("allDraftsScroll"));
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return scroll;
+}
+
+void ApprovalsStage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), TL::paneBackground.resolve(this));
+}
+
+void ApprovalsStage::approve(qint64 draftId, bool inPlace)
+{
+    tl::launch(this,
+        stageDecide(store_, QPointer<AppRouter>(&router_), draftId, true, std::nullopt, !inPlace),
+        "draft approval");
+}
+
+void ApprovalsStage::reject(qint64 draftId, std::optional<QString> reason)
+{
+    tl::launch(this,
+        stageDecide(store_, QPointer<AppRouter>(&router_), draftId, false, std::move(reason), true),
+        "draft rejection");
+}
+
+void ApprovalsStage::edit(qint64 draftId, QString body)
+{
+    if (store_)
+        tl::launch(this, store_->edit(draftId, std::move(body)), "draft edit");
+}
+
+void ApprovalsStage::startRejecting(const PendingDraft &draft)
+{
+    if (rejecting_ || !parts_.rejectSheet)
+        return;
+    const QPointer<ApprovalsStage> self(this);
+    const qint64 id = draft.id;
+    QDialog *sheet = parts_.rejectSheet(
+        draft,
+        [self, id](std::optional<QString> reason) {
+            if (self)
+                self->reject(id, std::move(reason));
+        },
+        this);
+    if (!sheet)
+        return;
+    rejecting_ = draft;
+    sheet->setObjectName(QStringLiteral("rejectSheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    connect(sheet, &QDialog::finished, this, [this] { rejecting_.reset(); });
+    sheet->open();
+}
+
+void ApprovalsStage::startEditing(const PendingDraft &draft)
+{
+    if (editing_ || !parts_.editSheet)
+        return;
+    const QPointer<ApprovalsStage> self(this);
+    const qint64 id = draft.id;
+    QDialog *sheet = parts_.editSheet(
+        draft,
+        [self, id](QString body) {
+            if (self)
+                self->edit(id, std::move(body));
+        },
+        this);
+    if (!sheet)
+        return;
+    editing_ = draft;
+    sheet->setObjectName(QStringLiteral("editSheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    connect(sheet, &QDialog::finished, this, [this] { editing_.reset(); });
+    sheet->open();
+}
+
+void ApprovalsStage::openConversation(qint64 ticketId)
+{
+    if (router_.section() != Section::inbox)
+        router_.setSection(Section::inbox);
+    router_.setTicketId(ticketId);
+}
+
+} // namespace tolvane

@@ -1,0 +1,135 @@
+#pragma once
+
+// The review half of the Approvals section. "One at a time" shows the selected draft on a
+// stage: where it stands in the queue, which ticket and customer it answers, the customer's
+// message it answers, the draft card and a reminder that nothing sends before approval. "All
+// drafts" shows every waiting draft as a card under its ticket's title. The mode and the
+// selection live on the router; the mode is also kept as a preference.
+//
+// The draft card and the reject and edit sheets are handed in (`StageParts`): the stage only says
+// what to show and what each action does. After an approval on the stage, and after a rejection
+// in either mode, the selection moves to the neighbouring draft, worked out before the service is
+// asked and applied whatever it answers.
+
+#include "core/storage/defaults.h"
+#include "core/stores/review.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tolvane {
+
+class APIClient;
+class AppRouter;
+class ApprovalsStore;
+class TLSegmented;
+
+enum class DraftCardStyle { inlineCard, stage };
+
+// What a draft card shows and does.
+struct DraftCardSpec {
+    PendingDraft draft;
+    DraftSource source;
+    std::optional<QString> timeText;
+    QString text;
+    DraftCardStyle style = DraftCardStyle::inlineCard;
+    // Ctrl+Return approves and Ctrl+Shift+R starts a rejection while the card is shown.
+    bool bindsShortcuts = false;
+    std::function<void()> onApprove;
+    std::function<void()> onEdit;
+    std::function<void()> onReject;
+};
+
+using DraftCardFactory = std::function<QWidget *(const DraftCardSpec &spec, QWidget *parent)>;
+// A sheet that asks for an optional reason and reports it (none when left empty).
+using RejectSheetFactory = std::function<QDialog *(const PendingDraft &draft,
+    std::function<void(std::optional<QString>)> onReject, QWidget *parent)>;
+// A sheet that edits the reply and reports the new text.
+using EditSheetFactory = std::function<QDialog *(
+    const PendingDraft &draft, std::function<void(QString)> onSave, QWidget *parent)>;
+
+struct StageParts {
+    DraftCardFactory card;
+    RejectSheetFactory rejectSheet;
+    EditSheetFactory editSheet;
+};
+
+class ApprovalsStage : public QWidget {
+    Q_OBJECT
+public:
+    // The preference that keeps the mode: true for one at a time.
+    static constexpr char modeKey[] = "approvals.oneAtATime";
+
+    // `client` and `router` outlive the stage; the store may go first. `preferences` keeps the
+    // mode (the standard defaults in the program).
+    ApprovalsStage(ApprovalsStore &store, APIClient &client, AppRouter &router, StageParts parts,
+        Defaults preferences, QWidget *parent = nullptr);
+
+    // The "Mode" switch, for the window's toolbar; the stage shows it above its content until
+    // the window takes it.
+    TLSegmented *modeSwitch() const { return modeSwitch_; }
+
+    enum class Showing { stage, emptyStage, allDrafts };
+    Showing showing() const { return showing_; }
+    // The draft the router selects, when listed.
+    std::optional<PendingDraft> currentDraft() const;
+    ReviewContext *context() const { return context_; }
+    // The draft whose reject or edit sheet is open.
+    const std::optional<PendingDraft> &rejecting() const { return rejecting_; }
+    const std::optional<PendingDraft> &editing() const { return editing_; }
+
+    // The actions of the cards and sheets.
+    void approve(qint64 draftId, bool inPlace);
+    void startRejecting(const PendingDraft &draft);
+    void startEditing(const PendingDraft &draft);
+    void reject(qint64 draftId, std::optional<QString> reason);
+    void edit(qint64 draftId, QString body);
+    void openConversation(qint64 ticketId);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::optional<qint64> currentTicketId() const;
+    void sync();
+    void syncContext();
+    void rebuild();
+    QWidget *buildStage(const PendingDraft &draft);
+    QWidget *buildEmptyStage();
+    QWidget *buildAllDrafts();
+    QWidget *buildFacts(const PendingDraft &draft, const Ticket *ticket);
+    QWidget *buildTicketLine(const PendingDraft &draft, const Ticket *ticket);
+    QWidget *buildMessageArea(const PendingDraft &draft);
+    QWidget *card(const PendingDraft &draft, DraftCardStyle style);
+    // The context's ticket, only when it is the one behind the current draft.
+    const Ticket *shownTicket() const;
+    QCoro::Task<> loadContext(std::optional<qint64> ticketId);
+
+    QPointer<ApprovalsStore> store_;
+    APIClient &client_;
+    AppRouter &router_;
+    StageParts parts_;
+    Defaults preferences_;
+    ReviewContext *context_ = nullptr;
+    std::optional<std::optional<qint64>> contextTicket_; // the ticket last asked for
+    std::optional<qint64> answeredTicket_; // the current ticket whose load has returned
+    std::optional<PendingDraft> rejecting_;
+    std::optional<PendingDraft> editing_;
+
+    TLSegmented *modeSwitch_;
+    QVBoxLayout *body_;
+    QWidget *content_ = nullptr;
+    Showing showing_ = Showing::emptyStage;
+    std::optional<qint64> shownDraftId_;
+    // The drafts the "All drafts" list was built from; it is built only when shown.
+    std::optional<QList<PendingDraft>> listBuiltFrom_;
+};
+
+} // namespace tolvane

@@ -1,0 +1,322 @@
+#include "app/approvals/approvals_view.h"
+
+#include "app/approvals/approvals_copy.h"
+#include "app/approvals/approvals_widgets.h"
+#include "app/approvals/queue_row.h"
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/metrics.h"
+#include "app/design/pane_states.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "app/shell/app_router.h"
+#include "core/stores/approvals_store.h"
+#include "core/stores/review.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QShowEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString queueText(const char *english)
+{
+    return appText("Approvals", english);
+}
+
+} // namespace
+
+ApprovalsView::ApprovalsView(ApprovalsStore &store, AppRouter &router, QWidget *parent)
+    : QWidget(parent), store_(&store), router_(router), shownDrafts_(store.drafts())
+{
+    setObjectName(QStringLiteral("approvalsView"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // The stale-draft banner sits above the content and moves it down rather than covering it.
+    staleBanner_ = new QWidget;
+    staleBanner_->setObjectName(QStringLiteral("staleBanner"));
+    auto *bannerMargins = new QVBoxLayout(staleBanner_);
+    bannerMargins->setContentsMargins(10, 10, 10, 0);
+    auto *card = new TLCard(TL::surface, TLRadius::r10);
+    bannerMargins->addWidget(card);
+    auto *stack = new QVBoxLayout(card);
+    stack->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s12);
+    stack->setSpacing(TLSpace::s8);
+    auto *first = new QHBoxLayout;
+    first->setSpacing(TLSpace::s8);
+    first->addWidget(new TLSymbolView("eye.slash"_sym, 13.5, TL::textTertiary));
+    staleTitle_ = new TLLabel(QString(), TLFont::font(13.5, QFont::DemiBold), TL::textPrimary);
+    staleTitle_->setObjectName(QStringLiteral("staleTitle"));
+    first->addWidget(staleTitle_, 1);
+    stack->addLayout(first);
+    staleExplanation_ = new TLLabel(QString(), TLFont::font(12.5), TL::textSecondary);
+    staleExplanation_->setObjectName(QStringLiteral("staleExplanation"));
+    staleExplanation_->setWordWrap(true);
+    stack->addWidget(staleExplanation_);
+    discardButton_ = new TLButton(QString(), {TLButtonStyle::Kind::secondary});
+    discardButton_->setObjectName(QStringLiteral("discardStale"));
+    discardButton_->setToolTip(queueText(
+        QT_TRANSLATE_NOOP("Approvals", "Reject these drafts so they stop counting as waiting")));
+    connect(discardButton_, &QAbstractButton::clicked, this, &ApprovalsView::confirmDiscard);
+    stack->addWidget(discardButton_, 0, Qt::AlignLeft);
+    outer->addWidget(staleBanner_);
+
+    pages_ = new QStackedWidget;
+    queueScroll_ = new QScrollArea;
+    queueScroll_->setObjectName(QStringLiteral("queueScroll"));
+    queueScroll_->setFrameShape(QFrame::NoFrame);
+    queueScroll_->setWidgetResizable(true);
+    queueScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    queueScroll_->viewport()->setAutoFillBackground(false);
+    pages_->addWidget(queueScroll_);
+
+    loading_ = new QWidget;
+    auto *loadingMargins = new QVBoxLayout(loading_);
+    loadingMargins->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s12);
+    loadingMargins->addWidget(new SkeletonList(5));
+    loadingMargins->addStretch();
+    pages_->addWidget(loading_);
+
+    empty_ = new EmptyStateView(
+        EmptyState{queueText(QT_TRANSLATE_NOOP("Approvals", "all caught up")),
+            queueText(QT_TRANSLATE_NOOP("Approvals", "Nothing to approve")),
+            queueText(QT_TRANSLATE_NOOP("Approvals",
+                "Drafts that need a person appear here. Nothing sends until you approve it.")),
+            std::nullopt, false, {}},
+        new SymbolTile("checkmark.seal"_sym, TL::textSecondary, true));
+    pages_->addWidget(empty_);
+    outer->addWidget(pages_, 1);
+
+    // Laid over the content, along its bottom edge.
+    errorBanner_ = new QueueErrorBanner(
+        queueText(QT_TRANSLATE_NOOP("Approvals", "Retry")), [this] { refresh(); }, this);
+    errorBanner_->setObjectName(QStringLiteral("approvalsError"));
+
+    connect(&store, &ApprovalsStore::draftsChanged, this, &ApprovalsView::draftsChanged);
+    connect(&store, &ApprovalsStore::isLoadingChanged, this, &ApprovalsView::syncContent);
+    connect(&store, &ApprovalsStore::staleChanged, this, &ApprovalsView::syncStale);
+    connect(&store, &ApprovalsStore::staleClosedChanged, this, &ApprovalsView::syncStale);
+    connect(&store, &ApprovalsStore::staleSpamChanged, this, &ApprovalsView::syncStale);
+    connect(&store, &ApprovalsStore::isDiscardingChanged, this, &ApprovalsView::syncStale);
+    connect(&store, &ApprovalsStore::errorChanged, this, &ApprovalsView::syncError);
+    connect(&router, &AppRouter::draftIdChanged, this, &ApprovalsView::syncCurrent);
+
+    subtitle_ = ApprovalsCopy::waitingSubtitle(shownDrafts_.size());
+    rebuildRows();
+    syncContent();
+    syncStale();
+    syncError();
+}
+
+QString ApprovalsView::title() const
+{
+    return queueText(QT_TRANSLATE_NOOP("Approvals", "Approvals"));
+}
+
+QString ApprovalsView::subtitle() const
+{
+    return subtitle_;
+}
+
+ApprovalsView::Content ApprovalsView::content() const
+{
+    if (pages_->currentWidget() == queueScroll_)
+        return Content::queue;
+    return pages_->currentWidget() == loading_ ? Content::loading : Content::empty;
+}
+
+QList<QueueRow *> ApprovalsView::rows() const
+{
+    if (!queueList_)
+        return {};
+    return queueList_->findChildren<QueueRow *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QueueRow *ApprovalsView::row(qint64 draftId) const
+{
+    for (QueueRow *row : rows()) {
+        if (row->draftId() == draftId)
+            return row;
+    }
+    return nullptr;
+}
+
+QWidget *ApprovalsView::staleBanner() const
+{
+    return staleBanner_->isHidden() ? nullptr : staleBanner_;
+}
+
+QMessageBox *ApprovalsView::discardConfirmation() const
+{
+    return confirmation_ && confirmation_->isVisible() ? confirmation_.data() : nullptr;
+}
+
+void ApprovalsView::refresh()
+{
+    if (store_)
+        tl::launch(this, store_->load(), "approvals load");
+}
+
+void ApprovalsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Each opening of the section loads; a window coming back from the taskbar does not.
+    if (!event->spontaneous())
+        refresh();
+}
+
+void ApprovalsView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), TL::sunkenBackground.resolve(this));
+}
+
+void ApprovalsView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeErrorBanner();
+}
+
+void ApprovalsView::draftsChanged()
+{
+    if (!store_ || store_->drafts() == shownDrafts_)
+        return;
+    shownDrafts_ = store_->drafts();
+    router_.setDraftId(ReviewQueue::resolve(router_.draftId(), shownDrafts_));
+    const QString subtitle = ApprovalsCopy::waitingSubtitle(shownDrafts_.size());
+    if (subtitle != subtitle_) {
+        subtitle_ = subtitle;
+        emit subtitleChanged();
+    }
+    rebuildRows();
+    syncContent();
+}
+
+void ApprovalsView::rebuildRows()
+{
+    // The old list may hold the row whose click led here: it goes once the click is done.
+    if (queueList_) {
+        queueList_->hide();
+        queueList_->deleteLater();
+    }
+    queueList_ = new QWidget;
+    queueList_->setObjectName(QStringLiteral("queueList"));
+    auto *column = new QVBoxLayout(queueList_);
+    column->setContentsMargins(6, 0, 6, TLSpace::s12);
+    column->setSpacing(2);
+    auto *header = new Eyebrow(queueText(QT_TRANSLATE_NOOP("Approvals", "QUEUE · NEWEST FIRST")));
+    header->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s4);
+    column->addWidget(header);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const std::optional<qint64> current = router_.draftId();
+    for (const PendingDraft &draft : std::as_const(shownDrafts_)) {
+        auto *row = new QueueRow(draft, current == draft.id, now, queueList_);
+        const qint64 id = draft.id;
+        connect(row, &QAbstractButton::clicked, this, [this, id] { router_.setDraftId(id); });
+        column->addWidget(row);
+    }
+    column->addStretch();
+    queueScroll_->takeWidget();
+    queueScroll_->setWidget(queueList_);
+    queueList_->setAutoFillBackground(false);
+    queueList_->show();
+}
+
+void ApprovalsView::syncContent()
+{
+    if (!shownDrafts_.isEmpty())
+        pages_->setCurrentWidget(queueScroll_);
+    else
+        pages_->setCurrentWidget(store_ && store_->isLoading() ? loading_ : empty_);
+}
+
+void ApprovalsView::syncCurrent()
+{
+    const std::optional<qint64> current = router_.draftId();
+    for (QueueRow *row : rows())
+        row->setCurrent(current == row->draftId());
+}
+
+void ApprovalsView::syncStale()
+{
+    if (!store_ || store_->stale().isEmpty()) {
+        staleBanner_->hide();
+        return;
+    }
+    const qsizetype count = store_->stale().size();
+    staleTitle_->setText(ApprovalsCopy::hiddenDrafts(count));
+    staleExplanation_->setText(
+        ApprovalsCopy::staleExplanation(store_->staleClosed(), store_->staleSpam()));
+    const bool discarding = store_->isDiscarding();
+    discardButton_->setText(discarding ? queueText(QT_TRANSLATE_NOOP("Approvals", "Discarding…"))
+                                       : queueText(QT_TRANSLATE_NOOP("Approvals", "Discard them")));
+    discardButton_->setEnabled(!discarding);
+    staleBanner_->show();
+}
+
+void ApprovalsView::syncError()
+{
+    const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
+    errorBanner_->setVisible(error.has_value());
+    if (error) {
+        errorBanner_->setText(*error);
+        placeErrorBanner();
+        errorBanner_->raise();
+    }
+}
+
+void ApprovalsView::placeErrorBanner()
+{
+    const int margin = TLSpace::s12;
+    const int width = std::max(0, this->width() - 2 * margin);
+    const int height = errorBanner_->heightForWidth(width) > 0 ? errorBanner_->heightForWidth(width)
+                                                               : errorBanner_->sizeHint().height();
+    errorBanner_->setGeometry(margin, this->height() - margin - height, width, height);
+}
+
+void ApprovalsView::confirmDiscard()
+{
+    if (!store_ || store_->isDiscarding() || store_->stale().isEmpty() || discardConfirmation())
+        return;
+    const qsizetype count = store_->stale().size();
+    auto *dialog = new QMessageBox(this);
+    dialog->setObjectName(QStringLiteral("discardConfirmation"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setIcon(QMessageBox::Warning);
+    dialog->setWindowTitle(ApprovalsCopy::discardTitle(count));
+    dialog->setTextFormat(Qt::PlainText);
+    dialog->setText(ApprovalsCopy::discardTitle(count));
+    dialog->setInformativeText(queueText(QT_TRANSLATE_NOOP("Approvals",
+        "Each draft is rejected, so it is never sent to a customer. The tickets stay closed or in "
+        "spam, and their conversations are not changed.")));
+    QPushButton *discard
+        = dialog->addButton(ApprovalsCopy::discardButton(count), QMessageBox::DestructiveRole);
+    discard->setObjectName(QStringLiteral("confirmDiscard"));
+    QPushButton *cancel = dialog->addButton(
+        queueText(QT_TRANSLATE_NOOP("Approvals", "Cancel")), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelDiscard"));
+    dialog->setDefaultButton(cancel);
+    connect(discard, &QAbstractButton::clicked, this, [this] {
+        if (store_)
+            tl::launch(this, store_->discardStale(), "stale drafts discard");
+    });
+    confirmation_ = dialog;
+    dialog->open();
+}
+
+} // namespace tolvane

@@ -1,0 +1,169 @@
+#include "app/approvals/approvals_widgets.h"
+
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/metrics.h"
+#include "app/design/painting.h"
+#include "app/design/symbol_view.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+ElidedText::ElidedText(const QString &text, const QFont &font, const TLColor &color,
+    Qt::TextElideMode mode, QWidget *parent)
+    : QWidget(parent), text_(text), color_(color), mode_(mode)
+{
+    setFont(font);
+    setAccessibleName(text);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QString ElidedText::shownText() const
+{
+    // Line breaks in a service text must not start a second line.
+    QString line = text_;
+    line.replace(u'\n', u' ');
+    return fontMetrics().elidedText(line, mode_, width());
+}
+
+QSize ElidedText::sizeHint() const
+{
+    return QSize(tlTextWidth(font(), text_), fontMetrics().height());
+}
+
+QSize ElidedText::minimumSizeHint() const
+{
+    return QSize(0, fontMetrics().height());
+}
+
+void ElidedText::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(color_.resolve(this));
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+}
+
+QueueErrorBanner::QueueErrorBanner(
+    const QString &actionTitle, std::function<void()> action, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(TLSpace::s12, TLSpace::s8, TLSpace::s8, TLSpace::s8);
+    row->setSpacing(TLSpace::s8);
+    row->addWidget(
+        new TLSymbolView("exclamationmark.triangle"_sym, 13, TL::dangerText), 0, Qt::AlignVCenter);
+    text_ = new TLLabel(QString(), TLFont::font(12.5), TL::textPrimary);
+    text_->setObjectName(QStringLiteral("errorBannerText"));
+    text_->setWordWrap(true);
+    row->addWidget(text_, 1);
+    auto *button = new TLButton(actionTitle, {TLButtonStyle::Kind::secondary});
+    button->setObjectName(QStringLiteral("errorBannerAction"));
+    connect(button, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+    button_ = button;
+    row->addWidget(button_, 0, Qt::AlignVCenter);
+}
+
+void QueueErrorBanner::setText(const QString &text)
+{
+    text_->setText(text);
+}
+
+QString QueueErrorBanner::text() const
+{
+    return text_->text();
+}
+
+void QueueErrorBanner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    tlOutlined(painter, QRectF(rect()), TLRadius::r10, TL::surface.resolve(this),
+        TL::dangerText.resolve(this, 0.35));
+}
+
+ProgressStrip::ProgressStrip(int count, int current, QWidget *parent)
+    : QWidget(parent), count_(count), current_(current)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMinimumHeight(4);
+}
+
+QRectF ProgressStrip::capsuleRect(int index) const
+{
+    constexpr qreal gap = 3;
+    if (count_ <= 0)
+        return {};
+    const qreal each = (width() - gap * (count_ - 1)) / count_;
+    return QRectF(index * (each + gap), (height() - 4) / 2.0, std::max<qreal>(each, 0), 4);
+}
+
+QSize ProgressStrip::sizeHint() const
+{
+    return QSize(count_ * 12, 4);
+}
+
+void ProgressStrip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < count_; ++i) {
+        painter.setBrush((i == current_ ? TL::accent : TL::hairline).resolve(this));
+        painter.drawPath(tlRoundedRect(capsuleRect(i), 2));
+    }
+}
+
+StageBubble::StageBubble(
+    const QString &author, const QString &time, const QString &text, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("customerMessage"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(TLSpace::s14, TLSpace::s12, TLSpace::s14, TLSpace::s12);
+    column->setSpacing(TLSpace::s5);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(TLSpace::s8);
+    author_ = new TLLabel(author, TLFont::font(12.5, QFont::DemiBold), TL::textPrimary);
+    author_->setObjectName(QStringLiteral("customerMessageAuthor"));
+    header->addWidget(author_);
+    header->addWidget(new TLLabel(time, TLFont::font(12), TL::textTertiary));
+    header->addStretch();
+    column->addLayout(header);
+    text_ = new TLLabel(text, TLFont::reading(), TL::textBody);
+    text_->setObjectName(QStringLiteral("customerMessageText"));
+    text_->setWordWrap(true);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(text_);
+}
+
+QString StageBubble::author() const
+{
+    return author_->text();
+}
+
+QString StageBubble::text() const
+{
+    return text_->text();
+}
+
+void StageBubble::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    tlCard(painter, QRectF(rect()), TL::surface, TLRadius::r14, this);
+}
+
+} // namespace tolvane

@@ -1,0 +1,99 @@
+#pragma once
+
+// Small pieces the approval screens share: a one-line text that is cut rather than wrapped, the
+// queue's failure banner, the stage's position strip and the customer's message bubble.
+
+#include "app/design/color.h"
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+
+namespace tolvane {
+
+class TLLabel;
+
+// One line of plain text, cut with "…" (at the end or in the middle) when it does not fit.
+class ElidedText : public QWidget {
+    Q_OBJECT
+public:
+    ElidedText(const QString &text, const QFont &font, const TLColor &color,
+        Qt::TextElideMode mode = Qt::ElideRight, QWidget *parent = nullptr);
+
+    const QString &text() const { return text_; }
+    // What fits the current width.
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString text_;
+    TLColor color_;
+    Qt::TextElideMode mode_;
+};
+
+// A failure in place: the warning symbol, the text as given and a small bordered button.
+class QueueErrorBanner : public QWidget {
+    Q_OBJECT
+public:
+    QueueErrorBanner(
+        const QString &actionTitle, std::function<void()> action, QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const;
+    QAbstractButton *actionButton() const { return button_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TLLabel *text_;
+    QAbstractButton *button_;
+};
+
+// One capsule per draft sharing the width; the current one in the accent colour.
+class ProgressStrip : public QWidget {
+    Q_OBJECT
+public:
+    ProgressStrip(int count, int current, QWidget *parent = nullptr);
+
+    int count() const { return count_; }
+    // Counted from 0; -1 for none.
+    int current() const { return current_; }
+    QRectF capsuleRect(int index) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int count_;
+    int current_;
+};
+
+// The customer's message that a draft answers.
+class StageBubble : public QWidget {
+    Q_OBJECT
+public:
+    StageBubble(
+        const QString &author, const QString &time, const QString &text, QWidget *parent = nullptr);
+
+    QString author() const;
+    QString text() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TLLabel *author_;
+    TLLabel *text_;
+};
+
+} // namespace tolvane

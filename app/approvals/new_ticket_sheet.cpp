@@ -1,0 +1,343 @@
+#include "app/approvals/new_ticket_sheet.h"
+
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/metrics.h"
+#include "app/design/pane_states.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "app/design/write_state.h"
+#include "app/shell/app_router.h"
+#include "client/api_client.h"
+#include "client/transport/api_error.h"
+#include "core/services/format.h"
+#include "core/stores/inbox_store.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString sheetText(const char *english)
+{
+    return appText("NewTicketSheet", english);
+}
+
+// The rounded well behind a field or the message editor; the editor inside draws no frame or
+// background of its own and takes its text colours from the tokens.
+class SheetWell : public QWidget {
+public:
+    explicit SheetWell(QWidget *editor) : editor_(editor)
+    {
+        auto *margins = new QVBoxLayout(this);
+        const bool multiLine = qobject_cast<QPlainTextEdit *>(editor) != nullptr;
+        margins->setContentsMargins(
+            multiLine ? 8 : 12, multiLine ? 8 : 0, multiLine ? 8 : 12, multiLine ? 8 : 0);
+        margins->addWidget(editor);
+        editor->setFont(TLFont::bodyLarge());
+        editor->setAutoFillBackground(false);
+        if (!multiLine)
+            setFixedHeight(36);
+        syncColours();
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::Show)
+            syncColours();
+        return QWidget::event(event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        tlCard(painter, QRectF(rect()), TL::well, TLRadius::r8, this);
+    }
+
+private:
+    void syncColours()
+    {
+        QPalette palette = editor_->palette();
+        palette.setColor(QPalette::Base, Qt::transparent);
+        palette.setColor(QPalette::Text, TL::textPrimary.resolve(this));
+        palette.setColor(QPalette::PlaceholderText, TL::textTertiary.resolve(this));
+        if (palette != editor_->palette())
+            editor_->setPalette(palette);
+    }
+    QWidget *editor_;
+};
+
+QLineEdit *sheetLineEdit(const QString &name, const QString &placeholder)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(name);
+    edit->setFrame(false);
+    edit->setPlaceholderText(placeholder);
+    return edit;
+}
+
+TLLabel *sheetFieldLabel(const QString &text)
+{
+    return new TLLabel(text, TLFont::font(13, QFont::DemiBold), TL::textSecondary);
+}
+
+QWidget *sheetLabelled(const QString &label, QWidget *control)
+{
+    auto *block = new QWidget;
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(7);
+    column->addWidget(sheetFieldLabel(label));
+    column->addWidget(control);
+    return block;
+}
+
+// A plain band filled with one token: the footer.
+class SheetBand : public QWidget {
+public:
+    explicit SheetBand(const TLColor &fill) : fill_(fill) { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), fill_.resolve(this));
+    }
+
+private:
+    TLColor fill_;
+};
+
+class SheetDivider : public QWidget {
+public:
+    SheetDivider() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), TL::hairline.resolve(this));
+    }
+};
+
+} // namespace
+
+NewTicketSheet::NewTicketSheet(
+    APIClient &client, InboxStore &inbox, AppRouter &router, QWidget *parent)
+    : QDialog(parent), client_(client), inbox_(&inbox), router_(router)
+{
+    setObjectName(QStringLiteral("newTicketSheet"));
+    setWindowTitle(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "New ticket")));
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(TLSpace::s24, 18, TLSpace::s24, 18);
+    header->setSpacing(TLSpace::s12);
+    header->addWidget(new SymbolTile("square.and.pencil"_sym, TL::textSecondary, false));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addStretch();
+    titles->addWidget(new TLLabel(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "New ticket")),
+        TLFont::headline(), TL::textPrimary));
+    auto *lead = new TLLabel(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet",
+                                 "Start a conversation with a customer. Your first message is "
+                                 "emailed to them.")),
+        TLFont::body(), TL::textSecondary);
+    lead->setWordWrap(true);
+    titles->addWidget(lead);
+    titles->addStretch();
+    header->addLayout(titles, 1);
+    outer->addLayout(header);
+    outer->addWidget(new SheetDivider);
+
+    auto *form = new QVBoxLayout;
+    form->setContentsMargins(TLSpace::s24, TLSpace::s24, TLSpace::s24, TLSpace::s24);
+    form->setSpacing(TLSpace::s16);
+    form->addWidget(new Eyebrow(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Customer"))));
+    auto *customer = new QHBoxLayout;
+    customer->setSpacing(TLSpace::s16);
+    email_ = sheetLineEdit(QStringLiteral("email"), QStringLiteral("jane@example.com"));
+    name_ = sheetLineEdit(QStringLiteral("name"), QStringLiteral("Jane Cooper"));
+    customer->addWidget(sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Email")),
+                            new SheetWell(email_)),
+        1, Qt::AlignTop);
+    customer->addWidget(
+        sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Name (optional)")),
+            new SheetWell(name_)),
+        1, Qt::AlignTop);
+    form->addLayout(customer);
+    form->addSpacing(6);
+    form->addWidget(new Eyebrow(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Ticket"))));
+    auto *ticket = new QHBoxLayout;
+    ticket->setSpacing(TLSpace::s16);
+    subject_ = sheetLineEdit(QStringLiteral("subject"),
+        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Where is my order?")));
+    ticket->addWidget(sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Subject")),
+                          new SheetWell(subject_)),
+        1, Qt::AlignTop);
+    priority_ = new QComboBox;
+    priority_->setObjectName(QStringLiteral("priority"));
+    priority_->setAccessibleName(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Priority")));
+    priority_->setFixedHeight(36);
+    for (const QString &value : NewTicketInput::priorities())
+        priority_->addItem(Format::priority(value), value);
+    priority_->setCurrentIndex(int(NewTicketInput::priorities().indexOf(QStringLiteral("normal"))));
+    auto *priorityBlock
+        = sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Priority")), priority_);
+    priorityBlock->setFixedWidth(160);
+    ticket->addWidget(priorityBlock, 0, Qt::AlignTop);
+    form->addLayout(ticket);
+
+    body_ = new QPlainTextEdit;
+    body_->setObjectName(QStringLiteral("firstMessage"));
+    body_->setFrameShape(QFrame::NoFrame);
+    body_->viewport()->setAutoFillBackground(false);
+    auto *bodyWell = new SheetWell(body_);
+    bodyWell->setMinimumHeight(140);
+    auto *message = sheetLabelled(
+        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "First message (optional)")), bodyWell);
+    form->addWidget(message, 1);
+
+    errorRow_ = new QWidget;
+    errorRow_->setObjectName(QStringLiteral("createError"));
+    auto *errorLayout = new QHBoxLayout(errorRow_);
+    errorLayout->setContentsMargins(0, 0, 0, 0);
+    errorLayout->setSpacing(TLSpace::s8);
+    errorLayout->addWidget(
+        new TLSymbolView("exclamationmark.circle"_sym, 13.5, TL::dangerText), 0, Qt::AlignTop);
+    errorText_ = new TLLabel(QString(), TLFont::callout(), TL::dangerText);
+    errorText_->setObjectName(QStringLiteral("createErrorText"));
+    errorText_->setWordWrap(true);
+    errorLayout->addWidget(errorText_, 1);
+    errorRow_->hide();
+    form->addWidget(errorRow_);
+    outer->addLayout(form, 1);
+    outer->addWidget(new SheetDivider);
+
+    auto *footer = new SheetBand(TL::sunkenBackground);
+    auto *buttons = new QHBoxLayout(footer);
+    buttons->setContentsMargins(TLSpace::s24, TLSpace::s14, TLSpace::s24, TLSpace::s14);
+    buttons->setSpacing(10);
+    buttons->addStretch();
+    cancel_ = new TLButton(
+        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Cancel")), {TLButtonStyle::Kind::secondary});
+    cancel_->setObjectName(QStringLiteral("cancel"));
+    cancel_->setAutoDefault(false);
+    create_ = new TLButton(QString(), {TLButtonStyle::Kind::primary});
+    create_->setObjectName(QStringLiteral("create"));
+    create_->setAutoDefault(false);
+    create_->setDefault(true);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(create_);
+    outer->addWidget(footer);
+
+    connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(create_, &QAbstractButton::clicked, this, &NewTicketSheet::create);
+    for (QLineEdit *edit : {email_, subject_})
+        connect(edit, &QLineEdit::textChanged, this, &NewTicketSheet::syncCreate);
+    // Closing the sheet by any means lowers the router's flag that presents it.
+    connect(this, &QDialog::finished, this, [this] { router_.setShowNewTicket(false); });
+    syncCreate();
+    email_->setFocus();
+    // Never smaller than the form needs: a larger text size makes it taller.
+    setMinimumSize(minimumSizeHint().expandedTo(QSize(620, 540)));
+    resize(sizeHint().expandedTo(QSize(660, 580)));
+}
+
+NewTicketInput NewTicketSheet::input() const
+{
+    return NewTicketInput{subject_->text(), email_->text(), name_->text(), body_->toPlainText(),
+        priority_->currentData().toString()};
+}
+
+void NewTicketSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), TL::paneBackground.resolve(this));
+}
+
+void NewTicketSheet::create()
+{
+    const NewTicketInput typed = input();
+    if (!typed.canCreate(busy_))
+        return;
+    setBusy(true);
+    tl::launch(this,
+        run(QPointer<NewTicketSheet>(this), client_, inbox_, QPointer<AppRouter>(&router_), typed),
+        "ticket creation");
+}
+
+QCoro::Task<> NewTicketSheet::run(QPointer<NewTicketSheet> sheet, APIClient &client,
+    QPointer<InboxStore> inbox, QPointer<AppRouter> router, NewTicketInput input)
+{
+    std::optional<qint64> ticketId;
+    std::optional<QString> failure;
+    try {
+        // Made before the co_await: g++ 12 mishandles temporaries with destructors inside one.
+        QCoro::Task<CreatedTicket> call = client.createTicket(
+            input.subject, input.email, input.customerName(), input.firstMessage(), input.priority);
+        const CreatedTicket created = co_await std::move(call);
+        ticketId = created.ticketId;
+    } catch (const APIError &error) {
+        failure = error.message();
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (failure) {
+        if (sheet) {
+            sheet->showError(*failure);
+            sheet->setBusy(false);
+        }
+        co_return;
+    }
+    // The ticket exists now: the inbox and the router take it even when the sheet was closed.
+    if (inbox)
+        co_await inbox->load(true);
+    if (router) {
+        router->setSection(Section::inbox);
+        router->setTicketId(ticketId);
+    }
+    if (sheet) {
+        sheet->setBusy(false);
+        sheet->accept();
+    }
+}
+
+void NewTicketSheet::setBusy(bool busy)
+{
+    busy_ = busy;
+    syncCreate();
+}
+
+void NewTicketSheet::showError(const QString &error)
+{
+    error_ = error;
+    errorText_->setText(error);
+    errorRow_->show();
+}
+
+void NewTicketSheet::syncCreate()
+{
+    create_->setText(busy_ ? sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Creating…"))
+                           : sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Create ticket")));
+    create_->setEnabled(input().canCreate(busy_));
+}
+
+} // namespace tolvane

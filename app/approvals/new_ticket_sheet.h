@@ -1,0 +1,79 @@
+#pragma once
+
+// The form that starts a conversation with a customer: e-mail and optional name, subject,
+// priority and an optional first message, which the service e-mails to the customer. Creating
+// reloads the inbox and opens the new ticket there, then closes the sheet. A window-modal dialog:
+// Escape cancels, Return creates. Closing it while a creation runs does not stop the creation:
+// the inbox and the router still take its result.
+
+#include "app/approvals/approvals_copy.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+
+#include <qcoro/qcorotask.h>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace tolvane {
+
+class APIClient;
+class AppRouter;
+class InboxStore;
+class TLButton;
+class TLLabel;
+
+class NewTicketSheet : public QDialog {
+    Q_OBJECT
+public:
+    // `client` and `router` outlive the sheet; the inbox store may go first. Deleted when closed.
+    NewTicketSheet(
+        APIClient &client, InboxStore &inbox, AppRouter &router, QWidget *parent = nullptr);
+
+    NewTicketInput input() const;
+    bool isBusy() const { return busy_; }
+    const std::optional<QString> &error() const { return error_; }
+
+    QLineEdit *emailField() const { return email_; }
+    QLineEdit *nameField() const { return name_; }
+    QLineEdit *subjectField() const { return subject_; }
+    QComboBox *priorityPicker() const { return priority_; }
+    QPlainTextEdit *messageEditor() const { return body_; }
+    TLButton *createButton() const { return create_; }
+    TLButton *cancelButton() const { return cancel_; }
+    TLLabel *errorLine() const { return errorText_; }
+
+    // What the create button does.
+    void create();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Runs on after the sheet has gone; touches the sheet only while it lives.
+    static QCoro::Task<> run(QPointer<NewTicketSheet> sheet, APIClient &client,
+        QPointer<InboxStore> inbox, QPointer<AppRouter> router, NewTicketInput input);
+    void setBusy(bool busy);
+    void showError(const QString &error);
+    void syncCreate();
+
+    APIClient &client_;
+    QPointer<InboxStore> inbox_;
+    AppRouter &router_;
+    bool busy_ = false;
+    std::optional<QString> error_;
+
+    QLineEdit *email_;
+    QLineEdit *name_;
+    QLineEdit *subject_;
+    QComboBox *priority_;
+    QPlainTextEdit *body_;
+    QWidget *errorRow_;
+    TLLabel *errorText_;
+    TLButton *cancel_;
+    TLButton *create_;
+};
+
+} // namespace tolvane

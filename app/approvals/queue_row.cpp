@@ -1,0 +1,119 @@
+#include "app/approvals/queue_row.h"
+
+#include "app/approvals/approvals_copy.h"
+#include "app/approvals/approvals_widgets.h"
+#include "app/design/appearance.h"
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/metrics.h"
+#include "app/design/motion.h"
+#include "app/design/painting.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "core/markdown/markdown_block.h"
+#include "core/stores/review.h"
+
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+QueueRow::QueueRow(const PendingDraft &draft, bool isCurrent, const QDateTime &now, QWidget *parent)
+    : QAbstractButton(parent),
+      draftId_(draft.id),
+      isCurrent_(isCurrent),
+      outsideAgent_(DraftSource::of(draft.author).isOutsideAgent()),
+      highlight_(isCurrent ? 1.0 : 0.0),
+      fade_(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("queueRow-%1").arg(draft.id));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const QString title = ApprovalsCopy::ticketTitle(draft);
+    setAccessibleName(title);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(TLSpace::s12, 10, TLSpace::s12, 10);
+    column->setSpacing(3);
+
+    auto *first = new QHBoxLayout;
+    first->setSpacing(TLSpace::s8);
+    title_ = new ElidedText(title, TLFont::font(13.5, QFont::DemiBold), TL::textPrimary);
+    first->addWidget(title_, 1);
+    first->addSpacing(TLSpace::s4);
+    age_ = Format::relative(draft.createdAt, now);
+    auto *age = new TLLabel(age_, TLFont::font(12), TL::textTertiary);
+    age->setObjectName(QStringLiteral("queueRowAge"));
+    age->setAttribute(Qt::WA_TransparentForMouseEvents);
+    first->addWidget(age);
+    column->addLayout(first);
+
+    auto *second = new QHBoxLayout;
+    second->setSpacing(6);
+    if (outsideAgent_) {
+        auto *mark = new TLSymbolView("dollarsign.circle"_sym.filled(), 11.5, TL::warning);
+        mark->setObjectName(QStringLiteral("outsideAgentMark"));
+        mark->setToolTip(appText("Approvals",
+            QT_TRANSLATE_NOOP("Approvals", "An outside agent's answer to your bounty")));
+        second->addWidget(mark, 0, Qt::AlignVCenter);
+    }
+    preview_ = new ElidedText(
+        MarkdownBlock::plainPreview(draft.body), TLFont::font(12.5), TL::textTertiary);
+    second->addWidget(preview_, 1);
+    column->addLayout(second);
+
+    TLMotion::apply(*fade_, TLMotion::quick());
+    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        highlight_ = value.toReal();
+        update();
+    });
+}
+
+void QueueRow::setCurrent(bool current)
+{
+    if (current == isCurrent_)
+        return;
+    isCurrent_ = current;
+    const qreal target = current ? 1.0 : 0.0;
+    fade_->stop();
+    if (TLAppearance::reduceMotion() || !isVisible()) {
+        highlight_ = target;
+        update();
+        return;
+    }
+    fade_->setStartValue(highlight_);
+    fade_->setEndValue(target);
+    fade_->start();
+}
+
+QString QueueRow::title() const
+{
+    return title_->text();
+}
+
+QString QueueRow::preview() const
+{
+    return preview_->text();
+}
+
+QString QueueRow::age() const
+{
+    return age_;
+}
+
+void QueueRow::paintEvent(QPaintEvent *)
+{
+    if (highlight_ <= 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    tlOutlined(painter, QRectF(rect()), TLRadius::r10, TL::selectionFill.resolve(this, highlight_),
+        TL::selectionStroke.resolve(this, highlight_));
+}
+
+} // namespace tolvane

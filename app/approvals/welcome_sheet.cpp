@@ -1,0 +1,275 @@
+#include "app/approvals/welcome_sheet.h"
+
+#include "app/design/appearance.h"
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/icon.h"
+#include "app/design/label.h"
+#include "app/design/motion.h"
+#include "app/design/text_size.h"
+#include "app/design/texts.h"
+#include "app/shell/app_router.h"
+
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString welcomeText(const char *english)
+{
+    return appText("WelcomeSheet", english);
+}
+
+} // namespace
+
+// The page's symbol on a deep accent tile; a new page grows in from 92% while fading in.
+class WelcomeTile : public QWidget {
+public:
+    WelcomeTile() : appear_(new QVariantAnimation(this))
+    {
+        setFixedSize(84, 84);
+        TLMotion::apply(*appear_, TLMotion::standard());
+        appear_->setStartValue(0.0);
+        appear_->setEndValue(1.0);
+        connect(appear_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            progress_ = value.toReal();
+            update();
+        });
+    }
+
+    void setSymbol(const TLSymbol &symbol)
+    {
+        symbol_ = symbol;
+        if (TLAppearance::reduceMotion() || !isVisible()) {
+            progress_ = 1;
+            update();
+            return;
+        }
+        progress_ = 0;
+        appear_->start();
+    }
+    QString symbolName() const { return symbol_.name(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(progress_);
+        const qreal scale = 0.92 + 0.08 * progress_;
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.scale(scale, scale);
+        painter.translate(-width() / 2.0, -height() / 2.0);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(TL::accentDeep.resolve(this));
+        painter.drawPath(tlRoundedRect(QRectF(rect()), 18));
+        const qreal side = std::min<qreal>(TextSize::scaled(34), 64);
+        const QRectF square((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+        // The light accent ink on the deep tile, whatever the scheme.
+        TLIcon::paint(painter, square, symbol_, TL::accentText.resolve(Scheme::dark));
+    }
+
+private:
+    TLSymbol symbol_ = "tray.full"_sym;
+    qreal progress_ = 1;
+    QVariantAnimation *appear_;
+};
+
+const QList<WelcomeSheet::Page> &WelcomeSheet::pages()
+{
+    static const QList<Page> all{
+        {"tray.full"_sym, QT_TRANSLATE_NOOP("WelcomeSheet", "Welcome to Tolvane"),
+            QT_TRANSLATE_NOOP("WelcomeSheet",
+                "One inbox for every customer question: your support email, the chat on your "
+                "website, Slack and Discord.")},
+        {"checkmark.seal"_sym, QT_TRANSLATE_NOOP("WelcomeSheet", "The AI drafts. You approve."),
+            QT_TRANSLATE_NOOP("WelcomeSheet",
+                "KELO writes a reply to each question. Nothing reaches a customer until you "
+                "approve it in Approvals, so you stay in control.")},
+        {"book"_sym, QT_TRANSLATE_NOOP("WelcomeSheet", "Teach it with articles"),
+            QT_TRANSLATE_NOOP("WelcomeSheet",
+                "The AI answers from your help articles. Every article you publish is a question "
+                "it can answer next time.")},
+    };
+    return all;
+}
+
+WelcomeSheet::WelcomeSheet(AppRouter &router, Defaults suite, QWidget *parent)
+    : QDialog(parent), router_(router), suite_(std::move(suite))
+{
+    setObjectName(QStringLiteral("welcomeSheet"));
+    setWindowTitle(welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Welcome to Tolvane")));
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(520, 440);
+
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(28, 28, 28, 28);
+    stack->setSpacing(0);
+    stack->addStretch();
+    stack->addSpacing(24);
+    tile_ = new WelcomeTile;
+    tile_->setObjectName(QStringLiteral("welcomeTile"));
+    stack->addWidget(tile_, 0, Qt::AlignHCenter);
+    stack->addSpacing(22);
+    title_ = new TLLabel(QString(), TLFont::largeTitle(), TL::textPrimary);
+    title_->setObjectName(QStringLiteral("welcomeTitle"));
+    title_->setAlignment(Qt::AlignHCenter);
+    title_->setWordWrap(true);
+    stack->addWidget(title_);
+    stack->addSpacing(10);
+    body_ = new TLLabel(QString(), TLFont::font(15), TL::textSecondary);
+    body_->setObjectName(QStringLiteral("welcomeBody"));
+    body_->setAlignment(Qt::AlignHCenter);
+    body_->setWordWrap(true);
+    // Lines at most 400 wide: the margins narrow the text, so its height follows the wrap.
+    body_->setContentsMargins(32, 0, 32, 0);
+    stack->addWidget(body_);
+    stack->addSpacing(24);
+    stack->addStretch();
+    dots_ = new WelcomeDots(int(pages().size()));
+    dots_->setObjectName(QStringLiteral("welcomeDots"));
+    stack->addWidget(dots_, 0, Qt::AlignHCenter);
+    stack->addSpacing(22);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    skip_ = new TLButton(
+        welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Skip")), {TLButtonStyle::Kind::ghost});
+    skip_->setObjectName(QStringLiteral("skip"));
+    back_ = new TLButton(welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Back")),
+        {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::large});
+    back_->setObjectName(QStringLiteral("back"));
+    primary_ = new TLButton(QString(), {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
+    primary_->setObjectName(QStringLiteral("next"));
+    for (TLButton *button : {skip_, back_, primary_})
+        button->setAutoDefault(false);
+    primary_->setDefault(true);
+    buttons->addWidget(skip_);
+    buttons->addStretch();
+    buttons->addWidget(back_);
+    buttons->addWidget(primary_);
+    stack->addLayout(buttons);
+
+    connect(skip_, &QAbstractButton::clicked, this, &WelcomeSheet::finish);
+    connect(back_, &QAbstractButton::clicked, this, &WelcomeSheet::back);
+    connect(primary_, &QAbstractButton::clicked, this, &WelcomeSheet::next);
+    // Closing the sheet by any means lowers the router's flag that presents it.
+    connect(this, &QDialog::finished, this, [this] { router_.setShowWelcome(false); });
+    showPage();
+}
+
+QString WelcomeSheet::shownTitle() const
+{
+    return title_->text();
+}
+
+void WelcomeSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), TL::paneBackground.resolve(this));
+}
+
+void WelcomeSheet::finish()
+{
+    suite_.setBoolean(QString::fromLatin1(seenKey), true);
+    router_.setSection(Section::inbox);
+    router_.setTicketId(std::nullopt);
+    accept();
+}
+
+void WelcomeSheet::next()
+{
+    if (page_ + 1 >= pages().size()) {
+        finish();
+        return;
+    }
+    ++page_;
+    showPage();
+}
+
+void WelcomeSheet::back()
+{
+    if (page_ == 0)
+        return;
+    --page_;
+    showPage();
+}
+
+void WelcomeSheet::showPage()
+{
+    const Page &page = pages().at(page_);
+    tile_->setSymbol(page.symbol);
+    title_->setText(welcomeText(page.title));
+    body_->setText(welcomeText(page.body));
+    back_->setVisible(page_ >= 1);
+    const bool last = page_ + 1 == pages().size();
+    primary_->setText(last ? welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Get started"))
+                           : welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Next")));
+    dots_->setCurrent(page_);
+}
+
+WelcomeDots::WelcomeDots(int count, QWidget *parent) : QWidget(parent), count_(count)
+{
+    setFixedSize(sizeHint());
+}
+
+void WelcomeDots::setCurrent(int current)
+{
+    if (current == current_)
+        return;
+    current_ = current;
+    if (TLAppearance::reduceMotion() || !isVisible()) {
+        position_ = current;
+        update();
+        return;
+    }
+    auto *move = new QVariantAnimation(this);
+    TLMotion::apply(*move, TLMotion::quick());
+    move->setStartValue(position_);
+    move->setEndValue(qreal(current));
+    connect(move, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        position_ = value.toReal();
+        update();
+    });
+    move->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QRectF WelcomeDots::dotRect(int index) const
+{
+    qreal x = 0;
+    for (int i = 0; i < count_; ++i) {
+        const qreal width = 7 + 13 * std::max<qreal>(0, 1 - std::abs(position_ - i));
+        if (i == index)
+            return QRectF(x, 0, width, 7);
+        x += width + 7;
+    }
+    return {};
+}
+
+QSize WelcomeDots::sizeHint() const
+{
+    return QSize(20 + (count_ - 1) * (7 + 7), 7);
+}
+
+void WelcomeDots::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < count_; ++i) {
+        const qreal weight = std::max<qreal>(0, 1 - std::abs(position_ - i));
+        painter.setBrush(weight > 0.5 ? TL::accent.resolve(this) : TL::hairline.resolve(this));
+        painter.drawPath(tlRoundedRect(dotRect(i), 3.5));
+    }
+}
+
+} // namespace tolvane

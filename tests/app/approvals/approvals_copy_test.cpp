@@ -1,0 +1,113 @@
+#include "app/approvals/approvals_copy.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace approvals_copy_test {
+
+PendingDraft titled(std::optional<qint64> ticket, std::optional<QString> subject)
+{
+    return PendingDraft{1, "ai_draft", "b", "draft", "t", ticket, std::move(subject), {}};
+}
+
+TEST(ApprovalsCopy, TicketTitles)
+{
+    struct Case {
+        std::optional<qint64> ticket;
+        std::optional<QString> subject;
+        QString expected;
+    };
+    const Case cases[] = {
+        {42, QStringLiteral("Where is my order?"), QStringLiteral("Where is my order?")},
+        {42, QString(), QString()}, // an empty subject stays empty
+        {42, std::nullopt, QStringLiteral("Ticket 42")},
+        {std::nullopt, std::nullopt, QStringLiteral("Ticket ")},
+        {std::nullopt, QStringLiteral("<b>bold</b>"), QStringLiteral("<b>bold</b>")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ApprovalsCopy::ticketTitle(titled(c.ticket, c.subject)), c.expected)
+            << c.expected.toStdString();
+}
+
+TEST(ApprovalsCopy, CountedLines)
+{
+    EXPECT_EQ(ApprovalsCopy::waitingSubtitle(0), QString());
+    EXPECT_EQ(ApprovalsCopy::waitingSubtitle(3), "3 waiting");
+    EXPECT_EQ(ApprovalsCopy::hiddenDrafts(1), "1 hidden draft");
+    EXPECT_EQ(ApprovalsCopy::hiddenDrafts(3), "3 hidden drafts");
+    EXPECT_EQ(ApprovalsCopy::discardTitle(3), "Discard 3 drafts?");
+    EXPECT_EQ(ApprovalsCopy::discardButton(3), "Discard 3 drafts");
+    EXPECT_EQ(ApprovalsCopy::position(3, 7), "3 / 7");
+    EXPECT_TRUE(ApprovalsCopy::staleExplanation(2, 1).startsWith(
+        "For tickets you closed: 2. For tickets marked spam: 1. They no longer need an answer."));
+}
+
+TEST(ApprovalsCopy, CustomerLineAndPriority)
+{
+    struct Case {
+        const char *what;
+        std::optional<Customer> customer;
+        std::optional<QString> priority;
+        QString label;
+        QString author;
+        TicketPriority dot;
+    };
+    using P = TicketPriority::Case;
+    const Case cases[] = {
+        {"name and email", Customer{1, QStringLiteral("Ava"), QStringLiteral("ava@example.com")},
+            QStringLiteral("URGENT"), "Ava", "Ava", P::urgent},
+        {"email only", Customer{1, std::nullopt, QStringLiteral("ava@example.com")},
+            QStringLiteral("high"), "ava@example.com", "Customer", P::high},
+        {"neither", Customer{1, std::nullopt, std::nullopt}, std::nullopt, "Unknown", "Customer",
+            P::normal},
+        {"no customer", std::nullopt, QStringLiteral("critical"), "Unknown", "Customer", P::normal},
+        {"low", std::nullopt, QStringLiteral("Low"), "Unknown", "Customer", P::low},
+    };
+    for (const Case &c : cases) {
+        Ticket ticket;
+        ticket.customer = c.customer;
+        ticket.priority = c.priority;
+        EXPECT_EQ(ApprovalsCopy::customerLabel(ticket), c.label) << c.what;
+        EXPECT_EQ(ApprovalsCopy::messageAuthor(ticket), c.author) << c.what;
+        EXPECT_EQ(ApprovalsCopy::linePriority(ticket), c.dot) << c.what;
+    }
+}
+
+TEST(ApprovalsCopy, WaitingAndProblem)
+{
+    const QDateTime now = QDateTime::fromString("2024-05-01T12:00:00Z", Qt::ISODate);
+    const FormatEnv env{QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc(), {}};
+    EXPECT_EQ(ApprovalsCopy::waiting("2024-05-01T11:59:30Z", now, env), "waiting now");
+    EXPECT_EQ(ApprovalsCopy::waiting("garbage", now, env), "waiting ");
+    EXPECT_EQ(ApprovalsCopy::contextProblem("Server down"),
+        "Could not load the conversation this answers: Server down");
+}
+
+TEST(NewTicketInput, CreateRule)
+{
+    struct Case {
+        const char *subject;
+        const char *email;
+        bool busy;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Order", "a@b", false, true},
+        {" Order", "a@b", false, true}, // a leading space is allowed, and sent
+        {"   ", "a@b", false, false},
+        {" \t ", "a@b", false, false},
+        {"", "a@b", false, false},
+        {"Order", "ab", false, false},
+        {"Order", "@", false, true}, // anything with "@"; the service checks the rest
+        {"Order", "a@b", true, false},
+    };
+    for (const Case &c : cases) {
+        NewTicketInput input;
+        input.subject = QString::fromUtf8(c.subject);
+        input.email = QString::fromUtf8(c.email);
+        EXPECT_EQ(input.canCreate(c.busy), c.expected) << c.subject << " / " << c.email;
+    }
+}
+
+} // namespace approvals_copy_test
+} // namespace tolvane

@@ -1,0 +1,338 @@
+#include "app/approvals/approvals_stage.h"
+
+#include "app/approvals/approvals_view.h"
+#include "app/approvals/approvals_widgets.h"
+#include "app/design/fit.h"
+#include "app/design/pane_states.h"
+#include "app/design/segmented.h"
+#include "tests/app/approvals/approvals_fixture.h"
+
+#include <QtTest/QTest>
+
+namespace tolvane {
+namespace approvals_stage_test {
+
+using test::FakeService;
+using test::waitUntil;
+using Reply = FakeService::Reply;
+using Showing = ApprovalsStage::Showing;
+
+// The first child of that name that shows: replaced content lingers hidden until deleted.
+template <typename T> T *shown(QWidget &root, const QString &name = {})
+{
+    for (T *child : root.findChildren<T *>(name)) {
+        if (child->isVisible())
+            return child;
+    }
+    return nullptr;
+}
+
+class ApprovalsStageTest : public test::ApprovalsFixture {
+protected:
+    std::unique_ptr<ApprovalsStage> open()
+    {
+        auto stage = std::make_unique<ApprovalsStage>(
+            store, *client, router, test::standInParts(), preferences);
+        stage->resize(720, 700);
+        stage->show();
+        return stage;
+    }
+    void fill(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            addDraft(100 + i, i, QStringLiteral("Reply %1").arg(i));
+        test::await(store.load());
+        service.clear();
+    }
+    QAbstractButton *button(ApprovalsStage &stage, qint64 draft, const char *name)
+    {
+        QWidget *card = shown<QWidget>(stage, QStringLiteral("draftCard-%1").arg(draft));
+        return card ? card->findChild<QAbstractButton *>(name) : nullptr;
+    }
+    QString bubbleText(ApprovalsStage &stage)
+    {
+        for (auto *bubble : stage.findChildren<StageBubble *>()) {
+            if (bubble->isVisible())
+                return bubble->text();
+        }
+        return {};
+    }
+    QString emptyTitle(ApprovalsStage &stage)
+    {
+        for (auto *empty : stage.findChildren<EmptyStateView *>()) {
+            if (empty->isVisible())
+                return empty->titleLine()->accessibleName();
+        }
+        return {};
+    }
+
+    Defaults preferences = Defaults::inMemory();
+};
+
+TEST_F(ApprovalsStageTest, PositionTitleCustomerAndMessage)
+{
+    fill(7);
+    router.setDraftId(103);
+    auto stage = open();
+    ASSERT_EQ(stage->showing(), Showing::stage);
+    EXPECT_EQ(shown<QLabel>(*stage, "stagePosition")->text(), "3 / 7");
+    auto *strip = shown<ProgressStrip>(*stage, "stageProgress");
+    EXPECT_EQ(strip->count(), 7);
+    EXPECT_EQ(strip->current(), 2);
+    EXPECT_EQ(shown<QLabel>(*stage, "stageTitle")->text(), "Subject 3");
+    EXPECT_EQ(shown<QLabel>(*stage, "stageTitle")->textFormat(), Qt::PlainText);
+
+    ASSERT_TRUE(waitUntil([&] { return bubbleText(*stage) == "Question of ticket 3"; }));
+    EXPECT_EQ(shown<StageBubble>(*stage)->author(), "Customer 3");
+    auto *customer = shown<ElidedText>(*stage, "ticketCustomer");
+    ASSERT_NE(customer, nullptr);
+    EXPECT_EQ(customer->text(), "Customer 3");
+    EXPECT_NE(shown<QWidget>(*stage, "ticketSource"), nullptr);
+    auto *card = shown<QWidget>(*stage, "draftCard-103");
+    EXPECT_TRUE(card->property("bindsShortcuts").toBool());
+    EXPECT_TRUE(card->property("stageStyle").toBool());
+    EXPECT_EQ(card->findChild<QLabel *>("cardText")->text(), "Reply 3");
+    EXPECT_EQ(service.requests().size(), 1); // the one thread
+    EXPECT_EQ(service.last().path, "/api/v1/app/tickets/3");
+}
+
+TEST_F(ApprovalsStageTest, EmptyStages)
+{
+    auto stage = open();
+    EXPECT_EQ(stage->showing(), Showing::emptyStage);
+    EXPECT_EQ(emptyTitle(*stage), "All caught up");
+    fill(2);
+    router.setDraftId(999); // names no listed draft
+    EXPECT_EQ(stage->showing(), Showing::emptyStage);
+    EXPECT_EQ(emptyTitle(*stage), "Pick a draft");
+}
+
+TEST_F(ApprovalsStageTest, ApprovingOnTheStageMovesToTheNeighbour)
+{
+    fill(3);
+    router.setDraftId(102);
+    auto stage = open();
+    QTest::mouseClick(button(*stage, 102, "approve"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return router.draftId() == 103; }));
+    EXPECT_EQ(test::draftIds(store.drafts()), (QList<qint64>{101, 103}));
+
+    // The last one: the one before it.
+    QTest::mouseClick(button(*stage, 103, "approve"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return router.draftId() == 101; }));
+
+    // The only one: nothing selected, "All caught up".
+    QTest::mouseClick(button(*stage, 101, "approve"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return store.drafts().isEmpty(); }));
+    EXPECT_EQ(router.draftId(), std::nullopt);
+    EXPECT_EQ(emptyTitle(*stage), "All caught up");
+    EXPECT_EQ(decisions(), (QStringList{"approve 102", "approve 103", "approve 101"}));
+}
+
+TEST_F(ApprovalsStageTest, ARefusedApprovalStillMovesOn)
+{
+    fill(1);
+    router.setDraftId(101);
+    auto stage = open();
+    service.enqueueFor(
+        "/api/v1/app/approvals/101/approve", Reply::error(403, "forbidden", "Not allowed to send"));
+    QTest::mouseClick(button(*stage, 101, "approve"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return store.error().has_value(); }));
+    EXPECT_EQ(*store.error(), "Not allowed to send");
+    EXPECT_EQ(router.draftId(), std::nullopt);
+    EXPECT_EQ(test::draftIds(store.drafts()), QList<qint64>{101});
+    EXPECT_EQ(emptyTitle(*stage), "Pick a draft");
+}
+
+TEST_F(ApprovalsStageTest, RejectingWithAReasonMovesOnInBothModes)
+{
+    fill(3);
+    router.setDraftId(101);
+    auto stage = open();
+    QTest::mouseClick(button(*stage, 101, "reject"), Qt::LeftButton);
+    auto *sheet = shown<QDialog>(*stage, "rejectSheet");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(stage->rejecting()->id, 101);
+    sheet->findChild<QLineEdit *>("reason")->setText("Wrong tone");
+    QTest::mouseClick(sheet->findChild<QAbstractButton *>("confirm"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return router.draftId() == 102; }));
+    EXPECT_FALSE(stage->rejecting().has_value());
+    EXPECT_EQ(decisionBody(101).value("reason").toString(), "Wrong tone");
+
+    // "All drafts": the selection moves to the neighbour of the rejected draft too.
+    router.setApprovalsOneAtATime(false);
+    ASSERT_EQ(stage->showing(), Showing::allDrafts);
+    QTest::mouseClick(button(*stage, 102, "reject"), Qt::LeftButton);
+    sheet = shown<QDialog>(*stage, "rejectSheet");
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->findChild<QAbstractButton *>("confirm"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return store.drafts().size() == 1; }));
+    EXPECT_EQ(router.draftId(), 103);
+    EXPECT_EQ(decisionBody(102), QJsonObject()); // no reason typed
+    EXPECT_EQ(decisions(), (QStringList{"reject 101", "reject 102"}));
+}
+
+TEST_F(ApprovalsStageTest, ApprovingFromAllDraftsStaysPut)
+{
+    fill(3);
+    router.setDraftId(101);
+    router.setApprovalsOneAtATime(false);
+    auto stage = open();
+    ASSERT_EQ(stage->showing(), Showing::allDrafts);
+    auto *card = shown<QWidget>(*stage, "draftCard-102");
+    EXPECT_FALSE(card->property("bindsShortcuts").toBool());
+    EXPECT_FALSE(card->property("stageStyle").toBool());
+    QTest::mouseClick(button(*stage, 102, "approve"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return store.drafts().size() == 2; }));
+    EXPECT_EQ(router.draftId(), 101);
+    ASSERT_TRUE(waitUntil([&] { return button(*stage, 102, "approve") == nullptr; }));
+    EXPECT_NE(button(*stage, 103, "approve"), nullptr);
+    // The list shows no context: no thread was asked for beyond the selected draft's.
+    for (const auto &request : service.requests())
+        EXPECT_FALSE(request.path.startsWith("/api/v1/app/tickets/2"));
+}
+
+TEST_F(ApprovalsStageTest, ApprovingTwiceQuicklySendsOneApproval)
+{
+    fill(3);
+    router.setDraftId(101);
+    auto stage = open();
+    service.enqueueFor("/api/v1/app/approvals/101/approve", Reply::data("{}").after(250));
+    QAbstractButton *approve = button(*stage, 101, "approve");
+    QTest::mouseClick(approve, Qt::LeftButton);
+    QTest::mouseClick(approve, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return store.drafts().size() == 2; }));
+    QTest::qWait(100);
+    EXPECT_EQ(decisions(), QStringList{"approve 101"});
+    EXPECT_EQ(router.draftId(), 102);
+}
+
+TEST_F(ApprovalsStageTest, ADecisionOutlivesItsPane)
+{
+    fill(2);
+    router.setDraftId(101);
+    auto stage = open();
+    service.enqueueFor("/api/v1/app/approvals/101/approve", Reply::data("{}").after(200));
+    QTest::mouseClick(button(*stage, 101, "approve"), Qt::LeftButton);
+    stage.reset();
+    ASSERT_TRUE(waitUntil([&] { return store.drafts().size() == 1; }));
+    EXPECT_EQ(router.draftId(), 102);
+}
+
+TEST_F(ApprovalsStageTest, ASlowContextIsOvertakenByAFastOne)
+{
+    fill(2);
+    service.enqueueFor("/api/v1/app/tickets/1", threadReply(1).after(400));
+    router.setDraftId(101);
+    auto stage = open();
+    QTest::qWait(50);
+    router.setDraftId(102);
+    ASSERT_TRUE(waitUntil([&] { return bubbleText(*stage) == "Question of ticket 2"; }));
+    QTest::qWait(600); // the slow answer for ticket 1 arrives meanwhile
+    EXPECT_EQ(bubbleText(*stage), "Question of ticket 2");
+    EXPECT_EQ(shown<ElidedText>(*stage, "ticketCustomer")->text(), "Customer 2");
+    EXPECT_EQ(service.requests().size(), 2);
+}
+
+TEST_F(ApprovalsStageTest, TheContextFollowsTheTicketNotTheDraft)
+{
+    addDraft(101, 1);
+    addDraft(102, 1);
+    addDraft(103, std::nullopt);
+    tickets[1].insert("customer", QJsonObject{{"email", "only@example.com"}});
+    test::await(store.load());
+    service.clear();
+    router.setDraftId(101);
+    auto stage = open();
+    ASSERT_TRUE(waitUntil([&] { return !bubbleText(*stage).isEmpty(); }));
+    EXPECT_EQ(shown<StageBubble>(*stage)->author(), "Customer");
+    EXPECT_EQ(shown<ElidedText>(*stage, "ticketCustomer")->text(), "only@example.com");
+    // The second draft of the same ticket loads nothing.
+    router.setDraftId(102);
+    EXPECT_EQ(bubbleText(*stage), "Question of ticket 1");
+    // A draft without a ticket: no button, no facts, no message.
+    router.setDraftId(103);
+    QTest::qWait(50);
+    EXPECT_EQ(shown<QWidget>(*stage, "openConversation"), nullptr);
+    EXPECT_EQ(shown<ElidedText>(*stage, "ticketCustomer"), nullptr);
+    EXPECT_EQ(bubbleText(*stage), QString());
+    EXPECT_EQ(service.requests().size(), 1);
+}
+
+TEST_F(ApprovalsStageTest, AFailedContextShowsItsProblem)
+{
+    fill(1);
+    service.enqueueFor("/api/v1/app/tickets/1", Reply::error(500, "x", "Thread unavailable"));
+    router.setDraftId(101);
+    auto stage = open();
+    ASSERT_TRUE(waitUntil([&] { return shown<QLabel>(*stage, "contextProblemText") != nullptr; }));
+    EXPECT_EQ(shown<QLabel>(*stage, "contextProblemText")->text(),
+        "Could not load the conversation this answers: Thread unavailable");
+    EXPECT_EQ(shown<ElidedText>(*stage, "ticketCustomer"), nullptr); // "waiting" alone
+    EXPECT_NE(shown<QLabel>(*stage, "ticketWaiting"), nullptr);
+}
+
+TEST_F(ApprovalsStageTest, ModeIsAPreferenceAndKeepsTheSelection)
+{
+    fill(2);
+    router.setDraftId(102);
+    auto stage = open();
+    QTest::mouseClick(
+        stage->modeSwitch()->findChild<QAbstractButton *>("modeAllDrafts"), Qt::LeftButton);
+    EXPECT_FALSE(router.approvalsOneAtATime());
+    EXPECT_EQ(stage->showing(), Showing::allDrafts);
+    EXPECT_EQ(preferences.boolean(ApprovalsStage::modeKey), false);
+    QTest::mouseClick(
+        stage->modeSwitch()->findChild<QAbstractButton *>("modeOneAtATime"), Qt::LeftButton);
+    EXPECT_EQ(stage->showing(), Showing::stage);
+    EXPECT_EQ(stage->currentDraft()->id, 102);
+
+    // A new stage takes the saved mode.
+    preferences.setBoolean(ApprovalsStage::modeKey, false);
+    AppRouter fresh;
+    ApprovalsStage again(store, *client, fresh, test::standInParts(), preferences);
+    EXPECT_FALSE(fresh.approvalsOneAtATime());
+    EXPECT_EQ(again.showing(), Showing::allDrafts);
+}
+
+TEST_F(ApprovalsStageTest, EditingKeepsTheSelectionAndShowsTheNewText)
+{
+    fill(2);
+    router.setDraftId(102);
+    auto stage = open();
+    QTest::mouseClick(button(*stage, 102, "edit"), Qt::LeftButton);
+    auto *sheet = shown<QDialog>(*stage, "editSheet");
+    ASSERT_NE(sheet, nullptr);
+    sheet->findChild<QPlainTextEdit *>("text")->setPlainText("Better reply");
+    QTest::mouseClick(sheet->findChild<QAbstractButton *>("confirm"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *card = shown<QWidget>(*stage, "draftCard-102");
+        return card && card->isVisible()
+            && card->findChild<QLabel *>("cardText")->text() == "Better reply";
+    }));
+    EXPECT_EQ(router.draftId(), 102);
+}
+
+TEST_F(ApprovalsStageTest, OpenConversationGoesToTheInbox)
+{
+    fill(1);
+    router.setSection(Section::approvals);
+    router.setDraftId(101);
+    auto stage = open();
+    QTest::mouseClick(shown<QAbstractButton>(*stage, "openConversation"), Qt::LeftButton);
+    EXPECT_EQ(router.section(), Section::inbox);
+    EXPECT_EQ(router.ticketId(), 1);
+}
+
+TEST_F(ApprovalsStageTest, NarrowStageStacksTheTicketLine)
+{
+    fill(1);
+    router.setDraftId(101);
+    auto stage = open();
+    auto *line = shown<TLFit>(*stage, "ticketLine");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->indexForWidth(560), 0);
+    EXPECT_EQ(line->indexForWidth(120), 1);
+}
+
+} // namespace approvals_stage_test
+} // namespace tolvane

@@ -1,0 +1,198 @@
+#include "app/approvals/approvals_view.h"
+
+#include "app/approvals/approvals_widgets.h"
+#include "app/approvals/queue_row.h"
+#include "app/design/button.h"
+#include "app/design/pane_states.h"
+#include "tests/app/approvals/approvals_fixture.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QMessageBox>
+
+namespace tolvane {
+namespace approvals_view_test {
+
+using test::FakeService;
+using test::waitUntil;
+using Reply = FakeService::Reply;
+using Content = ApprovalsView::Content;
+
+class ApprovalsViewTest : public test::ApprovalsFixture {
+protected:
+    std::unique_ptr<ApprovalsView> open()
+    {
+        auto view = std::make_unique<ApprovalsView>(store, router);
+        view->resize(340, 600);
+        view->show();
+        return view;
+    }
+    bool loaded()
+    {
+        return waitUntil([this] { return !store.isLoading() && loads() > 0; });
+    }
+    qsizetype loads() const
+    {
+        return std::count_if(service.requests().cbegin(), service.requests().cend(),
+            [](const auto &r) { return r.path == "/api/v1/app/approvals/pending"; });
+    }
+    void settle(int ms = 150) { QTest::qWait(ms); }
+};
+
+TEST_F(ApprovalsViewTest, SkeletonWhileTheFirstLoadRunsThenTheEmptyState)
+{
+    service.enqueueFor("/api/v1/app/approvals/pending", Reply::data("[]").after(250));
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return view->content() == Content::loading; }));
+    ASSERT_TRUE(waitUntil([&] { return view->content() == Content::empty; }));
+    EXPECT_EQ(view->emptyState()->titleLine()->accessibleName(), "Nothing to approve");
+    EXPECT_EQ(view->subtitle(), QString());
+    EXPECT_EQ(view->staleBanner(), nullptr);
+    EXPECT_TRUE(view->errorBanner()->isHidden());
+}
+
+TEST_F(ApprovalsViewTest, TheQueueInStoreOrderAndNoSkeletonOnReload)
+{
+    addDraft(11, 1, "**Hi** [docs](https://x.test)\n\n- item");
+    addDraft(12, std::nullopt, "Plain", QStringLiteral("x402:"));
+    addDraft(13, 3, "Third");
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return view->rows().size() == 3; }));
+    EXPECT_EQ(view->content(), Content::queue);
+    EXPECT_EQ(view->subtitle(), "3 waiting");
+    const QList<QueueRow *> rows = view->rows();
+    EXPECT_EQ(rows.at(0)->title(), "Subject 1");
+    EXPECT_EQ(rows.at(0)->preview(), "Hi docs item");
+    EXPECT_FALSE(rows.at(0)->showsOutsideAgentMark());
+    EXPECT_EQ(rows.at(1)->title(), "Ticket ");
+    EXPECT_TRUE(rows.at(1)->showsOutsideAgentMark()); // the prefix alone marks an outside agent
+    EXPECT_EQ(rows.at(2)->draftId(), 13);
+
+    // A reload of a filled list never shows the skeleton.
+    service.enqueueFor(
+        "/api/v1/app/approvals/pending", Reply::data(test::compactJson(pending)).after(200));
+    view->refresh();
+    for (int i = 0; i < 10; ++i) {
+        settle(30);
+        EXPECT_EQ(view->content(), Content::queue);
+    }
+}
+
+TEST_F(ApprovalsViewTest, SelectionFollowsClicksAndListChanges)
+{
+    addDraft(11, 1);
+    addDraft(12, 2);
+    addDraft(13, 3);
+    test::await(store.load());
+    // Opened with no selection onto the same list: nothing is chosen for the user.
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return loads() == 2 && !store.isLoading(); }));
+    settle();
+    EXPECT_EQ(router.draftId(), std::nullopt);
+    EXPECT_FALSE(view->row(11)->isCurrent());
+
+    QTest::mouseClick(view->row(12), Qt::LeftButton);
+    EXPECT_EQ(router.draftId(), 12);
+    EXPECT_TRUE(view->row(12)->isCurrent());
+    EXPECT_FALSE(view->row(11)->isCurrent());
+
+    // Still listed after a reload (at another place): kept.
+    pending.removeFirst();
+    view->refresh();
+    ASSERT_TRUE(waitUntil([&] { return view->rows().size() == 2; }));
+    EXPECT_EQ(router.draftId(), 12);
+    EXPECT_TRUE(view->row(12)->isCurrent());
+
+    // Gone: the first listed draft.
+    pending.removeFirst();
+    view->refresh();
+    ASSERT_TRUE(waitUntil([&] { return view->rows().size() == 1; }));
+    EXPECT_EQ(router.draftId(), 13);
+    EXPECT_TRUE(view->row(13)->isCurrent());
+
+    pending.clear();
+    view->refresh();
+    ASSERT_TRUE(waitUntil([&] { return view->content() == Content::empty; }));
+    EXPECT_EQ(router.draftId(), std::nullopt);
+}
+
+TEST_F(ApprovalsViewTest, StaleBannerAndADiscardThatFailsPartWay)
+{
+    addTicket(1, "closed");
+    addTicket(2, "closed");
+    addTicket(3, "active", true);
+    addDraft(21, 1);
+    addDraft(22, 2);
+    addDraft(23, 3);
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return view->staleBanner() != nullptr; }));
+    // Stale drafts only: the banner above the empty state, and no subtitle.
+    EXPECT_EQ(view->content(), Content::empty);
+    EXPECT_EQ(view->subtitle(), QString());
+    const auto title = [&] { return view->findChild<QLabel *>("staleTitle")->text(); };
+    EXPECT_EQ(title(), "3 hidden drafts");
+    EXPECT_TRUE(view->findChild<QLabel *>("staleExplanation")
+                    ->text()
+                    .startsWith("For tickets you closed: 2. For tickets marked spam: 1."));
+
+    // Cancel only closes the confirmation.
+    QTest::mouseClick(view->discardButton(), Qt::LeftButton);
+    ASSERT_NE(view->discardConfirmation(), nullptr);
+    EXPECT_EQ(view->discardConfirmation()->text(), "Discard 3 drafts?");
+    view->discardConfirmation()->findChild<QAbstractButton *>("cancelDiscard")->click();
+    ASSERT_TRUE(waitUntil([&] { return view->discardConfirmation() == nullptr; }));
+    EXPECT_TRUE(decisions().isEmpty());
+
+    // The service refuses the second rejection: the first stays discarded, the rest stays.
+    service.enqueueFor("/api/v1/app/approvals/22/reject",
+        Reply::error(500, "server_error", "Could not reject").after(100));
+    QTest::mouseClick(view->discardButton(), Qt::LeftButton);
+    view->discardConfirmation()->findChild<QAbstractButton *>("confirmDiscard")->click();
+    ASSERT_TRUE(waitUntil([&] { return store.isDiscarding(); }));
+    EXPECT_EQ(view->discardButton()->text(), "Discarding…");
+    EXPECT_FALSE(view->discardButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !store.isDiscarding(); }));
+    EXPECT_EQ(decisions(), (QStringList{"reject 21", "reject 22"}));
+    EXPECT_EQ(title(), "2 hidden drafts");
+    EXPECT_TRUE(view->findChild<QLabel *>("staleExplanation")
+                    ->text()
+                    .startsWith("For tickets you closed: 1. For tickets marked spam: 1."));
+    EXPECT_EQ(view->discardButton()->text(), "Discard them");
+    EXPECT_TRUE(view->discardButton()->isEnabled());
+    ASSERT_FALSE(view->errorBanner()->isHidden());
+    EXPECT_EQ(view->errorBanner()->text(), "Could not reject");
+
+    // "Retry" reloads (it does not discard again); the banner goes with the successful load.
+    QTest::mouseClick(view->errorBanner()->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->errorBanner()->isHidden(); }));
+    EXPECT_EQ(decisions(), (QStringList{"reject 21", "reject 22"}));
+    EXPECT_EQ(title(), "2 hidden drafts");
+}
+
+TEST_F(ApprovalsViewTest, OneStaleDraftReadsSingular)
+{
+    addTicket(1, "closed");
+    addDraft(21, 1);
+    addDraft(22, 2);
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return view->staleBanner() != nullptr; }));
+    EXPECT_EQ(view->findChild<QLabel *>("staleTitle")->text(), "1 hidden draft");
+    EXPECT_EQ(view->content(), Content::queue);
+    EXPECT_EQ(view->subtitle(), "1 waiting");
+}
+
+TEST_F(ApprovalsViewTest, ServiceTextsArePlainText)
+{
+    addDraft(11, std::nullopt, "<img src=x>");
+    pending.last().insert("ticketSubject", "<b>Bold</b> & <i>co</i>");
+    service.enqueueFor("/api/v1/app/approvals/pending", Reply::data(test::compactJson(pending)));
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return view->rows().size() == 1; }));
+    EXPECT_EQ(view->rows().at(0)->title(), "<b>Bold</b> & <i>co</i>");
+    EXPECT_EQ(view->rows().at(0)->preview(), "<img src=x>");
+    store.setError(QStringLiteral("<a href='x'>link</a>"));
+    EXPECT_EQ(
+        view->errorBanner()->findChild<QLabel *>("errorBannerText")->textFormat(), Qt::PlainText);
+}
+
+} // namespace approvals_view_test
+} // namespace tolvane

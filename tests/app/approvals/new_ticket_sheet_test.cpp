@@ -1,0 +1,182 @@
+#include "app/approvals/new_ticket_sheet.h"
+
+#include "app/design/button.h"
+#include "tests/app/approvals/approvals_fixture.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+
+namespace tolvane {
+namespace new_ticket_sheet_test {
+
+using test::FakeService;
+using test::waitUntil;
+using Reply = FakeService::Reply;
+
+class NewTicketSheetTest : public test::ApprovalsFixture {
+protected:
+    NewTicketSheetTest() : inbox(*client, DiskCache(home.path() + "/cache"), Defaults::inMemory())
+    {
+        router.setSection(Section::approvals);
+        router.setShowNewTicket(true);
+    }
+    QPointer<NewTicketSheet> open()
+    {
+        auto *sheet = new NewTicketSheet(*client, inbox, router);
+        sheet->show();
+        return sheet;
+    }
+    void type(NewTicketSheet &sheet, const QString &email, const QString &subject)
+    {
+        QTest::keyClicks(sheet.emailField(), email);
+        QTest::keyClicks(sheet.subjectField(), subject);
+    }
+    const FakeService::Request *creation() const
+    {
+        for (const auto &request : service.requests()) {
+            if (request.method == "POST" && request.path == "/api/v1/app/tickets")
+                return &request;
+        }
+        return nullptr;
+    }
+    static bool closed(const QPointer<NewTicketSheet> &sheet)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return sheet.isNull();
+    }
+    bool inboxReloaded() const
+    {
+        return std::any_of(service.requests().cbegin(), service.requests().cend(),
+            [](const auto &r) { return r.method == "GET" && r.path == "/api/v1/app/tickets"; });
+    }
+
+    QTemporaryDir home;
+    InboxStore inbox;
+};
+
+TEST_F(NewTicketSheetTest, TheRequestCarriesOptionalFieldsOnlyWhenGiven)
+{
+    struct Case {
+        const char *what;
+        QString name;
+        QString body;
+        int priority; // index in the picker; -1 leaves it untouched
+        QJsonObject expected;
+    };
+    const QJsonObject base{{"subject", " Order late"}, {"customerEmail", "ava@example.com"}};
+    const auto with = [&](std::initializer_list<std::pair<const char *, QString>> extra) {
+        QJsonObject body = base;
+        for (const auto &[key, value] : extra)
+            body.insert(QString::fromLatin1(key), value);
+        return body;
+    };
+    const Case cases[] = {
+        {"untouched", {}, {}, -1, with({{"priority", "normal"}})},
+        {"name and message", "Ava", "Hello\nthere", 0,
+            with({{"customerName", "Ava"}, {"body", "Hello\nthere"}, {"priority", "urgent"}})},
+        {"spaces are sent as typed", "  ", " ", 3,
+            with({{"customerName", "  "}, {"body", " "}, {"priority", "low"}})},
+    };
+    for (const Case &c : cases) {
+        service.clear();
+        QPointer<NewTicketSheet> sheet = open();
+        type(*sheet, "ava@example.com", " Order late");
+        QTest::keyClicks(sheet->nameField(), c.name);
+        sheet->messageEditor()->setPlainText(c.body);
+        if (c.priority >= 0)
+            sheet->priorityPicker()->setCurrentIndex(c.priority);
+        QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return creation() != nullptr; })) << c.what;
+        EXPECT_EQ(creation()->json().toObject(), c.expected) << c.what;
+        ASSERT_TRUE(waitUntil([&] { return closed(sheet); })) << c.what;
+    }
+}
+
+TEST_F(NewTicketSheetTest, CreatingLandsOnTheNewTicket)
+{
+    QPointer<NewTicketSheet> sheet = open();
+    EXPECT_FALSE(sheet->createButton()->isEnabled());
+    EXPECT_EQ(sheet->createButton()->text(), "Create ticket");
+    EXPECT_EQ(sheet->priorityPicker()->currentText(), "Normal");
+    type(*sheet, "ava@example.com", "Order late");
+    EXPECT_TRUE(sheet->createButton()->isEnabled());
+    service.enqueueFor("/api/v1/app/tickets", Reply::data(R"({"ticketId":900})").after(150));
+    // Return creates.
+    QTest::keyClick(sheet->subjectField(), Qt::Key_Return);
+    EXPECT_TRUE(sheet->isBusy());
+    EXPECT_EQ(sheet->createButton()->text(), "Creating…");
+    EXPECT_FALSE(sheet->createButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return closed(sheet); }));
+    EXPECT_TRUE(inboxReloaded());
+    EXPECT_EQ(router.section(), Section::inbox);
+    EXPECT_EQ(router.ticketId(), 900);
+    EXPECT_FALSE(router.showNewTicket());
+}
+
+TEST_F(NewTicketSheetTest, AFailureKeepsTheSheetAndItsInput)
+{
+    QPointer<NewTicketSheet> sheet = open();
+    type(*sheet, "ava@example.com", "Order late");
+    QTest::keyClicks(sheet->nameField(), "Ava");
+    service.enqueueFor("/api/v1/app/tickets", Reply::error(429, "rate_limited", "slow down"));
+    QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sheet->error().has_value(); }));
+    EXPECT_EQ(*sheet->error(), "Too many requests. Try again in a moment.");
+    EXPECT_TRUE(sheet->errorLine()->isVisible());
+    EXPECT_EQ(sheet->errorLine()->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(sheet->isBusy());
+    EXPECT_EQ(sheet->nameField()->text(), "Ava");
+    EXPECT_TRUE(sheet->createButton()->isEnabled());
+    EXPECT_EQ(router.section(), Section::approvals);
+
+    // The line stays through the next attempt and gives way to its message.
+    service.enqueueFor("/api/v1/app/tickets",
+        Reply::error(403, "forbidden", "<b>Not in this workspace</b>").after(100));
+    QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+    EXPECT_TRUE(sheet->errorLine()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy(); }));
+    EXPECT_EQ(sheet->errorLine()->text(), "<b>Not in this workspace</b>");
+    sheet->close();
+}
+
+TEST_F(NewTicketSheetTest, CancellingWhileCreatingStillLandsOnTheTicket)
+{
+    QPointer<NewTicketSheet> sheet = open();
+    type(*sheet, "ava@example.com", "Order late");
+    service.enqueueFor("/api/v1/app/tickets", Reply::data(R"({"ticketId":900})").after(200));
+    QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+    QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(router.showNewTicket());
+    ASSERT_TRUE(waitUntil([&] { return closed(sheet); }));
+    EXPECT_EQ(router.section(), Section::approvals);
+    ASSERT_TRUE(waitUntil([&] { return router.ticketId() == 900; }));
+    EXPECT_EQ(router.section(), Section::inbox);
+    EXPECT_TRUE(inboxReloaded());
+}
+
+TEST_F(NewTicketSheetTest, EscapeCancelsAndSendsNothing)
+{
+    QPointer<NewTicketSheet> sheet = open();
+    type(*sheet, "ava@example.com", "Order late");
+    QTest::keyClick(sheet->subjectField(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return closed(sheet); }));
+    EXPECT_EQ(creation(), nullptr);
+    EXPECT_FALSE(router.showNewTicket());
+    EXPECT_EQ(router.section(), Section::approvals);
+}
+
+TEST_F(NewTicketSheetTest, ReturnDoesNothingWhileCreateIsDisabled)
+{
+    QPointer<NewTicketSheet> sheet = open();
+    type(*sheet, "no-at-sign", "Order late");
+    QTest::keyClick(sheet->subjectField(), Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_FALSE(sheet.isNull());
+    EXPECT_EQ(creation(), nullptr);
+    EXPECT_GE(sheet->minimumWidth(), 620);
+    EXPECT_GE(sheet->minimumHeight(), 540);
+    sheet->close();
+}
+
+} // namespace new_ticket_sheet_test
+} // namespace tolvane
