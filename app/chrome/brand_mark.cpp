@@ -445,8 +445,10 @@ void WorkspacePicker::open()
 
 void WorkspacePicker::choose(qint64 id)
 {
-    if (list_)
+    if (list_) {
         list_->close();
+        list_ = nullptr;
+    }
     // The switch runs to its end even when the picker goes away first: the session owns it.
     stores::startDetached(&session_, session_.switchWorkspace(id), "workspace switch");
 }

@@ -167,7 +167,7 @@ public:
     // Opens the list when the user has two or more workspaces.
     void open();
     void choose(qint64 id);
-    bool isChoosing() const { return list_ != nullptr; }
+    bool isChoosing() const { return list_ && list_->isVisible(); }
     WorkspaceList *list() const { return list_; }
     WorkspaceLine *line() const { return line_; }
     bool isHovering() const { return hovering_; }

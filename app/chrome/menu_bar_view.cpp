@@ -193,6 +193,7 @@ void MenuBarView::reload()
 void MenuBarView::popUp(const QRect &anchor)
 {
     reload();
+    readForShow_ = true;
     adjustSize();
     QPoint at;
     if (anchor.isValid()) {
@@ -217,7 +218,9 @@ void MenuBarView::popUp(const QRect &anchor)
 void MenuBarView::showEvent(QShowEvent *event)
 {
     // Whatever the last refresh wrote, read when the panel comes up.
-    reload();
+    if (!readForShow_)
+        reload();
+    readForShow_ = false;
     QFrame::showEvent(event);
 }
 
@@ -229,8 +232,8 @@ void MenuBarView::paintEvent(QPaintEvent *)
 void MenuBarView::clearContent()
 {
     while (QLayoutItem *item = column_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
+        // At once: a later deletion would leave two contents side by side until then.
+        delete item->widget();
         delete item;
     }
 }

@@ -63,6 +63,7 @@ private:
     std::optional<WidgetSnapshot> snapshot_;
     QVBoxLayout *column_;
     QWidget *content_ = nullptr;
+    bool readForShow_ = false;
 };
 
 // The tray icon that opens the panel.
