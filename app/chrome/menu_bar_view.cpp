@@ -168,7 +168,8 @@ MenuBarView::MenuBarView(Session &session, AppRouter &router, QWidget *parent)
       clock_([] { return QDateTime::currentDateTimeUtc(); })
 {
     setObjectName(QStringLiteral("menuBarView"));
-    setFixedWidth(320);
+    // 320 points; a larger text size widens it rather than cutting the buttons' titles.
+    setMinimumWidth(320);
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(12, 12, 12, 12);
     column_->setSpacing(10);
@@ -380,6 +381,7 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
                                const char *objectName, std::function<void()> route) {
         auto *button = new TLButton(title, {kind, TLButtonStyle::Size::regular}, buttons);
         button->setObjectName(QString::fromLatin1(objectName));
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(button, &QAbstractButton::clicked, this, [this, route] { go(route); });
         buttonRow->addWidget(button);
     };
