@@ -46,6 +46,9 @@ TLLabel::TLLabel(const QString &text, const QFont &font, const TLColor &color, Q
     setTextFormat(Qt::PlainText);
     setText(text);
     setFont(font);
+    // Its own colour role: inside a button a label would otherwise inherit the button's text
+    // role, which the token never reaches.
+    setForegroundRole(QPalette::WindowText);
     syncColor();
     followScheme(this, [this] { syncColor(); });
 }

@@ -1,0 +1,493 @@
+#include "app/chrome/brand_mark.h"
+
+#include "app/chrome/chrome_colors.h"
+#include "app/design/card.h"
+#include "app/design/color.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "client/transport/reply_reader.h"
+#include "core/services/format.h"
+#include "core/session/session.h"
+#include "core/stores/store_work.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QTextBoundaryFinder>
+#include <QtGui/QImageReader>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+const char brandContext[] = "WorkspacePicker";
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The name's first grapheme, so a letter with combining marks or an emoji stays whole.
+QString firstGrapheme(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = finder.toNextBoundary();
+    return end <= 0 ? text.left(1) : text.left(end);
+}
+
+} // namespace
+
+std::optional<QColor> colorFromHex(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    // Spaces and tabs only: a line break is not trimmed and makes the text invalid.
+    qsizetype begin = 0;
+    qsizetype end = text->size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (begin < end && blank(text->at(begin)))
+        ++begin;
+    while (end > begin && blank(text->at(end - 1)))
+        --end;
+    QStringView hex = QStringView(*text).mid(begin, end - begin);
+    if (hex.startsWith(u'#'))
+        hex = hex.mid(1);
+    if (hex.size() != 6)
+        return std::nullopt;
+    QStringView digits = hex;
+    if (digits.startsWith(u'+'))
+        digits = digits.mid(1);
+    quint32 value = 0;
+    for (QChar c : digits) {
+        if (!isHexDigit(c))
+            return std::nullopt;
+        const char16_t unit = c.unicode();
+        const quint32 digit
+            = unit <= u'9' ? unit - u'0' : static_cast<quint32>((unit | 0x20) - u'a' + 10);
+        value = value * 16 + digit;
+    }
+    return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+QString workspaceInitials(const std::optional<QString> &name)
+{
+    const QString fallback = QStringLiteral("TL");
+    if (!name || name->isEmpty())
+        return fallback;
+    const QStringList words = name->split(u' ', Qt::SkipEmptyParts);
+    QString initials;
+    for (qsizetype i = 0; i < words.size() && i < 2; ++i)
+        initials += firstGrapheme(words.at(i));
+    initials = initials.toUpper();
+    return initials.isEmpty() ? fallback : initials;
+}
+
+// --- Logos -----------------------------------------------------------------------------------
+
+BrandLogos &BrandLogos::instance()
+{
+    static QPointer<BrandLogos> logos;
+    if (!logos)
+        logos = new BrandLogos(QCoreApplication::instance());
+    return *logos;
+}
+
+BrandLogos::BrandLogos(QObject *parent) : QObject(parent), network_(new QNetworkAccessManager(this))
+{
+    // A logo is public: nothing of the session, no cookies kept between fetches.
+    network_->setCookieJar(nullptr);
+}
+
+bool BrandLogos::isFetchable(const std::optional<QString> &url)
+{
+    if (!url)
+        return false;
+    const QUrl parsed(*url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return false;
+    return parsed.scheme() == QLatin1String("https") || parsed.scheme() == QLatin1String("http");
+}
+
+std::optional<QImage> BrandLogos::image(const QString &url) const
+{
+    const auto found = images_.constFind(url);
+    if (found == images_.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void BrandLogos::request(const QString &url)
+{
+    if (!isFetchable(url) || images_.contains(url) || pending_.contains(url)
+        || failed_.contains(url))
+        return;
+    pending_.insert(url);
+    stores::startDetached(this, fetch(url), "logo fetch", [this, url] { pending_.remove(url); });
+}
+
+void BrandLogos::clear()
+{
+    images_.clear();
+    failed_.clear();
+}
+
+QCoro::Task<> BrandLogos::fetch(QString url)
+{
+    const QPointer<BrandLogos> self(this);
+    QNetworkRequest request{QUrl(url, QUrl::StrictMode)};
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(maxRedirects);
+    request.setTransferTimeout(15'000);
+    ReplyGuard reply(network_->get(request));
+    QNetworkReply *raw = reply.get();
+    // Every hop must stay on the web: a redirect elsewhere ends the fetch.
+    connect(raw, &QNetworkReply::redirected, raw, [raw](const QUrl &to) {
+        if (to.scheme() == QLatin1String("https") || to.scheme() == QLatin1String("http"))
+            emit raw->redirectAllowed();
+        else
+            raw->abort();
+    });
+    ReplyLimits limits;
+    limits.maxBytes = maxBytes;
+    limits.deadline = std::chrono::seconds(20);
+    const ReplyRead read = co_await readReply(raw, limits);
+    if (!self)
+        co_return;
+    pending_.remove(url);
+
+    QImage image;
+    const int status
+        = reply.get() ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+    if (read.finished() && reply.get() && reply->error() == QNetworkReply::NoError && status >= 200
+        && status < 300) {
+        QBuffer buffer;
+        buffer.setData(read.body);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        // The header's size first: a small file may claim a huge picture.
+        if (size.isValid() && size.width() > 0 && size.height() > 0 && size.width() <= maxSide
+            && size.height() <= maxSide)
+            image = reader.read();
+    }
+    if (image.isNull()) {
+        failed_.insert(url);
+        emit failed(url);
+        co_return;
+    }
+    images_.insert(url, image);
+    emit loaded(url);
+}
+
+// --- Mark ------------------------------------------------------------------------------------
+
+BrandMark::BrandMark(std::optional<QString> url, std::optional<QString> color,
+    std::optional<QString> name, int size, QWidget *parent)
+    : QWidget(parent), size_(size), font_(TLFont::font(size * 0.4, QFont::DemiBold))
+{
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(&BrandLogos::instance(), &BrandLogos::loaded, this, [this](const QString &loaded) {
+        if (url_ && *url_ == loaded)
+            update();
+    });
+    set(std::move(url), std::move(color), std::move(name));
+}
+
+void BrandMark::set(
+    std::optional<QString> url, std::optional<QString> color, std::optional<QString> name)
+{
+    url_ = std::move(url);
+    color_ = std::move(color);
+    name_ = std::move(name);
+    if (BrandLogos::isFetchable(url_))
+        BrandLogos::instance().request(*url_);
+    update();
+}
+
+QColor BrandMark::tileColor() const
+{
+    if (const auto color = colorFromHex(color_))
+        return *color;
+    return TL::accent.resolve(this);
+}
+
+bool BrandMark::showsLogo() const
+{
+    return BrandLogos::isFetchable(url_) && BrandLogos::instance().image(*url_).has_value();
+}
+
+void BrandMark::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF square(0, 0, size_, size_);
+    const QPainterPath shape = tlRoundedRect(square, cornerRadius());
+    std::optional<QImage> logo;
+    if (BrandLogos::isFetchable(url_))
+        logo = BrandLogos::instance().image(*url_);
+    if (logo) {
+        painter.save();
+        painter.setClipPath(shape);
+        // Fill the square keeping the aspect ratio; what overflows is cropped.
+        const QSizeF scaled
+            = QSizeF(logo->size()).scaled(square.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(square.center().x() - scaled.width() / 2,
+            square.center().y() - scaled.height() / 2, scaled.width(), scaled.height());
+        painter.drawImage(target, *logo);
+        painter.restore();
+    } else {
+        painter.fillPath(shape, tileColor());
+        painter.setPen(ChromeColors::white.resolve(this));
+        painter.setFont(font_);
+        painter.drawText(square, Qt::AlignCenter, initials());
+    }
+    // The 1-point hairline inside the edge.
+    painter.setPen(QPen(TL::hairline.resolve(this), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(tlRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius() - 0.5));
+}
+
+// --- Workspace line --------------------------------------------------------------------------
+
+WorkspaceLine::WorkspaceLine(Session &session, bool chevron, QWidget *parent)
+    : QWidget(parent), session_(session), wantsChevron_(chevron)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(9);
+    mark_ = new BrandMark(std::nullopt, std::nullopt, std::nullopt, 30, this);
+    row->addWidget(mark_, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    name_ = new TLLabel(QString(), TLFont::font(14, QFont::DemiBold), TL::textPrimary, this);
+    name_->setObjectName(QStringLiteral("workspaceName"));
+    plan_ = new TLLabel(QString(), TLFont::font(12), TL::textTertiary, this);
+    plan_->setObjectName(QStringLiteral("workspacePlan"));
+    for (TLLabel *label : {name_, plan_}) {
+        label->setWordWrap(false);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        texts->addWidget(label);
+    }
+    row->addLayout(texts, 1);
+    if (chevron) {
+        chevron_ = new TLSymbolView(
+            "chevron.up.chevron.down"_sym, 10.5, TL::textTertiary, TLIcon::Weight::bold, this);
+        row->addWidget(chevron_, 0, Qt::AlignVCenter);
+    }
+    connect(&session, &Session::changed, this, &WorkspaceLine::sync);
+    sync();
+}
+
+QString WorkspaceLine::name() const
+{
+    return name_->text();
+}
+
+QString WorkspaceLine::plan() const
+{
+    return plan_->text();
+}
+
+bool WorkspaceLine::showsChevron() const
+{
+    return chevron_ && !chevron_->isHidden();
+}
+
+void WorkspaceLine::sync()
+{
+    const std::optional<Workspace> &w = session_.workspace();
+    if (w)
+        mark_->set(w->logoUrl, w->brandColor, w->name);
+    else
+        mark_->set(std::nullopt, std::nullopt, std::nullopt);
+    name_->setText(
+        w ? w->name : appText(brandContext, QT_TRANSLATE_NOOP("WorkspacePicker", "Workspace")));
+    plan_->setText(Format::plan(w ? std::optional<QString>(w->plan) : std::nullopt));
+    if (chevron_)
+        chevron_->setVisible(wantsChevron_ && session_.workspaces().size() >= 2);
+}
+
+// --- Workspace list --------------------------------------------------------------------------
+
+namespace {
+
+class WorkspaceRow : public QAbstractButton {
+public:
+    WorkspaceRow(const Workspace &workspace, bool current, QWidget *parent)
+        : QAbstractButton(parent), current_(current)
+    {
+        setObjectName(QStringLiteral("workspaceRow-%1").arg(workspace.id));
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(workspace.name);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 7, 10, 7);
+        row->setSpacing(9);
+        row->addWidget(
+            new BrandMark(workspace.logoUrl, workspace.brandColor, workspace.name, 22, this));
+        auto *name = new TLLabel(workspace.name, TLFont::font(14), TL::textPrimary, this);
+        name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(name, 1);
+        row->addSpacing(8);
+        if (current) {
+            auto *check
+                = new TLSymbolView("checkmark"_sym, 12, TL::accentText, TLIcon::Weight::bold, this);
+            check->setObjectName(QStringLiteral("currentCheck"));
+            check->setAttribute(Qt::WA_TransparentForMouseEvents);
+            row->addWidget(check);
+        }
+        setCheckable(true);
+        setChecked(current);
+    }
+
+    bool isCurrent() const { return current_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override { }
+
+private:
+    bool current_;
+};
+
+} // namespace
+
+WorkspaceList::WorkspaceList(Session &session, QWidget *parent)
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("workspaceList"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(2);
+    const std::optional<qint64> current
+        = session.workspace() ? std::optional<qint64>(session.workspace()->id) : std::nullopt;
+    for (const Workspace &workspace : session.workspaces()) {
+        auto *row = new WorkspaceRow(workspace, current == workspace.id, this);
+        const qint64 id = workspace.id;
+        connect(row, &QAbstractButton::clicked, this, [this, id] { emit chosen(id); });
+        column->addWidget(row);
+    }
+    setFixedWidth(260);
+}
+
+void WorkspaceList::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    tlCard(painter, rect(), TL::surface, TLRadius::r10, this);
+}
+
+// --- Picker ----------------------------------------------------------------------------------
+
+WorkspacePicker::WorkspacePicker(Session &session, QWidget *parent)
+    : QWidget(parent), session_(session)
+{
+    setObjectName(QStringLiteral("workspacePicker"));
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(9, 8, 9, 8);
+    line_ = new WorkspaceLine(session, true, this);
+    layout->addWidget(line_);
+    setMinimumHeight(46);
+    connect(&session, &Session::changed, this, &WorkspacePicker::syncAccessibility);
+    syncAccessibility();
+}
+
+qsizetype WorkspacePicker::workspaceCount() const
+{
+    return session_.workspaces().size();
+}
+
+void WorkspacePicker::syncAccessibility()
+{
+    const auto &w = session_.workspace();
+    setAccessibleName(
+        w ? w->name : appText(brandContext, QT_TRANSLATE_NOOP("WorkspacePicker", "Workspace")));
+    setAccessibleDescription(workspaceCount() >= 2
+            ? appText(brandContext, QT_TRANSLATE_NOOP("WorkspacePicker", "Switch workspace"))
+            : QString());
+    setCursor(workspaceCount() >= 2 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+QSize WorkspacePicker::sizeHint() const
+{
+    return QWidget::sizeHint().expandedTo(QSize(0, 46));
+}
+
+void WorkspacePicker::open()
+{
+    if (workspaceCount() < 2 || list_)
+        return;
+    list_ = new WorkspaceList(session_, this);
+    connect(list_, &WorkspaceList::chosen, this, &WorkspacePicker::choose);
+    list_->adjustSize();
+    // Under the picker, as a popover hangs from its bottom edge.
+    list_->move(mapToGlobal(QPoint(0, height() + 4)));
+    list_->show();
+}
+
+void WorkspacePicker::choose(qint64 id)
+{
+    if (list_) {
+        list_->close();
+        list_ = nullptr;
+    }
+    // The switch runs to its end even when the picker goes away first: the session owns it.
+    stores::startDetached(&session_, session_.switchWorkspace(id), "workspace switch");
+}
+
+void WorkspacePicker::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = hovering_ && workspaceCount() >= 2 ? TL::hairlineStrong.resolve(this, 0.4)
+                                                           : TL::fillSubtle.resolve(this);
+    painter.fillPath(tlRoundedRect(rect(), TLRadius::r10), fill);
+}
+
+void WorkspacePicker::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (rect().contains(event->position().toPoint()) && event->button() == Qt::LeftButton)
+        open();
+}
+
+void WorkspacePicker::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+        || event->key() == Qt::Key_Enter) {
+        open();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WorkspacePicker::enterEvent(QEnterEvent *)
+{
+    hovering_ = true;
+    update();
+}
+
+void WorkspacePicker::leaveEvent(QEvent *)
+{
+    hovering_ = false;
+    update();
+}
+
+} // namespace tolvane

@@ -1,0 +1,420 @@
+#include "app/chrome/menu_bar_view.h"
+
+#include "app/chrome/brand_mark.h"
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/icon.h"
+#include "app/design/label.h"
+#include "app/design/marks.h"
+#include "app/design/motion.h"
+#include "app/design/painting.h"
+#include "app/design/texts.h"
+#include "app/shell/app_router.h"
+#include "app/signin/animated_mark.h"
+#include "core/services/format.h"
+#include "core/session/session.h"
+
+#include <QtGui/QCursor>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+QString panelText(const char *english)
+{
+    return appText("MenuBarView", english);
+}
+
+// One figure: the number over its label, in the accent colours when wanted.
+class PanelStat : public QWidget {
+public:
+    PanelStat(qint64 value, const QString &label, bool wanted, QWidget *parent)
+        : QWidget(parent), wanted_(wanted)
+    {
+        setAccessibleName(QString::number(value) + u' ' + label);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(12, 10, 12, 10);
+        column->setSpacing(0);
+        auto *number = new TLLabel(QString::number(value),
+            TLFont::font(24, QFont::Medium, TLFont::Design::monospaced),
+            wanted ? TL::accentText : TL::textPrimary, this);
+        number->setObjectName(QStringLiteral("statValue"));
+        column->addWidget(number);
+        auto *caption = new TLLabel(
+            label, TLFont::font(12), wanted ? TL::accentText : TL::textSecondary, this);
+        caption->setObjectName(QStringLiteral("statLabel"));
+        column->addWidget(caption);
+    }
+    bool wanted() const { return wanted_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        tlOutlined(painter, QRectF(rect()), TLRadius::r10,
+            (wanted_ ? TL::selectionFill : TL::paneBackground).resolve(this),
+            (wanted_ ? TL::selectionStroke : TL::fillSubtle).resolve(this));
+    }
+
+private:
+    bool wanted_;
+};
+
+// A recent ticket: its priority dot, subject and age; hover and press fills.
+class PanelRow : public QAbstractButton {
+public:
+    PanelRow(const WidgetSnapshot::RecentTicket &ticket, const QDateTime &now, QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("panelRow-%1").arg(ticket.id));
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(ticket.subject);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 6, 8, 6);
+        row->setSpacing(8);
+        const QString raw = ticket.priority.value_or(QStringLiteral("normal")).toLower();
+        const TicketPriority priority
+            = TicketPriority::fromRawValue(raw).value_or(TicketPriority::Case::normal);
+        auto *dot = new PriorityDot(priority, 7, this);
+        dot->setObjectName(QStringLiteral("panelPriority"));
+        row->addWidget(dot);
+        auto *subject = new TLLabel(ticket.subject, TLFont::font(13), TL::textPrimary, this);
+        subject->setObjectName(QStringLiteral("panelSubject"));
+        subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        row->addWidget(subject, 1);
+        if (ticket.at) {
+            row->addSpacing(8);
+            auto *age = new TLLabel(
+                Format::relative(ticket.at, now), TLFont::font(12), TL::textTertiary, this);
+            age->setObjectName(QStringLiteral("panelAge"));
+            row->addWidget(age);
+        }
+        for (QWidget *child : findChildren<QWidget *>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool hovering = underMouse();
+        if (isDown())
+            painter.fillPath(tlRoundedRect(rect(), 7), TL::controlFillPressed.resolve(this));
+        else if (hovering)
+            painter.fillPath(tlRoundedRect(rect(), 7), TL::controlFill.resolve(this));
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+            update();
+        return QAbstractButton::event(event);
+    }
+};
+
+// "Quit": plain text in the tertiary colour.
+class PanelQuit : public QAbstractButton {
+public:
+    explicit PanelQuit(QWidget *parent) : QAbstractButton(parent), font_(TLFont::font(13))
+    {
+        setObjectName(QStringLiteral("panelQuit"));
+        setText(panelText(QT_TRANSLATE_NOOP("MenuBarView", "Quit")));
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override
+    {
+        return {tlTextWidth(font_, text()) + 8, QFontMetrics(font_).height() + 4};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font_);
+        painter.setPen(TL::textTertiary.resolve(this));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QFont font_;
+};
+
+class PanelFooter : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(QRect(0, 0, width(), 1), TL::fillSubtle.resolve(this));
+    }
+};
+
+} // namespace
+
+MenuBarView::MenuBarView(Session &session, AppRouter &router, QWidget *parent)
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint),
+      session_(session),
+      router_(router),
+      clock_([] { return QDateTime::currentDateTimeUtc(); })
+{
+    setObjectName(QStringLiteral("menuBarView"));
+    // 320 points; a larger text size widens it rather than cutting the buttons' titles.
+    setMinimumWidth(320);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(12, 12, 12, 12);
+    column_->setSpacing(10);
+    connect(&session, &Session::stateChanged, this, &MenuBarView::reload);
+    connect(&session, &Session::workspaceChanged, this, &MenuBarView::reload);
+    reload();
+}
+
+std::optional<WidgetSnapshot> MenuBarView::readSnapshot() const
+{
+    if (session_.state() != Session::State::signedIn)
+        return std::nullopt;
+    return session_.cache().read<WidgetSnapshot>(QString::fromLatin1(WidgetSnapshot::key));
+}
+
+void MenuBarView::reload()
+{
+    snapshot_ = readSnapshot();
+    build();
+}
+
+void MenuBarView::popUp(const QRect &anchor)
+{
+    reload();
+    readForShow_ = true;
+    adjustSize();
+    QPoint at;
+    if (anchor.isValid()) {
+        at = QPoint(anchor.center().x() - width() / 2, anchor.bottom() + 4);
+    } else {
+        at = QCursor::pos() + QPoint(-width() / 2, 8);
+    }
+    // Kept on the screen, above the icon when the icon sits at the bottom.
+    if (const QScreen *screen
+        = QGuiApplication::screenAt(anchor.isValid() ? anchor.center() : at)) {
+        const QRect area = screen->availableGeometry();
+        if (at.y() + height() > area.bottom() && anchor.isValid())
+            at.setY(anchor.top() - height() - 4);
+        at.setX(qBound(area.left(), at.x(), area.right() - width()));
+        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - height())));
+    }
+    move(at);
+    show();
+    raise();
+}
+
+void MenuBarView::showEvent(QShowEvent *event)
+{
+    // Whatever the last refresh wrote, read when the panel comes up.
+    if (!readForShow_)
+        reload();
+    readForShow_ = false;
+    QFrame::showEvent(event);
+}
+
+void MenuBarView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), TL::surface.resolve(this));
+}
+
+void MenuBarView::clearContent()
+{
+    while (QLayoutItem *item = column_->takeAt(0)) {
+        // At once: a later deletion would leave two contents side by side until then.
+        delete item->widget();
+        delete item;
+    }
+}
+
+void MenuBarView::go(const std::function<void()> &route)
+{
+    emit openMainWindow(true);
+    route();
+    hide();
+}
+
+void MenuBarView::build()
+{
+    clearContent();
+    if (snapshot_)
+        buildFull(*snapshot_);
+    else
+        column_->addWidget(buildEmpty());
+
+    auto *footer = new PanelFooter(this);
+    auto *footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(4, 6, 4, 0);
+    footerRow->setSpacing(8);
+    footerRow->addStretch(1);
+    auto *quit = new PanelQuit(footer);
+    connect(quit, &QAbstractButton::clicked, this, [this] {
+        hide();
+        emit quitRequested();
+    });
+    footerRow->addWidget(quit);
+    column_->addWidget(footer);
+    adjustSize();
+}
+
+QWidget *MenuBarView::buildEmpty()
+{
+    auto *box = new QWidget(this);
+    box->setObjectName(QStringLiteral("panelEmpty"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(8);
+    column->addWidget(new AnimatedMark(40, box), 0, Qt::AlignHCenter);
+    auto *name = new TLLabel(
+        QStringLiteral("Tolvane"), TLFont::font(14, QFont::DemiBold), TL::textPrimary, box);
+    column->addWidget(name, 0, Qt::AlignHCenter);
+    const bool signedIn = session_.state() == Session::State::signedIn;
+    auto *message = new TLLabel(signedIn
+            ? panelText(QT_TRANSLATE_NOOP("MenuBarView", "Loading your queue…"))
+            : panelText(QT_TRANSLATE_NOOP("MenuBarView", "Sign in to see your queue here.")),
+        TLFont::font(13), TL::textSecondary, box);
+    message->setObjectName(QStringLiteral("panelMessage"));
+    message->setAlignment(Qt::AlignHCenter);
+    message->setWordWrap(true);
+    column->addWidget(message);
+    column->addSpacing(4);
+    auto *open = new TLButton(panelText(QT_TRANSLATE_NOOP("MenuBarView", "Open Tolvane")),
+        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular}, box);
+    open->setObjectName(QStringLiteral("panelOpen"));
+    open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(open, &QAbstractButton::clicked, this, [this] {
+        emit openMainWindow(false);
+        hide();
+    });
+    column->addWidget(open);
+    return box;
+}
+
+void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
+{
+    const QDateTime now = clock_();
+
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("panelHeader"));
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(4, 2, 4, 2);
+    headerRow->setSpacing(8);
+    const auto &workspace = session_.workspace();
+    headerRow->addWidget(new BrandMark(workspace ? workspace->logoUrl : std::nullopt,
+        workspace ? workspace->brandColor : std::nullopt, snapshot.workspaceName, 20, header));
+    auto *name = new TLLabel(
+        snapshot.workspaceName, TLFont::font(13, QFont::DemiBold), TL::textPrimary, header);
+    name->setObjectName(QStringLiteral("panelWorkspace"));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    headerRow->addWidget(name, 1);
+    headerRow->addSpacing(8);
+    const QString written = snapshot.updatedAt.toUTC().toString(Qt::ISODate); // whole seconds, "Z"
+    auto *updated = new TLLabel(panelText(QT_TRANSLATE_NOOP("MenuBarView", "updated %1"))
+                                    .arg(Format::relative(written, now)),
+        TLFont::font(12), TL::textTertiary, header);
+    updated->setObjectName(QStringLiteral("panelUpdated"));
+    headerRow->addWidget(updated);
+    column_->addWidget(header);
+
+    auto *counters = new QWidget(this);
+    auto *countersRow = new QHBoxLayout(counters);
+    countersRow->setContentsMargins(0, 0, 0, 0);
+    countersRow->setSpacing(8);
+    auto *open = new PanelStat(
+        snapshot.openTickets, panelText(QT_TRANSLATE_NOOP("MenuBarView", "open")), false, counters);
+    open->setObjectName(QStringLiteral("panelOpenStat"));
+    auto *approve = new PanelStat(snapshot.pendingApprovals,
+        panelText(QT_TRANSLATE_NOOP("MenuBarView", "to approve")), true, counters);
+    approve->setObjectName(QStringLiteral("panelApproveStat"));
+    countersRow->addWidget(open, 1);
+    countersRow->addWidget(approve, 1);
+    column_->addWidget(counters);
+
+    if (snapshot.recent.isEmpty()) {
+        auto *quiet = new TLLabel(snapshot.openTickets != 0
+                ? panelText(QT_TRANSLATE_NOOP("MenuBarView", "No recent activity to show."))
+                : panelText(
+                    QT_TRANSLATE_NOOP("MenuBarView", "Nothing open. KELO is keeping watch.")),
+            TLFont::font(13), TL::textTertiary, this);
+        quiet->setObjectName(QStringLiteral("panelQuiet"));
+        quiet->setContentsMargins(8, 6, 8, 6);
+        quiet->setWordWrap(true);
+        column_->addWidget(quiet);
+    } else {
+        auto *list = new QWidget(this);
+        auto *rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(1);
+        for (const auto &ticket : snapshot.recent) {
+            auto *row = new PanelRow(ticket, now, list);
+            const qint64 id = ticket.id;
+            connect(row, &QAbstractButton::clicked, this, [this, id] {
+                go([this, id] {
+                    router_.setSection(Section::inbox);
+                    router_.setTicketId(id);
+                    router_.setPendingWorkspace(std::nullopt);
+                });
+            });
+            rows->addWidget(row);
+        }
+        column_->addWidget(list);
+    }
+
+    auto *buttons = new QWidget(this);
+    auto *buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(6);
+    buttonRow->addStretch(1);
+    const auto addButton = [&](const QString &title, TLButtonStyle::Kind kind,
+                               const char *objectName, std::function<void()> route) {
+        auto *button = new TLButton(title, {kind, TLButtonStyle::Size::regular}, buttons);
+        button->setObjectName(QString::fromLatin1(objectName));
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(button, &QAbstractButton::clicked, this, [this, route] { go(route); });
+        buttonRow->addWidget(button);
+    };
+    addButton(panelText(QT_TRANSLATE_NOOP("MenuBarView", "Inbox")), TLButtonStyle::Kind::secondary,
+        "panelInbox", [this] { router_.setSection(Section::inbox); });
+    addButton(panelText(QT_TRANSLATE_NOOP("MenuBarView", "Approvals")),
+        TLButtonStyle::Kind::primary, "panelApprovals", [this] {
+            router_.setSection(Section::approvals);
+            router_.setPendingWorkspace(std::nullopt);
+        });
+    addButton(panelText(QT_TRANSLATE_NOOP("MenuBarView", "New ticket")),
+        TLButtonStyle::Kind::secondary, "panelNewTicket", [this] {
+            router_.setSection(Section::inbox);
+            router_.setShowNewTicket(true);
+        });
+    buttonRow->addStretch(1);
+    column_->addWidget(buttons);
+}
+
+TrayIcon::TrayIcon(Session &session, AppRouter &router, QObject *parent)
+    : QSystemTrayIcon(parent), panel_(new MenuBarView(session, router))
+{
+    setIcon(TLIcon::icon("tray.full"_sym, TL::textPrimary, nullptr));
+    setToolTip(QStringLiteral("Tolvane"));
+    connect(this, &QSystemTrayIcon::activated, this, [this](ActivationReason reason) {
+        if (!panel_ || (reason != Trigger && reason != Context))
+            return;
+        if (panel_->isVisible())
+            panel_->hide();
+        else
+            panel_->popUp(geometry());
+    });
+    connect(this, &QObject::destroyed, panel_.data(), &QObject::deleteLater);
+}
+
+} // namespace tolvane

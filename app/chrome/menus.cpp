@@ -1,0 +1,96 @@
+#include "app/chrome/menus.h"
+
+#include "app/design/texts.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QAction>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+
+namespace tolvane {
+
+namespace {
+
+const char menusProperty[] = "tolvaneGoMenu";
+
+QAction *menusAction(
+    QMainWindow *window, QMenu *menu, const QString &title, const QKeySequence &shortcut)
+{
+    QAction *action = menu->addAction(title);
+    action->setShortcut(shortcut);
+    // From any window of the application, not only the main one.
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    window->addAction(action);
+    return action;
+}
+
+} // namespace
+
+bool goMenuInstalled()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && app->property(menusProperty).toBool();
+}
+
+InstalledMenus installMenus(QMainWindow *window, AppRouter *router)
+{
+    InstalledMenus menus;
+    QMenuBar *bar = window->menuBar();
+
+    menus.file = bar->addMenu(appText("Menus", QT_TRANSLATE_NOOP("Menus", "&File")));
+    menus.file->setObjectName(QStringLiteral("fileMenu"));
+    menus.newTicket = menusAction(window, menus.file,
+        appText("Menus", QT_TRANSLATE_NOOP("Menus", "New Ticket")),
+        QKeySequence(Qt::CTRL | Qt::Key_N));
+    menus.newTicket->setObjectName(QStringLiteral("newTicketAction"));
+    QObject::connect(
+        menus.newTicket, &QAction::triggered, router, [router] { router->setShowNewTicket(true); });
+    menus.file->addSeparator();
+    menus.quit = menusAction(window, menus.file,
+        appText("Menus", QT_TRANSLATE_NOOP("Menus", "Quit")), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    menus.quit->setObjectName(QStringLiteral("quitAction"));
+    menus.quit->setMenuRole(QAction::QuitRole);
+    QObject::connect(menus.quit, &QAction::triggered, qApp, &QCoreApplication::quit);
+
+    menus.go = bar->addMenu(appText("Menus", QT_TRANSLATE_NOOP("Menus", "Go")));
+    menus.go->setObjectName(QStringLiteral("goMenu"));
+    struct Item {
+        Section section;
+        QKeySequence shortcut;
+        bool dividerAfter;
+    };
+    const Item items[] = {
+        {Section::inbox, QKeySequence(Qt::CTRL | Qt::Key_1), false},
+        {Section::approvals, QKeySequence(Qt::CTRL | Qt::Key_2), false},
+        {Section::knowledge, QKeySequence(Qt::CTRL | Qt::Key_3), false},
+        {Section::reports, QKeySequence(Qt::CTRL | Qt::Key_4), false},
+        {Section::crew, QKeySequence(Qt::CTRL | Qt::Key_5), false},
+        {Section::replay, QKeySequence(Qt::CTRL | Qt::Key_6), false},
+        {Section::vault, QKeySequence(Qt::CTRL | Qt::Key_7), true},
+        {Section::roadmap, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_1), false},
+        {Section::changelog, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_2), false},
+        {Section::surveys, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_3), false},
+        {Section::signalsView, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_4), true},
+        {Section::settings, QKeySequence(Qt::CTRL | Qt::Key_8), false},
+    };
+    for (const Item &item : items) {
+        QAction *action = menusAction(window, menus.go, title(item.section), item.shortcut);
+        action->setObjectName(QStringLiteral("go-") + rawValue(item.section));
+        const Section section = item.section;
+        QObject::connect(action, &QAction::triggered, router, [router, section] {
+            router->setSection(section);
+            // As a link to the approvals without a workspace does.
+            if (section == Section::approvals)
+                router->setPendingWorkspace(std::nullopt);
+        });
+        menus.sections.insert(section, action);
+        if (item.dividerAfter)
+            menus.go->addSeparator();
+    }
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->setProperty(menusProperty, true);
+    return menus;
+}
+
+} // namespace tolvane

@@ -1,0 +1,178 @@
+#pragma once
+
+// The main window's left column: the workspace switcher, one row per section under "WORK" and
+// "GROW" with Settings below a hairline, the get-started progress card while steps remain, the
+// KELO status card that leads to the approval queue, and Sign out with its confirmation.
+//
+// Always drawn dark: its cards are near-black in both schemes, and light-scheme text on them
+// could not be read. Counts, the mood and the progress are read from the stores when they
+// change; the sidebar keeps no copy.
+
+#include "app/design/color.h"
+#include "app/shell/app_router.h"
+#include "core/crew/crew_persona.h"
+#include "core/storage/defaults.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QPointer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+class QMessageBox;
+class QPainter;
+
+namespace tolvane {
+
+class CountBadge;
+class Session;
+class Stores;
+class WorkspacePicker;
+
+// Whether the get-started checklist is offered: a workspace, the onboarding facts loaded, the
+// checklist not hidden for the workspace, and at least one listed step not done.
+bool getStartedShouldShow(Stores &stores, std::optional<qint64> workspace, const Defaults &shared);
+
+// The row background of both sidebars: the selection fill and stroke, or the hover fill.
+void paintSidebarRowBackground(
+    QPainter &painter, const QRectF &rect, bool selected, bool hovering, const QWidget *widget);
+
+class SidebarRow : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    SidebarRow(Section section, QWidget *parent = nullptr);
+
+    Section section() const { return section_; }
+    void setSelected(bool selected);
+    bool isSelected() const { return selected_; }
+    void setCount(qint64 count);
+    qint64 count() const { return count_; }
+    bool isHovering() const { return hovering_; }
+    // "%1 waiting" while the count is 1 or more, else empty.
+    QString accessibleValue() const;
+    // The symbol drawn: the section's, filled while selected.
+    QString symbolName() const;
+    CountBadge *badge() const { return badge_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Section section_;
+    bool selected_ = false;
+    bool hovering_ = false;
+    qint64 count_ = 0;
+    CountBadge *badge_;
+    QFont titleFont_;
+    QFont titleSelectedFont_;
+    QFont subtitleFont_;
+};
+
+// The near-black card of "Get started" with its count and bar.
+class GetStartedProgressCard : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit GetStartedProgressCard(QWidget *parent = nullptr);
+    void setProgress(qint64 done, qint64 total);
+    qint64 done() const { return done_; }
+    qint64 total() const { return total_; }
+    QString countText() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    qint64 done_ = 0;
+    qint64 total_ = 0;
+    QFont titleFont_;
+    QFont countFont_;
+};
+
+// The KELO tile and two lines; the sidebar's card and the kit's share it.
+class KeloCardFace : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    KeloCardFace(const TLColor &fill, QWidget *parent = nullptr);
+    void setLines(const QString &headline, const QString &waiting);
+    QString headline() const { return headline_; }
+    QString waitingLine() const { return waiting_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TLColor fill_;
+    QString headline_;
+    QString waiting_;
+    QFont headlineFont_;
+    QFont waitingFont_;
+    QFont glyphFont_;
+};
+
+class Sidebar : public QWidget {
+    Q_OBJECT
+
+public:
+    // `shared` is the application group's suite (skipped and hidden checklist steps). The
+    // objects outlive the sidebar.
+    Sidebar(Session &session, AppRouter &router, Stores &stores, Defaults shared,
+        QWidget *parent = nullptr);
+
+    static const QList<Section> &workSections();
+    static const QList<Section> &growSections();
+    // "idle", "attentive", "flat out", "winding down".
+    static QString moodWord(Mood mood);
+    // "Nothing waiting on you", else "%1 drafts waiting on you".
+    static QString waitingLine(qint64 count);
+
+    // The clock the mood reads its hour from (tests).
+    void setClock(std::function<QDateTime()> clock);
+
+    SidebarRow *row(Section section) const;
+    QList<SidebarRow *> rows() const { return rows_; }
+    WorkspacePicker *picker() const { return picker_; }
+    GetStartedProgressCard *getStartedCard() const { return getStarted_; }
+    KeloCardFace *keloCard() const { return kelo_; }
+    QAbstractButton *signOutButton() const { return signOut_; }
+    // The confirmation while it is up.
+    QMessageBox *signOutDialog() const;
+
+    void selectSection(Section section);
+    void openChecklist();
+    void openApprovals();
+    // Asks before signing out.
+    void confirmSignOut();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void sync();
+    qint64 openSignals() const;
+
+    Session &session_;
+    AppRouter &router_;
+    Stores &stores_;
+    Defaults shared_;
+    std::function<QDateTime()> clock_;
+    WorkspacePicker *picker_;
+    QList<SidebarRow *> rows_;
+    GetStartedProgressCard *getStarted_;
+    KeloCardFace *kelo_;
+    QAbstractButton *signOut_;
+    QPointer<QWidget> dialog_;
+};
+
+} // namespace tolvane

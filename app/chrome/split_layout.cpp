@@ -1,0 +1,338 @@
+#include "app/chrome/split_layout.h"
+
+#include "app/chrome/section_intro.h"
+#include "app/chrome/sidebar.h"
+#include "app/design/appearance.h"
+#include "app/design/icon.h"
+#include "app/design/metrics.h"
+#include "app/design/motion.h"
+#include "app/design/pane_states.h"
+#include "app/design/scroll.h"
+#include "app/design/text_size.h"
+#include "app/design/texts.h"
+#include "app/shell/stores.h"
+#include "core/services/checklist.h"
+#include "core/session/session.h"
+
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QAction>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+const char splitContext[] = "SplitLayout";
+
+// A column: its background token behind one screen.
+class SplitColumn : public QWidget {
+public:
+    SplitColumn(const TLColor &background, QWidget *parent)
+        : QWidget(parent), background_(background)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+
+    void setScreen(QWidget *screen)
+    {
+        while (QLayoutItem *item = layout()->takeAt(0)) {
+            if (QWidget *old = item->widget())
+                old->deleteLater();
+            delete item;
+        }
+        if (screen)
+            layout()->addWidget(screen);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), background_.resolve(this));
+    }
+
+private:
+    TLColor background_;
+};
+
+// The 1-point rule between columns.
+class SplitRule : public QSplitterHandle {
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), TL::paneBackground.resolve(this));
+        painter.fillRect(rect(), TL::hairline.resolve(this));
+    }
+};
+
+class SplitRules : public QSplitter {
+public:
+    explicit SplitRules(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
+    {
+        setHandleWidth(1);
+        setChildrenCollapsible(false);
+    }
+
+protected:
+    QSplitterHandle *createHandle() override { return new SplitRule(orientation(), this); }
+};
+
+// The slim bar above the columns: the sidebar toggle at its leading edge.
+class SplitToolbar : public QWidget {
+public:
+    explicit SplitToolbar(QWidget *parent) : QWidget(parent) { setFixedHeight(38); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), TL::paneBackground.resolve(this));
+        painter.fillRect(QRect(0, height() - 1, width(), 1), TL::hairline.resolve(this));
+    }
+};
+
+QWidget *splitStandIn(Section section)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(
+        TLLayout::pagePadding, TLLayout::pagePadding, TLLayout::pagePadding, TLLayout::pagePadding);
+    layout->addWidget(new SectionIntro(section, page), 0, Qt::AlignLeft | Qt::AlignTop);
+    return new TLScroll(page);
+}
+
+} // namespace
+
+qreal SplitLayout::columnScale(const std::optional<QString> &storedTextSize)
+{
+    qreal factor = 1.125;
+    if (storedTextSize) {
+        if (const auto size = TextSize::fromRawValue(*storedTextSize)) {
+            switch (size->value()) {
+            case TextSize::Case::standard:
+                factor = 1.0;
+                break;
+            case TextSize::Case::large:
+                factor = 1.125;
+                break;
+            case TextSize::Case::extraLarge:
+                factor = 1.25;
+                break;
+            case TextSize::Case::huge:
+                factor = 1.4;
+                break;
+            }
+        }
+    }
+    return qMin<qreal>(factor, 1.2);
+}
+
+int SplitLayout::sidebarWidth()
+{
+    return qRound(TLLayout::sidebarWidth * columnScale(TextSize::storedRawValue()));
+}
+
+int SplitLayout::listWidth(Section section)
+{
+    const int base = section == Section::reports ? TLLayout::reportsListWidth : TLLayout::listWidth;
+    return qRound(base * columnScale(TextSize::storedRawValue()));
+}
+
+SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
+    SectionScreens screens, Defaults shared, Defaults standard, QWidget *parent)
+    : QWidget(parent),
+      session_(session),
+      router_(router),
+      stores_(stores),
+      screens_(std::move(screens)),
+      shared_(shared),
+      standard_(std::move(standard))
+{
+    setObjectName(QStringLiteral("splitLayout"));
+    setMinimumSize(TLLayout::windowMinSize);
+    sidebarShown_ = standard_.boolean(QString::fromLatin1(sidebarShownKey)).value_or(true);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    toggle_ = new QAction(this);
+    toggle_->setObjectName(QStringLiteral("sidebarToggle"));
+    toggle_->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    toggle_->setIcon(TLIcon::icon("sidebar.left"_sym, TL::textSecondary, this));
+    connect(toggle_, &QAction::triggered, this, &SplitLayout::toggleSidebar);
+    addAction(toggle_);
+
+    auto *bar = new SplitToolbar(this);
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(TLSpace::s12, 0, TLSpace::s12, 1);
+    toggleButton_ = new QToolButton(bar);
+    toggleButton_->setObjectName(QStringLiteral("sidebarToggleButton"));
+    toggleButton_->setDefaultAction(toggle_);
+    toggleButton_->setAutoRaise(true);
+    toggleButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    barRow->addWidget(toggleButton_);
+    barRow->addStretch(1);
+    outer->addWidget(bar);
+
+    splitter_ = new SplitRules(this);
+    outer->addWidget(splitter_, 1);
+
+    auto *sidebarColumn = new SplitColumn(TL::sidebarBackground, splitter_);
+    TLAppearance::pinDark(sidebarColumn);
+    sidebar_ = new Sidebar(session, router, stores, shared_, sidebarColumn);
+    sidebarColumn->setScreen(sidebar_);
+    sidebarColumn->setFixedWidth(sidebarWidth());
+    sidebarColumn_ = sidebarColumn;
+    listColumn_ = new SplitColumn(TL::sunkenBackground, splitter_);
+    listColumn_->setObjectName(QStringLiteral("listColumn"));
+    detailColumn_ = new SplitColumn(TL::paneBackground, splitter_);
+    detailColumn_->setObjectName(QStringLiteral("detailColumn"));
+    splitter_->addWidget(sidebarColumn_);
+    splitter_->addWidget(listColumn_);
+    splitter_->addWidget(detailColumn_);
+    splitter_->setStretchFactor(2, 1);
+    sidebarColumn_->setVisible(sidebarShown_);
+
+    connect(&router, &AppRouter::sectionChanged, this, &SplitLayout::rebuildColumns);
+    connect(&router, &AppRouter::ticketIdChanged, this, &SplitLayout::syncDetail);
+    connect(&session, &Session::workspaceChanged, this, &SplitLayout::syncDetail);
+    connect(&stores.onboarding(), &OnboardingStore::changed, this, &SplitLayout::syncDetail);
+    rebuildColumns();
+    syncToggle();
+}
+
+void SplitLayout::setSidebarShown(bool shown)
+{
+    if (sidebarShown_ == shown)
+        return;
+    sidebarShown_ = shown;
+    standard_.setBoolean(QString::fromLatin1(sidebarShownKey), shown);
+    syncToggle();
+    if (animation_)
+        animation_->stop();
+    const int full = sidebarWidth();
+    if (!isVisible() || TLAppearance::reduceMotion()) {
+        sidebarColumn_->setFixedWidth(full);
+        sidebarColumn_->setVisible(shown);
+        return;
+    }
+    // The column grows or shrinks; the other columns take or give up the space.
+    auto *animation = new QVariantAnimation(this);
+    TLMotion::apply(*animation, TLMotion::slow());
+    animation->setStartValue(shown ? 0 : sidebarColumn_->width());
+    animation->setEndValue(shown ? full : 0);
+    sidebarColumn_->setVisible(true);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { sidebarColumn_->setFixedWidth(value.toInt()); });
+    connect(animation, &QVariantAnimation::finished, this, [this, full] {
+        sidebarColumn_->setFixedWidth(full);
+        sidebarColumn_->setVisible(sidebarShown_);
+    });
+    animation_ = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void SplitLayout::syncToggle()
+{
+    toggle_->setText(sidebarShown_
+            ? appText(splitContext, QT_TRANSLATE_NOOP("SplitLayout", "Hide sidebar"))
+            : appText(splitContext, QT_TRANSLATE_NOOP("SplitLayout", "Show sidebar")));
+    toggle_->setToolTip(sidebarShown_
+            ? appText(splitContext, QT_TRANSLATE_NOOP("SplitLayout", "Hide the sidebar"))
+            : appText(splitContext, QT_TRANSLATE_NOOP("SplitLayout", "Show the sidebar")));
+}
+
+void SplitLayout::rebuildColumns()
+{
+    const Section section = router_.section();
+    auto *list = static_cast<SplitColumn *>(listColumn_.data());
+    if (isBountyGroup(section)) {
+        list->setScreen(nullptr);
+        listScreen_ = nullptr;
+        list->hide();
+    } else {
+        QWidget *screen = screens_.list ? screens_.list(section) : nullptr;
+        list->setScreen(screen);
+        listScreen_ = screen;
+        list->setFixedWidth(listWidth(section));
+        list->show();
+    }
+    shownSection_.reset();
+    syncDetail();
+}
+
+SplitLayout::InboxDetail SplitLayout::inboxDetail() const
+{
+    if (router_.ticketId())
+        return InboxDetail::thread;
+    const std::optional<qint64> workspace
+        = session_.workspace() ? std::optional<qint64>(session_.workspace()->id) : std::nullopt;
+    if (screens_.getStarted && getStartedShouldShow(stores_, workspace, shared_))
+        return InboxDetail::getStarted;
+    return InboxDetail::placeholder;
+}
+
+void SplitLayout::syncDetail()
+{
+    const Section section = router_.section();
+    const InboxDetail inbox = section == Section::inbox ? inboxDetail() : InboxDetail::none;
+    const std::optional<qint64> ticket
+        = inbox == InboxDetail::thread ? router_.ticketId() : std::nullopt;
+    if (shownSection_ == section && shownInbox_ == inbox && shownTicket_ == ticket)
+        return;
+    shownSection_ = section;
+    shownInbox_ = inbox;
+    shownTicket_ = ticket;
+    QWidget *screen = makeDetail();
+    static_cast<SplitColumn *>(detailColumn_.data())->setScreen(screen);
+    detailScreen_ = screen;
+}
+
+QWidget *SplitLayout::makeDetail()
+{
+    const Section section = *shownSection_;
+    QWidget *screen = nullptr;
+    switch (shownInbox_) {
+    case InboxDetail::thread:
+        screen = screens_.thread ? screens_.thread(*shownTicket_) : nullptr;
+        break;
+    case InboxDetail::getStarted:
+        if (QWidget *card = screens_.getStarted()) {
+            auto *page = new QWidget;
+            auto *layout = new QVBoxLayout(page);
+            layout->setContentsMargins(TLLayout::pagePadding, TLLayout::pagePadding,
+                TLLayout::pagePadding, TLLayout::pagePadding);
+            layout->addWidget(card);
+            screen = new TLScroll(page);
+        }
+        break;
+    case InboxDetail::placeholder: {
+        EmptyState state;
+        state.prompt = appText(splitContext, QT_TRANSLATE_NOOP("SplitLayout", "no ticket open"));
+        state.title
+            = appText(splitContext, QT_TRANSLATE_NOOP("SplitLayout", "Choose a conversation"));
+        state.message = appText(splitContext,
+            QT_TRANSLATE_NOOP("SplitLayout", "Pick a ticket from the list to read it and reply."));
+        auto *view = new EmptyStateView(state, new SymbolTile("tray.full"_sym, TL::textSecondary));
+        view->setObjectName(QStringLiteral("inboxPlaceholder"));
+        screen = view;
+        break;
+    }
+    case InboxDetail::none:
+        screen = screens_.detail ? screens_.detail(section) : nullptr;
+        break;
+    }
+    return screen ? screen : splitStandIn(section);
+}
+
+} // namespace tolvane

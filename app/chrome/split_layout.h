@@ -1,0 +1,106 @@
+#pragma once
+
+// The main window's body: the sidebar, the section's list column and its detail column side by
+// side, with a slim toolbar carrying the sidebar toggle (Ctrl+Alt+S, remembered under
+// "layout.sidebarShown"). Column widths grow with the text size by a factor of their own, capped
+// at 1.2. Crew, replay and vault have no list column. The section screens come from factories;
+// a section whose screen is not there yet shows its `SectionIntro`.
+//
+// The layout keeps no screen state: changing the section makes both columns anew, and another
+// ticket makes a new thread view.
+
+#include "app/shell/app_router.h"
+#include "core/storage/defaults.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QSplitter;
+class QToolButton;
+class QVariantAnimation;
+
+namespace tolvane {
+
+class Session;
+class Sidebar;
+class Stores;
+
+// How each section's screens are made. A factory that is missing or answers null leaves the
+// column to the layout's stand-in.
+struct SectionScreens {
+    std::function<QWidget *(Section)> list;
+    std::function<QWidget *(Section)> detail;
+    // The inbox's conversation for one ticket.
+    std::function<QWidget *(qint64 ticketId)> thread;
+    // The get-started checklist card.
+    std::function<QWidget *()> getStarted;
+};
+
+class SplitLayout : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr char sidebarShownKey[] = "layout.sidebarShown";
+
+    // The column scale for a stored "text.size" value: 1.0, 1.125, 1.2, 1.2 (huge is capped);
+    // none or an unknown value counts as large.
+    static qreal columnScale(const std::optional<QString> &storedTextSize);
+    // Widths at the stored text size now.
+    static int sidebarWidth();
+    static int listWidth(Section section);
+
+    // `shared` is the application group's suite; `standard` holds "layout.sidebarShown".
+    SplitLayout(Session &session, AppRouter &router, Stores &stores, SectionScreens screens,
+        Defaults shared, Defaults standard, QWidget *parent = nullptr);
+
+    bool sidebarShown() const { return sidebarShown_; }
+    void setSidebarShown(bool shown);
+    void toggleSidebar() { setSidebarShown(!sidebarShown_); }
+    QAction *sidebarToggle() const { return toggle_; }
+
+    Sidebar *sidebar() const { return sidebar_; }
+    // The columns as placed now: null when absent.
+    QWidget *sidebarColumn() const { return sidebarColumn_; }
+    QWidget *listColumn() const { return listColumn_; }
+    QWidget *detailColumn() const { return detailColumn_; }
+    // The screens inside the list and detail columns.
+    QWidget *listScreen() const { return listScreen_; }
+    QWidget *detailScreen() const { return detailScreen_; }
+
+private:
+    enum class InboxDetail { none, thread, getStarted, placeholder };
+
+    void rebuildColumns();
+    void syncDetail();
+    InboxDetail inboxDetail() const;
+    QWidget *makeDetail();
+    void syncToggle();
+
+    Session &session_;
+    AppRouter &router_;
+    Stores &stores_;
+    SectionScreens screens_;
+    Defaults shared_;
+    Defaults standard_;
+    bool sidebarShown_ = true;
+    QAction *toggle_;
+    QToolButton *toggleButton_;
+    QSplitter *splitter_;
+    Sidebar *sidebar_ = nullptr;
+    QPointer<QWidget> sidebarColumn_;
+    QPointer<QWidget> listColumn_;
+    QPointer<QWidget> detailColumn_;
+    QPointer<QWidget> listScreen_;
+    QPointer<QWidget> detailScreen_;
+    QPointer<QVariantAnimation> animation_;
+    // What the detail column shows now, so unrelated changes keep it.
+    std::optional<Section> shownSection_;
+    InboxDetail shownInbox_ = InboxDetail::none;
+    std::optional<qint64> shownTicket_;
+};
+
+} // namespace tolvane

@@ -1,0 +1,185 @@
+#include "app/chrome/brand_mark.h"
+
+#include "app/design/color.h"
+#include "tests/app/chrome/chrome_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtCore/QBuffer>
+#include <QtGui/QImage>
+#include <QtWidgets/QAbstractButton>
+
+namespace tolvane {
+namespace brand_mark_test {
+
+using test::FakeService;
+using Reply = FakeService::Reply;
+
+TEST(ColorFromHex, ReadsSixHexDigitsOnly)
+{
+    struct Case {
+        std::optional<QString> text;
+        std::optional<QRgb> colour;
+    };
+    const Case cases[] = {
+        {QStringLiteral("#6E6CF0"), qRgb(0x6E, 0x6C, 0xF0)},
+        {QStringLiteral("6e6cf0"), qRgb(0x6E, 0x6C, 0xF0)},
+        {QStringLiteral("  #6e6CF0\t"), qRgb(0x6E, 0x6C, 0xF0)},
+        {QStringLiteral("000000"), qRgb(0, 0, 0)},
+        {QStringLiteral("+12345"), qRgb(0x01, 0x23, 0x45)}, // a sign, as number parsing has it
+        {std::nullopt, std::nullopt}, {QString(), std::nullopt},
+        {QStringLiteral("#abc"), std::nullopt}, {QStringLiteral("##6E6CF0"), std::nullopt},
+        {QStringLiteral("#6E6CF0FF"), std::nullopt}, {QStringLiteral("6E6CFG"), std::nullopt},
+        {QStringLiteral("0x6E6C"), std::nullopt}, {QStringLiteral(" 6E6C F"), std::nullopt},
+        {QStringLiteral("-12345"), std::nullopt},
+        {QStringLiteral("6E6CF0\n"), std::nullopt}, // line breaks are not trimmed
+        {QStringLiteral("６E6CF0"), std::nullopt},  // a full-width digit is no hex digit
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.value_or(QStringLiteral("<none>")).toStdString());
+        const auto colour = colorFromHex(c.text);
+        ASSERT_EQ(colour.has_value(), c.colour.has_value());
+        if (colour) {
+            EXPECT_EQ(colour->rgb(), *c.colour);
+            EXPECT_EQ(colour->alpha(), 255);
+        }
+    }
+}
+
+TEST(WorkspaceInitials, FirstGraphemesOfTwoWords)
+{
+    struct Case {
+        std::optional<QString> name;
+        QString initials;
+    };
+    const Case cases[] = {
+        {QStringLiteral("acme support team"), QStringLiteral("AS")},
+        {QStringLiteral("Acme"), QStringLiteral("A")},
+        {QStringLiteral("   "), QStringLiteral("TL")}, {QString(), QStringLiteral("TL")},
+        {std::nullopt, QStringLiteral("TL")},
+        {QStringLiteral("acme\tsupport"), QStringLiteral("A")}, // tabs do not split words
+        {QStringLiteral("  ünïon   desk "), QStringLiteral("ÜD")},
+        {QStringLiteral("e\u0301cole lib"), QStringLiteral("E\u0301L")}, // a combining accent stays
+        {QStringLiteral("\U0001F680 rocket"), QStringLiteral("\U0001F680R")}, // not half a pair
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.value_or(QStringLiteral("<none>")).toStdString());
+        EXPECT_EQ(workspaceInitials(c.name), c.initials);
+    }
+}
+
+class BrandMarkTest : public test::ChromeFixture {
+protected:
+    void SetUp() override
+    {
+        ChromeFixture::SetUp();
+        BrandLogos::instance().clear();
+    }
+
+    static QByteArray png(QSize size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    QString logoURL(const QString &path) const { return service.baseURL().toString() + path; }
+};
+
+TEST_F(BrandMarkTest, LogosAreFetchedBareAndOnlyFromTheWeb)
+{
+    Reply image{200, png(QSize(64, 32)), {{"Content-Type", "image/png"}}};
+    service.route("GET", "/logo.png", image);
+    BrandMark mark(logoURL("/logo.png"), QStringLiteral("#112233"), QStringLiteral("Acme"), 30);
+    EXPECT_FALSE(mark.showsLogo()); // the initials while it loads
+    ASSERT_TRUE(test::waitUntil([&] { return mark.showsLogo(); }));
+    const auto &request = service.last();
+    EXPECT_EQ(request.path, "/logo.png");
+    EXPECT_FALSE(request.hasHeader("Authorization"));
+    EXPECT_FALSE(request.hasHeader("x-workspace"));
+    EXPECT_FALSE(request.hasHeader("Cookie"));
+    EXPECT_NEAR(mark.cornerRadius(), 6.99, 1e-9);
+
+    // Addresses that are not on the web are never asked for.
+    service.clear();
+    for (const char *url : {"ftp://example.com/logo.png", "file:///etc/passwd", "not a url",
+             "javascript:alert(1)", "data:image/png;base64,AAAA"}) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(BrandLogos::isFetchable(QString::fromLatin1(url)));
+        BrandMark other(QString::fromLatin1(url), std::nullopt, QStringLiteral("Acme"), 22);
+        EXPECT_FALSE(other.showsLogo());
+        EXPECT_EQ(other.tileColor(), TL::accent.resolve(&other));
+    }
+    test::waitUntil([] { return false; }, 100);
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(BrandMarkTest, BadLogosLeaveTheInitials)
+{
+    service.route("GET", "/huge.png", Reply{200, QByteArray(BrandLogos::maxBytes + 10, 'x'), {}});
+    service.route("GET", "/giant.png", Reply{200, png(QSize(BrandLogos::maxSide + 1, 4)), {}});
+    service.route("GET", "/junk.png", Reply{200, QByteArray("not an image"), {}});
+    service.route("GET", "/missing.png", Reply{404, png(QSize(8, 8)), {}});
+    service.route("GET", "/away.png", Reply{302, {}, {{"Location", "file:///etc/hosts"}}});
+    for (const char *path : {"/huge.png", "/giant.png", "/junk.png", "/missing.png", "/away.png"}) {
+        SCOPED_TRACE(path);
+        const QString url = logoURL(QString::fromLatin1(path));
+        BrandMark mark(url, std::nullopt, QStringLiteral("Acme Desk"), 30);
+        ASSERT_TRUE(test::waitUntil([&] { return BrandLogos::instance().hasFailed(url); }));
+        EXPECT_FALSE(mark.showsLogo());
+        EXPECT_EQ(mark.initials(), "AD");
+    }
+}
+
+TEST_F(BrandMarkTest, PickerListsWorkspacesAndSwitches)
+{
+    WorkspacePicker picker(*session);
+    picker.resize(280, 46);
+    picker.show();
+    EXPECT_EQ(picker.line()->name(), "Seven");
+    EXPECT_EQ(picker.line()->plan(), "Pro");
+    EXPECT_TRUE(picker.line()->showsChevron());
+    EXPECT_EQ(picker.accessibleDescription(), "Switch workspace");
+
+    QTest::mouseClick(&picker, Qt::LeftButton);
+    ASSERT_TRUE(picker.isChoosing());
+    WorkspaceList *list = picker.list();
+    auto *current = list->findChild<QAbstractButton *>("workspaceRow-7");
+    auto *other = list->findChild<QAbstractButton *>("workspaceRow-8");
+    ASSERT_TRUE(current && other);
+    EXPECT_TRUE(current->isChecked());
+    EXPECT_NE(current->findChild<QWidget *>("currentCheck"), nullptr);
+    EXPECT_FALSE(other->isChecked());
+    EXPECT_EQ(other->findChild<QWidget *>("currentCheck"), nullptr);
+    test::saveScreenshots(*list, QStringLiteral("chrome-workspace-list"));
+
+    service.route("GET", "/api/v1/me", Reply::data(test::fakeMember));
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_FALSE(picker.isChoosing());
+    ASSERT_TRUE(
+        test::waitUntil([&] { return session->workspace() && session->workspace()->id == 8; }));
+    EXPECT_EQ(picker.line()->name(), "Eight");
+    EXPECT_EQ(picker.line()->plan(), "Free");
+}
+
+TEST_F(BrandMarkTest, OneWorkspaceOffersNoChoice)
+{
+    service.enqueueFor(QStringLiteral("/api/v1/me"),
+        Reply::data(R"({"agent":{"id":1,"email":"a@example.com","name":"Ann","role":"agent"},
+            "workspaces":[{"id":7,"slug":"seven","name":"Seven","plan":"agency"}],
+            "currentWorkspace":7})"));
+    test::await(session->refreshMe());
+    WorkspacePicker picker(*session);
+    picker.show();
+    EXPECT_FALSE(picker.line()->showsChevron());
+    EXPECT_EQ(picker.line()->plan(), "Agency");
+    EXPECT_TRUE(picker.accessibleDescription().isEmpty());
+    QTest::mouseClick(&picker, Qt::LeftButton);
+    EXPECT_FALSE(picker.isChoosing());
+}
+
+} // namespace brand_mark_test
+} // namespace tolvane

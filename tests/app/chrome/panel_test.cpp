@@ -1,0 +1,208 @@
+#include "app/chrome/menu_bar_view.h"
+
+#include "app/chrome/review_prompt.h"
+#include "app/chrome/sidebar.h"
+#include "app/chrome/sidebar_kit.h"
+#include "app/chrome/update_banner.h"
+#include "app/design/label.h"
+#include "app/design/marks.h"
+#include "core/stores/inbox_store.h"
+#include "tests/app/chrome/chrome_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtGui/QShortcut>
+#include <QtWidgets/QAbstractButton>
+
+namespace tolvane {
+namespace panel_test {
+
+class PanelTest : public test::ChromeFixture {
+protected:
+    QString labelText(QWidget &root, const char *name)
+    {
+        auto *label = root.findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+};
+
+TEST_F(PanelTest, ShowsTheSnapshotTheRefreshWrote)
+{
+    MenuBarView panel(*session, router);
+    panel.setClock([] { return QDateTime::currentDateTimeUtc(); });
+    panel.reload();
+    // Signed in, nothing written yet.
+    EXPECT_EQ(labelText(panel, "panelMessage"), "Loading your queue…");
+
+    routeQueue(3, 2);
+    test::await(stores->inbox().load(true));
+    test::await(stores->refresh(QStringLiteral("Seven <b>HQ</b>")));
+    panel.popUp(QRect());
+    ASSERT_TRUE(panel.snapshot().has_value());
+    EXPECT_EQ(labelText(panel, "panelWorkspace"), "Seven <b>HQ</b>");
+    EXPECT_EQ(panel.findChild<QLabel *>("panelWorkspace")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(labelText(panel, "panelUpdated"), "updated now");
+    auto *approve = panel.findChild<QWidget *>("panelApproveStat");
+    EXPECT_EQ(labelText(*approve, "statValue"), "2");
+    auto *open = panel.findChild<QWidget *>("panelOpenStat");
+    EXPECT_EQ(labelText(*open, "statValue"), "3");
+    auto *row = panel.findChild<QAbstractButton *>("panelRow-1");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->findChild<PriorityDot *>()->priority(), TicketPriority::Case::urgent);
+    test::saveScreenshots(panel, QStringLiteral("chrome-tray-panel"));
+
+    // A row opens the ticket and asks for the window in front.
+    QList<bool> opened;
+    QObject::connect(
+        &panel, &MenuBarView::openMainWindow, [&](bool activate) { opened << activate; });
+    router.setPendingWorkspace(8);
+    router.setSection(Section::vault);
+    QTest::mouseClick(row, Qt::LeftButton);
+    EXPECT_EQ(opened, QList<bool>({true}));
+    EXPECT_EQ(router.section(), Section::inbox);
+    EXPECT_EQ(router.ticketId(), 1);
+    EXPECT_EQ(router.pendingWorkspace(), std::nullopt);
+
+    panel.popUp(QRect());
+    QTest::mouseClick(panel.findChild<QAbstractButton *>("panelNewTicket"), Qt::LeftButton);
+    EXPECT_TRUE(router.showNewTicket());
+
+    // Signed out: the cache is gone and the panel asks to sign in.
+    service.route("DELETE", "/api/v1/devices/me", test::FakeService::Reply::data(R"({"ok":true})"));
+    test::await(session->signOut());
+    panel.popUp(QRect());
+    EXPECT_FALSE(panel.snapshot().has_value());
+    EXPECT_EQ(labelText(panel, "panelMessage"), "Sign in to see your queue here.");
+    opened.clear();
+    QTest::mouseClick(panel.findChild<QAbstractButton *>("panelOpen"), Qt::LeftButton);
+    EXPECT_EQ(opened, QList<bool>({false}));
+}
+
+TEST_F(PanelTest, QuietQueues)
+{
+    struct Case {
+        qint64 open;
+        const char *text;
+    };
+    for (const Case c :
+        {Case{0, "Nothing open. KELO is keeping watch."}, Case{5, "No recent activity to show."}}) {
+        WidgetSnapshot snapshot;
+        snapshot.workspaceName = QStringLiteral("Seven");
+        snapshot.openTickets = c.open;
+        snapshot.updatedAt = QDateTime::currentDateTimeUtc();
+        cache.write(snapshot, QString::fromLatin1(WidgetSnapshot::key));
+        MenuBarView panel(*session, router);
+        EXPECT_EQ(labelText(panel, "panelQuiet"), c.text);
+    }
+}
+
+TEST(UpdateBannerTest, OffersOnlyHttpsDownloads)
+{
+    struct Case {
+        const char *url;
+        bool download;
+    };
+    const Case cases[] = {
+        {"https://tolvane.app/download/Tolvane-2.4.dmg", true},
+        {"http://tolvane.app/download", false},
+        {"file:///tmp/Tolvane.dmg", false},
+        {"javascript:alert(1)", false},
+        {"not a url", false},
+        {"", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
+        QList<QUrl> opened;
+        int dismissed = 0;
+        UpdateBanner banner(
+            UpdateManifest{"2.4.0", QString::fromLatin1(c.url), QString(), std::nullopt},
+            [&] { ++dismissed; }, [&](const QUrl &url) { opened << url; });
+        banner.show();
+        EXPECT_EQ(banner.headline()->text(), "Tolvane 2.4.0 is available");
+        EXPECT_EQ(banner.notes(), nullptr); // empty notes: one line
+        EXPECT_EQ(banner.downloadButton() != nullptr, c.download);
+        if (banner.downloadButton()) {
+            QTest::mouseClick(banner.downloadButton(), Qt::LeftButton);
+            EXPECT_EQ(opened, QList<QUrl>({QUrl(QString::fromLatin1(c.url))}));
+            EXPECT_EQ(dismissed, 0);
+        }
+        QTest::mouseClick(banner.laterButton(), Qt::LeftButton);
+        EXPECT_EQ(dismissed, 1);
+    }
+    UpdateBanner banner(
+        UpdateManifest{"2.4.0", "https://tolvane.app/d", "Faster.\n<b>x</b>", std::nullopt}, [] {},
+        [](const QUrl &) {});
+    banner.resize(900, banner.sizeHint().height());
+    EXPECT_EQ(banner.notes()->text(), "Faster.");
+    EXPECT_EQ(banner.notes()->textFormat(), Qt::PlainText);
+    test::saveScreenshots(banner, QStringLiteral("chrome-update-banner"));
+}
+
+TEST(ReviewPromptTest, OneRequestPerWinAfterAMoment)
+{
+    Wins wins(Defaults::inMemory());
+    QObject window;
+    wins.setAskForReview(true); // raised before: ignored
+    int requests = 0;
+    QElapsedTimer clock;
+    qint64 at = -1;
+    auto *prompt = new AskForReviewAfterWins(wins, &window, [&] {
+        ++requests;
+        at = clock.elapsed();
+    });
+    Q_UNUSED(prompt);
+    wins.setAskForReview(false);
+    EXPECT_EQ(requests, 0);
+
+    clock.start();
+    EXPECT_TRUE(wins.record(Win::DraftApproved, QDateTime::currentDateTimeUtc()));
+    EXPECT_FALSE(wins.askForReview()); // lowered at once
+    test::waitUntil([] { return false; }, 1000);
+    EXPECT_EQ(requests, 0);
+    ASSERT_TRUE(test::waitUntil([&] { return requests == 1; }, 2000));
+    EXPECT_GE(at, AskForReviewAfterWins::delayMs - 50);
+    // A second win within 90 days asks nothing.
+    EXPECT_FALSE(wins.record(Win::DraftApproved, QDateTime::currentDateTimeUtc()));
+    test::waitUntil([] { return false; }, 1700);
+    EXPECT_EQ(requests, 1);
+}
+
+TEST(SidebarKitTest, RowsShortcutsAndCard)
+{
+    EXPECT_EQ(AppSections::fromRawValue("vault"), AppSection::vault);
+    EXPECT_EQ(AppSections::fromRawValue("Vault"), std::nullopt);
+    EXPECT_EQ(AppSections::title(AppSection::approvals), "Approvals");
+    EXPECT_EQ(AppSections::shortcutKey(AppSection::settings), ",");
+    EXPECT_EQ(KeloStatusCard::waitingLine(0), "Nothing waiting on you");
+    EXPECT_EQ(KeloStatusCard::waitingLine(-2), "-2 drafts waiting on you");
+
+    int switches = 0;
+    int kelo = 0;
+    TLSidebar::Fields fields;
+    fields.workspaceName = QStringLiteral("Acme");
+    fields.workspacePlan = QStringLiteral("Pro");
+    fields.workspaceInitials = QStringLiteral("AC");
+    fields.workspaceColor = QColor(0x33, 0x66, 0x99);
+    fields.approvalsCount = 0;
+    fields.keloMood = QStringLiteral("KELO is idle");
+    fields.onSwitchWorkspace = [&] { ++switches; };
+    fields.onShowKelo = [&] { ++kelo; };
+    TLSidebar sidebar(fields);
+    sidebar.resize(260, 700);
+    sidebar.show();
+    QList<AppSection> chosen;
+    QObject::connect(&sidebar, &TLSidebar::selectionChanged, [&](AppSection s) { chosen << s; });
+    QTest::mouseClick(sidebar.row(AppSection::crew), Qt::LeftButton);
+    QTest::mouseClick(sidebar.row(AppSection::crew), Qt::LeftButton);
+    EXPECT_EQ(chosen, QList<AppSection>({AppSection::crew, AppSection::crew}));
+    // The badge shows also at 0, on the approvals row only.
+    EXPECT_EQ(sidebar.row(AppSection::approvals)->findChildren<CountBadge *>().size(), 1);
+    EXPECT_EQ(sidebar.row(AppSection::inbox)->findChildren<CountBadge *>().size(), 0);
+    QTest::mouseClick(sidebar.workspaceChip(), Qt::LeftButton);
+    QTest::mouseClick(sidebar.statusCard()->face(), Qt::LeftButton);
+    EXPECT_EQ(switches, 1);
+    EXPECT_EQ(kelo, 1);
+    test::saveScreenshots(sidebar, QStringLiteral("chrome-sidebar-kit"));
+}
+
+} // namespace panel_test
+} // namespace tolvane

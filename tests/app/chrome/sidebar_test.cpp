@@ -1,0 +1,176 @@
+#include "app/chrome/sidebar.h"
+
+#include "app/chrome/brand_mark.h"
+#include "app/design/appearance.h"
+#include "app/design/marks.h"
+#include "core/stores/approvals_store.h"
+#include "core/stores/grow_store.h"
+#include "core/stores/inbox_store.h"
+#include "tests/app/chrome/chrome_fixture.h"
+
+#include <QtTest/QSignalSpy>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+namespace tolvane {
+namespace sidebar_test {
+
+using test::FakeService;
+using Reply = FakeService::Reply;
+
+class SidebarTest : public test::ChromeFixture {
+protected:
+    std::unique_ptr<Sidebar> makeSidebar()
+    {
+        auto sidebar = std::make_unique<Sidebar>(*session, router, *stores, defaults);
+        sidebar->resize(288, 760);
+        sidebar->show();
+        return sidebar;
+    }
+
+    void loadQueue(int tickets, int drafts)
+    {
+        routeQueue(tickets, drafts);
+        test::await(stores->inbox().load(true));
+        test::await(stores->approvals().load());
+    }
+
+    // Three signal groups, one muted.
+    void loadSignals()
+    {
+        service.route(
+            "GET", "/api/v1/app/signals", Reply::data(R"({"enabled":true,"canManage":true,"groups":[
+              {"id":"a","title":"TypeError","kind":"client","status":"open","occurrenceCount":3,"affectedUserCount":1},
+              {"id":"b","title":"Timeout","kind":"server","status":"muted","occurrenceCount":1,"affectedUserCount":1},
+              {"id":"c","title":"500","kind":"server","status":"new","occurrenceCount":9,"affectedUserCount":1}]})"));
+        test::await(stores->grow().refresh(GrowStore::Key::signalsView));
+    }
+};
+
+TEST_F(SidebarTest, RowsCountsAndCards)
+{
+    loadQueue(3, 2);
+    loadSignals();
+    auto sidebar = makeSidebar();
+
+    QStringList order;
+    for (SidebarRow *row : sidebar->rows())
+        order << rawValue(row->section());
+    EXPECT_EQ(order,
+        QStringList({"inbox", "approvals", "knowledge", "reports", "crew", "replay", "vault",
+            "roadmap", "changelog", "surveys", "signals", "settings"}));
+
+    SidebarRow *inbox = sidebar->row(Section::inbox);
+    EXPECT_TRUE(inbox->isSelected());
+    EXPECT_EQ(inbox->symbolName(), "tray.full.fill");
+    EXPECT_EQ(inbox->count(), 0); // never a badge, however many tickets
+    EXPECT_FALSE(inbox->badge()->isVisible());
+    EXPECT_EQ(inbox->toolTip(), summary(Section::inbox));
+    EXPECT_EQ(inbox->accessibleDescription(), subtitle(Section::inbox));
+
+    SidebarRow *approvals = sidebar->row(Section::approvals);
+    EXPECT_FALSE(approvals->isSelected());
+    EXPECT_EQ(approvals->symbolName(), "checkmark.seal");
+    EXPECT_TRUE(approvals->badge()->isVisible());
+    EXPECT_EQ(approvals->badge()->count(), 2);
+    EXPECT_EQ(approvals->accessibleValue(), "2 waiting");
+    EXPECT_EQ(sidebar->row(Section::signalsView)->count(), 2); // the muted group is not open
+    EXPECT_EQ(sidebar->row(Section::knowledge)->accessibleValue(), "");
+
+    EXPECT_EQ(sidebar->keloCard()->headline(), "KELO is attentive");
+    EXPECT_EQ(sidebar->keloCard()->waitingLine(), "2 drafts waiting on you");
+    // Before the checklist's facts are loaded there is no progress card.
+    EXPECT_FALSE(sidebar->getStartedCard()->isVisible());
+    // Dark whatever the desktop says: the cards are near-black in both schemes.
+    EXPECT_EQ(TLAppearance::schemeOf(sidebar.get()), Scheme::dark);
+    EXPECT_EQ(TLAppearance::schemeOf(sidebar->keloCard()), Scheme::dark);
+}
+
+TEST_F(SidebarTest, RowsAndCardsMoveTheRouter)
+{
+    auto sidebar = makeSidebar();
+    QSignalSpy sections(&router, &AppRouter::sectionChanged);
+    QTest::mouseClick(sidebar->row(Section::knowledge), Qt::LeftButton);
+    EXPECT_EQ(router.section(), Section::knowledge);
+    EXPECT_TRUE(sidebar->row(Section::knowledge)->isSelected());
+    EXPECT_EQ(sidebar->row(Section::knowledge)->symbolName(), "book.fill");
+    EXPECT_FALSE(sidebar->row(Section::inbox)->isSelected());
+    QTest::mouseClick(sidebar->row(Section::knowledge), Qt::LeftButton);
+    EXPECT_EQ(sections.count(), 1); // the row already shown notifies nobody
+
+    router.setPendingWorkspace(8);
+    router.setTicketId(5);
+    QTest::mouseClick(sidebar->keloCard(), Qt::LeftButton);
+    EXPECT_EQ(router.section(), Section::approvals);
+    EXPECT_EQ(router.pendingWorkspace(), std::nullopt);
+    EXPECT_EQ(router.ticketId(), 5);
+
+    sidebar->openChecklist();
+    EXPECT_EQ(router.section(), Section::inbox);
+    EXPECT_EQ(router.ticketId(), std::nullopt);
+}
+
+TEST(SidebarMood, WordsAtTheBoundaries)
+{
+    struct Case {
+        qint64 tickets;
+        qint64 drafts;
+        int hour;
+        const char *word;
+    };
+    const Case cases[] = {
+        {0, 0, 6, "idle"},
+        {0, 0, 19, "idle"},
+        {0, 0, 20, "winding down"},
+        {0, 0, 5, "winding down"},
+        {0, 0, 0, "winding down"},
+        {1, 0, 12, "attentive"},
+        {0, 1, 23, "attentive"},
+        {19, 7, 12, "attentive"},
+        {20, 0, 12, "flat out"},
+        {0, 8, 3, "flat out"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tickets << " " << c.drafts << " " << c.hour);
+        EXPECT_EQ(Sidebar::moodWord(moodFrom(c.tickets, c.drafts, c.hour)), c.word);
+    }
+    EXPECT_EQ(Sidebar::waitingLine(0), "Nothing waiting on you");
+    EXPECT_EQ(Sidebar::waitingLine(1), "1 drafts waiting on you");
+    EXPECT_EQ(Sidebar::waitingLine(12), "12 drafts waiting on you");
+}
+
+TEST_F(SidebarTest, MoodReadsTheClock)
+{
+    auto sidebar = makeSidebar();
+    sidebar->setClock([] { return QDateTime(QDate(2024, 5, 1), QTime(21, 0)); });
+    EXPECT_EQ(sidebar->keloCard()->headline(), "KELO is winding down");
+    EXPECT_EQ(sidebar->keloCard()->waitingLine(), "Nothing waiting on you");
+    sidebar->setClock([] { return QDateTime(QDate(2024, 5, 1), QTime(9, 0)); });
+    EXPECT_EQ(sidebar->keloCard()->headline(), "KELO is idle");
+}
+
+TEST_F(SidebarTest, SignOutAsksFirst)
+{
+    auto sidebar = makeSidebar();
+    QTest::mouseClick(sidebar->signOutButton(), Qt::LeftButton);
+    QMessageBox *dialog = sidebar->signOutDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->text(), "Sign out of Tolvane?");
+    EXPECT_EQ(dialog->informativeText(), "You will need an emailed code to sign back in.");
+    QTest::mouseClick(dialog->findChild<QPushButton *>("cancelSignOut"), Qt::LeftButton);
+    test::waitUntil([] { return false; }, 50);
+    EXPECT_EQ(session->state(), Session::State::signedIn);
+    EXPECT_TRUE(service.requests().isEmpty());
+
+    // Even a service that cannot be reached does not keep the device signed in.
+    service.route("DELETE", "/api/v1/devices/me", Reply::error(503, "down", "Down"));
+    QTest::mouseClick(sidebar->signOutButton(), Qt::LeftButton);
+    dialog = sidebar->signOutDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("confirmSignOut"), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return session->state() == Session::State::signedOut; }));
+    EXPECT_EQ(sent(), QStringList({"DELETE /api/v1/devices/me"}));
+}
+
+} // namespace sidebar_test
+} // namespace tolvane

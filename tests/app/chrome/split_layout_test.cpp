@@ -1,0 +1,225 @@
+#include "app/chrome/split_layout.h"
+
+#include "app/chrome/menus.h"
+#include "app/chrome/section_intro.h"
+#include "app/chrome/sidebar.h"
+#include "app/chrome/update_banner.h"
+#include "app/design/label.h"
+#include "app/design/pane_states.h"
+#include "core/stores/approvals_store.h"
+#include "core/stores/inbox_store.h"
+#include "tests/app/chrome/chrome_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtGui/QAction>
+#include <QtTest/QSignalSpy>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+namespace split_layout_test {
+
+class SplitLayoutTest : public test::ChromeFixture {
+protected:
+    std::unique_ptr<SplitLayout> makeLayout(SectionScreens screens = {})
+    {
+        auto layout = std::make_unique<SplitLayout>(
+            *session, router, *stores, std::move(screens), defaults, TextSize::defaults());
+        layout->resize(1180, 760);
+        layout->show();
+        return layout;
+    }
+};
+
+TEST_F(SplitLayoutTest, ColumnWidthsFollowTheTextSize)
+{
+    struct Case {
+        std::optional<QString> stored;
+        int sidebar;
+        int list;
+        int reports;
+    };
+    const Case cases[] = {
+        {QStringLiteral("standard"), 256, 340, 250}, {QStringLiteral("large"), 288, 383, 281},
+        {std::nullopt, 288, 383, 281}, {QStringLiteral("Large"), 288, 383, 281}, // unknown: large
+        {QStringLiteral("extraLarge"), 307, 408, 300},
+        {QStringLiteral("huge"), 307, 408, 300}, // capped like extraLarge
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.value_or(QStringLiteral("<none>")).toStdString());
+        storeTextSize(c.stored);
+        router.setSection(Section::inbox);
+        auto layout = makeLayout();
+        EXPECT_EQ(layout->sidebarColumn()->width(), c.sidebar);
+        EXPECT_EQ(layout->listColumn()->width(), c.list);
+        router.setSection(Section::reports);
+        EXPECT_EQ(layout->listColumn()->width(), c.reports);
+    }
+}
+
+TEST_F(SplitLayoutTest, SectionsFillTheirColumns)
+{
+    QList<Section> madeLists;
+    SectionScreens screens;
+    screens.list = [&](Section section) -> QWidget * {
+        madeLists << section;
+        if (section == Section::knowledge)
+            return nullptr; // not built yet
+        auto *list = new QWidget;
+        list->setObjectName(QStringLiteral("list-") + rawValue(section));
+        return list;
+    };
+    screens.detail = [](Section section) -> QWidget * {
+        if (section != Section::crew)
+            return nullptr;
+        auto *page = new QWidget;
+        page->setObjectName(QStringLiteral("crewPage"));
+        return page;
+    };
+    int threads = 0;
+    screens.thread = [&](qint64 id) {
+        ++threads;
+        auto *thread = new QWidget;
+        thread->setObjectName(QStringLiteral("thread-%1").arg(id));
+        return thread;
+    };
+    storeTextSize(QStringLiteral("standard"));
+    auto layout = makeLayout(screens);
+
+    // The inbox without a ticket: the placeholder.
+    EXPECT_EQ(layout->listScreen()->objectName(), "list-inbox");
+    auto *placeholder = qobject_cast<EmptyStateView *>(layout->detailScreen());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->titleLine()->accessibleName(), "Choose a conversation");
+    test::saveScreenshots(*layout, QStringLiteral("chrome-split-layout"));
+
+    // A ticket, then another: a new thread view each time.
+    router.setTicketId(11);
+    EXPECT_EQ(layout->detailScreen()->objectName(), "thread-11");
+    router.setTicketId(12);
+    EXPECT_EQ(layout->detailScreen()->objectName(), "thread-12");
+    EXPECT_EQ(threads, 2);
+
+    // Crew: no list column, the page fills the rest.
+    router.setSection(Section::crew);
+    EXPECT_TRUE(layout->listColumn()->isHidden());
+    EXPECT_EQ(layout->detailScreen()->objectName(), "crewPage");
+    // A section whose screens are not there yet introduces itself.
+    router.setSection(Section::knowledge);
+    EXPECT_FALSE(layout->listColumn()->isHidden());
+    auto *intro = layout->detailScreen()->findChild<SectionIntro *>();
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->summaryLabel()->text(), summary(Section::knowledge));
+    EXPECT_LE(intro->width(), SectionIntro::maxWidth);
+    test::saveScreenshots(*layout, QStringLiteral("chrome-split-intro"));
+
+    // Back to the inbox: the ticket selected before is shown again.
+    router.setSection(Section::inbox);
+    EXPECT_EQ(layout->detailScreen()->objectName(), "thread-12");
+}
+
+TEST_F(SplitLayoutTest, SidebarToggleIsRemembered)
+{
+    auto layout = makeLayout();
+    EXPECT_TRUE(layout->sidebarShown());
+    EXPECT_EQ(layout->sidebarToggle()->text(), "Hide sidebar");
+    EXPECT_EQ(layout->sidebarToggle()->shortcut(), QKeySequence("Ctrl+Alt+S"));
+    QApplication::setActiveWindow(layout.get());
+    QTest::keyClick(layout.get(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(layout->sidebarShown());
+    EXPECT_EQ(layout->sidebarToggle()->text(), "Show sidebar");
+    EXPECT_EQ(layout->sidebarToggle()->toolTip(), "Show the sidebar");
+    ASSERT_TRUE(test::waitUntil([&] { return layout->sidebarColumn()->isHidden(); }));
+    EXPECT_EQ(TextSize::defaults().boolean(SplitLayout::sidebarShownKey), false);
+
+    // A new window starts as the last one left it.
+    layout.reset();
+    auto again = makeLayout();
+    EXPECT_FALSE(again->sidebarShown());
+    EXPECT_TRUE(again->sidebarColumn()->isHidden());
+    again->toggleSidebar();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return again->sidebarColumn()->isVisible() && again->sidebarColumn()->width() == 288;
+    }));
+}
+
+TEST_F(SplitLayoutTest, GoMenuKeys)
+{
+    QMainWindow window;
+    const InstalledMenus menus = installMenus(&window, &router);
+    window.setCentralWidget(new QWidget);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(goMenuInstalled());
+    struct Case {
+        QKeyCombination keys;
+        Section section;
+    };
+    const Case cases[] = {
+        {Qt::CTRL | Qt::Key_3, Section::knowledge},
+        {Qt::CTRL | Qt::Key_1, Section::inbox},
+        {Qt::CTRL | Qt::Key_2, Section::approvals},
+        {Qt::CTRL | Qt::Key_4, Section::reports},
+        {Qt::CTRL | Qt::Key_5, Section::crew},
+        {Qt::CTRL | Qt::Key_6, Section::replay},
+        {Qt::CTRL | Qt::Key_7, Section::vault},
+        {Qt::CTRL | Qt::ALT | Qt::Key_1, Section::roadmap},
+        {Qt::CTRL | Qt::ALT | Qt::Key_2, Section::changelog},
+        {Qt::CTRL | Qt::ALT | Qt::Key_3, Section::surveys},
+        {Qt::CTRL | Qt::ALT | Qt::Key_4, Section::signalsView},
+        {Qt::CTRL | Qt::Key_8, Section::settings},
+    };
+    router.setTicketId(4);
+    router.setSettingsPage(SettingsPage::team);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(rawValue(c.section).toStdString());
+        router.setPendingWorkspace(8);
+        QTest::keyClick(&window, c.keys.key(), c.keys.keyboardModifiers());
+        EXPECT_EQ(router.section(), c.section);
+        // Only the approvals item drops a pending workspace switch.
+        EXPECT_EQ(router.pendingWorkspace(),
+            c.section == Section::approvals ? std::nullopt : std::optional<qint64>(8));
+        EXPECT_EQ(menus.sections.value(c.section)->text(), title(c.section));
+        EXPECT_EQ(menus.sections.value(c.section)->shortcutContext(), Qt::ApplicationShortcut);
+    }
+    EXPECT_EQ(router.ticketId(), 4);
+    EXPECT_EQ(router.settingsPage(), SettingsPage::team);
+    // Two dividers: after Vault and after Signals.
+    QList<QAction *> items = menus.go->actions();
+    EXPECT_EQ(items.size(), 14);
+    EXPECT_TRUE(items.at(7)->isSeparator());
+    EXPECT_TRUE(items.at(12)->isSeparator());
+
+    QSignalSpy sheet(&router, &AppRouter::showNewTicketChanged);
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(router.showNewTicket());
+    EXPECT_EQ(router.section(), Section::settings);
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(sheet.count(), 1);
+}
+
+TEST_F(SplitLayoutTest, Screenshot)
+{
+    routeQueue(3, 2);
+    test::await(stores->inbox().load(true));
+    test::await(stores->approvals().load());
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *banner = new UpdateBanner(
+        UpdateManifest{"2.4.0", "https://tolvane.app/download",
+            "Faster inbox and a new tray panel.", std::nullopt},
+        [] {}, [](const QUrl &) {}, &window);
+    column->addWidget(banner);
+    column->addWidget(
+        new SplitLayout(*session, router, *stores, {}, defaults, TextSize::defaults()), 1);
+    window.resize(1180, 760);
+    window.show();
+    test::saveScreenshots(window, QStringLiteral("chrome-window"));
+}
+
+} // namespace split_layout_test
+} // namespace tolvane

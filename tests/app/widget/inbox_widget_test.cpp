@@ -1,0 +1,131 @@
+#include "widget/inbox_widget.h"
+
+#include "app/shell/stores.h"
+#include "core/stores/inbox_store.h"
+#include "tests/app/chrome/chrome_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtCore/QSaveFile>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
+
+namespace tolvane {
+namespace inbox_widget_test {
+
+class InboxWidgetTest : public test::ChromeFixture {
+protected:
+    // Refreshes the stores against the fake service, which writes the snapshot into the cache.
+    void writeSnapshot(int tickets, int drafts)
+    {
+        routeQueue(tickets, drafts);
+        test::await(stores->inbox().load(true));
+        test::await(stores->refresh(QStringLiteral("Seven <i>HQ</i>")));
+    }
+
+    static QStringList shown(QWidget &root, const char *name)
+    {
+        QStringList texts;
+        for (QLabel *label : root.findChildren<QLabel *>(QString::fromLatin1(name)))
+            texts << label->text();
+        return texts;
+    }
+
+    QList<QUrl> opened;
+    InboxWidgetView::Opener opener = [this](const QUrl &url) { opened << url; };
+};
+
+TEST_F(InboxWidgetTest, ThreeSizesWithTheRefreshedSnapshot)
+{
+    writeSnapshot(5, 1);
+    struct Case {
+        WidgetFamily family;
+        int rows;
+    };
+    for (const Case c : {Case{WidgetFamily::small, 0}, Case{WidgetFamily::medium, 2},
+             Case{WidgetFamily::large, 5}}) {
+        const QString name = InboxWidget::familyName(c.family);
+        SCOPED_TRACE(name.toStdString());
+        InboxWidgetWindow window(c.family, cache.directory(), opener);
+        window.show();
+        EXPECT_EQ(window.size(), InboxWidget::familySize(c.family));
+        ASSERT_TRUE(window.view()->snapshot().has_value());
+        EXPECT_EQ(shown(window, "widgetWorkspace"), QStringList({"Seven <i>HQ</i>"}));
+        EXPECT_EQ(window.findChild<QLabel *>("widgetWorkspace")->textFormat(), Qt::PlainText);
+        EXPECT_EQ(shown(window, "widgetCount"), QStringList({"5", "1"}));
+        EXPECT_EQ(window.findChildren<QAbstractButton *>(QRegularExpression("^widgetRow-")).size(),
+            c.rows);
+        test::saveScreenshots(window, QStringLiteral("widget-") + name);
+        if (c.rows == 0)
+            continue;
+        EXPECT_EQ(shown(window, "widgetSubject").first(), "Subject 1");
+        EXPECT_EQ(shown(window, "widgetCustomer").first(), "Customer 1");
+
+        opened.clear();
+        QTest::mouseClick(window.findChild<QAbstractButton *>("widgetOpen"), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QAbstractButton *>("widgetApprovals"), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QAbstractButton *>("widgetRow-2"), Qt::LeftButton);
+        EXPECT_EQ(opened,
+            QList<QUrl>({QUrl("tolvane://inbox"), QUrl("tolvane://approvals"),
+                QUrl("tolvane://ticket/2")}));
+    }
+}
+
+TEST_F(InboxWidgetTest, WithoutASnapshotAsksToSignIn)
+{
+    const QString missing = home.path() + "/nowhere/tolvane-cache";
+    for (WidgetFamily family : {WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large}) {
+        InboxWidgetWindow window(family, missing, opener);
+        window.show();
+        EXPECT_FALSE(window.view()->snapshot().has_value());
+        EXPECT_EQ(shown(window, "widgetSignIn"), QStringList({"Open Tolvane to sign in"}));
+        test::saveScreenshots(
+            window, QStringLiteral("widget-%1-signed-out").arg(InboxWidget::familyName(family)));
+    }
+    // Nothing was made on the way: the widget writes nothing.
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/nowhere"));
+
+    // An unreadable file reads as none.
+    QSaveFile junk(cache.filePath(QString::fromLatin1(WidgetSnapshot::key)));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("{not json");
+    ASSERT_TRUE(junk.commit());
+    EXPECT_FALSE(InboxWidget::readSnapshot(cache.directory()).has_value());
+}
+
+TEST_F(InboxWidgetTest, ReadsAgainWhenTheFileIsReplaced)
+{
+    InboxWidgetWindow window(WidgetFamily::medium, cache.directory(), opener);
+    window.show();
+    EXPECT_EQ(window.timer().interval(), 900 * 1000);
+    EXPECT_TRUE(window.timer().isActive());
+    EXPECT_FALSE(window.view()->snapshot().has_value());
+
+    writeSnapshot(2, 0);
+    ASSERT_TRUE(test::waitUntil([&] { return window.view()->snapshot().has_value(); }));
+    EXPECT_EQ(shown(window, "widgetCount"), QStringList({"2", "0"}));
+
+    writeSnapshot(4, 3);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return shown(window, "widgetCount") == QStringList({"4", "3"});
+    }));
+
+    // Signing out removes the cache; the widget asks to sign in again.
+    service.route("DELETE", "/api/v1/devices/me", test::FakeService::Reply::data(R"({"ok":true})"));
+    test::await(session->signOut());
+    ASSERT_TRUE(test::waitUntil([&] { return !window.view()->snapshot().has_value(); }));
+
+    window.setFamily(WidgetFamily::large);
+    EXPECT_EQ(window.size(), InboxWidget::familySize(WidgetFamily::large));
+}
+
+TEST(InboxWidgetNames, FamiliesAndLinks)
+{
+    EXPECT_EQ(InboxWidget::familyFromName("small"), WidgetFamily::small);
+    EXPECT_EQ(InboxWidget::familyFromName("Large"), std::nullopt);
+    EXPECT_EQ(InboxWidget::familyFromName(""), std::nullopt);
+    EXPECT_EQ(InboxWidget::recentRows(WidgetFamily::large), 6);
+    EXPECT_EQ(InboxWidget::ticketLink(42), QUrl("tolvane://ticket/42"));
+}
+
+} // namespace inbox_widget_test
+} // namespace tolvane

@@ -1,0 +1,405 @@
+#include "widget/inbox_widget.h"
+
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/icon.h"
+#include "app/design/label.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "core/services/routes.h"
+#include "core/storage/defaults.h"
+#include "core/storage/disk_cache.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QFileSystemWatcher>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QPainter>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+QString widgetText(const char *english)
+{
+    return appText("InboxWidget", english);
+}
+
+// A link: its content takes clicks over its whole rectangle.
+class WidgetLink : public QAbstractButton {
+public:
+    WidgetLink(QUrl url, InboxWidgetView::Opener open, QWidget *parent)
+        : QAbstractButton(parent), url_(std::move(url))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setProperty("link", url_);
+        connect(this, &QAbstractButton::clicked, this, [this, open] {
+            if (open)
+                open(url_);
+        });
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
+    // Children show; clicks reach the link.
+    void finish()
+    {
+        for (QWidget *child : findChildren<QWidget *>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { }
+
+private:
+    QUrl url_;
+};
+
+class WidgetDivider : public QWidget {
+public:
+    explicit WidgetDivider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), TL::hairlineStrong.resolve(this));
+    }
+};
+
+TLLabel *widgetLabel(const QString &text, const QFont &font, const TLColor &color, QWidget *parent)
+{
+    auto *label = new TLLabel(text, font, color, parent);
+    label->setWordWrap(false);
+    return label;
+}
+
+} // namespace
+
+namespace InboxWidget {
+
+QString familyName(WidgetFamily family)
+{
+    switch (family) {
+    case WidgetFamily::small:
+        return QStringLiteral("small");
+    case WidgetFamily::medium:
+        return QStringLiteral("medium");
+    case WidgetFamily::large:
+        break;
+    }
+    return QStringLiteral("large");
+}
+
+std::optional<WidgetFamily> familyFromName(const QString &name)
+{
+    for (WidgetFamily family : {WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large})
+        if (familyName(family) == name)
+            return family;
+    return std::nullopt;
+}
+
+QSize familySize(WidgetFamily family)
+{
+    switch (family) {
+    case WidgetFamily::small:
+        return {170, 170};
+    case WidgetFamily::medium:
+        return {364, 170};
+    case WidgetFamily::large:
+        break;
+    }
+    return {364, 382};
+}
+
+int recentRows(WidgetFamily family)
+{
+    switch (family) {
+    case WidgetFamily::small:
+        return 0;
+    case WidgetFamily::medium:
+        return 2;
+    case WidgetFamily::large:
+        break;
+    }
+    return 6;
+}
+
+QString cacheFolder()
+{
+    // Where the application's cache is, as the application chooses it; nothing is created here.
+    if (const auto container = TolvaneDefaults::containerPath(TolvaneDefaults::appGroup());
+        container && QFileInfo(*container).isDir())
+        return QDir(*container).filePath(QStringLiteral("tolvane-cache"));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString() : QDir(cache).filePath(QStringLiteral("tolvane-cache"));
+}
+
+std::optional<WidgetSnapshot> readSnapshot(const QString &folder)
+{
+    // A missing folder stays missing: the widget writes nothing, not even a folder.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return std::nullopt;
+    return DiskCache(folder).read<WidgetSnapshot>(QString::fromLatin1(WidgetSnapshot::key));
+}
+
+QUrl inboxLink()
+{
+    return NotificationRouter::url(Route::inbox());
+}
+
+QUrl approvalsLink()
+{
+    return NotificationRouter::url(Route::approvals());
+}
+
+QUrl ticketLink(qint64 id)
+{
+    return NotificationRouter::url(Route::ticket(id));
+}
+
+void openLink(const QUrl &url)
+{
+    const QString beside
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tolvane"));
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty()) {
+        if (!QFileInfo(beside).isExecutable() || !QProcess::startDetached(beside, {url.toString()}))
+            QDesktopServices::openUrl(url);
+        return;
+    }
+    // Asked without waiting: the answer decides between the desktop and the program beside.
+    auto *query = new QProcess(QCoreApplication::instance());
+    QObject::connect(query, &QProcess::finished, query, [query, url, beside] {
+        const bool registered
+            = query->exitCode() == 0 && !query->readAllStandardOutput().trimmed().isEmpty();
+        query->deleteLater();
+        if (!registered && QFileInfo(beside).isExecutable()
+            && QProcess::startDetached(beside, {url.toString()}))
+            return;
+        QDesktopServices::openUrl(url);
+    });
+    QObject::connect(
+        query, &QProcess::errorOccurred, query, [query, url](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            query->deleteLater();
+            QDesktopServices::openUrl(url);
+        });
+    query->start(xdgMime,
+        {QStringLiteral("query"), QStringLiteral("default"),
+            QStringLiteral("x-scheme-handler/tolvane")});
+}
+
+} // namespace InboxWidget
+
+InboxWidgetView::InboxWidgetView(
+    WidgetFamily family, std::optional<WidgetSnapshot> snapshot, Opener open, QWidget *parent)
+    : QWidget(parent), family_(family), snapshot_(std::move(snapshot)), open_(std::move(open))
+{
+    setObjectName(QStringLiteral("inboxWidgetView"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    if (snapshot_)
+        buildSnapshot(column, *snapshot_);
+    else
+        buildSignIn(column);
+}
+
+void InboxWidgetView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    tlCard(painter, QRectF(rect()), TL::surface, TLRadius::r20, this);
+}
+
+void InboxWidgetView::buildSignIn(QVBoxLayout *column)
+{
+    column->addStretch(1);
+    auto *symbol = new TLSymbolView("tray"_sym, 22, TL::textPrimary, TLIcon::Weight::regular, this);
+    column->addWidget(symbol, 0, Qt::AlignHCenter);
+    auto *prompt
+        = widgetLabel(widgetText(QT_TRANSLATE_NOOP("InboxWidget", "Open Tolvane to sign in")),
+            TLFont::font(12), TL::textPrimary, this);
+    prompt->setObjectName(QStringLiteral("widgetSignIn"));
+    prompt->setAlignment(Qt::AlignHCenter);
+    prompt->setWordWrap(true);
+    column->addWidget(prompt);
+    column->addStretch(1);
+}
+
+void InboxWidgetView::buildSnapshot(QVBoxLayout *column, const WidgetSnapshot &snapshot)
+{
+    column->setSpacing(6);
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(
+        new TLSymbolView("tray.full"_sym.filled(), 13, TL::accent, TLIcon::Weight::regular, this));
+    auto *name
+        = widgetLabel(snapshot.workspaceName, TLFont::font(12, QFont::Bold), TL::textPrimary, this);
+    name->setObjectName(QStringLiteral("widgetWorkspace"));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    header->addWidget(name, 1);
+    column->addLayout(header);
+
+    auto *counters = new QHBoxLayout;
+    counters->setSpacing(12);
+    const auto counter = [&](qint64 value, const QString &label, const TLColor &color,
+                             const QUrl &url, const char *objectName) {
+        auto *link = new WidgetLink(url, open_, this);
+        link->setObjectName(QString::fromLatin1(objectName));
+        auto *stack = new QVBoxLayout(link);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(0);
+        auto *number
+            = widgetLabel(QString::number(value), TLFont::font(28, QFont::Bold), color, link);
+        number->setObjectName(QStringLiteral("widgetCount"));
+        stack->addWidget(number);
+        stack->addWidget(widgetLabel(label, TLFont::font(11), TL::textSecondary, link));
+        link->finish();
+        counters->addWidget(link, 0, Qt::AlignTop);
+    };
+    counter(snapshot.openTickets, widgetText(QT_TRANSLATE_NOOP("InboxWidget", "open")),
+        TL::textPrimary, InboxWidget::inboxLink(), "widgetOpen");
+    counter(snapshot.pendingApprovals, widgetText(QT_TRANSLATE_NOOP("InboxWidget", "to approve")),
+        snapshot.pendingApprovals >= 1 ? TL::accent : TL::textPrimary, InboxWidget::approvalsLink(),
+        "widgetApprovals");
+    counters->addStretch(1);
+    column->addLayout(counters);
+
+    const int rows = InboxWidget::recentRows(family_);
+    if (rows > 0) {
+        column->addWidget(new WidgetDivider(this));
+        for (qsizetype i = 0; i < snapshot.recent.size() && i < rows; ++i) {
+            const auto &ticket = snapshot.recent.at(i);
+            auto *link = new WidgetLink(InboxWidget::ticketLink(ticket.id), open_, this);
+            link->setObjectName(QStringLiteral("widgetRow-%1").arg(ticket.id));
+            auto *row = new QHBoxLayout(link);
+            row->setContentsMargins(0, 0, 0, 0);
+            auto *subject = widgetLabel(ticket.subject, TLFont::font(12), TL::textPrimary, link);
+            subject->setObjectName(QStringLiteral("widgetSubject"));
+            subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            row->addWidget(subject, 1);
+            if (ticket.customer) {
+                auto *customer
+                    = widgetLabel(*ticket.customer, TLFont::font(11), TL::textSecondary, link);
+                customer->setObjectName(QStringLiteral("widgetCustomer"));
+                customer->setMaximumWidth(140);
+                row->addWidget(customer, 0, Qt::AlignRight);
+            }
+            link->finish();
+            column->addWidget(link);
+        }
+    }
+    column->addStretch(1);
+}
+
+InboxWidgetWindow::InboxWidgetWindow(
+    WidgetFamily family, QString folder, InboxWidgetView::Opener open, QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool),
+      family_(family),
+      folder_(std::move(folder)),
+      open_(open ? std::move(open) : InboxWidgetView::Opener(&InboxWidget::openLink)),
+      watcher_(new QFileSystemWatcher(this))
+{
+    setObjectName(QStringLiteral("inboxWidget"));
+    setWindowTitle(widgetText(QT_TRANSLATE_NOOP("InboxWidget", "Inbox")));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    timer_.setInterval(InboxWidget::reloadSeconds * 1000);
+    connect(&timer_, &QTimer::timeout, this, &InboxWidgetWindow::reload);
+    timer_.start();
+    // One reading for a burst of changes (a write and its rename).
+    settle_.setSingleShot(true);
+    settle_.setInterval(100);
+    connect(&settle_, &QTimer::timeout, this, &InboxWidgetWindow::reload);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
+    connect(watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
+    reload();
+}
+
+void InboxWidgetWindow::setFamily(WidgetFamily family)
+{
+    family_ = family;
+    reload();
+}
+
+void InboxWidgetWindow::watch()
+{
+    // The folder itself, and its parent so that a folder made anew (after a sign-out) is seen.
+    QStringList wanted;
+    if (!folder_.isEmpty()) {
+        const QFileInfo folder(folder_);
+        if (folder.isDir())
+            wanted << folder_;
+        if (QFileInfo(folder.absolutePath()).isDir())
+            wanted << folder.absolutePath();
+    }
+    const QStringList watched = watcher_->directories();
+    for (const QString &path : wanted)
+        if (!watched.contains(path))
+            watcher_->addPath(path);
+}
+
+void InboxWidgetWindow::reload()
+{
+    ++readings_;
+    watch();
+    auto snapshot = InboxWidget::readSnapshot(folder_);
+    auto *view = new InboxWidgetView(family_, std::move(snapshot), open_, this);
+    if (view_) {
+        layout()->replaceWidget(view_, view);
+        view_->deleteLater();
+    } else {
+        layout()->addWidget(view);
+    }
+    view_ = view;
+    setFixedSize(InboxWidget::familySize(family_));
+    // Every reading restarts the 900 seconds.
+    timer_.start();
+}
+
+void InboxWidgetWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const std::pair<WidgetFamily, const char *> sizes[] = {
+        {WidgetFamily::small, QT_TRANSLATE_NOOP("InboxWidget", "Small")},
+        {WidgetFamily::medium, QT_TRANSLATE_NOOP("InboxWidget", "Medium")},
+        {WidgetFamily::large, QT_TRANSLATE_NOOP("InboxWidget", "Large")},
+    };
+    for (const auto &[family, title] : sizes) {
+        if (family == family_)
+            continue;
+        const WidgetFamily chosen = family;
+        menu->addAction(widgetText(title), this, [this, chosen] { setFamily(chosen); });
+    }
+    menu->addSeparator();
+    menu->addAction(
+        widgetText(QT_TRANSLATE_NOOP("InboxWidget", "Quit")), qApp, &QCoreApplication::quit);
+    menu->popup(event->globalPos());
+}
+
+void InboxWidgetWindow::mousePressEvent(QMouseEvent *event)
+{
+    dragFrom_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    QWidget::mousePressEvent(event);
+}
+
+void InboxWidgetWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    // Frameless: the window moves by dragging its background.
+    if (event->buttons() & Qt::LeftButton)
+        move(event->globalPosition().toPoint() - dragFrom_);
+    QWidget::mouseMoveEvent(event);
+}
+
+} // namespace tolvane

@@ -1,0 +1,116 @@
+#pragma once
+
+// The desktop widget: open tickets, drafts to approve and the newest conversations, read from
+// the snapshot the application writes into the shared cache. It holds no credential, makes no
+// request, writes nothing and keeps no preference. It reads the snapshot again every 900
+// seconds and whenever the cache folder changes (the application replaces the file
+// atomically), and asks to sign in when there is none. Its links open the application through
+// its "tolvane" links.
+
+#include "core/services/widget_snapshot.h"
+
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+class QFileSystemWatcher;
+class QVBoxLayout;
+
+namespace tolvane {
+
+enum class WidgetFamily { small, medium, large };
+
+namespace InboxWidget {
+
+// "small", "medium", "large".
+QString familyName(WidgetFamily family);
+std::optional<WidgetFamily> familyFromName(const QString &name);
+// The window's size per family.
+QSize familySize(WidgetFamily family);
+// Rows of recent tickets shown: none, 2, 6.
+int recentRows(WidgetFamily family);
+// Seconds between readings when nothing changes.
+inline constexpr int reloadSeconds = 900;
+
+// The cache folder the application writes to, found without creating anything.
+QString cacheFolder();
+// The snapshot in `folder`; nothing when the folder or file is missing or does not decode.
+std::optional<WidgetSnapshot> readSnapshot(const QString &folder);
+
+// The links of the counters and rows.
+QUrl inboxLink();
+QUrl approvalsLink();
+QUrl ticketLink(qint64 id);
+
+// Opens a link: through the desktop when a handler for "tolvane" links is registered, else
+// through the `tolvane` program beside this one, with the link as its one argument.
+void openLink(const QUrl &url);
+
+} // namespace InboxWidget
+
+// The content for one family and one snapshot (or none).
+class InboxWidgetView : public QWidget {
+    Q_OBJECT
+
+public:
+    using Opener = std::function<void(const QUrl &)>;
+
+    InboxWidgetView(WidgetFamily family, std::optional<WidgetSnapshot> snapshot, Opener open,
+        QWidget *parent = nullptr);
+
+    WidgetFamily family() const { return family_; }
+    const std::optional<WidgetSnapshot> &snapshot() const { return snapshot_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildSignIn(QVBoxLayout *column);
+    void buildSnapshot(QVBoxLayout *column, const WidgetSnapshot &snapshot);
+
+    WidgetFamily family_;
+    std::optional<WidgetSnapshot> snapshot_;
+    Opener open_;
+};
+
+// The frameless window: the view at the family's size, a right-click menu with the other sizes
+// and Quit, and the readings.
+class InboxWidgetWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // `folder` is the cache folder to read; `open` defaults to `InboxWidget::openLink`.
+    InboxWidgetWindow(WidgetFamily family, QString folder, InboxWidgetView::Opener open = {},
+        QWidget *parent = nullptr);
+
+    WidgetFamily family() const { return family_; }
+    void setFamily(WidgetFamily family);
+    // Reads the snapshot and rebuilds the view.
+    void reload();
+    InboxWidgetView *view() const { return view_; }
+    int readings() const { return readings_; }
+    const QTimer &timer() const { return timer_; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void watch();
+
+    WidgetFamily family_;
+    QString folder_;
+    InboxWidgetView::Opener open_;
+    InboxWidgetView *view_ = nullptr;
+    QFileSystemWatcher *watcher_;
+    QTimer timer_;
+    QTimer settle_;
+    int readings_ = 0;
+    QPoint dragFrom_;
+};
+
+} // namespace tolvane

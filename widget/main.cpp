@@ -1,0 +1,28 @@
+// tolvane-widget: the desktop widget in the size named on the command line (small, medium or
+// large; medium when none is given).
+
+#include "app/design/appearance.h"
+#include "widget/inbox_widget.h"
+
+#include <QtCore/QTextStream>
+#include <QtWidgets/QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tolvane-widget"));
+    QApplication::setOrganizationDomain(QStringLiteral("tolvane.app"));
+
+    const QStringList arguments = QApplication::arguments().mid(1);
+    std::optional<tolvane::WidgetFamily> family = tolvane::WidgetFamily::medium;
+    if (!arguments.isEmpty())
+        family = tolvane::InboxWidget::familyFromName(arguments.first());
+    if (!family || arguments.size() > 1) {
+        QTextStream(stderr) << "usage: tolvane-widget [small|medium|large]\n";
+        return 2;
+    }
+    tolvane::TLAppearance::followDesktop();
+    tolvane::InboxWidgetWindow window(*family, tolvane::InboxWidget::cacheFolder());
+    window.show();
+    return app.exec();
+}
