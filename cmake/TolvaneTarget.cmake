@@ -19,6 +19,8 @@ endfunction()
 # executables compile their sources in batches of TOLVANE_UNITY_BATCH files. Every name at file
 # scope (anonymous namespaces and file-static functions included) must be unique within its
 # target; see docs/architecture.md for the naming rule in tests.
+# The screen libraries (app/*, widget/) are batched but have no precompiled header of their own:
+# with a few batches each, making the header would cost more than it saves.
 function(tolvane_unity target)
   if(TOLVANE_UNITY)
     set_target_properties(${target} PROPERTIES

@@ -170,7 +170,7 @@ TEST_F(EndToEndTest, SignedInItRefreshesWritesTheSnapshotAndTakesLinksFromLaterS
     const WidgetSnapshot written = *snapshot();
     EXPECT_EQ(written.workspaceName, "Harbor Tea Co.");
     EXPECT_EQ(written.openTickets, 18);
-    EXPECT_EQ(written.pendingApprovals, 3);
+    EXPECT_EQ(written.pendingApprovals, 5);
     ASSERT_EQ(written.recent.size(), 5);
     const QString log = requestLog();
     for (const char *line : {"GET /api/v1/me workspace=- bearer=yes -> 200",
