@@ -6,11 +6,9 @@
 // forward) to the running process and ends with status 0; the desktop starts the program this
 // way for every link of the "tolvane" scheme.
 
+#include "app/chrome/menu_bar_view.h"
 #include "app/design/appearance.h"
-#include "app/design/color.h"
-#include "app/design/icon.h"
-#include "app/design/symbol.h"
-#include "app/design/texts.h"
+#include "app/program/program_screens.h"
 #include "app/root/app_context.h"
 #include "app/root/windows.h"
 #include "app/shell/app_delegate.h"
@@ -22,11 +20,9 @@
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QSystemTrayIcon>
 
 using namespace tolvane;
-using namespace tolvane::literals;
 
 namespace {
 
@@ -78,23 +74,19 @@ int main(int argc, char **argv)
     delegate.setKeepsRunningWithoutWindows(hasTray);
     delegate.applicationDidFinishLaunching();
 
+    context.setScreens(programScreens());
     MainWindow window(context);
+    installProgramMenus(window, context);
     HelpWindow help;
 
-    QSystemTrayIcon tray(TLIcon::icon("tray.full"_sym, TL::textPrimary, nullptr));
+    // The tray icon opens the panel; its rows and buttons bring the main window forward.
+    TrayIcon tray(context.session(), context.router());
     tray.setToolTip(QStringLiteral("Tolvane"));
-    QMenu trayMenu;
-    QObject::connect(trayMenu.addAction(appText("Tray", "Open Tolvane")), &QAction::triggered,
-        &window, &MainWindow::bringForward);
-    trayMenu.addSeparator();
-    QObject::connect(trayMenu.addAction(appText("Tray", "Quit Tolvane")), &QAction::triggered, &app,
-        &QCoreApplication::quit);
-    tray.setContextMenu(&trayMenu);
-    QObject::connect(&tray, &QSystemTrayIcon::activated, &window,
-        [&window](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger)
-                window.bringForward();
-        });
+    if (MenuBarView *panel = tray.panel()) {
+        QObject::connect(panel, &MenuBarView::openMainWindow, &window,
+            [&window](bool) { window.bringForward(); });
+        QObject::connect(panel, &MenuBarView::quitRequested, &app, &QCoreApplication::quit);
+    }
     if (hasTray)
         tray.show();
 

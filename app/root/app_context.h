@@ -5,6 +5,7 @@
 // cache, and the browser sign-in flow. While someone is signed in it also points at the current
 // workspace's stores, which the window root makes and ends.
 
+#include "app/root/main_screens.h"
 #include "core/storage/defaults.h"
 #include "core/storage/disk_cache.h"
 
@@ -81,10 +82,15 @@ public:
     // The second: the day's update check. Never fails.
     QCoro::Task<> checkForUpdates();
 
+    // How a signed-in workspace's screens are made; set once by the program before its window.
+    const MainScreens &screens() const { return screens_; }
+    void setScreens(MainScreens screens) { screens_ = std::move(screens); }
+
 signals:
     void storesChanged();
 
 private:
+    MainScreens screens_;
     AppDelegate *delegate_;
     std::unique_ptr<AppRouter> router_;
     std::unique_ptr<UpdateCheck> updates_;

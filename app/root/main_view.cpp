@@ -73,7 +73,10 @@ MainView::MainView(AppContext &context, Stores &stores, Options options, QWidget
     setObjectName(QStringLiteral("mainView"));
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
-    setContent(makePlaceholder());
+    if (const auto &make = context_.screens().content)
+        setContent(make(context_, stores));
+    if (!content_)
+        setContent(makePlaceholder());
 
     AppRouter &router = context_.router();
     connect(&router, &AppRouter::showNewTicketChanged, this, &MainView::syncSheets);
@@ -238,12 +241,16 @@ void MainView::syncSheets()
             closing->deleteLater();
         }
     };
-    follow(newTicket_, router.showNewTicket() && shownOnce_, [this] {
+    follow(newTicket_, router.showNewTicket() && shownOnce_ && stores_, [this]() -> QDialog * {
+        if (const auto &make = context_.screens().newTicket)
+            return make(context_, *stores_, this);
         return makeSheet("newTicketSheet", appText("MainView", "New ticket"),
             appText("MainView", "Writing a new ticket from here comes soon."),
             appText("MainView", "Close"), false);
     });
-    follow(welcome_, router.showWelcome() && shownOnce_, [this] {
+    follow(welcome_, router.showWelcome() && shownOnce_, [this]() -> QDialog * {
+        if (const auto &make = context_.screens().welcome)
+            return make(context_, this);
         return makeSheet("welcomeSheet", appText("MainView", "Welcome to Tolvane"),
             appText("MainView",
                 "Your inbox, the replies your AI drafts and your help articles live here."),

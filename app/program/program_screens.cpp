@@ -1,0 +1,110 @@
+#include "app/program/program_screens.h"
+
+#include "app/approvals/approvals_stage.h"
+#include "app/approvals/approvals_view.h"
+#include "app/approvals/new_ticket_sheet.h"
+#include "app/approvals/welcome_sheet.h"
+#include "app/chrome/menus.h"
+#include "app/chrome/review_prompt.h"
+#include "app/chrome/split_layout.h"
+#include "app/chrome/update_banner.h"
+#include "app/design/text_size.h"
+#include "app/root/app_context.h"
+#include "app/shell/stores.h"
+#include "app/thread/draft_card.h"
+#include "app/thread/thread_draft.h"
+#include "core/services/wins.h"
+#include "core/session/session.h"
+#include "core/storage/defaults.h"
+
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+// The approval stage's card and sheets are the conversation's own.
+StageParts stageParts()
+{
+    StageParts parts;
+    parts.card = [](const DraftCardSpec &spec, QWidget *parent) -> QWidget * {
+        const DraftCard::Style style = spec.style == DraftCardStyle::stage
+            ? DraftCard::Style::stage
+            : DraftCard::Style::inline_;
+        return new DraftCard(spec.source, spec.timeText, spec.text, style, spec.bindsShortcuts,
+            spec.onApprove, spec.onEdit, spec.onReject, parent);
+    };
+    parts.rejectSheet
+        = [](const PendingDraft &draft, std::function<void(std::optional<QString>)> onReject,
+              QWidget *parent) -> QDialog * {
+        return new RejectSheet(draft, std::move(onReject), parent);
+    };
+    parts.editSheet = [](const PendingDraft &draft, std::function<void(QString)> onSave,
+                          QWidget *parent) -> QDialog * {
+        return new EditDraftSheet(draft, std::move(onSave), parent);
+    };
+    return parts;
+}
+
+SectionScreens sectionScreens(AppContext &context, Stores &stores)
+{
+    SectionScreens screens;
+    screens.list = [&context, &stores](Section section) -> QWidget * {
+        switch (section) {
+        case Section::approvals:
+            return new ApprovalsView(stores.approvals(), context.router());
+        default:
+            return nullptr;
+        }
+    };
+    screens.detail = [&context, &stores](Section section) -> QWidget * {
+        switch (section) {
+        case Section::approvals:
+            return new ApprovalsStage(stores.approvals(), context.session().client(),
+                context.router(), stageParts(), TolvaneDefaults::standard());
+        default:
+            return nullptr;
+        }
+    };
+    return screens;
+}
+
+QWidget *mainContent(AppContext &context, Stores &stores)
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("mainContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new UpdateBannerHost(context.updates(), {}, content));
+    column->addWidget(
+        new SplitLayout(context.session(), context.router(), stores,
+            sectionScreens(context, stores), context.suite(), TextSize::defaults(), content),
+        1);
+    new AskForReviewAfterWins(Wins::shared(), content);
+    return content;
+}
+
+} // namespace
+
+MainScreens programScreens()
+{
+    MainScreens screens;
+    screens.content = mainContent;
+    screens.newTicket = [](AppContext &context, Stores &stores, QWidget *parent) -> QDialog * {
+        return new NewTicketSheet(
+            context.session().client(), stores.inbox(), context.router(), parent);
+    };
+    screens.welcome = [](AppContext &context, QWidget *parent) -> QDialog * {
+        return new WelcomeSheet(context.router(), context.suite(), parent);
+    };
+    return screens;
+}
+
+void installProgramMenus(QMainWindow &window, AppContext &context)
+{
+    installMenus(&window, &context.router());
+}
+
+} // namespace tolvane

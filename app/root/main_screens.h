@@ -1,0 +1,27 @@
+#pragma once
+
+// How the screens of a signed-in workspace are made. The program fills this in from the screen
+// families; the frame itself knows none of them, and a main view without a factory keeps its
+// placeholder (the frame's own tests run that way).
+
+#include <QtCore/QPointer>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace tolvane {
+
+class AppContext;
+class Stores;
+
+struct MainScreens {
+    // The main view's body for one workspace's stores.
+    std::function<QWidget *(AppContext &, Stores &)> content;
+    // The sheets the router asks for. Each sets its router flag back to false when it closes.
+    std::function<QDialog *(AppContext &, Stores &, QWidget *parent)> newTicket;
+    std::function<QDialog *(AppContext &, QWidget *parent)> welcome;
+};
+
+} // namespace tolvane
