@@ -42,6 +42,8 @@ AppContext::AppContext(AppSetup setup, QObject *parent) : QObject(parent), deleg
     suite_ = TolvaneDefaults::suite();
     session_ = std::make_unique<Session>(
         baseURL_, version, std::move(tokens), std::move(cache), suite_, setup.network);
+    if (!setup.signInWeb)
+        setup.signInWeb = TolvaneDefaults::localSignInWeb();
     signInFlow_ = setup.signInWeb ? std::make_unique<SignInFlow>(*session_, *setup.signInWeb)
                                   : std::make_unique<SignInFlow>(*session_);
 }

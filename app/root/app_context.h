@@ -43,7 +43,8 @@ struct AppSetup {
     std::optional<QUrl> baseURL;
     // Empty: the update manifest on the service's web host.
     std::optional<QUrl> manifestURL;
-    // Empty: the build's own sign-in host.
+    // Empty: a local development service from `TolvaneDefaults::localSignInWeb()`, else the
+    // build's own sign-in host.
     std::optional<QUrl> signInWeb;
 };
 

@@ -265,6 +265,18 @@ QUrl baseURL()
     return defaultBaseURL();
 }
 
+std::optional<QUrl> localSignInWeb()
+{
+    if (!qEnvironmentVariableIsSet("TOLVANE_SIGNIN_WEB"))
+        return std::nullopt;
+    const QUrl url(qEnvironmentVariable("TOLVANE_SIGNIN_WEB"), QUrl::StrictMode);
+    if (url.isValid() && url.scheme() == QLatin1String("http")
+        && isAcceptableBaseURL(url.toString()))
+        return url;
+    qCWarning(sessionLog, "TOLVANE_SIGNIN_WEB skipped: not http on a loopback host");
+    return std::nullopt;
+}
+
 qint64 migrateSuite(const QString &from, Defaults to, std::optional<Defaults> old)
 {
     if (!old)

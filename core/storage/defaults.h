@@ -78,6 +78,11 @@ Defaults standard();
 // taken only when it is an https address, or http on a loopback host; others are skipped with a
 // log line that names the source and never the value.
 QUrl baseURL();
+
+// `TOLVANE_SIGNIN_WEB` when it is http on a loopback host (a local development service serving
+// the sign-in page), else nothing: the browser sign-in's origin is otherwise the build's own and
+// no setting moves it to another host.
+std::optional<QUrl> localSignInWeb();
 // The rule above for one candidate text.
 bool isAcceptableBaseURL(const QString &text);
 

@@ -174,6 +174,34 @@ TEST(TolvaneDefaults, BaseURLTakesTheFirstAcceptableSource)
     }
 }
 
+TEST(TolvaneDefaults, ALocalSignInPageIsTakenOnlyOverHttpOnThisMachine)
+{
+    struct Case {
+        const char *name;
+        std::optional<QByteArray> environment;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"nothing set", std::nullopt, std::nullopt},
+        {"http on 127.0.0.1", "http://127.0.0.1:9", QStringLiteral("http://127.0.0.1:9")},
+        {"http on localhost", "http://localhost:8080", QStringLiteral("http://localhost:8080")},
+        {"http elsewhere", "http://example.com", std::nullopt},
+        // The real sign-in page never moves to another host, https or not.
+        {"https elsewhere", "https://sign-in.example", std::nullopt},
+        {"https on this machine", "https://127.0.0.1:9", std::nullopt},
+        {"not an address", "tolvane", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv env("TOLVANE_SIGNIN_WEB", c.environment);
+        const std::optional<QUrl> web = TolvaneDefaults::localSignInWeb();
+        EXPECT_EQ(web.has_value(), c.expected.has_value());
+        if (web && c.expected) {
+            EXPECT_EQ(*web, QUrl(*c.expected));
+        }
+    }
+}
+
 TEST(TolvaneDefaults, ApiBaseStoredAsAnotherTypeIsIgnored)
 {
     TempHome home;

@@ -163,6 +163,8 @@ struct DevService::Impl {
                 return failure(400, "invalid_code", "That sign-in has expired.");
             return deviceSession();
         }
+        if (is("GET", {"apps"}))
+            return signInPage(request);
         if (is("GET", {"api", "arena", "answers"}))
             return bare(QJsonArray());
 
@@ -194,6 +196,29 @@ struct DevService::Impl {
         if (path.size() < 4 || path.mid(0, 3) != QStringList{"api", "v1", "app"})
             return notFound();
         return app(data, request, path.mid(3));
+    }
+
+    // The browser sign-in page: it carries the marker the application's probe looks for, and
+    // its one link plays the part of a finished sign-in by calling the application back with the
+    // state it was given and the fixed code.
+    Reply signInPage(const Request &request) const
+    {
+        const QString state = QUrlQuery(QString::fromLatin1(request.query))
+                                  .queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+        QUrl callback(QStringLiteral("tolvane://auth"));
+        QUrlQuery callbackQuery;
+        callbackQuery.addQueryItem(
+            QStringLiteral("state"), QString::fromLatin1(QUrl::toPercentEncoding(state)));
+        callbackQuery.addQueryItem(QStringLiteral("code"), options.signInCode);
+        callback.setQuery(callbackQuery);
+        const QByteArray page = "<!doctype html><html><head><meta charset=\"utf-8\">"
+                                "<meta name=\"tolvane-app-signin\" content=\"true\">"
+                                "<title>Sign in to Tolvane</title></head><body>"
+                                "<p>Development sign-in for "
+            + world.me.agent.email.toHtmlEscaped().toUtf8() + "</p><p><a href=\""
+            + callback.toString(QUrl::FullyEncoded).toHtmlEscaped().toUtf8()
+            + "\">Continue to Tolvane</a></p></body></html>";
+        return Reply{200, page, {{"content-type", "text/html; charset=utf-8"}}};
     }
 
     Reply deviceSession() const

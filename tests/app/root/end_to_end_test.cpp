@@ -102,6 +102,8 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(
             QStringLiteral("TOLVANE_API_BASE"), QStringLiteral("http://127.0.0.1:%1").arg(port));
+        env.insert(
+            QStringLiteral("TOLVANE_SIGNIN_WEB"), QStringLiteral("http://127.0.0.1:%1").arg(port));
         env.remove(QStringLiteral("TOLVANE_DEV_TOKEN"));
         return env;
     }
@@ -148,7 +150,14 @@ TEST_F(EndToEndTest, SignedInItRefreshesWritesTheSnapshotAndTakesLinksFromLaterS
                 dir.filePath(QStringLiteral("runtime-a/app.tolvane.desktop.socket")));
         },
         settleMs));
-    test::waitUntil([] { return false; }, 3000);
+    // The sign-in screen asks whether the sign-in page is usable, carrying no credential.
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            return requestLog().contains(QLatin1String("GET /apps workspace=- bearer=no -> 200"));
+        },
+        settleMs))
+        << requestLog().toStdString();
+    test::waitUntil([] { return false; }, 2000);
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_FALSE(requestLog().contains(QLatin1String("bearer=yes"))) << requestLog().toStdString();
     EXPECT_FALSE(snapshot().has_value());

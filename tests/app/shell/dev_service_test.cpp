@@ -9,6 +9,7 @@
 #include "core/services/widget_snapshot.h"
 #include "core/session/context_box.h"
 #include "core/session/session.h"
+#include "core/session/signin_links.h"
 #include "core/session/token_store.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/grow_store.h"
@@ -197,6 +198,33 @@ TEST_F(DevServiceTest, OtherCredentialsAndWorkspacesAreRefused)
     ASSERT_TRUE(foreign.error.has_value());
     EXPECT_TRUE(foreign.error->is<APIError::Forbidden>());
     EXPECT_EQ(log.constLast(), "GET /api/v1/app/roadmap workspace=3 bearer=yes -> 403");
+}
+
+TEST_F(DevServiceTest, ServesTheSignInPageWithItsMarkerAndAnEscapedCallback)
+{
+    const auto fetch = [&](const QString &query) {
+        QNetworkRequest request(service.baseURL().resolved(QUrl(QStringLiteral("/apps"))));
+        QUrl url = request.url();
+        url.setQuery(query);
+        request.setUrl(url);
+        QNetworkReply *reply = network.get(request);
+        test::await(qCoro(reply).waitForFinished());
+        const QString body = QString::fromUtf8(reply->readAll());
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
+        return std::pair(status, body);
+    };
+    const auto [status, probe] = fetch(QStringLiteral("state=probe"));
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(SignInRoute::isUsable(status, probe, std::nullopt, std::nullopt));
+    EXPECT_TRUE(probe.contains(QLatin1String("tolvane://auth?state=probe&amp;code=123456")))
+        << probe.toStdString();
+    // A state that tries to leave the link's attribute stays inside it, encoded.
+    const auto [hostileStatus, hostile]
+        = fetch(QStringLiteral("state=%22%3E%3Cscript%3Ex%3C/script%3E"));
+    EXPECT_EQ(hostileStatus, 200);
+    EXPECT_FALSE(hostile.contains(QLatin1String("<script>"))) << hostile.toStdString();
+    EXPECT_EQ(log.constLast(), "GET /apps workspace=- bearer=no -> 200");
 }
 
 // The program itself: it prints its port, takes its credential from the environment and logs
