@@ -16,6 +16,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -132,8 +133,10 @@ QString TicketThreadView::title() const
 void TicketThreadView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // Each time the conversation comes on screen it starts from a fresh store.
-    start();
+    // Each time the conversation comes on screen it starts from a fresh store; a window coming
+    // back from the taskbar is not the conversation coming on screen.
+    if (!event->spontaneous())
+        start();
 }
 
 void TicketThreadView::setTicketId(qint64 ticketId)

@@ -8,6 +8,8 @@
 // closes the conversation when the ticket left the inbox's filter), and a newer copy of the
 // ticket in the inbox reloads the conversation. The callbacks hold the inbox and the router
 // weakly: after a workspace switch or a closed conversation, a late callback touches nothing.
+// A host that closes the conversation when the router's ticket goes replaces the view with
+// deleteLater(): the clearing comes from inside the store's own work.
 
 #include "client/conversation/tickets.h"
 

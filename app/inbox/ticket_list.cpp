@@ -22,7 +22,7 @@ constexpr int listDotGap = 10;
 constexpr int listLineGap = 3;
 constexpr int listHitLineGap = 2;
 constexpr qreal listClosedOpacity = 0.55;
-constexpr QLatin1String listMiddleDot("·");
+const QString listMiddleDot = QStringLiteral("·");
 
 } // namespace
 

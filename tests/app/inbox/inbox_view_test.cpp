@@ -243,6 +243,7 @@ TEST_F(InboxViewTest, NewTicketAndTheWidgetTip)
     EXPECT_TRUE(router.showNewTicket());
 
     ASSERT_TRUE(view->widgetTip()->isVisible());
+    test::saveScreenshots(*view, "inbox-widget-tip");
     QTest::mouseClick(button(*view, "widgetTipDismiss"), Qt::LeftButton);
     EXPECT_FALSE(wins.showWidgetTip());
     ASSERT_TRUE(waitUntil([&] { return view->widgetTip()->isHidden(); }, 2000));
