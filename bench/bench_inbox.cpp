@@ -2,7 +2,6 @@
 // time to paint one frame while scrolling, and the memory the loaded list adds, each beside a
 // baseline measured in the same run (decoding the same tickets alone; an empty list view).
 
-#include "app/design/text_size.h"
 #include "app/inbox/ticket_list.h"
 #include "client/api_client.h"
 #include "client/json/record.h"
