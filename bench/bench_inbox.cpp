@@ -8,7 +8,6 @@
 #include "core/session/context_box.h"
 #include "core/stores/inbox_store.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -18,6 +17,8 @@
 #include <QtWidgets/QScrollBar>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <memory>
 
@@ -51,14 +52,12 @@ QList<Ticket> benchList()
     return out;
 }
 
-// The process's resident set in bytes, from /proc.
-qint64 residentBytes()
+// Bytes the process holds on its heap now. The resident set would not show it: memory freed by
+// the benchmarks before is reused without growing it.
+qint64 heapBytes()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * 4096 : 0;
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
 }
 
 struct BenchWorld {
@@ -168,27 +167,27 @@ void BM_EmptyScrollFrameBaseline(benchmark::State &state)
 }
 BENCHMARK(BM_EmptyScrollFrameBaseline)->Unit(benchmark::kMillisecond);
 
-// Resident memory: the loaded list against the decoded tickets alone, reported as counters.
-void BM_ResidentMemory(benchmark::State &state)
+// Memory: the loaded list against the decoded tickets alone, as counters in megabytes.
+void BM_ListMemory(benchmark::State &state)
 {
     auto &world = benchWorld();
     for (auto _ : state) {
-        const qint64 before = residentBytes();
+        const qint64 before = heapBytes();
         {
-            auto decoded
+            const auto decoded
                 = world.cache.read<QList<Ticket>>(QString::fromLatin1(InboxStore::cacheKey));
-            state.counters["decoded_MB"] = double(residentBytes() - before) / (1 << 20);
+            state.counters["decoded_MB"] = double(heapBytes() - before) / (1 << 20);
             benchmark::DoNotOptimize(decoded);
         }
-        const qint64 start = residentBytes();
+        const qint64 start = heapBytes();
         InboxStore store(world.client, world.cache, Defaults::atFile(world.dir.path() + "/d.json"));
         BenchList list(&store);
         QImage frame = benchFrame();
         list.paintFrame(frame);
-        state.counters["list_MB"] = double(residentBytes() - start) / (1 << 20);
+        state.counters["list_MB"] = double(heapBytes() - start) / (1 << 20);
     }
 }
-BENCHMARK(BM_ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
