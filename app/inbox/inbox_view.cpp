@@ -235,7 +235,10 @@ InboxView::InboxView(
     skeletonColumn->addWidget(skeleton_);
     skeletonColumn->addStretch(1);
     stack_->addWidget(skeletonHolder);
+    // The states other than the list never hold the screen taller than the list would.
+    skeletonHolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     emptyHolder_ = new QWidget(stack_);
+    emptyHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     new QVBoxLayout(emptyHolder_);
     stack_->addWidget(emptyHolder_);
     column->addWidget(stack_, 1);

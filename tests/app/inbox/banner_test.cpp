@@ -47,6 +47,8 @@ TEST(ErrorBanner, ALongMessageIsCutAtTheThirdLine)
 
     ErrorBanner shortOne(QStringLiteral("Short & <i>plain</i>"), QStringLiteral("Retry"), [] {});
     shortOne.resize(360, shortOne.heightForWidth(360));
+    shortOne.show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(shortOne.shownLines(), QStringList{"Short & <i>plain</i>"});
     test::saveScreenshots(banner, "error-banner");
 }

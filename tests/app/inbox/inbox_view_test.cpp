@@ -95,8 +95,11 @@ TEST_F(InboxViewTest, ScrollingToTheLastRowAsksForTheNextPage)
         world.tickets.append(makeTicket(id, QStringLiteral("Ticket %1").arg(id)));
     loadInbox();
     ASSERT_EQ(inbox().tickets().size(), 5);
-    auto view = makeView({360, 420});
-    QCoreApplication::processEvents();
+    auto view = makeView({360, 400});
+    QTest::qWait(20);
+    QListView *list = view->listView();
+    ASSERT_FALSE(
+        list->visualRect(view->listModel()->index(4, 0)).intersects(list->viewport()->rect()));
     EXPECT_EQ(requestsTo("/api/v1/app/tickets", "page=2"), 0) << "the last row is not in view yet";
 
     QScrollBar *bar = view->listView()->verticalScrollBar();
@@ -212,6 +215,8 @@ TEST_F(InboxViewTest, EmptyAndLoadingStates)
     view->refresh();
     ASSERT_TRUE(inbox().isLoading());
     EXPECT_EQ(view->pane(), InboxView::Pane::skeleton);
+    ASSERT_NE(view->findChild<SkeletonList *>(), nullptr);
+    EXPECT_EQ(view->findChild<SkeletonList *>()->rows(), 6);
     EXPECT_EQ(view->subtitle(), "");
     test::saveScreenshots(*view, "inbox-loading");
 
