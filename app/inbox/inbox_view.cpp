@@ -131,8 +131,11 @@ WidgetTipCard::WidgetTipCard(QWidget *parent) : QWidget(parent)
     row->addWidget(new TipIcon(this), 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(TLSpace::s5);
-    column->addWidget(new TLLabel(inboxText("Keep your inbox on your desktop"),
-        TLFont::font(14, QFont::DemiBold), TL::textPrimary, this));
+    // Both texts wrap, so the card fits the list's column at every text size.
+    auto *title = new TLLabel(inboxText("Keep your inbox on your desktop"),
+        TLFont::font(14, QFont::DemiBold), TL::textPrimary, this);
+    title->setWordWrap(true);
+    column->addWidget(title);
     auto *how = new TLLabel(inboxText("Start Tolvane Widget from your applications menu, or run "
                                       "tolvane-widget, and it stays on your desktop."),
         TLFont::font(12.5), TL::textSecondary, this);

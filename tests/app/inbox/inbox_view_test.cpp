@@ -1,3 +1,4 @@
+#include "app/design/metrics.h"
 #include "app/design/pane_states.h"
 #include "app/design/segmented.h"
 #include "app/inbox/error_banner.h"
@@ -31,7 +32,7 @@ protected:
             makeTicket(4, "Gift card", "closed", "low"), makeTicket(5, "Prize!!!", "spam")};
     }
 
-    std::unique_ptr<InboxView> makeView(QSize size = {360, 560})
+    std::unique_ptr<InboxView> makeView(QSize size = {340, 560})
     {
         auto view = std::make_unique<InboxView>(*stores, router, *session, &wins);
         view->resize(size);
@@ -248,6 +249,8 @@ TEST_F(InboxViewTest, NewTicketAndTheWidgetTip)
     EXPECT_TRUE(router.showNewTicket());
 
     ASSERT_TRUE(view->widgetTip()->isVisible());
+    // The list's column is 340 points wide; the screen fits it, tip included.
+    EXPECT_LE(view->minimumSizeHint().width(), TLLayout::listWidth);
     test::saveScreenshots(*view, "inbox-widget-tip");
     QTest::mouseClick(button(*view, "widgetTipDismiss"), Qt::LeftButton);
     EXPECT_FALSE(wins.showWidgetTip());
