@@ -79,8 +79,13 @@ void PriorityDot::setPriority(TicketPriority priority)
 
 PriorityDot::Shape PriorityDot::shape() const
 {
+    return shapeFor(priority_);
+}
+
+PriorityDot::Shape PriorityDot::shapeFor(TicketPriority priority)
+{
     const bool shapes = noColour();
-    switch (priority_.value()) {
+    switch (priority.value()) {
     case TicketPriority::Case::urgent:
         return shapes ? Shape::urgentSymbol : Shape::haloedDot;
     case TicketPriority::Case::high:
@@ -93,50 +98,63 @@ PriorityDot::Shape PriorityDot::shape() const
     return Shape::blank;
 }
 
+int PriorityDot::sideFor(qreal size)
+{
+    return qCeil(size + marksHaloGrowth);
+}
+
 QSize PriorityDot::sizeHint() const
 {
-    const int side = qCeil(size_ + marksHaloGrowth);
+    const int side = sideFor(size_);
     return QSize(side, side);
 }
 
 void PriorityDot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    paint(painter, QRectF(rect()), priority_, size_, this);
+}
+
+void PriorityDot::paint(QPainter &painter, const QRectF &bounds, TicketPriority priority, qreal dot,
+    const QWidget *widget)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre = QRectF(rect()).center();
+    const QPointF centre = bounds.center();
     const auto square = [&](qreal side) {
         return QRectF(centre - QPointF(side / 2, side / 2), QSizeF(side, side));
     };
     painter.setPen(Qt::NoPen);
-    switch (shape()) {
+    switch (shapeFor(priority)) {
     case Shape::blank:
         break;
     case Shape::ring: {
         const qreal inset = marksRingWidth / 2;
-        painter.setPen(QPen(TL::priorityNormal.resolve(this), marksRingWidth));
+        painter.setPen(QPen(TL::priorityNormal.resolve(widget), marksRingWidth));
         painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(square(size_).adjusted(inset, inset, -inset, -inset));
+        painter.drawEllipse(square(dot).adjusted(inset, inset, -inset, -inset));
         break;
     }
     case Shape::dot:
-        painter.setBrush(TL::priorityHigh.resolve(this));
-        painter.drawEllipse(square(size_));
+        painter.setBrush(TL::priorityHigh.resolve(widget));
+        painter.drawEllipse(square(dot));
         break;
     case Shape::haloedDot:
-        painter.setBrush(TL::urgent.resolve(this, marksHaloOpacity));
-        painter.drawEllipse(square(size_ + marksHaloGrowth));
-        painter.setBrush(TL::urgent.resolve(this));
-        painter.drawEllipse(square(size_));
+        painter.setBrush(TL::urgent.resolve(widget, marksHaloOpacity));
+        painter.drawEllipse(square(dot + marksHaloGrowth));
+        painter.setBrush(TL::urgent.resolve(widget));
+        painter.drawEllipse(square(dot));
         break;
     case Shape::urgentSymbol:
-        TLIcon::paint(painter, square(size_ + marksSymbolGrowth),
-            "exclamationmark.circle"_sym.filled(), TL::urgent.resolve(this));
+        TLIcon::paint(painter, square(dot + marksSymbolGrowth),
+            "exclamationmark.circle"_sym.filled(), TL::urgent.resolve(widget));
         break;
     case Shape::highSymbol:
-        TLIcon::paint(painter, square(size_ + marksSymbolGrowth), "arrow.up.circle"_sym.filled(),
-            TL::priorityHigh.resolve(this));
+        TLIcon::paint(painter, square(dot + marksSymbolGrowth), "arrow.up.circle"_sym.filled(),
+            TL::priorityHigh.resolve(widget));
         break;
     }
+    painter.restore();
 }
 
 namespace {
@@ -158,6 +176,18 @@ SourceTag::SourceTag(const QString &source, QWidget *parent) : QWidget(parent), 
     setAccessibleName(source_);
 }
 
+QFont SourceTag::tagFont()
+{
+    return sourceTagFont();
+}
+
+QSize SourceTag::sizeFor(const QString &source)
+{
+    const QFont font = sourceTagFont();
+    const QFontMetrics metrics(font);
+    return QSize(tlTextWidth(font, source), metrics.height()).grownBy(sourceTagPadding);
+}
+
 QSize SourceTag::sizeHint() const
 {
     const QFontMetrics metrics(font());
@@ -167,12 +197,20 @@ QSize SourceTag::sizeHint() const
 void SourceTag::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor none(Qt::transparent);
-    tlOutlined(painter, QRectF(rect()), sourceTagRadius, TL::fillSubtle.resolve(this), none);
     painter.setFont(font());
-    painter.setPen(TL::textSecondary.resolve(this));
+    paint(painter, rect(), source_, this);
+}
+
+void SourceTag::paint(
+    QPainter &painter, const QRect &rect, const QString &source, const QWidget *widget)
+{
+    painter.save();
+    const QColor none(Qt::transparent);
+    tlOutlined(painter, QRectF(rect), sourceTagRadius, TL::fillSubtle.resolve(widget), none);
+    painter.setPen(TL::textSecondary.resolve(widget));
     painter.drawText(
-        rect().marginsRemoved(sourceTagPadding), Qt::AlignCenter | Qt::TextSingleLine, source_);
+        rect.marginsRemoved(sourceTagPadding), Qt::AlignCenter | Qt::TextSingleLine, source);
+    painter.restore();
 }
 
 namespace {

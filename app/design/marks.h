@@ -10,6 +10,8 @@
 #include <array>
 #include <optional>
 
+class QPainter;
+
 namespace tolvane {
 
 class TicketPriority {
@@ -52,6 +54,12 @@ public:
     enum class Shape { blank, ring, dot, haloedDot, urgentSymbol, highSymbol };
     // What the priority and the no-colour setting call for now.
     Shape shape() const;
+    static Shape shapeFor(TicketPriority priority);
+    // The side of the square the mark of a `size`-point dot takes.
+    static int sideFor(qreal size);
+    // Draws the mark centred in `square` in `widget`'s scheme: for lists that paint their rows.
+    static void paint(QPainter &painter, const QRectF &square, TicketPriority priority, qreal size,
+        const QWidget *widget);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -70,6 +78,12 @@ class SourceTag : public QWidget {
 public:
     explicit SourceTag(const QString &source, QWidget *parent = nullptr);
     QString source() const { return source_; }
+    // The tag's font, its size, and the tag drawn in `rect` in `widget`'s scheme with the
+    // painter's font (set it to tagFont()): for lists that paint their rows.
+    static QFont tagFont();
+    static QSize sizeFor(const QString &source);
+    static void paint(
+        QPainter &painter, const QRect &rect, const QString &source, const QWidget *widget);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

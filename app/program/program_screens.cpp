@@ -9,6 +9,9 @@
 #include "app/chrome/split_layout.h"
 #include "app/chrome/update_banner.h"
 #include "app/design/text_size.h"
+#include "app/inbox/inbox_view.h"
+#include "app/inbox/thread_view.h"
+#include "app/program/thread_pieces.h"
 #include "app/root/app_context.h"
 #include "app/shell/stores.h"
 #include "app/thread/draft_card.h"
@@ -52,6 +55,8 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
     SectionScreens screens;
     screens.list = [&context, &stores](Section section) -> QWidget * {
         switch (section) {
+        case Section::inbox:
+            return new InboxView(stores, context.router(), context.session());
         case Section::approvals:
             return new ApprovalsView(stores.approvals(), context.router());
         default:
@@ -66,6 +71,11 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
         default:
             return nullptr;
         }
+    };
+    screens.thread = [&context, &stores](qint64 ticketId) -> QWidget * {
+        auto *view = new TicketThreadView(ticketId, stores, context.router(), context.session());
+        fitThreadPieces(*view, &stores.approvals());
+        return view;
     };
     return screens;
 }

@@ -165,8 +165,12 @@ TicketRecord makeTicket(const TicketSeed &seed, qint64 id, const QDateTime &now,
     QString last = *ticket.createdAt;
     if (seed.reply) {
         last = at(14);
-        record.timeline.append(TimelineEntry{nextId++, QStringLiteral("agent_reply"),
-            QString::fromUtf8(seed.reply), authorOf(answering), std::nullopt, last});
+        // Chat channels answer through their own bridge.
+        const QString replyType = qstrcmp(seed.source, "slack") == 0 ? QStringLiteral("slack_reply")
+            : qstrcmp(seed.source, "discord") == 0 ? QStringLiteral("discord_reply")
+                                                   : QStringLiteral("agent_reply");
+        record.timeline.append(TimelineEntry{nextId++, replyType, QString::fromUtf8(seed.reply),
+            authorOf(answering), std::nullopt, last});
     }
     if (seed.note) {
         const QString noted = at(6);

@@ -239,6 +239,9 @@ struct DevService::Impl {
             return tickets(data, request, rest.mid(1), query);
         if (area == QLatin1String("approvals"))
             return approvals(data, request, rest.mid(1));
+        if (area == QLatin1String("replies") && rest.size() == 3
+            && rest.at(2) == QLatin1String("retract") && method == QLatin1String("POST"))
+            return retract(data, rest.at(1));
         if (rest.size() == 1 && get) {
             if (area == QLatin1String("team"))
                 return enveloped(json::encode(data.team));
@@ -327,6 +330,24 @@ struct DevService::Impl {
             record->ticket.spam = false;
             data.touch(*record, now);
             return ok();
+        }
+        return notFound();
+    }
+
+    // Takes a sent reply out of its conversation; anything else is not a reply to take back.
+    Reply retract(WorkspaceData &data, const QString &idText)
+    {
+        const std::optional<qint64> id = wholeNumber(idText);
+        for (TicketRecord &record : data.tickets) {
+            for (qsizetype i = 0; id && i < record.timeline.size(); ++i) {
+                if (record.timeline.at(i).id != *id)
+                    continue;
+                if (!record.timeline.at(i).isReply())
+                    return failure(409, "conflict", "Only sent replies can be retracted.");
+                record.timeline.removeAt(i);
+                data.touch(record, isoTime(QDateTime::currentDateTimeUtc()));
+                return ok();
+            }
         }
         return notFound();
     }

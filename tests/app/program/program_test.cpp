@@ -4,8 +4,13 @@
 #include "app/approvals/approvals_view.h"
 #include "app/approvals/new_ticket_sheet.h"
 #include "app/chrome/split_layout.h"
+#include "app/inbox/inbox_view.h"
+#include "app/inbox/thread_view.h"
+#include "app/program/thread_pieces.h"
 #include "app/root/main_view.h"
 #include "app/root/windows.h"
+#include "app/thread/composer.h"
+#include "app/thread/thread_toolbar.h"
 #include "tests/app/root/root_fixture.h"
 #include "tests/support/await.h"
 #include "tests/support/screenshot.h"
@@ -55,6 +60,29 @@ TEST_F(ProgramTest, TheMainViewHoldsTheSplitLayoutAndEachSectionItsScreens)
         5000));
     // The list asked for the queue when it came on screen.
     EXPECT_TRUE(QTest::qWaitFor([&] { return count("GET", test::rootPendingPath) > 0; }, 5000));
+}
+
+TEST_F(ProgramTest, TheInboxListsTicketsAndAConversationGetsItsPieces)
+{
+    MainView *view = signedInMainView();
+    ASSERT_NE(view, nullptr);
+    SplitLayout *split = layout(view);
+    ASSERT_NE(split, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qobject_cast<InboxView *>(split->listScreen()) != nullptr; }, 5000));
+
+    router().setTicketId(1);
+    TicketThreadView *thread = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            thread = qobject_cast<TicketThreadView *>(split->detailScreen());
+            return thread && thread->store();
+        },
+        5000));
+    // The toolbar, the drafts and the composer sit in the conversation's places.
+    EXPECT_NE(thread->findChild<ThreadToolbar *>(), nullptr);
+    EXPECT_NE(thread->findChild<Composer *>(), nullptr);
+    EXPECT_NE(thread->findChild<ThreadDraftList *>(), nullptr);
 }
 
 TEST_F(ProgramTest, TheRouterOpensTheRealSheets)

@@ -16,6 +16,7 @@
 #include "core/stores/inbox_store.h"
 #include "core/stores/knowledge_store.h"
 #include "core/stores/review.h"
+#include "core/stores/thread_store.h"
 #include "tests/app/shell/shell_fixture.h"
 
 #include <QtCore/QProcess>
@@ -107,6 +108,22 @@ TEST_F(DevServiceTest, ASignedInSessionWorksItsWorkspaces)
     EXPECT_TRUE(kinds.contains("agent_reply"));
     EXPECT_TRUE(kinds.contains("internal_note"));
     EXPECT_EQ(thread.value->pendingDrafts.size(), 1);
+
+    // A sent reply can be taken back; the customer's own message cannot.
+    ThreadStore conversation(first, session.client());
+    test::await(conversation.load());
+    ASSERT_TRUE(conversation.thread().has_value());
+    const QList<TimelineEntry> timeline = conversation.thread()->timeline;
+    const auto entryOf = [&](const char *type) {
+        return std::find_if(timeline.cbegin(), timeline.cend(), [&](const TimelineEntry &entry) {
+            return entry.type == QLatin1String(type);
+        })->id;
+    };
+    test::await(conversation.retract(entryOf("customer_message")));
+    EXPECT_EQ(conversation.error(), "Only sent replies can be retracted.");
+    test::await(conversation.retract(entryOf("agent_reply")));
+    EXPECT_EQ(conversation.error(), std::nullopt);
+    EXPECT_EQ(conversation.thread()->timeline.size(), timeline.size() - 1);
     const auto counts = test::await(session.client().ticketCounts({first, 999}));
     ASSERT_TRUE(counts.ok());
     EXPECT_EQ(counts.value->keys(), QStringList{QString::number(first)});

@@ -1,0 +1,158 @@
+#include "app/inbox/error_banner.h"
+
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/metrics.h"
+#include "app/design/symbol_view.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
+#include <QtWidgets/QHBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+constexpr int bannerPadding = 10;
+constexpr qreal bannerRadius = TLRadius::r10;
+constexpr int bannerOuter = TLSpace::s12;
+
+} // namespace
+
+ClampedText::ClampedText(const QString &text, const QFont &font, int maxLines, QWidget *parent)
+    : QWidget(parent), text_(text), maxLines_(maxLines)
+{
+    setFont(font);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(text_);
+}
+
+void ClampedText::setText(const QString &text)
+{
+    if (text_ == text)
+        return;
+    text_ = text;
+    setAccessibleName(text_);
+    updateGeometry();
+    update();
+}
+
+QStringList ClampedText::linesAt(int width) const
+{
+    QStringList lines;
+    if (width <= 0)
+        return lines;
+    const QFontMetrics metrics(font());
+    QString shown = text_;
+    shown.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(shown, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines_ - 1) {
+            // The last line allowed takes the rest of the text, cut to fit.
+            const QString rest = shown.mid(line.textStart()).replace(QChar::LineSeparator, u' ');
+            lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            break;
+        }
+        lines.append(
+            shown.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+int ClampedText::heightForWidth(int width) const
+{
+    const QFontMetrics metrics(font());
+    const auto lines = std::max<qsizetype>(1, linesAt(width).size());
+    return int(lines) * metrics.lineSpacing();
+}
+
+QSize ClampedText::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const int width = std::min(metrics.horizontalAdvance(text_) + 1, 420);
+    return QSize(width, heightForWidth(width));
+}
+
+QSize ClampedText::minimumSizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.averageCharWidth() * 8, metrics.lineSpacing());
+}
+
+void ClampedText::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(TL::textPrimary.resolve(this));
+    const QFontMetrics metrics(font());
+    int y = 0;
+    for (const QString &line : linesAt(width())) {
+        painter.drawText(QRect(0, y, width(), metrics.lineSpacing()),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        y += metrics.lineSpacing();
+    }
+}
+
+ErrorBanner::ErrorBanner(
+    const QString &text, const QString &actionTitle, std::function<void()> action, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("errorBanner"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(bannerOuter + bannerPadding, bannerOuter + bannerPadding,
+        bannerOuter + bannerPadding, bannerOuter + bannerPadding);
+    row->setSpacing(TLSpace::s8);
+    row->addWidget(
+        new TLSymbolView("exclamationmark.triangle"_sym, 13.5, TL::textPrimary, {}, this), 0,
+        Qt::AlignVCenter);
+    text_ = new ClampedText(text, TLFont::callout(), maxLines, this);
+    text_->setObjectName(QStringLiteral("errorText"));
+    row->addWidget(text_, 1, Qt::AlignVCenter);
+    if (action) {
+        auto *button = new TLButton(actionTitle, {}, this);
+        button->setObjectName(QStringLiteral("errorAction"));
+        connect(button, &QAbstractButton::clicked, this, [action] { action(); });
+        row->addWidget(button, 0, Qt::AlignVCenter);
+        button_ = button;
+    }
+}
+
+void ErrorBanner::setText(const QString &text)
+{
+    text_->setText(text);
+}
+
+QString ErrorBanner::text() const
+{
+    return text_->text();
+}
+
+QStringList ErrorBanner::shownLines() const
+{
+    return text_->linesAt(text_->width());
+}
+
+void ErrorBanner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box
+        = QRectF(rect()).adjusted(bannerOuter, bannerOuter, -bannerOuter, -bannerOuter);
+    tlCard(painter, box, TL::surface, bannerRadius, this);
+}
+
+} // namespace tolvane

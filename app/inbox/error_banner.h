@@ -1,0 +1,65 @@
+#pragma once
+
+// The inline failure line that screens lay over or above their content while a store reports an
+// error: a warning symbol, the message (plain text, at most three lines, the third cut with an
+// ellipsis) and, when the caller gives an action, a button that runs it. The banner keeps no
+// state and never hides itself: it goes when the caller stops showing it.
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+
+namespace tolvane {
+
+class ClampedText;
+
+class ErrorBanner : public QWidget {
+    Q_OBJECT
+public:
+    // Without `action` there is no button and `actionTitle` is not used.
+    ErrorBanner(const QString &text, const QString &actionTitle, std::function<void()> action,
+        QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const;
+    // The text as drawn, its lines after wrapping and cutting.
+    QStringList shownLines() const;
+    // Null without an action.
+    QAbstractButton *actionButton() const { return button_; }
+
+    static constexpr int maxLines = 3;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ClampedText *text_;
+    QAbstractButton *button_ = nullptr;
+};
+
+// Plain text wrapped to the width and cut after `maxLines` lines, the last with an ellipsis.
+class ClampedText : public QWidget {
+    Q_OBJECT
+public:
+    ClampedText(const QString &text, const QFont &font, int maxLines, QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    const QString &text() const { return text_; }
+    QStringList linesAt(int width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString text_;
+    int maxLines_;
+};
+
+} // namespace tolvane

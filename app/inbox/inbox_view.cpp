@@ -1,0 +1,633 @@
+#include "app/inbox/inbox_view.h"
+
+#include "app/design/appearance.h"
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/icon.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/metrics.h"
+#include "app/design/motion.h"
+#include "app/design/pane_states.h"
+#include "app/design/segmented.h"
+#include "app/design/symbol_view.h"
+#include "app/design/text_size.h"
+#include "app/design/texts.h"
+#include "app/inbox/error_banner.h"
+#include "app/inbox/ticket_list.h"
+#include "app/shell/app_router.h"
+#include "app/shell/stores.h"
+#include "core/services/format.h"
+#include "core/services/wins.h"
+#include "core/session/session.h"
+#include "core/stores/inbox_store.h"
+
+#include <QtCore/QTimer>
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QActionGroup>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+const char *const inboxViewContext = "InboxView";
+
+QString inboxText(const char *english)
+{
+    return appText(inboxViewContext, english);
+}
+
+constexpr int inboxSkeletonRows = 6;
+constexpr int tipIconSide = 36;
+constexpr qreal tipIconRadius = 9;
+constexpr qreal tipIconOpacity = 0.14;
+constexpr int tipDismissSide = 28;
+
+// The priority menu's choices: the value written into the store, nothing for any priority.
+const std::optional<QString> inboxPriorities[] = {std::nullopt, QStringLiteral("urgent"),
+    QStringLiteral("high"), QStringLiteral("normal"), QStringLiteral("low")};
+
+QString priorityLabel(const std::optional<QString> &value)
+{
+    return value ? Format::priority(value) : inboxText("Any priority");
+}
+
+QString filterSuffix(InboxStore::Filter filter)
+{
+    switch (filter) {
+    case InboxStore::Filter::Active:
+        return inboxText(" open");
+    case InboxStore::Filter::Closed:
+        return inboxText(" closed");
+    case InboxStore::Filter::Spam:
+        return inboxText(" spam");
+    }
+    return {};
+}
+
+// The filter bar, with its divider along the bottom edge.
+class InboxFilterBar : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), TL::fillSubtle.resolve(this));
+    }
+};
+
+// The tip's icon: the symbol on a faint accent tile.
+class TipIcon : public QWidget {
+public:
+    explicit TipIcon(QWidget *parent) : QWidget(parent), side_(TextSize::scaled(tipIconSide))
+    {
+        setFixedSize(side_, side_);
+        symbolSide_ = TLIcon::side(18);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(TL::accent.resolve(this, tipIconOpacity));
+        painter.drawPath(tlRoundedRect(QRectF(rect()), tipIconRadius));
+        const QRectF symbol(
+            (side_ - symbolSide_) / 2.0, (side_ - symbolSide_) / 2.0, symbolSide_, symbolSide_);
+        TLIcon::paint(painter, symbol, "square.grid.2x2"_sym, TL::accentText.resolve(this),
+            TLIcon::Weight::bold);
+    }
+
+private:
+    int side_;
+    int symbolSide_ = 18;
+};
+
+} // namespace
+
+WidgetTipCard::WidgetTipCard(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("widgetTip"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s12);
+    row->setSpacing(TLSpace::s12);
+    row->addWidget(new TipIcon(this), 0, Qt::AlignTop);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(TLSpace::s5);
+    // Both texts wrap, so the card fits the list's column at every text size.
+    auto *title = new TLLabel(inboxText("Keep your inbox on your desktop"),
+        TLFont::font(14, QFont::DemiBold), TL::textPrimary, this);
+    title->setWordWrap(true);
+    column->addWidget(title);
+    auto *how = new TLLabel(inboxText("Start Tolvane Widget from your applications menu, or run "
+                                      "tolvane-widget, and it stays on your desktop."),
+        TLFont::font(12.5), TL::textSecondary, this);
+    how->setWordWrap(true);
+    how->setObjectName(QStringLiteral("widgetTipText"));
+    column->addWidget(how);
+    row->addLayout(column, 1);
+    dismiss_ = new QToolButton(this);
+    dismiss_->setObjectName(QStringLiteral("widgetTipDismiss"));
+    dismiss_->setAccessibleName(inboxText("Dismiss"));
+    dismiss_->setToolTip(inboxText("Dismiss"));
+    dismiss_->setAutoRaise(true);
+    dismiss_->setFixedSize(tipDismissSide, tipDismissSide);
+    const int side = TLIcon::side(11);
+    dismiss_->setIconSize(QSize(side, side));
+    dismiss_->setIcon(TLIcon::icon("xmark"_sym, TL::textTertiary, dismiss_, TLIcon::Weight::bold));
+    connect(dismiss_, &QToolButton::clicked, this, &WidgetTipCard::dismissed);
+    row->addWidget(dismiss_, 0, Qt::AlignTop);
+}
+
+void WidgetTipCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    tlCard(painter, QRectF(rect()), TL::surface, TLRadius::r14, this);
+}
+
+InboxView::InboxView(
+    Stores &stores, AppRouter &router, Session &session, Wins *wins, QWidget *parent)
+    : QWidget(parent),
+      stores_(&stores),
+      store_(&stores.inbox()),
+      router_(&router),
+      session_(&session),
+      wins_(wins ? wins : &Wins::shared())
+{
+    setObjectName(QStringLiteral("inboxView"));
+    setWindowTitle(title());
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(makeHeader());
+    column->addWidget(makeFilterBar());
+
+    tipBox_ = new QWidget(this);
+    auto *tipRow = new QVBoxLayout(tipBox_);
+    tipRow->setContentsMargins(10, TLSpace::s8, 10, TLSpace::s8);
+    auto *tip = new WidgetTipCard(tipBox_);
+    tipRow->addWidget(tip);
+    connect(tip, &WidgetTipCard::dismissed, this, [this] {
+        if (wins_)
+            wins_->widgetTipDone();
+    });
+    column->addWidget(tipBox_);
+    tipAnimation_ = new QVariantAnimation(this);
+    connect(tipAnimation_, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { tipBox_->setMaximumHeight(value.toInt()); });
+    connect(tipAnimation_, &QVariantAnimation::finished, this, [this] {
+        if (tipAnimation_->endValue().toInt() == 0)
+            tipBox_->hide();
+    });
+
+    resultsHeader_ = new TLLabel(
+        inboxText("Results"), TLFont::font(13, QFont::DemiBold), TL::textSecondary, this);
+    resultsHeader_->setObjectName(QStringLiteral("resultsHeader"));
+    resultsHeader_->setContentsMargins(16, TLSpace::s8, 16, TLSpace::s4);
+    column->addWidget(resultsHeader_);
+    noMatches_ = new TLLabel(inboxText("No matches"), TLFont::body(), TL::textSecondary, this);
+    noMatches_->setObjectName(QStringLiteral("noMatches"));
+    noMatches_->setContentsMargins(16, TLSpace::s4, 16, TLSpace::s4);
+    column->addWidget(noMatches_);
+
+    stack_ = new QStackedWidget(this);
+    model_ = new TicketListModel(store_, this);
+    delegate_ = new TicketRowDelegate(
+        [this]() -> std::optional<QString> {
+            if (!session_ || !session_->me())
+                return std::nullopt;
+            return session_->me()->agent.name;
+        },
+        [this]() -> std::optional<qint64> { return router_ ? router_->ticketId() : std::nullopt; },
+        this);
+    list_ = new QListView(stack_);
+    list_->setObjectName(QStringLiteral("ticketList"));
+    list_->setModel(model_);
+    list_->setItemDelegate(delegate_);
+    list_->setUniformItemSizes(true);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->viewport()->setAutoFillBackground(false);
+    list_->setAutoFillBackground(false);
+    stack_->addWidget(list_);
+    skeleton_ = new SkeletonList(inboxSkeletonRows, stack_);
+    skeleton_->setObjectName(QStringLiteral("inboxSkeleton"));
+    auto *skeletonHolder = new QWidget(stack_);
+    auto *skeletonColumn = new QVBoxLayout(skeletonHolder);
+    skeletonColumn->setContentsMargins(TLSpace::s12, TLSpace::s8, TLSpace::s12, 0);
+    skeletonColumn->addWidget(skeleton_);
+    skeletonColumn->addStretch(1);
+    stack_->addWidget(skeletonHolder);
+    // The states other than the list never hold the screen taller than the list would.
+    skeletonHolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    emptyHolder_ = new QWidget(stack_);
+    emptyHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    new QVBoxLayout(emptyHolder_);
+    stack_->addWidget(emptyHolder_);
+    column->addWidget(stack_, 1);
+
+    connect(model_, &TicketListModel::aboutToReset, this, [this] { syncingSelection_ = true; });
+    connect(model_, &TicketListModel::wasReset, this, [this] {
+        syncingSelection_ = false;
+        syncSelection();
+        lastRowInView_.reset();
+        QTimer::singleShot(0, this, [this] { checkPaging(); });
+    });
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this] { selectionMade(); });
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkPaging(); });
+    connect(list_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { checkPaging(); });
+
+    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refreshKey, &QShortcut::activated, this, &InboxView::refresh);
+
+    if (store_) {
+        for (auto signal : {&InboxStore::ticketsChanged, &InboxStore::isLoadingChanged,
+                 &InboxStore::totalDocsChanged})
+            connect(store_, signal, this, &InboxView::updateState);
+        connect(store_, &InboxStore::filterChanged, this, [this] {
+            segments_->setCurrentValue(InboxStore::rawValue(store_->filter()));
+            rebuildEmptyState();
+            updateState();
+        });
+        connect(store_, &InboxStore::priorityChanged, this, &InboxView::syncPriorityMenu);
+        connect(store_, &InboxStore::errorChanged, this, &InboxView::updateBanner);
+    }
+    if (router_)
+        connect(router_, &AppRouter::ticketIdChanged, this, [this] {
+            syncSelection();
+            list_->viewport()->update();
+        });
+    if (session_)
+        connect(session_, &Session::meChanged, list_->viewport(),
+            [this] { list_->viewport()->update(); });
+    if (wins_)
+        connect(wins_, &Wins::countChanged, this, &InboxView::updateState);
+
+    rebuildEmptyState();
+    syncPriorityMenu();
+    setTipShown(wins_ && wins_->showWidgetTip());
+    updateState();
+    updateBanner();
+    syncSelection();
+}
+
+InboxView::~InboxView() = default;
+
+QWidget *InboxView::makeHeader()
+{
+    auto *header = new QWidget(this);
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s8);
+    column->setSpacing(TLSpace::s8);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(TLSpace::s8);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addWidget(new TLLabel(title(), TLFont::headline(), TL::textPrimary, header));
+    subtitleLabel_ = new TLLabel(QString(), TLFont::font(12), TL::textSecondary, header);
+    subtitleLabel_->setObjectName(QStringLiteral("inboxSubtitle"));
+    titles->addWidget(subtitleLabel_);
+    row->addLayout(titles, 1);
+
+    auto *refreshButton = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, header);
+    refreshButton->setObjectName(QStringLiteral("refreshButton"));
+    refreshButton->setSymbol("arrow.clockwise"_sym);
+    refreshButton->setToolTip(inboxText("Refresh (F5)"));
+    refreshButton->setAccessibleName(inboxText("Refresh"));
+    connect(refreshButton, &QAbstractButton::clicked, this, &InboxView::refresh);
+    row->addWidget(refreshButton, 0, Qt::AlignVCenter);
+
+    auto *newTicket = new TLButton(inboxText("New ticket"), {TLButtonStyle::Kind::ghost}, header);
+    newTicket->setObjectName(QStringLiteral("newTicketButton"));
+    newTicket->setSymbol("square.and.pencil"_sym);
+    connect(newTicket, &QAbstractButton::clicked, this, [this] {
+        if (router_)
+            router_->setShowNewTicket(true);
+    });
+    row->addWidget(newTicket, 0, Qt::AlignVCenter);
+    column->addLayout(row);
+
+    search_ = new QLineEdit(header);
+    search_->setObjectName(QStringLiteral("searchField"));
+    search_->setPlaceholderText(inboxText("Search subject, customer or message"));
+    search_->setClearButtonEnabled(true);
+    search_->setFont(TLFont::body());
+    search_->addAction(
+        TLIcon::icon("magnifyingglass"_sym, TL::textTertiary, search_), QLineEdit::LeadingPosition);
+    connect(search_, &QLineEdit::textChanged, this, &InboxView::queryChanged);
+    column->addWidget(search_);
+    return header;
+}
+
+QWidget *InboxView::makeFilterBar()
+{
+    filterBar_ = new InboxFilterBar(this);
+    filterBar_->setObjectName(QStringLiteral("filterBar"));
+    auto *row = new QHBoxLayout(filterBar_);
+    row->setContentsMargins(TLSpace::s12, 10, TLSpace::s12, 10);
+    row->setSpacing(TLSpace::s8);
+    segments_ = new TLSegmented(filterBar_);
+    segments_->setObjectName(QStringLiteral("filterPicker"));
+    segments_->setAccessibleName(inboxText("Filter"));
+    for (const InboxStore::Filter filter : InboxStore::allFilters()) {
+        const QString raw = InboxStore::rawValue(filter);
+        segments_->addSegment(InboxStore::title(filter), raw, QStringLiteral("filter-") + raw);
+    }
+    if (store_)
+        segments_->setCurrentValue(InboxStore::rawValue(store_->filter()));
+    connect(segments_, &TLSegmented::chosen, this, [this](const QString &value) {
+        if (const auto filter = InboxStore::filterFrom(value); filter && store_)
+            store_->setFilter(*filter);
+    });
+    row->addWidget(segments_);
+    row->addStretch(1);
+    row->addSpacing(TLSpace::s8);
+
+    priority_ = new QToolButton(filterBar_);
+    priority_->setObjectName(QStringLiteral("priorityMenu"));
+    priority_->setPopupMode(QToolButton::InstantPopup);
+    priority_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    priority_->setAutoRaise(true);
+    priority_->setFont(TLFont::body());
+    const int side = TLIcon::side(13);
+    priority_->setIconSize(QSize(side, side));
+    auto *menu = new QMenu(priority_);
+    menu->setObjectName(QStringLiteral("priorityOptions"));
+    auto *group = new QActionGroup(menu);
+    for (const auto &value : inboxPriorities) {
+        QAction *action = menu->addAction(priorityLabel(value));
+        action->setObjectName(QStringLiteral("priority-") + value.value_or(QStringLiteral("any")));
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, value] {
+            if (store_)
+                store_->setPriority(value);
+        });
+    }
+    priority_->setMenu(menu);
+    row->addWidget(priority_);
+    return filterBar_;
+}
+
+void InboxView::syncPriorityMenu()
+{
+    const std::optional<QString> current = store_ ? store_->priority() : std::nullopt;
+    if (current) {
+        priority_->setText(Format::priority(current));
+        priority_->setIcon(TLIcon::icon(
+            "line.3.horizontal.decrease.circle"_sym.filled(), TL::accentText, priority_));
+    } else {
+        priority_->setText(inboxText("Priority"));
+        priority_->setIcon(
+            TLIcon::icon("line.3.horizontal.decrease"_sym, TL::textSecondary, priority_));
+    }
+    for (QAction *action : priority_->menu()->actions()) {
+        const QString name = action->objectName().mid(QStringLiteral("priority-").size());
+        action->setChecked(current ? name == *current : name == QLatin1String("any"));
+    }
+}
+
+void InboxView::rebuildEmptyState()
+{
+    delete empty_;
+    empty_ = nullptr;
+    const InboxStore::Filter filter = store_ ? store_->filter() : InboxStore::Filter::Active;
+    EmptyState content;
+    content.prompt = inboxText("inbox clear");
+    content.primaryAction = false;
+    switch (filter) {
+    case InboxStore::Filter::Active:
+        content.title = inboxText("Inbox zero");
+        content.message
+            = inboxText("New conversations from your widget, email and chat channels land here.");
+        content.actionTitle = inboxText("New ticket");
+        content.action = [router = router_] {
+            if (router)
+                router->setShowNewTicket(true);
+        };
+        break;
+    case InboxStore::Filter::Closed:
+        content.title = inboxText("Nothing closed yet");
+        content.message = inboxText("Closed conversations will show here.");
+        break;
+    case InboxStore::Filter::Spam:
+        content.title = inboxText("No spam");
+        content.message = inboxText("Messages the filter catches will show here.");
+        break;
+    }
+    auto *view = new EmptyStateView(
+        std::move(content), new SymbolTile("tray"_sym, TL::textSecondary, false), emptyHolder_);
+    view->setObjectName(QStringLiteral("inboxEmpty"));
+    emptyHolder_->layout()->addWidget(view);
+    empty_ = view;
+}
+
+QString InboxView::title() const
+{
+    return inboxText("Inbox");
+}
+
+QString InboxView::subtitle() const
+{
+    return subtitle_;
+}
+
+InboxView::Pane InboxView::pane() const
+{
+    if (stack_->currentWidget() == list_)
+        return Pane::list;
+    return stack_->currentWidget() == emptyHolder_ ? Pane::empty : Pane::skeleton;
+}
+
+void InboxView::updateState()
+{
+    const bool searching = !query_.isEmpty();
+    const bool loading = store_ && store_->isLoading();
+    const bool noTickets = !store_ || store_->tickets().isEmpty();
+
+    QString subtitle;
+    if (store_ && !(noTickets && loading))
+        subtitle = QString::number(store_->totalDocs()) + filterSuffix(store_->filter());
+    if (subtitle != subtitle_) {
+        subtitle_ = subtitle;
+        subtitleLabel_->setText(subtitle_);
+        emit subtitleChanged(subtitle_);
+    }
+
+    filterBar_->setVisible(!searching);
+    // The ledger is read on every update, so a dismissal anywhere takes the tip away here too.
+    setTipShown(!searching && wins_ && wins_->showWidgetTip());
+    resultsHeader_->setVisible(searching);
+    noMatches_->setVisible(searching && model_->hits().isEmpty());
+    model_->setMode(searching ? TicketListModel::Mode::hits : TicketListModel::Mode::tickets);
+
+    QWidget *shown = list_;
+    if (!searching && noTickets)
+        shown = loading ? skeleton_->parentWidget() : emptyHolder_;
+    stack_->setCurrentWidget(shown);
+    placeBanner();
+}
+
+void InboxView::setTipShown(bool shown)
+{
+    if (shown) {
+        tipAnimation_->stop();
+        tipBox_->setMaximumHeight(QWIDGETSIZE_MAX);
+        tipBox_->show();
+        return;
+    }
+    if (tipBox_->isHidden() || (tipAnimation_->state() == QAbstractAnimation::Running))
+        return;
+    // The card leaves with the standard motion, or at once where motion is reduced.
+    if (TLAppearance::reduceMotion() || !isVisible()) {
+        tipBox_->hide();
+        return;
+    }
+    TLMotion::apply(*tipAnimation_, TLMotion::standard());
+    tipAnimation_->setStartValue(tipBox_->height());
+    tipAnimation_->setEndValue(0);
+    tipAnimation_->start();
+}
+
+void InboxView::updateBanner()
+{
+    const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
+    if (!error) {
+        delete banner_;
+        banner_ = nullptr;
+        return;
+    }
+    if (banner_) {
+        banner_->setText(*error);
+    } else {
+        banner_ = new ErrorBanner(
+            *error, inboxText("Retry"), [this] { refresh(); }, this);
+        banner_->show();
+    }
+    placeBanner();
+}
+
+void InboxView::placeBanner()
+{
+    if (!banner_)
+        return;
+    // Over the bottom of the list: the rows already loaded stay visible above it.
+    const QRect area = stack_->geometry();
+    const int height = std::min(area.height(),
+        banner_->heightForWidth(area.width()) > 0 ? banner_->heightForWidth(area.width())
+                                                  : banner_->sizeHint().height());
+    banner_->setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
+    banner_->raise();
+}
+
+void InboxView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeBanner();
+    QTimer::singleShot(0, this, [this] {
+        placeBanner();
+        checkPaging();
+    });
+}
+
+void InboxView::refresh()
+{
+    if (store_)
+        tl::launch(this, store_->load(true), "inbox refresh");
+}
+
+void InboxView::queryChanged(const QString &text)
+{
+    query_ = text;
+    updateState();
+    tl::launch(this, runSearch(text, ++searchesStarted_), "inbox search");
+}
+
+QCoro::Task<> InboxView::runSearch(QString text, quint64 serial)
+{
+    const QPointer<InboxView> self(this);
+    const QPointer<InboxStore> store = store_;
+    if (!store)
+        co_return;
+    const std::optional<QList<TicketHit>> hits = co_await store->search(text);
+    // The hits of the search started last count: an older reply arriving late is dropped, as is
+    // one for a screen or a store that is gone.
+    if (!self || !hits || serial != searchesStarted_)
+        co_return;
+    model_->setHits(*hits);
+    updateState();
+}
+
+void InboxView::syncSelection()
+{
+    if (!router_)
+        return;
+    const std::optional<qint64> id = router_->ticketId();
+    const int row = id ? model_->rowOf(*id) : -1;
+    const QModelIndex index = model_->index(row, 0);
+    const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
+    if ((row < 0 && selected.isEmpty()) || (selected.size() == 1 && selected.first() == index))
+        return;
+    syncingSelection_ = true;
+    if (row < 0)
+        list_->selectionModel()->clearSelection();
+    else
+        list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    syncingSelection_ = false;
+}
+
+void InboxView::selectionMade()
+{
+    if (syncingSelection_ || !router_)
+        return;
+    const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
+    router_->setTicketId(selected.isEmpty() ? std::nullopt : model_->idAt(selected.first().row()));
+}
+
+void InboxView::checkPaging()
+{
+    if (!store_ || model_->mode() != TicketListModel::Mode::tickets || !list_->isVisible()) {
+        lastRowInView_.reset();
+        return;
+    }
+    const int rows = model_->rowCount();
+    if (rows == 0) {
+        lastRowInView_.reset();
+        return;
+    }
+    const QModelIndex last = model_->index(rows - 1, 0);
+    const bool inView = list_->visualRect(last).intersects(list_->viewport()->rect());
+    const std::optional<qint64> id = model_->idAt(rows - 1);
+    if (!inView) {
+        lastRowInView_.reset();
+        return;
+    }
+    if (lastRowInView_ == id)
+        return;
+    lastRowInView_ = id;
+    tl::launch(this, store_->loadMore(), "inbox next page");
+}
+
+} // namespace tolvane

@@ -1,0 +1,134 @@
+#pragma once
+
+// The inbox section's list: the workspace's tickets of one status filter and priority, search,
+// paging as the last row comes into view, the loading and empty states, the widget tip, a
+// "New ticket" action and a failure banner with "Retry". Everything it lists lives in the
+// workspace's InboxStore; the selection and the new-ticket request live in the AppRouter. The
+// screen starts loads only for a refresh (F5, the refresh button), "Retry" and paging.
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QStackedWidget;
+class QToolButton;
+class QVariantAnimation;
+
+namespace tolvane {
+
+class AppRouter;
+class ErrorBanner;
+class InboxStore;
+class Session;
+class Stores;
+class TLSegmented;
+class TicketListModel;
+class TicketRowDelegate;
+class Wins;
+
+// A card about the desktop widget with a dismiss button.
+class WidgetTipCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit WidgetTipCard(QWidget *parent = nullptr);
+    QToolButton *dismissButton() const { return dismiss_; }
+
+signals:
+    void dismissed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QToolButton *dismiss_;
+};
+
+class InboxView : public QWidget {
+    Q_OBJECT
+public:
+    // `wins` (optional) decides the widget tip; the process's ledger by default.
+    InboxView(Stores &stores, AppRouter &router, Session &session, Wins *wins = nullptr,
+        QWidget *parent = nullptr);
+    ~InboxView() override;
+
+    // "Inbox", and the count of the current filter ("12 open"); empty while the first page of an
+    // empty list loads.
+    QString title() const;
+    QString subtitle() const;
+
+    QLineEdit *searchField() const { return search_; }
+    QListView *listView() const { return list_; }
+    TicketListModel *listModel() const { return model_; }
+    // Null while no error is shown.
+    ErrorBanner *errorBanner() const { return banner_; }
+    // What the list area shows.
+    enum class Pane { list, skeleton, empty };
+    Pane pane() const;
+    QWidget *emptyState() const { return empty_; }
+    QWidget *filterBar() const { return filterBar_; }
+    QWidget *widgetTip() const { return tipBox_; }
+    QToolButton *priorityButton() const { return priority_; }
+    TLSegmented *filterPicker() const { return segments_; }
+
+    void refresh();
+
+signals:
+    void subtitleChanged(const QString &subtitle);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *makeHeader();
+    QWidget *makeFilterBar();
+    void rebuildEmptyState();
+    void syncPriorityMenu();
+    void updateState();
+    void updateBanner();
+    void placeBanner();
+    void setTipShown(bool shown);
+    void syncSelection();
+    void selectionMade();
+    void checkPaging();
+    void queryChanged(const QString &text);
+    QCoro::Task<> runSearch(QString text, quint64 serial);
+
+    QPointer<Stores> stores_;
+    QPointer<InboxStore> store_;
+    QPointer<AppRouter> router_;
+    QPointer<Session> session_;
+    QPointer<Wins> wins_;
+
+    QString query_;
+    quint64 searchesStarted_ = 0;
+    bool syncingSelection_ = false;
+    // The last ticket's id while its row is in view: its next coming into view asks for a page.
+    std::optional<qint64> lastRowInView_;
+    QString subtitle_;
+
+    QLabel *subtitleLabel_ = nullptr;
+    QLineEdit *search_ = nullptr;
+    QWidget *filterBar_ = nullptr;
+    TLSegmented *segments_ = nullptr;
+    QToolButton *priority_ = nullptr;
+    QWidget *tipBox_ = nullptr;
+    QVariantAnimation *tipAnimation_ = nullptr;
+    QLabel *resultsHeader_ = nullptr;
+    QLabel *noMatches_ = nullptr;
+    QStackedWidget *stack_ = nullptr;
+    QListView *list_ = nullptr;
+    QWidget *skeleton_ = nullptr;
+    QWidget *emptyHolder_ = nullptr;
+    QWidget *empty_ = nullptr;
+    TicketListModel *model_ = nullptr;
+    TicketRowDelegate *delegate_ = nullptr;
+    ErrorBanner *banner_ = nullptr;
+};
+
+} // namespace tolvane

@@ -1,0 +1,219 @@
+#include "app/inbox/message_bubble.h"
+
+#include "app/design/appearance.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/metrics.h"
+#include "app/design/texts.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+
+namespace tolvane {
+
+namespace {
+
+constexpr QMargins bubblePadding{14, 10, 14, 10};
+constexpr qreal bubbleCorner = 14;
+constexpr qreal bubbleTail = 5;
+constexpr qreal noteRadius = 12;
+constexpr qreal teamFillOpacity = 0.16;
+constexpr qreal teamBorderOpacity = 0.26;
+constexpr qreal bodyOpacity = 0.92;
+
+// A rounded rectangle whose corners differ: top-left, top-right, bottom-right, bottom-left.
+QPainterPath bubblePath(const QRectF &r, qreal tl, qreal tr, qreal br, qreal bl)
+{
+    QPainterPath path;
+    path.moveTo(r.left() + tl, r.top());
+    path.lineTo(r.right() - tr, r.top());
+    path.arcTo(QRectF(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr), 90, -90);
+    path.lineTo(r.right(), r.bottom() - br);
+    path.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
+    path.lineTo(r.left() + bl, r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
+    path.lineTo(r.left(), r.top() + tl);
+    path.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
+// The bubble's shape and colours; its layout holds the header and the text.
+class BubbleCard : public QWidget {
+public:
+    BubbleCard(MessageKind kind, QWidget *parent) : QWidget(parent), kind_(kind) { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The border is drawn inside the edge.
+        const QRectF inner = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        switch (kind_) {
+        case MessageKind::customer: {
+            const QPainterPath path
+                = bubblePath(inner, bubbleCorner, bubbleCorner, bubbleCorner, bubbleTail);
+            painter.fillPath(path, TL::chipFill.resolve(this));
+            painter.strokePath(path, QPen(TL::fillSubtle.resolve(this), 1));
+            break;
+        }
+        case MessageKind::team: {
+            const QPainterPath path
+                = bubblePath(inner, bubbleCorner, bubbleCorner, bubbleTail, bubbleCorner);
+            painter.fillPath(path, TL::accent.resolve(this, teamFillOpacity));
+            painter.strokePath(path, QPen(TL::accent.resolve(this, teamBorderOpacity), 1));
+            break;
+        }
+        case MessageKind::internalNote: {
+            QPen pen(TL::hairlineStrong.resolve(this), 1);
+            pen.setDashPattern({4, 3});
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(inner, noteRadius, noteRadius);
+            break;
+        }
+        }
+    }
+
+private:
+    MessageKind kind_;
+};
+
+MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QString &time,
+    const QString &text, QWidget *parent)
+    : QWidget(parent), kind_(kind), card_(new BubbleCard(kind, this))
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+
+    auto *column = new QVBoxLayout(card_);
+    column->setContentsMargins(bubblePadding);
+    column->setSpacing(TLSpace::s4);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(TLSpace::s8);
+    if (kind == MessageKind::internalNote) {
+        auto *label = new TLLabel(appText("MessageBubble", "INTERNAL NOTE"),
+            TLFont::font(12, QFont::DemiBold), TL::textTertiary, card_);
+        label->setObjectName(QStringLiteral("noteLabel"));
+        header->addWidget(label, 0, Qt::AlignBaseline);
+    }
+    author_ = new TLLabel(author, TLFont::font(14, QFont::DemiBold), TL::textPrimary, card_);
+    author_->setObjectName(QStringLiteral("messageAuthor"));
+    header->addWidget(author_, 0, Qt::AlignBaseline);
+    auto *when = new TLLabel(time, TLFont::font(12), TL::textTertiary, card_);
+    when->setObjectName(QStringLiteral("messageTime"));
+    header->addWidget(when, 0, Qt::AlignBaseline);
+    header->addStretch(1);
+    column->addLayout(header);
+
+    // A plain label: its colour is the primary text colour faded a little, kept in step below.
+    auto *body = new QLabel(card_);
+    body->setTextFormat(Qt::PlainText);
+    body->setText(text);
+    body->setFont(TLFont::font(14));
+    body->setObjectName(QStringLiteral("messageBody"));
+    body->setWordWrap(true);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // The conversation's menu is the row's, not the label's copy menu.
+    body->setContextMenuPolicy(Qt::NoContextMenu);
+    body_ = body;
+    column->addWidget(body_);
+    syncBodyColor();
+    connect(
+        &TLAppearance::instance(), &TLAppearance::schemeChanged, this, [this] { syncBodyColor(); });
+}
+
+void MessageBubble::syncBodyColor()
+{
+    const QColor color = TL::textPrimary.resolve(this, bodyOpacity);
+    if (body_->palette().color(QPalette::WindowText) == color)
+        return;
+    QPalette own;
+    own.setColor(QPalette::WindowText, color);
+    body_->setPalette(own);
+}
+
+bool MessageBubble::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Polish || event->type() == QEvent::ParentChange
+        || event->type() == QEvent::PaletteChange)
+        syncBodyColor();
+    return handled;
+}
+
+QWidget *MessageBubble::bubble() const
+{
+    return card_;
+}
+
+int MessageBubble::idealBubbleWidth() const
+{
+    const QFontMetrics metrics(body_->font());
+    int widest = 0;
+    for (const QString &line : body_->text().split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line) + 1);
+    const int header = card_->layout()->itemAt(0)->sizeHint().width();
+    return std::max(widest, header) + bubblePadding.left() + bubblePadding.right();
+}
+
+QRect MessageBubble::bubbleRect(int width) const
+{
+    if (kind_ == MessageKind::internalNote)
+        return QRect(0, 0, width, card_->heightForWidth(width));
+    const int widest = int(std::floor(width * TLLayout::bubbleWidthFraction));
+    const int bubbleWidth = std::min(idealBubbleWidth(), widest);
+    const int x = kind_ == MessageKind::team ? width - bubbleWidth : 0;
+    return QRect(x, 0, bubbleWidth, card_->heightForWidth(bubbleWidth));
+}
+
+int MessageBubble::heightForWidth(int width) const
+{
+    return bubbleRect(width).height();
+}
+
+QSize MessageBubble::sizeHint() const
+{
+    const int width = std::max(idealBubbleWidth(), 240);
+    return QSize(width, heightForWidth(width));
+}
+
+QSize MessageBubble::minimumSizeHint() const
+{
+    return QSize(bubblePadding.left() + bubblePadding.right() + 40, 0);
+}
+
+void MessageBubble::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    card_->setGeometry(bubbleRect(width()));
+}
+
+SectionTitle::SectionTitle(
+    const QString &title, const std::optional<QString> &detail, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(TLSpace::s8);
+    title_ = new TLLabel(title, TLFont::emphasis(), TL::textPrimary, this);
+    title_->setObjectName(QStringLiteral("sectionTitle"));
+    row->addWidget(title_, 0, Qt::AlignBaseline);
+    if (detail) {
+        detail_ = new TLLabel(*detail, TLFont::font(13), TL::textSecondary, this);
+        detail_->setObjectName(QStringLiteral("sectionDetail"));
+        row->addWidget(detail_, 0, Qt::AlignBaseline);
+    }
+    row->addStretch(1);
+}
+
+} // namespace tolvane

@@ -1,0 +1,67 @@
+#pragma once
+
+// A message of a conversation as a bubble: the customer's at the leading edge with its tail
+// corner bottom-left, the team's at the trailing edge with its tail bottom-right, each at most
+// 72 % of the width and narrower for short text; an internal note across the whole width inside
+// a dashed outline. The text is plain text the user can select. `SectionTitle` is a small
+// heading with an optional detail.
+
+#include "app/inbox/ticket_row_model.h"
+
+#include <QtWidgets/QWidget>
+
+class QLabel;
+
+namespace tolvane {
+
+class BubbleCard;
+
+class MessageBubble : public QWidget {
+    Q_OBJECT
+public:
+    // `author` and `time` come formatted.
+    MessageBubble(MessageKind kind, const QString &author, const QString &time, const QString &text,
+        QWidget *parent = nullptr);
+
+    MessageKind kind() const { return kind_; }
+    QLabel *bodyLabel() const { return body_; }
+    QLabel *authorLabel() const { return author_; }
+    // The painted bubble, placed inside this full-width row.
+    QWidget *bubble() const;
+    // The bubble's place in a row `width` wide.
+    QRect bubbleRect(int width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int idealBubbleWidth() const;
+    void syncBodyColor();
+
+    MessageKind kind_;
+    BubbleCard *card_;
+    QLabel *author_;
+    QLabel *body_;
+};
+
+class SectionTitle : public QWidget {
+    Q_OBJECT
+public:
+    SectionTitle(
+        const QString &title, const std::optional<QString> &detail, QWidget *parent = nullptr);
+    QLabel *titleLabel() const { return title_; }
+    // Null without a detail.
+    QLabel *detailLabel() const { return detail_; }
+
+private:
+    QLabel *title_;
+    QLabel *detail_ = nullptr;
+};
+
+} // namespace tolvane

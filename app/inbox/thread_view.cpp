@@ -1,0 +1,328 @@
+#include "app/inbox/thread_view.h"
+
+#include "app/design/color.h"
+#include "app/design/launch.h"
+#include "app/design/metrics.h"
+#include "app/design/texts.h"
+#include "app/inbox/error_banner.h"
+#include "app/inbox/ticket_header.h"
+#include "app/shell/app_router.h"
+#include "app/shell/stores.h"
+#include "core/services/wins.h"
+#include "core/session/session.h"
+#include "core/stores/bounty_store.h"
+#include "core/stores/inbox_store.h"
+#include "core/stores/thread_store.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtGui/QShowEvent>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+constexpr QMargins timelinePadding{28, 20, 28, 20};
+constexpr int timelineGap = 12;
+
+QWidget *slotHolder(QWidget *parent)
+{
+    auto *holder = new QWidget(parent);
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    holder->hide();
+    return holder;
+}
+
+// The inbox reload a conversation's change asks for. A coroutine of its own, so the inbox it
+// reloads is held in its frame, and only weakly: a workspace switch may have ended it.
+QCoro::Task<> reloadInboxAfterChange(QPointer<InboxStore> inbox)
+{
+    if (inbox)
+        co_await inbox->load(true);
+}
+
+} // namespace
+
+TicketThreadView::TicketThreadView(qint64 ticketId, Stores &stores, AppRouter &router,
+    Session &session, Wins *wins, QWidget *parent)
+    : QWidget(parent),
+      ticketId_(ticketId),
+      stores_(&stores),
+      inbox_(&stores.inbox()),
+      router_(&router),
+      session_(&session),
+      wins_(wins ? wins : &Wins::shared())
+{
+    setObjectName(QStringLiteral("ticketThread"));
+    title_ = appText("TicketThread", "Ticket");
+    setWindowTitle(title_);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("threadProgress"));
+    progress_->setRange(0, 0);
+    progress_->setTextVisible(false);
+    progress_->setMaximumWidth(160);
+    column_->addWidget(progress_, 1, Qt::AlignCenter);
+
+    body_ = new QWidget(this);
+    body_->hide();
+    auto *bodyColumn = new QVBoxLayout(body_);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    bannerHolder_ = slotHolder(body_);
+    toolbarHolder_ = slotHolder(body_);
+    headerHolder_ = slotHolder(body_);
+    bountyHolder_ = slotHolder(body_);
+    composerHolder_ = slotHolder(body_);
+    bodyColumn->addWidget(bannerHolder_);
+    bodyColumn->addWidget(toolbarHolder_);
+    bodyColumn->addWidget(headerHolder_);
+    bodyColumn->addWidget(bountyHolder_);
+
+    scroll_ = new QScrollArea(body_);
+    scroll_->setObjectName(QStringLiteral("timeline"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->viewport()->setAutoFillBackground(false);
+    timelineContent_ = new QWidget;
+    timelineContent_->setAutoFillBackground(false);
+    timelineColumn_ = new QVBoxLayout(timelineContent_);
+    timelineColumn_->setContentsMargins(timelinePadding);
+    timelineColumn_->setSpacing(timelineGap);
+    draftHolder_ = slotHolder(timelineContent_);
+    timelineColumn_->addWidget(draftHolder_);
+    // The end marker: what "scrolled to the end" shows at the bottom edge.
+    auto *marker = new QWidget(timelineContent_);
+    marker->setObjectName(QStringLiteral("bottom"));
+    marker->setFixedHeight(1);
+    timelineColumn_->addWidget(marker);
+    timelineColumn_->addStretch(1);
+    scroll_->setWidget(timelineContent_);
+    bodyColumn->addWidget(scroll_, 1);
+    bodyColumn->addWidget(composerHolder_);
+    column_->addWidget(body_, 1);
+
+    // The follower: a newer copy of this ticket in the inbox reloads the conversation.
+    if (inbox_)
+        connect(inbox_, &InboxStore::ticketsChanged, this, &TicketThreadView::followInbox);
+}
+
+TicketThreadView::~TicketThreadView() = default;
+
+bool TicketThreadView::showsProgress() const
+{
+    return !store_;
+}
+
+QString TicketThreadView::title() const
+{
+    return title_;
+}
+
+void TicketThreadView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Each time the conversation comes on screen it starts from a fresh store; a window coming
+    // back from the taskbar is not the conversation coming on screen.
+    if (!event->spontaneous())
+        start();
+}
+
+void TicketThreadView::setTicketId(qint64 ticketId)
+{
+    if (ticketId_ == ticketId)
+        return;
+    ticketId_ = ticketId;
+    if (isVisible())
+        start();
+}
+
+void TicketThreadView::start()
+{
+    if (!session_)
+        return;
+    // The old stores go with their in-flight work: a late reply finds its store gone.
+    delete store_;
+    delete bounty_;
+    bounty_ = nullptr;
+    timelineCount_.reset();
+    store_ = new ThreadStore(ticketId_, session_->client(), wins_, this);
+    ThreadStore &store = *store_;
+    connect(&store, &ThreadStore::threadChanged, this, &TicketThreadView::threadChanged);
+    connect(&store, &ThreadStore::errorChanged, this, &TicketThreadView::updateBanner);
+    progress_->hide();
+    body_->show();
+    threadChanged();
+    updateBanner();
+    emit storeChanged(store_);
+    wire(store);
+    tl::launch(this, store.load(), "thread load");
+    tl::launch(this, store.loadAssignable(), "thread members");
+}
+
+void TicketThreadView::wire(ThreadStore &store)
+{
+    store.onChanged = [inbox = inbox_]() { return reloadInboxAfterChange(inbox); };
+    store.onConfirmed = [inbox = inbox_, router = router_](const Ticket &confirmed) {
+        // Copies first: closing the conversation may end the store that holds `confirmed`.
+        const Ticket ticket = confirmed;
+        if (!inbox)
+            return;
+        inbox->apply({ticket});
+        for (const Ticket &listed : inbox->tickets()) {
+            if (listed.id == ticket.id)
+                return;
+        }
+        // The ticket left the inbox's filter: the conversation closes with it, unless the router
+        // already shows another ticket.
+        if (router && router->ticketId() == ticket.id)
+            router->setTicketId(std::nullopt);
+    };
+    if (!session_)
+        return;
+    bounty_ = new BountyStore(session_->client(), store.ticketId(), this);
+    emit bountyStoreChanged(bounty_);
+    tl::launch(this, bounty_->load(), "ticket bounty load");
+}
+
+void TicketThreadView::followInbox()
+{
+    if (!store_ || !inbox_)
+        return;
+    for (const Ticket &listed : inbox_->tickets()) {
+        if (listed.id != ticketId_)
+            continue;
+        const std::optional<Ticket> shown = store_->ticket();
+        const std::optional<QString> shownUpdate = shown ? shown->updatedAt : std::nullopt;
+        if (listed.updatedAt != shownUpdate)
+            tl::launch(this, store_->load(), "thread follow");
+        return;
+    }
+}
+
+void TicketThreadView::threadChanged()
+{
+    const std::optional<TicketThread> &thread = store_ ? store_->thread() : std::nullopt;
+
+    delete header_;
+    header_ = nullptr;
+    if (thread) {
+        header_ = new TicketHeader(thread->ticket, headerHolder_);
+        headerHolder_->layout()->addWidget(header_);
+    }
+    headerHolder_->setVisible(header_ != nullptr);
+
+    qDeleteAll(messages_);
+    messages_.clear();
+    if (thread) {
+        int index = 0;
+        for (const TimelineEntry &entry : thread->timeline) {
+            const qint64 entryId = entry.id;
+            auto *message = new ThreadMessage(
+                entry,
+                [this, store = QPointer<ThreadStore>(store_), entryId] {
+                    if (store)
+                        tl::launch(this, store->retract(entryId), "retract reply");
+                },
+                timelineContent_);
+            timelineColumn_->insertWidget(index++, message);
+            messages_.append(message);
+        }
+    }
+
+    const QString title = thread ? thread->ticket.subject : appText("TicketThread", "Ticket");
+    if (title != title_) {
+        title_ = title;
+        setWindowTitle(title_);
+        emit titleChanged(title_);
+    }
+
+    const std::optional<qsizetype> count
+        = thread ? std::optional(thread->timeline.size()) : std::nullopt;
+    if (count != timelineCount_) {
+        timelineCount_ = count;
+        if (count)
+            scrollToEnd();
+    }
+}
+
+void TicketThreadView::scrollToEnd()
+{
+    // After the new rows are laid out.
+    QTimer::singleShot(0, this, [this] {
+        timelineContent_->adjustSize();
+        scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum());
+    });
+}
+
+void TicketThreadView::updateBanner()
+{
+    const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
+    if (!error) {
+        delete banner_;
+        banner_ = nullptr;
+        bannerHolder_->hide();
+        return;
+    }
+    if (banner_) {
+        banner_->setText(*error);
+        return;
+    }
+    banner_ = new ErrorBanner(
+        *error, appText("TicketThread", "Dismiss"),
+        [store = QPointer<ThreadStore>(store_)] {
+            if (store)
+                store->setError(std::nullopt);
+        },
+        bannerHolder_);
+    bannerHolder_->layout()->addWidget(banner_);
+    bannerHolder_->show();
+}
+
+void TicketThreadView::setSlot(QWidget *holder, QPointer<QWidget> &slot, QWidget *widget)
+{
+    delete slot.data();
+    slot = widget;
+    if (widget)
+        holder->layout()->addWidget(widget);
+    holder->setVisible(widget != nullptr);
+}
+
+void TicketThreadView::setToolbarSlot(QWidget *widget)
+{
+    setSlot(toolbarHolder_, toolbarSlot_, widget);
+}
+
+void TicketThreadView::setBountySlot(QWidget *widget)
+{
+    setSlot(bountyHolder_, bountySlot_, widget);
+}
+
+void TicketThreadView::setDraftSlot(QWidget *widget)
+{
+    setSlot(draftHolder_, draftSlot_, widget);
+}
+
+void TicketThreadView::setComposerSlot(QWidget *widget)
+{
+    setSlot(composerHolder_, composerSlot_, widget);
+}
+
+void TicketThreadView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), TL::paneBackground.resolve(this));
+}
+
+} // namespace tolvane

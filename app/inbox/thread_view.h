@@ -1,0 +1,123 @@
+#pragma once
+
+// One conversation: the ticket's header, the timeline of messages, and the places where the
+// draft review, the bounty banner, the composer and the toolbar go. The view makes a fresh
+// ThreadStore each time it comes on screen (and for each ticket it is given) and a BountyStore
+// beside it; both end with the view or the next ticket. It keeps the inbox in step: the store's
+// changes reload the inbox, a confirmed status or spam change merges the ticket into it (and
+// closes the conversation when the ticket left the inbox's filter), and a newer copy of the
+// ticket in the inbox reloads the conversation. The callbacks hold the inbox and the router
+// weakly: after a workspace switch or a closed conversation, a late callback touches nothing.
+// A host that closes the conversation when the router's ticket goes replaces the view with
+// deleteLater(): the clearing comes from inside the store's own work.
+
+#include "client/conversation/tickets.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <optional>
+
+class QLabel;
+class QProgressBar;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tolvane {
+
+class AppRouter;
+class BountyStore;
+class ErrorBanner;
+class InboxStore;
+class Session;
+class Stores;
+class ThreadMessage;
+class ThreadStore;
+class TicketHeader;
+class Wins;
+
+class TicketThreadView : public QWidget {
+    Q_OBJECT
+public:
+    // `wins` (optional) counts approved drafts; the process's ledger by default.
+    TicketThreadView(qint64 ticketId, Stores &stores, AppRouter &router, Session &session,
+        Wins *wins = nullptr, QWidget *parent = nullptr);
+    ~TicketThreadView() override;
+
+    qint64 ticketId() const { return ticketId_; }
+    // Another ticket: a fresh store, loaded from the start; the old store's late replies are lost
+    // with it.
+    void setTicketId(qint64 ticketId);
+
+    // Null until the view first comes on screen.
+    ThreadStore *store() const { return store_; }
+    BountyStore *bountyStore() const { return bounty_; }
+    // The subject, or "Ticket" while no ticket is loaded.
+    QString title() const;
+
+    // Where the other pieces of the conversation go; each takes ownership and replaces what
+    // was there. The toolbar sits above the header, the bounty banner below it, the drafts
+    // after the last message inside the timeline, and the composer below the timeline.
+    void setToolbarSlot(QWidget *widget);
+    void setBountySlot(QWidget *widget);
+    void setDraftSlot(QWidget *widget);
+    void setComposerSlot(QWidget *widget);
+
+    TicketHeader *header() const { return header_; }
+    QList<ThreadMessage *> messages() const { return messages_; }
+    QScrollArea *timeline() const { return scroll_; }
+    ErrorBanner *errorBanner() const { return banner_; }
+    bool showsProgress() const;
+
+signals:
+    void storeChanged(tolvane::ThreadStore *store);
+    void bountyStoreChanged(tolvane::BountyStore *store);
+    void titleChanged(const QString &title);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void start();
+    void wire(ThreadStore &store);
+    void followInbox();
+    void threadChanged();
+    void updateBanner();
+    void scrollToEnd();
+    static void setSlot(QWidget *holder, QPointer<QWidget> &slot, QWidget *widget);
+
+    qint64 ticketId_;
+    QPointer<Stores> stores_;
+    QPointer<InboxStore> inbox_;
+    QPointer<AppRouter> router_;
+    QPointer<Session> session_;
+    Wins *wins_;
+
+    ThreadStore *store_ = nullptr;
+    BountyStore *bounty_ = nullptr;
+    std::optional<qsizetype> timelineCount_;
+    QString title_;
+
+    QVBoxLayout *column_;
+    QProgressBar *progress_;
+    QWidget *body_;
+    QScrollArea *scroll_;
+    QWidget *timelineContent_;
+    QVBoxLayout *timelineColumn_;
+    QWidget *bannerHolder_;
+    QWidget *toolbarHolder_;
+    QWidget *headerHolder_;
+    QWidget *bountyHolder_;
+    QWidget *draftHolder_;
+    QWidget *composerHolder_;
+    TicketHeader *header_ = nullptr;
+    ErrorBanner *banner_ = nullptr;
+    QList<ThreadMessage *> messages_;
+    QPointer<QWidget> toolbarSlot_;
+    QPointer<QWidget> bountySlot_;
+    QPointer<QWidget> draftSlot_;
+    QPointer<QWidget> composerSlot_;
+};
+
+} // namespace tolvane

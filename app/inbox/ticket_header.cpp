@@ -1,0 +1,187 @@
+#include "app/inbox/ticket_header.h"
+
+#include "app/design/fit.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/marks.h"
+#include "app/design/metrics.h"
+#include "app/design/texts.h"
+#include "app/inbox/message_bubble.h"
+
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+constexpr QMargins headerPadding{28, 18, 28, 14};
+constexpr int headerFactsGap = 8;
+constexpr int headerLineGap = 6;
+constexpr int headerSpacerMin = 12;
+constexpr qreal headerTitleKerning = -0.22;
+
+} // namespace
+
+TicketHeader::TicketHeader(const Ticket &ticket, QWidget *parent)
+    : QWidget(parent), facts_(TicketHeaderFacts::make(ticket))
+{
+    setObjectName(QStringLiteral("ticketHeader"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(headerPadding);
+    column->setSpacing(headerFactsGap);
+    QFont titleFont = TLFont::largeTitle();
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, headerTitleKerning);
+    title_ = new TLLabel(facts_.title, titleFont, TL::textPrimary, this);
+    title_->setObjectName(QStringLiteral("ticketTitle"));
+    title_->setWordWrap(true);
+    title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(title_);
+    fit_ = new TLFit(this);
+    fit_->setObjectName(QStringLiteral("ticketFacts"));
+    for (const HeaderLayout layout :
+        {HeaderLayout::oneLine, HeaderLayout::twoLines, HeaderLayout::stacked})
+        fit_->addCandidate(arrangement(layout));
+    column->addWidget(fit_);
+}
+
+HeaderLayout TicketHeader::layoutShown() const
+{
+    return static_cast<HeaderLayout>(std::max(0, fit_->currentIndex()));
+}
+
+QWidget *TicketHeader::arrangement(HeaderLayout layout)
+{
+    const char *const context = "TicketHeader";
+    const QFont font = TLFont::body();
+    const bool wraps = layout == HeaderLayout::stacked;
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(headerLineGap);
+    const QList<HeaderPiece> pieces = headerPieces(facts_, layout);
+    QList<QList<HeaderPiece>> lines(1);
+    for (const HeaderPiece piece : pieces) {
+        if (piece == HeaderPiece::lineBreak)
+            lines.append(QList<HeaderPiece>());
+        else
+            lines.last().append(piece);
+    }
+    for (const QList<HeaderPiece> &line : std::as_const(lines)) {
+        auto *row = new QHBoxLayout;
+        const bool timeRow
+            = wraps && (line.contains(HeaderPiece::opened) || line.contains(HeaderPiece::channel));
+        row->setSpacing(timeRow ? headerLineGap : headerFactsGap);
+        bool stretched = false;
+        for (const HeaderPiece piece : line) {
+            QWidget *widget = nullptr;
+            switch (piece) {
+            case HeaderPiece::status:
+                widget = new StatusPill(facts_.status.label, facts_.status.hue, box);
+                break;
+            case HeaderPiece::priority:
+                widget = new StatusPill(facts_.priority->label, facts_.priority->hue, box);
+                break;
+            case HeaderPiece::customer: {
+                auto *label = new TLLabel(
+                    facts_.customer, TLFont::font(13, QFont::Medium), TL::textPrimary, box);
+                label->setObjectName(QStringLiteral("headerCustomer"));
+                label->setWordWrap(wraps);
+                widget = label;
+                break;
+            }
+            case HeaderPiece::separator: {
+                auto *label = new TLLabel(QStringLiteral("·"), font, TL::textFaint, box);
+                label->setObjectName(QStringLiteral("headerSeparator"));
+                label->setAccessibleName(QString());
+                widget = label;
+                break;
+            }
+            case HeaderPiece::channel:
+                widget = new SourceTag(*facts_.channel, box);
+                break;
+            case HeaderPiece::opened: {
+                auto *label = new TLLabel(*facts_.opened, font, TL::textSecondary, box);
+                label->setObjectName(QStringLiteral("headerOpened"));
+                widget = label;
+                break;
+            }
+            case HeaderPiece::spacer:
+                if (piece == line.last()) {
+                    row->addStretch(1);
+                } else {
+                    row->addSpacing(headerSpacerMin - headerFactsGap);
+                    row->addStretch(1);
+                }
+                stretched = true;
+                break;
+            case HeaderPiece::assignment: {
+                QLabel *label = nullptr;
+                if (facts_.assigneeName) {
+                    // The name is an argument, so nothing in it is read as markup.
+                    label = new TLEmphasizedLabel(appText(context, "Assigned to **%1**"),
+                        {*facts_.assigneeName}, TL::textPrimary, font, TL::textSecondary, box);
+                } else {
+                    label
+                        = new TLLabel(appText(context, "Unassigned"), font, TL::textTertiary, box);
+                }
+                label->setObjectName(QStringLiteral("headerAssignment"));
+                label->setWordWrap(wraps);
+                widget = label;
+                break;
+            }
+            case HeaderPiece::lineBreak:
+                break;
+            }
+            if (widget)
+                row->addWidget(widget, 0, Qt::AlignVCenter);
+        }
+        if (!stretched)
+            row->addStretch(1);
+        column->addLayout(row);
+    }
+    return box;
+}
+
+void TicketHeader::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), TL::fillSubtle.resolve(this));
+}
+
+ThreadMessage::ThreadMessage(
+    const TimelineEntry &entry, std::function<void()> retract, QWidget *parent)
+    : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    bubble_ = new MessageBubble(messageKind(entry.type), messageAuthor(entry),
+        Format::relative(entry.createdAt, QDateTime::currentDateTimeUtc()), entry.body, this);
+    column->addWidget(bubble_);
+    if (retract && isRetractable(entry.type)) {
+        auto *action = new QAction(appText("ThreadMessage", "Retract reply"), this);
+        action->setObjectName(QStringLiteral("retractReply"));
+        connect(action, &QAction::triggered, this, [retract] { retract(); });
+        actions_.append(action);
+    }
+}
+
+void ThreadMessage::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (actions_.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(actions_);
+    menu->popup(event->globalPos());
+}
+
+} // namespace tolvane

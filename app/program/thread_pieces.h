@@ -1,0 +1,37 @@
+#pragma once
+
+// The conversation's pieces put into the thread screen's places: the toolbar above the header,
+// the pending drafts after the last message and the composer below the timeline. They are made
+// again for each thread store the screen makes (a new ticket, the screen shown again).
+
+#include "client/conversation/tickets.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+namespace tolvane {
+
+class ApprovalsStore;
+class ThreadStore;
+class TicketThreadView;
+
+// The thread's pending drafts, one review card each, rebuilt only when the drafts change.
+class ThreadDraftList : public QWidget {
+    Q_OBJECT
+public:
+    ThreadDraftList(ThreadStore *store, ApprovalsStore *approvals, QWidget *parent = nullptr);
+
+    const QList<PendingDraft> &shown() const { return shown_; }
+
+private:
+    void sync();
+
+    QPointer<ThreadStore> store_;
+    QPointer<ApprovalsStore> approvals_;
+    QList<PendingDraft> shown_;
+};
+
+// Fills `view`'s places for its current store now and for every store it makes later.
+void fitThreadPieces(TicketThreadView &view, ApprovalsStore *approvals);
+
+} // namespace tolvane

@@ -1,0 +1,202 @@
+// The inbox list with 10,000 tickets from the cache: the time to the first painted frame, the
+// time to paint one frame while scrolling, and the memory the loaded list adds, each beside a
+// baseline measured in the same run (decoding the same tickets alone; an empty list view).
+
+#include "app/inbox/ticket_list.h"
+#include "client/api_client.h"
+#include "client/json/record.h"
+#include "core/session/context_box.h"
+#include "core/stores/inbox_store.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <memory>
+
+namespace {
+
+using namespace tolvane;
+
+constexpr int benchTickets = 10'000;
+
+QList<Ticket> benchList()
+{
+    const char *const sources[] = {"email", "chat", "slack", "discord", "widget"};
+    const char *const priorities[] = {"urgent", "high", "normal", "low"};
+    QList<Ticket> out;
+    out.reserve(benchTickets);
+    for (int i = 0; i < benchTickets; ++i) {
+        Ticket ticket;
+        ticket.id = i + 1;
+        ticket.subject = QStringLiteral("Order %1 has not arrived yet, can you check?").arg(i);
+        ticket.status = i % 7 == 0 ? QStringLiteral("closed") : QStringLiteral("active");
+        ticket.priority = QString::fromLatin1(priorities[i % 4]);
+        ticket.source = QString::fromLatin1(sources[i % 5]);
+        ticket.customer = Customer{
+            i, QStringLiteral("Customer %1").arg(i), QStringLiteral("c%1@example.com").arg(i)};
+        if (i % 3)
+            ticket.assignee = Assignee{12, QStringLiteral("Ann Lee"), std::nullopt};
+        ticket.lastMessageAt = QStringLiteral("2024-05-01T10:00:00.000Z");
+        ticket.updatedAt = ticket.lastMessageAt;
+        out.append(ticket);
+    }
+    return out;
+}
+
+// Bytes the process holds on its heap now. The resident set would not show it: memory freed by
+// the benchmarks before is reused without growing it.
+qint64 heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+struct BenchWorld {
+    BenchWorld()
+        : context(std::make_shared<ContextBox>(
+            QUrl(QStringLiteral("http://127.0.0.1:1")), QStringLiteral("0"))),
+          client(context, &network),
+          cache(dir.path() + QStringLiteral("/cache"))
+    {
+        cache.write(benchList(), QString::fromLatin1(InboxStore::cacheKey));
+    }
+
+    QTemporaryDir dir;
+    QNetworkAccessManager network;
+    std::shared_ptr<ContextBox> context;
+    APIClient client;
+    DiskCache cache;
+};
+
+BenchWorld &benchWorld()
+{
+    static BenchWorld world;
+    return world;
+}
+
+// A list view over the store as the inbox shows it, painted once into an image.
+struct BenchList {
+    explicit BenchList(InboxStore *store)
+        : model(store),
+          delegate([] { return std::optional<QString>(QStringLiteral("Ann Lee")); },
+              [] { return std::optional<qint64>(3); })
+    {
+        view.setModel(&model);
+        view.setItemDelegate(&delegate);
+        view.setUniformItemSizes(true);
+        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view.resize(340, 720);
+        view.show();
+    }
+    void paintFrame(QImage &target)
+    {
+        QPainter painter(&target);
+        view.render(&painter);
+    }
+    TicketListModel model;
+    TicketRowDelegate delegate;
+    QListView view;
+};
+
+QImage benchFrame()
+{
+    return QImage(340, 720, QImage::Format_ARGB32_Premultiplied);
+}
+
+void BM_DecodeCachedTicketsBaseline(benchmark::State &state)
+{
+    auto &world = benchWorld();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            world.cache.read<QList<Ticket>>(QString::fromLatin1(InboxStore::cacheKey)));
+}
+BENCHMARK(BM_DecodeCachedTicketsBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_FirstFrameFromCache(benchmark::State &state)
+{
+    auto &world = benchWorld();
+    QImage frame = benchFrame();
+    for (auto _ : state) {
+        InboxStore store(world.client, world.cache, Defaults::atFile(world.dir.path() + "/d.json"));
+        BenchList list(&store);
+        list.paintFrame(frame);
+    }
+}
+BENCHMARK(BM_FirstFrameFromCache)->Unit(benchmark::kMillisecond);
+
+void BM_EmptyListFrameBaseline(benchmark::State &state)
+{
+    QImage frame = benchFrame();
+    for (auto _ : state) {
+        BenchList list(nullptr);
+        list.paintFrame(frame);
+    }
+}
+BENCHMARK(BM_EmptyListFrameBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollFrame(benchmark::State &state)
+{
+    auto &world = benchWorld();
+    InboxStore store(world.client, world.cache, Defaults::atFile(world.dir.path() + "/d.json"));
+    BenchList list(&store);
+    QImage frame = benchFrame();
+    QScrollBar *bar = list.view.verticalScrollBar();
+    int step = 0;
+    for (auto _ : state) {
+        bar->setValue((step++ * 37) % std::max(1, bar->maximum()));
+        list.paintFrame(frame);
+    }
+}
+BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMillisecond);
+
+void BM_EmptyScrollFrameBaseline(benchmark::State &state)
+{
+    BenchList list(nullptr);
+    QImage frame = benchFrame();
+    for (auto _ : state)
+        list.paintFrame(frame);
+}
+BENCHMARK(BM_EmptyScrollFrameBaseline)->Unit(benchmark::kMillisecond);
+
+// Memory: the loaded list against the decoded tickets alone, as counters in megabytes.
+void BM_ListMemory(benchmark::State &state)
+{
+    auto &world = benchWorld();
+    for (auto _ : state) {
+        const qint64 before = heapBytes();
+        {
+            const auto decoded
+                = world.cache.read<QList<Ticket>>(QString::fromLatin1(InboxStore::cacheKey));
+            state.counters["decoded_MB"] = double(heapBytes() - before) / (1 << 20);
+            benchmark::DoNotOptimize(decoded);
+        }
+        const qint64 start = heapBytes();
+        InboxStore store(world.client, world.cache, Defaults::atFile(world.dir.path() + "/d.json"));
+        BenchList list(&store);
+        QImage frame = benchFrame();
+        list.paintFrame(frame);
+        state.counters["list_MB"] = double(heapBytes() - start) / (1 << 20);
+    }
+}
+BENCHMARK(BM_ListMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}

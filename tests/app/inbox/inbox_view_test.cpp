@@ -1,0 +1,264 @@
+#include "app/design/metrics.h"
+#include "app/design/pane_states.h"
+#include "app/design/segmented.h"
+#include "app/inbox/error_banner.h"
+#include "app/inbox/inbox_view.h"
+#include "app/inbox/ticket_list.h"
+#include "tests/app/inbox/inbox_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolButton>
+
+namespace tolvane {
+namespace inbox_view_test {
+
+using test::makeTicket;
+using test::waitUntil;
+
+class InboxViewTest : public test::InboxFixture {
+protected:
+    void SetUp() override
+    {
+        InboxFixture::SetUp();
+        world.tickets = {makeTicket(1, "Damaged tins", "active", "urgent"),
+            makeTicket(2, "Change flavours", "active", "normal"),
+            makeTicket(3, "Duplicate charge", "active", "high"),
+            makeTicket(4, "Gift card", "closed", "low"), makeTicket(5, "Prize!!!", "spam")};
+    }
+
+    std::unique_ptr<InboxView> makeView(QSize size = {340, 560})
+    {
+        auto view = std::make_unique<InboxView>(*stores, router, *session, &wins);
+        view->resize(size);
+        view->show();
+        return view;
+    }
+
+    QAbstractButton *button(QWidget &view, const char *name)
+    {
+        return view.findChild<QAbstractButton *>(QString::fromLatin1(name));
+    }
+
+    QStringList rowSubjects(const InboxView &view)
+    {
+        QStringList out;
+        const auto *model = view.listModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            out.append(model->data(model->index(row, 0), Qt::DisplayRole).toString());
+        return out;
+    }
+};
+
+TEST_F(InboxViewTest, FiltersAndPriorityGoThroughTheStore)
+{
+    loadInbox();
+    auto view = makeView();
+    EXPECT_EQ(
+        rowSubjects(*view), QStringList({"Damaged tins", "Change flavours", "Duplicate charge"}));
+    EXPECT_EQ(view->subtitle(), "3 open");
+
+    service.clear();
+    QTest::mouseClick(button(*view, "filter-closed"), Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([&] { return !inbox().isLoading() && requestsTo("/api/v1/app/tickets") == 1; }));
+    EXPECT_EQ(inbox().filter(), InboxStore::Filter::Closed);
+    EXPECT_TRUE(service.last().query.contains("status=closed"));
+    EXPECT_EQ(rowSubjects(*view), QStringList({"Gift card"}));
+    EXPECT_EQ(view->subtitle(), "1 closed");
+
+    QTest::mouseClick(button(*view, "filter-active"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !inbox().isLoading() && inbox().tickets().size() == 3; }));
+    EXPECT_EQ(view->priorityButton()->text(), "Priority");
+    service.clear();
+    view->priorityButton()->menu()->findChild<QAction *>("priority-urgent")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !inbox().isLoading() && inbox().tickets().size() == 1; }));
+    EXPECT_TRUE(service.last().query.contains("priority=urgent"));
+    EXPECT_EQ(view->priorityButton()->text(), "Urgent");
+    EXPECT_EQ(rowSubjects(*view), QStringList({"Damaged tins"}));
+    EXPECT_EQ(view->subtitle(), "1 open");
+
+    view->priorityButton()->menu()->findChild<QAction *>("priority-any")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !inbox().isLoading() && inbox().tickets().size() == 3; }));
+    EXPECT_EQ(view->priorityButton()->text(), "Priority");
+    EXPECT_FALSE(service.last().query.contains("priority"));
+}
+
+TEST_F(InboxViewTest, ScrollingToTheLastRowAsksForTheNextPage)
+{
+    world.tickets.clear();
+    for (int id = 1; id <= 12; ++id)
+        world.tickets.append(makeTicket(id, QStringLiteral("Ticket %1").arg(id)));
+    loadInbox();
+    ASSERT_EQ(inbox().tickets().size(), 5);
+    auto view = makeView({360, 400});
+    QTest::qWait(20);
+    QListView *list = view->listView();
+    ASSERT_FALSE(
+        list->visualRect(view->listModel()->index(4, 0)).intersects(list->viewport()->rect()));
+    EXPECT_EQ(requestsTo("/api/v1/app/tickets", "page=2"), 0) << "the last row is not in view yet";
+
+    QScrollBar *bar = view->listView()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitUntil([&] { return inbox().tickets().size() == 10; }));
+    EXPECT_EQ(requestsTo("/api/v1/app/tickets", "page=2"), 1);
+
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitUntil([&] { return inbox().tickets().size() == 12; }));
+    EXPECT_EQ(requestsTo("/api/v1/app/tickets", "page=3"), 1);
+
+    // No page remains: coming back to the last row asks for nothing.
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    bar->setValue(bar->maximum());
+    QTest::qWait(50);
+    EXPECT_EQ(requestsTo("/api/v1/app/tickets", "page=4"), 0);
+    EXPECT_EQ(view->subtitle(), "12 open");
+}
+
+TEST_F(InboxViewTest, SearchShowsTheHitsOfTheSearchStartedLast)
+{
+    loadInbox();
+    auto view = makeView();
+    const QString searchPath = QStringLiteral("/api/v1/app/tickets/search");
+    // "ab" answers late, after "abc" has answered.
+    service.enqueueFor(searchPath,
+        test::FakeService::Reply::data(R"([{"id":1,"subject":"Old hit","status":"active"}])")
+            .after(300));
+    service.enqueueFor(searchPath,
+        test::FakeService::Reply::data(
+            R"([{"id":3,"subject":"New hit","status":"active","customer":"Mei"}])"));
+
+    QTest::keyClick(view->searchField(), Qt::Key_A);
+    EXPECT_FALSE(view->filterBar()->isVisible());
+    EXPECT_TRUE(view->findChild<QWidget *>("resultsHeader")->isVisible());
+    EXPECT_TRUE(view->findChild<QWidget *>("noMatches")->isVisible());
+    EXPECT_EQ(requestsTo(searchPath), 0) << "one character sends nothing";
+
+    QTest::keyClicks(view->searchField(), "bc");
+    ASSERT_TRUE(waitUntil([&] { return view->listModel()->hits().size() == 1; }));
+    EXPECT_EQ(view->listModel()->hits().first().subject, "New hit");
+    QTest::qWait(450); // the late reply of "ab" arrives and is dropped
+    EXPECT_EQ(requestsTo(searchPath), 2);
+    ASSERT_EQ(view->listModel()->hits().size(), 1);
+    EXPECT_EQ(view->listModel()->hits().first().subject, "New hit");
+    EXPECT_FALSE(view->findChild<QWidget *>("noMatches")->isVisible());
+    test::saveScreenshots(*view, "inbox-searching");
+
+    // Choosing a hit selects its ticket, as its row would.
+    const QRect hitRect = view->listView()->visualRect(view->listModel()->index(0, 0));
+    QTest::mouseClick(view->listView()->viewport(), Qt::LeftButton, {}, hitRect.center());
+    EXPECT_EQ(router.ticketId(), 3);
+
+    view->searchField()->clear();
+    EXPECT_TRUE(view->filterBar()->isVisible());
+    EXPECT_EQ(view->listModel()->mode(), TicketListModel::Mode::tickets);
+    EXPECT_EQ(rowSubjects(*view).size(), 3);
+    ASSERT_TRUE(waitUntil([&] { return view->listModel()->hits().isEmpty(); }));
+}
+
+TEST_F(InboxViewTest, RetryAfterAFailureReloadsAndTheBannerGoes)
+{
+    loadInbox();
+    auto view = makeView();
+    service.enqueueFor("/api/v1/app/tickets",
+        test::FakeService::Reply::error(500, "down", "The inbox is resting."));
+    view->refresh();
+    ASSERT_TRUE(waitUntil([&] { return view->errorBanner() != nullptr; }));
+    EXPECT_EQ(view->errorBanner()->text(), "The inbox is resting.");
+    EXPECT_EQ(rowSubjects(*view).size(), 3) << "the loaded rows stay under the banner";
+    EXPECT_GE(view->errorBanner()->geometry().bottom(),
+        view->listView()->parentWidget()->geometry().bottom() - 1);
+    test::saveScreenshots(*view, "inbox-failed");
+
+    world.tickets.append(makeTicket(6, "Late arrival"));
+    service.clear();
+    QTest::mouseClick(view->errorBanner()->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->errorBanner() == nullptr; }));
+    EXPECT_EQ(requestsTo("/api/v1/app/tickets", "page=1"), 1);
+    EXPECT_EQ(rowSubjects(*view).size(), 4);
+}
+
+TEST_F(InboxViewTest, SelectionAndTheRouterStayInStep)
+{
+    loadInbox();
+    auto view = makeView();
+    QListView *list = view->listView();
+    const QRect second = list->visualRect(view->listModel()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(router.ticketId(), 2);
+
+    router.setTicketId(3);
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().row(), 2);
+
+    // A reload keeps the router's ticket; it never writes a selection of its own.
+    loadInbox();
+    EXPECT_EQ(router.ticketId(), 3);
+    EXPECT_EQ(list->selectionModel()->selectedIndexes().first().row(), 2);
+    test::saveScreenshots(*view, "inbox-tickets");
+}
+
+TEST_F(InboxViewTest, EmptyAndLoadingStates)
+{
+    world.tickets.clear();
+    auto view = makeView();
+    service.enqueueFor("/api/v1/app/tickets",
+        test::FakeService::Reply::json(R"({"data":[],"page":1,"totalPages":0,"totalDocs":0})")
+            .after(200));
+    view->refresh();
+    ASSERT_TRUE(inbox().isLoading());
+    EXPECT_EQ(view->pane(), InboxView::Pane::skeleton);
+    ASSERT_NE(view->findChild<SkeletonList *>(), nullptr);
+    EXPECT_EQ(view->findChild<SkeletonList *>()->rows(), 6);
+    EXPECT_EQ(view->subtitle(), "");
+    test::saveScreenshots(*view, "inbox-loading");
+
+    ASSERT_TRUE(waitUntil([&] { return !inbox().isLoading(); }));
+    EXPECT_EQ(view->pane(), InboxView::Pane::empty);
+    EXPECT_EQ(view->subtitle(), "0 open");
+    auto *empty = qobject_cast<EmptyStateView *>(view->emptyState());
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(empty->actionButton(), nullptr);
+    test::saveScreenshots(*view, "inbox-empty");
+    QTest::mouseClick(empty->actionButton(), Qt::LeftButton);
+    EXPECT_TRUE(router.showNewTicket());
+
+    QTest::mouseClick(button(*view, "filter-spam"), Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([&] { return !inbox().isLoading() && view->pane() == InboxView::Pane::empty; }));
+    empty = qobject_cast<EmptyStateView *>(view->emptyState());
+    EXPECT_EQ(empty->actionButton(), nullptr);
+    EXPECT_NE(empty->promptLine(), nullptr);
+    EXPECT_EQ(view->subtitle(), "0 spam");
+}
+
+TEST_F(InboxViewTest, NewTicketAndTheWidgetTip)
+{
+    wins.record(Win::DraftApproved, QDateTime::currentDateTimeUtc());
+    loadInbox();
+    auto view = makeView();
+    QTest::mouseClick(button(*view, "newTicketButton"), Qt::LeftButton);
+    EXPECT_TRUE(router.showNewTicket());
+
+    ASSERT_TRUE(view->widgetTip()->isVisible());
+    // The list's column is 340 points wide; the screen fits it, tip included.
+    EXPECT_LE(view->minimumSizeHint().width(), TLLayout::listWidth);
+    test::saveScreenshots(*view, "inbox-widget-tip");
+    QTest::mouseClick(button(*view, "widgetTipDismiss"), Qt::LeftButton);
+    EXPECT_FALSE(wins.showWidgetTip());
+    ASSERT_TRUE(waitUntil([&] { return view->widgetTip()->isHidden(); }, 2000));
+    // A new screen over the same ledger has no tip.
+    auto again = makeView();
+    EXPECT_TRUE(again->widgetTip()->isHidden());
+}
+
+} // namespace inbox_view_test
+} // namespace tolvane

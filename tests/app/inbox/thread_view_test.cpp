@@ -1,0 +1,271 @@
+#include "app/design/fit.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/text_size.h"
+#include "app/inbox/error_banner.h"
+#include "app/inbox/message_bubble.h"
+#include "app/inbox/thread_view.h"
+#include "app/inbox/ticket_header.h"
+#include "core/stores/thread_store.h"
+#include "tests/app/inbox/inbox_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+namespace tolvane {
+namespace thread_view_test {
+
+using test::makeEntry;
+using test::makeTicket;
+using test::waitUntil;
+
+const QString threadPath = QStringLiteral("/api/v1/app/tickets/1");
+
+class ThreadViewTest : public test::InboxFixture {
+protected:
+    void SetUp() override
+    {
+        InboxFixture::SetUp();
+        Ticket ticket = makeTicket(1, "Order #4821 arrived damaged", "active", "urgent");
+        ticket.assignee = Assignee{7, QStringLiteral("Ann"), std::nullopt};
+        world.tickets = {ticket, makeTicket(2, "Change flavours")};
+        TicketThread thread;
+        thread.ticket = ticket;
+        thread.timeline = {
+            makeEntry(11, "customer_message",
+                "Two of the tins in my order were crushed. Can you send replacements?", "Ava"),
+            makeEntry(12, "agent_reply", "Sorry about that, Ava! Could you send a photo?", "Ann"),
+            makeEntry(13, "internal_note", "Courier claim opened."),
+        };
+        world.threads.insert(1, thread);
+        TicketThread other;
+        other.ticket = world.tickets.at(1);
+        other.timeline = {makeEntry(21, "customer_message", "More green teas, please.")};
+        world.threads.insert(2, other);
+        router.setTicketId(1);
+    }
+
+    std::unique_ptr<TicketThreadView> makeView(qint64 id = 1, QSize size = {720, 560})
+    {
+        auto view = std::make_unique<TicketThreadView>(id, *stores, router, *session, &wins);
+        view->resize(size);
+        view->show();
+        return view;
+    }
+
+    bool loaded(const TicketThreadView &view)
+    {
+        return view.store() && view.store()->thread().has_value();
+    }
+};
+
+TEST_F(ThreadViewTest, LoadsTheConversationAndScrollsToTheEnd)
+{
+    auto view = makeView(1, {720, 300});
+    EXPECT_FALSE(view->showsProgress());
+    EXPECT_EQ(view->title(), "Ticket");
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
+    EXPECT_EQ(view->title(), "Order #4821 arrived damaged");
+    ASSERT_NE(view->header(), nullptr);
+    ASSERT_EQ(view->messages().size(), 3);
+    EXPECT_EQ(view->messages().at(0)->bubble()->kind(), MessageKind::customer);
+    EXPECT_EQ(view->messages().at(1)->bubble()->kind(), MessageKind::team);
+    EXPECT_EQ(view->messages().at(2)->bubble()->kind(), MessageKind::internalNote);
+    EXPECT_EQ(view->messages().at(2)->bubble()->authorLabel()->text(), "Team");
+
+    QScrollBar *bar = view->timeline()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+
+    // A customer bubble keeps to the leading edge, a team bubble to the trailing, each at most
+    // 72 % wide; the note takes the whole width.
+    const int width = view->messages().at(0)->width();
+    const QRect customer = view->messages().at(0)->bubble()->bubble()->geometry();
+    const QRect team = view->messages().at(1)->bubble()->bubble()->geometry();
+    const QRect note = view->messages().at(2)->bubble()->bubble()->geometry();
+    EXPECT_EQ(customer.left(), 0);
+    EXPECT_LE(customer.width(), int(width * 0.72));
+    EXPECT_EQ(team.right(), width - 1);
+    EXPECT_LE(team.width(), int(width * 0.72));
+    EXPECT_EQ(note.width(), width);
+}
+
+TEST_F(ThreadViewTest, FollowsANewerCopyOfItsTicketInTheInbox)
+{
+    auto view = makeView();
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
+    service.clear();
+    Ticket same = world.tickets.first();
+    inbox().apply({same});
+    QTest::qWait(50);
+    EXPECT_EQ(requestsTo(threadPath), 0) << "the same updatedAt reloads nothing";
+
+    inbox().apply(
+        {makeTicket(2, "Change flavours", "active", std::nullopt, "2024-05-02T00:00:00Z")});
+    QTest::qWait(50);
+    EXPECT_EQ(requestsTo(threadPath), 0) << "another ticket's change is not ours";
+
+    Ticket newer = same;
+    newer.updatedAt = QStringLiteral("2024-05-02T08:00:00Z");
+    world.threads[1].ticket = newer;
+    world.threads[1].timeline.append(makeEntry(14, "customer_message", "Photo attached."));
+    inbox().apply({newer});
+    ASSERT_TRUE(waitUntil([&] { return view->messages().size() == 4; }));
+    EXPECT_EQ(requestsTo(threadPath), 1);
+}
+
+TEST_F(ThreadViewTest, RetractingAReplyReloadsAndAFailureShowsUntilDismissed)
+{
+    auto view = makeView();
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
+    EXPECT_TRUE(view->messages().at(0)->menuActions().isEmpty());
+    EXPECT_TRUE(view->messages().at(2)->menuActions().isEmpty());
+    ASSERT_EQ(view->messages().at(1)->menuActions().size(), 1);
+    QAction *retract = view->messages().at(1)->menuActions().first();
+    EXPECT_EQ(retract->text(), "Retract reply");
+
+    service.clear();
+    world.threads[1].timeline.removeAt(1);
+    retract->trigger();
+    ASSERT_TRUE(waitUntil([&] { return view->messages().size() == 2; }));
+    EXPECT_EQ(requestsTo("/api/v1/app/replies/12/retract"), 1);
+
+    // The service refuses: the reply stays and the error shows until "Dismiss".
+    world.threads[1].timeline.insert(1, makeEntry(15, "slack_reply", "Sent from Slack.", "Ann"));
+    view->store()->setError(std::nullopt);
+    tl::launch(view.get(), view->store()->load(), "test reload");
+    ASSERT_TRUE(waitUntil([&] { return view->messages().size() == 3; }));
+    service.enqueueFor("/api/v1/app/replies/15/retract",
+        test::FakeService::Reply::error(409, "too_late", "This reply was already delivered."));
+    view->messages().at(1)->menuActions().first()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return view->errorBanner() != nullptr; }));
+    EXPECT_EQ(view->errorBanner()->text(), "This reply was already delivered.");
+    EXPECT_EQ(view->messages().size(), 3);
+    QTest::mouseClick(view->errorBanner()->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(view->errorBanner(), nullptr);
+    EXPECT_FALSE(view->store()->error().has_value());
+}
+
+TEST_F(ThreadViewTest, SwitchingTicketsWhileALoadIsSlow)
+{
+    service.enqueueFor(threadPath,
+        test::FakeService::Reply::data(test::jsonBytes(json::encode(world.threads.value(1))))
+            .after(300));
+    auto view = makeView(1);
+    QPointer<ThreadStore> first = view->store();
+    view->setTicketId(2);
+    EXPECT_TRUE(first.isNull()) << "the first ticket's store ends with it";
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
+    EXPECT_EQ(view->title(), "Change flavours");
+    QTest::qWait(400); // the first ticket's reply arrives and finds nobody
+    EXPECT_EQ(view->title(), "Change flavours");
+    EXPECT_EQ(view->messages().size(), 1);
+}
+
+TEST_F(ThreadViewTest, AnOlderReplyNeverReplacesANewerThread)
+{
+    auto view = makeView();
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
+    TicketThread old = world.threads.value(1);
+    old.ticket.subject = QStringLiteral("Old subject");
+    service.enqueueFor(
+        threadPath, test::FakeService::Reply::data(test::jsonBytes(json::encode(old))).after(250));
+    world.threads[1].ticket.subject = QStringLiteral("New subject");
+    tl::launch(view.get(), view->store()->load(), "slow reload");
+    QTest::qWait(30);
+    tl::launch(view.get(), view->store()->load(), "quick reload");
+    ASSERT_TRUE(waitUntil([&] { return view->title() == "New subject"; }));
+    QTest::qWait(350);
+    EXPECT_EQ(view->title(), "New subject");
+}
+
+TEST_F(ThreadViewTest, AConfirmedCloseLeavesTheInboxAndClosesTheConversation)
+{
+    loadInbox();
+    auto view = makeView();
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
+    service.route("PATCH", threadPath, test::FakeService::Reply::data("{\"ok\":true}"));
+    world.tickets[0].status = QStringLiteral("closed");
+    world.threads[1].ticket.status = QStringLiteral("closed");
+    ASSERT_TRUE(test::await(view->store()->setStatus("closed")).ok());
+    EXPECT_FALSE(router.ticketId().has_value());
+    for (const Ticket &ticket : inbox().tickets())
+        EXPECT_NE(ticket.id, 1);
+}
+
+TEST_F(ThreadViewTest, ALateCallbackAfterAWorkspaceSwitchTouchesNothing)
+{
+    loadInbox();
+    auto view = makeView();
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
+    service.route("PATCH", threadPath, test::FakeService::Reply::data("{\"ok\":true}").after(150));
+    world.threads[1].ticket.status = QStringLiteral("closed");
+    tl::launch(view.get(), view->store()->setStatus("closed"), "close");
+    stores.reset(); // the workspace changes while the change is on its way
+    QTest::qWait(400);
+    EXPECT_EQ(router.ticketId(), 1) << "no inbox to leave, nothing closes";
+    // The follower is gone with the old inbox; the view lives on until its host replaces it.
+    EXPECT_TRUE(loaded(*view));
+}
+
+TEST_F(ThreadViewTest, ServiceTextIsPlainText)
+{
+    Ticket ticket = makeTicket(9, "<b>Bold</b> & <a href='x'>link</a>");
+    ticket.assignee = Assignee{3, QStringLiteral("**Eve** <i>x</i>"), std::nullopt};
+    TicketHeader header(ticket);
+    header.resize(900, 200);
+    EXPECT_EQ(header.titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(header.titleLabel()->text(), "<b>Bold</b> & <a href='x'>link</a>");
+    const auto labels = header.findChildren<TLEmphasizedLabel *>("headerAssignment");
+    ASSERT_FALSE(labels.isEmpty());
+    const QList<TLTextRun> runs = labels.first()->runs();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs.at(1).text, "**Eve** <i>x</i>");
+    EXPECT_TRUE(runs.at(1).strong);
+    EXPECT_FALSE(labels.first()->text().contains("<i>x"));
+
+    MessageBubble bubble(MessageKind::customer, "<b>Ava</b>", "now", "<script>alert(1)</script>");
+    EXPECT_EQ(bubble.bodyLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(bubble.bodyLabel()->text(), "<script>alert(1)</script>");
+    EXPECT_EQ(bubble.authorLabel()->textFormat(), Qt::PlainText);
+}
+
+TEST_F(ThreadViewTest, HeaderArrangementFollowsTheWidth)
+{
+    Ticket ticket = makeTicket(9, "Refund");
+    ticket.priority = QStringLiteral("urgent");
+    ticket.assignee = Assignee{3, QStringLiteral("Ann"), std::nullopt};
+    TicketHeader header(ticket);
+    const struct {
+        int width;
+        HeaderLayout layout;
+    } cases[] = {
+        {1000, HeaderLayout::oneLine}, {560, HeaderLayout::twoLines}, {250, HeaderLayout::stacked}};
+    for (const auto &c : cases) {
+        header.resize(c.width, header.heightForWidth(c.width));
+        header.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(header.layoutShown(), c.layout) << c.width;
+    }
+}
+
+TEST_F(ThreadViewTest, Screenshots)
+{
+    world.threads[1].timeline.append(makeEntry(16, "agent_reply",
+        "Replacements for both tins ship tomorrow at no cost. You'll get a tracking link by "
+        "email as soon as the parcel leaves our warehouse.",
+        "Ann"));
+    for (const char *size : {"standard", "extraLarge"}) {
+        TextSize::defaults().setText(TextSize::defaultsKey, QString::fromLatin1(size));
+        auto view = makeView(1, {760, 640});
+        ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
+        QTest::qWait(20);
+        test::saveScreenshots(*view, QStringLiteral("thread-") + QString::fromLatin1(size));
+    }
+    TextSize::defaults().remove(TextSize::defaultsKey);
+}
+
+} // namespace thread_view_test
+} // namespace tolvane
