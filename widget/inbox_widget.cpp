@@ -164,10 +164,11 @@ QUrl ticketLink(qint64 id)
     return NotificationRouter::url(Route::ticket(id));
 }
 
-void openLink(const QUrl &url)
+void openLink(const QUrl &url, const QString &program)
 {
-    const QString beside
-        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tolvane"));
+    const QString beside = !program.isEmpty()
+        ? program
+        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tolvane"));
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (xdgMime.isEmpty()) {
         if (!QFileInfo(beside).isExecutable() || !QProcess::startDetached(beside, {url.toString()}))
@@ -305,7 +306,8 @@ InboxWidgetWindow::InboxWidgetWindow(
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool),
       family_(family),
       folder_(std::move(folder)),
-      open_(open ? std::move(open) : InboxWidgetView::Opener(&InboxWidget::openLink)),
+      open_(open ? std::move(open)
+                 : InboxWidgetView::Opener([](const QUrl &url) { InboxWidget::openLink(url); })),
       watcher_(new QFileSystemWatcher(this))
 {
     setObjectName(QStringLiteral("inboxWidget"));

@@ -47,7 +47,9 @@ QUrl ticketLink(qint64 id);
 
 // Opens a link: through the desktop when a handler for "tolvane" links is registered, else
 // through the `tolvane` program beside this one, with the link as its one argument.
-void openLink(const QUrl &url);
+// `program` is the `tolvane` to start when no handler is registered; empty: the one beside this
+// program.
+void openLink(const QUrl &url, const QString &program = {});
 
 } // namespace InboxWidget
 

@@ -379,6 +379,8 @@ private:
     int icon_;
 };
 
+} // namespace
+
 QWidget *sidebarPadded(QWidget *child, int left, int top, int right, int bottom, QWidget *parent)
 {
     auto *box = new QWidget(parent);
@@ -388,8 +390,6 @@ QWidget *sidebarPadded(QWidget *child, int left, int top, int right, int bottom,
     layout->addWidget(child);
     return box;
 }
-
-} // namespace
 
 Sidebar::Sidebar(
     Session &session, AppRouter &router, Stores &stores, Defaults shared, QWidget *parent)

@@ -175,4 +175,7 @@ private:
     QPointer<QWidget> dialog_;
 };
 
+// `child` inside a box with the given margins: the sidebar's and its kit's way of placing rows.
+QWidget *sidebarPadded(QWidget *child, int left, int top, int right, int bottom, QWidget *parent);
+
 } // namespace tolvane

@@ -180,16 +180,6 @@ private:
     int chevron_;
 };
 
-QWidget *kitPadded(QWidget *child, int left, int top, int right, int bottom, QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(left, top, right, bottom);
-    layout->setSpacing(0);
-    layout->addWidget(child);
-    return box;
-}
-
 } // namespace
 
 namespace AppSections {
@@ -280,8 +270,8 @@ TLSidebar::TLSidebar(Fields fields, QWidget *parent) : QWidget(parent), selectio
         if (onSwitch)
             onSwitch();
     });
-    column->addWidget(kitPadded(chip, 10, 0, 10, 0, this));
-    column->addWidget(kitPadded(
+    column->addWidget(sidebarPadded(chip, 10, 0, 10, 0, this));
+    column->addWidget(sidebarPadded(
         new PromptLabel(appText("Sidebar", QT_TRANSLATE_NOOP("Sidebar", "WORK")), TL::textTertiary),
         20, 22, 20, 8, this));
 
@@ -310,7 +300,7 @@ TLSidebar::TLSidebar(Fields fields, QWidget *parent) : QWidget(parent), selectio
         if (onKelo)
             onKelo();
     });
-    column->addWidget(kitPadded(card_, 10, 0, 10, 12, this));
+    column->addWidget(sidebarPadded(card_, 10, 0, 10, 12, this));
 }
 
 void TLSidebar::select(AppSection section)

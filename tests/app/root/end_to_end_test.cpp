@@ -8,6 +8,7 @@
 #include "core/storage/disk_cache.h"
 #include "tests/core/store_test_support.h"
 #include "tests/core/temp_home.h"
+#include "widget/inbox_widget.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace tolvane {
 namespace end_to_end_test {
@@ -194,6 +196,30 @@ TEST_F(EndToEndTest, SignedInItRefreshesWritesTheSnapshotAndTakesLinksFromLaterS
     ASSERT_TRUE(second.waitForFinished(settleMs));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
+    // The running program took the link: it opened that conversation.
+    const QString threadLine
+        = QStringLiteral("GET /api/v1/app/tickets/%1 workspace=1 bearer=yes -> 200")
+              .arg(written.recent.first().id);
+    EXPECT_TRUE(test::waitUntil([&] { return requestLog().contains(threadLine); }, settleMs))
+        << requestLog().toStdString();
+
+    // The desktop widget's links reach the running program through a second start that ends.
+    {
+        const qint64 other = written.recent.last().id;
+        const QProcessEnvironment env = environment(QStringLiteral("runtime-b"));
+        std::vector<std::unique_ptr<test::ScopedEnv>> scoped;
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                 "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS", "TOLVANE_API_BASE"})
+            scoped.push_back(std::make_unique<test::ScopedEnv>(
+                name, env.value(QString::fromLatin1(name)).toUtf8()));
+        scoped.push_back(std::make_unique<test::ScopedEnv>("QT_QPA_PLATFORM", "offscreen"));
+        InboxWidget::openLink(InboxWidget::ticketLink(other), QStringLiteral(TOLVANE_PROGRAM));
+        const QString otherLine
+            = QStringLiteral("GET /api/v1/app/tickets/%1 workspace=1 bearer=yes -> 200").arg(other);
+        EXPECT_TRUE(test::waitUntil([&] { return requestLog().contains(otherLine); }, settleMs))
+            << requestLog().toStdString();
+    }
+
     // Without a link it only asks the first to come forward.
     startProgram(second, QStringLiteral("runtime-b"), {});
     ASSERT_TRUE(second.waitForFinished(settleMs));
