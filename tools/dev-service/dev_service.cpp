@@ -582,6 +582,11 @@ quint16 DevService::port() const
     return impl_->server.port();
 }
 
+QString DevService::memberEmail() const
+{
+    return impl_->world.me.agent.email;
+}
+
 QUrl DevService::baseURL() const
 {
     return impl_->server.baseURL();

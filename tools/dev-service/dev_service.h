@@ -42,6 +42,8 @@ public:
     DevService &operator=(const DevService &) = delete;
 
     quint16 port() const;
+    // The address of the seeded member who signs in with the e-mailed code.
+    QString memberEmail() const;
     QUrl baseURL() const;
 
     // Page size of the ticket list.

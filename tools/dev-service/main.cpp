@@ -90,5 +90,9 @@ int main(int argc, char **argv)
     }
     std::printf("%u\n", unsigned(service->port()));
     std::fflush(stdout);
+    // For a signed-out program: the e-mailed code this service accepts is a fixed one.
+    err << "tolvane-dev-service: sign in as " << service->memberEmail() << " with the code "
+        << parser.value(codeOption) << '\n';
+    err.flush();
     return QCoreApplication::exec();
 }
