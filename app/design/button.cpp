@@ -7,6 +7,7 @@
 #include "app/design/painting.h"
 
 #include <QtCore/QVariantAnimation>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsDropShadowEffect>
@@ -202,6 +203,22 @@ QSize TLButton::minimumSizeHint() const
     return sizeHint();
 }
 
+void TLButton::focusInEvent(QFocusEvent *event)
+{
+    QPushButton::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason;
+    update();
+}
+
+void TLButton::focusOutEvent(QFocusEvent *event)
+{
+    QPushButton::focusOutEvent(event);
+    keyboardFocus_ = false;
+    update();
+}
+
 void TLButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -216,6 +233,17 @@ void TLButton::paintEvent(QPaintEvent *)
     const std::optional<TLColor> border = style_.border();
     tlOutlined(painter, frame, style_.radius(), fill,
         border ? border->resolve(this) : QColor(Qt::transparent));
+    if (keyboardFocus_ && hasFocus()) {
+        // On the accent fill the ring takes the label's colour, elsewhere the accent.
+        const QColor ringColor = style_.kind == TLButtonStyle::Kind::primary
+            ? style_.textColor().resolve(this)
+            : TL::accent.resolve(this);
+        QPen ring(ringColor, 2);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(
+            frame.adjusted(1, 1, -1, -1), style_.radius() - 1, style_.radius() - 1);
+    }
 
     // The label: symbol, title, hint, centred together.
     const QFontMetrics metrics(font());

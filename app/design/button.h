@@ -71,12 +71,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void animatePress(bool down);
     void applyGlow();
 
     TLButtonStyle style_;
+    // Focus that came from the keyboard shows a ring, as the desktop's own buttons do; a click
+    // that focuses the button shows none.
+    bool keyboardFocus_ = false;
     std::optional<TLSymbol> symbol_;
     QString keyHint_;
     qreal pressProgress_ = 0;

@@ -6,7 +6,9 @@
 
 #include <QtGui/QKeySequence>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsEffect>
+#include <QtWidgets/QHBoxLayout>
 
 namespace tolvane::test {
 namespace buttons_test {
@@ -145,6 +147,40 @@ TEST(KeyHints, LinuxForms)
     };
     for (const Case &c : cases)
         EXPECT_EQ(KeyHint::keys(c.shortcut), QString::fromUtf8(c.text)) << c.text;
+}
+
+TEST_F(Buttons, KeyboardFocusShowsARingAndAClickDoesNot)
+{
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *first = new TLButton(QStringLiteral("Edit"), {Kind::secondary, Size::regular});
+    auto *second = new TLButton(QStringLiteral("Approve"), {Kind::primary, Size::regular});
+    row->addWidget(first);
+    row->addWidget(second);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const auto edge = [](TLButton &button) {
+        return pixelOf(button, QPoint(1, button.height() / 2), Scheme::light);
+    };
+    const QColor secondaryFill = TLButtonStyle{Kind::secondary}.fill(false)->resolve(Scheme::light);
+    QTest::mouseClick(first, Qt::LeftButton);
+    ASSERT_TRUE(first->hasFocus());
+    EXPECT_FALSE(near(edge(*first), TL::accent.resolve(Scheme::light), 8))
+        << describe(edge(*first));
+
+    // Tab moves focus with a ring; on the accent fill the ring takes the label's colour.
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    const QColor label = TLButtonStyle{Kind::primary}.textColor().resolve(Scheme::light);
+    EXPECT_TRUE(near(edge(*second), label, 40)) << describe(edge(*second));
+
+    QTest::keyClick(&window, Qt::Key_Backtab);
+    ASSERT_TRUE(first->hasFocus());
+    EXPECT_TRUE(near(edge(*first), TL::accent.resolve(Scheme::light), 40))
+        << describe(edge(*first)) << " fill " << describe(secondaryFill);
+    EXPECT_FALSE(near(edge(*second), label, 40)) << describe(edge(*second));
 }
 
 class TextViews : public DesignTest { };
