@@ -18,7 +18,7 @@ constexpr int spinnerTurnMs = 900;
 
 } // namespace
 
-TLSpinner::TLSpinner(QWidget *parent) : QWidget(parent)
+TLSpinner::TLSpinner(QWidget *parent) : QWidget(parent), side_(spinnerSide)
 {
     setObjectName(QStringLiteral("loaderSpinner"));
     setAccessibleName(appText("Loader", "Loading"));
@@ -32,7 +32,14 @@ TLSpinner::TLSpinner(QWidget *parent) : QWidget(parent)
 
 QSize TLSpinner::sizeHint() const
 {
-    return QSize(spinnerSide, spinnerSide);
+    return QSize(side_, side_);
+}
+
+void TLSpinner::setSide(int side)
+{
+    side_ = side;
+    updateGeometry();
+    update();
 }
 
 void TLSpinner::showEvent(QShowEvent *)
@@ -50,12 +57,13 @@ void TLSpinner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(TL::textTertiary.resolve(this), spinnerLine);
+    const qreal line = spinnerLine * side_ / spinnerSide;
+    QPen pen(TL::textTertiary.resolve(this), line);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
-    const qreal inset = spinnerLine / 2;
-    const QRectF box(QRectF(rect()).center() - QPointF(spinnerSide / 2.0, spinnerSide / 2.0),
-        QSizeF(spinnerSide, spinnerSide));
+    const qreal inset = line / 2;
+    const QRectF box(
+        QRectF(rect()).center() - QPointF(side_ / 2.0, side_ / 2.0), QSizeF(side_, side_));
     painter.drawArc(box.adjusted(inset, inset, -inset, -inset), -angle_ * 16, spinnerSweep * 16);
 }
 

@@ -14,6 +14,8 @@ class TLSpinner : public QWidget {
 public:
     explicit TLSpinner(QWidget *parent = nullptr);
     QSize sizeHint() const override;
+    // The circle's diameter, 20 unless set; the line keeps its proportion.
+    void setSide(int side);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -23,6 +25,7 @@ protected:
 private:
     QTimer timer_;
     int angle_ = 0;
+    int side_;
 };
 
 } // namespace tolvane

@@ -6,6 +6,7 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/painting.h"
+#include "app/design/spinner.h"
 #include "app/design/texts.h"
 #include "core/stores/thread_store.h"
 
@@ -73,36 +74,6 @@ protected:
         painter.setFont(hintFont());
         painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, hint());
     }
-};
-
-// A small turning arc while a send is under way.
-class ComposerSpinner : public QWidget {
-public:
-    ComposerSpinner()
-    {
-        setObjectName(QStringLiteral("sendProgress"));
-        setFixedSize(14, 14);
-        timer_.setInterval(33);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            angle_ = (angle_ + 12) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent *) override { timer_.start(); }
-    void hideEvent(QHideEvent *) override { timer_.stop(); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(TL::textTertiary.resolve(this), 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(rect()).adjusted(1, 1, -1, -1), -angle_ * 16, 270 * 16);
-    }
-
-private:
-    QTimer timer_;
-    int angle_ = 0;
 };
 
 } // namespace
@@ -190,7 +161,11 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
     const auto cluster = [this] {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
-        auto *spinner = new ComposerSpinner;
+        // A small turning arc while a send is under way.
+        auto *spinner = new TLSpinner;
+        spinner->setObjectName(QStringLiteral("sendProgress"));
+        spinner->setSide(14);
+        spinner->setFixedSize(14, 14);
         spinner->setVisible(false);
         spinners_.append(spinner);
         auto *sendButton = new ComposerSendButton;
