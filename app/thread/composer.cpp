@@ -10,7 +10,6 @@
 #include "app/design/texts.h"
 #include "core/stores/thread_store.h"
 
-#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
