@@ -105,10 +105,12 @@ TEST_F(InboxViewTest, ScrollingToTheLastRowAsksForTheNextPage)
 
     QScrollBar *bar = view->listView()->verticalScrollBar();
     bar->setValue(bar->maximum());
+    const int fivesEnd = bar->maximum();
     ASSERT_TRUE(waitUntil([&] { return inbox().tickets().size() == 10; }));
     EXPECT_EQ(requestsTo("/api/v1/app/tickets", "page=2"), 1);
 
-    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    // The list lays its new rows out later; the end to scroll to is the one after that.
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > fivesEnd; }));
     bar->setValue(bar->maximum());
     ASSERT_TRUE(waitUntil([&] { return inbox().tickets().size() == 12; }));
     EXPECT_EQ(requestsTo("/api/v1/app/tickets", "page=3"), 1);
