@@ -75,8 +75,9 @@ TEST_F(MainViewTest, StartsUpInOrderThenRefreshesAfterEachRefreshEnds)
     EXPECT_TRUE(main.isRunning());
     EXPECT_TRUE(snapshotWritten());
 
-    // Stopped, the loop asks nothing more.
+    // Stopped, the loop asks nothing more. A request already on its way may still arrive.
     main.stop();
+    QTest::qWait(changesDelay);
     const int before = count("GET", test::rootChangesPath);
     QTest::qWait(interval.count() + changesDelay + 200);
     EXPECT_LE(count("GET", test::rootChangesPath), before + 0);
@@ -86,12 +87,15 @@ TEST_F(MainViewTest, StartsUpInOrderThenRefreshesAfterEachRefreshEnds)
 // with the new workspace's stores.
 TEST_F(MainViewTest, ASwitchStartsTheSequenceOverForTheNewWorkspace)
 {
-    signedIn({150ms});
-    ASSERT_TRUE(test::waitUntil([&] { return count("GET", test::rootChangesPath) >= 2; }));
+    // A loop that never comes round again here: once its start-up is over, the old view sends
+    // nothing, so every request after the switch is the new sequence's.
+    signedIn({1h});
+    ASSERT_TRUE(test::waitUntil([&] { return root->stores()->onboarding().loaded(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return count("GET", test::rootPendingPath) >= 1; }));
     const QPointer<MainView> old = root->mainView();
     forget();
     test::await(session().switchWorkspace(8));
-    ASSERT_TRUE(test::waitUntil([&] { return count("GET", test::rootChangesPath) >= 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return count("GET", test::rootChangesPath) >= 1; }));
     EXPECT_TRUE(old.isNull());
     // Every request since the switch was made for workspace 8, and the new sequence began
     // with the inbox's first page.
