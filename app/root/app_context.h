@@ -83,6 +83,15 @@ public:
     // The second: the day's update check. Never fails.
     QCoro::Task<> checkForUpdates();
 
+    // Values the vault, replay and invite screens read. Nothing in the program sets them, so
+    // every reader sees the defaults; the setters exist for a screen's host (or a test).
+    const std::optional<QString> &tlVaultChain() const { return tlVaultChain_; }
+    void setTlVaultChain(std::optional<QString> chain) { tlVaultChain_ = std::move(chain); }
+    bool tlAutoPlay() const { return tlAutoPlay_; }
+    void setTlAutoPlay(bool autoPlay) { tlAutoPlay_ = autoPlay; }
+    bool tlInvitePreview() const { return tlInvitePreview_; }
+    void setTlInvitePreview(bool preview) { tlInvitePreview_ = preview; }
+
     // How a signed-in workspace's screens are made; set once by the program before its window.
     const MainScreens &screens() const { return screens_; }
     void setScreens(MainScreens screens) { screens_ = std::move(screens); }
@@ -92,6 +101,9 @@ signals:
 
 private:
     MainScreens screens_;
+    std::optional<QString> tlVaultChain_;
+    bool tlAutoPlay_ = false;
+    bool tlInvitePreview_ = false;
     AppDelegate *delegate_;
     std::unique_ptr<AppRouter> router_;
     std::unique_ptr<UpdateCheck> updates_;
