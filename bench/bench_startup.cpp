@@ -2,6 +2,7 @@
 // view, against the development service with a warm cache, beside showing an empty main window
 // in the same process. The ratio of the two is what start-up costs beyond the toolkit's own.
 
+#include "app/program/program_screens.h"
 #include "app/root/app_context.h"
 #include "app/root/main_view.h"
 #include "app/root/root_view.h"
@@ -76,6 +77,8 @@ void startOnce()
     setup.signInWeb = p.service.baseURL();
     tolvane::AppContext context(setup);
     context.suite().setBoolean(QStringLiteral("onboarding.welcomeSeen"), true);
+    // The program's own screens: the split layout with the inbox list.
+    context.setScreens(tolvane::programScreens());
     FirstPaint watch("tolvane::MainView");
     qApp->installEventFilter(&watch);
     {

@@ -374,10 +374,11 @@ WorkspaceList::WorkspaceList(Session &session, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(2);
-    const std::optional<qint64> current
-        = session.workspace() ? std::optional<qint64>(session.workspace()->id) : std::nullopt;
+    // A plain flag and id: g++ 12 takes an optional's comparison here for a read of an unset value.
+    const bool hasCurrent = session.workspace().has_value();
+    const qint64 current = hasCurrent ? session.workspace()->id : 0;
     for (const Workspace &workspace : session.workspaces()) {
-        auto *row = new WorkspaceRow(workspace, current == workspace.id, this);
+        auto *row = new WorkspaceRow(workspace, hasCurrent && current == workspace.id, this);
         const qint64 id = workspace.id;
         connect(row, &QAbstractButton::clicked, this, [this, id] { emit chosen(id); });
         column->addWidget(row);
