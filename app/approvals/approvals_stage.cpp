@@ -395,7 +395,7 @@ QWidget *ApprovalsStage::card(const PendingDraft &draft, DraftCardStyle style)
     const QPointer<ApprovalsStage> self(this);
     const qint64 id = draft.id;
     const bool inPlace = style == DraftCardStyle::inlineCard;
-    DraftCardSpec spec{draft, DraftSource::of(draft.author),
+    DraftCardContent content{draft, DraftSource::of(draft.author),
         Format::relative(draft.createdAt, QDateTime::currentDateTimeUtc()), draft.body, style,
         style == DraftCardStyle::stage,
         [self, id, inPlace] {
@@ -410,7 +410,7 @@ QWidget *ApprovalsStage::card(const PendingDraft &draft, DraftCardStyle style)
             if (self)
                 self->startRejecting(draft);
         }};
-    QWidget *made = parts_.card(spec, nullptr);
+    QWidget *made = parts_.card(content, nullptr);
     if (made)
         made->setObjectName(QStringLiteral("draftCard-%1").arg(id));
     return made;

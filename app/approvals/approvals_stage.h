@@ -34,7 +34,7 @@ class TLSegmented;
 enum class DraftCardStyle { inlineCard, stage };
 
 // What a draft card shows and does.
-struct DraftCardSpec {
+struct DraftCardContent {
     PendingDraft draft;
     DraftSource source;
     std::optional<QString> timeText;
@@ -47,7 +47,7 @@ struct DraftCardSpec {
     std::function<void()> onReject;
 };
 
-using DraftCardFactory = std::function<QWidget *(const DraftCardSpec &spec, QWidget *parent)>;
+using DraftCardFactory = std::function<QWidget *(const DraftCardContent &content, QWidget *parent)>;
 // A sheet that asks for an optional reason and reports it (none when left empty).
 using RejectSheetFactory = std::function<QDialog *(const PendingDraft &draft,
     std::function<void(std::optional<QString>)> onReject, QWidget *parent)>;

@@ -31,12 +31,12 @@ namespace {
 StageParts stageParts()
 {
     StageParts parts;
-    parts.card = [](const DraftCardSpec &spec, QWidget *parent) -> QWidget * {
-        const DraftCard::Style style = spec.style == DraftCardStyle::stage
+    parts.card = [](const DraftCardContent &content, QWidget *parent) -> QWidget * {
+        const DraftCard::Style style = content.style == DraftCardStyle::stage
             ? DraftCard::Style::stage
             : DraftCard::Style::inline_;
-        return new DraftCard(spec.source, spec.timeText, spec.text, style, spec.bindsShortcuts,
-            spec.onApprove, spec.onEdit, spec.onReject, parent);
+        return new DraftCard(content.source, content.timeText, content.text, style,
+            content.bindsShortcuts, content.onApprove, content.onEdit, content.onReject, parent);
     };
     parts.rejectSheet
         = [](const PendingDraft &draft, std::function<void(std::optional<QString>)> onReject,

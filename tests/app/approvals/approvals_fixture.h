@@ -47,14 +47,14 @@ inline QByteArray compactJson(const QList<QJsonObject> &objects)
 }
 
 // A card that shows the reply and three buttons, and binds the shortcuts when asked.
-inline QWidget *standInCard(const DraftCardSpec &spec, QWidget *parent)
+inline QWidget *standInCard(const DraftCardContent &content, QWidget *parent)
 {
     auto *card = new QWidget(parent);
-    card->setProperty("bindsShortcuts", spec.bindsShortcuts);
-    card->setProperty("stageStyle", spec.style == DraftCardStyle::stage);
-    card->setProperty("outsideAgent", spec.source.isOutsideAgent());
+    card->setProperty("bindsShortcuts", content.bindsShortcuts);
+    card->setProperty("stageStyle", content.style == DraftCardStyle::stage);
+    card->setProperty("outsideAgent", content.source.isOutsideAgent());
     auto *column = new QVBoxLayout(card);
-    auto *text = new QLabel(spec.text);
+    auto *text = new QLabel(content.text);
     text->setObjectName(QStringLiteral("cardText"));
     text->setTextFormat(Qt::PlainText);
     column->addWidget(text);
@@ -64,14 +64,14 @@ inline QWidget *standInCard(const DraftCardSpec &spec, QWidget *parent)
         QObject::connect(button, &QPushButton::clicked, card, [action] { action(); });
         column->addWidget(button);
     };
-    add("approve", spec.onApprove);
-    add("edit", spec.onEdit);
-    add("reject", spec.onReject);
-    if (spec.bindsShortcuts) {
+    add("approve", content.onApprove);
+    add("edit", content.onEdit);
+    add("reject", content.onReject);
+    if (content.bindsShortcuts) {
         auto *approve = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), card);
-        QObject::connect(approve, &QShortcut::activated, card, [a = spec.onApprove] { a(); });
+        QObject::connect(approve, &QShortcut::activated, card, [a = content.onApprove] { a(); });
         auto *reject = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), card);
-        QObject::connect(reject, &QShortcut::activated, card, [r = spec.onReject] { r(); });
+        QObject::connect(reject, &QShortcut::activated, card, [r = content.onReject] { r(); });
     }
     return card;
 }
