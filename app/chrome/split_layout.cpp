@@ -106,7 +106,9 @@ QWidget *splitStandIn(Section section)
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(
         TLLayout::pagePadding, TLLayout::pagePadding, TLLayout::pagePadding, TLLayout::pagePadding);
-    layout->addWidget(new SectionIntro(section, page), 0, Qt::AlignLeft | Qt::AlignTop);
+    // Not aligned: an aligned item gets its one-line size hint, and the wrapped summary would be
+    // cut; unaligned it gets the height its width needs and stays left at its maximum width.
+    layout->addWidget(new SectionIntro(section, page));
     return new TLScroll(page);
 }
 
