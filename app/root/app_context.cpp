@@ -37,7 +37,7 @@ AppContext::AppContext(AppSetup setup, QObject *parent) : QObject(parent), deleg
     std::shared_ptr<TokenStore> tokens = setup.tokens
         ? std::move(setup.tokens)
         : std::make_shared<KeychainTokenStore>(QString::fromLatin1(identity::bundleIdentifier),
-            QString::fromLatin1(credentialAccount), std::nullopt);
+            QString::fromLatin1(KeychainTokenStore::deviceAccount), std::nullopt);
     DiskCache cache = DiskCache::shared(TolvaneDefaults::appGroup());
     suite_ = TolvaneDefaults::suite();
     session_ = std::make_unique<Session>(

@@ -52,9 +52,6 @@ class AppContext : public QObject {
     Q_OBJECT
 
 public:
-    // The account the device credential is stored under.
-    static constexpr char credentialAccount[] = "device-session";
-
     // Builds, in this order: the router, the update check, the legacy suite's migration, the
     // session (base URL, version, credential store, shared cache, shared suite, network) and
     // the sign-in flow. Makes no request.

@@ -25,8 +25,6 @@ bool NotificationPrefs::readFlag(const QJsonValue &value)
 
 // Bodies and queries are built before the co_await: g++ 12 cannot keep a braced temporary in one.
 
-namespace { } // namespace
-
 QCoro::Task<Overview> APIClient::overview()
 {
     co_return co_await send<Overview>(

@@ -10,12 +10,6 @@ using reports::text;
 
 namespace {
 
-// A row's member, looked up without a copy; null when the row has none of that key.
-const JSONValue *member(const JSONValue &row, const QString &key)
-{
-    return row.find(key);
-}
-
 // Bands are ordered by their index texts, the left index first ("1", "10", "2"): the order the
 // flow's bands have always been drawn in.
 QList<ReportPresentation::Flow::Link> sortedLinks(
@@ -79,7 +73,7 @@ std::optional<ReportPresentation::Chart> ReportPresentation::timeSeriesChart(
     for (qsizetype c = 1; c < columns.size(); ++c) {
         bool anyNumber = false, anyText = false;
         for (const JSONValue &row : rows) {
-            const JSONValue *value = member(row, columns[c]);
+            const JSONValue *value = row.find(columns[c]);
             if (!value)
                 continue;
             anyNumber = anyNumber || value->kind() == JSONValue::Kind::Number;
@@ -119,11 +113,11 @@ std::optional<ReportPresentation::Chart> ReportPresentation::timeSeriesChart(
     chart.points.reserve(rows.size());
     for (const JSONValue &row : rows) {
         Chart::Point point;
-        const JSONValue *x = member(row, xField);
+        const JSONValue *x = row.find(xField);
         point.label = axisLabel(scalar(x ? *x : missing, format.locale), format.locale);
         point.values.reserve(plotted.size());
         for (qsizetype i = 0; i < plotted.size(); ++i) {
-            const JSONValue *value = member(row, plotted[i]);
+            const JSONValue *value = row.find(plotted[i]);
             const auto number = value ? value->doubleValue() : std::nullopt;
             point.values.insert(chart.seriesNames[i],
                 number ? std::optional<double>(*number * scale) : std::nullopt);
@@ -145,8 +139,8 @@ ReportPresentation::Grid ReportPresentation::heatGrid(
     Grid grid(7, QList<qint64>(24, 0));
     const QString weekdayKey = QStringLiteral("weekday"), hourKey = QStringLiteral("hour");
     for (const JSONValue &row : rows) {
-        const JSONValue *weekday = member(row, weekdayKey);
-        const JSONValue *hour = member(row, hourKey);
+        const JSONValue *weekday = row.find(weekdayKey);
+        const JSONValue *hour = row.find(hourKey);
         const auto w = weekday ? weekday->doubleValue() : std::nullopt;
         const auto h = hour ? hour->doubleValue() : std::nullopt;
         if (!w || !h)
@@ -155,7 +149,7 @@ ReportPresentation::Grid ReportPresentation::heatGrid(
         if (!day || !time || *day < 1 || *day > 7 || *time < 0 || *time > 23)
             continue;
         qint64 count = 0;
-        if (const JSONValue *value = member(row, valueKey); value && value->doubleValue()) {
+        if (const JSONValue *value = row.find(valueKey); value && value->doubleValue()) {
             const auto whole = util::integerPart(*value->doubleValue());
             if (!whole)
                 continue; // a count that fits no integer is left out, not guessed
@@ -171,7 +165,7 @@ ReportPresentation::Table ReportPresentation::busiestTimesTable(
 {
     QList<std::pair<double, JSONValue>> busy;
     for (const JSONValue &row : rows) {
-        const JSONValue *value = member(row, valueKey);
+        const JSONValue *value = row.find(valueKey);
         const auto number = value ? value->doubleValue() : std::nullopt;
         if (number && *number > 0)
             busy.append({*number, row});
@@ -188,7 +182,7 @@ ReportPresentation::Table ReportPresentation::busiestTimesTable(
         fieldLabel(valueKey, format.locale)};
     const JSONValue missing;
     auto shown = [&](const JSONValue &row, const QString &key) {
-        const JSONValue *value = member(row, key);
+        const JSONValue *value = row.find(key);
         return format.display(value ? *value : missing, key);
     };
     for (const auto &[number, row] : std::as_const(busy)) {
@@ -209,7 +203,7 @@ std::optional<ReportPresentation::Flow> ReportPresentation::flow(
         return std::nullopt;
     for (const JSONValue &row : rows) {
         for (const QString &stage : stages) {
-            const JSONValue *value = member(row, stage);
+            const JSONValue *value = row.find(stage);
             if (!value || !value->asString())
                 return std::nullopt;
         }
@@ -219,7 +213,7 @@ std::optional<ReportPresentation::Flow> ReportPresentation::flow(
         if (stages.contains(key))
             continue;
         const bool everyRow = std::all_of(rows.cbegin(), rows.cend(), [&](const JSONValue &row) {
-            const JSONValue *value = member(row, key);
+            const JSONValue *value = row.find(key);
             return value && value->kind() == JSONValue::Kind::Number;
         });
         if (everyRow) {
@@ -236,7 +230,7 @@ std::optional<ReportPresentation::Flow> ReportPresentation::flow(
     for (const JSONValue &row : rows) {
         int at[3];
         for (int s = 0; s < 3; ++s) {
-            const QString &name = *member(row, stages[s])->asString();
+            const QString &name = *row.find(stages[s])->asString();
             auto it = index[s].constFind(name);
             if (it == index[s].cend()) {
                 it = index[s].insert(name, int(nodes[s].size()));
@@ -244,7 +238,7 @@ std::optional<ReportPresentation::Flow> ReportPresentation::flow(
             }
             at[s] = *it;
         }
-        const double value = *member(row, *valueField)->doubleValue();
+        const double value = *row.find(*valueField)->doubleValue();
         if (value > 0) {
             first[{at[0], at[1]}] += value;
             second[{at[1], at[2]}] += value;

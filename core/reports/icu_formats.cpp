@@ -1,5 +1,7 @@
 #include "core/reports/icu_formats.h"
 
+#include "core/util/icu_text.h"
+
 #include <unicode/decimfmt.h>
 #include <unicode/dtitvfmt.h>
 #include <unicode/dtitvinf.h>
@@ -25,25 +27,6 @@ namespace tolvane::reports::icu {
 namespace {
 
 using namespace ::icu;
-
-::icu::Locale icuLocale(const QLocale &locale)
-{
-    if (locale.language() == QLocale::C)
-        return ::icu::Locale("en_US_POSIX");
-    return ::icu::Locale(locale.name().toLatin1().constData());
-}
-
-QString toQString(const UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-}
-
-std::unique_ptr<::icu::TimeZone> icuZone(const QTimeZone &zone)
-{
-    const QByteArray id = zone.isValid() ? zone.id() : QByteArrayLiteral("UTC");
-    return std::unique_ptr<::icu::TimeZone>(
-        ::icu::TimeZone::createTimeZone(UnicodeString::fromUTF8(id.constData())));
-}
 
 enum class IcuNumberStyle { Decimal, Currency, Percent };
 
@@ -172,7 +155,7 @@ QString formatNumber(const number::LocalizedNumberFormatter &formatter, double v
     UErrorCode status = U_ZERO_ERROR;
     const number::FormattedNumber formatted = formatter.formatDouble(value, status);
     const UnicodeString text = formatted.toTempString(status);
-    return U_FAILURE(status) ? QString() : toQString(text);
+    return U_FAILURE(status) ? QString() : fromIcu(text);
 }
 
 IcuNumberEntry *icuNumberFormatter(
@@ -318,13 +301,13 @@ QString duration(const QLocale &locale, const QList<DurationPart> &parts)
         return {};
     QString text;
     if (texts.size() == 1) {
-        text = toQString(texts.front());
+        text = fromIcu(texts.front());
     } else {
         UnicodeString out;
         formats->list->format(texts.data(), int32_t(texts.size()), out, status);
         if (U_FAILURE(status))
             return {};
-        text = toQString(out);
+        text = fromIcu(out);
     }
     if (memoised)
         formats->memo.keep(key, hash, text);
@@ -373,7 +356,7 @@ QString interval(const QLocale &locale, const char *skeleton, const QDateTime &f
     UnicodeString out;
     FieldPosition position;
     made.formatter->format(&range, out, position, status);
-    return U_FAILURE(status) ? QString() : toQString(out);
+    return U_FAILURE(status) ? QString() : fromIcu(out);
 }
 
 QString joinInterval(const QLocale &locale, const QString &from, const QString &to)
@@ -385,7 +368,7 @@ QString joinInterval(const QLocale &locale, const QString &from, const QString &
         UnicodeString pattern;
         if (U_SUCCESS(status))
             info.getFallbackIntervalPattern(pattern);
-        formats.intervalFallback = U_SUCCESS(status) ? toQString(pattern) : QString();
+        formats.intervalFallback = U_SUCCESS(status) ? fromIcu(pattern) : QString();
     }
     const QString &joined = *formats.intervalFallback;
     if (!joined.contains(QLatin1String("{0}")) || !joined.contains(QLatin1String("{1}")))
@@ -427,7 +410,7 @@ QString skeletonDate(
         return {};
     UnicodeString out;
     made.formatter->format(UDate(when.toMSecsSinceEpoch()), out);
-    return toQString(out);
+    return fromIcu(out);
 }
 
 QString regionName(const QLocale &locale, const QString &code)
@@ -446,7 +429,7 @@ QString regionName(const QLocale &locale, const QString &code)
     const ::icu::Locale region("", upper.toLatin1().constData());
     UnicodeString name;
     region.getDisplayCountry(formats.icu, name);
-    QString result = toQString(name);
+    QString result = fromIcu(name);
     // ICU answers the code itself when it has no name for it.
     if (result.isEmpty() || result == upper || result == code)
         result.clear();

@@ -19,12 +19,6 @@ namespace {
 
 const QString formatCatalog = QStringLiteral("tolvane_core");
 
-icu::TimeZone *icuZone(const QTimeZone &zone)
-{
-    const QByteArray id = zone.isValid() ? zone.id() : QByteArray("UTC");
-    return icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData()));
-}
-
 UDate icuDate(const QDateTime &time)
 {
     return static_cast<UDate>(time.toMSecsSinceEpoch());
@@ -42,7 +36,7 @@ QString formatDate(const QDateTime &time, const FormatEnv &env, bool withTime)
         return withTime ? env.locale.toString(local, QLocale::ShortFormat)
                         : env.locale.toString(local.date(), QLocale::ShortFormat);
     }
-    formatter->adoptTimeZone(icuZone(env.zone));
+    formatter->adoptTimeZone(icuZone(env.zone).release());
     icu::UnicodeString out;
     formatter->format(icuDate(time), out);
     return fromIcu(out);

@@ -48,6 +48,9 @@ public:
     // one configuration across platforms and otherwise ignored.
     KeychainTokenStore(QString service, QString account, std::optional<QString> accessGroup);
 
+    // The account the device credential is stored under.
+    static constexpr char deviceAccount[] = "device-session";
+
     const QString &service() const { return service_; }
     const QString &account() const { return account_; }
     const std::optional<QString> &accessGroup() const { return accessGroup_; }

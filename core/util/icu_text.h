@@ -6,9 +6,13 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QLocale>
 #include <QtCore/QString>
+#include <QtCore/QTimeZone>
 
 #include <unicode/locid.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
+
+#include <memory>
 
 namespace tolvane {
 
@@ -34,6 +38,14 @@ inline icu::Locale icuLocale(const QLocale &locale, const QString &calendar = {}
         result.setKeywordValue("calendar", calendar.toLatin1().constData(), status);
     }
     return result;
+}
+
+// An invalid zone counts as UTC.
+inline std::unique_ptr<icu::TimeZone> icuZone(const QTimeZone &zone)
+{
+    const QByteArray id = zone.isValid() ? zone.id() : QByteArray("UTC");
+    return std::unique_ptr<icu::TimeZone>(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData())));
 }
 
 } // namespace tolvane

@@ -18,22 +18,15 @@ namespace {
 using Request = test::FakeService::Request;
 using Reply = test::FakeService::Reply;
 
-QByteArray compact(const QJsonValue &value)
-{
-    if (value.isArray())
-        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-}
-
 // {"data": value}, the usual reply.
 Reply enveloped(const QJsonValue &value, int status = 200)
 {
-    return Reply::json(compact(QJsonObject{{QStringLiteral("data"), value}}), status);
+    return Reply::json(json::serialize(QJsonObject{{QStringLiteral("data"), value}}), status);
 }
 
 Reply bare(const QJsonValue &value)
 {
-    return Reply::json(compact(value));
+    return Reply::json(json::serialize(value));
 }
 
 Reply ok()
@@ -96,11 +89,6 @@ std::optional<QString> customerText(const Ticket &ticket)
     if (!ticket.customer)
         return std::nullopt;
     return ticket.customer->name ? ticket.customer->name : ticket.customer->email;
-}
-
-bool isSentReply(const TimelineEntry &entry)
-{
-    return entry.isReply();
 }
 
 } // namespace
@@ -431,7 +419,7 @@ struct DevService::Impl {
                     ++counts.messages;
                     ++counts.awaiting;
                     counts.lastCustomerAt = entry.createdAt;
-                } else if (isSentReply(entry)) {
+                } else if (entry.isReply()) {
                     ++counts.messages;
                     counts.awaiting = 0;
                     counts.lastAgentAt = entry.createdAt;

@@ -62,7 +62,7 @@ int main(int argc, char **argv)
     }
 
     tolvane::KeychainTokenStore store(QString::fromLatin1(tolvane::identity::bundleIdentifier),
-        QStringLiteral("device-session"), std::nullopt);
+        QString::fromLatin1(tolvane::KeychainTokenStore::deviceAccount), std::nullopt);
     // Started once the event loop runs, so its end can always stop the loop.
     QTimer::singleShot(0, &app, [&app, &store, token] {
         tolvane::stores::startDetached(&app, storeCredential(store, token), "development sign-in");
