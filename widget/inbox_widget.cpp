@@ -324,7 +324,6 @@ InboxWidgetWindow::InboxWidgetWindow(
     settle_.setInterval(100);
     connect(&settle_, &QTimer::timeout, this, &InboxWidgetWindow::reload);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
-    connect(watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
     reload();
 }
 
@@ -353,7 +352,6 @@ void InboxWidgetWindow::watch()
 
 void InboxWidgetWindow::reload()
 {
-    ++readings_;
     watch();
     auto snapshot = InboxWidget::readSnapshot(folder_);
     auto *view = new InboxWidgetView(family_, std::move(snapshot), open_, this);

@@ -93,7 +93,6 @@ public:
     // Reads the snapshot and rebuilds the view.
     void reload();
     InboxWidgetView *view() const { return view_; }
-    int readings() const { return readings_; }
     const QTimer &timer() const { return timer_; }
 
 protected:
@@ -111,7 +110,6 @@ private:
     QFileSystemWatcher *watcher_;
     QTimer timer_;
     QTimer settle_;
-    int readings_ = 0;
     QPoint dragFrom_;
 };
 

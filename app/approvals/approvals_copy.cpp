@@ -1,5 +1,6 @@
 #include "app/approvals/approvals_copy.h"
 
+#include "app/design/marks.h"
 #include "app/design/texts.h"
 
 #include <algorithm>
@@ -125,8 +126,12 @@ std::optional<QString> NewTicketInput::firstMessage() const
 
 const QStringList &NewTicketInput::priorities()
 {
-    static const QStringList values{QStringLiteral("urgent"), QStringLiteral("high"),
-        QStringLiteral("normal"), QStringLiteral("low")};
+    static const QStringList values = [] {
+        QStringList raw;
+        for (const TicketPriority::Case value : TicketPriority::allCases)
+            raw.append(TicketPriority(value).rawValue());
+        return raw;
+    }();
     return values;
 }
 

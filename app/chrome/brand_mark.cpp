@@ -330,7 +330,7 @@ namespace {
 class WorkspaceRow : public QAbstractButton {
 public:
     WorkspaceRow(const Workspace &workspace, bool current, QWidget *parent)
-        : QAbstractButton(parent), current_(current)
+        : QAbstractButton(parent)
     {
         setObjectName(QStringLiteral("workspaceRow-%1").arg(workspace.id));
         setCursor(Qt::PointingHandCursor);
@@ -355,13 +355,8 @@ public:
         setChecked(current);
     }
 
-    bool isCurrent() const { return current_; }
-
 protected:
     void paintEvent(QPaintEvent *) override { }
-
-private:
-    bool current_;
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "app/shell/app_router.h"
 #include "app/signin/animated_mark.h"
 #include "core/services/format.h"
+#include "core/services/routes.h"
 #include "core/session/session.h"
 
 #include <QtGui/QCursor>
@@ -52,7 +53,6 @@ public:
         caption->setObjectName(QStringLiteral("statLabel"));
         column->addWidget(caption);
     }
-    bool wanted() const { return wanted_; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -360,13 +360,8 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
         for (const auto &ticket : snapshot.recent) {
             auto *row = new PanelRow(ticket, now, list);
             const qint64 id = ticket.id;
-            connect(row, &QAbstractButton::clicked, this, [this, id] {
-                go([this, id] {
-                    router_.setSection(Section::inbox);
-                    router_.setTicketId(id);
-                    router_.setPendingWorkspace(std::nullopt);
-                });
-            });
+            connect(row, &QAbstractButton::clicked, this,
+                [this, id] { go([this, id] { router_.open(Route::ticket(id)); }); });
             rows->addWidget(row);
         }
         column_->addWidget(list);
@@ -388,10 +383,8 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
     addButton(panelText(QT_TRANSLATE_NOOP("MenuBarView", "Inbox")), TLButtonStyle::Kind::secondary,
         "panelInbox", [this] { router_.setSection(Section::inbox); });
     addButton(panelText(QT_TRANSLATE_NOOP("MenuBarView", "Approvals")),
-        TLButtonStyle::Kind::primary, "panelApprovals", [this] {
-            router_.setSection(Section::approvals);
-            router_.setPendingWorkspace(std::nullopt);
-        });
+        TLButtonStyle::Kind::primary, "panelApprovals",
+        [this] { router_.open(Route::approvals()); });
     addButton(panelText(QT_TRANSLATE_NOOP("MenuBarView", "New ticket")),
         TLButtonStyle::Kind::secondary, "panelNewTicket", [this] {
             router_.setSection(Section::inbox);

@@ -79,10 +79,11 @@ InstalledMenus installMenus(QMainWindow *window, AppRouter *router)
         action->setObjectName(QStringLiteral("go-") + rawValue(item.section));
         const Section section = item.section;
         QObject::connect(action, &QAction::triggered, router, [router, section] {
-            router->setSection(section);
-            // As a link to the approvals without a workspace does.
+            // The approvals item does what a link to the approvals without a workspace does.
             if (section == Section::approvals)
-                router->setPendingWorkspace(std::nullopt);
+                router->open(Route::approvals());
+            else
+                router->setSection(section);
         });
         menus.sections.insert(section, action);
         if (item.dividerAfter)

@@ -584,8 +584,7 @@ void Sidebar::openChecklist()
 
 void Sidebar::openApprovals()
 {
-    router_.setSection(Section::approvals);
-    router_.setPendingWorkspace(std::nullopt);
+    router_.open(Route::approvals());
 }
 
 QMessageBox *Sidebar::signOutDialog() const

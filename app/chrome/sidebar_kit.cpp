@@ -250,10 +250,7 @@ KeloStatusCard::KeloStatusCard(const QString &mood, qint64 waiting, QWidget *par
 
 QString KeloStatusCard::waitingLine(qint64 waiting)
 {
-    if (waiting == 0)
-        return appText("Sidebar", QT_TRANSLATE_NOOP("Sidebar", "Nothing waiting on you"));
-    return appText("Sidebar", QT_TRANSLATE_NOOP("Sidebar", "%1 drafts waiting on you"))
-        .arg(waiting);
+    return Sidebar::waitingLine(waiting);
 }
 
 TLSidebar::TLSidebar(Fields fields, QWidget *parent) : QWidget(parent), selection_(fields.selection)

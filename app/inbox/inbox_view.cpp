@@ -7,6 +7,7 @@
 #include "app/design/icon.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
+#include "app/design/marks.h"
 #include "app/design/metrics.h"
 #include "app/design/motion.h"
 #include "app/design/pane_states.h"
@@ -58,8 +59,14 @@ constexpr qreal tipIconOpacity = 0.14;
 constexpr int tipDismissSide = 28;
 
 // The priority menu's choices: the value written into the store, nothing for any priority.
-const std::optional<QString> inboxPriorities[] = {std::nullopt, QStringLiteral("urgent"),
-    QStringLiteral("high"), QStringLiteral("normal"), QStringLiteral("low")};
+// The menu's choices: any priority, then each one.
+QList<std::optional<QString>> inboxPriorities()
+{
+    QList<std::optional<QString>> choices{std::nullopt};
+    for (const TicketPriority::Case value : TicketPriority::allCases)
+        choices.append(TicketPriority(value).rawValue());
+    return choices;
+}
 
 QString priorityLabel(const std::optional<QString> &value)
 {
@@ -166,7 +173,6 @@ void WidgetTipCard::paintEvent(QPaintEvent *)
 InboxView::InboxView(
     Stores &stores, AppRouter &router, Session &session, Wins *wins, QWidget *parent)
     : QWidget(parent),
-      stores_(&stores),
       store_(&stores.inbox()),
       router_(&router),
       session_(&session),
@@ -376,7 +382,7 @@ QWidget *InboxView::makeFilterBar()
     auto *menu = new QMenu(priority_);
     menu->setObjectName(QStringLiteral("priorityOptions"));
     auto *group = new QActionGroup(menu);
-    for (const auto &value : inboxPriorities) {
+    for (const auto &value : inboxPriorities()) {
         QAction *action = menu->addAction(priorityLabel(value));
         action->setObjectName(QStringLiteral("priority-") + value.value_or(QStringLiteral("any")));
         action->setCheckable(true);
@@ -562,19 +568,19 @@ void InboxView::queryChanged(const QString &text)
 {
     query_ = text;
     updateState();
-    tl::launch(this, runSearch(text, ++searchesStarted_), "inbox search");
+    tl::launch(this, runSearch(text), "inbox search");
 }
 
-QCoro::Task<> InboxView::runSearch(QString text, quint64 serial)
+QCoro::Task<> InboxView::runSearch(QString text)
 {
     const QPointer<InboxView> self(this);
     const QPointer<InboxStore> store = store_;
     if (!store)
         co_return;
     const std::optional<QList<TicketHit>> hits = co_await store->search(text);
-    // The hits of the search started last count: an older reply arriving late is dropped, as is
-    // one for a screen or a store that is gone.
-    if (!self || !hits || serial != searchesStarted_)
+    // The store answers nothing to a search that a newer one overtook, so the hits shown are
+    // always those of the search started last; nothing lands on a screen that is gone.
+    if (!self || !hits)
         co_return;
     model_->setHits(*hits);
     updateState();

@@ -97,16 +97,14 @@ private:
     void selectionMade();
     void checkPaging();
     void queryChanged(const QString &text);
-    QCoro::Task<> runSearch(QString text, quint64 serial);
+    QCoro::Task<> runSearch(QString text);
 
-    QPointer<Stores> stores_;
     QPointer<InboxStore> store_;
     QPointer<AppRouter> router_;
     QPointer<Session> session_;
     QPointer<Wins> wins_;
 
     QString query_;
-    quint64 searchesStarted_ = 0;
     bool syncingSelection_ = false;
     // The last ticket's id while its row is in view: its next coming into view asks for a page.
     std::optional<qint64> lastRowInView_;

@@ -53,7 +53,6 @@ TicketThreadView::TicketThreadView(qint64 ticketId, Stores &stores, AppRouter &r
     Session &session, Wins *wins, QWidget *parent)
     : QWidget(parent),
       ticketId_(ticketId),
-      stores_(&stores),
       inbox_(&stores.inbox()),
       router_(&router),
       session_(&session),

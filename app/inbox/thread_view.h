@@ -88,7 +88,6 @@ private:
     static void setSlot(QWidget *holder, QPointer<QWidget> &slot, QWidget *widget);
 
     qint64 ticketId_;
-    QPointer<Stores> stores_;
     QPointer<InboxStore> inbox_;
     QPointer<AppRouter> router_;
     QPointer<Session> session_;

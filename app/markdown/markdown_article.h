@@ -56,7 +56,6 @@ private:
     Mode mode_;
     TLColor color_;
     std::optional<QList<InlineRun>> runs_;
-    QColor shownColor_;
 };
 
 class MarkdownTable : public QWidget {

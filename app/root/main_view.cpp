@@ -185,25 +185,29 @@ QCoro::Task<> MainView::startUp(QPointer<MainView> self, std::shared_ptr<Run> ru
 
     // Notifications count as allowed while a server answers, denied while none does; without a
     // delegate nothing is known either way.
-    bool notificationsOn = false;
-    bool notificationsBlocked = false;
+    std::optional<DesktopNotifications::Authorization> answer;
     if (QPointer<AppDelegate> delegate = AppDelegate::shared()) {
         QCoro::Task<DesktopNotifications::Authorization> asking
             = delegate->notifications().authorization();
-        const DesktopNotifications::Authorization answer = co_await std::move(asking);
+        answer = co_await std::move(asking);
         if (over())
             co_return;
-        notificationsOn = answer.granted;
-        notificationsBlocked = !answer.granted && !answer.error;
     }
     {
+        const bool notificationsOn = answer && answer->granted;
+        const bool notificationsBlocked = answer && !answer->granted && !answer->error;
         QCoro::Task<> loading
             = self->stores_->onboarding().load(notificationsOn, notificationsBlocked);
         co_await std::move(loading);
     }
     if (over())
         co_return;
-    AppDelegate::requestNotificationPermission();
+    // The permission request: on this desktop its answer is the one just read, so it is handed
+    // over instead of asking the notification server a second time.
+    if (QPointer<AppDelegate> delegate = AppDelegate::shared(); delegate && answer) {
+        delegate->applicationDidFinishLaunching();
+        delegate->notificationAuthorizationDidResolve(answer->granted, answer->error);
+    }
 
     const std::chrono::milliseconds interval = self->options_.refreshInterval;
     for (;;) {
@@ -284,9 +288,8 @@ QDialog *MainView::makeSheet(const char *name, const QString &title, const QStri
         sheet->accept();
     });
     // However the sheet closes, its flag goes back to false.
-    const bool isWelcome = qstrcmp(name, "welcomeSheet") == 0;
-    connect(sheet, &QDialog::finished, this, [this, isWelcome] {
-        if (isWelcome)
+    connect(sheet, &QDialog::finished, this, [this, finishesWelcome] {
+        if (finishesWelcome)
             context_.router().setShowWelcome(false);
         else
             context_.router().setShowNewTicket(false);

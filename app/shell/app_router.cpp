@@ -1,6 +1,7 @@
 #include "app/shell/app_router.h"
 
-#include "client/i18n/texts.h"
+#include "app/design/texts.h"
+
 #include "core/stores/store_work.h"
 
 #include <iterator>
@@ -126,11 +127,6 @@ const SectionInfo &info(Section section)
 const PageInfo &info(SettingsPage page)
 {
     return pageTable[static_cast<int>(page)];
-}
-
-QString appText(const char *context, const char *english)
-{
-    return i18n::lookup(QStringLiteral("tolvane_app"), context, english);
 }
 
 // The tables are indexed by the enumerations: their order must stay the declared order.

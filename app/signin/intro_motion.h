@@ -12,7 +12,6 @@
 #include <QtGui/QPixmap>
 
 #include <algorithm>
-#include <functional>
 
 class QWidget;
 

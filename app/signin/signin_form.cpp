@@ -3,6 +3,7 @@
 #include "app/signin/graphemes.h"
 
 #include "app/design/texts.h"
+#include "core/stores/store_support.h"
 
 namespace tolvane {
 
@@ -24,7 +25,7 @@ namespace CodeEntry {
 
 int characterCount(const QString &text)
 {
-    return int(Graphemes::split(text).size());
+    return int(stores::characterCount(text));
 }
 
 QString filter(const QString &text, int length)

@@ -4,6 +4,7 @@
 #include "app/design/font.h"
 #include "app/signin/graphemes.h"
 #include "app/signin/intro_motion.h"
+#include "core/stores/store_support.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -24,7 +25,7 @@ constexpr qreal typingSmallestScale = 0.6;
 
 int typingLength(const QString &text)
 {
-    return int(Graphemes::split(text).size());
+    return int(stores::characterCount(text));
 }
 
 qreal typingCycle(int characters)

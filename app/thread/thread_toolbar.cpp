@@ -4,6 +4,7 @@
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/launch.h"
+#include "app/design/marks.h"
 #include "app/design/texts.h"
 #include "core/services/format.h"
 #include "core/stores/thread_store.h"
@@ -24,8 +25,6 @@ QString toolbarText(const char *english)
 {
     return appText(toolbarContext, english);
 }
-
-const char *const toolbarPriorities[] = {"urgent", "high", "normal", "low"};
 
 } // namespace
 
@@ -193,8 +192,8 @@ void ThreadToolbar::rebuildMenus()
     const QIcon check = TLIcon::icon("checkmark"_sym, TL::textPrimary, this);
     // An absent priority is "normal"; any other value matches only exactly.
     const QString current = ticket->priority.value_or(QStringLiteral("normal"));
-    for (const char *value : toolbarPriorities) {
-        const QString priority = QLatin1String(value);
+    for (const TicketPriority::Case value : TicketPriority::allCases) {
+        const QString priority = TicketPriority(value).rawValue();
         QAction *action = priorityMenu_->addAction(Format::priority(priority));
         action->setObjectName(QStringLiteral("priority:") + priority);
         if (priority == current)
