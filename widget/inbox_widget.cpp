@@ -134,11 +134,7 @@ int recentRows(WidgetFamily family)
 QString cacheFolder()
 {
     // Where the application's cache is, as the application chooses it; nothing is created here.
-    if (const auto container = TolvaneDefaults::containerPath(TolvaneDefaults::appGroup());
-        container && QFileInfo(*container).isDir())
-        return QDir(*container).filePath(QStringLiteral("tolvane-cache"));
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return cache.isEmpty() ? QString() : QDir(cache).filePath(QStringLiteral("tolvane-cache"));
+    return DiskCache::sharedDirectory(TolvaneDefaults::appGroup(), false);
 }
 
 std::optional<WidgetSnapshot> readSnapshot(const QString &folder)

@@ -88,8 +88,7 @@ QString messageAuthor(const Ticket &ticket)
 
 TicketPriority linePriority(const Ticket &ticket)
 {
-    const QString raw = ticket.priority.value_or(QStringLiteral("normal")).toLower();
-    return TicketPriority::fromRawValue(raw).value_or(TicketPriority::Case::normal);
+    return TicketPriority::lenient(ticket.priority);
 }
 
 QString waiting(const QString &createdAt, const QDateTime &now, const FormatEnv &env)

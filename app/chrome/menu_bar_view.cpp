@@ -173,8 +173,13 @@ MenuBarView::MenuBarView(Session &session, AppRouter &router, QWidget *parent)
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(12, 12, 12, 12);
     column_->setSpacing(10);
-    connect(&session, &Session::stateChanged, this, &MenuBarView::reload);
-    connect(&session, &Session::workspaceChanged, this, &MenuBarView::reload);
+    // A hidden panel reads the snapshot when it comes up; only a shown one follows the session.
+    const auto follow = [this] {
+        if (isVisible())
+            reload();
+    };
+    connect(&session, &Session::stateChanged, this, follow);
+    connect(&session, &Session::workspaceChanged, this, follow);
     reload();
 }
 

@@ -41,6 +41,12 @@ QString marksPriorityName(TicketPriority priority)
 
 } // namespace
 
+TicketPriority TicketPriority::lenient(const std::optional<QString> &raw)
+{
+    return fromRawValue(raw.value_or(QStringLiteral("normal")).toLower())
+        .value_or(TicketPriority::Case::normal);
+}
+
 std::optional<TicketPriority> TicketPriority::fromRawValue(const QString &raw)
 {
     for (const Case value : allCases) {

@@ -23,6 +23,9 @@ public:
     // "urgent", "high", "normal" or "low" exactly (case-sensitive, untrimmed); nothing else.
     // Rows show an unknown priority as normal.
     static std::optional<TicketPriority> fromRawValue(const QString &raw);
+    // How rows read a ticket's priority: absent is normal, letter case is ignored, and an
+    // unknown value counts as normal.
+    static TicketPriority lenient(const std::optional<QString> &raw);
     static constexpr std::array<Case, 4> allCases{
         Case::urgent, Case::high, Case::normal, Case::low};
 

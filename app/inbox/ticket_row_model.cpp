@@ -28,8 +28,7 @@ QString ticketCustomerText(const std::optional<Customer> &customer)
 
 TicketPriority ticketPriorityOf(const std::optional<QString> &priority)
 {
-    return TicketPriority::fromRawValue(priority.value_or(QStringLiteral("normal")).toLower())
-        .value_or(TicketPriority::Case::normal);
+    return TicketPriority::lenient(priority);
 }
 
 TicketRowModel TicketRowModel::make(const Ticket &ticket, const std::optional<QString> &youName,

@@ -46,32 +46,10 @@ QHBoxLayout *sheetButtons(TLButton *cancel, TLButton *confirm)
     return row;
 }
 
-QCoro::Task<> threadDraftApprove(
-    QPointer<ThreadStore> store, qint64 draftId, QPointer<ApprovalsStore> approvals)
+// A decision on a draft, then the approval queue reloaded when there is one.
+QCoro::Task<> threadDraftThenReload(QCoro::Task<> decision, QPointer<ApprovalsStore> approvals)
 {
-    if (!store)
-        co_return;
-    co_await store->approve(draftId);
-    if (approvals)
-        co_await approvals->load();
-}
-
-QCoro::Task<> threadDraftReject(QPointer<ThreadStore> store, qint64 draftId,
-    std::optional<QString> reason, QPointer<ApprovalsStore> approvals)
-{
-    if (!store)
-        co_return;
-    co_await store->reject(draftId, std::move(reason));
-    if (approvals)
-        co_await approvals->load();
-}
-
-QCoro::Task<> threadDraftEdit(
-    QPointer<ThreadStore> store, qint64 draftId, QString body, QPointer<ApprovalsStore> approvals)
-{
-    if (!store)
-        co_return;
-    co_await store->editDraft(draftId, std::move(body));
+    co_await std::move(decision);
     if (approvals)
         co_await approvals->load();
 }
@@ -106,8 +84,11 @@ ThreadDraft *ThreadDraft::forStore(
     // The view the sheets open over, known once it is built.
     const auto host = std::make_shared<QPointer<ThreadDraft>>();
     const auto approve = [thread, queue, id] {
-        if (thread)
-            stores::startDetached(thread, threadDraftApprove(thread, id, queue), "draft approve");
+        if (thread) {
+            QCoro::Task<> decision = thread->approve(id);
+            stores::startDetached(
+                thread, threadDraftThenReload(std::move(decision), queue), "draft approve");
+        }
     };
     // The sheets hang off the window, not the card: a reload that rebuilds the drafts while a
     // sheet is open must not take the sheet with it.
@@ -115,9 +96,11 @@ ThreadDraft *ThreadDraft::forStore(
         RejectSheet::present(
             draft,
             [thread, queue, id](std::optional<QString> reason) {
-                if (thread)
-                    stores::startDetached(thread,
-                        threadDraftReject(thread, id, std::move(reason), queue), "draft reject");
+                if (thread) {
+                    QCoro::Task<> decision = thread->reject(id, std::move(reason));
+                    stores::startDetached(
+                        thread, threadDraftThenReload(std::move(decision), queue), "draft reject");
+                }
             },
             *host ? (*host)->window() : nullptr);
     };
@@ -125,9 +108,11 @@ ThreadDraft *ThreadDraft::forStore(
         EditDraftSheet::present(
             draft,
             [thread, queue, id](QString body) {
-                if (thread)
+                if (thread) {
+                    QCoro::Task<> decision = thread->editDraft(id, std::move(body));
                     stores::startDetached(
-                        thread, threadDraftEdit(thread, id, std::move(body), queue), "draft edit");
+                        thread, threadDraftThenReload(std::move(decision), queue), "draft edit");
+                }
             },
             *host ? (*host)->window() : nullptr);
     };

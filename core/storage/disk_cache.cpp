@@ -5,6 +5,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
 namespace tolvane {
@@ -15,18 +16,23 @@ constexpr char folderName[] = "tolvane-cache";
 
 } // namespace
 
-DiskCache DiskCache::shared(const QString &appGroup)
+QString DiskCache::sharedDirectory(const QString &appGroup, bool create)
 {
     QString parent;
-    if (const auto container = TolvaneDefaults::containerPath(appGroup);
-        container && privateFiles::makeDirectory(*container)) {
+    if (const auto container = TolvaneDefaults::containerPath(appGroup); container
+        && (create ? privateFiles::makeDirectory(*container) : QFileInfo(*container).isDir())) {
         parent = *container;
     } else {
         parent = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     }
     if (parent.isEmpty())
-        return DiskCache(QString());
-    return DiskCache(QDir(parent).filePath(QLatin1String(folderName)));
+        return QString();
+    return QDir(parent).filePath(QLatin1String(folderName));
+}
+
+DiskCache DiskCache::shared(const QString &appGroup)
+{
+    return DiskCache(sharedDirectory(appGroup, true));
 }
 
 DiskCache::DiskCache(QString directory) : directory_(std::move(directory))

@@ -18,6 +18,9 @@ public:
     // "tolvane-cache" in the group's folder under the user's data folder, else under the user's
     // cache folder. When the platform offers neither, the cache holds nothing.
     static DiskCache shared(const QString &appGroup);
+    // The folder `shared` uses; with `create` false nothing is made on the way (a reader that
+    // must not write, such as the desktop widget).
+    static QString sharedDirectory(const QString &appGroup, bool create);
 
     // Keeps the folder and creates it (owner only), with missing parents; a failure is ignored.
     explicit DiskCache(QString directory);
