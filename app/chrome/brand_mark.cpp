@@ -227,7 +227,8 @@ QColor BrandMark::tileColor() const
 
 bool BrandMark::showsLogo() const
 {
-    return BrandLogos::isFetchable(url_) && BrandLogos::instance().image(*url_).has_value();
+    // Only fetchable addresses are ever held, so a lookup is the whole answer.
+    return url_ && BrandLogos::instance().image(*url_).has_value();
 }
 
 void BrandMark::paintEvent(QPaintEvent *)
@@ -237,9 +238,8 @@ void BrandMark::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF square(0, 0, size_, size_);
     const QPainterPath shape = tlRoundedRect(square, cornerRadius());
-    std::optional<QImage> logo;
-    if (BrandLogos::isFetchable(url_))
-        logo = BrandLogos::instance().image(*url_);
+    const std::optional<QImage> logo
+        = url_ ? BrandLogos::instance().image(*url_) : std::optional<QImage>();
     if (logo) {
         painter.save();
         painter.setClipPath(shape);

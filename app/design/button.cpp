@@ -29,13 +29,6 @@ constexpr qreal buttonGlowOpacity = 0.45;
 constexpr qreal buttonGlowRadius = 9;
 constexpr qreal buttonGlowDrop = 6;
 
-QColor buttonMix(const QColor &from, const QColor &to, qreal t)
-{
-    const auto lerp = [t](float a, float b) { return a + (b - a) * static_cast<float>(t); };
-    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
-        lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
-}
-
 // A colour that may be absent, resolved; absent is the other colour made transparent, so a
 // fill fading in keeps its hue.
 QColor buttonResolve(
@@ -228,8 +221,8 @@ void TLButton::paintEvent(QPaintEvent *)
     const QRectF frame(rect());
     const std::optional<TLColor> rest = style_.fill(false);
     const std::optional<TLColor> down = style_.fill(true);
-    const QColor fill = buttonMix(
-        buttonResolve(rest, down, this), buttonResolve(down, rest, this), pressProgress_);
+    const QColor fill
+        = tlMix(buttonResolve(rest, down, this), buttonResolve(down, rest, this), pressProgress_);
     const std::optional<TLColor> border = style_.border();
     tlOutlined(painter, frame, style_.radius(), fill,
         border ? border->resolve(this) : QColor(Qt::transparent));

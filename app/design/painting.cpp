@@ -35,4 +35,11 @@ int tlTextWidth(const QFont &font, const QString &text)
     return qCeil(QFontMetricsF(font).horizontalAdvance(text));
 }
 
+QColor tlMix(const QColor &from, const QColor &to, qreal t)
+{
+    const auto lerp = [t](float a, float b) { return a + (b - a) * static_cast<float>(t); };
+    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
+        lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
+}
+
 } // namespace tolvane

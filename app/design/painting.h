@@ -25,4 +25,7 @@ inline constexpr qreal tlCapsule = 1e6;
 // fraction, enough for a label laid out at that width to be elided.
 int tlTextWidth(const QFont &font, const QString &text);
 
+// `from` moved towards `to` by `t` (0 to 1), alpha included: the colour of a transition.
+QColor tlMix(const QColor &from, const QColor &to, qreal t);
+
 } // namespace tolvane

@@ -5,6 +5,7 @@
 #include "app/design/color.h"
 #include "app/design/font.h"
 #include "app/design/motion.h"
+#include "app/design/painting.h"
 #include "app/design/texts.h"
 #include "app/signin/graphemes.h"
 #include "app/signin/intro_motion.h"
@@ -26,14 +27,6 @@ constexpr qreal codeBoxHeight = 52;
 constexpr qreal codeBoxGap = 8;
 constexpr qreal codeBoxRadius = 10;
 constexpr qreal codeBoxFontSize = 22;
-
-QColor codeBoxMix(const QColor &from, const QColor &to, qreal p)
-{
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * p,
-        from.greenF() + (to.greenF() - from.greenF()) * p,
-        from.blueF() + (to.blueF() - from.blueF()) * p,
-        from.alphaF() + (to.alphaF() - from.alphaF()) * p);
-}
 
 } // namespace
 
@@ -215,7 +208,7 @@ void CodeBoxes::paintEvent(QPaintEvent *)
         const QColor hairline = TL::hairline.resolve(this);
         const qreal activeness = state.active ? p : 1 - p;
         const qreal borderWidth = 1 + activeness;
-        const QColor border = codeBoxMix(hairline, accent, activeness);
+        const QColor border = tlMix(hairline, accent, activeness);
         const qreal inset = borderWidth / 2;
         painter.strokePath(
             tlRoundedRect(box.adjusted(inset, inset, -inset, -inset), codeBoxRadius - inset),
@@ -224,7 +217,7 @@ void CodeBoxes::paintEvent(QPaintEvent *)
         const QColor filled = TL::textPrimary.resolve(this);
         const QColor empty = TL::textFaint.resolve(this);
         const qreal fullness = state.filled ? p : 1 - p;
-        painter.setPen(codeBoxMix(empty, filled, fullness));
+        painter.setPen(tlMix(empty, filled, fullness));
         const QString text = i < characters.size() ? characters.at(i) : QStringLiteral("\u00B7");
         painter.drawText(box, Qt::AlignCenter, text);
     }
