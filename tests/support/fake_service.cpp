@@ -187,6 +187,22 @@ const QList<FakeService::Request> &FakeService::requests() const
     return impl_->requests;
 }
 
+QStringList FakeService::sent() const
+{
+    QStringList out;
+    for (const Request &request : impl_->requests)
+        out.append(request.method + u' ' + request.path);
+    return out;
+}
+
+int FakeService::count(const QString &method, const QString &path) const
+{
+    int n = 0;
+    for (const Request &request : impl_->requests)
+        n += request.method == method && request.path == path;
+    return n;
+}
+
 const FakeService::Request &FakeService::last() const
 {
     if (impl_->requests.isEmpty())

@@ -4,6 +4,7 @@
 #include <QtCore/QJsonValue>
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
 #include <functional>
@@ -82,6 +83,9 @@ public:
     void setRecording(bool recording);
 
     const QList<Request> &requests() const;
+    // The requests so far as "METHOD path" lines, and how many went to `method` `path`.
+    QStringList sent() const;
+    int count(const QString &method, const QString &path) const;
     const Request &last() const;
     void clear();
 

@@ -104,18 +104,9 @@ protected:
 
     int count(const QString &method, const QString &path) const
     {
-        int n = 0;
-        for (const auto &request : service.requests())
-            n += request.method == method && request.path == path;
-        return n;
+        return service.count(method, path);
     }
-    QStringList sent() const
-    {
-        QStringList out;
-        for (const auto &request : service.requests())
-            out.append(request.method + u' ' + request.path);
-        return out;
-    }
+    QStringList sent() const { return service.sent(); }
     bool snapshotWritten() const
     {
         return session()

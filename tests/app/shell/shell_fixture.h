@@ -52,13 +52,7 @@ protected:
         signIn();
     }
 
-    QStringList sent() const
-    {
-        QStringList out;
-        for (const auto &request : service.requests())
-            out.append(request.method + u' ' + request.path);
-        return out;
-    }
+    QStringList sent() const { return service.sent(); }
 
     QTemporaryDir home;
     FakeService service;

@@ -75,10 +75,7 @@ protected:
 
     qsizetype requestCount(const QString &method, const QString &path) const
     {
-        qsizetype count = 0;
-        for (const FakeService::Request &request : service.requests())
-            count += request.method == method && request.path == path ? 1 : 0;
-        return count;
+        return service.count(method, path);
     }
 
     // Waits, with the event loop running, until `done` holds (five seconds at most).
