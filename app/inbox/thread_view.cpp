@@ -1,10 +1,10 @@
 #include "app/inbox/thread_view.h"
 
 #include "app/design/color.h"
+#include "app/design/error_banner.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
 #include "app/design/texts.h"
-#include "app/inbox/error_banner.h"
 #include "app/inbox/ticket_header.h"
 #include "app/shell/app_router.h"
 #include "app/shell/stores.h"

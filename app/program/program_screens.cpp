@@ -11,6 +11,8 @@
 #include "app/design/text_size.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/thread_view.h"
+#include "app/knowledge/article_detail.h"
+#include "app/knowledge/knowledge_view.h"
 #include "app/program/thread_pieces.h"
 #include "app/root/app_context.h"
 #include "app/shell/stores.h"
@@ -59,6 +61,8 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
             return new InboxView(stores, context.router(), context.session());
         case Section::approvals:
             return new ApprovalsView(stores.approvals(), context.router());
+        case Section::knowledge:
+            return new KnowledgeView(stores.knowledge(), context.session(), context.router());
         default:
             return nullptr;
         }
@@ -68,6 +72,8 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
         case Section::approvals:
             return new ApprovalsStage(stores.approvals(), context.session().client(),
                 context.router(), stageParts(), TolvaneDefaults::standard());
+        case Section::knowledge:
+            return new KnowledgeDetailHost(stores.knowledge(), context.session(), context.router());
         default:
             return nullptr;
         }

@@ -6,6 +6,8 @@
 
 #include <QtCore/QPointer>
 
+#include <algorithm>
+
 namespace tolvane {
 
 KnowledgeStore::KnowledgeStore(APIClient &client, Wins *wins, QObject *parent)
@@ -20,6 +22,7 @@ void KnowledgeStore::setError(std::optional<QString> error)
 QCoro::Task<> KnowledgeStore::load()
 {
     const auto run = loads_.begin(this);
+    const quint64 begun = ++loadsBegun_;
     stores::setProperty(this, isLoading_, articles_.isEmpty(), &KnowledgeStore::isLoadingChanged);
     // Both requests go out now; both are finished before the load returns.
     auto articlesTask = client_.articles();
@@ -45,6 +48,12 @@ QCoro::Task<> KnowledgeStore::load()
         stores::setProperty(this, isLoading_, false, &KnowledgeStore::isLoadingChanged);
         co_return;
     }
+    // Deletions that went through after this load began; earlier ones the reply already lacks.
+    removed_.removeIf([begun](const auto &removal) { return removal.second < begun; });
+    articles.removeIf([this](const KbArticleSummary &article) {
+        return std::any_of(removed_.cbegin(), removed_.cend(),
+            [&](const auto &removal) { return removal.first == article.id; });
+    });
     stores::setProperty(this, articles_, std::move(articles), &KnowledgeStore::articlesChanged);
     stores::setProperty(
         this, categories_, std::move(categories), &KnowledgeStore::categoriesChanged);
@@ -125,6 +134,7 @@ QCoro::Task<bool> KnowledgeStore::remove(qint64 articleId)
         co_return false;
     }
     if (self) {
+        removed_.append({articleId, loadsBegun_});
         articles_.removeIf([articleId](const KbArticleSummary &a) { return a.id == articleId; });
         emit articlesChanged();
         setError(std::nullopt);

@@ -57,6 +57,10 @@ private:
     bool isLoading_ = false;
     std::optional<QString> error_;
     stores::Generation loads_;
+    // A load that began before a delete went through still lists the deleted article: each
+    // deleted id is kept with the number of loads begun by then, and left out of their results.
+    quint64 loadsBegun_ = 0;
+    QList<std::pair<qint64, quint64>> removed_;
 };
 
 } // namespace tolvane

@@ -164,6 +164,26 @@ TEST_F(KnowledgeStoreTest, CreatePublishAndDelete)
     EXPECT_EQ(store.articles().size(), 1);
 }
 
+// A load that began before a delete went through answers with the deleted article; it stays gone.
+// A load that begins afterwards lists what the service lists.
+TEST_F(KnowledgeStoreTest, ADeletedArticleStaysGoneWhenAnOlderLoadAnswers)
+{
+    loadOnce();
+    scriptLoad(articlesReply().after(200), categoriesReply().after(200));
+    auto overtaken = store.load();
+    ASSERT_TRUE(test::waitUntil([&] { return service.count("GET", articlesPath) == 2; }));
+    service.enqueueFor(articlesPath + "/1", ok());
+    EXPECT_TRUE(*test::await(store.remove(1)).value);
+    test::await(std::move(overtaken));
+    ASSERT_EQ(store.articles().size(), 1);
+    EXPECT_EQ(store.articles().first().id, 2);
+
+    // The service brings it back (restored on the web, say): a later load shows it again.
+    scriptLoad();
+    test::await(store.load());
+    EXPECT_EQ(store.articles().size(), 2);
+}
+
 TEST_F(KnowledgeStoreTest, CategoryCreationReloads)
 {
     service.enqueueFor(categoriesPath, Reply::data(R"({"id":8})"));

@@ -314,17 +314,21 @@ DevData DevData::seeded(const QDateTime &now)
     harbor.categories = {
         {1, QStringLiteral("Orders"), QStringLiteral("orders"), 1, std::nullopt, 2},
         {2, QStringLiteral("Subscriptions"), QStringLiteral("subscriptions"), 2, std::nullopt, 1}};
-    harbor.articles
-        = {{1, QStringLiteral("Where is my order?"),
-               QStringLiteral("# Where is my order?\n\nOrders ship within **two working days**. "
-                              "You get a tracking link by email."),
-               QStringLiteral("published"), isoTime(now.addDays(-12)), 1, std::nullopt},
-            {2, QStringLiteral("Returns and damaged parcels"),
-                QStringLiteral("Send us a photo within 14 days and we replace the item."),
-                QStringLiteral("published"), isoTime(now.addDays(-30)), 1, std::nullopt},
-            {3, QStringLiteral("Changing your subscription"),
-                QStringLiteral("Pick flavours under *Account > Subscription*."),
-                QStringLiteral("draft"), isoTime(now.addDays(-2)), 2, std::nullopt}};
+    harbor.articles = {
+        {1, QStringLiteral("Where is my order?"),
+            QStringLiteral("# Where is my order?\n\nOrders ship within **two working days**. "
+                           "You get a tracking link by email."),
+            QStringLiteral("published"), isoTime(now.addDays(-12)), 1, std::nullopt},
+        {2, QStringLiteral("Returns and damaged parcels"),
+            QStringLiteral("Send us a photo within 14 days and we replace the item."),
+            QStringLiteral("published"), isoTime(now.addDays(-30)), 1, std::nullopt},
+        {3, QStringLiteral("Changing your subscription"),
+            QStringLiteral("Pick flavours under *Account > Subscription*."),
+            QStringLiteral("draft"), isoTime(now.addDays(-2)), 2, std::nullopt},
+        {4, QStringLiteral("Gift cards"),
+            QStringLiteral("Gift cards never expire. Redeem one at checkout under "
+                           "*Apply a code*."),
+            QStringLiteral("published"), isoTime(now.addDays(-45)), std::nullopt, std::nullopt}};
     harbor.roadmap = {
         {AnyID{QStringLiteral("r-1")}, QStringLiteral("idea"), QStringLiteral("Decaf sampler"),
             QStringLiteral("A sampler with only decaf teas."), QStringLiteral("planned"), 42, true,

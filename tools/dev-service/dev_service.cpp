@@ -254,25 +254,104 @@ struct DevService::Impl {
             if (area == QLatin1String("signals"))
                 return enveloped(json::encode(data.signalsView));
         }
-        if (area == QLatin1String("kb") && get && rest.size() >= 2) {
-            if (rest == QStringList{"kb", "categories"})
+        if (area == QLatin1String("kb"))
+            return knowledge(data, request, rest.mid(1));
+        return notFound();
+    }
+
+    // Knowledge: the article summaries and one article, the categories, and the writes the
+    // knowledge screens make. A new article starts as a draft; every change stamps updatedAt.
+    Reply knowledge(WorkspaceData &data, const Request &request, const QStringList &rest)
+    {
+        const QString &method = request.method;
+        const QString now = isoTime(QDateTime::currentDateTimeUtc());
+        const QJsonObject body = request.json().toObject();
+        if (rest == QStringList{"categories"}) {
+            if (method == QLatin1String("GET"))
                 return enveloped(json::encode(data.categories));
-            if (rest == QStringList{"kb", "articles"}) {
+            if (method != QLatin1String("POST"))
+                return notFound();
+            const QString name = body.value(QStringLiteral("name")).toString();
+            if (name.trimmed().isEmpty())
+                return invalid("A category needs a name.");
+            KbCategory category;
+            category.id = data.nextId++;
+            category.name = name;
+            data.categories.append(category);
+            return enveloped(QJsonObject{{QStringLiteral("id"), category.id}});
+        }
+        if (rest == QStringList{"articles"}) {
+            if (method == QLatin1String("GET")) {
                 QList<KbArticleSummary> summaries;
                 for (const KbArticle &article : std::as_const(data.articles))
                     summaries.append({article.id, article.title, article.status, article.updatedAt,
                         article.body.left(120), article.categoryId, std::nullopt});
                 return enveloped(json::encode(summaries));
             }
-            if (rest.size() == 3 && rest.at(1) == QLatin1String("articles")) {
-                for (const KbArticle &article : std::as_const(data.articles)) {
-                    if (wholeNumber(rest.at(2)) == article.id)
-                        return enveloped(json::encode(article));
-                }
+            if (method != QLatin1String("POST"))
                 return notFound();
+            KbArticle article;
+            article.id = data.nextId;
+            article.status = QStringLiteral("draft");
+            if (const Reply refused = writeArticle(data, article, body, now); refused.status != 200)
+                return refused;
+            ++data.nextId;
+            data.articles.append(article);
+            return enveloped(QJsonObject{{QStringLiteral("id"), article.id}});
+        }
+        if (rest.size() != 2 || rest.first() != QLatin1String("articles"))
+            return notFound();
+        const std::optional<qint64> id = wholeNumber(rest.at(1));
+        const auto found = std::find_if(data.articles.begin(), data.articles.end(),
+            [&](const KbArticle &article) { return id == article.id; });
+        if (found == data.articles.end())
+            return notFound();
+        if (method == QLatin1String("GET"))
+            return enveloped(json::encode(*found));
+        if (method == QLatin1String("DELETE")) {
+            data.articles.erase(found);
+            return ok();
+        }
+        if (method != QLatin1String("PATCH"))
+            return notFound();
+        KbArticle changed = *found;
+        if (const Reply refused = writeArticle(data, changed, body, now); refused.status != 200)
+            return refused;
+        *found = changed;
+        return ok();
+    }
+
+    // Applies the keys a create or an update sends; 200 when the article may be stored.
+    static Reply writeArticle(
+        const WorkspaceData &data, KbArticle &article, const QJsonObject &body, const QString &now)
+    {
+        if (body.contains(QStringLiteral("title")))
+            article.title = body.value(QStringLiteral("title")).toString();
+        if (body.contains(QStringLiteral("body")))
+            article.body = body.value(QStringLiteral("body")).toString();
+        if (body.contains(QStringLiteral("status"))) {
+            const QString status = body.value(QStringLiteral("status")).toString();
+            if (status != QLatin1String("published") && status != QLatin1String("draft"))
+                return invalid("Unknown status.");
+            article.status = status;
+        }
+        if (body.contains(QStringLiteral("categoryId"))) {
+            const QJsonValue category = body.value(QStringLiteral("categoryId"));
+            if (category.isNull()) {
+                article.categoryId.reset();
+            } else {
+                const qint64 wanted = category.toInteger(-1);
+                const bool known = std::any_of(data.categories.cbegin(), data.categories.cend(),
+                    [&](const KbCategory &c) { return c.id == wanted; });
+                if (!known)
+                    return invalid("Unknown category.");
+                article.categoryId = wanted;
             }
         }
-        return notFound();
+        if (article.title.trimmed().isEmpty() || article.body.trimmed().isEmpty())
+            return invalid("An article needs a title and a body.");
+        article.updatedAt = now;
+        return Reply{};
     }
 
     Reply tickets(WorkspaceData &data, const Request &request, const QStringList &rest,

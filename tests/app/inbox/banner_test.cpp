@@ -1,4 +1,4 @@
-#include "app/inbox/error_banner.h"
+#include "app/design/error_banner.h"
 #include "app/inbox/message_bubble.h"
 #include "tests/support/screenshot.h"
 

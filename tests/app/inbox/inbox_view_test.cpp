@@ -1,7 +1,7 @@
+#include "app/design/error_banner.h"
 #include "app/design/metrics.h"
 #include "app/design/pane_states.h"
 #include "app/design/segmented.h"
-#include "app/inbox/error_banner.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/ticket_list.h"
 #include "tests/app/inbox/inbox_fixture.h"

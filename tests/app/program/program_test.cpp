@@ -6,6 +6,8 @@
 #include "app/chrome/split_layout.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/thread_view.h"
+#include "app/knowledge/article_detail.h"
+#include "app/knowledge/knowledge_view.h"
 #include "app/program/thread_pieces.h"
 #include "app/root/main_view.h"
 #include "app/root/windows.h"
@@ -60,6 +62,33 @@ TEST_F(ProgramTest, TheMainViewHoldsTheSplitLayoutAndEachSectionItsScreens)
         5000));
     // The list asked for the queue when it came on screen.
     EXPECT_TRUE(QTest::qWaitFor([&] { return count("GET", test::rootPendingPath) > 0; }, 5000));
+}
+
+TEST_F(ProgramTest, TheKnowledgeSectionListsArticlesAndOpensOne)
+{
+    service.route("GET", "/api/v1/app/kb/articles",
+        test::FakeService::Reply::data(R"([{"id":4,"title":"Returns","status":"published"}])"));
+    service.route("GET", "/api/v1/app/kb/categories", test::FakeService::Reply::data("[]"));
+    service.route("GET", "/api/v1/app/kb/articles/4",
+        test::FakeService::Reply::data(R"({"id":4,"title":"Returns","body":"Send it back."})"));
+    MainView *view = signedInMainView();
+    ASSERT_NE(view, nullptr);
+    SplitLayout *split = layout(view);
+    ASSERT_NE(split, nullptr);
+    router().setSection(Section::knowledge);
+    KnowledgeView *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            list = qobject_cast<KnowledgeView *>(split->listScreen());
+            return list && list->rows().size() == 1;
+        },
+        5000));
+    ASSERT_NE(qobject_cast<KnowledgeDetailHost *>(split->detailScreen()), nullptr);
+    QTest::mouseClick(list->rows().first(), Qt::LeftButton);
+    auto *host = qobject_cast<KnowledgeDetailHost *>(split->detailScreen());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return host->detail() && host->detail()->isShowingArticle(); }, 5000));
+    EXPECT_EQ(host->detail()->title(), "Returns");
 }
 
 TEST_F(ProgramTest, TheInboxListsTicketsAndAConversationGetsItsPieces)

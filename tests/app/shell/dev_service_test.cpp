@@ -169,12 +169,12 @@ TEST_F(DevServiceTest, ASignedInSessionWorksItsWorkspaces)
     EXPECT_EQ(grow.signalsView()->groups.size(), 3);
     test::await(stores.knowledge().load());
     EXPECT_EQ(stores.knowledge().error(), std::nullopt);
-    EXPECT_EQ(stores.knowledge().articles().size(), 3);
+    EXPECT_EQ(stores.knowledge().articles().size(), 4);
     test::await(stores.onboarding().load(true, false));
     const OnboardingSignals &facts = stores.onboarding().facts();
     EXPECT_EQ(facts.channelConnected, true);
     EXPECT_EQ(facts.teamSize, 4);
-    EXPECT_EQ(facts.publishedArticles, 2);
+    EXPECT_EQ(facts.publishedArticles, 3);
     EXPECT_TRUE(facts.reportTimezone.has_value());
 
     // The other workspace has its own tickets.
@@ -192,6 +192,51 @@ TEST_F(DevServiceTest, ASignedInSessionWorksItsWorkspaces)
     }));
     for (const QString &line : std::as_const(log))
         EXPECT_FALSE(line.contains("dev-token")) << line.toStdString();
+}
+
+// Every write of the knowledge screens lands, and the lists show it.
+TEST_F(DevServiceTest, KnowledgeWritesLand)
+{
+    test::await(session.verify(QStringLiteral("dana@tolvane.test"), QStringLiteral("123456"),
+        QStringLiteral("Test"), DevicePlatform::macOS()));
+    ASSERT_EQ(session.state(), Session::State::signedIn);
+    KnowledgeStore store(session.client());
+    test::await(store.load());
+    ASSERT_EQ(store.articles().size(), 4);
+    EXPECT_EQ(store.articles().last().categoryId, std::nullopt); // one uncategorised article
+
+    test::await(store.createCategory(QStringLiteral("Shipping")));
+    ASSERT_EQ(store.categories().size(), 3);
+    const qint64 shipping = store.categories().last().id;
+    const auto created = test::await(
+        store.create(QStringLiteral("Shipping times"), QStringLiteral("Two days."), shipping));
+    ASSERT_TRUE(created.value && created.value->has_value());
+    const qint64 id = **created.value;
+    ASSERT_EQ(store.articles().size(), 5);
+    EXPECT_EQ(store.articles().last().status, QString("draft"));
+
+    EXPECT_TRUE(*test::await(
+        store.update(id, QStringLiteral("Shipping"), QStringLiteral("Three days."), std::nullopt))
+                     .value);
+    test::await(store.setPublished(id, true));
+    const auto article = test::await(store.article(id));
+    ASSERT_TRUE(article.value && article.value->has_value());
+    EXPECT_EQ((*article.value)->title, "Shipping");
+    EXPECT_EQ((*article.value)->body, "Three days.");
+    EXPECT_EQ((*article.value)->categoryId, std::nullopt);
+    EXPECT_EQ((*article.value)->status, QString("published"));
+
+    // Refusals come back as the store's error.
+    EXPECT_FALSE(test::await(store.create(QStringLiteral(" "), QStringLiteral("b"), std::nullopt))
+                     .value->has_value());
+    EXPECT_EQ(store.error(), QString("An article needs a title and a body."));
+    test::await(store.createCategory(QString()));
+    EXPECT_EQ(store.error(), QString("A category needs a name."));
+
+    EXPECT_TRUE(*test::await(store.remove(id)).value);
+    test::await(store.load());
+    EXPECT_EQ(store.articles().size(), 4);
+    EXPECT_FALSE(test::await(store.article(id)).value->has_value());
 }
 
 TEST_F(DevServiceTest, OtherCredentialsAndWorkspacesAreRefused)

@@ -5,6 +5,8 @@
 // ellipsis) and, when the caller gives an action, a button that runs it. The banner keeps no
 // state and never hides itself: it goes when the caller stops showing it.
 
+#include "app/design/color.h"
+
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -47,6 +49,8 @@ public:
 
     void setText(const QString &text);
     const QString &text() const { return text_; }
+    // The text's colour; TL::textPrimary unless set.
+    void setColor(const TLColor &color);
     QStringList linesAt(int width) const;
 
     QSize sizeHint() const override;
@@ -60,6 +64,7 @@ protected:
 private:
     QString text_;
     int maxLines_;
+    TLColor color_ = TL::textPrimary;
 };
 
 } // namespace tolvane

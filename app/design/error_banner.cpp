@@ -1,4 +1,4 @@
-#include "app/inbox/error_banner.h"
+#include "app/design/error_banner.h"
 
 #include "app/design/button.h"
 #include "app/design/card.h"
@@ -39,6 +39,12 @@ void ClampedText::setText(const QString &text)
     text_ = text;
     setAccessibleName(text_);
     updateGeometry();
+    update();
+}
+
+void ClampedText::setColor(const TLColor &color)
+{
+    color_ = color;
     update();
 }
 
@@ -97,7 +103,7 @@ void ClampedText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setFont(font());
-    painter.setPen(TL::textPrimary.resolve(this));
+    painter.setPen(color_.resolve(this));
     const QFontMetrics metrics(font());
     int y = 0;
     for (const QString &line : linesAt(width())) {

@@ -1,0 +1,61 @@
+#include "app/design/popover.h"
+
+#include "app/design/card.h"
+#include "app/design/metrics.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+// The room between the anchor's bottom edge and the card.
+constexpr int popoverGap = 4;
+
+} // namespace
+
+TLPopover::TLPopover(QWidget *content, QWidget *anchor)
+    : QFrame(anchor, Qt::Popup | Qt::FramelessWindowHint), anchor_(anchor), content_(content)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    // Drawn in the anchor's scheme, the help window's pinned dark one included.
+    setAttribute(Qt::WA_WindowPropagation);
+    // The click that closes the popover is not replayed: a click on the anchor only closes it.
+    setAttribute(Qt::WA_NoMouseReplay);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+}
+
+void TLPopover::popUp()
+{
+    adjustSize();
+    if (anchor_) {
+        const QPoint bottom = anchor_->mapToGlobal(QPoint(anchor_->width() / 2, anchor_->height()));
+        QPoint origin(bottom.x() - width() / 2, bottom.y() + popoverGap);
+        if (const QScreen *screen = anchor_->screen()) {
+            const QRect room = screen->availableGeometry();
+            origin.setX(qBound(room.left(), origin.x(), qMax(room.left(), room.right() - width())));
+            origin.setY(qMin(origin.y(), qMax(room.top(), room.bottom() - height())));
+        }
+        move(origin);
+    }
+    show();
+}
+
+void TLPopover::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    tlCard(painter, QRectF(rect()), TL::cardRaised, TLRadius::r10, this);
+}
+
+void TLPopover::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    emit closed();
+}
+
+} // namespace tolvane

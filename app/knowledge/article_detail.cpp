@@ -1,0 +1,376 @@
+#include "app/knowledge/article_detail.h"
+
+#include "app/design/button.h"
+#include "app/design/error_banner.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/marks.h"
+#include "app/design/pane_states.h"
+#include "app/design/scroll.h"
+#include "app/design/spinner.h"
+#include "app/design/texts.h"
+#include "app/knowledge/article_editor.h"
+#include "app/knowledge/knowledge_rules.h"
+#include "app/knowledge/knowledge_style.h"
+#include "app/markdown/markdown_article.h"
+#include "app/shell/app_router.h"
+#include "core/services/format.h"
+#include "core/session/session.h"
+#include "core/stores/knowledge_store.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString detailText(const char *english)
+{
+    return appText("ArticleDetail", english);
+}
+
+class DetailRule : public QWidget {
+public:
+    DetailRule() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), TL::hairline.resolve(this));
+    }
+};
+
+} // namespace
+
+// --- Detail ---------------------------------------------------------------------------------
+
+ArticleDetail::ArticleDetail(
+    qint64 articleId, KnowledgeStore &store, Session &session, AppRouter &router, QWidget *parent)
+    : QWidget(parent), articleId_(articleId), store_(&store), session_(session), router_(router)
+{
+    setObjectName(QStringLiteral("articleDetail"));
+    const KnowledgeStyle::Detail &style = KnowledgeStyle::detail;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // The banner sits on top of the page, centred; it belongs to the article page, not the host.
+    banner_ = new ErrorBanner(
+        QString(), detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Dismiss")),
+        [this] {
+            if (store_)
+                store_->setError(std::nullopt);
+        },
+        this);
+    banner_->setObjectName(QStringLiteral("knowledgeError"));
+    outer->addWidget(banner_);
+
+    pages_ = new QStackedWidget(this);
+    auto *loading = new QWidget(pages_);
+    auto *loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addWidget(new TLSpinner(loading), 0, Qt::AlignCenter);
+    pages_->addWidget(loading);
+
+    articlePage_ = new QWidget;
+    auto *frame = new QHBoxLayout(articlePage_);
+    frame->setContentsMargins(style.horizontalPadding, style.verticalPadding,
+        style.horizontalPadding, style.verticalPadding);
+    auto *columnHolder = new QWidget(articlePage_);
+    columnHolder->setMaximumWidth(style.maxWidth);
+    articleColumn_ = new QVBoxLayout(columnHolder);
+    articleColumn_->setContentsMargins(0, 0, 0, 0);
+    articleColumn_->setSpacing(style.spacing);
+    frame->addWidget(columnHolder, 1, Qt::AlignTop);
+    frame->addStretch(0);
+    auto *scroll = new TLScroll(articlePage_);
+    scroll->setObjectName(QStringLiteral("articleScroll"));
+    pages_->addWidget(scroll);
+    outer->addWidget(pages_, 1);
+
+    connect(&store, &KnowledgeStore::errorChanged, this, &ArticleDetail::syncBanner);
+    // The category's name may arrive or change with a reload of the lists.
+    connect(&store, &KnowledgeStore::categoriesChanged, this, &ArticleDetail::showArticle);
+    connect(&session, &Session::meChanged, this, &ArticleDetail::showArticle);
+    syncBanner();
+    showArticle();
+    reloadArticle();
+}
+
+QString ArticleDetail::title() const
+{
+    // Both shown as they are: the fallback is not looked up either.
+    return article_ ? article_->title : QStringLiteral("Article");
+}
+
+bool ArticleDetail::isShowingArticle() const
+{
+    return pages_->currentIndex() == 1;
+}
+
+void ArticleDetail::syncBanner()
+{
+    const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
+    banner_->setText(error.value_or(QString()));
+    banner_->setVisible(error.has_value());
+}
+
+void ArticleDetail::showArticle()
+{
+    setWindowTitle(title());
+    // The page is made anew each time: nothing of the article shown before stays.
+    while (QLayoutItem *item = articleColumn_->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Out of the page at once (a button of it may be mid-signal), deleted soon after.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    if (!article_) {
+        pages_->setCurrentIndex(0);
+        return;
+    }
+    const KbArticle &article = *article_;
+    const KnowledgeStyle::Detail &style = KnowledgeStyle::detail;
+    auto *holder = new QWidget(articleColumn_->parentWidget());
+    holder->setObjectName(QStringLiteral("articlePage"));
+    auto *page = new QVBoxLayout(holder);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(style.spacing);
+    articleColumn_->addWidget(holder);
+
+    auto *title = new TLLabel(
+        article.title, TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary, holder);
+    title->setObjectName(QStringLiteral("articleHeading"));
+    title->setWordWrap(true);
+    title->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    page->addWidget(title);
+
+    const bool published = KnowledgeRules::isPublished(article.status);
+    auto *meta = new QHBoxLayout;
+    meta->setSpacing(style.metaSpacing);
+    StatusPill *pill = published ? StatusPill::published(holder) : StatusPill::draft(holder);
+    pill->setObjectName(QStringLiteral("statusPill"));
+    meta->addWidget(pill);
+    if (const auto category = store_ ? store_->categoryName(article.categoryId) : std::nullopt) {
+        auto *name
+            = new TLLabel(*category, TLFont::font(style.metaSize), TL::textSecondary, holder);
+        name->setObjectName(QStringLiteral("articleCategory"));
+        meta->addWidget(name);
+    }
+    auto *time = new TLLabel(
+        Format::full(article.updatedAt), TLFont::font(style.metaSize), TL::textTertiary, holder);
+    time->setObjectName(QStringLiteral("articleUpdated"));
+    meta->addWidget(time);
+    meta->addStretch(1);
+    page->addLayout(meta);
+
+    // Left off, not disabled, for anybody but an administrator.
+    if (session_.isAdmin()) {
+        auto *actions = new QHBoxLayout;
+        actions->setSpacing(style.actionSpacing);
+        auto *edit = new TLButton(detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Edit")),
+            {TLButtonStyle::Kind::secondary}, holder);
+        edit->setObjectName(QStringLiteral("editArticle"));
+        edit->setSymbol("pencil"_sym);
+        connect(edit, &QAbstractButton::clicked, this, &ArticleDetail::edit);
+        actions->addWidget(edit);
+        auto *toggle = new TLButton(published
+                ? detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Unpublish"))
+                : detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Publish")),
+            {published ? TLButtonStyle::Kind::secondary : TLButtonStyle::Kind::primary}, holder);
+        toggle->setObjectName(QStringLiteral("publishArticle"));
+        toggle->setSymbol(published ? "eye.slash"_sym : "paperplane"_sym);
+        // The article as the page shows it when the button is pressed.
+        connect(
+            toggle, &QAbstractButton::clicked, this, [this, article] { togglePublished(article); });
+        actions->addWidget(toggle);
+        actions->addStretch(1);
+        auto *remove = new TLButton(detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Delete")),
+            {TLButtonStyle::Kind::reject}, holder);
+        remove->setObjectName(QStringLiteral("deleteArticle"));
+        remove->setSymbol("trash"_sym);
+        connect(remove, &QAbstractButton::clicked, this, &ArticleDetail::confirmDelete);
+        actions->addWidget(remove);
+        page->addLayout(actions);
+    }
+
+    page->addWidget(new DetailRule);
+    auto *body = new MarkdownArticle(article.body, holder);
+    body->setObjectName(QStringLiteral("articleBody"));
+    page->addWidget(body);
+    page->addStretch(1);
+    pages_->setCurrentIndex(1);
+}
+
+void ArticleDetail::reloadArticle()
+{
+    tl::launch(this, fetch(QPointer<ArticleDetail>(this), store_, articleId_, ++fetches_),
+        "article fetch");
+}
+
+QCoro::Task<> ArticleDetail::fetch(QPointer<ArticleDetail> self, QPointer<KnowledgeStore> store,
+    qint64 articleId, quint64 generation)
+{
+    if (!store)
+        co_return;
+    QCoro::Task<std::optional<KbArticle>> fetching = store->article(articleId);
+    std::optional<KbArticle> article = co_await std::move(fetching);
+    // A page gone, or a newer fetch started meanwhile: this answer is not shown.
+    if (!self || self->fetches_ != generation)
+        co_return;
+    // A failed fetch empties the page to the progress indicator; the banner tells why.
+    self->article_ = std::move(article);
+    self->showArticle();
+}
+
+void ArticleDetail::togglePublished(const KbArticle &article)
+{
+    tl::launch(this,
+        publish(QPointer<ArticleDetail>(this), store_, article.id,
+            !KnowledgeRules::isPublished(article.status)),
+        "article publish");
+}
+
+QCoro::Task<> ArticleDetail::publish(
+    QPointer<ArticleDetail> self, QPointer<KnowledgeStore> store, qint64 articleId, bool published)
+{
+    if (!store)
+        co_return;
+    QCoro::Task<> publishing = store->setPublished(articleId, published);
+    co_await std::move(publishing);
+    // Whatever the outcome, the page shows the article as the service now has it.
+    if (!self || !store)
+        co_return;
+    const quint64 generation = ++self->fetches_;
+    QCoro::Task<> fetching = fetch(self, store, articleId, generation);
+    co_await std::move(fetching);
+}
+
+void ArticleDetail::edit()
+{
+    if (editor_) {
+        editor_->raise();
+        return;
+    }
+    if (!article_ || !store_)
+        return;
+    // A completion that finds the page gone does nothing.
+    const QPointer<ArticleDetail> self(this);
+    auto *editor = new ArticleEditor(
+        *store_, article_,
+        [self] {
+            if (self)
+                self->reloadArticle();
+        },
+        window());
+    editor_ = editor;
+    editor->open();
+}
+
+void ArticleDetail::confirmDelete()
+{
+    if (confirmation_)
+        return;
+    auto *dialog = new QMessageBox(this);
+    dialog->setObjectName(QStringLiteral("deleteConfirmation"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setTextFormat(Qt::PlainText);
+    const QString question
+        = detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Delete \u201C%1\u201D?"))
+              .arg(article_ ? article_->title : QString());
+    dialog->setWindowTitle(question);
+    dialog->setText(question);
+    dialog->setInformativeText(detailText(QT_TRANSLATE_NOOP("ArticleDetail",
+        "It is removed from your help centre and the AI stops answering from it. This cannot be "
+        "undone.")));
+    dialog->setIcon(QMessageBox::Warning);
+    QPushButton *remove
+        = dialog->addButton(detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Delete article")),
+            QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("confirmDelete"));
+    QPushButton *cancel = dialog->addButton(
+        detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Cancel")), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelDelete"));
+    dialog->setDefaultButton(cancel);
+    dialog->setEscapeButton(cancel);
+    connect(dialog, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton *button) {
+        if (button == remove)
+            removeArticle();
+    });
+    confirmation_ = dialog;
+    dialog->open();
+}
+
+void ArticleDetail::removeArticle()
+{
+    tl::launch(this, remove(store_, QPointer<AppRouter>(&router_), articleId_), "article delete");
+}
+
+QCoro::Task<> ArticleDetail::remove(
+    QPointer<KnowledgeStore> store, QPointer<AppRouter> router, qint64 articleId)
+{
+    if (!store)
+        co_return;
+    QCoro::Task<bool> removing = store->remove(articleId);
+    const bool removed = co_await std::move(removing);
+    // Closes the page when it still shows this article; the banner tells of a failure.
+    if (removed && router && router->articleId() == articleId)
+        router->setArticleId(std::nullopt);
+}
+
+// --- Host -----------------------------------------------------------------------------------
+
+KnowledgeDetailHost::KnowledgeDetailHost(
+    KnowledgeStore &store, Session &session, AppRouter &router, QWidget *parent)
+    : QWidget(parent), store_(store), session_(session), router_(router)
+{
+    setObjectName(QStringLiteral("knowledgeDetail"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    connect(&router, &AppRouter::articleIdChanged, this, &KnowledgeDetailHost::sync);
+    sync();
+}
+
+void KnowledgeDetailHost::sync()
+{
+    if (shown_) {
+        column_->removeWidget(shown_);
+        shown_->hide();
+        shown_->deleteLater();
+    }
+    detail_ = nullptr;
+    if (const std::optional<qint64> id = router_.articleId()) {
+        // Every article gets a page of its own, which starts over and fetches anew.
+        auto *detail = new ArticleDetail(*id, store_, session_, router_, this);
+        detail_ = detail;
+        shown_ = detail;
+    } else {
+        EmptyState state;
+        state.prompt
+            = appText("KnowledgeDetail", QT_TRANSLATE_NOOP("KnowledgeDetail", "no article open"));
+        state.title
+            = appText("KnowledgeDetail", QT_TRANSLATE_NOOP("KnowledgeDetail", "Choose an article"));
+        state.message = appText("KnowledgeDetail",
+            QT_TRANSLATE_NOOP("KnowledgeDetail",
+                "Pick one from the list to read or edit it. Published articles are live on your "
+                "help centre."));
+        auto *empty
+            = new EmptyStateView(state, new SymbolTile("book"_sym, TL::textSecondary), this);
+        empty->setObjectName(QStringLiteral("chooseArticle"));
+        shown_ = empty;
+    }
+    column_->addWidget(shown_);
+}
+
+} // namespace tolvane

@@ -1,0 +1,98 @@
+#pragma once
+
+// The Knowledge section's detail column. `KnowledgeDetailHost` follows the router's open article:
+// "Choose an article" without one, a fresh `ArticleDetail` for each one. `ArticleDetail` fetches
+// the full article and shows its title, status, category, time of the last change and rendered
+// body; administrators get Edit (the editor sheet), Publish or Unpublish, and Delete after a
+// confirmation. The knowledge store's error text shows in a banner at the top with "Dismiss".
+
+#include "client/conversation/knowledge.h"
+
+#include "app/knowledge/article_editor.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace tolvane {
+
+class AppRouter;
+class ErrorBanner;
+class KnowledgeStore;
+class Session;
+class TLButton;
+
+class ArticleDetail : public QWidget {
+    Q_OBJECT
+public:
+    ArticleDetail(qint64 articleId, KnowledgeStore &store, Session &session, AppRouter &router,
+        QWidget *parent = nullptr);
+
+    qint64 articleId() const { return articleId_; }
+    const std::optional<KbArticle> &article() const { return article_; }
+    // "Article" until the article arrives, then its title as written.
+    QString title() const;
+    bool isShowingArticle() const;
+    ErrorBanner *banner() const { return banner_; }
+    QMessageBox *deleteConfirmation() const { return confirmation_; }
+    ArticleEditor *editorSheet() const { return editor_; }
+
+    void reloadArticle();
+    // Publishes a draft, unpublishes a published article, then fetches it again.
+    void togglePublished(const KbArticle &article);
+    void edit();
+    void confirmDelete();
+    void removeArticle();
+
+private:
+    void showArticle();
+    void syncBanner();
+    static QCoro::Task<> fetch(QPointer<ArticleDetail> self, QPointer<KnowledgeStore> store,
+        qint64 articleId, quint64 generation);
+    static QCoro::Task<> publish(QPointer<ArticleDetail> self, QPointer<KnowledgeStore> store,
+        qint64 articleId, bool published);
+    static QCoro::Task<> remove(
+        QPointer<KnowledgeStore> store, QPointer<AppRouter> router, qint64 articleId);
+
+    qint64 articleId_;
+    QPointer<KnowledgeStore> store_;
+    Session &session_;
+    AppRouter &router_;
+    std::optional<KbArticle> article_;
+    quint64 fetches_ = 0; // the newest fetch decides what is shown
+    QStackedWidget *pages_;
+    QWidget *articlePage_;
+    QVBoxLayout *articleColumn_;
+    ErrorBanner *banner_;
+    QPointer<QMessageBox> confirmation_;
+    QPointer<ArticleEditor> editor_;
+};
+
+class KnowledgeDetailHost : public QWidget {
+    Q_OBJECT
+public:
+    KnowledgeDetailHost(
+        KnowledgeStore &store, Session &session, AppRouter &router, QWidget *parent = nullptr);
+
+    // Null while no article is open.
+    ArticleDetail *detail() const { return detail_; }
+
+private:
+    void sync();
+
+    KnowledgeStore &store_;
+    Session &session_;
+    AppRouter &router_;
+    QVBoxLayout *column_;
+    QPointer<QWidget> shown_;
+    QPointer<ArticleDetail> detail_;
+};
+
+} // namespace tolvane

@@ -1,0 +1,704 @@
+#include "app/knowledge/article_editor.h"
+
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/error_banner.h"
+#include "app/design/font.h"
+#include "app/design/icon.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/pane_states.h"
+#include "app/design/popover.h"
+#include "app/design/scroll.h"
+#include "app/design/segmented.h"
+#include "app/design/symbol_view.h"
+#include "app/design/text_size_root.h"
+#include "app/design/texts.h"
+#include "app/design/write_state.h"
+#include "app/knowledge/knowledge_rules.h"
+#include "app/knowledge/knowledge_style.h"
+#include "app/markdown/formatting_help.h"
+#include "app/markdown/markdown_article.h"
+#include "core/stores/knowledge_store.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <stdexcept>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+const char *const editorContext = "ArticleEditor";
+
+QString editorText(const char *english)
+{
+    return appText(editorContext, english);
+}
+
+// A hairline across (or, `vertical`, a short one up) its place.
+class EditorRule : public QWidget {
+public:
+    explicit EditorRule(bool vertical = false)
+    {
+        const KnowledgeStyle::Editor &style = KnowledgeStyle::editor;
+        if (vertical)
+            setFixedSize(1 + 2 * style.dividerPadding, style.dividerHeight);
+        else
+            setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect line = width() > 1 && height() > 1
+            ? QRect(KnowledgeStyle::editor.dividerPadding, 0, 1, height())
+            : rect();
+        painter.fillRect(line, TL::hairline.resolve(this));
+    }
+};
+
+// A band of one token: the sheet's background, the footer.
+class EditorBand : public QWidget {
+public:
+    explicit EditorBand(const TLColor &fill) : fill_(fill) { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), fill_.resolve(this));
+    }
+
+private:
+    TLColor fill_;
+};
+
+// Takes the editor's text colours from the tokens and draws no background of its own.
+void editorColours(QWidget *editor, const QWidget *reference)
+{
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, TL::textPrimary.resolve(reference));
+    palette.setColor(QPalette::PlaceholderText, TL::textTertiary.resolve(reference));
+    editor->setPalette(palette);
+}
+
+// The title's rounded well with its hairline border.
+class EditorWell : public QWidget {
+public:
+    explicit EditorWell(QLineEdit *field)
+    {
+        const KnowledgeStyle::Editor &style = KnowledgeStyle::editor;
+        auto *margins = new QHBoxLayout(this);
+        margins->setContentsMargins(style.fieldPadding, 0, style.fieldPadding, 0);
+        margins->addWidget(field);
+        setFixedHeight(style.fieldHeight);
+        field_ = field;
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::Show)
+            editorColours(field_, this);
+        return QWidget::event(event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        tlCard(painter, QRectF(rect()), TL::well, KnowledgeStyle::editor.fieldRadius, this);
+    }
+
+private:
+    QLineEdit *field_;
+};
+
+// The editor box: the toolbar on the surface colour, the body on the well colour, clipped to one
+// rounded rectangle with a hairline border. Its children draw no backgrounds of their own.
+class EditorBox : public QWidget {
+public:
+    EditorBox() = default;
+    void setToolbarHeight(int height) { toolbarHeight_ = height; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(rect());
+        const QPainterPath shape = tlRoundedRect(box, KnowledgeStyle::editor.boxRadius);
+        painter.setClipPath(shape);
+        painter.fillRect(box, TL::well.resolve(this));
+        painter.fillRect(QRectF(0, 0, width(), toolbarHeight_), TL::surface.resolve(this));
+        painter.setClipping(false);
+        painter.setPen(QPen(TL::hairline.resolve(this), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(tlRoundedRect(
+            box.adjusted(0.5, 0.5, -0.5, -0.5), KnowledgeStyle::editor.boxRadius - 0.5));
+    }
+
+private:
+    int toolbarHeight_ = 0;
+};
+
+TLLabel *editorLabel(const QString &text, QWidget *parent)
+{
+    return new TLLabel(text, TLFont::font(KnowledgeStyle::editor.labelSize, QFont::DemiBold),
+        TL::textSecondary, parent);
+}
+
+QToolButton *editorIconButton(const TLSymbol &symbol, qreal size, const TLColor &color,
+    const QString &label, const QString &tooltip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setCursor(Qt::PointingHandCursor);
+    const int side = TLIcon::side(size);
+    button->setIconSize(QSize(side, side));
+    button->setIcon(TLIcon::icon(symbol, color, button));
+    button->setToolTip(tooltip);
+    button->setAccessibleName(label);
+    return button;
+}
+
+class ArticleNotSaved : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The save itself: a failure stays in the store's error text and fails the write.
+QCoro::Task<> saveArticle(QPointer<KnowledgeStore> store, std::optional<qint64> articleId,
+    QString title, QString body, std::optional<qint64> categoryId)
+{
+    if (!store)
+        throw ArticleNotSaved("The knowledge base is no longer open.");
+    bool saved = false;
+    if (articleId) {
+        QCoro::Task<bool> updating = store->update(*articleId, title, body, categoryId);
+        saved = co_await std::move(updating);
+    } else {
+        QCoro::Task<std::optional<qint64>> creating = store->create(title, body, categoryId);
+        saved = (co_await std::move(creating)).has_value();
+    }
+    if (!saved)
+        throw ArticleNotSaved(
+            (store ? store->error() : std::nullopt).value_or(QString()).toStdString());
+}
+
+// After a successful save: the caller's completion once, then the sheet closes.
+QCoro::Task<> finishArticle(QPointer<ArticleEditor> editor, std::function<void()> onSaved)
+{
+    if (onSaved)
+        onSaved();
+    if (editor)
+        editor->accept();
+    co_return;
+}
+
+} // namespace
+
+ArticleEditor::ArticleEditor(KnowledgeStore &store, std::optional<KbArticle> article,
+    std::function<void()> onSaved, QWidget *parent)
+    : QDialog(parent),
+      store_(&store),
+      article_(std::move(article)),
+      onSaved_(std::move(onSaved)),
+      state_(new WriteState(this))
+{
+    setObjectName(QStringLiteral("articleEditor"));
+    setWindowTitle(article_ ? editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Edit article"))
+                            : editorText(QT_TRANSLATE_NOOP("ArticleEditor", "New article")));
+    setWindowModality(Qt::WindowModal);
+    const KnowledgeStyle::Editor &style = KnowledgeStyle::editor;
+    setMinimumSize(style.minWidth, style.minHeight);
+    resize(style.idealWidth, style.idealHeight);
+    if (article_) {
+        title_ = article_->title;
+        body_ = article_->body;
+        categoryId_ = article_->categoryId;
+    }
+
+    connect(state_, &WriteState::busyChanged, this, &ArticleEditor::syncSave);
+    connect(&store, &KnowledgeStore::errorChanged, this, &ArticleEditor::syncError);
+    connect(&store, &KnowledgeStore::categoriesChanged, this, &ArticleEditor::syncCategories);
+    // The sheet cannot outlive the workspace it writes to.
+    connect(&store, &QObject::destroyed, this, [this] {
+        hide();
+        deleteLater();
+    });
+    connect(this, &QDialog::finished, this, &ArticleEditor::retire);
+
+    TLTextSizeRoot::install(this, [this] { return buildContent(); });
+}
+
+ArticleEditor::~ArticleEditor() = default;
+
+bool ArticleEditor::isBusy() const
+{
+    return state_->isBusy();
+}
+
+bool ArticleEditor::canSave() const
+{
+    return KnowledgeRules::canSave(title_, body_, state_->isBusy());
+}
+
+void ArticleEditor::setTitleText(const QString &title)
+{
+    if (titleField_ && titleField_->text() != title)
+        titleField_->setText(title); // comes back through textChanged
+    title_ = title;
+    syncSave();
+}
+
+void ArticleEditor::setBody(const QString &body)
+{
+    if (bodyEditor_ && bodyEditor_->toPlainText() != body) {
+        bodyEditor_->setPlainText(body);
+        bodyEditor_->moveCursor(QTextCursor::End);
+    }
+    body_ = body;
+    syncSave();
+}
+
+void ArticleEditor::setCategoryId(std::optional<qint64> categoryId)
+{
+    categoryId_ = categoryId;
+    syncCategories();
+}
+
+void ArticleEditor::setPreviewing(bool previewing)
+{
+    if (previewing_ == previewing)
+        return;
+    previewing_ = previewing;
+    syncMode();
+}
+
+void ArticleEditor::insert(const QString &snippet)
+{
+    setBody(KnowledgeRules::appendSnippet(body_, snippet));
+}
+
+void ArticleEditor::toggleHelp()
+{
+    if (popover_) {
+        popover_->close();
+        return;
+    }
+    if (!helpButton_)
+        return;
+    auto *help = new FormattingHelp;
+    auto *padded = new QWidget;
+    auto *margins = new QVBoxLayout(padded);
+    const int padding = KnowledgeStyle::editor.popoverPadding;
+    margins->setContentsMargins(padding, padding, padding, padding);
+    margins->addWidget(help);
+    padded->setFixedWidth(KnowledgeStyle::editor.popoverWidth);
+    auto *popover = new TLPopover(padded, helpButton_);
+    popover->setObjectName(QStringLiteral("formattingHelp"));
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    connect(popover, &TLPopover::closed, this, [this] {
+        helpShown_ = false;
+        popover_ = nullptr;
+    });
+    popover_ = popover;
+    helpShown_ = true;
+    popover->popUp();
+}
+
+void ArticleEditor::save()
+{
+    if (!canSave())
+        return;
+    const std::optional<qint64> articleId
+        = article_ ? std::optional<qint64>(article_->id) : std::nullopt;
+    // Sent exactly as typed: the trimming above only decides whether saving is allowed.
+    WriteState::Work work
+        = [store = store_, articleId, title = title_, body = body_, category = categoryId_] {
+              return saveArticle(store, articleId, title, body, category);
+          };
+    WriteState::Work then = [editor = QPointer<ArticleEditor>(this), onSaved = onSaved_] {
+        return finishArticle(editor, onSaved);
+    };
+    tl::launch(this, state_->run(std::move(work), std::move(then)), "article save");
+}
+
+void ArticleEditor::retire()
+{
+    if (retiring_)
+        return;
+    retiring_ = true;
+    if (popover_)
+        popover_->close();
+    // A save under way runs to its end (its completion included) before the sheet goes.
+    if (!state_->isBusy()) {
+        deleteLater();
+        return;
+    }
+    connect(state_, &WriteState::busyChanged, this, [this] {
+        if (!state_->isBusy())
+            deleteLater();
+    });
+}
+
+QWidget *ArticleEditor::buildContent()
+{
+    // The popover hangs from a button about to go.
+    if (popover_)
+        popover_->close();
+    writeOnly_.clear();
+
+    auto *content = new EditorBand(TL::paneBackground);
+    content->setObjectName(QStringLiteral("articleEditorContent"));
+    auto *outer = new QVBoxLayout(content);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(makeHeader(content));
+    outer->addWidget(new EditorRule);
+
+    const KnowledgeStyle::Editor &style = KnowledgeStyle::editor;
+    auto *middle = new QWidget(content);
+    auto *column = new QVBoxLayout(middle);
+    column->setContentsMargins(
+        style.contentPadding, style.contentPadding, style.contentPadding, style.contentPadding);
+    column->setSpacing(style.contentSpacing);
+    column->addWidget(makeFields(middle));
+
+    auto *article = new QWidget(middle);
+    auto *articleColumn = new QVBoxLayout(article);
+    articleColumn->setContentsMargins(0, 0, 0, 0);
+    articleColumn->setSpacing(style.labelSpacing);
+    articleColumn->addWidget(
+        editorLabel(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Article")), article));
+    articleColumn->addWidget(makeEditorBox(article), 1);
+    column->addWidget(article, 1);
+
+    auto *error = new QWidget(middle);
+    error->setObjectName(QStringLiteral("editorError"));
+    auto *errorRow = new QHBoxLayout(error);
+    errorRow->setContentsMargins(0, 0, 0, 0);
+    errorRow->setSpacing(style.errorSpacing);
+    errorRow->addWidget(
+        new TLSymbolView("exclamationmark.circle"_sym, style.errorSize, TL::dangerText), 0,
+        Qt::AlignTop);
+    auto *errorText = new TLLabel(QString(), TLFont::font(style.errorSize), TL::dangerText, error);
+    errorText->setObjectName(QStringLiteral("editorErrorText"));
+    errorText->setWordWrap(true);
+    errorRow->addWidget(errorText, 1);
+    errorLine_ = error;
+    column->addWidget(error);
+    outer->addWidget(middle, 1);
+
+    outer->addWidget(new EditorRule);
+    outer->addWidget(makeFooter(content));
+
+    syncCategories();
+    syncMode();
+    syncSave();
+    syncError();
+    return content;
+}
+
+QWidget *ArticleEditor::makeHeader(QWidget *parent)
+{
+    const KnowledgeStyle::Editor &style = KnowledgeStyle::editor;
+    auto *header = new QWidget(parent);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(
+        style.headerHorizontal, style.headerVertical, style.headerHorizontal, style.headerVertical);
+    row->setSpacing(style.headerSpacing);
+    row->addWidget(new SymbolTile("book"_sym, TL::textSecondary, false, header));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(style.titlesSpacing);
+    titles->addStretch(1);
+    auto *title = new TLLabel(
+        windowTitle(), TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary, header);
+    title->setObjectName(QStringLiteral("editorTitle"));
+    titles->addWidget(title);
+    auto *subtitle = new TLLabel(editorText(QT_TRANSLATE_NOOP("ArticleEditor",
+                                     "Customers read this, and the AI answers from it.")),
+        TLFont::font(style.subtitleSize), TL::textSecondary, header);
+    subtitle->setWordWrap(true);
+    titles->addWidget(subtitle);
+    titles->addStretch(1);
+    row->addLayout(titles, 1);
+    return header;
+}
+
+QWidget *ArticleEditor::makeFields(QWidget *parent)
+{
+    const KnowledgeStyle::Editor &style = KnowledgeStyle::editor;
+    auto *fields = new QWidget(parent);
+    auto *row = new QHBoxLayout(fields);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(style.fieldsSpacing);
+
+    auto *titleColumn = new QVBoxLayout;
+    titleColumn->setSpacing(style.labelSpacing);
+    titleColumn->addWidget(
+        editorLabel(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Title")), fields));
+    auto *titleField = new QLineEdit(title_);
+    titleField->setObjectName(QStringLiteral("articleTitleField"));
+    titleField->setFrame(false);
+    titleField->setFont(TLFont::font(style.fieldSize, QFont::Medium));
+    titleField->setPlaceholderText(
+        editorText(QT_TRANSLATE_NOOP("ArticleEditor", "How do I return an item?")));
+    titleField->setAccessibleName(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Title")));
+    connect(titleField, &QLineEdit::textChanged, this, [this](const QString &text) {
+        title_ = text;
+        syncSave();
+    });
+    titleField_ = titleField;
+    titleColumn->addWidget(new EditorWell(titleField));
+    titleColumn->addStretch(1);
+    row->addLayout(titleColumn, 1);
+
+    auto *categoryBlock = new QWidget(fields);
+    categoryBlock->setFixedWidth(style.categoryWidth);
+    auto *categoryColumn = new QVBoxLayout(categoryBlock);
+    categoryColumn->setContentsMargins(0, 0, 0, 0);
+    categoryColumn->setSpacing(style.labelSpacing);
+    categoryColumn->addWidget(
+        editorLabel(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Category")), categoryBlock));
+    auto *picker = new QComboBox(categoryBlock);
+    picker->setObjectName(QStringLiteral("categoryPicker"));
+    picker->setAccessibleName(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Category")));
+    picker->setFixedHeight(style.fieldHeight);
+    picker->setFont(TLFont::font(style.fieldSize));
+    connect(picker, &QComboBox::activated, this, [this](int index) {
+        if (!categoryPicker_)
+            return;
+        const QVariant value = categoryPicker_->itemData(index);
+        categoryId_ = value.isValid() ? std::optional<qint64>(value.toLongLong()) : std::nullopt;
+    });
+    categoryPicker_ = picker;
+    categoryColumn->addWidget(picker);
+    categoryColumn->addStretch(1);
+    row->addWidget(categoryBlock, 0, Qt::AlignTop);
+    return fields;
+}
+
+QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
+{
+    const KnowledgeStyle::Editor &style = KnowledgeStyle::editor;
+    auto *box = new EditorBox;
+    box->setParent(parent);
+    box->setToolbarHeight(style.toolbarHeight);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(1, 0, 1, 1);
+    column->setSpacing(0);
+
+    auto *toolbar = new QWidget(box);
+    toolbar->setFixedHeight(style.toolbarHeight);
+    auto *row = new QHBoxLayout(toolbar);
+    row->setContentsMargins(style.toolbarPadding, 0, style.toolbarPadding, 0);
+    row->setSpacing(style.toolbarSpacing);
+    auto *mode = new TLSegmented(toolbar);
+    mode->setObjectName(QStringLiteral("editorMode"));
+    mode->setAccessibleName(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Mode")));
+    mode->addSegment(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Write")),
+        QStringLiteral("write"), QStringLiteral("modeWrite"));
+    mode->addSegment(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Preview")),
+        QStringLiteral("preview"), QStringLiteral("modePreview"));
+    connect(mode, &TLSegmented::chosen, this,
+        [this](const QString &value) { setPreviewing(value == QLatin1String("preview")); });
+    mode_ = mode;
+    row->addWidget(mode);
+    row->addSpacing(style.toolbarGap);
+    row->addStretch(1);
+
+    int index = 0;
+    for (const KnowledgeRules::Snippet &snippet : KnowledgeRules::snippets()) {
+        if (index == KnowledgeRules::snippetDividerBefore) {
+            auto *divider = new EditorRule(true);
+            row->addWidget(divider);
+            writeOnly_.append(divider);
+        }
+        const QString label = editorText(snippet.label);
+        auto *button = editorIconButton(
+            snippet.symbol, style.snippetSymbolSize, TL::textBody, label, label, toolbar);
+        button->setObjectName(QStringLiteral("snippet-%1").arg(index));
+        button->setFixedSize(style.snippetSide, style.snippetSide);
+        const QString text = QString::fromUtf8(snippet.text);
+        connect(button, &QAbstractButton::clicked, this, [this, text] { insert(text); });
+        row->addWidget(button);
+        writeOnly_.append(button);
+        ++index;
+    }
+    auto *divider = new EditorRule(true);
+    row->addWidget(divider);
+    writeOnly_.append(divider);
+    auto *help = editorIconButton("questionmark.circle"_sym, style.helpSymbolSize,
+        TL::textSecondary, editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Formatting help")),
+        editorText(QT_TRANSLATE_NOOP("ArticleEditor", "How to format an article")), toolbar);
+    help->setObjectName(QStringLiteral("formattingHelpButton"));
+    connect(help, &QAbstractButton::clicked, this, &ArticleEditor::toggleHelp);
+    helpButton_ = help;
+    row->addWidget(help);
+    column->addWidget(toolbar);
+    column->addWidget(new EditorRule);
+
+    auto *area = new QStackedWidget(box);
+    area->setMinimumHeight(style.bodyMinHeight);
+    auto *editor = new QPlainTextEdit;
+    editor->setObjectName(QStringLiteral("articleBody"));
+    editor->setAccessibleName(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Article")));
+    editor->setFrameShape(QFrame::NoFrame);
+    editor->setFont(TLFont::font(style.bodySize, QFont::Normal, TLFont::Design::monospaced));
+    editor->setPlainText(body_);
+    editor->moveCursor(QTextCursor::End);
+    editor->viewport()->setAutoFillBackground(false);
+    editor->setAutoFillBackground(false);
+    editorColours(editor, box);
+    editor->setTabChangesFocus(true);
+    connect(editor, &QPlainTextEdit::textChanged, this, [this] {
+        if (!bodyEditor_)
+            return;
+        body_ = bodyEditor_->toPlainText();
+        syncSave();
+    });
+    bodyEditor_ = editor;
+    auto *writePage = new QWidget(area);
+    auto *writeMargins = new QVBoxLayout(writePage);
+    writeMargins->setContentsMargins(
+        style.bodyHorizontal, style.bodyVertical, style.bodyHorizontal, style.bodyVertical);
+    writeMargins->addWidget(editor);
+    area->addWidget(writePage);
+    auto *preview = new QWidget(area);
+    preview->setObjectName(QStringLiteral("articlePreviewPage"));
+    new QVBoxLayout(preview);
+    preview->layout()->setContentsMargins(0, 0, 0, 0);
+    previewPage_ = preview;
+    area->addWidget(preview);
+    bodyArea_ = area;
+    column->addWidget(area, 1);
+    return box;
+}
+
+QWidget *ArticleEditor::makeFooter(QWidget *parent)
+{
+    const KnowledgeStyle::Editor &style = KnowledgeStyle::editor;
+    auto *footer = new EditorBand(TL::sunkenBackground);
+    footer->setParent(parent);
+    auto *row = new QHBoxLayout(footer);
+    row->setContentsMargins(
+        style.footerHorizontal, style.footerVertical, style.footerHorizontal, style.footerVertical);
+    row->setSpacing(style.footerSpacing);
+    row->addWidget(new TLSymbolView("lightbulb"_sym, style.hintSize, TL::textTertiary));
+    auto *hint = new ClampedText(editorText(QT_TRANSLATE_NOOP("ArticleEditor",
+                                     "Answer first, then the steps. Markdown formatting is "
+                                     "supported.")),
+        TLFont::font(style.hintSize), 1, footer);
+    hint->setColor(TL::textTertiary);
+    row->addWidget(hint, 1);
+    row->addSpacing(style.toolbarGap);
+    auto *cancel = new TLButton(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Cancel")),
+        {TLButtonStyle::Kind::secondary}, footer);
+    cancel->setObjectName(QStringLiteral("cancelEditor"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    row->addWidget(cancel);
+    auto *save = new TLButton(QString(), {TLButtonStyle::Kind::primary}, footer);
+    save->setObjectName(QStringLiteral("saveArticle"));
+    save->setAutoDefault(false);
+    save->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_S)));
+    connect(save, &QAbstractButton::clicked, this, &ArticleEditor::save);
+    saveButton_ = save;
+    // Not the button's own shortcut, which every change of its title resets. Saving checks
+    // `canSave`, so the key does nothing while the button is disabled.
+    auto *key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), footer);
+    key->setContext(Qt::WindowShortcut);
+    connect(key, &QShortcut::activated, this, &ArticleEditor::save);
+    row->addWidget(save);
+    return footer;
+}
+
+void ArticleEditor::syncCategories()
+{
+    if (!categoryPicker_ || !store_)
+        return;
+    QComboBox *picker = categoryPicker_;
+    const QSignalBlocker quiet(picker);
+    picker->clear();
+    picker->addItem(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "None")));
+    for (const KbCategory &category : store_->categories())
+        picker->addItem(category.name, QVariant::fromValue(category.id));
+    picker->setCurrentIndex(categoryId_ ? picker->findData(QVariant::fromValue(*categoryId_)) : 0);
+}
+
+void ArticleEditor::syncMode()
+{
+    if (mode_)
+        mode_->setCurrentValue(previewing_ ? QStringLiteral("preview") : QStringLiteral("write"));
+    for (const QPointer<QWidget> &widget : std::as_const(writeOnly_)) {
+        if (widget)
+            widget->setVisible(!previewing_);
+    }
+    if (previewing_)
+        showPreview();
+    if (bodyArea_)
+        bodyArea_->setCurrentIndex(previewing_ ? 1 : 0);
+}
+
+void ArticleEditor::showPreview()
+{
+    if (!previewPage_)
+        return;
+    QLayout *layout = previewPage_->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *old = item->widget())
+            old->deleteLater();
+        delete item;
+    }
+    // Only a body of no characters at all stands in for the message; blank text renders as is.
+    const QString source = body_.isEmpty()
+        ? editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Nothing written yet."))
+        : body_;
+    auto *page = new QWidget;
+    auto *margins = new QVBoxLayout(page);
+    const int padding = KnowledgeStyle::editor.previewPadding;
+    margins->setContentsMargins(padding, padding, padding, padding);
+    auto *article = new MarkdownArticle(source, page);
+    article->setObjectName(QStringLiteral("articlePreview"));
+    margins->addWidget(article);
+    auto *scroll = new TLScroll(page);
+    scroll->viewport()->setAutoFillBackground(false);
+    layout->addWidget(scroll);
+}
+
+void ArticleEditor::syncSave()
+{
+    if (!saveButton_)
+        return;
+    saveButton_->setText(state_->isBusy()
+            ? editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Saving\u2026"))
+            : editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Save article")));
+    saveButton_->setEnabled(canSave());
+}
+
+void ArticleEditor::syncError()
+{
+    if (!errorLine_)
+        return;
+    const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
+    if (auto *text = errorLine_->findChild<TLLabel *>(QStringLiteral("editorErrorText")))
+        text->setText(error.value_or(QString()));
+    errorLine_->setVisible(error.has_value());
+}
+
+} // namespace tolvane

@@ -1,0 +1,81 @@
+#include "app/knowledge/knowledge_rules.h"
+
+#include "core/util/numeric.h"
+
+#include <QtCore/QHash>
+
+#include <algorithm>
+
+namespace tolvane::KnowledgeRules {
+
+using namespace literals;
+
+bool isPublished(const std::optional<QString> &status)
+{
+    return status == QLatin1String("published");
+}
+
+bool matches(const KbArticleSummary &article, const QString &query)
+{
+    if (query.isEmpty())
+        return true;
+    const QString wanted = query.toLower();
+    return article.title.toLower().contains(wanted)
+        || article.bodyPreview.value_or(QString()).toLower().contains(wanted);
+}
+
+QList<Group> groups(const QList<KbArticleSummary> &articles, const CategoryName &categoryName,
+    const QString &query, const QString &uncategorised)
+{
+    QList<Group> filed;
+    // Canonically equal names share a key, so "Café" typed either way is one section.
+    QHash<QString, qsizetype> byKey;
+    for (const KbArticleSummary &article : articles) {
+        if (!matches(article, query))
+            continue;
+        const QString name = (categoryName ? categoryName(article.categoryId) : std::nullopt)
+                                 .value_or(uncategorised);
+        const QString key = name.normalized(QString::NormalizationForm_C);
+        auto it = byKey.constFind(key);
+        if (it == byKey.cend()) {
+            it = byKey.insert(key, filed.size());
+            filed.append(Group{name, {}});
+        }
+        filed[*it].articles.append(article);
+    }
+    std::stable_sort(filed.begin(), filed.end(),
+        [](const Group &a, const Group &b) { return util::textLess(a.name, b.name); });
+    return filed;
+}
+
+const std::array<Snippet, 6> &snippets()
+{
+    static const std::array<Snippet, 6> table{{
+        {QT_TRANSLATE_NOOP("ArticleEditor", "Heading"), "textformat.size"_sym, "\n## Heading\n"},
+        {QT_TRANSLATE_NOOP("ArticleEditor", "Bold"), "bold"_sym, "**bold text**"},
+        {QT_TRANSLATE_NOOP("ArticleEditor", "Italic"), "italic"_sym, "*italic text*"},
+        {QT_TRANSLATE_NOOP("ArticleEditor", "Bulleted list"), "list.bullet"_sym,
+            "\n- First point\n- Second point\n"},
+        {QT_TRANSLATE_NOOP("ArticleEditor", "Numbered list"), "list.number"_sym,
+            "\n1. First step\n2. Second step\n"},
+        {QT_TRANSLATE_NOOP("ArticleEditor", "Link"), "link"_sym, "[link text](https://)"},
+    }};
+    return table;
+}
+
+QString appendSnippet(const QString &body, const QString &snippet)
+{
+    QString out = body;
+    if (!out.isEmpty() && !out.endsWith(u'\n') && !snippet.startsWith(u'\n'))
+        out.append(u' ');
+    out.append(snippet);
+    return out;
+}
+
+bool canSave(const QString &title, const QString &body, bool busy)
+{
+    // QString::trimmed takes spaces and line breaks of every kind from both ends.
+    return !busy && !title.trimmed().isEmpty() && !body.trimmed().isEmpty();
+}
+
+} // namespace tolvane::KnowledgeRules

@@ -1,0 +1,413 @@
+#include "app/knowledge/knowledge_view.h"
+
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/error_banner.h"
+#include "app/design/font.h"
+#include "app/design/icon.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/marks.h"
+#include "app/design/pane_states.h"
+#include "app/design/scroll.h"
+#include "app/design/texts.h"
+#include "app/knowledge/article_editor.h"
+#include "app/knowledge/knowledge_rules.h"
+#include "app/knowledge/knowledge_style.h"
+#include "app/shell/app_router.h"
+#include "core/session/session.h"
+#include "core/stores/knowledge_store.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QShortcut>
+#include <QtGui/QShowEvent>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString listText(const char *english)
+{
+    return appText("KnowledgeView", english);
+}
+
+} // namespace
+
+// --- Row ------------------------------------------------------------------------------------
+
+ArticleRow::ArticleRow(const KbArticleSummary &article, bool isSelected, QWidget *parent)
+    : QAbstractButton(parent), articleId_(article.id), selected_(isSelected)
+{
+    const KnowledgeStyle::Row &style = KnowledgeStyle::row;
+    setObjectName(QStringLiteral("articleRow-%1").arg(article.id));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(article.title);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(style.horizontalPadding, style.insets + style.verticalPadding,
+        style.horizontalPadding, style.insets + style.verticalPadding);
+    column->setSpacing(style.lineSpacing);
+    auto *first = new QHBoxLayout;
+    first->setSpacing(style.titleSpacing);
+    title_ = new ClampedText(article.title,
+        TLFont::font(style.titleSize, isSelected ? QFont::DemiBold : QFont::Normal), 1);
+    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    title_->setObjectName(QStringLiteral("articleTitle"));
+    first->addWidget(title_, 1);
+    if (!KnowledgeRules::isPublished(article.status)) {
+        pill_ = StatusPill::draft(this);
+        pill_->setObjectName(QStringLiteral("draftPill"));
+        pill_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        first->addWidget(pill_, 0, Qt::AlignVCenter);
+    }
+    column->addLayout(first);
+    if (article.bodyPreview && !article.bodyPreview->isEmpty()) {
+        preview_ = new ClampedText(
+            *article.bodyPreview, TLFont::font(style.previewSize), style.previewLines);
+        preview_->setColor(TL::textTertiary);
+        preview_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        preview_->setObjectName(QStringLiteral("articlePreview"));
+        column->addWidget(preview_);
+    }
+}
+
+void ArticleRow::setSelected(bool selected)
+{
+    if (selected_ == selected)
+        return;
+    selected_ = selected;
+    title_->setFont(
+        TLFont::font(KnowledgeStyle::row.titleSize, selected ? QFont::DemiBold : QFont::Normal));
+    update();
+}
+
+void ArticleRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(
+        0, KnowledgeStyle::row.insets / 2.0, 0, -KnowledgeStyle::row.insets / 2.0);
+    if (selected_) {
+        painter.setPen(QPen(TL::selectionStroke.resolve(this), 1));
+        painter.setBrush(TL::selectionFill.resolve(this));
+        painter.drawPath(tlRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), TLRadius::r8));
+    } else if (hasFocus()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(TL::fillSubtle.resolve(this));
+        painter.drawPath(tlRoundedRect(box, TLRadius::r8));
+    }
+}
+
+// --- List -----------------------------------------------------------------------------------
+
+KnowledgeView::KnowledgeView(
+    KnowledgeStore &store, Session &session, AppRouter &router, QWidget *parent)
+    : QWidget(parent), store_(&store), session_(session), router_(router)
+{
+    setObjectName(QStringLiteral("knowledgeView"));
+    setWindowTitle(title());
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(makeHeader());
+
+    pages_ = new QStackedWidget(this);
+    listPage_ = new QWidget;
+    listPage_->setObjectName(QStringLiteral("knowledgeList"));
+    listColumn_ = new QVBoxLayout(listPage_);
+    const int padding = KnowledgeStyle::list.padding;
+    listColumn_->setContentsMargins(padding, 0, padding, padding);
+    listColumn_->setSpacing(0);
+    auto *scroll = new TLScroll(listPage_);
+    scroll->setObjectName(QStringLiteral("knowledgeScroll"));
+    pages_->addWidget(scroll);
+    emptyHolder_ = new QWidget;
+    emptyHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    new QVBoxLayout(emptyHolder_);
+    emptyHolder_->layout()->setContentsMargins(0, 0, 0, 0);
+    pages_->addWidget(emptyHolder_);
+    outer->addWidget(pages_, 1);
+
+    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refreshKey, &QShortcut::activated, this, &KnowledgeView::refresh);
+
+    connect(&store, &KnowledgeStore::articlesChanged, this, &KnowledgeView::rebuild);
+    connect(&store, &KnowledgeStore::categoriesChanged, this, &KnowledgeView::rebuild);
+    connect(&store, &KnowledgeStore::isLoadingChanged, this, &KnowledgeView::rebuild);
+    connect(&session, &Session::meChanged, this, [this] {
+        syncAdmin();
+        rebuild();
+    });
+    connect(&router, &AppRouter::articleIdChanged, this, &KnowledgeView::syncSelection);
+    syncAdmin();
+    rebuild();
+}
+
+QString KnowledgeView::title() const
+{
+    return listText(QT_TRANSLATE_NOOP("KnowledgeView", "Knowledge"));
+}
+
+QWidget *KnowledgeView::makeHeader()
+{
+    const KnowledgeStyle::Header &style = KnowledgeStyle::header;
+    auto *header = new QWidget(this);
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(style.padding, style.padding, style.padding, style.bottom);
+    column->setSpacing(style.spacing);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(style.spacing);
+    row->addWidget(new TLLabel(title(), TLFont::font(style.titleSize, QFont::DemiBold),
+                       TL::textPrimary, header),
+        1);
+    auto *refreshButton = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, header);
+    refreshButton->setObjectName(QStringLiteral("refreshButton"));
+    refreshButton->setSymbol("arrow.clockwise"_sym);
+    refreshButton->setToolTip(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Refresh (F5)")));
+    refreshButton->setAccessibleName(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Refresh")));
+    connect(refreshButton, &QAbstractButton::clicked, this, &KnowledgeView::refresh);
+    row->addWidget(refreshButton, 0, Qt::AlignVCenter);
+    column->addLayout(row);
+
+    // The administrators' two ways of adding content, each with its title and symbol.
+    adminRow_ = new QWidget(header);
+    adminRow_->setObjectName(QStringLiteral("knowledgeActions"));
+    auto *actions = new QHBoxLayout(adminRow_);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(style.spacing);
+    auto *newCategory = new TLButton(listText(QT_TRANSLATE_NOOP("KnowledgeView", "New category")),
+        {TLButtonStyle::Kind::ghost}, adminRow_);
+    newCategory->setObjectName(QStringLiteral("newCategoryButton"));
+    newCategory->setSymbol("folder.badge.plus"_sym);
+    connect(newCategory, &QAbstractButton::clicked, this, &KnowledgeView::askCategory);
+    actions->addWidget(newCategory);
+    auto *newArticle = new TLButton(listText(QT_TRANSLATE_NOOP("KnowledgeView", "New article")),
+        {TLButtonStyle::Kind::ghost}, adminRow_);
+    newArticle->setObjectName(QStringLiteral("newArticleButton"));
+    newArticle->setSymbol("square.and.pencil"_sym);
+    connect(newArticle, &QAbstractButton::clicked, this, &KnowledgeView::createArticle);
+    actions->addWidget(newArticle);
+    actions->addStretch(1);
+    column->addWidget(adminRow_);
+
+    search_ = new QLineEdit(header);
+    search_->setObjectName(QStringLiteral("knowledgeSearch"));
+    search_->setPlaceholderText(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Search articles")));
+    search_->setAccessibleName(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Search articles")));
+    search_->setClearButtonEnabled(true);
+    search_->setFont(TLFont::font(style.searchSize));
+    search_->addAction(
+        TLIcon::icon("magnifyingglass"_sym, TL::textTertiary, search_), QLineEdit::LeadingPosition);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString &text) {
+        query_ = text;
+        rebuild();
+    });
+    column->addWidget(search_);
+    return header;
+}
+
+void KnowledgeView::syncAdmin()
+{
+    // Left off, not disabled, for anybody but an administrator.
+    adminRow_->setVisible(session_.isAdmin());
+}
+
+void KnowledgeView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Each time the screen comes on screen; the desktop's own show events (a window restored)
+    // are not a new visit.
+    if (!event->spontaneous())
+        refresh();
+}
+
+void KnowledgeView::refresh()
+{
+    if (store_)
+        tl::launch(this, store_->load(), "knowledge load");
+}
+
+QStringList KnowledgeView::groupNames() const
+{
+    return groupNames_;
+}
+
+QList<ArticleRow *> KnowledgeView::rows() const
+{
+    return rows_;
+}
+
+void KnowledgeView::rebuild()
+{
+    if (!store_)
+        return;
+    const KnowledgeStore *store = store_;
+    const QList<KnowledgeRules::Group> groups = KnowledgeRules::groups(
+        store->articles(), [store](std::optional<qint64> id) { return store->categoryName(id); },
+        query_, listText(QT_TRANSLATE_NOOP("KnowledgeView", "Uncategorised")));
+
+    // Focus stays on the row of the same article across a rebuild.
+    std::optional<qint64> focused;
+    for (ArticleRow *row : std::as_const(rows_)) {
+        if (row->hasFocus())
+            focused = row->articleId();
+    }
+    while (QLayoutItem *item = listColumn_->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Out of the list at once (a row may be mid-signal), deleted soon after.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    rows_.clear();
+    groupNames_.clear();
+
+    const KnowledgeStyle::List &style = KnowledgeStyle::list;
+    const std::optional<qint64> open = router_.articleId();
+    ArticleRow *refocus = nullptr;
+    for (const KnowledgeRules::Group &group : groups) {
+        listColumn_->addSpacing(style.groupSpacing);
+        auto *eyebrow = new Eyebrow(group.name, TL::textTertiary, listPage_);
+        eyebrow->setObjectName(QStringLiteral("groupHeader"));
+        eyebrow->setContentsMargins(KnowledgeStyle::row.horizontalPadding, 0, 0, 0);
+        listColumn_->addWidget(eyebrow);
+        listColumn_->addSpacing(style.eyebrowBottom);
+        groupNames_.append(group.name);
+        for (const KbArticleSummary &article : group.articles) {
+            auto *row = new ArticleRow(article, open == article.id, listPage_);
+            const qint64 id = article.id;
+            connect(row, &QAbstractButton::clicked, this, [this, id] { router_.setArticleId(id); });
+            listColumn_->addWidget(row);
+            listColumn_->addSpacing(style.rowSpacing);
+            rows_.append(row);
+            if (focused == id)
+                refocus = row;
+        }
+    }
+    listColumn_->addStretch(1);
+    if (refocus)
+        refocus->setFocus();
+
+    // The overlay: nothing while there are groups, nor while a first load runs into an empty list.
+    delete empty_;
+    empty_ = nullptr;
+    if (groups.isEmpty() && !store->isLoading()) {
+        EmptyState state;
+        if (!query_.isEmpty()) {
+            state.prompt = listText(QT_TRANSLATE_NOOP("KnowledgeView", "no matches"));
+            state.title = listText(QT_TRANSLATE_NOOP("KnowledgeView", "Nothing matches that"));
+            state.message = listText(QT_TRANSLATE_NOOP("KnowledgeView", "Try a different word."));
+        } else {
+            state.prompt = listText(QT_TRANSLATE_NOOP("KnowledgeView", "no articles"));
+            state.title = listText(QT_TRANSLATE_NOOP("KnowledgeView", "No articles yet"));
+            state.message = listText(QT_TRANSLATE_NOOP("KnowledgeView",
+                "Answers you approve can become articles. Add one here or on the web."));
+            if (session_.isAdmin()) {
+                state.actionTitle = listText(QT_TRANSLATE_NOOP("KnowledgeView", "New article"));
+                state.action = [this] { createArticle(); };
+            }
+        }
+        empty_ = new EmptyStateView(state, new SymbolTile("book"_sym, TL::textSecondary));
+        empty_->setObjectName(QStringLiteral("knowledgeEmpty"));
+        emptyHolder_->layout()->addWidget(empty_);
+        pages_->setCurrentWidget(emptyHolder_);
+    } else {
+        pages_->setCurrentIndex(0);
+    }
+}
+
+void KnowledgeView::syncSelection()
+{
+    const std::optional<qint64> open = router_.articleId();
+    for (ArticleRow *row : std::as_const(rows_))
+        row->setSelected(open == row->articleId());
+}
+
+void KnowledgeView::askCategory()
+{
+    if (categoryDialog_) {
+        categoryDialog_->raise();
+        return;
+    }
+    auto *dialog = new QDialog(window());
+    dialog->setObjectName(QStringLiteral("newCategoryDialog"));
+    dialog->setWindowTitle(listText(QT_TRANSLATE_NOOP("KnowledgeView", "New category")));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *column = new QVBoxLayout(dialog);
+    column->addWidget(new TLLabel(listText(QT_TRANSLATE_NOOP("KnowledgeView", "New category")),
+        TLFont::headline(), TL::textPrimary, dialog));
+    auto *name = new QLineEdit(newCategory_, dialog);
+    name->setObjectName(QStringLiteral("categoryName"));
+    name->setPlaceholderText(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Name")));
+    name->setAccessibleName(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Name")));
+    // What is typed is kept, so a cancelled alert opens again with it.
+    connect(
+        name, &QLineEdit::textChanged, this, [this](const QString &text) { newCategory_ = text; });
+    column->addWidget(name);
+    auto *buttons = new QDialogButtonBox(dialog);
+    QPushButton *add = buttons->addButton(
+        listText(QT_TRANSLATE_NOOP("KnowledgeView", "Add")), QDialogButtonBox::AcceptRole);
+    add->setObjectName(QStringLiteral("addCategory"));
+    add->setDefault(true);
+    QPushButton *cancel = buttons->addButton(
+        listText(QT_TRANSLATE_NOOP("KnowledgeView", "Cancel")), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelCategory"));
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(dialog, &QDialog::accepted, this, &KnowledgeView::submitCategory);
+    column->addWidget(buttons);
+    categoryDialog_ = dialog;
+    dialog->open();
+}
+
+void KnowledgeView::submitCategory()
+{
+    tl::launch(this, addCategory(QPointer<KnowledgeView>(this), store_), "category creation");
+}
+
+QCoro::Task<> KnowledgeView::addCategory(
+    QPointer<KnowledgeView> self, QPointer<KnowledgeStore> store)
+{
+    if (!self || !store)
+        co_return;
+    // Sent as typed: not trimmed, and even when empty; the service decides what that means.
+    QCoro::Task<> creating = store->createCategory(self->newCategory_);
+    co_await std::move(creating);
+    if (self)
+        self->newCategory_.clear();
+}
+
+void KnowledgeView::createArticle()
+{
+    if (editor_) {
+        editor_->raise();
+        editor_->activateWindow();
+        return;
+    }
+    if (!store_)
+        return;
+    // The sheet belongs to the window, not to this list: a rebuild of the window's content (a
+    // text-size change) leaves it open with everything typed.
+    auto *editor = new ArticleEditor(*store_, std::nullopt, {}, window());
+    editor_ = editor;
+    editor->open();
+}
+
+} // namespace tolvane

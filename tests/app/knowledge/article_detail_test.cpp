@@ -1,0 +1,271 @@
+#include "app/knowledge/article_detail.h"
+
+#include "app/design/error_banner.h"
+#include "app/design/marks.h"
+#include "app/design/pane_states.h"
+#include "app/knowledge/article_editor.h"
+#include "app/knowledge/knowledge_view.h"
+#include "tests/app/knowledge/knowledge_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+namespace tolvane {
+namespace article_detail_test {
+
+using test::FakeService;
+using test::waitUntil;
+using Reply = FakeService::Reply;
+
+// The list and the detail side by side, as the section shows them.
+class ArticleDetailTest : public test::KnowledgeFixture {
+protected:
+    void seed()
+    {
+        addCategory(1, "Orders");
+        addArticle(1, "Returns", std::nullopt, 1,
+            "## Sending it back\n\nPack the item and **print the label**.\n\n- Keep the receipt\n"
+            "- Drop it at the post office");
+        addArticle(2, "Gift cards", "published", std::nullopt, "They never expire.");
+    }
+    void openSection()
+    {
+        window = std::make_unique<QWidget>();
+        auto *row = new QHBoxLayout(window.get());
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        list = new KnowledgeView(*store, *session, router);
+        list->setFixedWidth(360);
+        row->addWidget(list);
+        host = new KnowledgeDetailHost(*store, *session, router);
+        row->addWidget(host, 1);
+        window->resize(1100, 720);
+        window->show();
+        ASSERT_TRUE(waitUntil([&] { return !store->articles().isEmpty(); }));
+    }
+    ArticleDetail *openArticle(qint64 id)
+    {
+        router.setArticleId(id);
+        ArticleDetail *detail = host->detail();
+        if (!waitUntil([&] { return detail->isShowingArticle(); }))
+            return nullptr;
+        return detail;
+    }
+    template <typename T = QAbstractButton> T *button(QWidget *in, const char *name)
+    {
+        return in->findChild<T *>(QString::fromLatin1(name));
+    }
+    QStringList lastWrites(int count) const { return writes().mid(writes().size() - count); }
+
+    std::unique_ptr<QWidget> window;
+    KnowledgeView *list = nullptr;
+    KnowledgeDetailHost *host = nullptr;
+};
+
+TEST_F(ArticleDetailTest, ChooseAnArticleThenItsPage)
+{
+    seed();
+    openSection();
+    EXPECT_EQ(host->detail(), nullptr);
+    ASSERT_NE(host->findChild<EmptyStateView *>("chooseArticle"), nullptr);
+    // The banner belongs to the article page: none here, even with an error held.
+    store->setError(QStringLiteral("Earlier failure"));
+    EXPECT_EQ(host->findChild<ErrorBanner *>(), nullptr);
+    store->setError(std::nullopt);
+
+    service.route("GET", "/api/v1/app/kb/articles/1",
+        Reply::data(R"({"id":1,"title":"Returns","body":"Hi","categoryId":1,"updatedAt":"x"})")
+            .after(150));
+    router.setArticleId(1);
+    ArticleDetail *detail = host->detail();
+    EXPECT_FALSE(detail->isShowingArticle());
+    EXPECT_EQ(detail->title(), "Article");
+    ASSERT_TRUE(waitUntil([&] { return detail->isShowingArticle(); }));
+    EXPECT_EQ(detail->title(), "Returns");
+    EXPECT_EQ(detail->findChild<QLabel *>("articleCategory")->text(), "Orders");
+    EXPECT_EQ(detail->findChild<QLabel *>("articleUpdated")->text(), ""); // unreadable time
+    EXPECT_EQ(button(detail, "publishArticle")->text(), "Publish");
+    EXPECT_NE(button(detail, "editArticle"), nullptr);
+    EXPECT_NE(button(detail, "deleteArticle"), nullptr);
+}
+
+TEST_F(ArticleDetailTest, CreateFromTheListWithExactBody)
+{
+    seed();
+    openSection();
+    QTest::mouseClick(button(list, "newArticleButton"), Qt::LeftButton);
+    auto *editor = qobject_cast<ArticleEditor *>(list->editorSheet());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->findChild<QLabel *>("editorTitle")->text(), "New article");
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    QTest::keyClicks(editor->titleField(), " Shipping times ");
+    QTest::keyClicks(editor->bodyEditor(), "Two days.");
+    editor->categoryPicker()->setCurrentIndex(1);
+    emit editor->categoryPicker()->activated(1);
+    ASSERT_TRUE(editor->saveButton()->isEnabled());
+    QApplication::setActiveWindow(editor);
+    QTest::keyClick(editor->bodyEditor(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(deleted(QPointer<QDialog>(list->editorSheet())));
+    EXPECT_EQ(writes(),
+        QStringList{
+            R"(POST /api/v1/app/kb/articles {"body":"Two days.","categoryId":1,"title":" Shipping times "})"});
+    ASSERT_TRUE(waitUntil([&] { return list->rows().size() == 3; }));
+}
+
+TEST_F(ArticleDetailTest, EditPublishUnpublishWithExactBodies)
+{
+    seed();
+    openSection();
+    ArticleDetail *detail = openArticle(1);
+    ASSERT_NE(detail, nullptr);
+
+    QTest::mouseClick(button(detail, "editArticle"), Qt::LeftButton);
+    ArticleEditor *editor = detail->editorSheet();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->findChild<QLabel *>("editorTitle")->text(), "Edit article");
+    EXPECT_EQ(editor->titleField()->text(), "Returns");
+    EXPECT_EQ(editor->categoryPicker()->currentText(), "Orders");
+    editor->titleField()->setText("Returns and refunds");
+    editor->categoryPicker()->setCurrentIndex(0);
+    emit editor->categoryPicker()->activated(0); // "None"
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return detail->title() == "Returns and refunds"; }));
+    EXPECT_EQ(lastWrites(1),
+        QStringList{QStringLiteral(
+            R"(PATCH /api/v1/app/kb/articles/1 {"body":"%1","categoryId":null,"title":"Returns and refunds"})")
+                        .arg(articles.value(1).value("body").toString().replace("\n", "\\n"))});
+    EXPECT_EQ(detail->findChild<QLabel *>("articleCategory"), nullptr);
+
+    QTest::mouseClick(button(detail, "publishArticle"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        return button(detail, "publishArticle")
+            && button(detail, "publishArticle")->text() == "Unpublish";
+    }));
+    EXPECT_EQ(
+        lastWrites(1), QStringList{R"(PATCH /api/v1/app/kb/articles/1 {"status":"published"})"});
+    EXPECT_EQ(detail->findChild<StatusPill *>("statusPill")->label(), "Published");
+    ASSERT_TRUE(
+        waitUntil([&] { return !list->findChild<ArticleRow *>("articleRow-1")->hasDraftPill(); }));
+
+    QTest::mouseClick(button(detail, "publishArticle"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return button(detail, "publishArticle")->text() == "Publish"; }));
+    EXPECT_EQ(lastWrites(1), QStringList{R"(PATCH /api/v1/app/kb/articles/1 {"status":"draft"})"});
+}
+
+TEST_F(ArticleDetailTest, DeleteAfterConfirmation)
+{
+    seed();
+    openSection();
+    ArticleDetail *detail = openArticle(1);
+    ASSERT_NE(detail, nullptr);
+    QTest::mouseClick(button(detail, "deleteArticle"), Qt::LeftButton);
+    ASSERT_NE(detail->deleteConfirmation(), nullptr);
+    EXPECT_EQ(
+        detail->deleteConfirmation()->text(), QString::fromUtf8("Delete \u201CReturns\u201D?"));
+    button<QPushButton>(detail->deleteConfirmation(), "cancelDelete")->click();
+    QTest::qWait(50);
+    EXPECT_EQ(writes(), QStringList());
+    EXPECT_EQ(router.articleId(), 1);
+
+    QTest::mouseClick(button(detail, "deleteArticle"), Qt::LeftButton);
+    button<QPushButton>(detail->deleteConfirmation(), "confirmDelete")->click();
+    ASSERT_TRUE(waitUntil([&] { return !router.articleId(); }));
+    EXPECT_EQ(writes(), QStringList{"DELETE /api/v1/app/kb/articles/1 "});
+    EXPECT_NE(host->findChild<EmptyStateView *>("chooseArticle"), nullptr);
+    EXPECT_EQ(list->findChild<ArticleRow *>("articleRow-1"), nullptr);
+}
+
+// A list load that began before the delete answers after it, still listing the article.
+TEST_F(ArticleDetailTest, ALoadOvertakenByADeleteKeepsTheArticleGone)
+{
+    seed();
+    openSection();
+    ArticleDetail *detail = openArticle(1);
+    ASSERT_NE(detail, nullptr);
+    service.enqueueFor("/api/v1/app/kb/articles",
+        Reply::data(R"([{"id":1,"title":"Returns"},{"id":2,"title":"Gift cards"}])").after(300));
+    list->refresh();
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", "/api/v1/app/kb/articles") == 2; }));
+    detail->removeArticle();
+    ASSERT_TRUE(waitUntil([&] { return !router.articleId(); }));
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoading() && service.requests().size() > 0; }));
+    QTest::qWait(400);
+    EXPECT_EQ(list->rows().size(), 1);
+    EXPECT_EQ(list->findChild<ArticleRow *>("articleRow-1"), nullptr);
+}
+
+TEST_F(ArticleDetailTest, FailuresShowInTheBannerUntilDismissed)
+{
+    seed();
+    openSection();
+    ArticleDetail *detail = openArticle(1);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_FALSE(detail->banner()->isVisibleTo(detail));
+
+    // A refused publish: the banner tells, the follow-up fetch keeps the page.
+    service.enqueueFor("/api/v1/app/kb/articles/1", Reply::error(403, "forbidden", "Admins only"));
+    detail->togglePublished(*detail->article());
+    ASSERT_TRUE(waitUntil([&] { return detail->banner()->isVisibleTo(detail); }));
+    EXPECT_EQ(detail->banner()->text(), "Admins only");
+    // The fetch after the refusal keeps the page.
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", "/api/v1/app/kb/articles/1") == 2; }));
+    QTest::qWait(50);
+    EXPECT_TRUE(detail->isShowingArticle());
+
+    QTest::mouseClick(detail->banner()->actionButton(), Qt::LeftButton);
+    EXPECT_FALSE(store->error().has_value());
+    EXPECT_FALSE(detail->banner()->isVisibleTo(detail));
+
+    // A failed fetch falls back to the progress indicator with the banner above it.
+    service.enqueueFor("/api/v1/app/kb/articles/1", Reply::error(500, "x", "Server trouble"));
+    detail->reloadArticle();
+    ASSERT_TRUE(waitUntil([&] { return !detail->isShowingArticle(); }));
+    EXPECT_EQ(detail->banner()->text(), "Server trouble");
+    EXPECT_EQ(detail->title(), "Article");
+}
+
+TEST_F(ArticleDetailTest, AnybodyButAnAdministratorOnlyReads)
+{
+    signInAs("agent");
+    seed();
+    openSection();
+    ArticleDetail *detail = openArticle(2);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(button(detail, "editArticle"), nullptr);
+    EXPECT_EQ(button(detail, "publishArticle"), nullptr);
+    EXPECT_EQ(button(detail, "deleteArticle"), nullptr);
+    EXPECT_EQ(detail->findChild<StatusPill *>("statusPill")->label(), "Published");
+    EXPECT_NE(detail->findChild<QWidget *>("articleBody"), nullptr);
+}
+
+// A page that went away before its fetch, publish or delete answered is left alone.
+TEST_F(ArticleDetailTest, LateAnswersTouchNoPageThatWent)
+{
+    seed();
+    openSection();
+    ArticleDetail *detail = openArticle(1);
+    ASSERT_NE(detail, nullptr);
+    service.enqueueFor("/api/v1/app/kb/articles/1", Reply::data(R"({"ok":true})").after(150));
+    detail->togglePublished(*detail->article());
+    router.setArticleId(2); // a fresh page replaces this one at once
+    ASSERT_TRUE(waitUntil([&] { return host->detail() && host->detail()->isShowingArticle(); }));
+    QTest::qWait(300);
+    EXPECT_EQ(host->detail()->articleId(), 2);
+    EXPECT_EQ(host->detail()->title(), "Gift cards");
+}
+
+TEST_F(ArticleDetailTest, Screenshots)
+{
+    seed();
+    openSection();
+    ASSERT_NE(openArticle(1), nullptr);
+    EXPECT_EQ(test::saveScreenshots(*window, "knowledge-article").size(), 2);
+}
+
+} // namespace article_detail_test
+} // namespace tolvane

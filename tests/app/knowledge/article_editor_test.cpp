@@ -1,0 +1,221 @@
+#include "app/knowledge/article_editor.h"
+
+#include "app/design/popover.h"
+#include "app/design/text_size_root.h"
+#include "app/markdown/markdown_article.h"
+#include "tests/app/knowledge/knowledge_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QStackedWidget>
+
+namespace tolvane {
+namespace article_editor_test {
+
+using test::FakeService;
+using test::waitUntil;
+using Reply = FakeService::Reply;
+
+class ArticleEditorTest : public test::KnowledgeFixture {
+protected:
+    ArticleEditor *open(
+        std::optional<KbArticle> article = std::nullopt, std::function<void()> onSaved = {})
+    {
+        auto *editor = new ArticleEditor(*store, std::move(article), std::move(onSaved), &parent);
+        editor->show();
+        sheet = editor;
+        return editor;
+    }
+    QAbstractButton *snippet(int index)
+    {
+        return sheet->findChild<QAbstractButton *>(QStringLiteral("snippet-%1").arg(index));
+    }
+    QWidget *visibleDivider() const
+    {
+        for (QWidget *child : sheet->findChildren<QWidget *>()) {
+            if (child->width() == 9 && child->height() == 18 && child->isVisibleTo(sheet))
+                return child;
+        }
+        return nullptr;
+    }
+
+    QWidget parent;
+    QPointer<ArticleEditor> sheet;
+};
+
+TEST_F(ArticleEditorTest, SnippetsAppendAtTheEndInWriteModeOnly)
+{
+    ArticleEditor *editor = open();
+    EXPECT_TRUE(editor->isNew());
+    EXPECT_FALSE(editor->isPreviewing());
+    EXPECT_EQ(editor->categoryPicker()->currentText(), "None");
+
+    QTest::mouseClick(snippet(2), Qt::LeftButton);
+    QTest::mouseClick(snippet(2), Qt::LeftButton);
+    EXPECT_EQ(editor->body(), "*italic text* *italic text*");
+    EXPECT_EQ(editor->bodyEditor()->toPlainText(), editor->body());
+    // Never at the cursor: the cursor at the start changes nothing.
+    editor->bodyEditor()->moveCursor(QTextCursor::Start);
+    QTest::mouseClick(snippet(0), Qt::LeftButton);
+    EXPECT_EQ(editor->body(), "*italic text* *italic text*\n## Heading\n");
+    EXPECT_EQ(snippet(1)->toolTip(), "Bold");
+    EXPECT_EQ(snippet(1)->accessibleName(), "Bold");
+
+    // Preview: the snippet buttons and both dividers go; the picker and the help stay.
+    QTest::mouseClick(editor->findChild<QAbstractButton *>("modePreview"), Qt::LeftButton);
+    EXPECT_TRUE(editor->isPreviewing());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(snippet(i)->isVisibleTo(editor));
+    EXPECT_EQ(visibleDivider(), nullptr);
+    EXPECT_TRUE(editor->findChild<QWidget *>("formattingHelpButton")->isVisibleTo(editor));
+    auto *preview = editor->findChild<MarkdownArticle *>("articlePreview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->source(), editor->body());
+
+    QTest::mouseClick(editor->findChild<QAbstractButton *>("modeWrite"), Qt::LeftButton);
+    EXPECT_TRUE(snippet(0)->isVisibleTo(editor));
+    EXPECT_NE(visibleDivider(), nullptr);
+}
+
+TEST_F(ArticleEditorTest, PreviewOfNothingAndOfBlanks)
+{
+    ArticleEditor *editor = open();
+    editor->setPreviewing(true);
+    QTest::qWait(10);
+    EXPECT_EQ(
+        editor->findChild<MarkdownArticle *>("articlePreview")->source(), "Nothing written yet.");
+    editor->setPreviewing(false);
+    editor->setBody("   ");
+    editor->setPreviewing(true);
+    QTest::qWait(10);
+    EXPECT_EQ(editor->findChild<MarkdownArticle *>("articlePreview")->source(), "   ");
+}
+
+TEST_F(ArticleEditorTest, HelpPopoverToggles)
+{
+    ArticleEditor *editor = open();
+    auto *help = editor->findChild<QAbstractButton *>("formattingHelpButton");
+    EXPECT_EQ(help->toolTip(), "How to format an article");
+    EXPECT_EQ(help->accessibleName(), "Formatting help");
+    QTest::mouseClick(help, Qt::LeftButton);
+    ASSERT_TRUE(editor->isHelpShown());
+    ASSERT_NE(editor->helpPopover(), nullptr);
+    EXPECT_TRUE(editor->helpPopover()->isVisible());
+    editor->helpPopover()->close();
+    EXPECT_FALSE(editor->isHelpShown());
+    editor->toggleHelp();
+    EXPECT_TRUE(editor->isHelpShown());
+    editor->toggleHelp();
+    EXPECT_FALSE(editor->isHelpShown());
+}
+
+TEST_F(ArticleEditorTest, AFailedSaveKeepsEverythingAndShowsTheStoresText)
+{
+    addCategory(4, "Billing");
+    test::await(store->load());
+    ArticleEditor *editor = open();
+    EXPECT_FALSE(editor->findChild<QWidget *>("editorError")->isVisibleTo(editor));
+    editor->setTitleText("Title");
+    editor->setBody("Body");
+    service.enqueueFor("/api/v1/app/kb/articles", Reply::error(422, "invalid", "Too short"));
+    editor->save();
+    EXPECT_TRUE(editor->isBusy());
+    EXPECT_EQ(editor->saveButton()->text(), QString::fromUtf8("Saving\u2026"));
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !editor->isBusy(); }));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->titleField()->text(), "Title");
+    EXPECT_EQ(editor->saveButton()->text(), "Save article");
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    EXPECT_TRUE(editor->findChild<QWidget *>("editorError")->isVisibleTo(editor));
+    EXPECT_EQ(editor->findChild<QLabel *>("editorErrorText")->text(), "Too short");
+
+    // The category menu lists "None" first, then the store's categories.
+    EXPECT_EQ(editor->categoryPicker()->count(), 2);
+    EXPECT_EQ(editor->categoryPicker()->itemText(1), "Billing");
+}
+
+TEST_F(ArticleEditorTest, CancelDuringASaveStillRunsTheCompletionOnce)
+{
+    addArticle(5, "Old", "draft", std::nullopt, "Old body");
+    int completions = 0;
+    KbArticle article;
+    article.id = 5;
+    article.title = "Old";
+    article.body = "Old body";
+    ArticleEditor *editor = open(article, [&completions] { ++completions; });
+    EXPECT_EQ(editor->titleField()->text(), "Old");
+    service.enqueueFor("/api/v1/app/kb/articles/5", Reply::data(R"({"ok":true})").after(200));
+    editor->setTitleText("New");
+    editor->save();
+    QTest::mouseClick(editor->findChild<QAbstractButton *>("cancelEditor"), Qt::LeftButton);
+    EXPECT_FALSE(editor->isVisible());
+    ASSERT_FALSE(sheet.isNull()); // kept until its save ends
+    ASSERT_TRUE(deleted(sheet));
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(ArticleEditorTest, TheSheetClosesWithItsStore)
+{
+    open();
+    store.reset();
+    ASSERT_TRUE(deleted(sheet));
+}
+
+// A text-size change builds the sheet's widgets anew at the new size with everything typed.
+TEST_F(ArticleEditorTest, ATextSizeChangeKeepsWhatWasTyped)
+{
+    addCategory(4, "Billing");
+    test::await(store->load());
+    QMainWindow window;
+    TLTextSizeRoot::install(&window, [] { return new QWidget; });
+    window.show();
+    auto *editor = new ArticleEditor(*store, std::nullopt, {}, &window);
+    sheet = editor;
+    editor->show();
+    editor->setTitleText("Typed title");
+    QTest::keyClicks(editor->bodyEditor(), "Typed body");
+    editor->setCategoryId(4);
+    QLineEdit *before = editor->titleField();
+    const int sizeBefore = editor->titleField()->font().pixelSize();
+
+    TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::huge));
+    ASSERT_TRUE(waitUntil([&] { return editor->titleField() != before; }));
+    EXPECT_GT(editor->titleField()->font().pixelSize(), sizeBefore);
+    EXPECT_EQ(editor->titleField()->text(), "Typed title");
+    EXPECT_EQ(editor->bodyEditor()->toPlainText(), "Typed body");
+    EXPECT_EQ(editor->categoryPicker()->currentText(), "Billing");
+    EXPECT_TRUE(editor->isVisible());
+    TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::large));
+    QTest::qWait(20);
+}
+
+TEST_F(ArticleEditorTest, Screenshots)
+{
+    addCategory(4, "Billing");
+    test::await(store->load());
+    KbArticle article;
+    article.id = 5;
+    article.title = "Returning an item";
+    article.body
+        = "Answer first: **send it back within 30 days**.\n\n## Steps\n\n1. Pack the item\n"
+          "2. Print the label from your order page\n\n> Keep the receipt until the "
+          "refund arrives.";
+    article.categoryId = 4;
+    ArticleEditor *editor = open(article);
+    editor->resize(820, 700);
+    QTest::qWait(20);
+    EXPECT_EQ(test::saveScreenshots(*editor, "knowledge-editor-write").size(), 2);
+    editor->setPreviewing(true);
+    QTest::qWait(20);
+    EXPECT_EQ(test::saveScreenshots(*editor, "knowledge-editor-preview").size(), 2);
+    editor->setPreviewing(false);
+    editor->toggleHelp();
+    ASSERT_NE(editor->helpPopover(), nullptr);
+    QTest::qWait(20);
+    EXPECT_EQ(test::saveScreenshots(*editor->helpPopover(), "knowledge-formatting-help").size(), 2);
+}
+
+} // namespace article_editor_test
+} // namespace tolvane

@@ -1,0 +1,173 @@
+#include "app/knowledge/knowledge_view.h"
+
+#include "app/design/error_banner.h"
+#include "app/design/pane_states.h"
+#include "app/knowledge/article_editor.h"
+#include "tests/app/knowledge/knowledge_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+namespace tolvane {
+namespace knowledge_view_test {
+
+using test::FakeService;
+using test::waitUntil;
+using Reply = FakeService::Reply;
+
+class KnowledgeViewTest : public test::KnowledgeFixture {
+protected:
+    std::unique_ptr<KnowledgeView> open()
+    {
+        auto view = std::make_unique<KnowledgeView>(*store, *session, router);
+        view->resize(380, 640);
+        view->show();
+        return view;
+    }
+    bool loaded()
+    {
+        return waitUntil(
+            [this] { return service.count("GET", articlesPath) > 0 && !store->isLoading(); });
+    }
+    void seed()
+    {
+        addCategory(1, "Billing");
+        addCategory(2, "Orders");
+        addCategory(3, "returns");
+        addArticle(1, "Where is my order?", "published", 2, "b", "Orders ship within two days.");
+        addArticle(2, "Refunds", std::nullopt, 1, "b", "");
+        addArticle(3, "Gift cards", "draft", std::nullopt, "b",
+            "A very long preview that goes on and on about gift cards, how to buy them, how to "
+            "spend them, what happens when they expire and whom to ask when they do not work.");
+        addArticle(4, "Damaged parcels", "published", 3);
+    }
+    ArticleRow *row(KnowledgeView &view, qint64 id)
+    {
+        return view.findChild<ArticleRow *>(QStringLiteral("articleRow-%1").arg(id));
+    }
+    const QString articlesPath = QStringLiteral("/api/v1/app/kb/articles");
+};
+
+TEST_F(KnowledgeViewTest, GroupsRowsAndSelection)
+{
+    seed();
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return view->rows().size() == 4; }));
+    EXPECT_EQ(view->groupNames(), (QStringList{"Billing", "Orders", "Uncategorised", "returns"}));
+    EXPECT_EQ(view->emptyOverlay(), nullptr);
+
+    // A pill unless published; a preview only when there is one, clamped to two lines.
+    EXPECT_FALSE(row(*view, 1)->hasDraftPill());
+    EXPECT_TRUE(row(*view, 2)->hasDraftPill());
+    EXPECT_TRUE(row(*view, 3)->hasDraftPill());
+    EXPECT_EQ(row(*view, 2)->previewText(), nullptr);
+    ASSERT_NE(row(*view, 3)->previewText(), nullptr);
+    EXPECT_EQ(row(*view, 3)->previewText()->linesAt(300).size(), 2);
+
+    // Choosing a row opens it; the semibold title follows the router both ways.
+    QTest::mouseClick(row(*view, 1), Qt::LeftButton);
+    EXPECT_EQ(router.articleId(), 1);
+    EXPECT_TRUE(row(*view, 1)->isSelected());
+    EXPECT_EQ(row(*view, 1)->titleText()->font().weight(), QFont::DemiBold);
+    router.setArticleId(4);
+    EXPECT_FALSE(row(*view, 1)->isSelected());
+    EXPECT_EQ(row(*view, 1)->titleText()->font().weight(), QFont::Normal);
+    EXPECT_TRUE(row(*view, 4)->isSelected());
+
+    // Keyboard: focus a row and press space.
+    row(*view, 2)->setFocus();
+    QTest::keyClick(row(*view, 2), Qt::Key_Space);
+    EXPECT_EQ(router.articleId(), 2);
+
+    // The search filters at once; a hidden selection stays in the router.
+    auto *search = view->findChild<QLineEdit *>("knowledgeSearch");
+    QTest::keyClicks(search, "ORDER");
+    EXPECT_EQ(view->rows().size(), 1);
+    EXPECT_EQ(view->groupNames(), QStringList{"Orders"});
+    EXPECT_EQ(router.articleId(), 2);
+    search->setText("two days");
+    ASSERT_EQ(view->rows().size(), 1); // found by its preview
+    EXPECT_EQ(view->rows().first()->articleId(), 1);
+}
+
+TEST_F(KnowledgeViewTest, EmptyOverlays)
+{
+    // While the first load runs there is neither a list nor an overlay.
+    service.route("GET", articlesPath, Reply::data("[]").after(300));
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return store->isLoading(); }));
+    EXPECT_EQ(view->emptyOverlay(), nullptr);
+    ASSERT_TRUE(loaded());
+    ASSERT_NE(view->emptyOverlay(), nullptr);
+    EXPECT_EQ(view->emptyOverlay()->titleLine()->accessibleName(), "No articles yet");
+    ASSERT_NE(view->emptyOverlay()->actionButton(), nullptr);
+    EXPECT_TRUE(view->findChild<QWidget *>("knowledgeActions")->isVisibleTo(view.get()));
+
+    // A search that matches nothing: no button, also for administrators.
+    view->findChild<QLineEdit *>("knowledgeSearch")->setText("x");
+    EXPECT_EQ(view->emptyOverlay()->titleLine()->accessibleName(), "Nothing matches that");
+    EXPECT_EQ(view->emptyOverlay()->messageText()->accessibleName(), "Try a different word.");
+    EXPECT_EQ(view->emptyOverlay()->actionButton(), nullptr);
+
+    // The overlay's "New article" opens the editor sheet.
+    view->findChild<QLineEdit *>("knowledgeSearch")->clear();
+    QTest::mouseClick(view->emptyOverlay()->actionButton(), Qt::LeftButton);
+    ASSERT_NE(view->editorSheet(), nullptr);
+    EXPECT_TRUE(qobject_cast<ArticleEditor *>(view->editorSheet())->isNew());
+    view->editorSheet()->reject();
+}
+
+TEST_F(KnowledgeViewTest, AnybodyButAnAdministratorSeesNoActions)
+{
+    signInAs("agent");
+    auto view = open();
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(waitUntil([&] { return view->emptyOverlay() != nullptr; }));
+    EXPECT_EQ(view->emptyOverlay()->titleLine()->accessibleName(), "No articles yet");
+    EXPECT_EQ(view->emptyOverlay()->actionButton(), nullptr);
+    EXPECT_FALSE(view->findChild<QWidget *>("knowledgeActions")->isVisibleTo(view.get()));
+}
+
+TEST_F(KnowledgeViewTest, NewCategoryKeepsACancelledNameAndSendsItAsTyped)
+{
+    auto view = open();
+    ASSERT_TRUE(loaded());
+    QTest::mouseClick(view->findChild<QAbstractButton *>("newCategoryButton"), Qt::LeftButton);
+    ASSERT_NE(view->categoryDialog(), nullptr);
+    QTest::keyClicks(view->categoryDialog()->findChild<QLineEdit *>("categoryName"), "  Shipping ");
+    QTest::mouseClick(
+        view->categoryDialog()->findChild<QPushButton *>("cancelCategory"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->categoryDialog() == nullptr; }));
+    EXPECT_EQ(service.count("POST", "/api/v1/app/kb/categories"), 0);
+
+    view->askCategory();
+    auto *name = view->categoryDialog()->findChild<QLineEdit *>("categoryName");
+    EXPECT_EQ(name->text(), "  Shipping ");
+    QTest::mouseClick(
+        view->categoryDialog()->findChild<QPushButton *>("addCategory"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->newCategory().isEmpty(); }));
+    EXPECT_EQ(writes(), QStringList{R"(POST /api/v1/app/kb/categories {"name":"  Shipping "})"});
+    ASSERT_TRUE(waitUntil([&] { return store->categories().size() == 1; }));
+    // A category without articles gets no section.
+    EXPECT_TRUE(view->groupNames().isEmpty());
+
+    // An empty name is sent too; the service's refusal shows only as the store's error.
+    service.enqueueFor("/api/v1/app/kb/categories", Reply::error(422, "invalid", "Name missing"));
+    view->askCategory();
+    view->categoryDialog()->accept();
+    ASSERT_TRUE(waitUntil([&] { return store->error() == QString("Name missing"); }));
+    EXPECT_EQ(service.requests().last().body, R"({"name":""})");
+}
+
+TEST_F(KnowledgeViewTest, Screenshots)
+{
+    seed();
+    router.setArticleId(1);
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return view->rows().size() == 4; }));
+    EXPECT_EQ(test::saveScreenshots(*view, "knowledge-list").size(), 2);
+}
+
+} // namespace knowledge_view_test
+} // namespace tolvane
