@@ -15,6 +15,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QTextBoundaryFinder>
+#include <QtCore/QTimer>
 #include <QtGui/QImageReader>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -445,8 +446,13 @@ void WorkspacePicker::choose(qint64 id)
         list_->close();
         list_ = nullptr;
     }
-    // The switch runs to its end even when the picker goes away first: the session owns it.
-    stores::startDetached(&session_, session_.switchWorkspace(id), "workspace switch");
+    // Started on the next turn of the event loop and owned by the session: the switch ends the
+    // window's content of this workspace, this picker included, which must not be on the stack
+    // then.
+    Session *session = &session_;
+    QTimer::singleShot(0, session, [session, id] {
+        stores::startDetached(session, session->switchWorkspace(id), "workspace switch");
+    });
 }
 
 void WorkspacePicker::paintEvent(QPaintEvent *)
