@@ -1,6 +1,7 @@
 #include "app/knowledge/article_detail.h"
 
 #include "app/design/button.h"
+#include "app/design/confirm_dialog.h"
 #include "app/design/error_banner.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
@@ -21,7 +22,6 @@
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -279,36 +279,20 @@ void ArticleDetail::edit()
 
 void ArticleDetail::confirmDelete()
 {
-    if (confirmation_)
+    if (confirmation_ && confirmation_->isVisible())
         return;
-    auto *dialog = new QMessageBox(this);
-    dialog->setObjectName(QStringLiteral("deleteConfirmation"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setTextFormat(Qt::PlainText);
-    const QString question
-        = detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Delete \u201C%1\u201D?"))
-              .arg(article_ ? article_->title : QString());
-    dialog->setWindowTitle(question);
-    dialog->setText(question);
-    dialog->setInformativeText(detailText(QT_TRANSLATE_NOOP("ArticleDetail",
+    TLConfirmDialog::Texts texts;
+    texts.question = detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Delete \u201C%1\u201D?"))
+                         .arg(article_ ? article_->title : QString());
+    texts.detail = detailText(QT_TRANSLATE_NOOP("ArticleDetail",
         "It is removed from your help centre and the AI stops answering from it. This cannot be "
-        "undone.")));
-    dialog->setIcon(QMessageBox::Warning);
-    QPushButton *remove
-        = dialog->addButton(detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Delete article")),
-            QMessageBox::DestructiveRole);
-    remove->setObjectName(QStringLiteral("confirmDelete"));
-    QPushButton *cancel = dialog->addButton(
-        detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Cancel")), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelDelete"));
-    dialog->setDefaultButton(cancel);
-    dialog->setEscapeButton(cancel);
-    connect(dialog, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton *button) {
-        if (button == remove)
-            removeArticle();
-    });
+        "undone."));
+    texts.confirm = detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Delete article"));
+    texts.cancel = detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Cancel"));
+    TLConfirmDialog *dialog = TLConfirmDialog::ask(this, texts, TLConfirmDialog::Role::destructive);
+    dialog->setObjectName(QStringLiteral("deleteConfirmation"));
+    connect(dialog, &TLConfirmDialog::confirmed, this, &ArticleDetail::removeArticle);
     confirmation_ = dialog;
-    dialog->open();
 }
 
 void ArticleDetail::removeArticle()

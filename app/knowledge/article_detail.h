@@ -8,10 +8,10 @@
 
 #include "client/conversation/knowledge.h"
 
+#include "app/design/confirm_dialog.h"
 #include "app/knowledge/article_editor.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -41,7 +41,7 @@ public:
     QString title() const;
     bool isShowingArticle() const;
     ErrorBanner *banner() const { return banner_; }
-    QMessageBox *deleteConfirmation() const { return confirmation_; }
+    TLConfirmDialog *deleteConfirmation() const { return confirmation_; }
     ArticleEditor *editorSheet() const { return editor_; }
 
     void reloadArticle();
@@ -71,7 +71,7 @@ private:
     QWidget *articlePage_;
     QVBoxLayout *articleColumn_;
     ErrorBanner *banner_;
-    QPointer<QMessageBox> confirmation_;
+    QPointer<TLConfirmDialog> confirmation_;
     QPointer<ArticleEditor> editor_;
 };
 

@@ -500,7 +500,7 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
     box->setParent(parent);
     box->setToolbarHeight(style.toolbarHeight);
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(1, 0, 1, 1);
+    column->setContentsMargins(style.boxInset, 0, style.boxInset, style.boxInset);
     column->setSpacing(0);
 
     auto *toolbar = new QWidget(box);

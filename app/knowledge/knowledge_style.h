@@ -68,6 +68,7 @@ struct Editor {
     qreal fieldRadius = 8;
     int categoryWidth = 200;
     qreal boxRadius = 10;
+    int boxInset = 1; // the box's hairline border, kept clear of its children
     int toolbarHeight = 44;
     int toolbarPadding = 10;
     int toolbarSpacing = 4;

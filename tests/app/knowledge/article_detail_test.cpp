@@ -166,14 +166,15 @@ TEST_F(ArticleDetailTest, DeleteAfterConfirmation)
     QTest::mouseClick(button(detail, "deleteArticle"), Qt::LeftButton);
     ASSERT_NE(detail->deleteConfirmation(), nullptr);
     EXPECT_EQ(
-        detail->deleteConfirmation()->text(), QString::fromUtf8("Delete \u201CReturns\u201D?"));
-    button<QPushButton>(detail->deleteConfirmation(), "cancelDelete")->click();
+        detail->deleteConfirmation()->question(), QString::fromUtf8("Delete \u201CReturns\u201D?"));
+    EXPECT_EQ(detail->deleteConfirmation()->confirmButton()->text(), "Delete article");
+    detail->deleteConfirmation()->cancelButton()->click();
     QTest::qWait(50);
     EXPECT_EQ(writes(), QStringList());
     EXPECT_EQ(router.articleId(), 1);
 
     QTest::mouseClick(button(detail, "deleteArticle"), Qt::LeftButton);
-    button<QPushButton>(detail->deleteConfirmation(), "confirmDelete")->click();
+    detail->deleteConfirmation()->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !router.articleId(); }));
     EXPECT_EQ(writes(), QStringList{"DELETE /api/v1/app/kb/articles/1 "});
     EXPECT_NE(host->findChild<EmptyStateView *>("chooseArticle"), nullptr);
