@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     context.setScreens(programScreens());
     MainWindow window(context);
     installProgramMenus(window, context);
-    HelpWindow help;
+    HelpWindow help(context);
 
     // The tray icon opens the panel; its rows and buttons bring the main window forward.
     TrayIcon tray(context.session(), context.router());

@@ -9,6 +9,8 @@
 #include "app/chrome/split_layout.h"
 #include "app/chrome/update_banner.h"
 #include "app/design/text_size.h"
+#include "app/help/help_center_model.h"
+#include "app/help/help_center_view.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/thread_view.h"
 #include "app/knowledge/article_detail.h"
@@ -114,6 +116,13 @@ MainScreens programScreens()
     };
     screens.welcome = [](AppContext &context, QWidget *parent) -> QDialog * {
         return new WelcomeSheet(context.router(), context.suite(), parent);
+    };
+    screens.help = [](AppContext &context, QWidget &window) -> std::function<QWidget *()> {
+        // One store and one choice for the window's life; the content is made again on every
+        // text-size change.
+        const QPointer<HelpCenterModel> model
+            = new HelpCenterModel(context.network(), context.helpWeb(), context.router(), &window);
+        return [model]() -> QWidget * { return model ? new HelpCenterView(*model) : nullptr; };
     };
     return screens;
 }

@@ -12,6 +12,7 @@
 #include "core/session/token_store.h"
 
 #include <QtCore/QDateTime>
+#include <QtWidgets/QWidget>
 
 namespace tolvane {
 
@@ -25,7 +26,8 @@ QUrl contextManifestURL()
 
 } // namespace
 
-AppContext::AppContext(AppSetup setup, QObject *parent) : QObject(parent), delegate_(setup.delegate)
+AppContext::AppContext(AppSetup setup, QObject *parent)
+    : QObject(parent), delegate_(setup.delegate), network_(setup.network)
 {
     router_ = std::make_unique<AppRouter>();
     updates_ = std::make_unique<UpdateCheck>(setup.manifestURL.value_or(contextManifestURL()),
@@ -46,6 +48,9 @@ AppContext::AppContext(AppSetup setup, QObject *parent) : QObject(parent), deleg
         setup.signInWeb = TolvaneDefaults::localSignInWeb();
     signInFlow_ = setup.signInWeb ? std::make_unique<SignInFlow>(*session_, *setup.signInWeb)
                                   : std::make_unique<SignInFlow>(*session_);
+    helpWeb_ = setup.helpWeb ? *setup.helpWeb
+                             : TolvaneDefaults::localHelpWeb().value_or(
+                                 QUrl(QString::fromLatin1(identity::defaultServiceAddress)));
 }
 
 AppContext::~AppContext()
@@ -70,6 +75,20 @@ void AppContext::setStores(Stores *stores)
     if (stores)
         connect(stores, &QObject::destroyed, this, [this] { emit storesChanged(); });
     emit storesChanged();
+}
+
+void AppContext::openHelp(std::optional<QString> slug)
+{
+    router_->setHelpSlug(std::move(slug));
+    QWidget *window = helpWindow_;
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void AppContext::openURL(const QString &link)

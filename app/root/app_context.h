@@ -19,6 +19,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QWidget;
 
 namespace tolvane {
 
@@ -46,6 +47,9 @@ struct AppSetup {
     // Empty: a local development service from `TolvaneDefaults::localSignInWeb()`, else the
     // build's own sign-in host.
     std::optional<QUrl> signInWeb;
+    // The web host of the help board. Empty: a local development service from
+    // `TolvaneDefaults::localHelpWeb()`, else the service's own web host.
+    std::optional<QUrl> helpWeb;
 };
 
 class AppContext : public QObject {
@@ -66,6 +70,16 @@ public:
     // The application group's shared suite, as the session was given it.
     Defaults suite() const { return suite_; }
     QUrl baseURL() const { return baseURL_; }
+    // The process's network manager, as set up; may be null in tests.
+    QNetworkAccessManager *network() const { return network_; }
+    QUrl helpWeb() const { return helpWeb_; }
+
+    // The one way to the help window, for menus, screens and links alike: asks the router for
+    // `slug` (none: no article in particular), then shows the window and brings it forward.
+    void openHelp(std::optional<QString> slug);
+    // The window `openHelp` brings forward; the help window registers itself.
+    void setHelpWindow(QWidget *window) { helpWindow_ = window; }
+    QWidget *helpWindow() const { return helpWindow_; }
 
     // The current workspace's bundle while signed in to one; null otherwise.
     Stores *stores() const;
@@ -102,6 +116,9 @@ private:
     bool tlAutoPlay_ = false;
     bool tlInvitePreview_ = false;
     AppDelegate *delegate_;
+    QNetworkAccessManager *network_;
+    QUrl helpWeb_;
+    QPointer<QWidget> helpWindow_;
     std::unique_ptr<AppRouter> router_;
     std::unique_ptr<UpdateCheck> updates_;
     QUrl baseURL_;

@@ -22,6 +22,10 @@ struct MainScreens {
     // The sheets the router asks for. Each sets its router flag back to false when it closes.
     std::function<QDialog *(AppContext &, Stores &, QWidget *parent)> newTicket;
     std::function<QDialog *(AppContext &, QWidget *parent)> welcome;
+    // The help window's content: given the window, makes what lives as long as the window (the
+    // help board's store, the selection) and answers the factory its content is built with,
+    // again on every text-size change.
+    std::function<std::function<QWidget *()>(AppContext &, QWidget &window)> help;
 };
 
 } // namespace tolvane

@@ -57,7 +57,7 @@ void MainWindow::bringForward()
     activateWindow();
 }
 
-HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+HelpWindow::HelpWindow(AppContext &context, QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("help"));
     setWindowTitle(appText("HelpWindow", "Tolvane Help"));
@@ -65,6 +65,11 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     // Dark whatever the desktop's appearance.
     TLAppearance::pinDark(this);
     setAutoFillBackground(true);
+    context.setHelpWindow(this);
+    if (context.screens().help) {
+        TLTextSizeRoot::install(this, context.screens().help(context, *this));
+        return;
+    }
     TLTextSizeRoot::install(this, [] {
         auto *content = new QWidget;
         content->setObjectName(QStringLiteral("helpContent"));

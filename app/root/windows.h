@@ -1,7 +1,8 @@
 #pragma once
 
 // The application's two windows: the main window ("main"), whose content is the window root, and
-// the help window ("help"), always dark. Both rebuild their content on a text-size change.
+// the help window ("help"), always dark, 980×680. Both rebuild their content on a text-size
+// change.
 
 #include <QtWidgets/QMainWindow>
 
@@ -31,11 +32,13 @@ private:
     bool launched_ = false;
 };
 
-class HelpWindow : public QWidget {
+// The help window: the program's help content when there is one, a placeholder otherwise. It is
+// the window `AppContext::openHelp` brings forward.
+class HelpWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit HelpWindow(QWidget *parent = nullptr);
+    explicit HelpWindow(AppContext &context, QWidget *parent = nullptr);
 };
 
 } // namespace tolvane

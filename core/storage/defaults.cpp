@@ -265,16 +265,31 @@ QUrl baseURL()
     return defaultBaseURL();
 }
 
-std::optional<QUrl> localSignInWeb()
+namespace {
+
+// A web host taken from the environment only when it is http on a loopback host.
+std::optional<QUrl> defaultsLocalWeb(const char *variable)
 {
-    if (!qEnvironmentVariableIsSet("TOLVANE_SIGNIN_WEB"))
+    if (!qEnvironmentVariableIsSet(variable))
         return std::nullopt;
-    const QUrl url(qEnvironmentVariable("TOLVANE_SIGNIN_WEB"), QUrl::StrictMode);
+    const QUrl url(qEnvironmentVariable(variable), QUrl::StrictMode);
     if (url.isValid() && url.scheme() == QLatin1String("http")
         && isAcceptableBaseURL(url.toString()))
         return url;
-    qCWarning(sessionLog, "TOLVANE_SIGNIN_WEB skipped: not http on a loopback host");
+    qCWarning(sessionLog, "%s skipped: not http on a loopback host", variable);
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QUrl> localSignInWeb()
+{
+    return defaultsLocalWeb("TOLVANE_SIGNIN_WEB");
+}
+
+std::optional<QUrl> localHelpWeb()
+{
+    return defaultsLocalWeb("TOLVANE_HELP_WEB");
 }
 
 qint64 migrateSuite(const QString &from, Defaults to, std::optional<Defaults> old)

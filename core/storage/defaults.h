@@ -83,6 +83,9 @@ QUrl baseURL();
 // the sign-in page), else nothing: the browser sign-in's origin is otherwise the build's own and
 // no setting moves it to another host.
 std::optional<QUrl> localSignInWeb();
+// `TOLVANE_HELP_WEB` by the same rule: a local development service serving the help board, else
+// nothing, and the help board is the service's own.
+std::optional<QUrl> localHelpWeb();
 // The rule above for one candidate text.
 bool isAcceptableBaseURL(const QString &text);
 

@@ -79,6 +79,8 @@ public:
     const std::optional<QString> &error() const { return error_; }
     // True while the index is being read.
     bool isLoading() const { return isLoading_; }
+    // The knowledge base's address on the web host the store reads.
+    const QUrl &kbBase() const { return kbBase_; }
 
     // Bounds each page read: its size and its time from sending to the last byte.
     void setReplyLimits(ReplyLimits limits) { limits_ = limits; }

@@ -174,7 +174,7 @@ TEST(TolvaneDefaults, BaseURLTakesTheFirstAcceptableSource)
     }
 }
 
-TEST(TolvaneDefaults, ALocalSignInPageIsTakenOnlyOverHttpOnThisMachine)
+TEST(TolvaneDefaults, ALocalSignInPageOrHelpBoardIsTakenOnlyOverHttpOnThisMachine)
 {
     struct Case {
         const char *name;
@@ -191,13 +191,19 @@ TEST(TolvaneDefaults, ALocalSignInPageIsTakenOnlyOverHttpOnThisMachine)
         {"https on this machine", "https://127.0.0.1:9", std::nullopt},
         {"not an address", "tolvane", std::nullopt},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        ScopedEnv env("TOLVANE_SIGNIN_WEB", c.environment);
-        const std::optional<QUrl> web = TolvaneDefaults::localSignInWeb();
-        EXPECT_EQ(web.has_value(), c.expected.has_value());
-        if (web && c.expected) {
-            EXPECT_EQ(*web, QUrl(*c.expected));
+    const std::pair<const char *, std::optional<QUrl> (*)()> readers[] = {
+        {"TOLVANE_SIGNIN_WEB", &TolvaneDefaults::localSignInWeb},
+        {"TOLVANE_HELP_WEB", &TolvaneDefaults::localHelpWeb},
+    };
+    for (const auto &[variable, read] : readers) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(variable) + ": " + c.name);
+            ScopedEnv env(variable, c.environment);
+            const std::optional<QUrl> web = read();
+            EXPECT_EQ(web.has_value(), c.expected.has_value());
+            if (web && c.expected) {
+                EXPECT_EQ(*web, QUrl(*c.expected));
+            }
         }
     }
 }

@@ -245,6 +245,38 @@ void seedReviewDrafts(WorkspaceData &data, const QDateTime &now)
 
 } // namespace
 
+const QList<HelpBoardArticle> &helpBoard()
+{
+    // Each page ends in the footer and carries an image line the way the board writes them; the
+    // application leaves both out.
+    const auto page = [](const char *body) {
+        return QString::fromUtf8(body)
+            + QStringLiteral("\n\n![A screenshot](/images/shot.png)\n\n---\n\n"
+                             "Source: https://tolvane.app/board/tolvane/kb\n");
+    };
+    static const QList<HelpBoardArticle> articles{
+        {QStringLiteral("11-a-tour-of-your-dashboard"), QStringLiteral("A tour of your dashboard"),
+            page("## What you see first\n\nThe **inbox** lists every conversation. Approvals "
+                 "hold the replies the AI drafted.\n\n- Reports show how support is doing\n"
+                 "- The crew works beside you")},
+        {QStringLiteral("12-create-reply-to-and-resolve-your-first-ticket"),
+            QStringLiteral("Create, reply to &amp; resolve your first ticket"),
+            page("Open a conversation, write your reply and press **Send**. Close it when the "
+                 "customer is helped.")},
+        {QStringLiteral("22-the-approval-queue-review-before-send"),
+            QStringLiteral("The approval queue: review before send"),
+            page("Nothing reaches a customer until you approve it.\n\n1. Read the draft\n"
+                 "2. Approve, edit or reject it")},
+        {QStringLiteral("24-write-kb-articles-the-ai-can-answer-from"),
+            QStringLiteral("Write KB articles the AI can answer from"),
+            page("Answer first, then the steps. One question per article.")},
+        {QStringLiteral("10-invite-teammates-and-set-roles"),
+            QStringLiteral("Invite teammates and set roles"),
+            page("Settings > Team: invite by email and choose **Admin** or **Agent**.")},
+    };
+    return articles;
+}
+
 QString isoTime(const QDateTime &time)
 {
     return time.toUTC().toString(Qt::ISODateWithMs);

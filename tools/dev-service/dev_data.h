@@ -66,6 +66,17 @@ struct DevData {
     static DevData seeded(const QDateTime &now);
 };
 
+// One article of the public help board: the board lists its title under its slug and serves its
+// markdown.
+struct HelpBoardArticle {
+    QString slug;
+    QString title;
+    QString markdown;
+};
+
+// The help board's articles in page order: the guides the application links to, among others.
+const QList<HelpBoardArticle> &helpBoard();
+
 // `time` as the service writes it: ISO-8601 in UTC with milliseconds.
 QString isoTime(const QDateTime &time);
 

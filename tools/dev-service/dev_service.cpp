@@ -155,6 +155,10 @@ struct DevService::Impl {
             return signInPage(request);
         if (is("GET", {"api", "arena", "answers"}))
             return bare(QJsonArray());
+        // The public help board needs no credential.
+        if (method == QLatin1String("GET")
+            && path.mid(0, 3) == QStringList{"board", "tolvane", "kb"})
+            return helpBoardPage(path.mid(3));
 
         const std::optional<QByteArray> authorization = request.header("authorization");
         if (!authorization || *authorization != "Bearer " + options.token.toUtf8())
@@ -207,6 +211,37 @@ struct DevService::Impl {
             + callback.toString(QUrl::FullyEncoded).toHtmlEscaped().toUtf8()
             + "\">Continue to Tolvane</a></p></body></html>";
         return Reply{200, page, {{"content-type", "text/html; charset=utf-8"}}};
+    }
+
+    // The board's index page (a link per article), an article's page, and its markdown file.
+    static Reply helpBoardPage(const QStringList &rest)
+    {
+        const auto html = [](const QString &title, const QString &body) {
+            return Reply{200,
+                "<!doctype html><html><head><meta charset=\"utf-8\"><title>"
+                    + title.toHtmlEscaped().toUtf8() + "</title></head><body>" + body.toUtf8()
+                    + "</body></html>",
+                {{"content-type", "text/html; charset=utf-8"}}};
+        };
+        if (rest.isEmpty()) {
+            QString links;
+            for (const HelpBoardArticle &article : helpBoard())
+                links += QStringLiteral(
+                    "<li><a href=\"/board/tolvane/kb/%1\" class=\"kb\">%2</a></li>")
+                             .arg(article.slug, article.title);
+            return html(QStringLiteral("Tolvane help"), QStringLiteral("<ul>") + links + "</ul>");
+        }
+        for (const HelpBoardArticle &article : helpBoard()) {
+            if (rest.first() != article.slug)
+                continue;
+            if (rest.size() == 1)
+                return html(article.title,
+                    QStringLiteral("<pre>") + article.markdown.toHtmlEscaped() + "</pre>");
+            if (rest == QStringList{article.slug, "index.md"})
+                return Reply{200, article.markdown.toUtf8(),
+                    {{"content-type", "text/markdown; charset=utf-8"}}};
+        }
+        return notFound();
     }
 
     Reply deviceSession() const

@@ -45,7 +45,8 @@ TEST_F(WindowsTest, TheMainWindowHoldsTheRootAtItsSizes)
 TEST_F(WindowsTest, TheHelpWindowIsAlwaysDark)
 {
     TLAppearance::setSystemScheme(Scheme::light);
-    HelpWindow help;
+    makeContext();
+    HelpWindow help(*context);
     EXPECT_EQ(help.objectName(), "help");
     EXPECT_EQ(help.windowTitle(), "Tolvane Help");
     EXPECT_EQ(help.size(), QSize(980, 680));
@@ -53,6 +54,14 @@ TEST_F(WindowsTest, TheHelpWindowIsAlwaysDark)
     help.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
     test::saveScreenshots(help, "help-window");
+
+    // The context's opener asks the router, then brings the window forward.
+    help.hide();
+    context->openHelp(QStringLiteral("11-a-tour-of-your-dashboard"));
+    EXPECT_EQ(router().helpSlug(), QString("11-a-tour-of-your-dashboard"));
+    EXPECT_TRUE(help.isVisible());
+    context->openHelp(std::nullopt);
+    EXPECT_EQ(router().helpSlug(), std::nullopt);
 }
 
 } // namespace windows_test

@@ -13,6 +13,7 @@
 #include "core/session/token_store.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/grow_store.h"
+#include "core/stores/help_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/knowledge_store.h"
 #include "core/stores/review.h"
@@ -237,6 +238,26 @@ TEST_F(DevServiceTest, KnowledgeWritesLand)
     test::await(store.load());
     EXPECT_EQ(store.articles().size(), 4);
     EXPECT_FALSE(test::await(store.article(id)).value->has_value());
+}
+
+// The help board answers without a credential: its index, each article's markdown and page.
+TEST_F(DevServiceTest, ServesTheHelpBoard)
+{
+    HelpStore help(&network, service.baseURL());
+    test::await(help.loadIndex());
+    EXPECT_EQ(help.error(), std::nullopt);
+    ASSERT_GE(help.articles().size(), 5);
+    EXPECT_EQ(help.articles().at(1).title, "Create, reply to & resolve your first ticket");
+    for (const QString &guide : {QStringLiteral("11-a-tour-of-your-dashboard"),
+             QStringLiteral("22-the-approval-queue-review-before-send"),
+             QStringLiteral("24-write-kb-articles-the-ai-can-answer-from")})
+        EXPECT_TRUE(help.article(guide).has_value()) << guide.toStdString();
+    const auto body
+        = test::await(help.body(*help.article("22-the-approval-queue-review-before-send")));
+    ASSERT_TRUE(body.value && body.value->has_value());
+    EXPECT_EQ(**body.value,
+        "Nothing reaches a customer until you approve it.\n\n1. Read the draft\n2. Approve, edit "
+        "or reject it\n");
 }
 
 TEST_F(DevServiceTest, OtherCredentialsAndWorkspacesAreRefused)

@@ -1,0 +1,384 @@
+#include "app/help/help_center_view.h"
+
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/icon.h"
+#include "app/design/label.h"
+#include "app/design/scroll.h"
+#include "app/design/spinner.h"
+#include "app/design/texts.h"
+#include "app/help/help_center_model.h"
+#include "app/help/help_style.h"
+#include "app/markdown/markdown_article.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString helpText(const char *english)
+{
+    return appText("HelpCenterView", english);
+}
+
+// A region filled with one token.
+class HelpFill : public QWidget {
+public:
+    explicit HelpFill(const TLColor &fill) : fill_(fill) { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), fill_.resolve(this));
+    }
+
+private:
+    TLColor fill_;
+};
+
+QWidget *helpRule(Qt::Orientation orientation)
+{
+    auto *rule = new HelpFill(TL::hairline);
+    if (orientation == Qt::Horizontal)
+        rule->setFixedHeight(1);
+    else
+        rule->setFixedWidth(1);
+    return rule;
+}
+
+QWidget *helpSpinnerPage()
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->addWidget(new TLSpinner(page), 0, Qt::AlignCenter);
+    return page;
+}
+
+QFont rowFont(bool selected)
+{
+    return TLFont::font(HelpStyle::center.rowSize, selected ? QFont::DemiBold : QFont::Normal);
+}
+
+} // namespace
+
+// --- Row ------------------------------------------------------------------------------------
+
+HelpArticleRow::HelpArticleRow(
+    const QString &slug, const QString &title, bool selected, QWidget *parent)
+    : QAbstractButton(parent), slug_(slug), selected_(selected)
+{
+    setObjectName(QStringLiteral("helpRow-") + slug);
+    setText(title);
+    setAccessibleName(title);
+    setFont(rowFont(selected));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int HelpArticleRow::heightForWidth(int width) const
+{
+    const HelpStyle::Center &style = HelpStyle::center;
+    const QRect bounds = fontMetrics().boundingRect(
+        QRect(0, 0, width - 2 * style.rowHorizontal, 0), Qt::TextWordWrap | Qt::AlignLeft, text());
+    return bounds.height() + 2 * style.rowVertical;
+}
+
+QSize HelpArticleRow::sizeHint() const
+{
+    return QSize(HelpStyle::center.listWidth, heightForWidth(HelpStyle::center.listWidth));
+}
+
+void HelpArticleRow::paintEvent(QPaintEvent *)
+{
+    const HelpStyle::Center &style = HelpStyle::center;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (selected_ || hasFocus()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(selected_ ? TL::accent.resolve(this, style.selectedOpacity)
+                                   : TL::fillSubtle.resolve(this));
+        painter.drawPath(tlRoundedRect(QRectF(rect()), style.rowRadius));
+    }
+    painter.setPen((selected_ ? TL::textPrimary : TL::textBody).resolve(this));
+    painter.drawText(rect().adjusted(style.rowHorizontal, style.rowVertical, -style.rowHorizontal,
+                         -style.rowVertical),
+        Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+// --- View -----------------------------------------------------------------------------------
+
+HelpCenterView::HelpCenterView(HelpCenterModel &model, QWidget *parent)
+    : QWidget(parent), model_(&model)
+{
+    setObjectName(QStringLiteral("helpCenter"));
+    const HelpStyle::Center &style = HelpStyle::center;
+    setMinimumSize(style.minWidth, style.minHeight);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(makeList());
+    row->addWidget(helpRule(Qt::Vertical));
+    auto *pane = new HelpFill(TL::paneBackground);
+    pane->setObjectName(QStringLiteral("helpPane"));
+    paneColumn_ = new QVBoxLayout(pane);
+    paneColumn_->setContentsMargins(0, 0, 0, 0);
+    paneColumn_->setSpacing(0);
+    row->addWidget(pane, 1);
+
+    const HelpStore &store = model.store();
+    connect(&store, &HelpStore::articlesChanged, this, [this] {
+        syncList();
+        syncPane();
+    });
+    connect(&store, &HelpStore::isLoadingChanged, this, &HelpCenterView::syncList);
+    connect(&store, &HelpStore::errorChanged, this, &HelpCenterView::syncPane);
+    connect(&model, &HelpCenterModel::selectedChanged, this, [this] {
+        syncList();
+        syncPane();
+    });
+    connect(&model, &HelpCenterModel::queryChanged, this, [this] {
+        if (search_->text() != model_->query())
+            search_->setText(model_->query());
+        syncList();
+    });
+    connect(&model, &HelpCenterModel::bodyChanged, this, &HelpCenterView::syncPane);
+    syncList();
+    syncPane();
+}
+
+QWidget *HelpCenterView::makeList()
+{
+    const HelpStyle::Center &style = HelpStyle::center;
+    auto *column = new HelpFill(TL::sunkenBackground);
+    column->setObjectName(QStringLiteral("helpList"));
+    column->setFixedWidth(style.listWidth);
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    auto *searchBox = new QWidget(column);
+    auto *searchMargins = new QVBoxLayout(searchBox);
+    searchMargins->setContentsMargins(
+        style.searchPadding, style.searchPadding, style.searchPadding, style.searchPadding);
+    search_ = new QLineEdit(model_->query(), searchBox);
+    search_->setObjectName(QStringLiteral("helpSearch"));
+    search_->setPlaceholderText(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Search help")));
+    search_->setAccessibleName(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Search help")));
+    search_->setFont(TLFont::font(style.searchSize));
+    search_->setFixedHeight(style.searchHeight);
+    search_->addAction(
+        TLIcon::icon("magnifyingglass"_sym, TL::textTertiary, search_), QLineEdit::LeadingPosition);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (model_)
+            model_->setQuery(text);
+    });
+    searchMargins->addWidget(search_);
+    stack->addWidget(searchBox);
+    stack->addWidget(helpRule(Qt::Horizontal));
+
+    listPages_ = new QStackedWidget(column);
+    listPages_->addWidget(helpSpinnerPage());
+    auto *rows = new QWidget;
+    rows->setObjectName(QStringLiteral("helpRows"));
+    rowsColumn_ = new QVBoxLayout(rows);
+    rowsColumn_->setContentsMargins(
+        style.listPadding, style.listPadding, style.listPadding, style.listPadding);
+    rowsColumn_->setSpacing(style.rowSpacing);
+    noMatches_ = new TLLabel(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "No article matches.")),
+        TLFont::font(style.noMatchSize), TL::textTertiary);
+    noMatches_->setObjectName(QStringLiteral("noArticleMatches"));
+    noMatches_->setContentsMargins(
+        style.noMatchPadding, style.noMatchPadding, style.noMatchPadding, style.noMatchPadding);
+    auto *outer = new QWidget;
+    auto *outerColumn = new QVBoxLayout(outer);
+    outerColumn->setContentsMargins(0, 0, 0, 0);
+    outerColumn->setSpacing(0);
+    outerColumn->addWidget(rows);
+    outerColumn->addWidget(noMatches_);
+    listPages_->addWidget(new TLScroll(outer));
+    stack->addWidget(listPages_, 1);
+    return column;
+}
+
+bool HelpCenterView::isListLoading() const
+{
+    return listPages_->currentIndex() == 0;
+}
+
+void HelpCenterView::syncList()
+{
+    if (!model_)
+        return;
+    const HelpStore &store = model_->store();
+    listPages_->setCurrentIndex(store.isLoading() && store.articles().isEmpty() ? 0 : 1);
+
+    bool focused = false;
+    for (HelpArticleRow *row : std::as_const(rows_)) {
+        focused = focused || row->hasFocus();
+        rowsColumn_->removeWidget(row);
+        row->hide();
+        row->setParent(nullptr);
+        row->deleteLater();
+    }
+    rows_.clear();
+    const QList<HelpArticle> articles = model_->filteredArticles();
+    QWidget *holder = rowsColumn_->parentWidget();
+    for (const HelpArticle &article : articles) {
+        const bool selected = model_->selected() == article.slug;
+        auto *row = new HelpArticleRow(article.slug, article.title, selected, holder);
+        const QString slug = article.slug;
+        connect(row, &QAbstractButton::clicked, this, [this, slug] {
+            if (model_)
+                model_->select(slug);
+        });
+        rowsColumn_->addWidget(row);
+        rows_.append(row);
+        if (focused && selected)
+            row->setFocus();
+    }
+    noMatches_->setVisible(articles.isEmpty() && !store.articles().isEmpty());
+}
+
+void HelpCenterView::syncPane()
+{
+    if (!model_)
+        return;
+    const HelpStyle::Center &style = HelpStyle::center;
+    if (paneContent_) {
+        paneColumn_->removeWidget(paneContent_);
+        paneContent_->hide();
+        paneContent_->setParent(nullptr);
+        paneContent_->deleteLater();
+    }
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    const HelpStore &store = model_->store();
+    const std::optional<HelpArticle> article = model_->selectedArticle();
+    if (store.error()) {
+        // The index could not be read: this comes before everything else.
+        pane_ = Pane::failure;
+        content->setObjectName(QStringLiteral("helpFailure"));
+        column->setContentsMargins(
+            style.failurePadding, style.failurePadding, style.failurePadding, style.failurePadding);
+        column->setSpacing(style.failureSpacing);
+        column->addWidget(
+            new TLLabel(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Help could not be loaded")),
+                TLFont::font(style.failureTitleSize, QFont::DemiBold), TL::textPrimary, content));
+        auto *reason = new TLLabel(
+            *store.error(), TLFont::font(style.failureTextSize), TL::textSecondary, content);
+        reason->setObjectName(QStringLiteral("helpFailureText"));
+        reason->setWordWrap(true);
+        column->addWidget(reason);
+        auto *open = new TLButton(
+            helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Open the help centre in your browser")),
+            {TLButtonStyle::Kind::primary}, content);
+        open->setObjectName(QStringLiteral("openHelpCentre"));
+        connect(open, &QAbstractButton::clicked, this, [this] {
+            if (model_)
+                model_->open(model_->boardPage());
+        });
+        column->addWidget(open, 0, Qt::AlignLeft);
+        column->addStretch(1);
+    } else if (article) {
+        pane_ = Pane::article;
+        content->setObjectName(QStringLiteral("helpArticlePane"));
+        auto *header = new QWidget(content);
+        auto *headerRow = new QHBoxLayout(header);
+        headerRow->setContentsMargins(style.headerHorizontal, style.headerVertical,
+            style.headerHorizontal, style.headerVertical);
+        headerRow->addWidget(
+            new TLLabel(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Tolvane Help")),
+                TLFont::font(style.headerSize, QFont::DemiBold), TL::textTertiary, header));
+        headerRow->addStretch(1);
+        auto *browser = new QToolButton(header);
+        browser->setObjectName(QStringLiteral("openInBrowser"));
+        browser->setAutoRaise(true);
+        browser->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        browser->setText(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Open in browser")));
+        browser->setIcon(TLIcon::icon("arrow.up.right.square"_sym, TL::accentText, browser));
+        QPalette palette = browser->palette();
+        palette.setColor(QPalette::ButtonText, TL::accentText.resolve(this));
+        browser->setPalette(palette);
+        connect(browser, &QAbstractButton::clicked, this, [this] {
+            if (!model_)
+                return;
+            if (const std::optional<QUrl> page = model_->articlePage())
+                model_->open(*page);
+        });
+        headerRow->addWidget(browser);
+        column->addWidget(header);
+        column->addWidget(helpRule(Qt::Horizontal));
+
+        switch (model_->bodyState()) {
+        case HelpCenterModel::Body::loaded: {
+            auto *page = new QWidget;
+            auto *margins = new QHBoxLayout(page);
+            margins->setContentsMargins(style.articleHorizontal, style.articleVertical,
+                style.articleHorizontal, style.articleVertical);
+            auto *markdown = new MarkdownArticle(model_->body(), page);
+            markdown->setObjectName(QStringLiteral("helpArticle"));
+            markdown->setMaximumWidth(style.articleMaxWidth);
+            markdown->setLinkHandler([this](const QUrl &url) {
+                if (model_)
+                    model_->open(url);
+            });
+            // Takes the pane's width up to its maximum, at the leading edge.
+            margins->addWidget(markdown, 1);
+            margins->addStretch(0);
+            column->addWidget(new TLScroll(page), 1);
+            break;
+        }
+        case HelpCenterModel::Body::failed: {
+            auto *failure = new QWidget;
+            failure->setObjectName(QStringLiteral("helpBodyFailure"));
+            auto *failureColumn = new QVBoxLayout(failure);
+            failureColumn->setContentsMargins(style.articleHorizontal, style.articleVertical,
+                style.articleHorizontal, style.articleVertical);
+            failureColumn->setSpacing(style.failureSpacing);
+            failureColumn->addWidget(new TLLabel(
+                helpText(QT_TRANSLATE_NOOP("HelpCenterView", "This article could not be loaded.")),
+                TLFont::font(style.failureTextSize), TL::textSecondary, failure));
+            auto *retry = new TLButton(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Try again")),
+                {TLButtonStyle::Kind::secondary}, failure);
+            retry->setObjectName(QStringLiteral("helpBodyRetry"));
+            connect(retry, &QAbstractButton::clicked, this, [this] {
+                if (model_)
+                    model_->retryBody();
+            });
+            failureColumn->addWidget(retry, 0, Qt::AlignLeft);
+            failureColumn->addStretch(1);
+            column->addWidget(failure, 1);
+            break;
+        }
+        case HelpCenterModel::Body::none:
+        case HelpCenterModel::Body::loading:
+            column->addWidget(helpSpinnerPage(), 1);
+            break;
+        }
+    } else {
+        // No choice yet, or a slug the index does not list.
+        pane_ = Pane::waiting;
+        content->setObjectName(QStringLiteral("helpWaiting"));
+        column->addWidget(helpSpinnerPage(), 1);
+    }
+    paneContent_ = content;
+    paneColumn_->addWidget(content);
+}
+
+} // namespace tolvane

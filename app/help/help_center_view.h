@@ -1,0 +1,70 @@
+#pragma once
+
+// The help window's content: the board's articles with a search on the left, the chosen article
+// rendered from its markdown on the right. It shows what its `HelpCenterModel` holds and is made
+// anew on a text-size change; the model keeps the choice, the search and the bodies.
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QWidget>
+
+class QLineEdit;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace tolvane {
+
+class HelpCenterModel;
+class TLLabel;
+
+// One article of the list: its title, semibold on a faint accent while it is the chosen one.
+class HelpArticleRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    HelpArticleRow(const QString &slug, const QString &title, bool selected, QWidget *parent);
+
+    const QString &slug() const { return slug_; }
+    bool isSelected() const { return selected_; }
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString slug_;
+    bool selected_;
+};
+
+class HelpCenterView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Pane { failure, article, waiting };
+
+    explicit HelpCenterView(HelpCenterModel &model, QWidget *parent = nullptr);
+
+    Pane pane() const { return pane_; }
+    QList<HelpArticleRow *> rows() const { return rows_; }
+    QLineEdit *searchField() const { return search_; }
+    // Whether the list column shows its progress indicator.
+    bool isListLoading() const;
+
+private:
+    QWidget *makeList();
+    void syncList();
+    void syncPane();
+
+    QPointer<HelpCenterModel> model_;
+    QLineEdit *search_;
+    QStackedWidget *listPages_;
+    QVBoxLayout *rowsColumn_;
+    TLLabel *noMatches_;
+    QList<HelpArticleRow *> rows_;
+    QVBoxLayout *paneColumn_;
+    QPointer<QWidget> paneContent_;
+    Pane pane_ = Pane::waiting;
+};
+
+} // namespace tolvane

@@ -1,0 +1,79 @@
+#pragma once
+
+// The help and onboarding screens' own measures: sizes in points, text sizes as base points (the
+// text size scales them where fonts are made). Colours stay tokens.
+
+#include <QtCore/QtGlobal>
+
+namespace tolvane::HelpStyle {
+
+struct Center {
+    int minWidth = 860;
+    int minHeight = 560;
+    int listWidth = 300;
+    int searchPadding = 12; // around the search well
+    int searchInner = 12;   // left and right inside it
+    int searchHeight = 36;
+    int searchSpacing = 8;
+    qreal searchRadius = 8;
+    qreal searchSize = 14;
+    int listPadding = 8;
+    int rowSpacing = 1;
+    int rowHorizontal = 10;
+    int rowVertical = 7;
+    qreal rowRadius = 8;
+    qreal rowSize = 13.5;
+    qreal selectedOpacity = 0.18; // of the accent, behind the selected row
+    int noMatchPadding = 12;
+    qreal noMatchSize = 13;
+    int headerHorizontal = 28;
+    int headerVertical = 12;
+    qreal headerSize = 12;
+    int articleMaxWidth = 680;
+    int articleHorizontal = 32;
+    int articleVertical = 24;
+    int failurePadding = 32;
+    int failureSpacing = 12;
+    qreal failureTitleSize = 18;
+    qreal failureTextSize = 13;
+};
+
+struct Checklist {
+    int maxWidth = 620;
+    qreal radius = 16;
+    int horizontal = 20;
+    int headerTop = 18;
+    int headerBottom = 12;
+    int titlesSpacing = 3;
+    int gap = 12; // the least room before the trailing buttons
+    qreal titleSize = 18;
+    qreal summarySize = 13;
+    int barHeight = 6;
+    int barBottom = 8;
+    int rowVertical = 14;
+    int rowSpacing = 14;
+    int buttonSpacing = 6;
+    qreal markSize = 20;
+    int markDrop = 1;
+    qreal stepTitleSize = 14;
+    qreal stepDetailSize = 13;
+    int pollCount = 30; // reads of the permission after asking for it
+    int pollIntervalMs = 1000;
+};
+
+struct SectionHelp {
+    int width = 340;
+    int padding = 18;
+    int spacing = 10;
+    qreal symbolSize = 16;
+    qreal titleSize = 15;
+    qreal summarySize = 13.5;
+    int summaryLineSpacing = 2;
+    qreal buttonSymbolSize = 14;
+};
+
+inline constexpr Center center{};
+inline constexpr Checklist checklist{};
+inline constexpr SectionHelp sectionHelp{};
+
+} // namespace tolvane::HelpStyle
