@@ -76,8 +76,8 @@ int main(int argc, char **argv)
 
     context.setScreens(programScreens());
     MainWindow window(context);
-    installProgramMenus(window, context);
     HelpWindow help(context);
+    installProgramMenus(window, &help, context);
 
     // The tray icon opens the panel; its rows and buttons bring the main window forward.
     TrayIcon tray(context.session(), context.router());

@@ -1,9 +1,18 @@
 #include "app/chrome/menus.h"
 
+#include "app/chrome/split_layout.h"
+#include "app/design/text_size.h"
+#include "app/design/text_size_root.h"
 #include "app/design/texts.h"
+#include "core/services/checklist.h"
+#include "core/session/session.h"
+#include "core/stores/help_store.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtGui/QAction>
+#include <QtGui/QDesktopServices>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -92,6 +101,195 @@ InstalledMenus installMenus(QMainWindow *window, AppRouter *router)
     if (QCoreApplication *app = QCoreApplication::instance())
         app->setProperty(menusProperty, true);
     return menus;
+}
+
+// --- Commands -------------------------------------------------------------------------------
+
+TolvaneCommands::TolvaneCommands(
+    AppRouter &router, Session &session, CommandHooks hooks, QObject *parent)
+    : QObject(parent), router_(router), session_(session), hooks_(std::move(hooks))
+{
+    if (!hooks_.openURL)
+        hooks_.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+
+    tolvaneHelp_ = make(QT_TRANSLATE_NOOP("Menus", "Tolvane Help"),
+        {QKeySequence(Qt::Key_F1), QKeySequence(Qt::CTRL | Qt::Key_Question)}, "helpAction");
+    connect(tolvaneHelp_, &QAction::triggered, this, [this] {
+        if (hooks_.openHelp)
+            hooks_.openHelp(std::nullopt);
+    });
+    gettingStarted_
+        = make(QT_TRANSLATE_NOOP("Menus", "Getting Started Guide"), {}, "gettingStartedAction");
+    connect(gettingStarted_, &QAction::triggered, this, [this] {
+        if (hooks_.openHelp)
+            hooks_.openHelp(QString::fromLatin1(HelpCenter::gettingStarted));
+    });
+    sectionHelp_
+        = make(QT_TRANSLATE_NOOP("Menus", "Help for This Section"), {}, "sectionHelpAction");
+    connect(sectionHelp_, &QAction::triggered, this, [this] {
+        // The section shown at the moment of the click; a section without a guide asks for none.
+        const auto guide = HelpCenter::guides().constFind(rawValue(router_.section()));
+        if (hooks_.openHelp)
+            hooks_.openHelp(
+                guide != HelpCenter::guides().cend() ? std::optional(*guide) : std::nullopt);
+    });
+    welcome_ = make(QT_TRANSLATE_NOOP("Menus", "Welcome to Tolvane"), {}, "welcomeAction");
+    connect(welcome_, &QAction::triggered, this, [this] { router_.setShowWelcome(true); });
+    checklist_ = make(QT_TRANSLATE_NOOP("Menus", "Get Started Checklist"), {}, "checklistAction");
+    connect(checklist_, &QAction::triggered, this, &TolvaneCommands::showChecklist);
+    whatsNew_ = make(QT_TRANSLATE_NOOP("Menus", "What's New in Tolvane"), {}, "whatsNewAction");
+    connect(
+        whatsNew_, &QAction::triggered, this, [this] { hooks_.openURL(HelpCenter::changelog()); });
+    requestFeature_
+        = make(QT_TRANSLATE_NOOP("Menus", "Request a Feature\u2026"), {}, "requestFeatureAction");
+    connect(requestFeature_, &QAction::triggered, this,
+        [this] { hooks_.openURL(HelpCenter::feedback()); });
+    helpCenter_
+        = make(QT_TRANSLATE_NOOP("Menus", "Open Help Center in Browser"), {}, "helpCenterAction");
+    connect(helpCenter_, &QAction::triggered, this, [this] { hooks_.openURL(HelpCenter::base()); });
+
+    // The one holder of Ctrl+Alt+S: the split layout's own toggle carries no shortcut.
+    sidebar_ = make(QT_TRANSLATE_NOOP("Menus", "Hide Sidebar"),
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)}, "sidebarAction");
+    connect(sidebar_, &QAction::triggered, this, &TolvaneCommands::toggleSidebar);
+    // "+" takes Shift on most keyboards; Ctrl+= is the same key without it.
+    bigger_ = make(QT_TRANSLATE_NOOP("Menus", "Bigger Text"),
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        "biggerTextAction");
+    connect(bigger_, &QAction::triggered, this, [this] {
+        TLTextSizeRoot::makeBigger();
+        sync();
+    });
+    smaller_ = make(QT_TRANSLATE_NOOP("Menus", "Smaller Text"),
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, "smallerTextAction");
+    connect(smaller_, &QAction::triggered, this, [this] {
+        TLTextSizeRoot::makeSmaller();
+        sync();
+    });
+    defaultSize_ = make(QT_TRANSLATE_NOOP("Menus", "Default Text Size"),
+        {QKeySequence(Qt::CTRL | Qt::Key_0)}, "defaultTextSizeAction");
+    connect(defaultSize_, &QAction::triggered, this, [this] {
+        TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::large));
+        sync();
+    });
+
+    settings_ = make(QT_TRANSLATE_NOOP("Menus", "Settings\u2026"),
+        {QKeySequence(Qt::CTRL | Qt::Key_Comma)}, "settingsAction");
+    settings_->setMenuRole(QAction::PreferencesRole);
+    connect(
+        settings_, &QAction::triggered, this, [this] { router_.setSection(Section::settings); });
+
+    connect(&TLTextSizeRoot::instance(), &TLTextSizeRoot::rebuilt, this, &TolvaneCommands::sync);
+    // Sheets block their window's shortcuts: the commands go with every dialog shown.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+    sync();
+}
+
+QAction *TolvaneCommands::make(const char *title, QList<QKeySequence> shortcuts, const char *name)
+{
+    auto *action = new QAction(appText("Menus", title), this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcuts(shortcuts);
+    // From any window the action is on, and from the sheets those open.
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    return action;
+}
+
+QList<QAction *> TolvaneCommands::all() const
+{
+    return {tolvaneHelp_, gettingStarted_, sectionHelp_, welcome_, checklist_, whatsNew_,
+        requestFeature_, helpCenter_, sidebar_, bigger_, smaller_, defaultSize_, settings_};
+}
+
+void TolvaneCommands::installOn(QMainWindow *window, QMenu *file)
+{
+    QMenuBar *bar = window->menuBar();
+    if (!file) {
+        file = bar->addMenu(appText("Menus", QT_TRANSLATE_NOOP("Menus", "&File")));
+        file->setObjectName(QStringLiteral("fileMenu"));
+        file->addAction(settings_);
+    } else {
+        // Before the last group (Quit).
+        QAction *before = nullptr;
+        const QList<QAction *> items = file->actions();
+        for (auto it = items.crbegin(); it != items.crend(); ++it) {
+            if ((*it)->isSeparator()) {
+                before = *it;
+                break;
+            }
+        }
+        file->insertAction(before, settings_);
+    }
+
+    QMenu *view = bar->addMenu(appText("Menus", QT_TRANSLATE_NOOP("Menus", "&View")));
+    view->setObjectName(QStringLiteral("viewMenu"));
+    view->addAction(sidebar_);
+    view->addSeparator();
+    view->addAction(bigger_);
+    view->addAction(smaller_);
+    view->addAction(defaultSize_);
+    view->addSeparator();
+    connect(view, &QMenu::aboutToShow, this, &TolvaneCommands::sync);
+
+    QMenu *help = bar->addMenu(appText("Menus", QT_TRANSLATE_NOOP("Menus", "&Help")));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    help->addAction(tolvaneHelp_);
+    help->addAction(gettingStarted_);
+    help->addAction(sectionHelp_);
+    help->addSeparator();
+    help->addAction(welcome_);
+    help->addAction(checklist_);
+    help->addSeparator();
+    help->addAction(whatsNew_);
+    help->addAction(requestFeature_);
+    help->addAction(helpCenter_);
+
+    // The shortcuts work while the window is shown, whichever of its menus is open.
+    window->addActions(all());
+}
+
+void TolvaneCommands::sync()
+{
+    const bool shown = SplitLayout::newest()
+        ? SplitLayout::newest()->sidebarShown()
+        : hooks_.standard.boolean(QLatin1String(SplitLayout::sidebarShownKey)).value_or(true);
+    sidebar_->setText(shown ? appText("Menus", QT_TRANSLATE_NOOP("Menus", "Hide Sidebar"))
+                            : appText("Menus", QT_TRANSLATE_NOOP("Menus", "Show Sidebar")));
+    const TextSize current = TextSize::current();
+    bigger_->setEnabled(current.bigger().has_value());
+    smaller_->setEnabled(current.smaller().has_value());
+}
+
+void TolvaneCommands::toggleSidebar()
+{
+    // The main window's layout when there is one, so it slides; else the preference alone.
+    if (SplitLayout *layout = SplitLayout::newest()) {
+        layout->toggleSidebar();
+    } else {
+        const QString key = QLatin1String(SplitLayout::sidebarShownKey);
+        hooks_.standard.setBoolean(key, !hooks_.standard.boolean(key).value_or(true));
+    }
+    sync();
+}
+
+void TolvaneCommands::showChecklist()
+{
+    // Un-hiding also forgets the steps skipped in that workspace.
+    if (const std::optional<Workspace> &workspace = session_.workspace())
+        OnboardingMemory(hooks_.shared, workspace->id).setHidden(false);
+    router_.setSection(Section::inbox);
+    router_.setTicketId(std::nullopt);
+}
+
+bool TolvaneCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (dialog && dialog->isWindow() && !dialog->actions().contains(settings_))
+            dialog->addActions(all());
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace tolvane

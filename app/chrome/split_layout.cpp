@@ -114,6 +114,21 @@ QWidget *splitStandIn(Section section)
 
 } // namespace
 
+namespace {
+
+QPointer<SplitLayout> &newestSplitLayout()
+{
+    static QPointer<SplitLayout> layout;
+    return layout;
+}
+
+} // namespace
+
+SplitLayout *SplitLayout::newest()
+{
+    return newestSplitLayout();
+}
+
 qreal SplitLayout::columnScale(const std::optional<QString> &storedTextSize)
 {
     qreal factor = 1.125;
@@ -167,9 +182,11 @@ SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
+    newestSplitLayout() = this;
     toggle_ = new QAction(this);
     toggle_->setObjectName(QStringLiteral("sidebarToggle"));
-    toggle_->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    // Ctrl+Alt+S belongs to the View menu's command, which acts on the newest layout: a layout
+    // is made per workspace and text size, and Qt fires no shortcut that two actions hold.
     toggle_->setIcon(TLIcon::icon("sidebar.left"_sym, TL::textSecondary, this));
     connect(toggle_, &QAction::triggered, this, &SplitLayout::toggleSidebar);
     addAction(toggle_);

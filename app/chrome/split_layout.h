@@ -57,6 +57,9 @@ public:
     SplitLayout(Session &session, AppRouter &router, Stores &stores, SectionScreens screens,
         Defaults shared, Defaults standard, QWidget *parent = nullptr);
 
+    // The layout made last, while it lives: the main window's, which the View menu acts on.
+    static SplitLayout *newest();
+
     bool sidebarShown() const { return sidebarShown_; }
     void setSidebarShown(bool shown);
     void toggleSidebar() { setSidebarShown(!sidebarShown_); }

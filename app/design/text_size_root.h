@@ -3,8 +3,10 @@
 // Makes a text-size change visible: each top-level window hands over a factory for its content,
 // and when the stored size (or the desktop's interface font) changes, every window's content is
 // thrown away and built anew, so every font is made again at the new size. The windows keep
-// their geometry; stores, which live outside the content, keep their state; what only the
-// content held (text being typed, scroll positions) starts afresh.
+// their geometry; stores, which live outside the content, keep their state. Text typed into a
+// named field carries over to the field of the same names in the new content (object names
+// from the content down), and the focus with it; scroll positions start afresh. A sheet that
+// must survive belongs to the window rather than the content.
 
 #include "app/design/text_size.h"
 

@@ -127,9 +127,18 @@ MainScreens programScreens()
     return screens;
 }
 
-void installProgramMenus(QMainWindow &window, AppContext &context)
+TolvaneCommands *installProgramMenus(QMainWindow &window, QMainWindow *help, AppContext &context)
 {
-    installMenus(&window, &context.router());
+    const InstalledMenus menus = installMenus(&window, &context.router());
+    CommandHooks hooks;
+    hooks.openHelp = [&context](std::optional<QString> slug) { context.openHelp(std::move(slug)); };
+    hooks.shared = context.suite();
+    hooks.standard = TextSize::defaults();
+    auto *commands = new TolvaneCommands(context.router(), context.session(), hooks, &window);
+    commands->installOn(&window, menus.file);
+    if (help)
+        commands->installOn(help);
+    return commands;
 }
 
 } // namespace tolvane

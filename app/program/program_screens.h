@@ -11,11 +11,13 @@ class QMainWindow;
 namespace tolvane {
 
 class AppContext;
+class TolvaneCommands;
 class TrayIcon;
 
 MainScreens programScreens();
 
-// The File and Go menus on the main window.
-void installProgramMenus(QMainWindow &window, AppContext &context);
+// The File and Go menus on the main window, and the commands (Help, View, "Settings…") on it and
+// on the help window when there is one. The commands belong to the main window.
+TolvaneCommands *installProgramMenus(QMainWindow &window, QMainWindow *help, AppContext &context);
 
 } // namespace tolvane

@@ -43,6 +43,11 @@ QWidget *rootProgressPage(const char *name, const QString &label)
 } // namespace
 
 RootView::RootView(AppContext &context, MainView::Options options, QWidget *parent)
+    : RootView(context, options, nullptr, parent)
+{ }
+
+RootView::RootView(
+    AppContext &context, MainView::Options options, RootView *previous, QWidget *parent)
     : QStackedWidget(parent),
       context_(context),
       options_(options),
@@ -60,12 +65,34 @@ RootView::RootView(AppContext &context, MainView::Options options, QWidget *pare
     connect(&session, &Session::workspaceScopeChanged, this, &RootView::sync);
     connect(&context_.router(), &AppRouter::pendingWorkspaceChanged, this,
         &RootView::pendingWorkspaceChanged);
+    if (previous)
+        inherited_ = previous->handOverStores();
     sync();
 }
 
 RootView::RootView(AppContext &context, QWidget *parent)
     : RootView(context, MainView::Options(), parent)
 { }
+
+RootView::RootView(AppContext &context, RootView *previous, QWidget *parent)
+    : RootView(context, previous ? previous->options_ : MainView::Options(), previous, parent)
+{ }
+
+Stores *RootView::handOverStores()
+{
+    if (!stores_ || stores_->parent() == this)
+        return nullptr;
+    Stores *bundle = stores_;
+    if (main_) {
+        MainView *leaving = main_;
+        main_ = nullptr;
+        leaving->stop();
+        removeWidget(leaving);
+        delete leaving;
+    }
+    stores_ = nullptr;
+    return bundle;
+}
 
 RootView::~RootView()
 {
@@ -124,7 +151,10 @@ void RootView::sync()
         return;
     }
     dropMain();
-    stores_ = new Stores(context_.session(), owner);
+    // The bundle a replaced root handed over, while it is still this workspace's.
+    stores_ = inherited_ && inherited_->parent() == owner ? inherited_.data()
+                                                          : new Stores(context_.session(), owner);
+    inherited_ = nullptr;
     // The main view and everything in it end when the scope begins to end, before its stores.
     if (auto *scope = qobject_cast<WorkspaceScope *>(owner))
         connect(scope, &WorkspaceScope::aboutToEnd, this, &RootView::dropMain);

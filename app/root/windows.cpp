@@ -29,8 +29,8 @@ MainWindow::MainWindow(AppContext &context, QWidget *parent)
     setWindowTitle(QStringLiteral("Tolvane"));
     setMinimumSize(TLLayout::windowMinSize);
     resize(TLLayout::windowDefaultSize);
-    AppContext *shared = &context_;
-    TLTextSizeRoot::install(this, [shared] { return new RootView(*shared); });
+    // A root made again takes over the one it replaces, stores and all.
+    TLTextSizeRoot::install(this, [this] { return new RootView(context_, root()); });
 }
 
 RootView *MainWindow::root() const

@@ -125,9 +125,10 @@ TEST_F(SplitLayoutTest, SidebarToggleIsRemembered)
     auto layout = makeLayout();
     EXPECT_TRUE(layout->sidebarShown());
     EXPECT_EQ(layout->sidebarToggle()->text(), "Hide sidebar");
-    EXPECT_EQ(layout->sidebarToggle()->shortcut(), QKeySequence("Ctrl+Alt+S"));
-    QApplication::setActiveWindow(layout.get());
-    QTest::keyClick(layout.get(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    // Ctrl+Alt+S is the View menu's; the layout's own toggle holds no shortcut.
+    EXPECT_TRUE(layout->sidebarToggle()->shortcut().isEmpty());
+    EXPECT_EQ(SplitLayout::newest(), layout.get());
+    layout->sidebarToggle()->trigger();
     EXPECT_FALSE(layout->sidebarShown());
     EXPECT_EQ(layout->sidebarToggle()->text(), "Show sidebar");
     EXPECT_EQ(layout->sidebarToggle()->toolTip(), "Show the sidebar");

@@ -168,7 +168,9 @@ TEST_F(TextSizeRoot, AChangeRebuildsEveryWindowAndKeepsStoresAndGeometry)
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(content->findChild<QLabel *>("count")->font().pixelSize(), 23); // 13 x 1.8
         EXPECT_EQ(content->findChild<QLabel *>("count")->text(), QStringLiteral("42"));
-        EXPECT_TRUE(content->findChild<QLineEdit *>("field")->text().isEmpty());
+        // What was typed carries over to the field of the same name in the same window.
+        EXPECT_EQ(content->findChild<QLineEdit *>("field")->text(),
+            window == &main ? QStringLiteral("half-typed") : QString());
     }
     EXPECT_EQ(main.geometry(), mainGeometry);
     EXPECT_EQ(help.geometry(), helpGeometry);

@@ -3,10 +3,14 @@
 #include "app/approvals/approvals_stage.h"
 #include "app/approvals/approvals_view.h"
 #include "app/approvals/new_ticket_sheet.h"
+#include "app/chrome/menus.h"
 #include "app/chrome/split_layout.h"
+#include "app/design/text_size.h"
+#include "app/design/text_size_root.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/thread_view.h"
 #include "app/knowledge/article_detail.h"
+#include "app/knowledge/article_editor.h"
 #include "app/knowledge/knowledge_view.h"
 #include "app/program/thread_pieces.h"
 #include "app/root/main_view.h"
@@ -18,6 +22,7 @@
 #include "tests/support/screenshot.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenuBar>
 
@@ -91,6 +96,53 @@ TEST_F(ProgramTest, TheKnowledgeSectionListsArticlesAndOpensOne)
     EXPECT_EQ(host->detail()->title(), "Returns");
 }
 
+// Ctrl++ from an open article editor: both windows are made again at the bigger size, and the
+// editor stays open with what was typed.
+TEST_F(ProgramTest, BiggerTextReachesBothWindowsAndKeepsAnOpenEditor)
+{
+    service.route("GET", "/api/v1/app/kb/articles", test::FakeService::Reply::data("[]"));
+    service.route("GET", "/api/v1/app/kb/categories", test::FakeService::Reply::data("[]"));
+    makeContext();
+    context->setScreens(programScreens());
+    MainWindow window(*context);
+    HelpWindow help(*context);
+    TolvaneCommands *commands = installProgramMenus(window, &help, *context);
+    ASSERT_NE(commands, nullptr);
+    window.show();
+    help.show();
+    window.launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.root()->mainView() != nullptr; }, 5000));
+    router().setSection(Section::knowledge);
+    KnowledgeView *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (list = window.findChild<KnowledgeView *>()) != nullptr; }, 5000));
+    list->createArticle();
+    auto *editor = qobject_cast<ArticleEditor *>(list->editorSheet());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor->titleField(), "Typed title");
+    QTest::keyClicks(editor->bodyEditor(), "Typed body");
+    const int before = editor->titleField()->font().pixelSize();
+    QWidget *mainContent = TLTextSizeRoot::content(&window);
+    QWidget *helpContent = TLTextSizeRoot::content(&help);
+
+    QApplication::setActiveWindow(editor);
+    QTest::keyClick(editor->bodyEditor(), Qt::Key_Plus, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return TLTextSizeRoot::content(&window) != mainContent
+                && TLTextSizeRoot::content(&help) != helpContent;
+        },
+        5000));
+    EXPECT_EQ(TextSize::storedRawValue(), QString("extraLarge"));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->titleField()->text(), "Typed title");
+    EXPECT_EQ(editor->bodyEditor()->toPlainText(), "Typed body");
+    EXPECT_GT(editor->titleField()->font().pixelSize(), before);
+    TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::large));
+    QTest::qWait(20);
+    editor->reject();
+}
+
 TEST_F(ProgramTest, TheInboxListsTicketsAndAConversationGetsItsPieces)
 {
     MainView *view = signedInMainView();
@@ -129,7 +181,7 @@ TEST_F(ProgramTest, MenusJumpToSections)
 {
     makeContext();
     QMainWindow window;
-    installProgramMenus(window, *context);
+    installProgramMenus(window, nullptr, *context);
     QStringList titles;
     for (QAction *action : window.menuBar()->actions())
         titles.append(action->text().remove(u'&'));

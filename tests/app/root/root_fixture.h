@@ -85,6 +85,7 @@ protected:
         setup.tokens = tokens;
         setup.baseURL = service.baseURL();
         setup.signInWeb = service.baseURL();
+        setup.helpWeb = service.baseURL();
         setup.manifestURL = service.baseURL().resolved(QUrl(QStringLiteral("/mac/latest.json")));
         context = std::make_unique<AppContext>(setup);
         context->suite().setBoolean(QStringLiteral("onboarding.welcomeSeen"), welcomeSeen);

@@ -1,7 +1,9 @@
 #include "app/design/appearance.h"
+#include "app/design/text_size_root.h"
 #include "app/root/main_view.h"
 #include "app/root/root_view.h"
 #include "app/root/windows.h"
+#include "app/shell/stores.h"
 #include "tests/app/root/root_fixture.h"
 #include "tests/support/screenshot.h"
 
@@ -40,6 +42,30 @@ TEST_F(WindowsTest, TheMainWindowHoldsTheRootAtItsSizes)
     // Smaller than its minimum it does not get.
     window.resize(400, 300);
     EXPECT_EQ(window.size(), QSize(960, 600));
+}
+
+// A text-size change makes the root again; the workspace's stores carry on under the new one.
+TEST_F(WindowsTest, ATextSizeChangeKeepsTheWorkspacesStores)
+{
+    makeContext();
+    MainWindow window(*context);
+    window.show();
+    window.launch();
+    ASSERT_TRUE(test::waitUntil([&] { return window.root()->mainView() != nullptr; }));
+    RootView *before = window.root();
+    Stores *stores = context->stores();
+    ASSERT_NE(stores, nullptr);
+    const QPointer<Stores> watched(stores);
+
+    TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::huge));
+    ASSERT_TRUE(test::waitUntil([&] { return window.root() != before; }));
+    ASSERT_TRUE(test::waitUntil([&] { return window.root()->mainView() != nullptr; }));
+    QTest::qWait(20); // the old root is gone by now
+    EXPECT_FALSE(watched.isNull());
+    EXPECT_EQ(context->stores(), stores);
+    EXPECT_EQ(window.root()->stores(), stores);
+    TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::large));
+    QTest::qWait(20);
 }
 
 TEST_F(WindowsTest, TheHelpWindowIsAlwaysDark)
