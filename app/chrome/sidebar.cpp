@@ -472,6 +472,8 @@ Sidebar::Sidebar(
     connect(&stores.approvals(), &ApprovalsStore::draftsChanged, this, &Sidebar::sync);
     connect(&stores.grow(), &GrowStore::signalsViewChanged, this, &Sidebar::sync);
     connect(&stores.onboarding(), &OnboardingStore::changed, this, &Sidebar::sync);
+    connect(&OnboardingMemoryEvents::instance(), &OnboardingMemoryEvents::changed, this,
+        &Sidebar::sync);
     sync();
 }
 

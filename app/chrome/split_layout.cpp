@@ -201,6 +201,10 @@ SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
     toggleButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     barRow->addWidget(toggleButton_);
     barRow->addStretch(1);
+    if (QWidget *end = screens_.toolbarEnd ? screens_.toolbarEnd() : nullptr) {
+        end->setParent(bar);
+        barRow->addWidget(end);
+    }
     outer->addWidget(bar);
 
     splitter_ = new SplitRules(this);
@@ -226,6 +230,8 @@ SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
     connect(&router, &AppRouter::ticketIdChanged, this, &SplitLayout::syncDetail);
     connect(&session, &Session::workspaceChanged, this, &SplitLayout::syncDetail);
     connect(&stores.onboarding(), &OnboardingStore::changed, this, &SplitLayout::syncDetail);
+    connect(&OnboardingMemoryEvents::instance(), &OnboardingMemoryEvents::changed, this,
+        &SplitLayout::syncDetail);
     rebuildColumns();
     syncToggle();
 }

@@ -38,6 +38,8 @@ struct SectionScreens {
     std::function<QWidget *(qint64 ticketId)> thread;
     // The get-started checklist card.
     std::function<QWidget *()> getStarted;
+    // What fills the end of the toolbar: the section help.
+    std::function<QWidget *()> toolbarEnd;
 };
 
 class SplitLayout : public QWidget {

@@ -9,8 +9,10 @@
 #include "app/chrome/split_layout.h"
 #include "app/chrome/update_banner.h"
 #include "app/design/text_size.h"
+#include "app/help/get_started_card.h"
 #include "app/help/help_center_model.h"
 #include "app/help/help_center_view.h"
+#include "app/help/section_help_button.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/thread_view.h"
 #include "app/knowledge/article_detail.h"
@@ -79,6 +81,14 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
         default:
             return nullptr;
         }
+    };
+    screens.getStarted = [&context, &stores]() -> QWidget * {
+        return new GetStartedCard(
+            context.session(), context.router(), stores.onboarding(), context.suite());
+    };
+    screens.toolbarEnd = [&context]() -> QWidget * {
+        return new SectionHelpButton(context.router(),
+            [&context](std::optional<QString> slug) { context.openHelp(std::move(slug)); });
     };
     screens.thread = [&context, &stores](qint64 ticketId) -> QWidget * {
         auto *view = new TicketThreadView(ticketId, stores, context.router(), context.session());

@@ -185,28 +185,24 @@ QCoro::Task<> MainView::startUp(QPointer<MainView> self, std::shared_ptr<Run> ru
 
     // Notifications count as allowed while a server answers, denied while none does; without a
     // delegate nothing is known either way.
-    std::optional<DesktopNotifications::Authorization> answer;
-    if (QPointer<AppDelegate> delegate = AppDelegate::shared()) {
-        QCoro::Task<DesktopNotifications::Authorization> asking
-            = delegate->notifications().authorization();
-        answer = co_await std::move(asking);
-        if (over())
-            co_return;
-    }
+    NotificationStatus status;
     {
-        const bool notificationsOn = answer && answer->granted;
-        const bool notificationsBlocked = answer && !answer->granted && !answer->error;
-        QCoro::Task<> loading
-            = self->stores_->onboarding().load(notificationsOn, notificationsBlocked);
+        QCoro::Task<NotificationStatus> asking = notificationStatus();
+        status = co_await std::move(asking);
+    }
+    if (over())
+        co_return;
+    {
+        QCoro::Task<> loading = self->stores_->onboarding().load(status.on(), status.blocked());
         co_await std::move(loading);
     }
     if (over())
         co_return;
     // The permission request: on this desktop its answer is the one just read, so it is handed
     // over instead of asking the notification server a second time.
-    if (QPointer<AppDelegate> delegate = AppDelegate::shared(); delegate && answer) {
+    if (QPointer<AppDelegate> delegate = AppDelegate::shared(); delegate && status.answer) {
         delegate->applicationDidFinishLaunching();
-        delegate->notificationAuthorizationDidResolve(answer->granted, answer->error);
+        delegate->notificationAuthorizationDidResolve(status.answer->granted, status.answer->error);
     }
 
     const std::chrono::milliseconds interval = self->options_.refreshInterval;

@@ -36,6 +36,17 @@ QCoro::Task<> registerToken(APIClient &client, QString hex)
 
 } // namespace
 
+QCoro::Task<NotificationStatus> notificationStatus()
+{
+    NotificationStatus status;
+    if (QPointer<AppDelegate> delegate = AppDelegate::shared()) {
+        QCoro::Task<DesktopNotifications::Authorization> asking
+            = delegate->notifications().authorization();
+        status.answer = co_await std::move(asking);
+    }
+    co_return status;
+}
+
 QString pushTokenHex(const QByteArray &token)
 {
     return QString::fromLatin1(token.toHex());

@@ -8,6 +8,7 @@
 // is absent unless a test or a future platform sets one.
 
 #include "app/shell/app_router.h"
+#include "app/shell/desktop_notifications.h"
 #include "core/session/session.h"
 
 #include <QtCore/QByteArray>
@@ -22,7 +23,6 @@
 namespace tolvane {
 
 class AppDelegate;
-class DesktopNotifications;
 
 // Asks the platform for a device token. It answers later through
 // `AppDelegate::didRegisterForRemoteNotifications` or
@@ -31,6 +31,20 @@ using PushTokenSource = std::function<void(AppDelegate &delegate)>;
 
 // Two lower-case hexadecimal digits per byte, in byte order, without separators.
 QString pushTokenHex(const QByteArray &token);
+
+// What is known of this computer's notification permission: allowed while a notification server
+// answers, blocked when the bus answered that none does, and not known when nobody could be asked
+// (no running delegate, or the bus failed).
+struct NotificationStatus {
+    std::optional<DesktopNotifications::Authorization> answer;
+
+    bool on() const { return answer && answer->granted; }
+    bool blocked() const { return answer && !answer->granted && !answer->error; }
+    bool undetermined() const { return !on() && !blocked(); }
+};
+
+// Asks the running delegate's notification server. Never fails.
+QCoro::Task<NotificationStatus> notificationStatus();
 
 class AppDelegate : public QObject {
     Q_OBJECT

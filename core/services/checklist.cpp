@@ -11,6 +11,7 @@
 #include "client/i18n/texts.h"
 #include "client/transport/api_error.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
 #include <QtCore/QPointer>
 #include <QtCore/QTimeZone>
@@ -143,12 +144,12 @@ QList<OnboardingStep> Onboarding::steps(const OnboardingSignals &facts,
         {OnboardingStepID::Notifications, onboardingText("Turn on notifications"),
             facts.notificationsBlocked
                 ? onboardingText(
-                    "Notifications are switched off for Tolvane in System Settings. Turn on "
-                    "Allow notifications there, then come back.")
+                    "Notifications are switched off for Tolvane in your desktop's settings. Turn "
+                    "them on there, then come back.")
                 : onboardingText(
                     "Get told on this device when a draft needs you or a customer replies."),
             facts.notificationsOn.value_or(false),
-            facts.notificationsBlocked ? onboardingText("Open System Settings")
+            facts.notificationsBlocked ? onboardingText("Open notification settings")
                                        : onboardingText("Turn on")});
 
     return result;
@@ -218,6 +219,7 @@ void OnboardingMemory::skip(OnboardingStepID id)
         raw.append(rawValue(each));
     std::sort(raw.begin(), raw.end());
     defaults_.setValue(skippedKey(), QJsonArray::fromStringList(raw));
+    emit OnboardingMemoryEvents::instance().changed(workspace_);
 }
 
 bool OnboardingMemory::hidden() const
@@ -230,6 +232,18 @@ void OnboardingMemory::setHidden(bool hidden)
     defaults_.setBoolean(hiddenKey(), hidden);
     if (!hidden)
         defaults_.remove(skippedKey());
+    emit OnboardingMemoryEvents::instance().changed(workspace_);
+}
+
+OnboardingMemoryEvents::OnboardingMemoryEvents(QObject *parent) : QObject(parent) { }
+
+OnboardingMemoryEvents &OnboardingMemoryEvents::instance()
+{
+    // Lives with the application; made again for a later one (tests make one per process).
+    static QPointer<OnboardingMemoryEvents> events;
+    if (!events)
+        events = new OnboardingMemoryEvents(QCoreApplication::instance());
+    return *events;
 }
 
 // ---- the store ----------------------------------------------------------------------------------

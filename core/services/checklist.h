@@ -104,6 +104,21 @@ private:
     qint64 workspace_;
 };
 
+// Told of every write of a checklist memory in this process: the memory lives in a preferences
+// file nobody watches, so the places that show the checklist (the card, the inbox's detail, the
+// sidebar) follow a "Skip" or "Hide" made in another through this. Main thread.
+class OnboardingMemoryEvents : public QObject {
+    Q_OBJECT
+public:
+    static OnboardingMemoryEvents &instance();
+
+signals:
+    void changed(qint64 workspace);
+
+private:
+    explicit OnboardingMemoryEvents(QObject *parent);
+};
+
 // Gathers the facts of one workspace. Main thread; lives with the workspace's stores.
 class OnboardingStore : public QObject {
     Q_OBJECT

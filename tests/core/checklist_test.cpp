@@ -129,10 +129,10 @@ TEST(OnboardingSteps, TextsFollowTheFacts)
     steps = Onboarding::steps(facts, QStringLiteral("Europe/Berlin"), {});
     EXPECT_EQ(find(steps, ID::Articles)->detail,
         QStringLiteral("5 published. The AI answers customers from these."));
-    EXPECT_EQ(find(steps, ID::Notifications)->action, QStringLiteral("Open System Settings"));
+    EXPECT_EQ(find(steps, ID::Notifications)->action, QStringLiteral("Open notification settings"));
     EXPECT_EQ(find(steps, ID::Notifications)->detail,
-        QStringLiteral("Notifications are switched off for Tolvane in System Settings. Turn on "
-                       "Allow notifications there, then come back."));
+        QStringLiteral("Notifications are switched off for Tolvane in your desktop's settings. "
+                       "Turn them on there, then come back."));
     EXPECT_FALSE(find(steps, ID::Notifications)->done);
 }
 

@@ -4,9 +4,14 @@
 #include "app/approvals/approvals_view.h"
 #include "app/approvals/new_ticket_sheet.h"
 #include "app/chrome/menus.h"
+#include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
+#include "app/design/popover.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
+#include "app/help/get_started_card.h"
+#include "app/help/help_center_model.h"
+#include "app/help/section_help_button.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/thread_view.h"
 #include "app/knowledge/article_detail.h"
@@ -47,6 +52,40 @@ protected:
     SplitLayout *layout(MainView *view) const
     {
         return view ? view->content()->findChild<SplitLayout *>() : nullptr;
+    }
+
+    // The get-started facts of a new workspace: every step known, none done.
+    void routeOnboarding()
+    {
+        using Reply = test::FakeService::Reply;
+        service.route("GET", "/api/v1/app/inbox-forwarding",
+            Reply::data(R"({"verified":false,"planAllowed":true})"));
+        service.route("GET", "/api/v1/app/install", Reply::data(R"({"allowedOrigins":[]})"));
+        service.route("GET", "/api/v1/app/integrations", Reply::data("{}"));
+        service.route("GET", "/api/v1/app/kb/articles", Reply::data("[]"));
+        service.route("GET", "/api/v1/app/kb/categories", Reply::data("[]"));
+        service.route("GET", "/api/v1/app/crew",
+            Reply::data(R"({"level":1,"xp":0,"xpToNext":10,"slots":{"used":1,"total":2,)"
+                        R"("planLimit":3},"members":[],"milestones":[]})"));
+        service.route("GET", "/api/v1/app/reports",
+            Reply::data(R"({"access":{"free":true},"reports":[],"timezone":"UTC"})"));
+        service.route("GET", "/api/v1/app/team",
+            Reply::data(R"([{"id":1,"name":"A","email":"a@x.test","role":"admin"}])"));
+    }
+
+    // The help board: an index of two articles and their markdown.
+    void routeHelpBoard()
+    {
+        using Reply = test::FakeService::Reply;
+        service.route("GET", "/board/tolvane/kb",
+            Reply{200,
+                R"(<a href="/board/tolvane/kb/11-a-tour-of-your-dashboard">A tour</a>)"
+                R"(<a href="/board/tolvane/kb/22-the-approval-queue-review-before-send">Queue</a>)",
+                {}});
+        service.route("GET", "/board/tolvane/kb/11-a-tour-of-your-dashboard/index.md",
+            Reply{200, "## A tour", {}});
+        service.route("GET", "/board/tolvane/kb/22-the-approval-queue-review-before-send/index.md",
+            Reply{200, "## The queue", {}});
     }
 };
 
@@ -141,6 +180,88 @@ TEST_F(ProgramTest, BiggerTextReachesBothWindowsAndKeepsAnOpenEditor)
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::large));
     QTest::qWait(20);
     editor->reject();
+}
+
+// "Skip" and "Hide" show at once in the card, the inbox's detail and the sidebar; the Help menu
+// brings the checklist back.
+TEST_F(ProgramTest, SkipAndHideReachEveryPlaceTheChecklistShows)
+{
+    routeOnboarding();
+    makeContext();
+    context->setScreens(programScreens());
+    MainWindow window(*context);
+    TolvaneCommands *commands = installProgramMenus(window, nullptr, *context);
+    window.show();
+    window.launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.root()->mainView() != nullptr; }, 5000));
+    SplitLayout *split = layout(window.root()->mainView());
+    ASSERT_NE(split, nullptr);
+    GetStartedCard *card = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (card = split->detailScreen()->findChild<GetStartedCard *>()) != nullptr; },
+        5000));
+    GetStartedProgressCard *sidebarCard = split->sidebar()->getStartedCard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebarCard->isVisibleTo(split); }, 5000));
+    EXPECT_EQ(sidebarCard->total(), 6);
+
+    QTest::mouseClick(
+        card->findChild<QWidget *>("step-teammate")->findChild<QAbstractButton *>("skipStep"),
+        Qt::LeftButton);
+    EXPECT_EQ(card->steps().size(), 5);
+    EXPECT_EQ(sidebarCard->total(), 5);
+
+    QTest::mouseClick(card->findChild<QAbstractButton *>("hideChecklist"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return split->detailScreen()->objectName() == "inboxPlaceholder"; }, 5000));
+    EXPECT_FALSE(sidebarCard->isVisibleTo(split));
+
+    commands->checklist()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return split->detailScreen()->findChild<GetStartedCard *>() != nullptr; }, 5000));
+    EXPECT_TRUE(sidebarCard->isVisibleTo(split));
+    EXPECT_EQ(sidebarCard->total(), 6); // the skipped step is back
+}
+
+// The help window opens on the guide the section help asks for, then on the one the Help menu
+// asks for.
+TEST_F(ProgramTest, SectionHelpAndTheHelpMenuSetTheHelpWindowsArticle)
+{
+    routeHelpBoard();
+    makeContext();
+    context->setScreens(programScreens());
+    MainWindow window(*context);
+    HelpWindow help(*context);
+    TolvaneCommands *commands = installProgramMenus(window, &help, *context);
+    window.show();
+    window.launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.root()->mainView() != nullptr; }, 5000));
+    router().setSection(Section::approvals);
+    auto *button = window.findChild<SectionHelpButton *>();
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_NE(button->popover(), nullptr);
+    QTest::mouseClick(button->popover()->findChild<QAbstractButton *>("readGuide"), Qt::LeftButton);
+    EXPECT_TRUE(help.isVisible());
+    auto *model = help.findChild<HelpCenterModel *>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return model->selected() == QString("22-the-approval-queue-review-before-send")
+                && model->body() == "## The queue";
+        },
+        5000));
+
+    commands->gettingStarted()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return model->selected() == QString("11-a-tour-of-your-dashboard")
+                && model->body() == "## A tour";
+        },
+        5000));
+    // "Tolvane Help" keeps the open window's choice.
+    commands->tolvaneHelp()->trigger();
+    QTest::qWait(50);
+    EXPECT_EQ(model->selected(), QString("11-a-tour-of-your-dashboard"));
 }
 
 TEST_F(ProgramTest, TheInboxListsTicketsAndAConversationGetsItsPieces)

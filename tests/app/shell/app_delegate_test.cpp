@@ -3,6 +3,7 @@
 #include "app/shell/app_router.h"
 #include "app/shell/desktop_notifications.h"
 #include "tests/app/shell/shell_fixture.h"
+#include "tests/support/fake_notification_server.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtDBus/QDBusConnection>
@@ -17,71 +18,6 @@ using Reply = FakeService::Reply;
 
 const char pushCategory[] = "app.tolvane.desktop.push";
 const QString devicePath = QStringLiteral("/api/v1/devices/me");
-
-// A notification server of our own on the session bus, under a name of its own so tests running
-// side by side never meet.
-class FakeNotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Posted {
-        QString app;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-    };
-
-    FakeNotificationServer()
-        : name_(QStringLiteral("app.tolvane.test.Notifications.p%1")
-                    .arg(QCoreApplication::applicationPid())),
-          bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name_))
-    { }
-    ~FakeNotificationServer() override
-    {
-        bus_.unregisterService(name_);
-        bus_.unregisterObject(QString::fromLatin1(DesktopNotifications::objectPath));
-        QDBusConnection::disconnectFromBus(name_);
-    }
-
-    const QString &name() const { return name_; }
-    bool start()
-    {
-        return bus_.isConnected()
-            && bus_.registerObject(QString::fromLatin1(DesktopNotifications::objectPath), this,
-                QDBusConnection::ExportAllSlots)
-            && bus_.registerService(name_);
-    }
-    // The user clicks notification `id`.
-    void invoke(uint id, const QString &action)
-    {
-        QDBusMessage signal
-            = QDBusMessage::createSignal(QString::fromLatin1(DesktopNotifications::objectPath),
-                QString::fromLatin1(DesktopNotifications::interfaceName),
-                QStringLiteral("ActionInvoked"));
-        signal << id << action;
-        bus_.send(signal);
-    }
-
-    QList<Posted> posted;
-
-public slots:
-    uint Notify(const QString &app, uint replaces, const QString &icon, const QString &summary,
-        const QString &body, const QStringList &actions, const QVariantMap &hints, int timeout)
-    {
-        Q_UNUSED(replaces);
-        Q_UNUSED(icon);
-        Q_UNUSED(timeout);
-        posted.append({app, summary, body, actions, hints});
-        return uint(40 + posted.size());
-    }
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
-
-private:
-    QString name_;
-    QDBusConnection bus_;
-};
 
 class AppDelegateTest : public test::SignedInFixture {
 protected:
@@ -246,7 +182,7 @@ protected:
 
 TEST_F(NotificationBusTest, PermissionFollowsWhetherAServerAnswers)
 {
-    FakeNotificationServer server;
+    test::FakeNotificationServer server;
     ASSERT_TRUE(server.start());
 
     struct Case {
@@ -283,7 +219,7 @@ TEST_F(NotificationBusTest, PermissionFollowsWhetherAServerAnswers)
 
 TEST_F(NotificationBusTest, AClickOnAPostedNotificationRoutesItsPayload)
 {
-    FakeNotificationServer server;
+    test::FakeNotificationServer server;
     ASSERT_TRUE(server.start());
     signIn();
     DesktopNotifications notifications(QDBusConnection::sessionBus(), server.name());
@@ -327,5 +263,3 @@ TEST_F(NotificationBusTest, AClickOnAPostedNotificationRoutesItsPayload)
 
 } // namespace app_delegate_test
 } // namespace tolvane
-
-#include "app_delegate_test.moc"

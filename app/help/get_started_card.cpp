@@ -1,0 +1,439 @@
+#include "app/help/get_started_card.h"
+
+#include "app/design/appearance.h"
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/motion.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "app/help/help_style.h"
+#include "app/shell/app_router.h"
+#include "app/shell/notification_settings.h"
+#include "core/session/session.h"
+
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QShowEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString checklistText(const char *english)
+{
+    return appText("GetStartedCard", english);
+}
+
+// The done share as a capsule over the track.
+class ChecklistBar : public QWidget {
+public:
+    ChecklistBar() : animation_(new QVariantAnimation(this))
+    {
+        setFixedHeight(HelpStyle::checklist.barHeight);
+        TLMotion::apply(*animation_, TLMotion::slow());
+        connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            shown_ = value.toReal();
+            update();
+        });
+    }
+
+    qreal value() const { return target_; }
+    void setValue(qreal value)
+    {
+        if (qFuzzyCompare(target_ + 1, value + 1))
+            return;
+        target_ = value;
+        animation_->stop();
+        if (TLAppearance::reduceMotion() || !isVisible()) {
+            shown_ = value;
+            update();
+            return;
+        }
+        animation_->setStartValue(shown_);
+        animation_->setEndValue(value);
+        animation_->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const qreal radius = height() / 2.0;
+        painter.setBrush(TL::track.resolve(this));
+        painter.drawPath(tlRoundedRect(QRectF(rect()), radius));
+        if (shown_ > 0) {
+            painter.setBrush(TL::success.resolve(this));
+            painter.drawPath(tlRoundedRect(QRectF(0, 0, width() * shown_, height()), radius));
+        }
+    }
+
+private:
+    QVariantAnimation *animation_;
+    qreal target_ = 0;
+    qreal shown_ = 0;
+};
+
+// The 1-point line above each step.
+class ChecklistRule : public QWidget {
+public:
+    ChecklistRule() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), TL::fillSubtle.resolve(this));
+    }
+};
+
+} // namespace
+
+ChecklistHooks::ChecklistHooks()
+    : openSettings(&openNotificationSettings),
+      pollCount(HelpStyle::checklist.pollCount),
+      pollInterval(HelpStyle::checklist.pollIntervalMs)
+{ }
+
+GetStartedCard::GetStartedCard(Session &session, AppRouter &router, OnboardingStore &store,
+    Defaults shared, ChecklistHooks hooks, QWidget *parent)
+    : QWidget(parent),
+      session_(session),
+      router_(router),
+      store_(&store),
+      shared_(std::move(shared)),
+      hooks_(std::move(hooks))
+{
+    setObjectName(QStringLiteral("getStartedCard"));
+    const HelpStyle::Checklist &style = HelpStyle::checklist;
+    setMaximumWidth(style.maxWidth);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(
+        style.horizontal, style.headerTop, style.horizontal, style.headerBottom);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(style.titlesSpacing);
+    titles->addWidget(new TLLabel(checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Get started")),
+        TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary, this));
+    summary_ = new TLLabel(QString(), TLFont::font(style.summarySize), TL::textSecondary, this);
+    summary_->setObjectName(QStringLiteral("checklistSummary"));
+    summary_->setWordWrap(true);
+    titles->addWidget(summary_);
+    header->addLayout(titles, 1);
+    header->addSpacing(style.gap);
+    auto *hide = new TLButton(checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Hide")),
+        {TLButtonStyle::Kind::ghost}, this);
+    hide->setObjectName(QStringLiteral("hideChecklist"));
+    hide->setToolTip(checklistText(
+        QT_TRANSLATE_NOOP("GetStartedCard", "Hide the checklist. Reopen it from the Help menu.")));
+    connect(hide, &QAbstractButton::clicked, this, &GetStartedCard::hideChecklist);
+    header->addWidget(hide, 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    auto *barRow = new QHBoxLayout;
+    barRow->setContentsMargins(style.horizontal, 0, style.horizontal, style.barBottom);
+    bar_ = new ChecklistBar;
+    bar_->setObjectName(QStringLiteral("checklistBar"));
+    barRow->addWidget(bar_);
+    column->addLayout(barRow);
+
+    rows_ = new QVBoxLayout;
+    rows_->setSpacing(0);
+    column->addLayout(rows_);
+
+    connect(&store, &OnboardingStore::changed, this, &GetStartedCard::sync);
+    connect(&OnboardingMemoryEvents::instance(), &OnboardingMemoryEvents::changed, this,
+        &GetStartedCard::sync);
+    connect(&session, &Session::workspaceChanged, this, &GetStartedCard::sync);
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this,
+            &GetStartedCard::applicationStateChanged);
+    sync();
+}
+
+std::optional<OnboardingMemory> GetStartedCard::memory() const
+{
+    // Without a workspace there is no memory: nothing is skipped and nothing can be written.
+    if (!session_.workspace())
+        return std::nullopt;
+    return OnboardingMemory(shared_, session_.workspace()->id);
+}
+
+QList<OnboardingStep> GetStartedCard::steps() const
+{
+    if (!store_)
+        return {};
+    const std::optional<OnboardingMemory> remembered = memory();
+    return Onboarding::steps(store_->facts(), hooks_.localTimezone(),
+        remembered ? remembered->skipped() : QSet<OnboardingStepID>());
+}
+
+QString GetStartedCard::summary() const
+{
+    const QList<OnboardingStep> listed = steps();
+    const auto done = std::count_if(
+        listed.cbegin(), listed.cend(), [](const OnboardingStep &step) { return step.done; });
+    if (done == listed.size())
+        return checklistText(
+            QT_TRANSLATE_NOOP("GetStartedCard", "You are all set. Tolvane is ready to work."));
+    return checklistText(QT_TRANSLATE_NOOP("GetStartedCard",
+                             "%1 of %2 done. A few minutes and the AI can start answering."))
+        .arg(done)
+        .arg(listed.size());
+}
+
+qreal GetStartedCard::progress() const
+{
+    const QList<OnboardingStep> listed = steps();
+    if (listed.isEmpty())
+        return 0;
+    const auto done = std::count_if(
+        listed.cbegin(), listed.cend(), [](const OnboardingStep &step) { return step.done; });
+    return qreal(done) / qreal(listed.size());
+}
+
+void GetStartedCard::sync()
+{
+    const HelpStyle::Checklist &style = HelpStyle::checklist;
+    summary_->setText(summary());
+    static_cast<ChecklistBar *>(bar_)->setValue(progress());
+
+    // Rows are made anew; a button of the old ones may be the sender of what led here.
+    for (const QPointer<QWidget> &row : std::as_const(rowWidgets_)) {
+        if (!row)
+            continue;
+        rows_->removeWidget(row);
+        row->hide();
+        row->setParent(nullptr);
+        row->deleteLater();
+    }
+    rowWidgets_.clear();
+    for (const OnboardingStep &step : steps()) {
+        auto *rule = new ChecklistRule;
+        rows_->addWidget(rule);
+        rowWidgets_.append(rule);
+
+        auto *row = new QWidget(this);
+        row->setObjectName(QStringLiteral("step-") + rawValue(step.id));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(
+            style.horizontal, style.rowVertical, style.horizontal, style.rowVertical);
+        line->setSpacing(style.rowSpacing);
+        auto *mark = new TLSymbolView(step.done ? "checkmark.circle"_sym.filled() : "circle"_sym,
+            style.markSize, step.done ? TL::success : TL::strokeMuted);
+        mark->setObjectName(step.done ? QStringLiteral("doneMark") : QStringLiteral("openMark"));
+        mark->setContentsMargins(0, style.markDrop, 0, 0);
+        line->addWidget(mark, 0, Qt::AlignTop);
+
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(style.titlesSpacing);
+        QFont titleFont = TLFont::font(style.stepTitleSize, QFont::DemiBold);
+        titleFont.setStrikeOut(step.done);
+        auto *title = new TLLabel(
+            step.title, titleFont, step.done ? TL::textTertiary : TL::textPrimary, row);
+        title->setObjectName(QStringLiteral("stepTitle"));
+        title->setWordWrap(true);
+        texts->addWidget(title);
+        if (!step.done) {
+            auto *detail = new TLLabel(
+                step.detail, TLFont::font(style.stepDetailSize), TL::textSecondary, row);
+            detail->setObjectName(QStringLiteral("stepDetail"));
+            detail->setWordWrap(true);
+            texts->addWidget(detail);
+        }
+        line->addLayout(texts, 1);
+        if (!step.done) {
+            line->addSpacing(style.gap);
+            auto *buttons = new QHBoxLayout;
+            buttons->setSpacing(style.buttonSpacing);
+            const OnboardingStepID id = step.id;
+            if (id == OnboardingStepID::Teammate || id == OnboardingStepID::Notifications) {
+                auto *skipButton
+                    = new TLButton(checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Skip")),
+                        {TLButtonStyle::Kind::ghost}, row);
+                skipButton->setObjectName(QStringLiteral("skipStep"));
+                connect(skipButton, &QAbstractButton::clicked, this, [this, id] { skip(id); });
+                buttons->addWidget(skipButton);
+            }
+            auto *action = new TLButton(working_ == id
+                    ? checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Working\u2026"))
+                    : step.action,
+                {TLButtonStyle::Kind::primary}, row);
+            action->setObjectName(QStringLiteral("stepAction"));
+            action->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            // One action at a time from one card; "Skip" and "Hide" stay usable.
+            action->setEnabled(!working_);
+            connect(action, &QAbstractButton::clicked, this, [this, id] { act(id); });
+            buttons->addWidget(action);
+            line->addLayout(buttons);
+            line->setAlignment(buttons, Qt::AlignVCenter);
+        }
+        rows_->addWidget(row);
+        rowWidgets_.append(row);
+    }
+    updateGeometry();
+}
+
+void GetStartedCard::hideChecklist()
+{
+    if (std::optional<OnboardingMemory> remembered = memory())
+        remembered->setHidden(true);
+    sync();
+}
+
+void GetStartedCard::skip(OnboardingStepID id)
+{
+    if (std::optional<OnboardingMemory> remembered = memory())
+        remembered->skip(id);
+    sync();
+}
+
+void GetStartedCard::setWorking(std::optional<OnboardingStepID> working)
+{
+    if (working_ == working)
+        return;
+    working_ = working;
+    sync();
+}
+
+void GetStartedCard::act(OnboardingStepID id)
+{
+    if (working_ || !store_)
+        return;
+    switch (id) {
+    case OnboardingStepID::Channel:
+        router_.setSection(Section::settings);
+        router_.setSettingsPage(SettingsPage::email);
+        return;
+    case OnboardingStepID::Articles:
+        router_.setSection(Section::knowledge);
+        return;
+    case OnboardingStepID::Approve:
+        // The approvals route without a workspace.
+        router_.open(Route::approvals());
+        return;
+    case OnboardingStepID::Teammate:
+        router_.setSection(Section::settings);
+        router_.setSettingsPage(SettingsPage::team);
+        return;
+    case OnboardingStepID::Timezone:
+        setWorking(OnboardingStepID::Timezone);
+        stores::startDetached(store_, useLocalTimezone(QPointer<GetStartedCard>(this), store_),
+            "checklist time zone", [card = QPointer<GetStartedCard>(this)] {
+                if (card)
+                    card->setWorking(std::nullopt);
+            });
+        return;
+    case OnboardingStepID::Notifications:
+        stores::startDetached(store_,
+            askForNotifications(QPointer<GetStartedCard>(this), store_, hooks_),
+            "checklist notifications", [card = QPointer<GetStartedCard>(this)] {
+                if (card)
+                    card->setWorking(std::nullopt);
+            });
+        return;
+    }
+}
+
+QCoro::Task<> GetStartedCard::useLocalTimezone(
+    QPointer<GetStartedCard> card, QPointer<OnboardingStore> store)
+{
+    if (store) {
+        QCoro::Task<> using_ = store->useLocalTimezone();
+        co_await std::move(using_);
+    }
+    if (card)
+        card->setWorking(std::nullopt);
+}
+
+QCoro::Task<> GetStartedCard::askForNotifications(
+    QPointer<GetStartedCard> card, QPointer<OnboardingStore> store, ChecklistHooks hooks)
+{
+    QCoro::Task<NotificationStatus> asking = hooks.status();
+    NotificationStatus status = co_await std::move(asking);
+    // Blocked: only the desktop's settings can change that.
+    if (status.blocked()) {
+        hooks.openSettings();
+        co_return;
+    }
+    if (card)
+        card->setWorking(OnboardingStepID::Notifications);
+    if (AppDelegate::shared())
+        hooks.requestPermission();
+    for (int read = 0; read < hooks.pollCount; ++read) {
+        co_await QCoro::sleepFor(hooks.pollInterval);
+        QCoro::Task<NotificationStatus> polling = hooks.status();
+        status = co_await std::move(polling);
+        if (!status.undetermined())
+            break;
+    }
+    QCoro::Task<NotificationStatus> reading = hooks.status();
+    status = co_await std::move(reading);
+    if (store)
+        store->setNotifications(status.on(), status.blocked());
+    if (card)
+        card->setWorking(std::nullopt);
+}
+
+void GetStartedCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || !store_)
+        return;
+    tl::launch(this, loadFacts(store_, hooks_), "checklist load");
+}
+
+QCoro::Task<> GetStartedCard::loadFacts(QPointer<OnboardingStore> store, ChecklistHooks hooks)
+{
+    QCoro::Task<NotificationStatus> asking = hooks.status();
+    const NotificationStatus status = co_await std::move(asking);
+    if (!store)
+        co_return;
+    QCoro::Task<> loading = store->load(status.on(), status.blocked());
+    co_await std::move(loading);
+}
+
+void GetStartedCard::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (state != Qt::ApplicationActive || !isVisible() || !store_)
+        return;
+    // A permission changed in the desktop's settings: the store outlives the card.
+    stores::startDetached(store_, refreshNotifications(store_, hooks_), "checklist activation");
+}
+
+QCoro::Task<> GetStartedCard::refreshNotifications(
+    QPointer<OnboardingStore> store, ChecklistHooks hooks)
+{
+    QCoro::Task<NotificationStatus> asking = hooks.status();
+    const NotificationStatus status = co_await std::move(asking);
+    if (store)
+        store->setNotifications(status.on(), status.blocked());
+}
+
+QSize GetStartedCard::sizeHint() const
+{
+    return QSize(HelpStyle::checklist.maxWidth, QWidget::sizeHint().height());
+}
+
+void GetStartedCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    tlCard(painter, QRectF(rect()), TL::surface, HelpStyle::checklist.radius, this);
+}
+
+} // namespace tolvane

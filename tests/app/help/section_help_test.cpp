@@ -1,0 +1,97 @@
+#include "app/help/section_help_button.h"
+
+#include "app/design/appearance.h"
+#include "app/design/popover.h"
+#include "app/shell/app_router.h"
+#include "tests/support/screenshot.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace section_help_test {
+
+class SectionHelpTest : public ::testing::Test {
+protected:
+    SectionHelpTest()
+        : button(router, [this](std::optional<QString> slug) {
+              // As the context's opener does: the router first, then the window.
+              router.setHelpSlug(slug);
+              ++windowRaised;
+          })
+    {
+        button.show();
+    }
+
+    QAbstractButton *readGuide() const
+    {
+        return button.popover() ? button.popover()->findChild<QAbstractButton *>("readGuide")
+                                : nullptr;
+    }
+
+    AppRouter router;
+    SectionHelpButton button;
+    int windowRaised = 0;
+};
+
+TEST_F(SectionHelpTest, ExplainsTheSectionShownAndOpensItsGuide)
+{
+    struct Case {
+        Section section;
+        const char *tooltip;
+        const char *guide;
+    } cases[] = {
+        {Section::approvals, "What is Approvals?", "22-the-approval-queue-review-before-send"},
+        {Section::reports, "What is Reports?", "11-a-tour-of-your-dashboard"},
+        {Section::knowledge, "What is Knowledge?", "24-write-kb-articles-the-ai-can-answer-from"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tooltip);
+        router.setSection(c.section);
+        EXPECT_EQ(button.toolTip(), c.tooltip);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        ASSERT_NE(button.popover(), nullptr);
+        EXPECT_EQ(button.popover()->findChild<QLabel *>("sectionTitle")->text(), title(c.section));
+        EXPECT_EQ(
+            button.popover()->findChild<QLabel *>("sectionSummary")->text(), summary(c.section));
+        ASSERT_NE(readGuide(), nullptr);
+        const int raised = windowRaised;
+        QTest::mouseClick(readGuide(), Qt::LeftButton);
+        EXPECT_EQ(router.helpSlug(), QString::fromLatin1(c.guide));
+        EXPECT_EQ(windowRaised, raised + 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return button.popover() == nullptr; }));
+    }
+}
+
+TEST_F(SectionHelpTest, TheSameGuideTwiceStillBringsTheWindowForward)
+{
+    router.setSection(Section::approvals);
+    button.readGuide(QStringLiteral("22-the-approval-queue-review-before-send"));
+    int changes = 0;
+    QObject::connect(&router, &AppRouter::helpSlugChanged, [&changes] { ++changes; });
+    button.readGuide(QStringLiteral("22-the-approval-queue-review-before-send"));
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(windowRaised, 2);
+}
+
+TEST_F(SectionHelpTest, AClickWhileOpenClosesIt)
+{
+    button.togglePopover();
+    ASSERT_NE(button.popover(), nullptr);
+    button.togglePopover();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button.popover() == nullptr; }));
+}
+
+TEST_F(SectionHelpTest, Screenshots)
+{
+    router.setSection(Section::approvals);
+    button.togglePopover();
+    ASSERT_NE(button.popover(), nullptr);
+    QTest::qWait(20);
+    test::saveScreenshots(*button.popover(), "section-help-popover");
+}
+
+} // namespace section_help_test
+} // namespace tolvane
