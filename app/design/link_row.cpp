@@ -5,6 +5,7 @@
 #include "app/design/icon.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
+#include "app/design/plain_text.h"
 #include "core/services/format.h"
 
 #include <QtGui/QDesktopServices>
@@ -22,15 +23,16 @@ constexpr int linkRowGap = TLSpace::s5;
 } // namespace
 
 LinkRow::LinkRow(const QString &title, const QString &url, QWidget *parent)
-    : QAbstractButton(parent), url_(ExternalLink::web(url))
+    : QAbstractButton(parent), title_(title), url_(ExternalLink::web(url))
 {
-    setText(title);
+    // The title may be the service's: no letter of it becomes a shortcut.
+    setText(plainMenuText(title));
     setFont(TLFont::font(linkRowTextSize));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(title);
     if (url_) {
-        setToolTip(url_->toString());
+        setToolTip(plainToolTip(url_->toString()));
         connect(this, &QAbstractButton::clicked, this, [this] {
             if (url_)
                 QDesktopServices::openUrl(*url_);
@@ -52,7 +54,7 @@ QSize LinkRow::sizeHint() const
         return QSize(0, 0);
     const QFontMetrics metrics(font());
     const int side = TLIcon::side(linkRowTextSize);
-    return QSize(side + linkRowGap + tlTextWidth(font(), text()), std::max(side, metrics.height()));
+    return QSize(side + linkRowGap + tlTextWidth(font(), title_), std::max(side, metrics.height()));
 }
 
 void LinkRow::paintEvent(QPaintEvent *)
@@ -68,7 +70,7 @@ void LinkRow::paintEvent(QPaintEvent *)
     painter.setPen(color);
     // Plain text: the title is drawn as given, never read as markup.
     painter.drawText(QRect(side + linkRowGap, 0, width() - side - linkRowGap, height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
 }
 
 } // namespace tolvane
