@@ -2,6 +2,7 @@
 
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/label.h"
@@ -12,6 +13,7 @@
 #include "app/help/help_style.h"
 #include "app/markdown/markdown_article.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
@@ -101,17 +103,36 @@ QSize HelpArticleRow::sizeHint() const
     return QSize(HelpStyle::center.listWidth, heightForWidth(HelpStyle::center.listWidth));
 }
 
+void HelpArticleRow::keyPressEvent(QKeyEvent *event)
+{
+    // Up and Down walk the rows as in a list; Space (or Return) chooses one.
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+        focusNextChild();
+        return;
+    }
+    if (event->key() == Qt::Key_Up && event->modifiers() == Qt::NoModifier) {
+        focusPreviousChild();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void HelpArticleRow::paintEvent(QPaintEvent *)
 {
     const HelpStyle::Center &style = HelpStyle::center;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (selected_ || hasFocus()) {
+    if (selected_) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(selected_ ? TL::accent.resolve(this, style.selectedOpacity)
-                                   : TL::fillSubtle.resolve(this));
+        painter.setBrush(TL::accent.resolve(this, style.selectedOpacity));
         painter.drawPath(tlRoundedRect(QRectF(rect()), style.rowRadius));
     }
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, QRectF(rect()), style.rowRadius, this);
     painter.setPen((selected_ ? TL::textPrimary : TL::textBody).resolve(this));
     painter.drawText(rect().adjusted(style.rowHorizontal, style.rowVertical, -style.rowHorizontal,
                          -style.rowVertical),

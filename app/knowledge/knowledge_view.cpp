@@ -3,6 +3,7 @@
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/error_banner.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/label.h"
@@ -18,6 +19,7 @@
 #include "core/session/session.h"
 #include "core/stores/knowledge_store.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QShortcut>
@@ -93,6 +95,24 @@ void ArticleRow::setSelected(bool selected)
     update();
 }
 
+void ArticleRow::keyPressEvent(QKeyEvent *event)
+{
+    // Up and Down walk the rows as in a list; Space (or Return) chooses one.
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+        focusNextChild();
+        return;
+    }
+    if (event->key() == Qt::Key_Up && event->modifiers() == Qt::NoModifier) {
+        focusPreviousChild();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void ArticleRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -103,11 +123,9 @@ void ArticleRow::paintEvent(QPaintEvent *)
         painter.setPen(QPen(TL::selectionStroke.resolve(this), 1));
         painter.setBrush(TL::selectionFill.resolve(this));
         painter.drawPath(tlRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), TLRadius::r8));
-    } else if (hasFocus()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(TL::fillSubtle.resolve(this));
-        painter.drawPath(tlRoundedRect(box, TLRadius::r8));
     }
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, box, TLRadius::r8, this);
 }
 
 // --- List -----------------------------------------------------------------------------------

@@ -45,6 +45,7 @@ public:
     ClampedText *titleText() const { return title_; }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -75,10 +75,17 @@ TEST_F(KnowledgeViewTest, GroupsRowsAndSelection)
     EXPECT_EQ(row(*view, 1)->titleText()->font().weight(), QFont::Normal);
     EXPECT_TRUE(row(*view, 4)->isSelected());
 
-    // Keyboard: focus a row and press space.
+    // Keyboard: Down walks the rows in list order, Space and Return choose.
     row(*view, 2)->setFocus();
     QTest::keyClick(row(*view, 2), Qt::Key_Space);
     EXPECT_EQ(router.articleId(), 2);
+    QTest::keyClick(row(*view, 2), Qt::Key_Down);
+    ASSERT_TRUE(row(*view, 1)->hasFocus());
+    QTest::keyClick(row(*view, 1), Qt::Key_Return);
+    EXPECT_EQ(router.articleId(), 1);
+    QTest::keyClick(row(*view, 1), Qt::Key_Up);
+    EXPECT_TRUE(row(*view, 2)->hasFocus());
+    router.setArticleId(2);
 
     // The search filters at once; a hidden selection stays in the router.
     auto *search = view->findChild<QLineEdit *>("knowledgeSearch");
