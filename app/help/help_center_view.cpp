@@ -66,6 +66,24 @@ QWidget *helpSpinnerPage()
     return page;
 }
 
+// A borderless button tinted with the accent's text colour of the scheme it is shown in.
+class HelpLinkButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::Show) {
+            QPalette tinted = palette();
+            tinted.setColor(QPalette::ButtonText, TL::accentText.resolve(this));
+            if (tinted != palette())
+                setPalette(tinted);
+        }
+        return QToolButton::event(event);
+    }
+};
+
 QFont rowFont(bool selected)
 {
     return TLFont::font(HelpStyle::center.rowSize, selected ? QFont::DemiBold : QFont::Normal);
@@ -327,15 +345,12 @@ void HelpCenterView::syncPane()
             new TLLabel(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Tolvane Help")),
                 TLFont::font(style.headerSize, QFont::DemiBold), TL::textTertiary, header));
         headerRow->addStretch(1);
-        auto *browser = new QToolButton(header);
+        auto *browser = new HelpLinkButton(header);
         browser->setObjectName(QStringLiteral("openInBrowser"));
         browser->setAutoRaise(true);
         browser->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         browser->setText(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Open in browser")));
         browser->setIcon(TLIcon::icon("arrow.up.right.square"_sym, TL::accentText, browser));
-        QPalette palette = browser->palette();
-        palette.setColor(QPalette::ButtonText, TL::accentText.resolve(this));
-        browser->setPalette(palette);
         connect(browser, &QAbstractButton::clicked, this, [this] {
             if (!model_)
                 return;

@@ -126,6 +126,23 @@ private:
     QLineEdit *field_;
 };
 
+// The body editor's page: the editor takes its colours from the scheme the page is shown in.
+class EditorBodyPage : public QWidget {
+public:
+    explicit EditorBodyPage(QPlainTextEdit *editor) : editor_(editor) { }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::Show)
+            editorColours(editor_, this);
+        return QWidget::event(event);
+    }
+
+private:
+    QPlainTextEdit *editor_;
+};
+
 // The editor box: the toolbar on the surface colour, the body on the well colour, clipped to one
 // rounded rectangle with a hairline border. Its children draw no backgrounds of their own.
 class EditorBox : public QWidget {
@@ -564,7 +581,6 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
     editor->moveCursor(QTextCursor::End);
     editor->viewport()->setAutoFillBackground(false);
     editor->setAutoFillBackground(false);
-    editorColours(editor, box);
     editor->setTabChangesFocus(true);
     connect(editor, &QPlainTextEdit::textChanged, this, [this] {
         if (!bodyEditor_)
@@ -573,7 +589,8 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
         syncSave();
     });
     bodyEditor_ = editor;
-    auto *writePage = new QWidget(area);
+    auto *writePage = new EditorBodyPage(editor);
+    writePage->setParent(area);
     auto *writeMargins = new QVBoxLayout(writePage);
     writeMargins->setContentsMargins(
         style.bodyHorizontal, style.bodyVertical, style.bodyHorizontal, style.bodyVertical);
