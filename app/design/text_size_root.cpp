@@ -5,6 +5,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QHash>
+#include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -122,8 +123,9 @@ TLTextSizeRoot &TLTextSizeRoot::instance()
 
 QString TLTextSizeRoot::identity()
 {
+    // The desktop's interface font, which the application's own font is made from.
     return TextSize::storedRawValue().value_or(QString()) + u'-'
-        + QGuiApplication::font().toString();
+        + QFontDatabase::systemFont(QFontDatabase::GeneralFont).toString();
 }
 
 void TLTextSizeRoot::install(QWidget *window, ContentFactory factory)
@@ -189,7 +191,8 @@ void TLTextSizeRoot::refresh()
 
 bool TLTextSizeRoot::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ApplicationFontChange)
+    // The desktop's font changes reach an application with a font of its own as a theme change.
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::ThemeChange)
         queueRefresh();
     return QObject::eventFilter(watched, event);
 }

@@ -3,6 +3,10 @@
 // The application's two windows: the main window ("main"), whose content is the window root, and
 // the help window ("help"), always dark, 980×680. Both rebuild their content on a text-size
 // change.
+//
+// The main window's minimum is its content's: the screens get at least 960×600 below the menu
+// bar, and more where they ask for it (the split layout keeps 960×600 for its columns below its
+// toolbar, and more when their content needs it at a large text size).
 
 #include <QtWidgets/QMainWindow>
 
@@ -27,7 +31,12 @@ public:
     // Shows the window and brings it to the front (another start, a link, the tray).
     void bringForward();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    void syncMinimumSize();
+
     AppContext &context_;
     bool launched_ = false;
 };

@@ -13,6 +13,7 @@
 #include "tests/core/temp_home.h"
 #include "tests/support/await.h"
 #include "tests/support/fake_service.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QtCore/QDir>
@@ -389,6 +390,7 @@ protected:
     // within the window; no button is squeezed.
     static void expectNothingCut(QWidget &view, bool scrolls = false)
     {
+        EXPECT_TRUE(test::fitsWithoutCuts(view));
         for (auto *button : view.findChildren<SignInButton *>()) {
             if (button->isVisibleTo(&view)) {
                 EXPECT_GE(button->height(), button->sizeHint().height())
