@@ -75,12 +75,13 @@ protected:
             signedIn ? std::optional(QStringLiteral("dev-token")) : std::nullopt);
         setup.baseURL = service.baseURL();
         setup.signInWeb = service.baseURL();
+        setup.helpWeb = service.baseURL();
         setup.manifestURL = service.baseURL().resolved(QUrl(QStringLiteral("/mac/latest.json")));
         context = std::make_unique<AppContext>(setup);
         context->suite().setBoolean(QStringLiteral("onboarding.welcomeSeen"), true);
         context->setScreens(programScreens());
         window = std::make_unique<MainWindow>(*context);
-        installProgramMenus(*window, *context);
+        installProgramMenus(*window, nullptr, *context);
         window->show();
         test::await(context->restore());
     }
