@@ -86,6 +86,21 @@ private:
     qreal shown_ = 0;
 };
 
+// The card itself, at most its design's width: the widget around it takes the rest, so a layout
+// that offers more width computes the card's height at the width it really gets.
+class ChecklistPanel : public QWidget {
+public:
+    ChecklistPanel() { setMaximumWidth(HelpStyle::checklist.maxWidth); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        tlCard(painter, QRectF(rect()), TL::surface, HelpStyle::checklist.radius, this);
+    }
+};
+
 // The 1-point line above each step.
 class ChecklistRule : public QWidget {
 public:
@@ -117,8 +132,14 @@ GetStartedCard::GetStartedCard(Session &session, AppRouter &router, OnboardingSt
 {
     setObjectName(QStringLiteral("getStartedCard"));
     const HelpStyle::Checklist &style = HelpStyle::checklist;
-    setMaximumWidth(style.maxWidth);
-    auto *column = new QVBoxLayout(this);
+    auto *frame = new QHBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    auto *panel = new ChecklistPanel;
+    panel->setObjectName(QStringLiteral("checklistPanel"));
+    frame->addWidget(panel, 1);
+    frame->addStretch(0);
+    auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
@@ -128,15 +149,15 @@ GetStartedCard::GetStartedCard(Session &session, AppRouter &router, OnboardingSt
     auto *titles = new QVBoxLayout;
     titles->setSpacing(style.titlesSpacing);
     titles->addWidget(new TLLabel(checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Get started")),
-        TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary, this));
-    summary_ = new TLLabel(QString(), TLFont::font(style.summarySize), TL::textSecondary, this);
+        TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary, panel));
+    summary_ = new TLLabel(QString(), TLFont::font(style.summarySize), TL::textSecondary, panel);
     summary_->setObjectName(QStringLiteral("checklistSummary"));
     summary_->setWordWrap(true);
     titles->addWidget(summary_);
     header->addLayout(titles, 1);
     header->addSpacing(style.gap);
     auto *hide = new TLButton(checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Hide")),
-        {TLButtonStyle::Kind::ghost}, this);
+        {TLButtonStyle::Kind::ghost}, panel);
     hide->setObjectName(QStringLiteral("hideChecklist"));
     hide->setToolTip(checklistText(
         QT_TRANSLATE_NOOP("GetStartedCard", "Hide the checklist. Reopen it from the Help menu.")));
@@ -227,7 +248,7 @@ void GetStartedCard::sync()
         rows_->addWidget(rule);
         rowWidgets_.append(rule);
 
-        auto *row = new QWidget(this);
+        auto *row = new QWidget(rows_->parentWidget());
         row->setObjectName(QStringLiteral("step-") + rawValue(step.id));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(
@@ -422,18 +443,6 @@ QCoro::Task<> GetStartedCard::refreshNotifications(
     const NotificationStatus status = co_await std::move(asking);
     if (store)
         store->setNotifications(status.on(), status.blocked());
-}
-
-QSize GetStartedCard::sizeHint() const
-{
-    return QSize(HelpStyle::checklist.maxWidth, QWidget::sizeHint().height());
-}
-
-void GetStartedCard::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    tlCard(painter, QRectF(rect()), TL::surface, HelpStyle::checklist.radius, this);
 }
 
 } // namespace tolvane

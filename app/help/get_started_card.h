@@ -65,10 +65,7 @@ public:
     // The step button's action.
     void act(OnboardingStepID id);
 
-    QSize sizeHint() const override;
-
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
