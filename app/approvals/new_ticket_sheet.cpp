@@ -195,7 +195,8 @@ NewTicketSheet::NewTicketSheet(
     priority_ = new QComboBox;
     priority_->setObjectName(QStringLiteral("priority"));
     priority_->setAccessibleName(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Priority")));
-    priority_->setFixedHeight(36);
+    // At least a field's height; more where the text size asks for it.
+    priority_->setMinimumHeight(36);
     for (const QString &value : NewTicketInput::priorities())
         priority_->addItem(Format::priority(value), value);
     priority_->setCurrentIndex(int(NewTicketInput::priorities().indexOf(QStringLiteral("normal"))));

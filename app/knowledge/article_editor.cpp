@@ -495,7 +495,7 @@ QWidget *ArticleEditor::makeFields(QWidget *parent)
     auto *picker = new QComboBox(categoryBlock);
     picker->setObjectName(QStringLiteral("categoryPicker"));
     picker->setAccessibleName(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Category")));
-    picker->setFixedHeight(style.fieldHeight);
+    picker->setMinimumHeight(style.fieldHeight);
     picker->setFont(TLFont::font(style.fieldSize));
     connect(picker, &QComboBox::activated, this, [this](int index) {
         if (!categoryPicker_)
