@@ -148,7 +148,7 @@ private:
 class EditorBox : public QWidget {
 public:
     EditorBox() = default;
-    void setToolbarHeight(int height) { toolbarHeight_ = height; }
+    void setToolbar(QWidget *toolbar) { toolbar_ = toolbar; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -159,7 +159,8 @@ protected:
         const QPainterPath shape = tlRoundedRect(box, KnowledgeStyle::editor.boxRadius);
         painter.setClipPath(shape);
         painter.fillRect(box, TL::well.resolve(this));
-        painter.fillRect(QRectF(0, 0, width(), toolbarHeight_), TL::surface.resolve(this));
+        const int toolbarBottom = toolbar_ ? toolbar_->geometry().bottom() + 1 : 0;
+        painter.fillRect(QRectF(0, 0, width(), toolbarBottom), TL::surface.resolve(this));
         painter.setClipping(false);
         painter.setPen(QPen(TL::hairline.resolve(this), 1));
         painter.setBrush(Qt::NoBrush);
@@ -168,7 +169,7 @@ protected:
     }
 
 private:
-    int toolbarHeight_ = 0;
+    QPointer<QWidget> toolbar_;
 };
 
 TLLabel *editorLabel(const QString &text, QWidget *parent)
@@ -425,6 +426,10 @@ QWidget *ArticleEditor::buildContent()
     outer->addWidget(makeFooter(content));
 
     syncCategories();
+    // At least a field's height, and what the picker needs at the text size.
+    if (categoryPicker_)
+        categoryPicker_->setMinimumHeight(
+            qMax(KnowledgeStyle::editor.fieldHeight, categoryPicker_->minimumSizeHint().height()));
     syncMode();
     syncSave();
     syncError();
@@ -515,13 +520,13 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
     const KnowledgeStyle::Editor &style = KnowledgeStyle::editor;
     auto *box = new EditorBox;
     box->setParent(parent);
-    box->setToolbarHeight(style.toolbarHeight);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(style.boxInset, 0, style.boxInset, style.boxInset);
     column->setSpacing(0);
 
     auto *toolbar = new QWidget(box);
-    toolbar->setFixedHeight(style.toolbarHeight);
+    toolbar->setMinimumHeight(style.toolbarHeight);
+    box->setToolbar(toolbar);
     auto *row = new QHBoxLayout(toolbar);
     row->setContentsMargins(style.toolbarPadding, 0, style.toolbarPadding, 0);
     row->setSpacing(style.toolbarSpacing);
@@ -550,7 +555,9 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
         auto *button = editorIconButton(
             snippet.symbol, style.snippetSymbolSize, TL::textBody, label, label, toolbar);
         button->setObjectName(QStringLiteral("snippet-%1").arg(index));
-        button->setFixedSize(style.snippetSide, style.snippetSide);
+        // At least the design's square; a larger text size makes the symbol, and so the button,
+        // larger.
+        button->setMinimumSize(style.snippetSide, style.snippetSide);
         const QString text = QString::fromUtf8(snippet.text);
         connect(button, &QAbstractButton::clicked, this, [this, text] { insert(text); });
         row->addWidget(button);

@@ -2,6 +2,7 @@
 
 #include "app/design/text_size.h"
 #include "tests/app/help/help_fixture.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QtWidgets/QLabel>
@@ -195,6 +196,25 @@ TEST_F(HelpCenterTest, ATextSizeChangeKeepsTheChoiceAndTheSearch)
     EXPECT_EQ(view()->searchField()->text(), "write");
     EXPECT_EQ(view()->rows().size(), 1);
     EXPECT_EQ(view()->pane(), Pane::article);
+    TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::large));
+    QTest::qWait(20);
+}
+
+// Nothing in the window is cut at any text size at its own size.
+TEST_F(HelpCenterTest, FitsAtEveryTextSize)
+{
+    router.setHelpSlug(queue);
+    openWindow();
+    ASSERT_TRUE(showing(queue));
+    for (const TextSize::Case value : TextSize::allCases) {
+        HelpCenterView *before = view();
+        TLTextSizeRoot::setTextSize(TextSize(value));
+        QTest::qWait(30);
+        if (value != TextSize::Case::large) {
+            ASSERT_TRUE(waitUntil([&] { return view() != before; }));
+        }
+        EXPECT_TRUE(test::fitsWithoutCuts(*window, TextSize(value).rawValue()));
+    }
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::large));
     QTest::qWait(20);
 }

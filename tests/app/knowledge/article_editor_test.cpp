@@ -4,6 +4,7 @@
 #include "app/design/text_size_root.h"
 #include "app/markdown/markdown_article.h"
 #include "tests/app/knowledge/knowledge_fixture.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QtWidgets/QLabel>
@@ -189,6 +190,30 @@ TEST_F(ArticleEditorTest, ATextSizeChangeKeepsWhatWasTyped)
     EXPECT_TRUE(editor->isVisible());
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::large));
     QTest::qWait(20);
+}
+
+// Nothing in the sheet is cut at any text size, light or dark.
+TEST_F(ArticleEditorTest, FitsAtEveryTextSize)
+{
+    addCategory(4, "Billing");
+    test::await(store->load());
+    for (const TextSize::Case value : TextSize::allCases) {
+        TextSize::defaults().setText(
+            QLatin1String(TextSize::defaultsKey), TextSize(value).rawValue());
+        ArticleEditor *editor = open();
+        editor->setTitleText("Returning an item");
+        editor->setBody("Answer first.");
+        editor->resize(editor->minimumSizeHint().expandedTo(editor->minimumSize()));
+        QTest::qWait(20);
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            TLAppearance::setSystemScheme(scheme);
+            EXPECT_TRUE(test::fitsWithoutCuts(*editor, TextSize(value).rawValue()));
+        }
+        TLAppearance::setSystemScheme(Scheme::light);
+        editor->reject();
+        ASSERT_TRUE(deleted(sheet));
+    }
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
 TEST_F(ArticleEditorTest, Screenshots)
