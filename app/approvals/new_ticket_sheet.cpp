@@ -195,8 +195,9 @@ NewTicketSheet::NewTicketSheet(
     priority_ = new QComboBox;
     priority_->setObjectName(QStringLiteral("priority"));
     priority_->setAccessibleName(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Priority")));
-    // At least a field's height; more where the text size asks for it.
+    // As tall as the sheet's other fields, or taller where the text size needs it.
     priority_->setMinimumHeight(36);
+    priority_->setSizePolicy(priority_->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     for (const QString &value : NewTicketInput::priorities())
         priority_->addItem(Format::priority(value), value);
     priority_->setCurrentIndex(int(NewTicketInput::priorities().indexOf(QStringLiteral("normal"))));
