@@ -116,10 +116,17 @@ protected:
     }
 };
 
-// What a column's screen needs, whatever width the column has been given.
+// What a column's screen needs: its least width whatever width the column has been given, and
+// the least height at the width it has (text that wraps needs more lines when it is narrower).
 QSize splitNeeds(const QWidget *column)
 {
-    return column && column->layout() ? column->layout()->minimumSize() : QSize(0, 0);
+    const QLayout *layout = column ? column->layout() : nullptr;
+    if (!layout)
+        return QSize(0, 0);
+    QSize needs = layout->minimumSize();
+    if (layout->hasHeightForWidth() && column->width() > 0)
+        needs.setHeight(std::max(needs.height(), layout->minimumHeightForWidth(column->width())));
+    return needs;
 }
 
 // The slim bar above the columns: the sidebar toggle at its leading edge.

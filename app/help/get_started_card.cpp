@@ -8,6 +8,7 @@
 #include "app/design/launch.h"
 #include "app/design/motion.h"
 #include "app/design/symbol_view.h"
+#include "app/design/text_size.h"
 #include "app/design/texts.h"
 #include "app/help/help_style.h"
 #include "app/shell/app_router.h"
@@ -101,6 +102,106 @@ protected:
     }
 };
 
+// One step: its mark, its texts, and its buttons after the texts where the row is wide enough,
+// else under them. The row places the three itself, so its height is always the one its width
+// needs for the arrangement that width shows.
+class ChecklistStepRow : public QWidget {
+public:
+    ChecklistStepRow(QWidget *mark, QWidget *texts, QWidget *buttons)
+        : mark_(mark), texts_(texts), buttons_(buttons)
+    {
+        for (QWidget *part : {mark, texts, buttons}) {
+            if (part)
+                part->setParent(this);
+        }
+        for (QWidget *part : {texts, buttons}) {
+            if (part)
+                part->layout()->setContentsMargins(0, 0, 0, 0);
+        }
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(width, false); }
+    QSize sizeHint() const override
+    {
+        const int width = HelpStyle::checklist.maxWidth;
+        return QSize(width, heightForWidth(width));
+    }
+    QSize minimumSizeHint() const override
+    {
+        // The narrow arrangement: the texts and the buttons each as wide as they must be.
+        int inner = texts_->minimumSizeHint().width();
+        if (buttons_)
+            inner = std::max(inner, buttons_->sizeHint().width());
+        // The height is the least any width gives; the height a width needs comes from
+        // heightForWidth, which the layouts ask.
+        return QSize(lead() + inner + 2 * HelpStyle::checklist.horizontal,
+            heightForWidth(HelpStyle::checklist.maxWidth));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { arrange(width(), true); }
+
+private:
+    // Where the texts start: after the mark and the room beside it.
+    int lead() const { return mark_->sizeHint().width() + HelpStyle::checklist.rowSpacing; }
+    bool wideAt(int inner) const
+    {
+        if (!buttons_)
+            return true;
+        const HelpStyle::Checklist &style = HelpStyle::checklist;
+        const int textsWidth = inner - style.gap - buttons_->sizeHint().width();
+        return textsWidth
+            >= std::max(texts_->minimumSizeHint().width(), TextSize::scaled(style.textsMinWidth));
+    }
+    // The height at `width`; places the parts there when `place`.
+    int arrange(int width, bool place) const
+    {
+        const HelpStyle::Checklist &style = HelpStyle::checklist;
+        const int left = style.horizontal;
+        const int top = style.rowVertical;
+        const int inner = std::max(0, width - 2 * style.horizontal - lead());
+        const QSize markSize = mark_->sizeHint();
+        int height = markSize.height() + style.markDrop;
+        int textsWidth = inner;
+        QRect buttonsRect;
+        if (buttons_) {
+            const QSize buttonsSize = buttons_->sizeHint();
+            if (wideAt(inner)) {
+                textsWidth = inner - style.gap - buttonsSize.width();
+                const int textsHeight = texts_->heightForWidth(textsWidth);
+                const int rowHeight = std::max(textsHeight, buttonsSize.height());
+                buttonsRect = QRect(left + lead() + textsWidth + style.gap,
+                    top + (rowHeight - buttonsSize.height()) / 2, buttonsSize.width(),
+                    buttonsSize.height());
+                height = std::max(height, rowHeight);
+            } else {
+                const int textsHeight = texts_->heightForWidth(textsWidth);
+                buttonsRect = QRect(left + lead(), top + textsHeight + style.buttonsGap,
+                    buttonsSize.width(), buttonsSize.height());
+                height = std::max(height, textsHeight + style.buttonsGap + buttonsSize.height());
+            }
+        } else {
+            height = std::max(height, texts_->heightForWidth(textsWidth));
+        }
+        if (place) {
+            mark_->setGeometry(QRect(QPoint(left, top + style.markDrop), markSize));
+            texts_->setGeometry(
+                QRect(left + lead(), top, textsWidth, texts_->heightForWidth(textsWidth)));
+            if (buttons_)
+                buttons_->setGeometry(buttonsRect);
+        }
+        return height + 2 * top;
+    }
+
+    QWidget *mark_;
+    QWidget *texts_;
+    QWidget *buttons_;
+};
+
 // The 1-point line above each step.
 class ChecklistRule : public QWidget {
 public:
@@ -175,6 +276,8 @@ GetStartedCard::GetStartedCard(Session &session, AppRouter &router, OnboardingSt
     rows_ = new QVBoxLayout;
     rows_->setSpacing(0);
     column->addLayout(rows_);
+    // Room beyond what the card needs stays below its last step.
+    column->addStretch(1);
 
     connect(&store, &OnboardingStore::changed, this, &GetStartedCard::sync);
     connect(&OnboardingMemoryEvents::instance(), &OnboardingMemoryEvents::changed, this,
@@ -248,65 +351,77 @@ void GetStartedCard::sync()
         rows_->addWidget(rule);
         rowWidgets_.append(rule);
 
-        auto *row = new QWidget(rows_->parentWidget());
-        row->setObjectName(QStringLiteral("step-") + rawValue(step.id));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(
-            style.horizontal, style.rowVertical, style.horizontal, style.rowVertical);
-        line->setSpacing(style.rowSpacing);
         auto *mark = new TLSymbolView(step.done ? "checkmark.circle"_sym.filled() : "circle"_sym,
             style.markSize, step.done ? TL::success : TL::strokeMuted);
         mark->setObjectName(step.done ? QStringLiteral("doneMark") : QStringLiteral("openMark"));
-        mark->setContentsMargins(0, style.markDrop, 0, 0);
-        line->addWidget(mark, 0, Qt::AlignTop);
-
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(style.titlesSpacing);
-        QFont titleFont = TLFont::font(style.stepTitleSize, QFont::DemiBold);
-        titleFont.setStrikeOut(step.done);
-        auto *title = new TLLabel(
-            step.title, titleFont, step.done ? TL::textTertiary : TL::textPrimary, row);
-        title->setObjectName(QStringLiteral("stepTitle"));
-        title->setWordWrap(true);
-        texts->addWidget(title);
+        auto *texts = new QWidget;
+        texts->setLayout(stepTexts(step));
+        QWidget *buttons = nullptr;
         if (!step.done) {
-            auto *detail = new TLLabel(
-                step.detail, TLFont::font(style.stepDetailSize), TL::textSecondary, row);
-            detail->setObjectName(QStringLiteral("stepDetail"));
-            detail->setWordWrap(true);
-            texts->addWidget(detail);
+            buttons = new QWidget;
+            buttons->setLayout(stepButtons(step));
         }
-        line->addLayout(texts, 1);
-        if (!step.done) {
-            line->addSpacing(style.gap);
-            auto *buttons = new QHBoxLayout;
-            buttons->setSpacing(style.buttonSpacing);
-            const OnboardingStepID id = step.id;
-            if (id == OnboardingStepID::Teammate || id == OnboardingStepID::Notifications) {
-                auto *skipButton
-                    = new TLButton(checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Skip")),
-                        {TLButtonStyle::Kind::ghost}, row);
-                skipButton->setObjectName(QStringLiteral("skipStep"));
-                connect(skipButton, &QAbstractButton::clicked, this, [this, id] { skip(id); });
-                buttons->addWidget(skipButton);
-            }
-            auto *action = new TLButton(working_ == id
-                    ? checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Working\u2026"))
-                    : step.action,
-                {TLButtonStyle::Kind::primary}, row);
-            action->setObjectName(QStringLiteral("stepAction"));
-            action->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-            // One action at a time from one card; "Skip" and "Hide" stay usable.
-            action->setEnabled(!working_);
-            connect(action, &QAbstractButton::clicked, this, [this, id] { act(id); });
-            buttons->addWidget(action);
-            line->addLayout(buttons);
-            line->setAlignment(buttons, Qt::AlignVCenter);
-        }
+        auto *row = new ChecklistStepRow(mark, texts, buttons);
+        row->setParent(rows_->parentWidget());
+        row->setObjectName(QStringLiteral("step-") + rawValue(step.id));
         rows_->addWidget(row);
         rowWidgets_.append(row);
     }
     updateGeometry();
+}
+
+QLayout *GetStartedCard::stepTexts(const OnboardingStep &step)
+{
+    const HelpStyle::Checklist &style = HelpStyle::checklist;
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(style.titlesSpacing);
+    QFont titleFont = TLFont::font(style.stepTitleSize, QFont::DemiBold);
+    titleFont.setStrikeOut(step.done);
+    auto *title
+        = new TLLabel(step.title, titleFont, step.done ? TL::textTertiary : TL::textPrimary);
+    title->setObjectName(QStringLiteral("stepTitle"));
+    title->setWordWrap(true);
+    texts->addWidget(title);
+    if (!step.done) {
+        auto *detail
+            = new TLLabel(step.detail, TLFont::font(style.stepDetailSize), TL::textSecondary);
+        detail->setObjectName(QStringLiteral("stepDetail"));
+        detail->setWordWrap(true);
+        texts->addWidget(detail);
+    }
+    return texts;
+}
+
+QLayout *GetStartedCard::stepButtons(const OnboardingStep &step)
+{
+    const HelpStyle::Checklist &style = HelpStyle::checklist;
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(style.buttonSpacing);
+    const OnboardingStepID id = step.id;
+    if (id == OnboardingStepID::Teammate || id == OnboardingStepID::Notifications) {
+        auto *skipButton = new TLButton(checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Skip")),
+            {TLButtonStyle::Kind::ghost});
+        skipButton->setObjectName(QStringLiteral("skipStep"));
+        connect(skipButton, &QAbstractButton::clicked, this, [this, id] { skip(id); });
+        buttons->addWidget(skipButton);
+    }
+    auto *action = new TLButton(working_ == id
+            ? checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Working\u2026"))
+            : step.action,
+        {TLButtonStyle::Kind::primary});
+    action->setObjectName(QStringLiteral("stepAction"));
+    action->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // One action at a time from one card; "Skip" and "Hide" stay usable.
+    action->setEnabled(!working_);
+    connect(action, &QAbstractButton::clicked, this, [this, id] { act(id); });
+    buttons->addWidget(action);
+    return buttons;
+}
+
+QAbstractButton *GetStartedCard::stepButton(OnboardingStepID id, const QString &name) const
+{
+    const QWidget *row = findChild<QWidget *>(QStringLiteral("step-") + rawValue(id));
+    return row ? row->findChild<QAbstractButton *>(name) : nullptr;
 }
 
 void GetStartedCard::hideChecklist()

@@ -23,6 +23,8 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
+class QLayout;
 class QVBoxLayout;
 
 namespace tolvane {
@@ -60,6 +62,9 @@ public:
     // The done share of the listed steps, 0 without any.
     qreal progress() const;
 
+    // The step's button of `name` ("stepAction", "skipStep") in the arrangement shown.
+    QAbstractButton *stepButton(OnboardingStepID id, const QString &name) const;
+
     void hideChecklist();
     void skip(OnboardingStepID id);
     // The step button's action.
@@ -70,6 +75,8 @@ protected:
 
 private:
     std::optional<OnboardingMemory> memory() const;
+    QLayout *stepTexts(const OnboardingStep &step);
+    QLayout *stepButtons(const OnboardingStep &step);
     void sync();
     void setWorking(std::optional<OnboardingStepID> working);
     void applicationStateChanged(Qt::ApplicationState state);

@@ -53,6 +53,8 @@ struct Checklist {
     int rowVertical = 14;
     int rowSpacing = 14;
     int buttonSpacing = 6;
+    int buttonsGap = 8;      // above the buttons when they sit under the texts
+    int textsMinWidth = 220; // the least width the texts keep beside the buttons (scaled)
     qreal markSize = 20;
     int markDrop = 1;
     qreal stepTitleSize = 14;

@@ -104,8 +104,7 @@ protected:
     QWidget *row(ID id) const { return card->findChild<QWidget *>("step-" + rawValue(id)); }
     QAbstractButton *button(ID id, const char *name) const
     {
-        QWidget *step = row(id);
-        return step ? step->findChild<QAbstractButton *>(QString::fromLatin1(name)) : nullptr;
+        return card->stepButton(id, QString::fromLatin1(name));
     }
 
     test::TempHome home_;
@@ -294,6 +293,8 @@ TEST_F(GetStartedCardTest, Screenshots)
 {
     answer(true, 2);
     open();
+    QTest::qWait(20);
+    card->resize(620, card->heightForWidth(620));
     QTest::qWait(20);
     test::saveScreenshots(*card, "checklist-card");
 }

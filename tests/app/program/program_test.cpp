@@ -204,9 +204,7 @@ TEST_F(ProgramTest, SkipAndHideReachEveryPlaceTheChecklistShows)
     ASSERT_TRUE(QTest::qWaitFor([&] { return sidebarCard->isVisibleTo(split); }, 5000));
     EXPECT_EQ(sidebarCard->total(), 6);
 
-    QTest::mouseClick(
-        card->findChild<QWidget *>("step-teammate")->findChild<QAbstractButton *>("skipStep"),
-        Qt::LeftButton);
+    QTest::mouseClick(card->stepButton(OnboardingStepID::Teammate, "skipStep"), Qt::LeftButton);
     EXPECT_EQ(card->steps().size(), 5);
     EXPECT_EQ(sidebarCard->total(), 5);
 
