@@ -6,6 +6,7 @@
 #include "tests/app/knowledge/knowledge_fixture.h"
 #include "tests/support/screenshot.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -76,6 +77,7 @@ TEST_F(KnowledgeViewTest, GroupsRowsAndSelection)
     EXPECT_TRUE(row(*view, 4)->isSelected());
 
     // Keyboard: Down walks the rows in list order, Space and Return choose.
+    QApplication::setActiveWindow(view.get());
     row(*view, 2)->setFocus();
     QTest::keyClick(row(*view, 2), Qt::Key_Space);
     EXPECT_EQ(router.articleId(), 2);
