@@ -15,7 +15,7 @@
 #include "app/shell/desktop_notifications.h"
 #include "app/shell/single_instance.h"
 #include "client/identity.h"
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkAccessManager>
@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     if (instance.claim() == SingleInstance::Role::secondary) {
         // Started once the event loop runs, so its end can always stop the loop.
         QTimer::singleShot(0, &instance, [&instance, link] {
-            stores::startDetached(&instance, handOverAndQuit(instance, link), "link hand-over");
+            async::startDetached(&instance, handOverAndQuit(instance, link), "link hand-over");
         });
         return QApplication::exec();
     }

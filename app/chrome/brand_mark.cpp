@@ -9,9 +9,9 @@
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
 #include "client/transport/reply_reader.h"
+#include "core/async/work.h"
 #include "core/services/format.h"
 #include "core/session/session.h"
-#include "core/stores/store_work.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QTextBoundaryFinder>
@@ -133,7 +133,7 @@ void BrandLogos::request(const QString &url)
         || failed_.contains(url))
         return;
     pending_.insert(url);
-    stores::startDetached(this, fetch(url), "logo fetch", [this, url] { pending_.remove(url); });
+    async::startDetached(this, fetch(url), "logo fetch", [this, url] { pending_.remove(url); });
 }
 
 void BrandLogos::clear()
@@ -446,7 +446,7 @@ void WorkspacePicker::choose(qint64 id)
         list_ = nullptr;
     }
     // The switch runs to its end even when the picker goes away first: the session owns it.
-    stores::startDetached(&session_, session_.switchWorkspace(id), "workspace switch");
+    async::startDetached(&session_, session_.switchWorkspace(id), "workspace switch");
 }
 
 void WorkspacePicker::paintEvent(QPaintEvent *)

@@ -617,7 +617,7 @@ void Sidebar::confirmSignOut()
     connect(
         dialog, &QMessageBox::buttonClicked, session, [session, signOut](QAbstractButton *button) {
             if (button == signOut)
-                stores::startDetached(session, session->signOut(), "sign out");
+                async::startDetached(session, session->signOut(), "sign out");
         });
     dialog_ = dialog;
     dialog->open();

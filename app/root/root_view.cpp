@@ -10,8 +10,8 @@
 #include "app/shell/app_router.h"
 #include "app/shell/stores.h"
 #include "app/signin/signin_view.h"
+#include "core/async/work.h"
 #include "core/session/session.h"
-#include "core/stores/store_work.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -180,7 +180,7 @@ void RootView::pendingWorkspaceChanged()
         return;
     }
     // Not tied to this view: a switch runs to its end and then clears the request.
-    stores::startDetached(&context_, switchWorkspace(QPointer<AppContext>(&context_), *requested),
+    async::startDetached(&context_, switchWorkspace(QPointer<AppContext>(&context_), *requested),
         "workspace switch");
 }
 

@@ -10,7 +10,7 @@
 // callback that arrives after a restart is refused. No state value, verifier, code, callback
 // address or credential is ever written to a log.
 
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -132,7 +132,7 @@ private:
     Opener opener_;
     DeviceNameSource deviceName_;
     std::chrono::milliseconds probeTimeout_ = probeTimeout;
-    stores::Generation probes_;
+    async::Generation probes_;
 };
 
 } // namespace tolvane

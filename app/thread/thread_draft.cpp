@@ -86,7 +86,7 @@ ThreadDraft *ThreadDraft::forStore(
     const auto approve = [thread, queue, id] {
         if (thread) {
             QCoro::Task<> decision = thread->approve(id);
-            stores::startDetached(
+            async::startDetached(
                 thread, threadDraftThenReload(std::move(decision), queue), "draft approve");
         }
     };
@@ -98,7 +98,7 @@ ThreadDraft *ThreadDraft::forStore(
             [thread, queue, id](std::optional<QString> reason) {
                 if (thread) {
                     QCoro::Task<> decision = thread->reject(id, std::move(reason));
-                    stores::startDetached(
+                    async::startDetached(
                         thread, threadDraftThenReload(std::move(decision), queue), "draft reject");
                 }
             },
@@ -110,7 +110,7 @@ ThreadDraft *ThreadDraft::forStore(
             [thread, queue, id](QString body) {
                 if (thread) {
                     QCoro::Task<> decision = thread->editDraft(id, std::move(body));
-                    stores::startDetached(
+                    async::startDetached(
                         thread, threadDraftThenReload(std::move(decision), queue), "draft edit");
                 }
             },

@@ -282,8 +282,8 @@ QCoro::Task<> OnboardingStore::load(bool notificationsOn, bool notificationsBloc
         facts.reportTimezone = reports->timezone;
     facts.notificationsOn = notificationsOn;
     facts.notificationsBlocked = notificationsBlocked;
-    stores::setProperty(this, signals_, std::move(facts), &OnboardingStore::changed);
-    stores::setProperty(this, loaded_, true, &OnboardingStore::changed);
+    async::setProperty(this, signals_, std::move(facts), &OnboardingStore::changed);
+    async::setProperty(this, loaded_, true, &OnboardingStore::changed);
 }
 
 void OnboardingStore::setNotifications(bool on, bool blocked)

@@ -8,8 +8,8 @@
 // An absent fact means "not known", never "false": a read the service refused simply removes its
 // step from the list, so the checklist works the same for every role.
 
+#include "core/async/work.h"
 #include "core/storage/defaults.h"
-#include "core/stores/store_work.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -135,7 +135,7 @@ private:
     std::function<QString()> localTimezone_;
     OnboardingSignals signals_;
     bool loaded_ = false;
-    stores::Generation loads_;
+    async::Generation loads_;
 };
 
 } // namespace tolvane

@@ -16,14 +16,14 @@ ApprovalsStore::ApprovalsStore(APIClient &client, Wins *wins, QObject *parent)
 
 void ApprovalsStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), &ApprovalsStore::errorChanged);
+    async::setProperty(this, error_, std::move(error), &ApprovalsStore::errorChanged);
 }
 
 QCoro::Task<> ApprovalsStore::load()
 {
     // An older load that answers last would bring back drafts decided since the newer one began.
     const auto run = loads_.begin(this);
-    stores::setProperty(this, isLoading_, drafts_.isEmpty(), &ApprovalsStore::isLoadingChanged);
+    async::setProperty(this, isLoading_, drafts_.isEmpty(), &ApprovalsStore::isLoadingChanged);
     QList<PendingDraft> pending;
     std::optional<QString> failure;
     try {
@@ -35,7 +35,7 @@ QCoro::Task<> ApprovalsStore::load()
         co_return;
     if (failure) {
         setError(failure);
-        stores::setProperty(this, isLoading_, false, &ApprovalsStore::isLoadingChanged);
+        async::setProperty(this, isLoading_, false, &ApprovalsStore::isLoadingChanged);
         co_return;
     }
 
@@ -59,11 +59,11 @@ QCoro::Task<> ApprovalsStore::load()
         (isStale ? stale : live).append(draft);
     }
     closedTickets_ = states.closed;
-    stores::setProperty(this, drafts_, std::move(live), &ApprovalsStore::draftsChanged);
-    stores::setProperty(this, stale_, std::move(stale), &ApprovalsStore::staleChanged);
+    async::setProperty(this, drafts_, std::move(live), &ApprovalsStore::draftsChanged);
+    async::setProperty(this, stale_, std::move(stale), &ApprovalsStore::staleChanged);
     countStale();
     setError(std::nullopt);
-    stores::setProperty(this, isLoading_, false, &ApprovalsStore::isLoadingChanged);
+    async::setProperty(this, isLoading_, false, &ApprovalsStore::isLoadingChanged);
 }
 
 QCoro::Task<ApprovalsStore::TicketStates> ApprovalsStore::lookUp(QList<qint64> ids)
@@ -107,7 +107,7 @@ QCoro::Task<> ApprovalsStore::discardStale()
     if (isDiscarding_)
         co_return;
     const QPointer<ApprovalsStore> self(this);
-    stores::setProperty(this, isDiscarding_, true, &ApprovalsStore::isDiscardingChanged);
+    async::setProperty(this, isDiscarding_, true, &ApprovalsStore::isDiscardingChanged);
     const QList<PendingDraft> snapshot = stale_;
     for (const PendingDraft &draft : snapshot) {
         std::optional<QString> failure;
@@ -126,7 +126,7 @@ QCoro::Task<> ApprovalsStore::discardStale()
         emit staleChanged();
     }
     countStale();
-    stores::setProperty(this, isDiscarding_, false, &ApprovalsStore::isDiscardingChanged);
+    async::setProperty(this, isDiscarding_, false, &ApprovalsStore::isDiscardingChanged);
 }
 
 QCoro::Task<> ApprovalsStore::approve(qint64 draftId)
@@ -179,9 +179,8 @@ void ApprovalsStore::countStale()
         = std::count_if(stale_.cbegin(), stale_.cend(), [this](const PendingDraft &d) {
               return d.ticketId && closedTickets_.contains(*d.ticketId);
           });
-    stores::setProperty(this, staleClosed_, closed, &ApprovalsStore::staleClosedChanged);
-    stores::setProperty(
-        this, staleSpam_, stale_.size() - closed, &ApprovalsStore::staleSpamChanged);
+    async::setProperty(this, staleClosed_, closed, &ApprovalsStore::staleClosedChanged);
+    async::setProperty(this, staleSpam_, stale_.size() - closed, &ApprovalsStore::staleSpamChanged);
 }
 
 } // namespace tolvane

@@ -4,7 +4,7 @@
 // closed or marked spam since) held apart. Main thread; nothing on disk.
 
 #include "client/conversation/tickets.h"
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QSet>
@@ -79,7 +79,7 @@ private:
     // The tickets the last load found closed; every other stale draft is a spam one.
     QSet<qint64> closedTickets_;
     QSet<qint64> deciding_;
-    stores::Generation loads_;
+    async::Generation loads_;
 };
 
 } // namespace tolvane

@@ -66,17 +66,17 @@ BountyStore::BountyStore(APIClient &client, qint64 ticketId, QObject *parent)
 
 void BountyStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), &BountyStore::changed);
+    async::setProperty(this, error_, std::move(error), &BountyStore::changed);
 }
 
 void BountyStore::setBounty(std::optional<TicketBounty> bounty)
 {
-    stores::setProperty(this, bounty_, std::move(bounty), &BountyStore::changed);
+    async::setProperty(this, bounty_, std::move(bounty), &BountyStore::changed);
 }
 
 void BountyStore::setBusy(bool busy)
 {
-    stores::setProperty(this, isBusy_, busy, &BountyStore::changed);
+    async::setProperty(this, isBusy_, busy, &BountyStore::changed);
 }
 
 QList<NetworkBalance> BountyStore::payable(double amountUsd) const

@@ -43,7 +43,7 @@ CrewStore::CrewStore(
 
 void CrewStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), &CrewStore::changed);
+    async::setProperty(this, error_, std::move(error), &CrewStore::changed);
 }
 
 bool CrewStore::hasCelebrated(const QString &milestoneId) const
@@ -54,7 +54,7 @@ bool CrewStore::hasCelebrated(const QString &milestoneId) const
 QCoro::Task<> CrewStore::load()
 {
     const auto run = loads_.begin(this);
-    stores::setProperty(this, isLoading_, !crew_.has_value(), &CrewStore::changed);
+    async::setProperty(this, isLoading_, !crew_.has_value(), &CrewStore::changed);
     std::optional<Crew> crew;
     std::optional<APIError> failure;
     try {
@@ -68,17 +68,17 @@ QCoro::Task<> CrewStore::load()
     if (crew) {
         crew_ = std::move(crew);
         Q_EMIT changed();
-        stores::setProperty(this, unavailable_, false, &CrewStore::changed);
+        async::setProperty(this, unavailable_, false, &CrewStore::changed);
         setError(std::nullopt);
         cache_.writeJson(
             CrewSnapshot::of(*crew_, now_()).toJson(), QLatin1String(CrewSnapshot::key));
     } else if (failure->is<APIError::NotFound>()) {
-        stores::setProperty(this, unavailable_, true, &CrewStore::changed);
+        async::setProperty(this, unavailable_, true, &CrewStore::changed);
         setError(std::nullopt);
     } else {
         setError(failure->message());
     }
-    stores::setProperty(this, isLoading_, false, &CrewStore::changed);
+    async::setProperty(this, isLoading_, false, &CrewStore::changed);
 }
 
 QCoro::Task<> CrewStore::celebrate(QString milestoneId)

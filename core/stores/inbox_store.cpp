@@ -89,12 +89,12 @@ InboxStore::InboxStore(APIClient &client, DiskCache cache, Defaults defaults, QO
 
 void InboxStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), &InboxStore::errorChanged);
+    async::setProperty(this, error_, std::move(error), &InboxStore::errorChanged);
 }
 
 void InboxStore::setFilter(Filter filter)
 {
-    if (!stores::setProperty(this, filter_, filter, &InboxStore::filterChanged))
+    if (!async::setProperty(this, filter_, filter, &InboxStore::filterChanged))
         return;
     pages_.supersede();
     startReset();
@@ -102,7 +102,7 @@ void InboxStore::setFilter(Filter filter)
 
 void InboxStore::setPriority(std::optional<QString> priority)
 {
-    if (!stores::setProperty(this, priority_, std::move(priority), &InboxStore::priorityChanged))
+    if (!async::setProperty(this, priority_, std::move(priority), &InboxStore::priorityChanged))
         return;
     pages_.supersede();
     startReset();
@@ -111,8 +111,8 @@ void InboxStore::setPriority(std::optional<QString> priority)
 void InboxStore::startReset()
 {
     // A reset that fails unexpectedly must not leave the flag up: it would hold every later load.
-    stores::startDetached(this, load(true), "inbox reset load",
-        [this] { stores::setProperty(this, isLoading_, false, &InboxStore::isLoadingChanged); });
+    async::startDetached(this, load(true), "inbox reset load",
+        [this] { async::setProperty(this, isLoading_, false, &InboxStore::isLoadingChanged); });
 }
 
 QCoro::Task<> InboxStore::load(bool reset)
@@ -124,7 +124,7 @@ QCoro::Task<> InboxStore::load(bool reset)
     }
     const QPointer<InboxStore> self(this);
     const auto run = pages_.begin(this);
-    stores::setProperty(this, isLoading_, true, &InboxStore::isLoadingChanged);
+    async::setProperty(this, isLoading_, true, &InboxStore::isLoadingChanged);
     const qint64 wanted = reset ? 1 : page_ + 1;
 
     std::optional<TicketPage> reply;
@@ -166,7 +166,7 @@ QCoro::Task<> InboxStore::load(bool reset)
         }
     }
 
-    stores::setProperty(this, isLoading_, false, &InboxStore::isLoadingChanged);
+    async::setProperty(this, isLoading_, false, &InboxStore::isLoadingChanged);
     if (resetQueued_) {
         resetQueued_ = false;
         startReset();
@@ -190,7 +190,7 @@ QCoro::Task<QList<qint64>> InboxStore::refreshChanges()
     }
     if (!self)
         co_return {};
-    stores::setProperty(
+    async::setProperty(
         this, pendingApprovals_, changes.pendingDrafts, &InboxStore::pendingApprovalsChanged);
 
     QList<qint64> ids;
@@ -301,14 +301,14 @@ QCoro::Task<std::optional<QList<TicketHit>>> InboxStore::search(QString query)
 
 void InboxStore::setTickets(QList<Ticket> tickets)
 {
-    stores::setProperty(this, tickets_, std::move(tickets), &InboxStore::ticketsChanged);
+    async::setProperty(this, tickets_, std::move(tickets), &InboxStore::ticketsChanged);
 }
 
 void InboxStore::setCounters(const TicketPage &reply)
 {
-    stores::setProperty(this, page_, reply.page, &InboxStore::pageChanged);
-    stores::setProperty(this, totalPages_, reply.totalPages, &InboxStore::totalPagesChanged);
-    stores::setProperty(this, totalDocs_, reply.totalDocs, &InboxStore::totalDocsChanged);
+    async::setProperty(this, page_, reply.page, &InboxStore::pageChanged);
+    async::setProperty(this, totalPages_, reply.totalPages, &InboxStore::totalPagesChanged);
+    async::setProperty(this, totalDocs_, reply.totalDocs, &InboxStore::totalDocsChanged);
 }
 
 void InboxStore::writeCache() const

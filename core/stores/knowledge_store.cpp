@@ -14,13 +14,13 @@ KnowledgeStore::KnowledgeStore(APIClient &client, Wins *wins, QObject *parent)
 
 void KnowledgeStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), &KnowledgeStore::errorChanged);
+    async::setProperty(this, error_, std::move(error), &KnowledgeStore::errorChanged);
 }
 
 QCoro::Task<> KnowledgeStore::load()
 {
     const auto run = loads_.begin(this);
-    stores::setProperty(this, isLoading_, articles_.isEmpty(), &KnowledgeStore::isLoadingChanged);
+    async::setProperty(this, isLoading_, articles_.isEmpty(), &KnowledgeStore::isLoadingChanged);
     // Both requests go out now; both are finished before the load returns.
     auto articlesTask = client_.articles();
     auto categoriesTask = client_.categories();
@@ -42,14 +42,14 @@ QCoro::Task<> KnowledgeStore::load()
         co_return;
     if (failure) {
         setError(failure);
-        stores::setProperty(this, isLoading_, false, &KnowledgeStore::isLoadingChanged);
+        async::setProperty(this, isLoading_, false, &KnowledgeStore::isLoadingChanged);
         co_return;
     }
-    stores::setProperty(this, articles_, std::move(articles), &KnowledgeStore::articlesChanged);
-    stores::setProperty(
+    async::setProperty(this, articles_, std::move(articles), &KnowledgeStore::articlesChanged);
+    async::setProperty(
         this, categories_, std::move(categories), &KnowledgeStore::categoriesChanged);
     setError(std::nullopt);
-    stores::setProperty(this, isLoading_, false, &KnowledgeStore::isLoadingChanged);
+    async::setProperty(this, isLoading_, false, &KnowledgeStore::isLoadingChanged);
 }
 
 QCoro::Task<std::optional<KbArticle>> KnowledgeStore::article(qint64 articleId)

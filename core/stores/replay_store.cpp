@@ -86,12 +86,12 @@ ReplayStore::~ReplayStore()
 
 void ReplayStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), announce);
+    async::setProperty(this, error_, std::move(error), announce);
 }
 
 void ReplayStore::setRound(std::optional<ArenaAnswer> round)
 {
-    stores::setProperty(this, round_, std::move(round), announce);
+    async::setProperty(this, round_, std::move(round), announce);
 }
 
 double ReplayStore::reward(const ArenaAnswer &round)
@@ -102,7 +102,7 @@ double ReplayStore::reward(const ArenaAnswer &round)
 QCoro::Task<> ReplayStore::load()
 {
     const auto run = loads_.begin(this);
-    stores::setProperty(this, isLoading_, rounds_.isEmpty(), announce);
+    async::setProperty(this, isLoading_, rounds_.isEmpty(), announce);
     std::optional<QList<ArenaAnswer>> feed;
     std::optional<APIError> failure;
     try {
@@ -114,21 +114,21 @@ QCoro::Task<> ReplayStore::load()
         co_return;
 
     if (failure) {
-        stores::setProperty(this, error_, std::optional(failure->message()), announce);
+        async::setProperty(this, error_, std::optional(failure->message()), announce);
     } else {
         std::optional<ArenaAnswer> best;
         for (const ArenaAnswer &candidate : std::as_const(*feed)) {
             if (!best || reward(candidate) > reward(*best))
                 best = candidate;
         }
-        stores::setProperty(this, rounds_, std::move(*feed), announce);
-        stores::setProperty(this, isEmpty_, rounds_.isEmpty(), announce);
+        async::setProperty(this, rounds_, std::move(*feed), announce);
+        async::setProperty(this, isEmpty_, rounds_.isEmpty(), announce);
         if (best != round_)
             stop(); // the events shown belong to the round being replaced
         setRound(std::move(best));
-        stores::setProperty(this, error_, std::nullopt, announce);
+        async::setProperty(this, error_, std::nullopt, announce);
     }
-    stores::setProperty(this, isLoading_, false, announce);
+    async::setProperty(this, isLoading_, false, announce);
 }
 
 void ReplayStore::choose(const ArenaAnswer &round)
@@ -141,8 +141,8 @@ void ReplayStore::stop()
 {
     if (const auto playback = std::exchange(playback_, nullptr))
         playback->cancel();
-    stores::setProperty(this, isPlaying_, false, announce);
-    stores::setProperty(this, shown_, QList<StageEvent>(), announce);
+    async::setProperty(this, isPlaying_, false, announce);
+    async::setProperty(this, shown_, QList<StageEvent>(), announce);
 }
 
 QCoro::Task<> ReplayStore::play()
@@ -150,15 +150,15 @@ QCoro::Task<> ReplayStore::play()
     if (!round_)
         co_return;
     stop();
-    stores::setProperty(this, shown_, QList<StageEvent>(), announce);
-    stores::setProperty(this, isPlaying_, true, announce);
+    async::setProperty(this, shown_, QList<StageEvent>(), announce);
+    async::setProperty(this, isPlaying_, true, announce);
     auto cancellation = std::make_shared<PlaybackCancellation>();
     playback_ = cancellation;
     QPointer<ReplayStore> self(this);
     co_await playOut(self, StageEvent::script(*round_), clock_, cancellation);
     if (self && playback_ == cancellation) {
         playback_.reset();
-        stores::setProperty(this, isPlaying_, false, announce);
+        async::setProperty(this, isPlaying_, false, announce);
     }
 }
 

@@ -54,20 +54,20 @@ QCoro::Task<> ReviewContext::load(std::optional<qint64> ticketId)
     const auto run = loads_.begin(this);
     if (!ticketId) {
         show(std::nullopt, std::nullopt);
-        stores::setProperty(this, error_, std::nullopt, &ReviewContext::errorChanged);
+        async::setProperty(this, error_, std::nullopt, &ReviewContext::errorChanged);
         loadedTicketId_.reset();
-        stores::setProperty(this, isLoading_, false, &ReviewContext::isLoadingChanged);
+        async::setProperty(this, isLoading_, false, &ReviewContext::isLoadingChanged);
         co_return;
     }
     if (ticketId == loadedTicketId_) {
-        stores::setProperty(this, isLoading_, false, &ReviewContext::isLoadingChanged);
+        async::setProperty(this, isLoading_, false, &ReviewContext::isLoadingChanged);
         co_return;
     }
     // Another ticket's message must not stand beside this draft while it loads.
     if (loadedTicketId_)
         show(std::nullopt, std::nullopt);
     loadedTicketId_.reset();
-    stores::setProperty(this, isLoading_, true, &ReviewContext::isLoadingChanged);
+    async::setProperty(this, isLoading_, true, &ReviewContext::isLoadingChanged);
 
     std::optional<TicketThread> thread;
     std::optional<QString> failure;
@@ -87,20 +87,20 @@ QCoro::Task<> ReviewContext::load(std::optional<qint64> ticketId)
             }
         }
         show(thread->ticket, std::move(message));
-        stores::setProperty(this, error_, std::nullopt, &ReviewContext::errorChanged);
+        async::setProperty(this, error_, std::nullopt, &ReviewContext::errorChanged);
         loadedTicketId_ = ticketId;
     } else {
         show(std::nullopt, std::nullopt);
-        stores::setProperty(this, error_, failure, &ReviewContext::errorChanged);
+        async::setProperty(this, error_, failure, &ReviewContext::errorChanged);
         loadedTicketId_.reset();
     }
-    stores::setProperty(this, isLoading_, false, &ReviewContext::isLoadingChanged);
+    async::setProperty(this, isLoading_, false, &ReviewContext::isLoadingChanged);
 }
 
 void ReviewContext::show(std::optional<Ticket> ticket, std::optional<TimelineEntry> message)
 {
-    stores::setProperty(this, ticket_, std::move(ticket), &ReviewContext::ticketChanged);
-    stores::setProperty(
+    async::setProperty(this, ticket_, std::move(ticket), &ReviewContext::ticketChanged);
+    async::setProperty(
         this, customerMessage_, std::move(message), &ReviewContext::customerMessageChanged);
 }
 

@@ -2,7 +2,7 @@
 
 // Small pieces every store shares: the failure text shown in place, the core library's texts,
 // character counts and the one-decision-at-a-time guard. The contract for the stores' asynchronous
-// work (change-only setters, newest-run-publishes, detached tasks) is in store_work.h.
+// work (change-only setters, newest-run-publishes, detached tasks) is in core/async/.
 
 #include "client/i18n/texts.h"
 #include "client/transport/api_error.h"

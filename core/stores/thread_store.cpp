@@ -1,9 +1,9 @@
 #include "core/stores/thread_store.h"
 
 #include "client/api_client.h"
+#include "core/async/work.h"
 #include "core/services/wins.h"
 #include "core/stores/store_support.h"
-#include "core/stores/store_work.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -29,19 +29,19 @@ std::optional<Ticket> ThreadStore::ticket() const
 
 void ThreadStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), &ThreadStore::errorChanged);
+    async::setProperty(this, error_, std::move(error), &ThreadStore::errorChanged);
 }
 
 void ThreadStore::setDraft(QString draft)
 {
-    stores::setProperty(this, draft_, std::move(draft), &ThreadStore::draftChanged);
+    async::setProperty(this, draft_, std::move(draft), &ThreadStore::draftChanged);
 }
 
 QCoro::Task<> ThreadStore::load()
 {
     const QPointer<ThreadStore> self(this);
     const quint64 generation = ++loadsStarted_;
-    stores::setProperty(this, isLoading_, !thread_.has_value(), &ThreadStore::isLoadingChanged);
+    async::setProperty(this, isLoading_, !thread_.has_value(), &ThreadStore::isLoadingChanged);
     std::optional<TicketThread> loaded;
     std::optional<QString> failure;
     try {
@@ -63,7 +63,7 @@ QCoro::Task<> ThreadStore::load()
         setError(failure);
     }
     if (generation == loadsStarted_)
-        stores::setProperty(this, isLoading_, false, &ThreadStore::isLoadingChanged);
+        async::setProperty(this, isLoading_, false, &ThreadStore::isLoadingChanged);
 }
 
 QCoro::Task<> ThreadStore::changed()
@@ -76,7 +76,7 @@ QCoro::Task<> ThreadStore::changed()
 QCoro::Task<> ThreadStore::refresh()
 {
     const QPointer<ThreadStore> self(this);
-    stores::setProperty(this, isRefreshing_, true, &ThreadStore::isRefreshingChanged);
+    async::setProperty(this, isRefreshing_, true, &ThreadStore::isRefreshingChanged);
     co_await load();
     if (!self)
         co_return;
@@ -85,16 +85,16 @@ QCoro::Task<> ThreadStore::refresh()
         co_return;
     if (!error_) {
         const QDateTime stamp = QDateTime::currentDateTimeUtc();
-        stores::setProperty(
+        async::setProperty(
             this, refreshedAt_, std::optional(stamp), &ThreadStore::refreshedAtChanged);
         // Tied to the store: it dies with it. A newer refresh keeps its own stamp.
         QTimer::singleShot(stampMs_, this, [this, stamp] {
             if (refreshedAt_ == stamp)
-                stores::setProperty(
+                async::setProperty(
                     this, refreshedAt_, std::nullopt, &ThreadStore::refreshedAtChanged);
         });
     }
-    stores::setProperty(this, isRefreshing_, false, &ThreadStore::isRefreshingChanged);
+    async::setProperty(this, isRefreshing_, false, &ThreadStore::isRefreshingChanged);
 }
 
 QCoro::Task<> ThreadStore::loadAssignable()
@@ -107,7 +107,7 @@ QCoro::Task<> ThreadStore::loadAssignable()
         members.clear(); // not shown: the picker is only empty
     }
     if (self)
-        stores::setProperty(this, assignable_, std::move(members), &ThreadStore::assignableChanged);
+        async::setProperty(this, assignable_, std::move(members), &ThreadStore::assignableChanged);
 }
 
 QCoro::Task<bool> ThreadStore::act(QCoro::Task<> action)
@@ -135,7 +135,7 @@ QCoro::Task<bool> ThreadStore::send()
     if (text.isEmpty() || isSending_)
         co_return false;
     const QPointer<ThreadStore> self(this);
-    stores::setProperty(this, isSending_, true, &ThreadStore::isSendingChanged);
+    async::setProperty(this, isSending_, true, &ThreadStore::isSendingChanged);
     std::optional<QString> failure;
     try {
         co_await client_.reply(ticketId_, text);
@@ -146,14 +146,14 @@ QCoro::Task<bool> ThreadStore::send()
         co_return false;
     if (failure) {
         setError(failure);
-        stores::setProperty(this, isSending_, false, &ThreadStore::isSendingChanged);
+        async::setProperty(this, isSending_, false, &ThreadStore::isSendingChanged);
         co_return false;
     }
     setDraft(QString());
     co_await load();
     if (!self)
         co_return true;
-    stores::setProperty(this, isSending_, false, &ThreadStore::isSendingChanged);
+    async::setProperty(this, isSending_, false, &ThreadStore::isSendingChanged);
     co_return true;
 }
 

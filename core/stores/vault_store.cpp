@@ -33,13 +33,13 @@ VaultStore::VaultStore(APIClient &client, QObject *parent) : QObject(parent), cl
 
 void VaultStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), announceVault);
+    async::setProperty(this, error_, std::move(error), announceVault);
 }
 
 QCoro::Task<> VaultStore::load()
 {
     const auto run = loads_.begin(this);
-    stores::setProperty(this, isLoading_, !credit_.has_value(), announceVault);
+    async::setProperty(this, isLoading_, !credit_.has_value(), announceVault);
 
     std::optional<BountiesView> view;
     std::optional<APIError> failure;
@@ -66,20 +66,21 @@ QCoro::Task<> VaultStore::load()
 
     if (failure) {
         if (const auto *forbidden = failure->as<APIError::Forbidden>()) {
-            stores::setProperty(this, deniedReason_, std::optional(forbidden->message), announceVault);
-            stores::setProperty(this, error_, std::nullopt, announceVault);
+            async::setProperty(
+                this, deniedReason_, std::optional(forbidden->message), announceVault);
+            async::setProperty(this, error_, std::nullopt, announceVault);
         } else {
-            stores::setProperty(this, error_, std::optional(failure->message()), announceVault);
+            async::setProperty(this, error_, std::optional(failure->message()), announceVault);
         }
-        stores::setProperty(this, isLoading_, false, announceVault);
+        async::setProperty(this, isLoading_, false, announceVault);
         co_return;
     }
 
     credit_ = view->credit;
     deposit_ = withDeposit ? view->deposit : std::nullopt;
     Q_EMIT changed();
-    stores::setProperty(this, deniedReason_, std::nullopt, announceVault);
-    stores::setProperty(this, error_, std::nullopt, announceVault);
+    async::setProperty(this, deniedReason_, std::nullopt, announceVault);
+    async::setProperty(this, error_, std::nullopt, announceVault);
 
     std::optional<AutoFundView> rule;
     std::optional<APIError> ruleFailure;
@@ -91,21 +92,22 @@ QCoro::Task<> VaultStore::load()
     if (!run)
         co_return;
     if (rule) {
-        stores::setProperty(this, autoFund_, rule->config, announceVault);
-        stores::setProperty(this, autoFundError_, std::nullopt, announceVault);
+        async::setProperty(this, autoFund_, rule->config, announceVault);
+        async::setProperty(this, autoFundError_, std::nullopt, announceVault);
     } else if (ruleFailure->is<APIError::Forbidden>()) {
         // An account that may not see the rule is not told.
-        stores::setProperty(this, autoFundError_, std::nullopt, announceVault);
+        async::setProperty(this, autoFundError_, std::nullopt, announceVault);
     } else {
-        stores::setProperty(this, autoFundError_, std::optional(ruleFailure->message()), announceVault);
+        async::setProperty(
+            this, autoFundError_, std::optional(ruleFailure->message()), announceVault);
     }
-    stores::setProperty(this, isLoading_, false, announceVault);
+    async::setProperty(this, isLoading_, false, announceVault);
 }
 
 QCoro::Task<std::optional<QUrl>> VaultStore::topUpLink(double amountUsd)
 {
     QPointer<VaultStore> self(this);
-    stores::setProperty(this, topUpError_, std::nullopt, announceVault);
+    async::setProperty(this, topUpError_, std::nullopt, announceVault);
     std::optional<QString> page;
     std::optional<APIError> failure;
     try {
@@ -118,21 +120,22 @@ QCoro::Task<std::optional<QUrl>> VaultStore::topUpLink(double amountUsd)
     if (failure) {
         const QString text
             = failure->is<APIError::Forbidden>() ? VaultCopy::topUpForbidden() : failure->message();
-        stores::setProperty(this, topUpError_, std::optional(text), announceVault);
+        async::setProperty(this, topUpError_, std::optional(text), announceVault);
         co_return std::nullopt;
     }
     // The page opens in the browser: only an http or https address with a host goes there.
     const auto link = ExternalLink::web(page);
     if (!link)
-        stores::setProperty(this, topUpError_, std::optional(VaultCopy::topUpUnusable()), announceVault);
+        async::setProperty(
+            this, topUpError_, std::optional(VaultCopy::topUpUnusable()), announceVault);
     co_return link;
 }
 
 QCoro::Task<> VaultStore::startDeposit(QString network, double amountUsd)
 {
     QPointer<VaultStore> self(this);
-    stores::setProperty(this, isStarting_, true, announceVault);
-    stores::setProperty(this, startError_, std::nullopt, announceVault);
+    async::setProperty(this, isStarting_, true, announceVault);
+    async::setProperty(this, startError_, std::nullopt, announceVault);
     try {
         StartedDeposit started = co_await client_.startDeposit(network, amountUsd);
         if (!self)
@@ -144,23 +147,23 @@ QCoro::Task<> VaultStore::startDeposit(QString network, double amountUsd)
             co_return;
         const QString text
             = failure.is<APIError::Forbidden>() ? VaultCopy::startForbidden() : failure.message();
-        stores::setProperty(this, startError_, std::optional(text), announceVault);
+        async::setProperty(this, startError_, std::optional(text), announceVault);
     }
-    stores::setProperty(this, isStarting_, false, announceVault);
+    async::setProperty(this, isStarting_, false, announceVault);
 }
 
 void VaultStore::forgetDeposit(const QString &network)
 {
     intents_.remove(network);
     Q_EMIT changed();
-    stores::setProperty(this, startError_, std::nullopt, announceVault);
+    async::setProperty(this, startError_, std::nullopt, announceVault);
 }
 
 QCoro::Task<> VaultStore::claimDeposit(QString network, QString txHash)
 {
     QPointer<VaultStore> self(this);
-    stores::setProperty(this, isClaiming_, true, announceVault);
-    stores::setProperty(this, claimResult_, std::nullopt, announceVault);
+    async::setProperty(this, isClaiming_, true, announceVault);
+    async::setProperty(this, claimResult_, std::nullopt, announceVault);
     std::optional<ClaimOutcome> outcome;
     std::optional<APIError> failure;
     try {
@@ -171,19 +174,19 @@ QCoro::Task<> VaultStore::claimDeposit(QString network, QString txHash)
     if (!self)
         co_return;
     if (failure) {
-        stores::setProperty(this, claimResult_, std::optional(failure->message()), announceVault);
+        async::setProperty(this, claimResult_, std::optional(failure->message()), announceVault);
     } else if (outcome->credited) {
         const QString text = outcome->amountUsd ? VaultCopy::credited(*outcome->amountUsd)
                                                 : VaultCopy::creditedWithoutAmount();
-        stores::setProperty(this, claimResult_, std::optional(text), announceVault);
+        async::setProperty(this, claimResult_, std::optional(text), announceVault);
         co_await load();
         if (!self)
             co_return;
     } else {
-        stores::setProperty(
+        async::setProperty(
             this, claimResult_, std::optional(VaultCopy::notConfirmedYet()), announceVault);
     }
-    stores::setProperty(this, isClaiming_, false, announceVault);
+    async::setProperty(this, isClaiming_, false, announceVault);
 }
 
 } // namespace tolvane
