@@ -1,6 +1,7 @@
 #include "core/stores/inbox_store.h"
 
 #include "client/api_client.h"
+#include "core/async/outcome.h"
 #include "core/stores/store_support.h"
 
 #include <QtCore/QPointer>
@@ -124,16 +125,11 @@ QCoro::Task<> InboxStore::load(bool reset)
     }
     const QPointer<InboxStore> self(this);
     const auto run = pages_.begin(this);
-    async::setProperty(this, isLoading_, true, &InboxStore::isLoadingChanged);
+    // Lowered by any run, also a superseded one: a superseded run queued the reset that follows.
+    async::Raised loading(this, isLoading_, &InboxStore::isLoadingChanged);
     const qint64 wanted = reset ? 1 : page_ + 1;
-
-    std::optional<TicketPage> reply;
-    std::optional<QString> failure;
-    try {
-        reply = co_await client_.tickets(wanted, rawValue(filter_), priority_, std::nullopt);
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
+    auto reply = co_await async::attempt(
+        client_.tickets(wanted, rawValue(filter_), priority_, std::nullopt));
     if (!self)
         co_return;
 
@@ -162,11 +158,11 @@ QCoro::Task<> InboxStore::load(bool reset)
             if (reset && filter_ == Filter::Active)
                 writeCache();
         } else {
-            setError(failure);
+            setError(reply.failure());
         }
     }
 
-    async::setProperty(this, isLoading_, false, &InboxStore::isLoadingChanged);
+    loading.lower();
     if (resetQueued_) {
         resetQueued_ = false;
         startReset();
@@ -182,43 +178,33 @@ QCoro::Task<> InboxStore::loadMore()
 QCoro::Task<QList<qint64>> InboxStore::refreshChanges()
 {
     const QPointer<InboxStore> self(this);
-    Changes changes;
-    try {
-        changes = co_await client_.changes(cursor_);
-    } catch (const APIError &) {
-        co_return {};
-    }
-    if (!self)
+    const auto changes = co_await async::attempt(client_.changes(cursor_));
+    if (!changes || !self)
         co_return {};
     async::setProperty(
-        this, pendingApprovals_, changes.pendingDrafts, &InboxStore::pendingApprovalsChanged);
+        this, pendingApprovals_, changes->pendingDrafts, &InboxStore::pendingApprovalsChanged);
 
     QList<qint64> ids;
-    ids.reserve(changes.tickets.size());
-    for (const ChangedTicket &changed : std::as_const(changes.tickets))
+    ids.reserve(changes->tickets.size());
+    for (const ChangedTicket &changed : std::as_const(changes->tickets))
         ids.append(changed.id);
 
-    bool reloadFirstPage = changes.more;
+    bool reloadFirstPage = changes->more;
     if (!ids.isEmpty()) {
-        TicketPage fetched;
-        try {
-            fetched = co_await client_.tickets(
-                1, std::nullopt, std::nullopt, ids.mid(0, changedFetchLimit));
-        } catch (const APIError &) {
-            // The cursor stays where it was, so the next pass announces these changes again.
+        const auto fetched = co_await async::attempt(
+            client_.tickets(1, std::nullopt, std::nullopt, ids.mid(0, changedFetchLimit)));
+        // The cursor stays where it was, so the next pass announces these changes again.
+        if (!fetched || !self)
             co_return {};
-        }
-        if (!self)
-            co_return {};
-        apply(fetched.data);
+        apply(fetched->data);
         // Changes beyond one fetch reach the list through the first page, as for "more".
         if (ids.size() > changedFetchLimit)
             reloadFirstPage = true;
     }
 
     // Only now are the announced changes in the list: the cursor may move past them.
-    cursor_ = changes.cursor;
-    defaults_.setText(QString::fromLatin1(cursorKey), changes.cursor);
+    cursor_ = changes->cursor;
+    defaults_.setText(QString::fromLatin1(cursorKey), changes->cursor);
 
     if (reloadFirstPage)
         co_await load(true);
@@ -288,15 +274,11 @@ QCoro::Task<std::optional<QList<TicketHit>>> InboxStore::search(QString query)
     const QString trimmed = trimSearch(query);
     if (stores::characterCount(trimmed) < 2)
         co_return QList<TicketHit>();
-    QList<TicketHit> hits;
-    try {
-        hits = co_await client_.searchTickets(trimmed);
-    } catch (const APIError &) {
-        hits.clear();
-    }
+    // A failed search finds nothing.
+    const auto hits = co_await async::attempt(client_.searchTickets(trimmed));
     if (!run)
         co_return std::nullopt;
-    co_return hits;
+    co_return hits ? *hits : QList<TicketHit>();
 }
 
 void InboxStore::setTickets(QList<Ticket> tickets)

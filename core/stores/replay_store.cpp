@@ -1,6 +1,7 @@
 #include "core/stores/replay_store.h"
 
 #include "client/api_client.h"
+#include "core/async/outcome.h"
 #include "core/stores/store_support.h"
 #include "core/util/checked_number.h"
 
@@ -102,33 +103,26 @@ double ReplayStore::reward(const ArenaAnswer &round)
 QCoro::Task<> ReplayStore::load()
 {
     const auto run = loads_.begin(this);
-    async::setProperty(this, isLoading_, rounds_.isEmpty(), announce);
-    std::optional<QList<ArenaAnswer>> feed;
-    std::optional<APIError> failure;
-    try {
-        feed = co_await client_.arenaAnswers();
-    } catch (const APIError &error) {
-        failure = error;
-    }
+    const async::Raised loading(this, isLoading_, announce, rounds_.isEmpty(), &run);
+    auto feed = co_await async::attempt(client_.arenaAnswers());
     if (!run)
         co_return;
 
-    if (failure) {
-        async::setProperty(this, error_, std::optional(failure->message()), announce);
-    } else {
-        std::optional<ArenaAnswer> best;
-        for (const ArenaAnswer &candidate : std::as_const(*feed)) {
-            if (!best || reward(candidate) > reward(*best))
-                best = candidate;
-        }
-        async::setProperty(this, rounds_, std::move(*feed), announce);
-        async::setProperty(this, isEmpty_, rounds_.isEmpty(), announce);
-        if (best != round_)
-            stop(); // the events shown belong to the round being replaced
-        setRound(std::move(best));
-        async::setProperty(this, error_, std::nullopt, announce);
+    if (!feed) {
+        async::setProperty(this, error_, feed.failure(), announce);
+        co_return;
     }
-    async::setProperty(this, isLoading_, false, announce);
+    std::optional<ArenaAnswer> best;
+    for (const ArenaAnswer &candidate : std::as_const(*feed)) {
+        if (!best || reward(candidate) > reward(*best))
+            best = candidate;
+    }
+    async::setProperty(this, rounds_, std::move(*feed), announce);
+    async::setProperty(this, isEmpty_, rounds_.isEmpty(), announce);
+    if (best != round_)
+        stop(); // the events shown belong to the round being replaced
+    setRound(std::move(best));
+    async::setProperty(this, error_, std::nullopt, announce);
 }
 
 void ReplayStore::choose(const ArenaAnswer &round)

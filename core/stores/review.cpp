@@ -1,6 +1,7 @@
 #include "core/stores/review.h"
 
 #include "client/api_client.h"
+#include "core/async/outcome.h"
 #include "core/stores/store_support.h"
 
 #include <QtCore/QPointer>
@@ -67,15 +68,9 @@ QCoro::Task<> ReviewContext::load(std::optional<qint64> ticketId)
     if (loadedTicketId_)
         show(std::nullopt, std::nullopt);
     loadedTicketId_.reset();
-    async::setProperty(this, isLoading_, true, &ReviewContext::isLoadingChanged);
+    const async::Raised loading(this, isLoading_, &ReviewContext::isLoadingChanged, true, &run);
 
-    std::optional<TicketThread> thread;
-    std::optional<QString> failure;
-    try {
-        thread = co_await client_.thread(*ticketId);
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
+    const auto thread = co_await async::attempt(client_.thread(*ticketId));
     if (!run)
         co_return;
     if (thread) {
@@ -91,10 +86,9 @@ QCoro::Task<> ReviewContext::load(std::optional<qint64> ticketId)
         loadedTicketId_ = ticketId;
     } else {
         show(std::nullopt, std::nullopt);
-        async::setProperty(this, error_, failure, &ReviewContext::errorChanged);
+        async::setProperty(this, error_, thread.failure(), &ReviewContext::errorChanged);
         loadedTicketId_.reset();
     }
-    async::setProperty(this, isLoading_, false, &ReviewContext::isLoadingChanged);
 }
 
 void ReviewContext::show(std::optional<Ticket> ticket, std::optional<TimelineEntry> message)

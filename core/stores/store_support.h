@@ -5,7 +5,7 @@
 // work (change-only setters, newest-run-publishes, detached tasks) is in core/async/.
 
 #include "client/i18n/texts.h"
-#include "client/transport/api_error.h"
+#include "core/async/outcome.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
@@ -52,17 +52,12 @@ QCoro::Task<bool> decideOnce(Store *store, QSet<qint64> Store::*deciding, qint64
         co_return false;
     (store->*deciding).insert(draftId);
     const QPointer<Store> self(store);
-    std::optional<QString> failure;
-    try {
-        co_await call();
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
+    const auto decided = co_await async::attempt(call());
     if (!self)
         co_return false;
     (store->*deciding).remove(draftId);
-    if (failure) {
-        store->setError(failure);
+    if (!decided) {
+        store->setError(decided.failure());
         co_return false;
     }
     co_return true;

@@ -1,7 +1,7 @@
 #include "core/stores/thread_store.h"
 
 #include "client/api_client.h"
-#include "core/async/work.h"
+#include "core/async/outcome.h"
 #include "core/services/wins.h"
 #include "core/stores/store_support.h"
 
@@ -42,13 +42,7 @@ QCoro::Task<> ThreadStore::load()
     const QPointer<ThreadStore> self(this);
     const quint64 generation = ++loadsStarted_;
     async::setProperty(this, isLoading_, !thread_.has_value(), &ThreadStore::isLoadingChanged);
-    std::optional<TicketThread> loaded;
-    std::optional<QString> failure;
-    try {
-        loaded = co_await client_.thread(ticketId_);
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
+    auto loaded = co_await async::attempt(client_.thread(ticketId_));
     if (!self)
         co_return;
     // A newer load has already answered: this older reply would put the clock back.
@@ -56,11 +50,11 @@ QCoro::Task<> ThreadStore::load()
         co_return;
     loadShown_ = generation;
     if (loaded) {
-        thread_ = std::move(loaded);
+        thread_ = std::move(*loaded);
         emit threadChanged();
         setError(std::nullopt);
     } else {
-        setError(failure);
+        setError(loaded.failure());
     }
     if (generation == loadsStarted_)
         async::setProperty(this, isLoading_, false, &ThreadStore::isLoadingChanged);
@@ -100,29 +94,21 @@ QCoro::Task<> ThreadStore::refresh()
 QCoro::Task<> ThreadStore::loadAssignable()
 {
     const QPointer<ThreadStore> self(this);
-    QList<TeamMember> members;
-    try {
-        members = co_await client_.assignable(ticketId_);
-    } catch (const APIError &) {
-        members.clear(); // not shown: the picker is only empty
-    }
+    auto members = co_await async::attempt(client_.assignable(ticketId_));
+    // A failure is not shown: the picker is only empty.
     if (self)
-        async::setProperty(this, assignable_, std::move(members), &ThreadStore::assignableChanged);
+        async::setProperty(this, assignable_, members ? std::move(*members) : QList<TeamMember>(),
+            &ThreadStore::assignableChanged);
 }
 
 QCoro::Task<bool> ThreadStore::act(QCoro::Task<> action)
 {
     const QPointer<ThreadStore> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await std::move(action);
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
+    const auto done = co_await async::attempt(std::move(action));
     if (!self)
         co_return false;
-    if (failure) {
-        setError(failure);
+    if (!done) {
+        setError(done.failure());
         co_return false;
     }
     co_await load();
@@ -135,25 +121,16 @@ QCoro::Task<bool> ThreadStore::send()
     if (text.isEmpty() || isSending_)
         co_return false;
     const QPointer<ThreadStore> self(this);
-    async::setProperty(this, isSending_, true, &ThreadStore::isSendingChanged);
-    std::optional<QString> failure;
-    try {
-        co_await client_.reply(ticketId_, text);
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
+    const async::Raised sending(this, isSending_, &ThreadStore::isSendingChanged);
+    const auto sent = co_await async::attempt(client_.reply(ticketId_, text));
     if (!self)
         co_return false;
-    if (failure) {
-        setError(failure);
-        async::setProperty(this, isSending_, false, &ThreadStore::isSendingChanged);
+    if (!sent) {
+        setError(sent.failure());
         co_return false;
     }
     setDraft(QString());
     co_await load();
-    if (!self)
-        co_return true;
-    async::setProperty(this, isSending_, false, &ThreadStore::isSendingChanged);
     co_return true;
 }
 
@@ -178,19 +155,15 @@ QCoro::Task<> ThreadStore::setStatus(QString status)
 QCoro::Task<> ThreadStore::setSpam(bool spam)
 {
     const QPointer<ThreadStore> self(this);
-    std::optional<APIError> failure;
-    try {
-        co_await client_.updateTicket(
-            ticketId_, std::nullopt, std::nullopt, AssigneeChange::keep(), spam);
-    } catch (const APIError &error) {
-        failure = error;
-    }
+    const auto marked = co_await async::attempt(
+        client_.updateTicket(ticketId_, std::nullopt, std::nullopt, AssigneeChange::keep(), spam));
     if (!self)
         co_return;
-    if (failure) {
+    if (!marked) {
         // The service refuses the change as invalid where spam marking is not open to apps.
-        setError(failure->is<APIError::Invalid>() ? stores::text(threadContext, spamUnavailableText)
-                                                  : failure->message());
+        setError(marked.error().is<APIError::Invalid>()
+                ? stores::text(threadContext, spamUnavailableText)
+                : marked.error().message());
         co_return;
     }
     co_await load();
