@@ -12,9 +12,9 @@
 #include "core/async/work.h"
 #include "core/services/format.h"
 #include "core/session/session.h"
+#include "core/util/graphemes.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QImageReader>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -36,14 +36,6 @@ const char brandContext[] = "WorkspacePicker";
 bool isHexDigit(QChar c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-// The name's first grapheme, so a letter with combining marks or an emoji stays whole.
-QString firstGrapheme(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    const qsizetype end = finder.toNextBoundary();
-    return end <= 0 ? text.left(1) : text.left(end);
 }
 
 } // namespace
@@ -88,7 +80,7 @@ QString workspaceInitials(const std::optional<QString> &name)
     const QStringList words = name->split(u' ', Qt::SkipEmptyParts);
     QString initials;
     for (qsizetype i = 0; i < words.size() && i < 2; ++i)
-        initials += firstGrapheme(words.at(i));
+        initials += graphemes::first(words.at(i)); // a letter with its marks, an emoji whole
     initials = initials.toUpper();
     return initials.isEmpty() ? fallback : initials;
 }

@@ -7,10 +7,11 @@
 #include "app/design/texts.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/text_field.h"
+#include "core/async/work.h"
 #include "core/services/format.h"
 #include "core/stores/approvals_store.h"
-#include "core/stores/store_support.h"
 #include "core/stores/thread_store.h"
+#include "core/util/graphemes.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
@@ -293,7 +294,7 @@ EditDraftSheet *EditDraftSheet::present(
 
 qsizetype EditDraftSheet::characterCount() const
 {
-    return stores::characterCount(editor_->toPlainText().trimmed());
+    return graphemes::count(editor_->toPlainText().trimmed());
 }
 
 bool EditDraftSheet::canSave() const

@@ -3,6 +3,7 @@
 #include "client/api_client.h"
 #include "core/async/outcome.h"
 #include "core/stores/store_support.h"
+#include "core/util/graphemes.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
@@ -272,7 +273,7 @@ QCoro::Task<std::optional<QList<TicketHit>>> InboxStore::search(QString query)
 {
     const auto run = searches_.begin(this);
     const QString trimmed = trimSearch(query);
-    if (stores::characterCount(trimmed) < 2)
+    if (graphemes::count(trimmed) < 2)
         co_return QList<TicketHit>();
     // A failed search finds nothing.
     const auto hits = co_await async::attempt(client_.searchTickets(trimmed));

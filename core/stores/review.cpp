@@ -3,26 +3,11 @@
 #include "client/api_client.h"
 #include "core/async/outcome.h"
 #include "core/stores/store_support.h"
+#include "core/util/graphemes.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QTextBoundaryFinder>
 
 namespace tolvane {
-
-namespace {
-
-// The positions of the grapheme boundaries, 0 and the end included.
-QList<qsizetype> graphemeBoundaries(const QString &text)
-{
-    QList<qsizetype> bounds{0};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype at = 0;
-    while ((at = finder.toNextBoundary()) > 0)
-        bounds.append(at);
-    return bounds;
-}
-
-} // namespace
 
 DraftSource DraftSource::of(const std::optional<Author> &author)
 {
@@ -39,7 +24,7 @@ std::optional<QString> DraftSource::shortWallet() const
 {
     if (kind != Kind::OutsideAgent || !wallet)
         return std::nullopt;
-    const QList<qsizetype> bounds = graphemeBoundaries(*wallet);
+    const QList<qsizetype> bounds = graphemes::boundaries(*wallet);
     const qsizetype characters = bounds.size() - 1;
     if (characters < 13)
         return *wallet;

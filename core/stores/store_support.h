@@ -1,8 +1,8 @@
 #pragma once
 
-// Small pieces every store shares: the failure text shown in place, the core library's texts,
-// character counts and the one-decision-at-a-time guard. The contract for the stores' asynchronous
-// work (change-only setters, newest-run-publishes, detached tasks) is in core/async/.
+// Small pieces every store shares: the failure text shown in place, the core library's texts and
+// the one-decision-at-a-time guard. The contract for the stores' asynchronous work (change-only
+// setters, newest-run-publishes, detached tasks, calls read as outcomes) is in core/async/.
 
 #include "client/i18n/texts.h"
 #include "core/async/outcome.h"
@@ -10,7 +10,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QString>
-#include <QtCore/QTextBoundaryFinder>
 
 #include <qcoro/qcorotask.h>
 
@@ -30,16 +29,6 @@ inline QString failureText(const std::exception &error)
 inline QString text(const char *context, const char *english)
 {
     return i18n::lookup(QStringLiteral("tolvane_core"), context, english);
-}
-
-// User-perceived characters (grapheme clusters), not UTF-16 units.
-inline qsizetype characterCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
 }
 
 // One decision on a draft at a time: while an approve or reject of `draftId` is in flight, another
