@@ -15,11 +15,11 @@
 #include "app/shell/stores.h"
 #include "client/board/signals.h"
 #include "core/board/signal_stats.h"
-#include "core/services/checklist.h"
 #include "core/session/session.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
+#include "core/stores/onboarding_store.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>

@@ -13,10 +13,10 @@
 #include "app/shell/desktop_notifications.h"
 #include "app/shell/stores.h"
 #include "core/async/work.h"
-#include "core/services/checklist.h"
 #include "core/session/session.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
+#include "core/stores/onboarding_store.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>

@@ -1,6 +1,5 @@
 #include "app/shell/stores.h"
 
-#include "core/services/checklist.h"
 #include "core/services/widget_snapshot.h"
 #include "core/services/wins.h"
 #include "core/session/session.h"
@@ -8,6 +7,7 @@
 #include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/knowledge_store.h"
+#include "core/stores/onboarding_store.h"
 
 #include <QtCore/QPointer>
 

@@ -1,6 +1,6 @@
 #include "app/root/main_view.h"
 #include "app/root/root_view.h"
-#include "core/services/checklist.h"
+#include "core/stores/onboarding_store.h"
 #include "tests/app/root/root_fixture.h"
 
 #include <QtCore/QRegularExpression>
