@@ -12,7 +12,6 @@
 #include "app/design/painting.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
-#include "app/shell/stores.h"
 #include "client/board/signals.h"
 #include "core/board/signal_stats.h"
 #include "core/session/session.h"
@@ -20,6 +19,7 @@
 #include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/onboarding_store.h"
+#include "core/stores/stores.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>

@@ -18,11 +18,11 @@
 #include "app/inbox/error_banner.h"
 #include "app/inbox/ticket_list.h"
 #include "app/shell/app_router.h"
-#include "app/shell/stores.h"
 #include "core/services/format.h"
 #include "core/services/wins.h"
 #include "core/session/session.h"
 #include "core/stores/inbox_store.h"
+#include "core/stores/stores.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>

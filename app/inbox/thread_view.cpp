@@ -7,11 +7,11 @@
 #include "app/inbox/error_banner.h"
 #include "app/inbox/ticket_header.h"
 #include "app/shell/app_router.h"
-#include "app/shell/stores.h"
 #include "core/services/wins.h"
 #include "core/session/session.h"
 #include "core/stores/bounty_store.h"
 #include "core/stores/inbox_store.h"
+#include "core/stores/stores.h"
 #include "core/stores/thread_store.h"
 
 #include <QtCore/QTimer>

@@ -13,12 +13,12 @@
 #include "app/inbox/thread_view.h"
 #include "app/program/thread_pieces.h"
 #include "app/root/app_context.h"
-#include "app/shell/stores.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
 #include "core/services/wins.h"
 #include "core/session/session.h"
 #include "core/storage/defaults.h"
+#include "core/stores/stores.h"
 
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QVBoxLayout>

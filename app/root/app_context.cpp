@@ -4,12 +4,12 @@
 #include "app/shell/app_delegate.h"
 #include "app/shell/app_router.h"
 #include "app/shell/open_url.h"
-#include "app/shell/stores.h"
 #include "app/signin/signin_flow.h"
 #include "client/identity.h"
 #include "core/services/update_check.h"
 #include "core/session/session.h"
 #include "core/session/token_store.h"
+#include "core/stores/stores.h"
 
 #include <QtCore/QDateTime>
 

@@ -11,12 +11,12 @@
 #include "app/shell/app_delegate.h"
 #include "app/shell/app_router.h"
 #include "app/shell/desktop_notifications.h"
-#include "app/shell/stores.h"
 #include "core/async/work.h"
 #include "core/session/session.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/onboarding_store.h"
+#include "core/stores/stores.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>

@@ -8,10 +8,10 @@
 #include "app/design/texts.h"
 #include "app/root/app_context.h"
 #include "app/shell/app_router.h"
-#include "app/shell/stores.h"
 #include "app/signin/signin_view.h"
 #include "core/async/work.h"
 #include "core/session/session.h"
+#include "core/stores/stores.h"
 
 #include <QtWidgets/QVBoxLayout>
 

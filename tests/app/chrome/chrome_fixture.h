@@ -6,8 +6,8 @@
 #include "app/design/appearance.h"
 #include "app/design/text_size.h"
 #include "app/shell/app_router.h"
-#include "app/shell/stores.h"
 #include "core/services/wins.h"
+#include "core/stores/stores.h"
 #include "tests/app/shell/shell_fixture.h"
 #include "tests/core/temp_home.h"
 

@@ -5,10 +5,10 @@
 // list by status and priority, searches, threads, team members and retractions.
 
 #include "app/shell/app_router.h"
-#include "app/shell/stores.h"
 #include "client/json/record.h"
 #include "core/services/wins.h"
 #include "core/stores/inbox_store.h"
+#include "core/stores/stores.h"
 #include "tests/app/shell/shell_fixture.h"
 #include "tests/core/store_test_support.h"
 #include "tests/core/temp_home.h"

@@ -7,10 +7,10 @@
 #include "app/root/app_context.h"
 #include "app/root/root_view.h"
 #include "app/shell/app_router.h"
-#include "app/shell/stores.h"
 #include "core/services/widget_snapshot.h"
 #include "core/session/session.h"
 #include "core/session/token_store.h"
+#include "core/stores/stores.h"
 #include "tests/app/shell/shell_fixture.h"
 #include "tests/core/temp_home.h"
 

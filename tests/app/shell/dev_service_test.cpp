@@ -1,6 +1,5 @@
 #include "tools/dev-service/dev_service.h"
 
-#include "app/shell/stores.h"
 #include "client/api_client.h"
 #include "client/board/roadmap.h"
 #include "client/conversation/tickets.h"
@@ -16,6 +15,7 @@
 #include "core/stores/knowledge_store.h"
 #include "core/stores/onboarding_store.h"
 #include "core/stores/review.h"
+#include "core/stores/stores.h"
 #include "core/stores/thread_store.h"
 #include "tests/app/shell/shell_fixture.h"
 

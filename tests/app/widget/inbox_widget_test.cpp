@@ -1,7 +1,7 @@
 #include "widget/inbox_widget.h"
 
-#include "app/shell/stores.h"
 #include "core/stores/inbox_store.h"
+#include "core/stores/stores.h"
 #include "tests/app/chrome/chrome_fixture.h"
 #include "tests/support/screenshot.h"
 

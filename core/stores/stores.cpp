@@ -1,4 +1,4 @@
-#include "app/shell/stores.h"
+#include "core/stores/stores.h"
 
 #include "core/services/widget_snapshot.h"
 #include "core/services/wins.h"
