@@ -22,7 +22,6 @@
 #include "core/services/wins.h"
 #include "core/session/session.h"
 #include "core/stores/inbox_store.h"
-#include "core/stores/stores.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
@@ -171,9 +170,9 @@ void WidgetTipCard::paintEvent(QPaintEvent *)
 }
 
 InboxView::InboxView(
-    Stores &stores, AppRouter &router, Session &session, Wins *wins, QWidget *parent)
+    InboxStore &inbox, AppRouter &router, Session &session, Wins *wins, QWidget *parent)
     : QWidget(parent),
-      store_(&stores.inbox()),
+      store_(&inbox),
       router_(&router),
       session_(&session),
       wins_(wins ? wins : &Wins::shared())

@@ -56,7 +56,7 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
     screens.list = [&context, &stores](Section section) -> QWidget * {
         switch (section) {
         case Section::inbox:
-            return new InboxView(stores, context.router(), context.session());
+            return new InboxView(stores.inbox(), context.router(), context.session());
         case Section::approvals:
             return new ApprovalsView(stores.approvals(), context.router());
         default:
@@ -73,8 +73,8 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
         }
     };
     screens.thread = [&context, &stores](qint64 ticketId) -> QWidget * {
-        auto *view = new TicketThreadView(ticketId, stores, context.router(), context.session());
-        fitThreadPieces(*view, &stores.approvals());
+        auto *view = new TicketThreadView(ticketId, stores.tickets(), context.router());
+        fitThreadPieces(*view);
         return view;
     };
     return screens;

@@ -155,6 +155,12 @@ QCoro::Task<> ApprovalsStore::edit(qint64 draftId, QString body)
     co_await load();
 }
 
+void ApprovalsStore::drop(qint64 draftId)
+{
+    if (drafts_.removeIf([draftId](const PendingDraft &d) { return d.id == draftId; }) > 0)
+        emit draftsChanged();
+}
+
 void ApprovalsStore::removeDraft(qint64 draftId)
 {
     drafts_.removeIf([draftId](const PendingDraft &d) { return d.id == draftId; });

@@ -36,6 +36,9 @@ public:
     qsizetype count() const { return drafts_.size(); }
 
     void setError(std::optional<QString> error);
+    // A draft decided elsewhere (in its conversation) leaves the queue at once, before the reload
+    // that confirms it. Announced only when the draft was listed.
+    void drop(qint64 draftId);
 
     // The pending drafts, split by the state of their tickets (looked up 25 ids at a time). When
     // loads overlap, only the one started last publishes.

@@ -219,6 +219,7 @@ QCoro::Task<> ThreadStore::retract(qint64 replyId)
 
 QCoro::Task<> ThreadStore::approve(qint64 draftId)
 {
+    const QPointer<ThreadStore> self(this);
     // Built before the co_await: g++ 12 mishandles a temporary closure inside one.
     auto call = [this, draftId] { return client_.approve(draftId); };
     const bool decided
@@ -227,23 +228,30 @@ QCoro::Task<> ThreadStore::approve(qint64 draftId)
         co_return;
     if (wins_)
         wins_->record(Win::DraftApproved, QDateTime::currentDateTimeUtc());
-    co_await load();
+    emit draftDecided(draftId, Decision::approved);
+    if (self)
+        co_await load();
 }
 
 QCoro::Task<> ThreadStore::reject(qint64 draftId, std::optional<QString> reason)
 {
+    const QPointer<ThreadStore> self(this);
     // Built before the co_await: g++ 12 mishandles a temporary closure inside one.
     auto call = [this, draftId, reason] { return client_.reject(draftId, reason); };
     const bool decided
         = co_await stores::decideOnce(this, &ThreadStore::deciding_, draftId, std::move(call));
     if (!decided)
         co_return;
-    co_await load();
+    emit draftDecided(draftId, Decision::rejected);
+    if (self)
+        co_await load();
 }
 
 QCoro::Task<> ThreadStore::editDraft(qint64 draftId, QString body)
 {
-    co_await act(client_.editDraft(draftId, body));
+    const QPointer<ThreadStore> self(this);
+    if (co_await act(client_.editDraft(draftId, body)) && self)
+        emit draftDecided(draftId, Decision::edited);
 }
 
 } // namespace tolvane

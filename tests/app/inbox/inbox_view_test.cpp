@@ -34,7 +34,7 @@ protected:
 
     std::unique_ptr<InboxView> makeView(QSize size = {340, 560})
     {
-        auto view = std::make_unique<InboxView>(*stores, router, *session, &wins);
+        auto view = std::make_unique<InboxView>(stores->inbox(), router, *session, &wins);
         view->resize(size);
         view->show();
         return view;

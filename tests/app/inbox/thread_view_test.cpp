@@ -50,7 +50,7 @@ protected:
 
     std::unique_ptr<TicketThreadView> makeView(qint64 id = 1, QSize size = {720, 560})
     {
-        auto view = std::make_unique<TicketThreadView>(id, *stores, router, *session, &wins);
+        auto view = std::make_unique<TicketThreadView>(id, stores->tickets(), router);
         view->resize(size);
         view->show();
         return view;

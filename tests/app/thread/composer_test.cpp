@@ -151,8 +151,7 @@ TEST_F(ComposerTest, Screenshots)
     page.setAutoFillBackground(true);
     auto *box = new QVBoxLayout(&page);
     box->setContentsMargins(0, 16, 0, 0);
-    auto *draft
-        = ThreadDraft::forStore(store->thread()->pendingDrafts.first(), store.get(), nullptr);
+    auto *draft = ThreadDraft::forStore(store->thread()->pendingDrafts.first(), store.get());
     auto *holder = new QWidget;
     auto *holderBox = new QVBoxLayout(holder);
     holderBox->setContentsMargins(28, 0, 28, 0);
