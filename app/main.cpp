@@ -14,6 +14,7 @@
 #include "app/shell/app_delegate.h"
 #include "app/shell/desktop_notifications.h"
 #include "app/shell/single_instance.h"
+#include "app/signin/animated_mark.h"
 #include "client/identity.h"
 #include "core/async/work.h"
 
@@ -80,7 +81,8 @@ int main(int argc, char **argv)
     HelpWindow help;
 
     // The tray icon opens the panel; its rows and buttons bring the main window forward.
-    TrayIcon tray(context.session(), context.router());
+    TrayIcon tray(context.session(), context.router(),
+        [](QWidget *parent) -> QWidget * { return new AnimatedMark(40, parent); });
     tray.setToolTip(QStringLiteral("Tolvane"));
     if (MenuBarView *panel = tray.panel()) {
         QObject::connect(panel, &MenuBarView::openMainWindow, &window,

@@ -13,6 +13,8 @@
 #include "app/inbox/thread_view.h"
 #include "app/program/thread_pieces.h"
 #include "app/root/app_context.h"
+#include "app/signin/signin_flow.h"
+#include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
 #include "core/services/wins.h"
@@ -108,6 +110,16 @@ MainScreens programScreens()
     };
     screens.welcome = [](AppContext &context, QWidget *parent) -> QDialog * {
         return new WelcomeSheet(context.router(), context.suite(), parent);
+    };
+    screens.signIn = [](Session &session, const std::optional<QUrl> &signInWeb) {
+        auto flow = signInWeb ? std::make_unique<SignInFlow>(session, *signInWeb)
+                              : std::make_unique<SignInFlow>(session);
+        SignInFlow *made = flow.get();
+        SignInParts parts;
+        parts.flow = std::move(flow);
+        parts.handle = [made](const QString &link) { return made->handle(link); };
+        parts.screen = [made, &session]() -> QWidget * { return new SignInView(session, *made); };
+        return parts;
     };
     return screens;
 }

@@ -8,7 +8,6 @@
 #include "app/design/texts.h"
 #include "app/root/app_context.h"
 #include "app/shell/app_router.h"
-#include "app/signin/signin_view.h"
 #include "core/async/work.h"
 #include "core/session/session.h"
 #include "core/stores/stores.h"
@@ -78,7 +77,7 @@ RootView::~RootView()
     }
 }
 
-SignInView *RootView::signInView() const
+QWidget *RootView::signInScreen() const
 {
     return signIn_;
 }
@@ -100,7 +99,11 @@ void RootView::sync()
     case Session::State::signedOut:
         dropMain();
         if (!signIn_) {
-            signIn_ = new SignInView(context_.session(), context_.signInFlow());
+            signIn_ = context_.makeSignInScreen();
+            if (!signIn_) {
+                signIn_ = new QWidget;
+                signIn_->setObjectName(QStringLiteral("signInPlaceholder"));
+            }
             addWidget(signIn_);
         }
         setCurrentWidget(signIn_);
@@ -160,7 +163,7 @@ void RootView::dropSignIn()
     if (!signIn_)
         return;
     // What was typed goes with the screen.
-    SignInView *leaving = signIn_;
+    QWidget *leaving = signIn_;
     signIn_ = nullptr;
     removeWidget(leaving);
     leaving->hide();
