@@ -1,6 +1,6 @@
 #include "app/shell/app_router.h"
 
-#include "app/design/texts.h"
+#include "app/shell/shell_texts.h"
 
 #include "core/async/work.h"
 
@@ -192,22 +192,22 @@ std::optional<SettingsPage> settingsPageFromRaw(const QString &raw)
 
 QString title(Section section)
 {
-    return appText("AppRouter", info(section).title);
+    return shellText("AppRouter", info(section).title);
 }
 
 QString subtitle(Section section)
 {
-    return appText("AppRouter", info(section).subtitle);
+    return shellText("AppRouter", info(section).subtitle);
 }
 
 QString summary(Section section)
 {
-    return appText("AppRouter", info(section).summary);
+    return shellText("AppRouter", info(section).summary);
 }
 
 QString title(SettingsPage page)
 {
-    return appText("SettingsPage", info(page).title);
+    return shellText("SettingsPage", info(page).title);
 }
 
 QString symbol(Section section)
