@@ -2,7 +2,7 @@
 
 #include "tests/core/store_test_support.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_service.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QTcpServer>

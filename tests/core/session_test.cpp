@@ -5,7 +5,7 @@
 #include "core/stores/inbox_store.h"
 #include "tests/core/store_test_support.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_service.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -3,7 +3,7 @@
 #include "client/api_client.h"
 #include "core/session/context_box.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_service.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtNetwork/QNetworkAccessManager>
 

@@ -1,7 +1,7 @@
 #include "tools/dev-service/dev_service.h"
 
-#include "tests/support/fake_service.h"
 #include "tools/dev-service/dev_data.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

@@ -6,7 +6,7 @@
 #include "core/session/token_store.h"
 #include "tests/app/signin/signin_replies.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_service.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrlQuery>

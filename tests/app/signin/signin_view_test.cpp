@@ -12,8 +12,8 @@
 #include "tests/app/signin/signin_replies.h"
 #include "tests/core/temp_home.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_service.h"
 #include "tests/support/screenshot.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QUrlQuery>

@@ -7,7 +7,7 @@
 #include "core/stores/thread_store.h"
 #include "tests/app/design/design_fixture.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_service.h"
+#include "tools/fake-service/fake_service.h"
 
 #include "client/api_client.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/fake_service.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
