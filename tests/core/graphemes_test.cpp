@@ -1,6 +1,6 @@
 #include "core/util/graphemes.h"
 
-#include "tests/core/print_qt.h"
+#include "tests/support/print_qt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/stores/help_store.h"
 
-#include "tests/core/store_test_support.h"
 #include "tests/support/await.h"
+#include "tests/support/store_test_support.h"
 #include "tools/fake-service/fake_service.h"
 
 #include <QtNetwork/QNetworkAccessManager>

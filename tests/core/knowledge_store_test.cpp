@@ -1,8 +1,8 @@
 #include "core/stores/knowledge_store.h"
 
 #include "core/services/wins.h"
-#include "tests/core/store_test_support.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/store_test_support.h"
 
 namespace tolvane {
 namespace knowledge_store_test {

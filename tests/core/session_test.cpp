@@ -3,8 +3,8 @@
 #include "client/transport/api_error.h"
 #include "core/session/token_store.h"
 #include "core/stores/inbox_store.h"
-#include "tests/core/store_test_support.h"
 #include "tests/support/await.h"
+#include "tests/support/store_test_support.h"
 #include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QDir>

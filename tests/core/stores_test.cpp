@@ -4,7 +4,7 @@
 #include "core/stores/approvals_store.h"
 #include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
-#include "tests/app/shell/shell_fixture.h"
+#include "tests/support/session_fixture.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

@@ -1,7 +1,7 @@
 #include "app/chrome/brand_mark.h"
 
 #include "app/design/color.h"
-#include "tests/app/chrome/chrome_fixture.h"
+#include "tests/support/chrome_fixture.h"
 #include "tests/support/screenshot.h"
 
 #include <QtCore/QBuffer>

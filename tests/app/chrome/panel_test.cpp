@@ -7,7 +7,7 @@
 #include "app/design/label.h"
 #include "app/design/marks.h"
 #include "core/stores/inbox_store.h"
-#include "tests/app/chrome/chrome_fixture.h"
+#include "tests/support/chrome_fixture.h"
 #include "tests/support/screenshot.h"
 
 #include <QtGui/QShortcut>

@@ -8,7 +8,7 @@
 #include "app/design/pane_states.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
-#include "tests/app/chrome/chrome_fixture.h"
+#include "tests/support/chrome_fixture.h"
 #include "tests/support/screenshot.h"
 
 #include <QtGui/QAction>

@@ -4,7 +4,7 @@
 #include "app/design/label.h"
 #include "app/design/portal_settings.h"
 
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
 #include "tests/support/screenshot.h"
 
 #include <QtCore/QCoreApplication>

@@ -4,9 +4,9 @@
 #include "app/design/write_error.h"
 #include "app/design/write_state.h"
 
-#include "tests/app/design/design_fixture.h"
-#include "tests/core/print_qt.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/design_fixture.h"
+#include "tests/support/print_qt.h"
 #include "tests/support/screenshot.h"
 
 #include <QtCore/QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "app/design/launch.h"
 
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>

@@ -1,7 +1,7 @@
 #include "app/design/fit.h"
 #include "app/design/flow_layout.h"
 
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtTest/QSignalSpy>

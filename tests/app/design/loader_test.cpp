@@ -1,9 +1,9 @@
 #include "app/design/loader.h"
 
 #include "client/conversation/knowledge.h"
-#include "tests/core/print_qt.h"
-#include "tests/core/store_test_support.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/print_qt.h"
+#include "tests/support/store_test_support.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>

@@ -5,7 +5,7 @@
 #include "app/design/text_size_picker.h"
 #include "app/design/text_size_root.h"
 
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QTest>

@@ -9,9 +9,9 @@
 #include "core/services/wins.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/stores.h"
-#include "tests/app/shell/shell_fixture.h"
-#include "tests/core/store_test_support.h"
-#include "tests/core/temp_home.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/store_test_support.h"
+#include "tests/support/temp_home.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUrlQuery>

@@ -11,8 +11,8 @@
 #include "app/root/windows.h"
 #include "app/thread/composer.h"
 #include "app/thread/thread_toolbar.h"
-#include "tests/app/root/root_fixture.h"
 #include "tests/support/await.h"
+#include "tests/support/root_fixture.h"
 #include "tests/support/screenshot.h"
 
 #include <QtTest/QTest>

@@ -17,7 +17,7 @@
 #include "core/stores/review.h"
 #include "core/stores/stores.h"
 #include "core/stores/thread_store.h"
-#include "tests/app/shell/shell_fixture.h"
+#include "tests/support/session_fixture.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>

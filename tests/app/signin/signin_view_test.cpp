@@ -10,9 +10,9 @@
 #include "core/session/token_store.h"
 #include "core/storage/defaults.h"
 #include "tests/app/signin/signin_replies.h"
-#include "tests/core/temp_home.h"
 #include "tests/support/await.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/temp_home.h"
 #include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QDir>

@@ -5,8 +5,8 @@
 
 #include "core/session/context_box.h"
 #include "core/stores/thread_store.h"
-#include "tests/app/design/design_fixture.h"
 #include "tests/support/await.h"
+#include "tests/support/design_fixture.h"
 #include "tools/fake-service/fake_service.h"
 
 #include "client/api_client.h"

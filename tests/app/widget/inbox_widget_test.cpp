@@ -2,7 +2,7 @@
 
 #include "core/stores/inbox_store.h"
 #include "core/stores/stores.h"
-#include "tests/app/chrome/chrome_fixture.h"
+#include "tests/support/chrome_fixture.h"
 #include "tests/support/screenshot.h"
 
 #include <QtCore/QSaveFile>

@@ -1,12 +1,12 @@
 #pragma once
 
-// What the shell's tests share: a session signed in to the fake service, and a record of the log
-// lines written meanwhile.
+// A session signed in to the fake service, for the tests of the stores, the shell and the screens
+// over them, and a record of the log lines written meanwhile.
 
 #include "core/session/session.h"
 #include "core/session/token_store.h"
-#include "tests/core/store_test_support.h"
 #include "tests/support/await.h"
+#include "tests/support/store_test_support.h"
 #include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QMutex>

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the root family's tests share: the application's context built against the fake service
-// in a temporary home, with a credential in memory, and the window root over it.
+// What the frame's tests and the program's share: the application's context built against the
+// fake service in a temporary home, with a credential in memory, and the window root over it.
 
 #include "app/design/appearance.h"
 #include "app/root/app_context.h"
@@ -11,8 +11,8 @@
 #include "core/session/session.h"
 #include "core/session/token_store.h"
 #include "core/stores/stores.h"
-#include "tests/app/shell/shell_fixture.h"
-#include "tests/core/temp_home.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/temp_home.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtNetwork/QNetworkAccessManager>
