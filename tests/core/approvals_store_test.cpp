@@ -2,7 +2,9 @@
 
 #include "core/services/wins.h"
 #include "tests/support/client_fixture.h"
-#include "tests/support/store_test_support.h"
+#include "tests/support/wait.h"
+
+#include <QtTest/QSignalSpy>
 
 namespace tolvane {
 namespace approvals_store_test {
@@ -66,7 +68,7 @@ TEST_F(ApprovalsStoreTest, SplitsStaleDraftsByTheirTickets)
     service.enqueue(ticketsReply({{1, "closed", false}, {2, "active", true}, {3, "closed", true},
         {99, "closed", false}})); // a ticket not asked about is ignored
     service.enqueue(ticketsReply({{2, "active", true}, {3, "closed", true}}));
-    test::SignalCounter loading(&store, &ApprovalsStore::isLoadingChanged);
+    QSignalSpy loading(&store, &ApprovalsStore::isLoadingChanged);
     test::await(store.load());
 
     ASSERT_EQ(service.requests().size(), 3);
@@ -255,7 +257,7 @@ TEST_F(ApprovalsStoreTest, ApproveRejectAndEdit)
 {
     service.enqueue(pendingReply({{10, 0}, {11, 0}, {12, 0}}));
     test::await(store.load());
-    test::SignalCounter drafts(&store, &ApprovalsStore::draftsChanged);
+    QSignalSpy drafts(&store, &ApprovalsStore::draftsChanged);
 
     service.enqueue(ok());
     test::await(store.approve(10));

@@ -4,7 +4,7 @@
 #include "core/session/token_store.h"
 #include "core/stores/inbox_store.h"
 #include "tests/support/await.h"
-#include "tests/support/store_test_support.h"
+#include "tests/support/wait.h"
 #include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QDir>

@@ -5,6 +5,7 @@
 #include "core/stores/inbox_store.h"
 #include "core/stores/thread_store.h"
 #include "tests/support/session_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

@@ -5,6 +5,7 @@
 #include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
 #include "tests/support/session_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

@@ -13,7 +13,7 @@
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
 #include "tests/support/client_fixture.h"
-#include "tests/support/store_test_support.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

@@ -3,6 +3,7 @@
 #include "app/design/color.h"
 #include "tests/support/chrome_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImage>

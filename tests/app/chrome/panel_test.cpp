@@ -9,6 +9,7 @@
 #include "core/stores/inbox_store.h"
 #include "tests/support/chrome_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtGui/QShortcut>
 #include <QtWidgets/QAbstractButton>

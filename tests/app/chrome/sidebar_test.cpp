@@ -7,6 +7,7 @@
 #include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
 #include "tests/support/chrome_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QMessageBox>

@@ -18,7 +18,7 @@
 #include "tests/support/await.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/store_test_support.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>

@@ -8,6 +8,7 @@
 #include "tests/support/design_fixture.h"
 #include "tests/support/print_qt.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMimeData>
@@ -66,7 +67,7 @@ TEST_F(CopyButtonTest, ReplacesTheClipboardWithPlainTextAndConfirmsForOneAndAHal
     helpersClipboard()->clear();
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(helpersClipboard()->text(), text);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !button.isConfirming(); }, 3000));
+    ASSERT_TRUE(test::waitUntil([&] { return !button.isConfirming(); }, 3000));
     EXPECT_GE(sinceFirst.elapsed(), CopyButton::confirmationMs - 5); // timer slack
     EXPECT_LT(sinceFirst.elapsed(), 1000 + CopyButton::confirmationMs);
     EXPECT_EQ(button.text(), "Copy");

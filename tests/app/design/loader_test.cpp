@@ -3,7 +3,7 @@
 #include "client/conversation/knowledge.h"
 #include "tests/support/client_fixture.h"
 #include "tests/support/print_qt.h"
-#include "tests/support/store_test_support.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>

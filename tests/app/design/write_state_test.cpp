@@ -2,7 +2,7 @@
 
 #include "tests/support/client_fixture.h"
 #include "tests/support/print_qt.h"
-#include "tests/support/store_test_support.h"
+#include "tests/support/wait.h"
 
 #include <stdexcept>
 

@@ -10,8 +10,8 @@
 #include "core/stores/inbox_store.h"
 #include "core/stores/stores.h"
 #include "tests/support/session_fixture.h"
-#include "tests/support/store_test_support.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUrlQuery>

@@ -6,6 +6,7 @@
 #include "app/inbox/ticket_list.h"
 #include "tests/app/inbox/inbox_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>

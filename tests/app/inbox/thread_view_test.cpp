@@ -9,6 +9,7 @@
 #include "core/stores/thread_store.h"
 #include "tests/app/inbox/inbox_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>

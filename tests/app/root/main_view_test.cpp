@@ -2,6 +2,7 @@
 #include "app/root/root_view.h"
 #include "core/stores/onboarding_store.h"
 #include "tests/support/root_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>

@@ -1,6 +1,7 @@
 #include "app/root/main_view.h"
 #include "app/root/root_view.h"
 #include "tests/support/root_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>

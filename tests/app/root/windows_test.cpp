@@ -4,6 +4,7 @@
 #include "app/root/windows.h"
 #include "tests/support/root_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 

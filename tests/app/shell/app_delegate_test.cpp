@@ -3,6 +3,7 @@
 #include "app/shell/app_router.h"
 #include "app/shell/desktop_notifications.h"
 #include "tests/support/session_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtDBus/QDBusConnection>

@@ -18,6 +18,7 @@
 #include "core/stores/stores.h"
 #include "core/stores/thread_store.h"
 #include "tests/support/session_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>

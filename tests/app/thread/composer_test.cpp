@@ -3,6 +3,7 @@
 #include "app/thread/thread_draft.h"
 #include "tests/app/thread/thread_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QPushButton>
@@ -64,7 +65,8 @@ TEST_F(ComposerTest, ReturnAndCtrlReturnSendTheTrimmedTextShiftReturnNever)
         QTest::keyClick(composer->field(), Qt::Key_Return, c.modifiers);
         if (c.sends) {
             ++expected;
-            ASSERT_TRUE(waitFor([&] { return sends() == expected && !store->isSending(); }));
+            ASSERT_TRUE(
+                test::waitUntil([&] { return sends() == expected && !store->isSending(); }));
             EXPECT_EQ(
                 service.requests().at(service.requests().size() - 2).json()["body"].toString(),
                 c.typed.trimmed());
@@ -83,11 +85,11 @@ TEST_F(ComposerTest, AFailedSendKeepsTheTextAndASecondSendWaits)
         test::Reply::error(500, "x", "Server trouble").after(100));
     QTest::keyClicks(composer->field(), QStringLiteral("Keep me"));
     QTest::mouseClick(sendButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return store->isSending(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return store->isSending(); }));
     EXPECT_FALSE(sendButton()->isEnabled());
     EXPECT_TRUE(shown<QWidget>(*composer, "sendProgress"));
     QTest::keyClick(composer->field(), Qt::Key_Return); // refused by the store while sending
-    ASSERT_TRUE(waitFor([&] { return !store->isSending(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !store->isSending(); }));
     EXPECT_EQ(sends(), 1);
     EXPECT_EQ(store->error(), std::optional(QStringLiteral("Server trouble")));
     EXPECT_EQ(composer->field()->toPlainText(), QStringLiteral("Keep me"));
@@ -109,7 +111,7 @@ TEST_F(ComposerTest, CtrlReturnInTheFieldSendsWhileAPendingDraftHoldsIt)
     composer->field()->setFocus();
     store->setDraft(QStringLiteral("Reply"));
     QTest::keyClick(composer->field(), Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(waitFor([&] { return sends() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return sends() == 1; }));
     EXPECT_TRUE(approved.isEmpty());
 
     // Elsewhere in the window the same keys approve the draft.
@@ -135,7 +137,7 @@ TEST_F(ComposerTest, AskingForContactDetailsPostsEveryPress)
     auto *ask = shown<QPushButton>(*composer, "askContactButton");
     QTest::mouseClick(ask, Qt::LeftButton);
     QTest::mouseClick(ask, Qt::LeftButton); // not guarded: both go
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(test::waitUntil([&] {
         return requestCount(
                    QStringLiteral("POST"), QStringLiteral("/api/v1/app/tickets/42/request-contact"))
             == 2;

@@ -3,6 +3,7 @@
 #include "app/thread/thread_draft.h"
 #include "tests/app/thread/thread_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QBoxLayout>
@@ -35,7 +36,7 @@ protected:
     template <typename Sheet> Sheet *openSheet() const
     {
         Sheet *sheet = nullptr;
-        waitFor([&] {
+        test::waitUntil([&] {
             sheet = window->findChild<Sheet *>();
             return sheet && sheet->isVisible();
         });
@@ -56,12 +57,14 @@ TEST_F(ThreadDraftTest, ApproveByButtonOrKeyDecidesOnceThenReloadsTheThread)
     // While the first approval is in flight, more presses and the shortcut change nothing.
     QTest::mouseClick(button("approveButton"), Qt::LeftButton);
     QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(waitFor([&] { return requestCount(QStringLiteral("GET"), threadPath) == 2; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return requestCount(QStringLiteral("GET"), threadPath) == 2; }));
     EXPECT_EQ(requestCount(QStringLiteral("POST"), approvePath), 1);
 
     // Decided, the draft can be approved again (a failure leaves it pending).
     QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(waitFor([&] { return requestCount(QStringLiteral("GET"), threadPath) == 3; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return requestCount(QStringLiteral("GET"), threadPath) == 3; }));
     EXPECT_EQ(requestCount(QStringLiteral("POST"), approvePath), 2);
 }
 
@@ -95,7 +98,7 @@ TEST_F(ThreadDraftTest, RejectPassesTheReasonAsTypedOrNoneAndClosesAtOnce)
         // Closed before the reply arrives, and gone once the loop runs.
         EXPECT_FALSE(sheet->isVisible());
         ++expected;
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(test::waitUntil([&] {
             return !sheet && requestCount("POST", rejectPath) == expected
                 && requestCount("GET", threadPath) == expected + 1;
         }));
@@ -157,8 +160,8 @@ TEST_F(ThreadDraftTest, EditCountsTrimmedCharactersAndSavesOnlyARealChange)
     QPointer<EditDraftSheet> watched(sheet);
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_FALSE(watched->isVisible());
-    ASSERT_TRUE(waitFor([&] { return !watched; }));
-    ASSERT_TRUE(waitFor([&] { return requestCount("GET", threadPath) == 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return !watched; }));
+    ASSERT_TRUE(test::waitUntil([&] { return requestCount("GET", threadPath) == 2; }));
     EXPECT_EQ(writes(),
         (QStringList{QStringLiteral("POST ") + editPath
             + QStringLiteral(" {\"body\":\"\\n  Caf\u00E9 \U0001F44D\U0001F3FD \\n\"}")}));
@@ -170,7 +173,7 @@ TEST_F(ThreadDraftTest, ADecisionOutlivesTheViewThatStartedIt)
         test::Reply::error(409, "conflict", "Already sent").after(100));
     QTest::mouseClick(button("approveButton"), Qt::LeftButton);
     delete view; // the thread rebuilt its drafts meanwhile
-    ASSERT_TRUE(waitFor([&] { return store->error().has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return store->error().has_value(); }));
     EXPECT_EQ(*store->error(), QStringLiteral("Already sent"));
 }
 

@@ -78,9 +78,6 @@ protected:
         return service.count(method, path);
     }
 
-    // Waits, with the event loop running, until `done` holds (five seconds at most).
-    template <typename Done> static bool waitFor(Done done) { return QTest::qWaitFor(done, 5000); }
-
     // Shows `widget` as the active window, so that window shortcuts answer.
     static void activate(QWidget &widget)
     {

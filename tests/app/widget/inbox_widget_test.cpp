@@ -4,6 +4,7 @@
 #include "core/stores/stores.h"
 #include "tests/support/chrome_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QSaveFile>
 #include <QtWidgets/QAbstractButton>
