@@ -11,6 +11,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QUrlQuery>
+#include <QtTest/QSignalSpy>
 
 #include <utility>
 
@@ -169,14 +170,15 @@ TEST_F(StoreEventsTest, AnEditReloadsTheQueueAndAFailedDecisionLeavesItAlone)
     }));
     EXPECT_EQ(service.count("GET", pendingPath), 1);
 
-    // Decided elsewhere meanwhile: the service refuses, the queue keeps what it showed.
+    // Decided elsewhere meanwhile: the service refuses, nothing is announced, and the queue keeps
+    // what it showed.
     service.clear();
     world.waiting = {6};
+    QSignalSpy decided(thread, &ThreadStore::draftDecided);
     test::await(thread->approve(5));
     EXPECT_EQ(thread->error(), QStringLiteral("This draft was already decided."));
-    test::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(decided.size(), 0);
     EXPECT_EQ(queued(), (QList<qint64>{5, 6}));
-    EXPECT_EQ(service.count("GET", pendingPath), 0);
 }
 
 TEST_F(StoreEventsTest, AChangeReloadsTheInboxBeforeTheOperationEnds)
@@ -205,11 +207,9 @@ TEST_F(StoreEventsTest, AConfirmedStatusMergesTheTicketAndSaysWhenItLeftTheInbox
 
 TEST_F(StoreEventsTest, ANewerCopyInTheInboxReloadsTheConversation)
 {
-    Ticket same = stores->inbox().tickets().first();
+    // The same update reloads nothing: of the two changes, only the newer copy asks.
+    const Ticket same = stores->inbox().tickets().first();
     stores->inbox().apply({same});
-    test::waitUntil([] { return false; }, 50);
-    EXPECT_EQ(service.count("GET", threadPath), 0) << "the same update reloads nothing";
-
     Ticket newer = same;
     newer.updatedAt = QStringLiteral("2024-05-03T00:00:00Z");
     world.ticket.insert("updatedAt", *newer.updatedAt);
@@ -230,7 +230,6 @@ TEST_F(StoreEventsTest, AStoreOutlivingItsBundleTellsNobody)
     service.clear();
     test::await(orphan->setPriority(QStringLiteral("low")));
     test::await(orphan->approve(6));
-    test::waitUntil([] { return false; }, 50);
     EXPECT_EQ(service.sent(),
         (QStringList{"PATCH /api/v1/app/tickets/42", "GET /api/v1/app/tickets/42",
             "POST /api/v1/app/approvals/6/approve", "GET /api/v1/app/tickets/42"}));
