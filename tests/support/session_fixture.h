@@ -53,10 +53,13 @@ protected:
     }
 
     QStringList sent() const { return service.sent(); }
+    // Until the session's client has read a reply to every request the service received.
+    bool repliesRead() { return test::repliesRead(replies, service); }
 
     QTemporaryDir home;
     FakeService service;
     QNetworkAccessManager network;
+    QSignalSpy replies{&network, &QNetworkAccessManager::finished};
     DiskCache cache;
     Defaults defaults;
     std::shared_ptr<InMemoryTokenStore> tokens;

@@ -195,7 +195,7 @@ TEST_F(LoaderTest, LoaderDestroyedMidLoadTouchesNothing)
         }
         ASSERT_TRUE(test::waitUntil([&] { return service.requests().size() == (retry ? 2 : 1); }));
         loader.reset();
-        QTest::qWait(250); // the reply arrives after the loader died
+        ASSERT_TRUE(repliesRead()); // the reply arrives after the loader died
         EXPECT_TRUE(built_.isEmpty());
     }
 }

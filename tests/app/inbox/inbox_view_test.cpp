@@ -147,7 +147,7 @@ TEST_F(InboxViewTest, SearchShowsTheHitsOfTheSearchStartedLast)
     QTest::keyClicks(view->searchField(), "bc");
     ASSERT_TRUE(waitUntil([&] { return view->listModel()->hits().size() == 1; }));
     EXPECT_EQ(view->listModel()->hits().first().subject, "New hit");
-    QTest::qWait(450); // the late reply of "ab" arrives and is dropped
+    ASSERT_TRUE(repliesRead()); // the late reply of "ab" arrives and is dropped
     EXPECT_EQ(requestsTo(searchPath), 2);
     ASSERT_EQ(view->listModel()->hits().size(), 1);
     EXPECT_EQ(view->listModel()->hits().first().subject, "New hit");
