@@ -245,7 +245,7 @@ TEST_F(GrowStoreTest, AStoreGoneDuringARefreshIsLeftAlone)
     const auto outcome = test::await(std::move(running));
     EXPECT_TRUE(outcome.ok());
     // The configuration call still runs on its own; it ends without a store to write to.
-    test::waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(repliesRead());
 }
 
 } // namespace grow_store_test
