@@ -21,6 +21,7 @@
 #include "core/stores/onboarding_store.h"
 #include "core/stores/stores.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
@@ -612,12 +613,16 @@ void Sidebar::confirmSignOut()
     cancel->setObjectName(QStringLiteral("cancelSignOut"));
     dialog->setDefaultButton(cancel);
     dialog->setEscapeButton(cancel);
-    // The sign-out belongs to the session and finishes even when the sidebar goes first.
+    // The sign-out belongs to the session and finishes even when the sidebar goes first. It starts
+    // on the next turn of the event loop: it ends the workspace, and with it this sidebar and the
+    // dialog, which must not be on the stack then.
     Session *session = &session_;
     connect(
         dialog, &QMessageBox::buttonClicked, session, [session, signOut](QAbstractButton *button) {
-            if (button == signOut)
-                async::startDetached(session, session->signOut(), "sign out");
+            if (button != signOut)
+                return;
+            QTimer::singleShot(0, session,
+                [session] { async::startDetached(session, session->signOut(), "sign out"); });
         });
     dialog_ = dialog;
     dialog->open();

@@ -10,6 +10,7 @@
 #include "app/shell/app_router.h"
 #include "core/async/work.h"
 #include "core/session/session.h"
+#include "core/session/workspace_scope.h"
 #include "core/stores/stores.h"
 
 #include <QtWidgets/QVBoxLayout>
@@ -67,14 +68,11 @@ RootView::RootView(AppContext &context, QWidget *parent)
 
 RootView::~RootView()
 {
-    if (main_)
-        main_->stop();
-    // The bundle is this view's: a root made again (a text-size change) makes its own.
-    if (stores_) {
-        if (context_.stores() == stores_)
-            context_.setStores(nullptr);
-        delete stores_.data();
-    }
+    // The bundle is this view's: a root made again (a text-size change) makes its own. The main
+    // view goes first, while the stores it shows still stand.
+    const QPointer<Stores> bundle = stores_;
+    dropMain();
+    delete bundle.data();
 }
 
 QWidget *RootView::signInScreen() const
@@ -114,10 +112,10 @@ void RootView::sync()
     dropSignIn();
 
     // The bundle lives in the workspace's scope. Signed in to a workspace whose scope is not
-    // open yet is a step inside a switch: wait for the scope. Signed in without any workspace,
-    // the bundle is this view's own.
+    // open yet is a step inside a switch, and signed in without a user record a step inside
+    // sign-out: wait. Signed in without any workspace, the bundle is this view's own.
     QObject *owner = session.workspaceScope();
-    if (!owner && session.workspace()) {
+    if (!owner && (session.workspace() || !session.me())) {
         dropMain();
         setCurrentWidget(waiting_);
         return;
@@ -130,6 +128,9 @@ void RootView::sync()
     }
     dropMain();
     stores_ = new Stores(context_.session(), owner);
+    // The main view and everything in it end when the scope begins to end, before its stores.
+    if (auto *scope = qobject_cast<WorkspaceScope *>(owner))
+        connect(scope, &WorkspaceScope::aboutToEnd, this, &RootView::dropMain);
     context_.setStores(stores_);
     main_ = new MainView(context_, *stores_, options_);
     addWidget(main_);
@@ -138,22 +139,24 @@ void RootView::sync()
 
 void RootView::dropMain()
 {
+    if (stores_ && context_.stores() == stores_)
+        context_.setStores(nullptr);
     if (main_) {
-        // Hidden at once, deleted later: the request to leave may come from inside it.
+        // Deleted at once, not later: until then its screens would still hear the session, the
+        // router and the stores, which may end right after this. Whatever asks for a switch or
+        // a sign-out from inside the view starts it on a later turn of the event loop, so the
+        // view is never on the stack here.
         MainView *leaving = main_;
         main_ = nullptr;
         leaving->stop();
         removeWidget(leaving);
-        leaving->hide();
-        leaving->deleteLater();
+        delete leaving;
     }
     if (stores_) {
-        if (context_.stores() == stores_)
-            context_.setStores(nullptr);
         // A bundle of a workspace scope ends with its scope; only a bundle of this view's own
         // (signed in without a workspace) ends here.
         if (stores_->parent() == this)
-            stores_->deleteLater();
+            delete stores_.data();
         stores_ = nullptr;
     }
 }

@@ -4,7 +4,9 @@
 // spinner; signed out, the sign-in screen; signed in, the main view of the current workspace,
 // made with a fresh stores bundle. The bundle belongs to the session's workspace scope, so it
 // ends (and every store in it) the moment the workspace does: on sign-out, on a switch, or when
-// the user record moves the session elsewhere; the main view is replaced with it.
+// the user record moves the session elsewhere. The main view, and every screen and sheet in it,
+// is deleted when the scope announces its end, before the stores go: nothing made over one
+// workspace's stores outlives them or hears from the session afterwards.
 //
 // It also carries out workspace switches asked for through the router's `pendingWorkspace`.
 

@@ -85,7 +85,8 @@ signals:
     void workspaceChanged();
     void lastErrorChanged();
     void changed(); // with each of the above
-    // The scope was ended or replaced; the old one and its stores are already gone.
+    // The scope was ended or replaced; the old one and its stores are already gone (the old one
+    // announced its end with `WorkspaceScope::aboutToEnd` first).
     void workspaceScopeChanged();
 
 private:

@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvane {
 
@@ -24,9 +25,10 @@ QCoro::Task<> ApprovalsStore::load()
 {
     // An older load that answers last would bring back drafts decided since the newer one began.
     const auto run = loads_.begin(this);
+    const quint64 started = ++loadsStarted_;
     const async::Raised loading(
         this, isLoading_, &ApprovalsStore::isLoadingChanged, drafts_.isEmpty(), &run);
-    const auto pending = co_await async::attempt(client_.pendingDrafts());
+    auto pending = co_await async::attempt(client_.pendingDrafts());
     if (!run)
         co_return;
     if (!pending) {
@@ -36,7 +38,7 @@ QCoro::Task<> ApprovalsStore::load()
 
     QList<qint64> ids;
     QSet<qint64> seen;
-    for (const PendingDraft &draft : *pending) {
+    for (const PendingDraft &draft : std::as_const(*pending)) {
         if (draft.ticketId && !seen.contains(*draft.ticketId)) {
             seen.insert(*draft.ticketId);
             ids.append(*draft.ticketId);
@@ -45,10 +47,17 @@ QCoro::Task<> ApprovalsStore::load()
     const TicketStates states = co_await lookUp(ids);
     if (!run)
         co_return;
+    // The answer may have been read before a decision that landed while this load ran, here or in
+    // the draft's conversation; decisions older than this load are in the answer already.
+    pending->removeIf([this, started](const PendingDraft &d) {
+        const auto decided = decided_.constFind(d.id);
+        return decided != decided_.cend() && *decided >= started;
+    });
+    decided_.removeIf([started](const auto &decided) { return decided.value() < started; });
 
     QList<PendingDraft> live;
     QList<PendingDraft> stale;
-    for (const PendingDraft &draft : *pending) {
+    for (const PendingDraft &draft : std::as_const(*pending)) {
         const bool isStale = draft.ticketId
             && (states.closed.contains(*draft.ticketId) || states.spam.contains(*draft.ticketId));
         (isStale ? stale : live).append(draft);
@@ -112,6 +121,7 @@ QCoro::Task<> ApprovalsStore::discardStale()
             setError(rejected.failure());
             break;
         }
+        markDecided(draft.id);
         stale_.removeIf([&](const PendingDraft &d) { return d.id == draft.id; });
         emit staleChanged();
     }
@@ -157,12 +167,19 @@ QCoro::Task<> ApprovalsStore::edit(qint64 draftId, QString body)
 
 void ApprovalsStore::drop(qint64 draftId)
 {
+    markDecided(draftId);
     if (drafts_.removeIf([draftId](const PendingDraft &d) { return d.id == draftId; }) > 0)
         emit draftsChanged();
 }
 
+void ApprovalsStore::markDecided(qint64 draftId)
+{
+    decided_.insert(draftId, loadsStarted_);
+}
+
 void ApprovalsStore::removeDraft(qint64 draftId)
 {
+    markDecided(draftId);
     drafts_.removeIf([draftId](const PendingDraft &d) { return d.id == draftId; });
     emit draftsChanged();
 }

@@ -6,6 +6,7 @@
 #include "client/conversation/tickets.h"
 #include "core/async/work.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
 
@@ -37,7 +38,8 @@ public:
 
     void setError(std::optional<QString> error);
     // A draft decided elsewhere (in its conversation) leaves the queue at once, before the reload
-    // that confirms it. Announced only when the draft was listed.
+    // that confirms it, and stays out of loads read before the decision. Announced only when the
+    // draft was listed.
     void drop(qint64 draftId);
 
     // The pending drafts, split by the state of their tickets (looked up 25 ids at a time). When
@@ -82,6 +84,12 @@ private:
     // The tickets the last load found closed; every other stale draft is a spam one.
     QSet<qint64> closedTickets_;
     QSet<qint64> deciding_;
+    // The drafts this store saw decided, here or in their conversation, each with the number of
+    // loads started by then: a load that was in flight at the decision must not bring its draft
+    // back; one started later reads the service's answer as it is.
+    void markDecided(qint64 draftId);
+    QHash<qint64, quint64> decided_;
+    quint64 loadsStarted_ = 0;
     async::Generation loads_;
 };
 

@@ -502,6 +502,8 @@ const QByteArray emptyFeed = R"({"cursor":"c-9","tickets":[],"more":false,"pendi
 
 TEST_F(SessionBehaviour, AWorkspaceSwitchEndsTheOldWorkspacesStores)
 {
+    // Each scope's announced end: its workspace, and whether its store still stood then.
+    QStringList ends;
     service.enqueue(Reply::data(serviceMe)); // restore: workspace 2
     auto session = make();
     // The application's bundle: an inbox store in every scope the session opens.
@@ -509,8 +511,16 @@ TEST_F(SessionBehaviour, AWorkspaceSwitchEndsTheOldWorkspacesStores)
     int scopeChanges = 0;
     QObject::connect(session.get(), &Session::workspaceScopeChanged, [&] {
         ++scopeChanges;
-        if (auto *scope = session->workspaceScope())
+        if (auto *scope = session->workspaceScope()) {
             inbox = new InboxStore(session->client(), cache, defaults, scope);
+            const QPointer<InboxStore> own = inbox;
+            QObject::connect(scope, &WorkspaceScope::aboutToEnd, [&ends, own, scope] {
+                ends.append(
+                    QStringLiteral("%1 %2")
+                        .arg(scope->workspaceId())
+                        .arg(own ? QStringLiteral("with its store") : QStringLiteral("without")));
+            });
+        }
     });
     EXPECT_EQ(session->workspaceScope(), nullptr);
     test::await(session->restore());
@@ -528,11 +538,17 @@ TEST_F(SessionBehaviour, AWorkspaceSwitchEndsTheOldWorkspacesStores)
     ASSERT_TRUE(inbox);
     EXPECT_EQ(session->workspaceScope()->workspaceId(), 1);
     EXPECT_EQ(scopeChanges, 3); // opened, ended, opened
+    EXPECT_EQ(ends, QStringList({"2 with its store"}));
 
     service.enqueue(Reply::data(emptyFeed));
     test::await(inbox->refreshChanges());
     EXPECT_TRUE(service.last().query.isEmpty()); // no cursor of workspace 2
     EXPECT_EQ(service.last().header("x-workspace"), QByteArray("1"));
+
+    service.enqueue(Reply::json("{}"));
+    test::await(session->signOut());
+    EXPECT_FALSE(inbox);
+    EXPECT_EQ(ends, QStringList({"2 with its store", "1 with its store"}));
 }
 
 TEST_F(SessionBehaviour, WorkInFlightWhenItsWorkspaceEndsWritesNothingBack)

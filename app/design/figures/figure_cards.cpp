@@ -6,6 +6,7 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
+#include "app/design/plain_text.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -63,15 +64,15 @@ StatCard::StatCard(const Stat &stat, QWidget *parent) : QWidget(parent), stat_(s
     column->addWidget(value_);
 
     if (stat.delta) {
-        delta_ = new TLLabel(
-            *stat.delta, TLFont::font(12.5), stat.improved ? TL::success : TL::textSecondary, this);
+        delta_ = new TLLabel(*stat.delta, TLFont::font(12.5),
+            stat.improved ? TL::successText : TL::textSecondary, this);
         delta_->setWordWrap(true);
         column->addWidget(delta_);
     }
     column->addStretch(1);
 
     if (stat.help && !stat.help->isEmpty())
-        setToolTip(*stat.help);
+        setToolTip(plainToolTip(*stat.help));
     QStringList spoken = {stat.label, stat.value};
     if (stat.delta)
         spoken.append(*stat.delta);
