@@ -468,14 +468,14 @@ void GetStartedCard::act(OnboardingStepID id)
         return;
     case OnboardingStepID::Timezone:
         setWorking(OnboardingStepID::Timezone);
-        stores::startDetached(store_, useLocalTimezone(QPointer<GetStartedCard>(this), store_),
+        async::startDetached(store_, useLocalTimezone(QPointer<GetStartedCard>(this), store_),
             "checklist time zone", [card = QPointer<GetStartedCard>(this)] {
                 if (card)
                     card->setWorking(std::nullopt);
             });
         return;
     case OnboardingStepID::Notifications:
-        stores::startDetached(store_,
+        async::startDetached(store_,
             askForNotifications(QPointer<GetStartedCard>(this), store_, hooks_),
             "checklist notifications", [card = QPointer<GetStartedCard>(this)] {
                 if (card)
@@ -548,7 +548,7 @@ void GetStartedCard::applicationStateChanged(Qt::ApplicationState state)
     if (state != Qt::ApplicationActive || !isVisible() || !store_)
         return;
     // A permission changed in the desktop's settings: the store outlives the card.
-    stores::startDetached(store_, refreshNotifications(store_, hooks_), "checklist activation");
+    async::startDetached(store_, refreshNotifications(store_, hooks_), "checklist activation");
 }
 
 QCoro::Task<> GetStartedCard::refreshNotifications(

@@ -13,6 +13,7 @@
 
 #include "app/shell/app_delegate.h"
 #include "core/services/checklist.h"
+#include "core/stores/onboarding_store.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>

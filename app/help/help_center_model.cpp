@@ -81,7 +81,7 @@ void HelpCenterModel::open(const QUrl &url) const
 void HelpCenterModel::start()
 {
     shown_ = true;
-    stores::startDetached(
+    async::startDetached(
         this, pickAfterIndex(QPointer<HelpCenterModel>(this), ++showings_), "help index");
 }
 
@@ -148,7 +148,7 @@ void HelpCenterModel::loadBody()
     bodyState_ = article ? Body::loading : Body::none;
     emit bodyChanged();
     if (article)
-        stores::startDetached(
+        async::startDetached(
             this, fetchBody(QPointer<HelpCenterModel>(this), *article, generation), "help body");
 }
 

@@ -125,11 +125,11 @@ void HelpArticleRow::keyPressEvent(QKeyEvent *event)
 {
     // Up and Down walk the rows as in a list; Space (or Return) chooses one.
     if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
-        focusNextChild();
+        emit stepRequested(1);
         return;
     }
     if (event->key() == Qt::Key_Up && event->modifiers() == Qt::NoModifier) {
-        focusPreviousChild();
+        emit stepRequested(-1);
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -282,6 +282,11 @@ void HelpCenterView::syncList()
         connect(row, &QAbstractButton::clicked, this, [this, slug] {
             if (model_)
                 model_->select(slug);
+        });
+        connect(row, &HelpArticleRow::stepRequested, this, [this, row](int step) {
+            const qsizetype next = rows_.indexOf(row) + step;
+            if (next >= 0 && next < rows_.size())
+                rows_.at(next)->setFocus(Qt::TabFocusReason);
         });
         rowsColumn_->addWidget(row);
         rows_.append(row);

@@ -26,6 +26,11 @@ public:
     const QString &slug() const { return slug_; }
     bool isSelected() const { return selected_; }
 
+signals:
+    // Up (-1) or Down (+1): the list moves the focus to the neighbouring row.
+    void stepRequested(int step);
+
+public:
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -99,11 +99,11 @@ void ArticleRow::keyPressEvent(QKeyEvent *event)
 {
     // Up and Down walk the rows as in a list; Space (or Return) chooses one.
     if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
-        focusNextChild();
+        emit stepRequested(1);
         return;
     }
     if (event->key() == Qt::Key_Up && event->modifiers() == Qt::NoModifier) {
-        focusPreviousChild();
+        emit stepRequested(-1);
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -311,6 +311,11 @@ void KnowledgeView::rebuild()
             auto *row = new ArticleRow(article, open == article.id, listPage_);
             const qint64 id = article.id;
             connect(row, &QAbstractButton::clicked, this, [this, id] { router_.setArticleId(id); });
+            connect(row, &ArticleRow::stepRequested, this, [this, row](int step) {
+                const qsizetype next = rows_.indexOf(row) + step;
+                if (next >= 0 && next < rows_.size())
+                    rows_.at(next)->setFocus(Qt::TabFocusReason);
+            });
             listColumn_->addWidget(row);
             listColumn_->addSpacing(style.rowSpacing);
             rows_.append(row);

@@ -40,6 +40,12 @@ public:
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
     bool hasDraftPill() const { return pill_ != nullptr; }
+
+signals:
+    // Up (-1) or Down (+1): the list moves the focus to the neighbouring row.
+    void stepRequested(int step);
+
+public:
     // Null without a preview.
     ClampedText *previewText() const { return preview_; }
     ClampedText *titleText() const { return title_; }

@@ -5,7 +5,7 @@
 // on disk.
 
 #include "client/conversation/knowledge.h"
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <QtCore/QObject>
 
@@ -56,7 +56,7 @@ private:
     QList<KbCategory> categories_;
     bool isLoading_ = false;
     std::optional<QString> error_;
-    stores::Generation loads_;
+    async::Generation loads_;
     // A load that began before a delete went through still lists the deleted article: each
     // deleted id is kept with the number of loads begun by then, and left out of their results.
     quint64 loadsBegun_ = 0;

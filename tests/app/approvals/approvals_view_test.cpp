@@ -5,6 +5,7 @@
 #include "app/design/button.h"
 #include "app/design/pane_states.h"
 #include "tests/app/approvals/approvals_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QMessageBox>

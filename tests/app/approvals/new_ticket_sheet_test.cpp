@@ -2,6 +2,7 @@
 
 #include "app/design/button.h"
 #include "tests/app/approvals/approvals_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>

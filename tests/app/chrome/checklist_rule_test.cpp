@@ -5,7 +5,8 @@
 #include "client/admin/site.h"
 #include "client/json/record.h"
 #include "core/services/checklist.h"
-#include "tests/app/chrome/chrome_fixture.h"
+#include "core/stores/onboarding_store.h"
+#include "tests/support/chrome_fixture.h"
 
 namespace tolvane {
 namespace checklist_rule_test {

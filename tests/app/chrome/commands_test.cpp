@@ -5,7 +5,7 @@
 #include "app/design/text_size_root.h"
 #include "core/services/checklist.h"
 #include "core/stores/help_store.h"
-#include "tests/app/chrome/chrome_fixture.h"
+#include "tests/support/chrome_fixture.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>

@@ -3,7 +3,7 @@
 
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
-#include "tests/core/temp_home.h"
+#include "tests/support/temp_home.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>

@@ -5,10 +5,10 @@
 #include "client/admin/domains.h"
 #include "client/admin/site.h"
 #include "client/json/record.h"
-#include "tests/app/shell/shell_fixture.h"
-#include "tests/core/temp_home.h"
 #include "tests/support/fake_notification_server.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/temp_home.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>

@@ -9,9 +9,9 @@
 #include "app/help/help_center_model.h"
 #include "app/help/help_center_view.h"
 #include "app/shell/app_router.h"
-#include "tests/core/store_test_support.h"
-#include "tests/core/temp_home.h"
-#include "tests/support/fake_service.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtTest/QTest>

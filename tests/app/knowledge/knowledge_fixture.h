@@ -8,8 +8,8 @@
 #include "app/design/appearance.h"
 #include "app/shell/app_router.h"
 #include "core/stores/knowledge_store.h"
-#include "tests/app/shell/shell_fixture.h"
-#include "tests/core/temp_home.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/temp_home.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QJsonArray>

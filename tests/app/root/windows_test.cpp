@@ -3,9 +3,10 @@
 #include "app/root/main_view.h"
 #include "app/root/root_view.h"
 #include "app/root/windows.h"
-#include "app/shell/stores.h"
-#include "tests/app/root/root_fixture.h"
+#include "core/stores/stores.h"
+#include "tests/support/root_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QMenuBar>

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace tolvane {
-namespace design_rules_test {
+namespace family_rules_test {
 
 TEST(DesignRules, TheHelpAndKnowledgeFamiliesWriteNoLiteralSizesMarginsOrColours)
 {
@@ -34,5 +34,5 @@ TEST(DesignRules, TheHelpAndKnowledgeFamiliesWriteNoLiteralSizesMarginsOrColours
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }
 
-} // namespace design_rules_test
+} // namespace family_rules_test
 } // namespace tolvane
