@@ -6,7 +6,6 @@
 #include "tests/app/knowledge/knowledge_fixture.h"
 #include "tests/support/screenshot.h"
 
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -76,17 +75,17 @@ TEST_F(KnowledgeViewTest, GroupsRowsAndSelection)
     EXPECT_EQ(row(*view, 1)->titleText()->font().weight(), QFont::Normal);
     EXPECT_TRUE(row(*view, 4)->isSelected());
 
-    // Keyboard: Down walks the rows in list order, Space and Return choose.
-    QApplication::setActiveWindow(view.get());
+    // Keyboard: Down walks the rows in list order, Space and Return choose. (The view's focus
+    // widget, not hasFocus(): that one also asks whether the window is the active one.)
     row(*view, 2)->setFocus();
     QTest::keyClick(row(*view, 2), Qt::Key_Space);
     EXPECT_EQ(router.articleId(), 2);
     QTest::keyClick(row(*view, 2), Qt::Key_Down);
-    ASSERT_TRUE(row(*view, 1)->hasFocus());
+    ASSERT_EQ(view->focusWidget(), row(*view, 1));
     QTest::keyClick(row(*view, 1), Qt::Key_Return);
     EXPECT_EQ(router.articleId(), 1);
     QTest::keyClick(row(*view, 1), Qt::Key_Up);
-    EXPECT_TRUE(row(*view, 2)->hasFocus());
+    EXPECT_EQ(view->focusWidget(), row(*view, 2));
     router.setArticleId(2);
 
     // The search filters at once; a hidden selection stays in the router.
