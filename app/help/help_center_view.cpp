@@ -28,6 +28,12 @@ using namespace literals;
 
 namespace {
 
+// An arrow without Ctrl, Alt or Shift (the keypad's arrows too).
+bool helpPlainKey(const QKeyEvent *event)
+{
+    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 QString helpText(const char *english)
 {
     return appText("HelpCenterView", english);
@@ -124,11 +130,11 @@ QSize HelpArticleRow::sizeHint() const
 void HelpArticleRow::keyPressEvent(QKeyEvent *event)
 {
     // Up and Down walk the rows as in a list; Space (or Return) chooses one.
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Down && helpPlainKey(event)) {
         emit stepRequested(1);
         return;
     }
-    if (event->key() == Qt::Key_Up && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Up && helpPlainKey(event)) {
         emit stepRequested(-1);
         return;
     }

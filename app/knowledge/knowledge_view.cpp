@@ -38,6 +38,12 @@ using namespace literals;
 
 namespace {
 
+// An arrow without Ctrl, Alt or Shift (the keypad's arrows too).
+bool knowledgePlainKey(const QKeyEvent *event)
+{
+    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 QString listText(const char *english)
 {
     return appText("KnowledgeView", english);
@@ -98,11 +104,11 @@ void ArticleRow::setSelected(bool selected)
 void ArticleRow::keyPressEvent(QKeyEvent *event)
 {
     // Up and Down walk the rows as in a list; Space (or Return) chooses one.
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Down && knowledgePlainKey(event)) {
         emit stepRequested(1);
         return;
     }
-    if (event->key() == Qt::Key_Up && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Up && knowledgePlainKey(event)) {
         emit stepRequested(-1);
         return;
     }

@@ -75,8 +75,9 @@ TEST_F(KnowledgeViewTest, GroupsRowsAndSelection)
     EXPECT_EQ(row(*view, 1)->titleText()->font().weight(), QFont::Normal);
     EXPECT_TRUE(row(*view, 4)->isSelected());
 
-    // Keyboard: Down walks the rows in list order, Space and Return choose. (The view's focus
-    // widget, not hasFocus(): that one also asks whether the window is the active one.)
+    // Keyboard: Down walks the rows in list order, Space and Return choose. Rows made while the
+    // list is shown come on screen on the next turn of the event loop.
+    ASSERT_TRUE(waitUntil([&] { return row(*view, 1)->isVisible(); }));
     row(*view, 2)->setFocus();
     QTest::keyClick(row(*view, 2), Qt::Key_Space);
     EXPECT_EQ(router.articleId(), 2);
