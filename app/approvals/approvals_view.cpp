@@ -1,10 +1,12 @@
 #include "app/approvals/approvals_view.h"
 
 #include "app/approvals/approvals_copy.h"
+#include "app/approvals/approvals_style.h"
 #include "app/approvals/approvals_widgets.h"
 #include "app/approvals/queue_row.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/confirm_dialog.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -20,7 +22,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
@@ -51,20 +52,20 @@ ApprovalsView::ApprovalsView(ApprovalsStore &store, AppRouter &router, QWidget *
     staleBanner_ = new QWidget;
     staleBanner_->setObjectName(QStringLiteral("staleBanner"));
     auto *bannerMargins = new QVBoxLayout(staleBanner_);
-    bannerMargins->setContentsMargins(10, 10, 10, 0);
-    auto *card = new TLCard(TL::surface, TLRadius::r10);
+    bannerMargins->setContentsMargins(ApprovalsStyle::staleBannerInsets);
+    auto *card = new TLCard(TL::surface, TLRadius::row);
     bannerMargins->addWidget(card);
     auto *stack = new QVBoxLayout(card);
-    stack->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s12);
-    stack->setSpacing(TLSpace::s8);
+    stack->setContentsMargins(ApprovalsStyle::staleCardInsets);
+    stack->setSpacing(TLSpace::gapY::sm);
     auto *first = new QHBoxLayout;
-    first->setSpacing(TLSpace::s8);
+    first->setSpacing(TLSpace::gapX::sm);
     first->addWidget(new TLSymbolView("eye.slash"_sym, 13.5, TL::textTertiary));
-    staleTitle_ = new TLLabel(QString(), TLFont::font(13.5, QFont::DemiBold), TL::textPrimary);
+    staleTitle_ = new TLLabel(QString(), TLFont::of(ApprovalsStyle::rowTitle), TL::textPrimary);
     staleTitle_->setObjectName(QStringLiteral("staleTitle"));
     first->addWidget(staleTitle_, 1);
     stack->addLayout(first);
-    staleExplanation_ = new TLLabel(QString(), TLFont::font(12.5), TL::textSecondary);
+    staleExplanation_ = new TLLabel(QString(), TLFont::of(TLText::rowDetail), TL::textSecondary);
     staleExplanation_->setObjectName(QStringLiteral("staleExplanation"));
     staleExplanation_->setWordWrap(true);
     stack->addWidget(staleExplanation_);
@@ -89,7 +90,7 @@ ApprovalsView::ApprovalsView(ApprovalsStore &store, AppRouter &router, QWidget *
 
     loading_ = new QWidget;
     auto *loadingMargins = new QVBoxLayout(loading_);
-    loadingMargins->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s12);
+    loadingMargins->setContentsMargins(ApprovalsStyle::loadingInsets);
     loadingMargins->addWidget(new SkeletonList(5));
     loadingMargins->addStretch();
     pages_->addWidget(loading_);
@@ -163,7 +164,7 @@ QWidget *ApprovalsView::staleBanner() const
     return staleBanner_->isHidden() ? nullptr : staleBanner_;
 }
 
-QMessageBox *ApprovalsView::discardConfirmation() const
+TLConfirmDialog *ApprovalsView::discardConfirmation() const
 {
     return confirmation_ && confirmation_->isVisible() ? confirmation_.data() : nullptr;
 }
@@ -219,10 +220,10 @@ void ApprovalsView::rebuildRows()
     queueList_ = new QWidget;
     queueList_->setObjectName(QStringLiteral("queueList"));
     auto *column = new QVBoxLayout(queueList_);
-    column->setContentsMargins(6, 0, 6, TLSpace::s12);
-    column->setSpacing(2);
+    column->setContentsMargins(ApprovalsStyle::listInsets);
+    column->setSpacing(ApprovalsStyle::listGap);
     auto *header = new Eyebrow(queueText(QT_TRANSLATE_NOOP("Approvals", "QUEUE · NEWEST FIRST")));
-    header->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s4);
+    header->setContentsMargins(ApprovalsStyle::listHeaderInsets);
     header->setWordWrap(true);
     column->addWidget(header);
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -287,7 +288,7 @@ void ApprovalsView::syncError()
 
 void ApprovalsView::placeErrorBanner()
 {
-    const int margin = TLSpace::s12;
+    const int margin = ApprovalsStyle::errorBannerMargin;
     const int width = std::max(0, this->width() - 2 * margin);
     const int height = errorBanner_->heightForWidth(width) > 0 ? errorBanner_->heightForWidth(width)
                                                                : errorBanner_->sizeHint().height();
@@ -299,30 +300,22 @@ void ApprovalsView::confirmDiscard()
     if (!store_ || store_->isDiscarding() || store_->stale().isEmpty() || discardConfirmation())
         return;
     const qsizetype count = store_->stale().size();
-    auto *dialog = new QMessageBox(this);
+    auto *dialog = TLConfirmDialog::ask(this,
+        {ApprovalsCopy::discardTitle(count),
+            queueText(QT_TRANSLATE_NOOP("Approvals",
+                "Each draft is rejected, so it is never sent to a customer. The tickets stay "
+                "closed or in spam, and their conversations are not changed.")),
+            ApprovalsCopy::discardButton(count),
+            queueText(QT_TRANSLATE_NOOP("Approvals", "Cancel"))},
+        TLConfirmDialog::Role::destructive);
     dialog->setObjectName(QStringLiteral("discardConfirmation"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setIcon(QMessageBox::Warning);
-    dialog->setWindowTitle(ApprovalsCopy::discardTitle(count));
-    dialog->setTextFormat(Qt::PlainText);
-    dialog->setText(ApprovalsCopy::discardTitle(count));
-    dialog->setInformativeText(queueText(QT_TRANSLATE_NOOP("Approvals",
-        "Each draft is rejected, so it is never sent to a customer. The tickets stay closed or in "
-        "spam, and their conversations are not changed.")));
-    QPushButton *discard
-        = dialog->addButton(ApprovalsCopy::discardButton(count), QMessageBox::DestructiveRole);
-    discard->setObjectName(QStringLiteral("confirmDiscard"));
-    QPushButton *cancel = dialog->addButton(
-        queueText(QT_TRANSLATE_NOOP("Approvals", "Cancel")), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelDiscard"));
-    dialog->setDefaultButton(cancel);
-    connect(discard, &QAbstractButton::clicked, this, [this] {
+    dialog->confirmButton()->setObjectName(QStringLiteral("confirmDiscard"));
+    dialog->cancelButton()->setObjectName(QStringLiteral("cancelDiscard"));
+    connect(dialog, &TLConfirmDialog::confirmed, this, [this] {
         if (store_)
             tl::launch(this, store_->discardStale(), "stale drafts discard");
     });
     confirmation_ = dialog;
-    dialog->open();
 }
 
 } // namespace tolvane

@@ -3,11 +3,11 @@
 #include "app/approvals/approvals_widgets.h"
 #include "app/approvals/queue_row.h"
 #include "app/design/button.h"
+#include "app/design/confirm_dialog.h"
 #include "app/design/pane_states.h"
 #include "tests/app/approvals/approvals_fixture.h"
 
 #include <QtTest/QTest>
-#include <QtWidgets/QMessageBox>
 
 namespace tolvane {
 namespace approvals_view_test {
@@ -136,9 +136,16 @@ TEST_F(ApprovalsViewTest, StaleBannerAndADiscardThatFailsPartWay)
 
     // Cancel only closes the confirmation.
     QTest::mouseClick(view->discardButton(), Qt::LeftButton);
-    ASSERT_NE(view->discardConfirmation(), nullptr);
-    EXPECT_EQ(view->discardConfirmation()->text(), "Discard 3 drafts?");
-    view->discardConfirmation()->findChild<QAbstractButton *>("cancelDiscard")->click();
+    TLConfirmDialog *confirmation = view->discardConfirmation();
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(confirmation->question(), "Discard 3 drafts?");
+    EXPECT_TRUE(confirmation->detail().startsWith("Each draft is rejected"));
+    EXPECT_EQ(confirmation->role(), TLConfirmDialog::Role::destructive);
+    EXPECT_EQ(confirmation->confirmButton()->objectName(), "confirmDiscard");
+    EXPECT_EQ(confirmation->confirmButton()->text(), "Discard 3 drafts");
+    EXPECT_TRUE(confirmation->cancelButton()->isDefault());
+    EXPECT_EQ(confirmation->windowModality(), Qt::WindowModal);
+    confirmation->findChild<QAbstractButton *>("cancelDiscard")->click();
     ASSERT_TRUE(waitUntil([&] { return view->discardConfirmation() == nullptr; }));
     EXPECT_TRUE(decisions().isEmpty());
 

@@ -6,6 +6,7 @@
 #include "app/approvals/approvals_view.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
+#include "app/design/confirm_dialog.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/message_bubble.h"
 #include "app/inbox/thread_view.h"
@@ -36,7 +37,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 
 #include <gtest/gtest.h>
