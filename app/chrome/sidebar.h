@@ -21,7 +21,7 @@
 #include <functional>
 #include <optional>
 
-class QMessageBox;
+class QMargins;
 class QPainter;
 
 namespace tolvane {
@@ -29,6 +29,7 @@ namespace tolvane {
 class CountBadge;
 class Session;
 class Stores;
+class TLConfirmDialog;
 class WorkspacePicker;
 
 // Whether the get-started checklist is offered: a workspace, the onboarding facts loaded, the
@@ -154,7 +155,7 @@ public:
     KeloCardFace *keloCard() const { return kelo_; }
     QAbstractButton *signOutButton() const { return signOut_; }
     // The confirmation while it is up.
-    QMessageBox *signOutDialog() const;
+    TLConfirmDialog *signOutDialog() const;
 
     void selectSection(Section section);
     void openChecklist();
@@ -179,10 +180,10 @@ private:
     GetStartedProgressCard *getStarted_;
     KeloCardFace *kelo_;
     QAbstractButton *signOut_;
-    QPointer<QWidget> dialog_;
+    QPointer<TLConfirmDialog> dialog_;
 };
 
 // `child` inside a box with the given margins: the sidebar's and its kit's way of placing rows.
-QWidget *sidebarPadded(QWidget *child, int left, int top, int right, int bottom, QWidget *parent);
+QWidget *sidebarPadded(QWidget *child, const QMargins &margins, QWidget *parent);
 
 } // namespace tolvane

@@ -1,5 +1,6 @@
 #include "app/chrome/split_layout.h"
 
+#include "app/chrome/chrome_style.h"
 #include "app/chrome/section_intro.h"
 #include "app/chrome/sidebar.h"
 #include "app/design/appearance.h"
@@ -125,7 +126,10 @@ QSize splitNeeds(const QWidget *column)
 // The slim bar above the columns: the sidebar toggle at its leading edge.
 class SplitToolbar : public QWidget {
 public:
-    explicit SplitToolbar(QWidget *parent) : QWidget(parent) { setFixedHeight(38); }
+    explicit SplitToolbar(QWidget *parent) : QWidget(parent)
+    {
+        setFixedHeight(ChromeStyle::toolbarHeight);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -140,8 +144,7 @@ QWidget *splitStandIn(Section section)
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(
-        TLLayout::pagePadding, TLLayout::pagePadding, TLLayout::pagePadding, TLLayout::pagePadding);
+    layout->setContentsMargins(TLInsets::page);
     // Not aligned: an aligned item gets its one-line size hint, and the wrapped summary would be
     // cut; unaligned it gets the height its width needs and stays left at its maximum width.
     layout->addWidget(new SectionIntro(section, page));
@@ -211,7 +214,7 @@ SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
 
     auto *bar = new SplitToolbar(this);
     auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(TLSpace::s12, 0, TLSpace::s12, 1);
+    barRow->setContentsMargins(ChromeStyle::toolbarInsets);
     toggleButton_ = new QToolButton(bar);
     toggleButton_->setObjectName(QStringLiteral("sidebarToggleButton"));
     toggleButton_->setDefaultAction(toggle_);
@@ -431,8 +434,7 @@ QWidget *SplitLayout::makeDetail()
         if (QWidget *card = screens_.getStarted()) {
             auto *page = new QWidget;
             auto *layout = new QVBoxLayout(page);
-            layout->setContentsMargins(TLLayout::pagePadding, TLLayout::pagePadding,
-                TLLayout::pagePadding, TLLayout::pagePadding);
+            layout->setContentsMargins(TLInsets::page);
             layout->addWidget(card);
             screen = new TLScroll(page);
         }

@@ -2,6 +2,7 @@
 
 #include "app/chrome/brand_mark.h"
 #include "app/design/appearance.h"
+#include "app/design/confirm_dialog.h"
 #include "app/design/marks.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/grow_store.h"
@@ -9,7 +10,6 @@
 #include "tests/app/chrome/chrome_fixture.h"
 
 #include <QtTest/QSignalSpy>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
 namespace tolvane {
@@ -153,10 +153,14 @@ TEST_F(SidebarTest, SignOutAsksFirst)
 {
     auto sidebar = makeSidebar();
     QTest::mouseClick(sidebar->signOutButton(), Qt::LeftButton);
-    QMessageBox *dialog = sidebar->signOutDialog();
+    TLConfirmDialog *dialog = sidebar->signOutDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->text(), "Sign out of Tolvane?");
-    EXPECT_EQ(dialog->informativeText(), "You will need an emailed code to sign back in.");
+    EXPECT_EQ(dialog->question(), "Sign out of Tolvane?");
+    EXPECT_EQ(dialog->detail(), "You will need an emailed code to sign back in.");
+    EXPECT_EQ(dialog->role(), TLConfirmDialog::Role::destructive);
+    EXPECT_EQ(dialog->confirmButton()->text(), "Sign out");
+    EXPECT_TRUE(dialog->cancelButton()->isDefault());
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     QTest::mouseClick(dialog->findChild<QPushButton *>("cancelSignOut"), Qt::LeftButton);
     test::waitUntil([] { return false; }, 50);
     EXPECT_EQ(session->state(), Session::State::signedIn);
