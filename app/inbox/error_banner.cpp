@@ -5,6 +5,7 @@
 #include "app/design/font.h"
 #include "app/design/metrics.h"
 #include "app/design/symbol_view.h"
+#include "app/inbox/inbox_style.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
@@ -16,9 +17,9 @@ using namespace literals;
 
 namespace {
 
-constexpr int bannerPadding = 10;
-constexpr qreal bannerRadius = TLRadius::r10;
-constexpr int bannerOuter = TLSpace::s12;
+constexpr int bannerPadding = InboxStyle::bannerPadding;
+constexpr qreal bannerRadius = InboxStyle::bannerRadius;
+constexpr int bannerOuter = InboxStyle::bannerOuter;
 
 } // namespace
 
@@ -113,9 +114,8 @@ ErrorBanner::ErrorBanner(
 {
     setObjectName(QStringLiteral("errorBanner"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(bannerOuter + bannerPadding, bannerOuter + bannerPadding,
-        bannerOuter + bannerPadding, bannerOuter + bannerPadding);
-    row->setSpacing(TLSpace::s8);
+    row->setContentsMargins(TLInsets::all(bannerOuter + bannerPadding));
+    row->setSpacing(TLSpace::gapX::sm);
     row->addWidget(
         new TLSymbolView("exclamationmark.triangle"_sym, 13.5, TL::textPrimary, {}, this), 0,
         Qt::AlignVCenter);

@@ -17,6 +17,7 @@
 #include "app/design/text_size.h"
 #include "app/design/texts.h"
 #include "app/inbox/error_banner.h"
+#include "app/inbox/inbox_style.h"
 #include "app/inbox/ticket_list.h"
 #include "app/shell/app_router.h"
 #include "app/shell/stores.h"
@@ -53,11 +54,11 @@ QString inboxText(const char *english)
     return appText(inboxViewContext, english);
 }
 
-constexpr int inboxSkeletonRows = 6;
-constexpr int tipIconSide = 36;
-constexpr qreal tipIconRadius = 9;
-constexpr qreal tipIconOpacity = 0.14;
-constexpr int tipDismissSide = 28;
+constexpr int inboxSkeletonRows = InboxStyle::skeletonRows;
+constexpr int tipIconSide = InboxStyle::tipIconSide;
+constexpr qreal tipIconRadius = InboxStyle::tipIconRadius;
+constexpr qreal tipIconOpacity = InboxStyle::tipIconOpacity;
+constexpr int tipDismissSide = InboxStyle::tipDismissSide;
 
 // The priority menu's choices: the value written into the store, nothing for any priority.
 // The menu's choices: any priority, then each one.
@@ -106,7 +107,7 @@ public:
     explicit TipIcon(QWidget *parent) : QWidget(parent), side_(TextSize::scaled(tipIconSide))
     {
         setFixedSize(side_, side_);
-        symbolSide_ = TLIcon::side(18);
+        symbolSide_ = TLIcon::side(InboxStyle::tipSymbolSide);
     }
 
 protected:
@@ -125,7 +126,7 @@ protected:
 
 private:
     int side_;
-    int symbolSide_ = 18;
+    int symbolSide_ = InboxStyle::tipSymbolSide;
 };
 
 } // namespace
@@ -134,19 +135,19 @@ WidgetTipCard::WidgetTipCard(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("widgetTip"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s12);
-    row->setSpacing(TLSpace::s12);
+    row->setContentsMargins(InboxStyle::tipInsets);
+    row->setSpacing(InboxStyle::tipGap);
     row->addWidget(new TipIcon(this), 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
-    column->setSpacing(TLSpace::s5);
+    column->setSpacing(InboxStyle::tipLineGap);
     // Both texts wrap, so the card fits the list's column at every text size.
     auto *title = new TLLabel(inboxText("Keep your inbox on your desktop"),
-        TLFont::font(14, QFont::DemiBold), TL::textPrimary, this);
+        TLFont::of(InboxStyle::tipTitle), TL::textPrimary, this);
     title->setWordWrap(true);
     column->addWidget(title);
     auto *how = new TLLabel(inboxText("Start Tolvane Widget from your applications menu, or run "
                                       "tolvane-widget, and it stays on your desktop."),
-        TLFont::font(12.5), TL::textSecondary, this);
+        TLFont::of(InboxStyle::tipText), TL::textSecondary, this);
     how->setWordWrap(true);
     how->setObjectName(QStringLiteral("widgetTipText"));
     column->addWidget(how);
@@ -168,7 +169,7 @@ void WidgetTipCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    tlCard(painter, QRectF(rect()), TL::surface, TLRadius::r14, this);
+    tlCard(painter, QRectF(rect()), TL::surface, InboxStyle::tipRadius, this);
 }
 
 InboxView::InboxView(
@@ -189,7 +190,7 @@ InboxView::InboxView(
 
     tipBox_ = new QWidget(this);
     auto *tipRow = new QVBoxLayout(tipBox_);
-    tipRow->setContentsMargins(10, TLSpace::s8, 10, TLSpace::s8);
+    tipRow->setContentsMargins(InboxStyle::tipBoxInsets);
     auto *tip = new WidgetTipCard(tipBox_);
     tipRow->addWidget(tip);
     connect(tip, &WidgetTipCard::dismissed, this, [this] {
@@ -206,13 +207,13 @@ InboxView::InboxView(
     });
 
     resultsHeader_ = new TLLabel(
-        inboxText("Results"), TLFont::font(13, QFont::DemiBold), TL::textSecondary, this);
+        inboxText("Results"), TLFont::of(InboxStyle::resultsHeading), TL::textSecondary, this);
     resultsHeader_->setObjectName(QStringLiteral("resultsHeader"));
-    resultsHeader_->setContentsMargins(16, TLSpace::s8, 16, TLSpace::s4);
+    resultsHeader_->setContentsMargins(InboxStyle::resultsHeadingInsets);
     column->addWidget(resultsHeader_);
     noMatches_ = new TLLabel(inboxText("No matches"), TLFont::body(), TL::textSecondary, this);
     noMatches_->setObjectName(QStringLiteral("noMatches"));
-    noMatches_->setContentsMargins(16, TLSpace::s4, 16, TLSpace::s4);
+    noMatches_->setContentsMargins(InboxStyle::noMatchesInsets);
     column->addWidget(noMatches_);
 
     stack_ = new QStackedWidget(this);
@@ -241,7 +242,7 @@ InboxView::InboxView(
     skeleton_->setObjectName(QStringLiteral("inboxSkeleton"));
     auto *skeletonHolder = new QWidget(stack_);
     auto *skeletonColumn = new QVBoxLayout(skeletonHolder);
-    skeletonColumn->setContentsMargins(TLSpace::s12, TLSpace::s8, TLSpace::s12, 0);
+    skeletonColumn->setContentsMargins(InboxStyle::skeletonInsets);
     skeletonColumn->addWidget(skeleton_);
     skeletonColumn->addStretch(1);
     stack_->addWidget(skeletonHolder);
@@ -306,19 +307,20 @@ QWidget *InboxView::makeHeader()
 {
     auto *header = new QWidget(this);
     auto *column = new QVBoxLayout(header);
-    column->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s8);
-    column->setSpacing(TLSpace::s8);
+    column->setContentsMargins(InboxStyle::headerInsets);
+    column->setSpacing(TLSpace::gapY::sm);
     // The title, then the buttons at the right; where the column is short of room the buttons
     // go under the title.
     auto *rowHolder = new QWidget(header);
-    auto *row = new TLFlowLayout(rowHolder, TLSpace::s8);
+    auto *row = new TLFlowLayout(rowHolder, TLSpace::gapX::sm);
     row->setCentersRows(true);
     auto *titlesHolder = new QWidget(rowHolder);
     auto *titles = new QVBoxLayout(titlesHolder);
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(0);
     titles->addWidget(new TLLabel(title(), TLFont::headline(), TL::textPrimary, header));
-    subtitleLabel_ = new TLLabel(QString(), TLFont::font(12), TL::textSecondary, header);
+    subtitleLabel_
+        = new TLLabel(QString(), TLFont::of(InboxStyle::subtitle), TL::textSecondary, header);
     subtitleLabel_->setObjectName(QStringLiteral("inboxSubtitle"));
     titles->addWidget(subtitleLabel_);
     row->addWidget(titlesHolder);
@@ -361,9 +363,9 @@ QWidget *InboxView::makeFilterBar()
     filterBar_->setObjectName(QStringLiteral("filterBar"));
     // The filter at the left and the priority menu at the right, which goes under the filter
     // where the column is short of room.
-    auto *row = new TLFlowLayout(filterBar_, TLSpace::s8);
+    auto *row = new TLFlowLayout(filterBar_, TLSpace::gapX::sm);
     row->setCentersRows(true);
-    row->setContentsMargins(TLSpace::s12, 10, TLSpace::s12, 10);
+    row->setContentsMargins(InboxStyle::filterBarInsets);
     segments_ = new TLSegmented(filterBar_);
     segments_->setObjectName(QStringLiteral("filterPicker"));
     segments_->setAccessibleName(inboxText("Filter"));

@@ -6,6 +6,7 @@
 #include "app/design/scroll.h"
 #include "app/design/texts.h"
 #include "app/inbox/error_banner.h"
+#include "app/inbox/inbox_style.h"
 #include "app/inbox/message_bubble.h"
 #include "app/inbox/ticket_header.h"
 #include "app/shell/app_router.h"
@@ -28,8 +29,8 @@ namespace tolvane {
 
 namespace {
 
-constexpr QMargins timelinePadding{28, 20, 28, 20};
-constexpr int timelineGap = 12;
+constexpr QMargins timelinePadding = InboxStyle::timelinePadding;
+constexpr int timelineGap = InboxStyle::timelineGap;
 
 QWidget *slotHolder(QWidget *parent)
 {
@@ -71,7 +72,7 @@ TicketThreadView::TicketThreadView(qint64 ticketId, Stores &stores, AppRouter &r
     progress_->setObjectName(QStringLiteral("threadProgress"));
     progress_->setRange(0, 0);
     progress_->setTextVisible(false);
-    progress_->setMaximumWidth(160);
+    progress_->setMaximumWidth(InboxStyle::progressMaxWidth);
     column_->addWidget(progress_, 1, Qt::AlignCenter);
 
     body_ = new QWidget(this);
