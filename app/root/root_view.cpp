@@ -7,6 +7,7 @@
 #include "app/design/spinner.h"
 #include "app/design/texts.h"
 #include "app/root/app_context.h"
+#include "app/root/root_style.h"
 #include "app/shell/app_router.h"
 #include "app/shell/stores.h"
 #include "app/signin/signin_view.h"
@@ -25,7 +26,7 @@ QWidget *rootProgressPage(const char *name, const QString &label)
     auto *page = new QWidget;
     page->setObjectName(QString::fromLatin1(name));
     auto *layout = new QVBoxLayout(page);
-    layout->setSpacing(TLSpace::s12);
+    layout->setSpacing(RootStyle::progressGap);
     layout->addStretch(1);
     auto *spinner = new TLSpinner;
     spinner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -9,6 +9,7 @@
 #include "app/design/text_size_root.h"
 #include "app/design/texts.h"
 #include "app/root/app_context.h"
+#include "app/root/root_style.h"
 #include "app/root/root_view.h"
 
 #include <QtCore/QEvent>
@@ -16,13 +17,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
-
-namespace {
-
-// The help window's size; it has no minimum.
-constexpr QSize helpWindowSize{980, 680};
-
-} // namespace
 
 MainWindow::MainWindow(AppContext &context, QWidget *parent)
     : QMainWindow(parent), context_(context)
@@ -81,7 +75,7 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("help"));
     setWindowTitle(appText("HelpWindow", "Tolvane Help"));
-    resize(helpWindowSize);
+    resize(RootStyle::helpWindowSize);
     // Dark whatever the desktop's appearance.
     TLAppearance::pinDark(this);
     setAutoFillBackground(true);
@@ -89,9 +83,8 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
         auto *content = new QWidget;
         content->setObjectName(QStringLiteral("helpContent"));
         auto *layout = new QVBoxLayout(content);
-        layout->setContentsMargins(TLLayout::pagePadding, TLLayout::pagePadding,
-            TLLayout::pagePadding, TLLayout::pagePadding);
-        layout->setSpacing(TLSpace::s8);
+        layout->setContentsMargins(TLInsets::page);
+        layout->setSpacing(RootStyle::pageGap);
         layout->addStretch(1);
         auto *title = new TLLabel(appText("HelpWindow", "Tolvane Help"), TLFont::title());
         title->setAlignment(Qt::AlignCenter);
