@@ -43,6 +43,7 @@ std::span<const TLNamedColor> all()
         {"hairline", &hairline},
         {"hairlineStrong", &hairlineStrong},
         {"fillSubtle", &fillSubtle},
+        {"shadow", &shadow},
         {"controlEdge", &controlEdge},
         {"focusRing", &focusRing},
         {"focusHalo", &focusHalo},
