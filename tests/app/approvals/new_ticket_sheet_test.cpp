@@ -2,8 +2,10 @@
 
 #include "app/design/button.h"
 #include "tests/app/approvals/approvals_fixture.h"
+#include "tests/app/design/component_pixels.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 
 namespace tolvane {
@@ -53,6 +55,42 @@ protected:
     QTemporaryDir home;
     InboxStore inbox;
 };
+
+// The sheet's fields are the design's field well, as every field is: the edge is the accent
+// while a field has focus, and the focus ring shows only when that focus came from the keyboard.
+TEST_F(NewTicketSheetTest, FieldsAreTheDesignsFieldWell)
+{
+    QPointer<NewTicketSheet> sheet = open();
+    QApplication::setActiveWindow(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    const auto pixel = [&](QWidget *field, int x, Scheme scheme) {
+        QWidget *well = field->parentWidget();
+        return test::render(*sheet, scheme)
+            .pixelColor(well->mapTo(sheet.data(), QPoint(x, well->height() / 2)));
+    };
+    for (QWidget *field : {static_cast<QWidget *>(sheet->subjectField()),
+             static_cast<QWidget *>(sheet->messageEditor())}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, 4));
+        ASSERT_TRUE(field->hasFocus());
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            EXPECT_TRUE(test::near(pixel(field, 0, scheme), TL::accent.resolve(scheme), 24))
+                << test::describe(pixel(field, 0, scheme)) << " for the focused edge";
+            EXPECT_TRUE(test::near(pixel(field, 1, scheme), TL::well.resolve(scheme), 8))
+                << test::describe(pixel(field, 1, scheme)) << " with no ring after a click";
+            EXPECT_TRUE(test::near(
+                pixel(sheet->nameField(), 0, scheme), TL::controlEdge.resolve(scheme), 24))
+                << test::describe(pixel(sheet->nameField(), 0, scheme)) << " for a resting edge";
+        }
+        sheet->nameField()->setFocus(Qt::MouseFocusReason);
+        field->setFocus(Qt::TabFocusReason);
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            EXPECT_TRUE(test::near(pixel(field, 1, scheme), TL::focusRing.resolve(scheme), 24))
+                << test::describe(pixel(field, 1, scheme)) << " on keyboard focus";
+        }
+    }
+    sheet->close();
+}
 
 TEST_F(NewTicketSheetTest, TheRequestCarriesOptionalFieldsOnlyWhenGiven)
 {
