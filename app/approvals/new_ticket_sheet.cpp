@@ -208,7 +208,9 @@ NewTicketSheet::NewTicketSheet(
     priority_ = new QComboBox;
     priority_->setObjectName(QStringLiteral("priority"));
     priority_->setAccessibleName(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Priority")));
-    priority_->setFixedHeight(TLControl::heightLarge);
+    // As tall as the sheet's other fields, or taller where the text size needs it.
+    priority_->setMinimumHeight(TLControl::heightLarge);
+    priority_->setSizePolicy(priority_->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     for (const QString &value : NewTicketInput::priorities())
         priority_->addItem(Format::priority(value), value);
     priority_->setCurrentIndex(int(NewTicketInput::priorities().indexOf(QStringLiteral("normal"))));

@@ -157,10 +157,12 @@ WidgetTipCard::WidgetTipCard(QWidget *parent) : QWidget(parent)
     dismiss_->setAccessibleName(inboxText("Dismiss"));
     dismiss_->setToolTip(inboxText("Dismiss"));
     dismiss_->setAutoRaise(true);
-    dismiss_->setFixedSize(tipDismissSide, tipDismissSide);
     const int side = TLIcon::side(11);
     dismiss_->setIconSize(QSize(side, side));
     dismiss_->setIcon(TLIcon::icon("xmark"_sym, TL::textTertiary, dismiss_, TLIcon::Weight::bold));
+    // The symbol grows with the text size and the style keeps room for the focus ring around it:
+    // never smaller than either asks.
+    dismiss_->setFixedSize(dismiss_->sizeHint().expandedTo(QSize(tipDismissSide, tipDismissSide)));
     connect(dismiss_, &QToolButton::clicked, this, &WidgetTipCard::dismissed);
     row->addWidget(dismiss_, 0, Qt::AlignTop);
 }
