@@ -140,18 +140,14 @@ WidgetTipCard::WidgetTipCard(QWidget *parent) : QWidget(parent)
     row->addWidget(new TipIcon(this), 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(InboxStyle::tipLineGap);
-    // Both texts wrap, so the card fits the list's column at every text size.
+    // Both texts wrap, so the card fits the list's column at every text size. The dismiss button
+    // sits beside the title only, so the explanation under it has the card's whole width.
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(TLSpace::gapX::sm);
     auto *title = new TLLabel(inboxText("Keep your inbox on your desktop"),
         TLFont::of(InboxStyle::tipTitle), TL::textPrimary, this);
     title->setWordWrap(true);
-    column->addWidget(title);
-    auto *how = new TLLabel(inboxText("Start Tolvane Widget from your applications menu, or run "
-                                      "tolvane-widget, and it stays on your desktop."),
-        TLFont::of(InboxStyle::tipText), TL::textSecondary, this);
-    how->setWordWrap(true);
-    how->setObjectName(QStringLiteral("widgetTipText"));
-    column->addWidget(how);
-    row->addLayout(column, 1);
+    titleRow->addWidget(title, 1);
     dismiss_ = new QToolButton(this);
     dismiss_->setObjectName(QStringLiteral("widgetTipDismiss"));
     dismiss_->setAccessibleName(inboxText("Dismiss"));
@@ -164,7 +160,15 @@ WidgetTipCard::WidgetTipCard(QWidget *parent) : QWidget(parent)
     // never smaller than either asks.
     dismiss_->setFixedSize(dismiss_->sizeHint().expandedTo(QSize(tipDismissSide, tipDismissSide)));
     connect(dismiss_, &QToolButton::clicked, this, &WidgetTipCard::dismissed);
-    row->addWidget(dismiss_, 0, Qt::AlignTop);
+    titleRow->addWidget(dismiss_, 0, Qt::AlignTop);
+    column->addLayout(titleRow);
+    auto *how = new TLLabel(inboxText("Start Tolvane Widget from your applications menu, or run "
+                                      "tolvane-widget, and it stays on your desktop."),
+        TLFont::of(InboxStyle::tipText), TL::textSecondary, this);
+    how->setWordWrap(true);
+    how->setObjectName(QStringLiteral("widgetTipText"));
+    column->addWidget(how);
+    row->addLayout(column, 1);
 }
 
 void WidgetTipCard::paintEvent(QPaintEvent *)
