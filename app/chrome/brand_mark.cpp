@@ -1,6 +1,5 @@
 #include "app/chrome/brand_mark.h"
 
-#include "app/chrome/chrome_colors.h"
 #include "app/chrome/chrome_style.h"
 #include "app/design/card.h"
 #include "app/design/color.h"
@@ -247,7 +246,7 @@ void BrandMark::paintEvent(QPaintEvent *)
         painter.restore();
     } else {
         painter.fillPath(shape, tileColor());
-        painter.setPen(ChromeColors::white.resolve(this));
+        painter.setPen(TL::frame::onBrand.resolve(this));
         painter.setFont(font_);
         painter.drawText(square, Qt::AlignCenter, initials());
     }

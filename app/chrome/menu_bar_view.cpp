@@ -2,6 +2,7 @@
 
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/chrome_style.h"
+#include "app/design/animated_mark.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
@@ -12,7 +13,6 @@
 #include "app/design/painting.h"
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
-#include "app/signin/animated_mark.h"
 #include "core/services/format.h"
 #include "core/services/routes.h"
 #include "core/session/session.h"

@@ -1,7 +1,6 @@
 #include "app/chrome/sidebar.h"
 
 #include "app/chrome/brand_mark.h"
-#include "app/chrome/chrome_colors.h"
 #include "app/chrome/chrome_style.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
@@ -217,7 +216,7 @@ void SidebarRow::paintEvent(QPaintEvent *)
     const QRectF icon(pad, (height() - ChromeStyle::rowSymbolHeight) / 2.0,
         ChromeStyle::rowSymbolWidth, ChromeStyle::rowSymbolHeight);
     TLIcon::paint(painter, icon, sidebarSymbol(section_).filled(selected_),
-        (selected_ ? ChromeColors::selectedIcon : ChromeColors::icon).resolve(this));
+        (selected_ ? TL::frame::selectedIcon : TL::frame::icon).resolve(this));
 
     const int left = pad + ChromeStyle::rowSymbolWidth + pad;
     const int right = width() - pad - (badge_->isVisible() ? badge_->width() + pad : 0);
@@ -227,7 +226,7 @@ void SidebarRow::paintEvent(QPaintEvent *)
     const int block = titleMetrics.height() + ChromeStyle::rowLineGap + subtitleMetrics.height();
     const int top = (height() - block) / 2;
     painter.setFont(titleFont);
-    painter.setPen((selected_ ? TL::textPrimary : ChromeColors::title).resolve(this));
+    painter.setPen((selected_ ? TL::textPrimary : TL::frame::title).resolve(this));
     painter.drawText(QRect(left, top, right - left, titleMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter, sidebarElided(titleFont, title(section_), right - left));
     painter.setFont(subtitleFont_);
@@ -299,7 +298,7 @@ void GetStartedProgressCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(
-        tlRoundedRect(rect(), ChromeStyle::cardRadius), ChromeColors::cardFill.resolve(this));
+        tlRoundedRect(rect(), ChromeStyle::cardRadius), TL::frame::cardFill.resolve(this));
     constexpr int pad = ChromeStyle::cardPadding;
     const QRect inner = rect().adjusted(pad, pad, -pad, -pad);
     const int line = QFontMetrics(titleFont_).height();
@@ -407,7 +406,7 @@ void KeloCardFace::paintEvent(QPaintEvent *)
     painter.fillPath(
         tlRoundedRect(tile, ChromeStyle::keloTileRadius), TL::accentDeep.resolve(this));
     painter.setFont(glyphFont_);
-    painter.setPen(ChromeColors::selectedIcon.resolve(this));
+    painter.setPen(TL::frame::selectedIcon.resolve(this));
     painter.drawText(tile, Qt::AlignCenter, QStringLiteral(">_"));
 
     const int left = keloTextLeft;
@@ -537,7 +536,7 @@ Sidebar::Sidebar(
     connect(getStarted_, &QAbstractButton::clicked, this, &Sidebar::openChecklist);
     column->addWidget(sidebarPadded(getStarted_, ChromeStyle::getStartedInsets, this));
 
-    kelo_ = new KeloCardFace(ChromeColors::cardFill, this);
+    kelo_ = new KeloCardFace(TL::frame::cardFill, this);
     kelo_->setToolTip(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Open Approvals")));
     connect(kelo_, &QAbstractButton::clicked, this, &Sidebar::openApprovals);
     column->addWidget(sidebarPadded(kelo_, ChromeStyle::keloInsets, this));

@@ -1,6 +1,5 @@
 #include "app/chrome/sidebar_kit.h"
 
-#include "app/chrome/chrome_colors.h"
 #include "app/chrome/chrome_style.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/sidebar.h"
@@ -156,7 +155,7 @@ protected:
         const QRectF tile(pad, (height() - side) / 2.0, side, side);
         painter.fillPath(tlRoundedRect(tile, ChromeStyle::kitChipTileRadius), color_);
         painter.setFont(tileFont_);
-        painter.setPen(ChromeColors::white.resolve(this));
+        painter.setPen(TL::frame::onBrand.resolve(this));
         painter.drawText(tile, Qt::AlignCenter, initials_);
         const int left = int(tile.right()) + ChromeStyle::rowPadX;
         const int right = width() - pad - chevron_ - ChromeStyle::rowPadX;

@@ -27,6 +27,13 @@ QColor TLColor::resolve(const QWidget *widget, qreal opacity) const
 
 namespace TL {
 
+QColor brand::at(const TLColor &color, qreal opacity)
+{
+    QColor made = color.resolve(Scheme::dark);
+    made.setAlphaF(made.alphaF() * opacity);
+    return made;
+}
+
 std::span<const TLNamedColor> all()
 {
     static const TLNamedColor tokens[] = {

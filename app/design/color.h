@@ -164,6 +164,9 @@ inline constexpr TLColor detail = TLColor::hex(0xFFFFFF, 0.60);
 inline constexpr TLColor tagline = TLColor::hex(0xFFFFFF, 0.62);
 inline constexpr TLColor prompt = TLColor::hex(0xFFFFFF, 0.50);
 inline constexpr TLColor terms = TLColor::hex(0xFFFFFF, 0.50);
+
+// A brand colour (the same in both schemes) with its opacity multiplied by `opacity`.
+QColor at(const TLColor &color, qreal opacity = 1.0);
 } // namespace brand
 
 // Every token with its name, in the order above, groups as "group.name"; `caption` is listed as

@@ -1,7 +1,7 @@
 #include "app/signin/aurora_background.h"
 
 #include "app/design/appearance.h"
-#include "app/signin/intro_motion.h"
+#include "app/design/intro_motion.h"
 
 #include <QtCore/QDateTime>
 #include <QtGui/QImage>
@@ -31,14 +31,14 @@ struct AuroraBlob {
 };
 
 const AuroraBlob auroraBlobs[3] = {
-    {&IntroColor::indigo, 0.55, 0.9},
-    {&IntroColor::violet, 0.35, 0.7},
-    {&IntroColor::teal, 0.32, 0.75},
+    {&TL::brand::indigo, 0.55, 0.9},
+    {&TL::brand::violet, 0.35, 0.7},
+    {&TL::brand::teal, 0.32, 0.75},
 };
 
 void auroraPaintBlobs(QPainter &painter, const QSizeF &size, qreal t)
 {
-    painter.fillRect(QRectF(QPointF(), size), IntroColor::at(IntroColor::backdrop));
+    painter.fillRect(QRectF(QPointF(), size), TL::brand::at(TL::brand::backdrop));
     const qreal longer = std::max(size.width(), size.height());
     painter.setPen(Qt::NoPen);
     painter.setCompositionMode(QPainter::CompositionMode_Screen);
@@ -47,8 +47,8 @@ void auroraPaintBlobs(QPainter &painter, const QSizeF &size, qreal t)
         const QPointF centre = AuroraBackground::blobCentre(i, size, t);
         const qreal radius = blob.diameter * longer / 2;
         QRadialGradient gradient(centre, radius);
-        gradient.setColorAt(0, IntroColor::at(*blob.color, blob.opacity));
-        gradient.setColorAt(1, IntroColor::at(*blob.color, 0));
+        gradient.setColorAt(0, TL::brand::at(*blob.color, blob.opacity));
+        gradient.setColorAt(1, TL::brand::at(*blob.color, 0));
         painter.setBrush(gradient);
         painter.drawEllipse(centre, radius, radius);
     }
@@ -69,9 +69,9 @@ void auroraPaintOverlay(QPainter &painter, const QSizeF &size)
     if (outer <= 0)
         return;
     QRadialGradient vignette(QPointF(size.width() / 2, size.height() / 2), outer);
-    vignette.setColorAt(std::clamp(0.35 * shorter / outer, qreal(0), qreal(1)),
-        IntroColor::at(IntroColor::black, 0));
-    vignette.setColorAt(1, IntroColor::at(IntroColor::black, 0.75));
+    vignette.setColorAt(
+        std::clamp(0.35 * shorter / outer, qreal(0), qreal(1)), TL::brand::at(TL::brand::shade, 0));
+    vignette.setColorAt(1, TL::brand::at(TL::brand::shade, 0.75));
     painter.fillRect(QRectF(QPointF(), size), vignette);
 }
 
@@ -101,7 +101,7 @@ void DotGrid::paint(QPainter &painter, const QSizeF &size)
     painter.setPen(Qt::NoPen);
     const qreal half = auroraDotDiameter / 2;
     for (qreal y = auroraDotStart; y < size.height(); y += auroraDotPitch) {
-        painter.setBrush(IntroColor::at(IntroColor::white, (1 - y / size.height()) * 0.5));
+        painter.setBrush(TL::brand::at(TL::brand::light, (1 - y / size.height()) * 0.5));
         for (qreal x = auroraDotStart; x < size.width(); x += auroraDotPitch)
             painter.drawEllipse(QRectF(x - half, y - half, auroraDotDiameter, auroraDotDiameter));
     }

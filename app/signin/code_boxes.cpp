@@ -4,11 +4,11 @@
 #include "app/design/card.h"
 #include "app/design/color.h"
 #include "app/design/font.h"
+#include "app/design/intro_motion.h"
 #include "app/design/motion.h"
 #include "app/design/painting.h"
 #include "app/design/texts.h"
 #include "app/signin/graphemes.h"
-#include "app/signin/intro_motion.h"
 #include "app/signin/signin_form.h"
 
 #include <QtCore/QEvent>

@@ -1,6 +1,6 @@
 #include "app/signin/entrance_step.h"
 
-#include "app/signin/intro_motion.h"
+#include "app/design/intro_motion.h"
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QGraphicsOpacityEffect>

@@ -1,12 +1,13 @@
 #include "app/signin/signin_widgets.h"
 
+#include "app/design/animated_mark.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/intro_motion.h"
 #include "app/design/label.h"
 #include "app/design/symbol_view.h"
-#include "app/signin/animated_mark.h"
-#include "app/signin/intro_motion.h"
+#include "app/signin/signin_style.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
@@ -70,12 +71,12 @@ SignInButton::SignInButton(Kind kind, const QString &title, const TLColor &color
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     if (kind_ == Kind::primary) {
-        setFont(TLFont::font(15, QFont::DemiBold));
+        setFont(TLFont::of(SignInStyle::primaryButton));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        spinner_ = new SignInSpinner(IntroColor::white, this);
+        spinner_ = new SignInSpinner(TL::brand::light, this);
         spinner_->hide();
     } else {
-        setFont(TLFont::font(13));
+        setFont(TLFont::of(SignInStyle::textButton));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 }
@@ -132,10 +133,10 @@ void SignInButton::paintEvent(QPaintEvent *)
         if (hasFocus() && on) {
             painter.strokePath(
                 tlRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), signInControlRadius - 1.5),
-                QPen(IntroColor::white.resolve(this, 0.55), 1.5));
+                QPen(TL::brand::light.resolve(this, 0.55), 1.5));
         }
         if (!busy_) {
-            painter.setPen(IntroColor::white.resolve(this, on ? 1.0 : 0.6));
+            painter.setPen(TL::brand::light.resolve(this, on ? 1.0 : 0.6));
             painter.setFont(font());
             painter.drawText(box, Qt::AlignCenter, text());
         }
@@ -152,11 +153,12 @@ void SignInButton::paintEvent(QPaintEvent *)
 }
 
 SignInErrorRow::SignInErrorRow(QWidget *parent)
-    : QWidget(parent), label_(new TLLabel(QString(), TLFont::font(13.5), TL::dangerText))
+    : QWidget(parent),
+      label_(new TLLabel(QString(), TLFont::of(SignInStyle::error), TL::dangerText))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    row->setSpacing(SignInStyle::errorGap);
     auto *symbol
         = new TLSymbolView("exclamationmark.circle"_sym, 13, TL::dangerText, TLIcon::Weight::bold);
     // The symbol sits on the first line of the text.
@@ -187,10 +189,10 @@ SignInEmailField::SignInEmailField(QWidget *parent) : QWidget(parent), edit_(new
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(14, 0, 14, 0);
+    layout->setContentsMargins(SignInStyle::emailFieldInsets);
     layout->addWidget(edit_);
     edit_->setFrame(false);
-    edit_->setFont(TLFont::font(15));
+    edit_->setFont(TLFont::of(SignInStyle::emailField));
     edit_->setInputMethodHints(
         Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     // The well behind it is this widget's; the edit draws only its text.
@@ -260,11 +262,11 @@ void SignInCard::paintEvent(QPaintEvent *)
     const QPainterPath shape = tlRoundedRect(box, radius);
     // A stand-in for a frosted material: the raised surface, translucent, then a white veil.
     painter.fillPath(shape, TL::surface.resolve(this, 0.55));
-    painter.fillPath(shape, IntroColor::at(IntroColor::white, 0.03));
+    painter.fillPath(shape, TL::brand::at(TL::brand::light, 0.03));
     QLinearGradient edge(box.topLeft(), box.bottomRight());
-    edge.setColorAt(0, IntroColor::at(IntroColor::white, 0.28));
-    edge.setColorAt(0.5, IntroColor::at(IntroColor::indigoLight, 0.35));
-    edge.setColorAt(1, IntroColor::at(IntroColor::white, 0.05));
+    edge.setColorAt(0, TL::brand::at(TL::brand::light, 0.28));
+    edge.setColorAt(0.5, TL::brand::at(TL::brand::indigoLight, 0.35));
+    edge.setColorAt(1, TL::brand::at(TL::brand::light, 0.05));
     painter.strokePath(
         tlRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5), QPen(QBrush(edge), 1));
     if (ringField_ && ringField_->hasFocusRing()) {

@@ -2,8 +2,9 @@
 
 #include "app/design/appearance.h"
 #include "app/design/font.h"
+#include "app/design/intro_motion.h"
 #include "app/signin/graphemes.h"
-#include "app/signin/intro_motion.h"
+#include "app/signin/signin_style.h"
 #include "core/stores/store_support.h"
 
 #include <QtGui/QPainter>
@@ -131,7 +132,7 @@ QString TypingLine::visibleText() const
 
 QFont TypingLine::pillFont() const
 {
-    return TLFont::font(13, QFont::Medium, TLFont::Design::monospaced);
+    return TLFont::of(SignInStyle::typingLine);
 }
 
 qreal TypingLine::naturalTextWidth() const
@@ -184,10 +185,10 @@ void TypingLine::paintEvent(QPaintEvent *)
     const qreal radius = typingHeight / 2;
     QPainterPath capsule;
     capsule.addRoundedRect(pill, radius, radius);
-    painter.fillPath(capsule, IntroColor::at(IntroColor::black, 0.35));
+    painter.fillPath(capsule, TL::brand::at(TL::brand::shade, 0.35));
     QPainterPath edge;
     edge.addRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    painter.strokePath(edge, QPen(IntroColor::at(IntroColor::white, 0.10), 1));
+    painter.strokePath(edge, QPen(TL::brand::at(TL::brand::light, 0.10), 1));
 
     // One line, shrinking to at most 0.6 of its size before it would be cut.
     QFont font = pillFont();
@@ -204,17 +205,17 @@ void TypingLine::paintEvent(QPaintEvent *)
     qreal x = pill.left() + typingPadding;
 
     const Frame f = currentFrame();
-    painter.setPen(IntroColor::at(IntroColor::tealLight));
+    painter.setPen(TL::brand::at(TL::brand::tealLight));
     painter.drawText(QPointF(x, baseline), typingPrompt);
     x += metrics.horizontalAdvance(typingPrompt);
     const QString shown = visibleText();
-    painter.setPen(IntroColor::at(IntroColor::periwinkle));
+    painter.setPen(TL::brand::at(TL::brand::periwinkle));
     painter.drawText(QPointF(x, baseline), shown);
     x += metrics.horizontalAdvance(shown) + typingCursorGap;
     if (f.caret) {
         painter.fillRect(QRectF(x, pill.center().y() - typingCursorHeight / 2, typingCursorWidth,
                              typingCursorHeight),
-            IntroColor::at(IntroColor::lavender));
+            TL::brand::at(TL::brand::lavender));
     }
 }
 

@@ -1,10 +1,10 @@
+#include "app/design/animated_mark.h"
 #include "app/design/appearance.h"
 #include "app/design/font.h"
-#include "app/signin/animated_mark.h"
+#include "app/design/intro_motion.h"
 #include "app/signin/aurora_background.h"
 #include "app/signin/bottom_up_headline.h"
 #include "app/signin/entrance_step.h"
-#include "app/signin/intro_motion.h"
 #include "app/signin/typing_line.h"
 
 #include <QtGui/QFontMetricsF>

@@ -1,10 +1,10 @@
 #include "app/signin/signin_view.h"
 
 #include "app/design/appearance.h"
+#include "app/design/intro_motion.h"
 #include "app/design/text_size.h"
 #include "app/signin/aurora_background.h"
 #include "app/signin/code_boxes.h"
-#include "app/signin/intro_motion.h"
 #include "app/signin/signin_widgets.h"
 #include "core/session/session.h"
 #include "core/session/token_store.h"

@@ -51,36 +51,6 @@ private:
     QTimer timer_;
 };
 
-// The fixed colours of the introduction: it draws on its own dark background whatever the
-// desktop's scheme, so none of it follows the tokens' scheme.
-namespace IntroColor {
-inline constexpr TLColor backdrop = TLColor::hex(0x07070B);
-inline constexpr TLColor indigo = TLColor::hex(0x4F46E5);
-inline constexpr TLColor indigoLight = TLColor::hex(0x6366F1);
-inline constexpr TLColor violet = TLColor::hex(0x8B5CF6);
-inline constexpr TLColor teal = TLColor::hex(0x14B8A6);
-inline constexpr TLColor tealLight = TLColor::hex(0x2DD4BF);
-inline constexpr TLColor periwinkle = TLColor::hex(0xC7D2FE);
-inline constexpr TLColor lavender = TLColor::hex(0xA5B4FC);
-inline constexpr TLColor mint = TLColor::hex(0x99F6E4);
-inline constexpr TLColor white = TLColor::hex(0xFFFFFF);
-inline constexpr TLColor black = TLColor::hex(0x000000);
-// Texts over the background.
-inline constexpr TLColor heading = white;
-inline constexpr TLColor detail = TLColor::hex(0xFFFFFF, 0.60);
-inline constexpr TLColor tagline = TLColor::hex(0xFFFFFF, 0.62);
-inline constexpr TLColor prompt = TLColor::hex(0xFFFFFF, 0.40);
-inline constexpr TLColor terms = TLColor::hex(0xFFFFFF, 0.35);
-
-// `color` with its opacity multiplied by `opacity`.
-inline QColor at(const TLColor &color, qreal opacity = 1.0)
-{
-    QColor made = color.resolve(Scheme::dark);
-    made.setAlphaF(made.alphaF() * opacity);
-    return made;
-}
-} // namespace IntroColor
-
 // A soft shadow: `shape` (a rounded rectangle of `radius`) filled with `color` and blurred by
 // `blur` points, on a pixmap `blur` larger on every side. Made once per shape and kept.
 QPixmap introShadow(

@@ -1,11 +1,11 @@
-#include "app/signin/animated_mark.h"
+#include "app/design/animated_mark.h"
 
 #include "app/design/appearance.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
+#include "app/design/intro_motion.h"
 #include "app/design/motion.h"
 #include "app/design/texts.h"
-#include "app/signin/intro_motion.h"
 
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
@@ -112,9 +112,9 @@ void AnimatedMark::paintEvent(QPaintEvent *)
 
     const QRectF tile(-size_ / 2, -size_ / 2, size_, size_);
     QLinearGradient fill(tile.topLeft(), tile.bottomRight());
-    fill.setColorAt(0, IntroColor::at(IntroColor::indigo));
-    fill.setColorAt(0.5, IntroColor::at(IntroColor::indigoLight));
-    fill.setColorAt(1, IntroColor::at(IntroColor::tealLight));
+    fill.setColorAt(0, TL::brand::at(TL::brand::indigo));
+    fill.setColorAt(0.5, TL::brand::at(TL::brand::indigoLight));
+    fill.setColorAt(1, TL::brand::at(TL::brand::tealLight));
     painter.fillPath(tlRoundedRect(tile, cornerRadius()), fill);
 
     // The glyphs follow the text size, but never outgrow the tile.
@@ -131,7 +131,7 @@ void AnimatedMark::paintEvent(QPaintEvent *)
     painter.setFont(font);
     qreal x = -rowWidth(metrics) / 2;
     const qreal baseline = (metrics.ascent() - metrics.descent()) / 2;
-    const QColor white = IntroColor::at(IntroColor::white);
+    const QColor white = TL::brand::at(TL::brand::light);
     for (int i = 0; i < 3; ++i) {
         painter.save();
         if (i == 1)

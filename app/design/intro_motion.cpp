@@ -1,4 +1,4 @@
-#include "app/signin/intro_motion.h"
+#include "app/design/intro_motion.h"
 
 #include "app/design/card.h"
 
@@ -161,8 +161,8 @@ QPixmap introShadow(
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(devicePixelRatio, devicePixelRatio);
-        painter.fillPath(
-            tlRoundedRect(QRectF(QPointF(blur, blur), shape), radius), QColor(0, 0, 0, 255));
+        painter.fillPath(tlRoundedRect(QRectF(QPointF(blur, blur), shape), radius),
+            TL::brand::at(TL::brand::shade));
     }
     // A shadow's radius reaches about two standard deviations; a box of a third of it, three
     // times over, spreads about as far.
