@@ -7,7 +7,9 @@
 // way for every link of the "tolvane" scheme.
 
 #include "app/chrome/brand_mark.h"
+#include "app/chrome/chrome_style.h"
 #include "app/chrome/menu_bar_view.h"
+#include "app/design/animated_mark.h"
 #include "app/design/appearance.h"
 #include "app/design/font.h"
 #include "app/program/program_screens.h"
@@ -17,7 +19,7 @@
 #include "app/shell/desktop_notifications.h"
 #include "app/shell/single_instance.h"
 #include "client/identity.h"
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkAccessManager>
@@ -60,7 +62,7 @@ int main(int argc, char **argv)
     if (instance.claim() == SingleInstance::Role::secondary) {
         // Started once the event loop runs, so its end can always stop the loop.
         QTimer::singleShot(0, &instance, [&instance, link] {
-            stores::startDetached(&instance, handOverAndQuit(instance, link), "link hand-over");
+            async::startDetached(&instance, handOverAndQuit(instance, link), "link hand-over");
         });
         return QApplication::exec();
     }
@@ -84,7 +86,9 @@ int main(int argc, char **argv)
     HelpWindow help;
 
     // The tray icon opens the panel; its rows and buttons bring the main window forward.
-    TrayIcon tray(context.session(), context.router());
+    TrayIcon tray(context.session(), context.router(), [](QWidget *parent) -> QWidget * {
+        return new AnimatedMark(ChromeStyle::panelEmptyMarkSide, parent);
+    });
     tray.setToolTip(QStringLiteral("Tolvane"));
     if (MenuBarView *panel = tray.panel()) {
         QObject::connect(panel, &MenuBarView::openMainWindow, &window,

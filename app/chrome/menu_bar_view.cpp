@@ -2,7 +2,6 @@
 
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/chrome_style.h"
-#include "app/design/animated_mark.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
@@ -166,10 +165,11 @@ protected:
 
 } // namespace
 
-MenuBarView::MenuBarView(Session &session, AppRouter &router, QWidget *parent)
+MenuBarView::MenuBarView(Session &session, AppRouter &router, MarkFactory mark, QWidget *parent)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint),
       session_(session),
       router_(router),
+      mark_(std::move(mark)),
       clock_([] { return QDateTime::currentDateTimeUtc(); })
 {
     setObjectName(QStringLiteral("menuBarView"));
@@ -286,7 +286,8 @@ QWidget *MenuBarView::buildEmpty()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(ChromeStyle::panelEmptyInsets);
     column->setSpacing(TLSpace::gapY::sm);
-    column->addWidget(new AnimatedMark(ChromeStyle::panelEmptyMarkSide, box), 0, Qt::AlignHCenter);
+    if (mark_)
+        column->addWidget(mark_(box), 0, Qt::AlignHCenter);
     auto *name = new TLLabel(
         QStringLiteral("Tolvane"), TLFont::of(TLText::cardTitle), TL::textPrimary, box);
     column->addWidget(name, 0, Qt::AlignHCenter);
@@ -406,8 +407,9 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
     column_->addWidget(buttons);
 }
 
-TrayIcon::TrayIcon(Session &session, AppRouter &router, QObject *parent)
-    : QSystemTrayIcon(parent), panel_(new MenuBarView(session, router))
+TrayIcon::TrayIcon(
+    Session &session, AppRouter &router, MenuBarView::MarkFactory mark, QObject *parent)
+    : QSystemTrayIcon(parent), panel_(new MenuBarView(session, router, std::move(mark)))
 {
     setIcon(TLIcon::icon("tray.full"_sym, TL::textPrimary, nullptr));
     setToolTip(QStringLiteral("Tolvane"));

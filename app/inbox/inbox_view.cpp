@@ -12,6 +12,7 @@
 #include "app/design/metrics.h"
 #include "app/design/motion.h"
 #include "app/design/pane_states.h"
+#include "app/design/scroll.h"
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size.h"
@@ -20,7 +21,6 @@
 #include "app/inbox/inbox_style.h"
 #include "app/inbox/ticket_list.h"
 #include "app/shell/app_router.h"
-#include "app/shell/stores.h"
 #include "core/services/format.h"
 #include "core/services/wins.h"
 #include "core/session/session.h"
@@ -179,9 +179,9 @@ void WidgetTipCard::paintEvent(QPaintEvent *)
 }
 
 InboxView::InboxView(
-    Stores &stores, AppRouter &router, Session &session, Wins *wins, QWidget *parent)
+    InboxStore &inbox, AppRouter &router, Session &session, Wins *wins, QWidget *parent)
     : QWidget(parent),
-      store_(&stores.inbox()),
+      store_(&inbox),
       router_(&router),
       session_(&session),
       wins_(wins ? wins : &Wins::shared())
@@ -195,10 +195,21 @@ InboxView::InboxView(
     column->addWidget(makeFilterBar());
 
     tipBox_ = new QWidget(this);
-    auto *tipRow = new QVBoxLayout(tipBox_);
+    auto *tipOuter = new QVBoxLayout(tipBox_);
+    tipOuter->setContentsMargins(0, 0, 0, 0);
+    // Where the column is short (a large text size in a small window) the tip scrolls rather
+    // than squeezing the list away or cutting its text.
+    auto *tipScroll = new TLScrollArea(tipBox_);
+    tipScroll->setObjectName(QStringLiteral("widgetTipScroll"));
+    tipScroll->setFitsContent(true);
+    auto *tipHolder = new QWidget;
+    auto *tipRow = new QVBoxLayout(tipHolder);
     tipRow->setContentsMargins(InboxStyle::tipBoxInsets);
-    auto *tip = new WidgetTipCard(tipBox_);
+    auto *tip = new WidgetTipCard(tipHolder);
     tipRow->addWidget(tip);
+    tipScroll->setWidget(tipHolder);
+    tipHolder->setAutoFillBackground(false);
+    tipOuter->addWidget(tipScroll);
     connect(tip, &WidgetTipCard::dismissed, this, [this] {
         if (wins_)
             wins_->widgetTipDone();

@@ -4,15 +4,14 @@
 #include "app/thread/composer.h"
 #include "app/thread/thread_draft.h"
 #include "app/thread/thread_toolbar.h"
-#include "core/stores/approvals_store.h"
 #include "core/stores/thread_store.h"
 
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
 
-ThreadDraftList::ThreadDraftList(ThreadStore *store, ApprovalsStore *approvals, QWidget *parent)
-    : QWidget(parent), store_(store), approvals_(approvals)
+ThreadDraftList::ThreadDraftList(ThreadStore *store, QWidget *parent)
+    : QWidget(parent), store_(store)
 {
     setObjectName(QStringLiteral("threadDrafts"));
     auto *column = new QVBoxLayout(this);
@@ -34,29 +33,28 @@ void ThreadDraftList::sync()
     for (ThreadDraft *card : old)
         card->deleteLater();
     for (const PendingDraft &draft : std::as_const(shown_))
-        layout()->addWidget(ThreadDraft::forStore(draft, store_, approvals_, this));
+        layout()->addWidget(ThreadDraft::forStore(draft, store_, this));
     setVisible(!shown_.isEmpty());
 }
 
 namespace {
 
-void fill(TicketThreadView &view, ThreadStore *store, ApprovalsStore *approvals)
+void fill(TicketThreadView &view, ThreadStore *store)
 {
     if (!store)
         return;
     view.setToolbarSlot(new ThreadToolbar(store));
-    view.setDraftSlot(new ThreadDraftList(store, approvals));
+    view.setDraftSlot(new ThreadDraftList(store));
     view.setComposerSlot(new Composer(store));
 }
 
 } // namespace
 
-void fitThreadPieces(TicketThreadView &view, ApprovalsStore *approvals)
+void fitThreadPieces(TicketThreadView &view)
 {
-    const QPointer<ApprovalsStore> queue(approvals);
     QObject::connect(&view, &TicketThreadView::storeChanged, &view,
-        [&view, queue](ThreadStore *store) { fill(view, store, queue); });
-    fill(view, view.store(), approvals);
+        [&view](ThreadStore *store) { fill(view, store); });
+    fill(view, view.store());
 }
 
 } // namespace tolvane

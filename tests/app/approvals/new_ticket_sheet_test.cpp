@@ -2,7 +2,8 @@
 
 #include "app/design/button.h"
 #include "tests/app/approvals/approvals_fixture.h"
-#include "tests/app/design/component_pixels.h"
+#include "tests/support/component_pixels.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>

@@ -4,7 +4,7 @@
 
 #include "app/design/color.h"
 
-#include "tests/app/design/component_pixels.h"
+#include "tests/support/component_pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "app/design/segmented.h"
 #include "app/design/style.h"
 
-#include "tests/app/design/component_pixels.h"
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/component_pixels.h"
+#include "tests/support/design_fixture.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QStandardItemModel>

@@ -10,11 +10,12 @@
 #include "core/session/token_store.h"
 #include "core/storage/defaults.h"
 #include "tests/app/signin/signin_replies.h"
-#include "tests/core/temp_home.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_service.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QUrlQuery>
@@ -62,7 +63,7 @@ protected:
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         QApplication::setActiveWindow(view.get());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return probes() > 0; }, 5000));
+        EXPECT_TRUE(test::waitUntil([&] { return probes() > 0; }, 5000));
         // The probe's answer is read once the reply is in.
         QTest::qWait(100);
         return view;
@@ -156,7 +157,7 @@ TEST_F(SignInViewTest, EmailPathSignsIn)
     EXPECT_TRUE(primary->isBusy());
     QTest::keyClick(email, Qt::Key_Return);
     primary->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->form().sent; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return view->form().sent; }, 5000));
     QTest::qWait(50);
     const auto codeRequests = requestsTo("/api/auth/otp/request");
     ASSERT_EQ(codeRequests.size(), 1);
@@ -185,7 +186,7 @@ TEST_F(SignInViewTest, EmailPathSignsIn)
     service.enqueueFor("/api/auth/otp/verify", Reply::json(deviceSession));
     service.enqueueFor("/api/v1/me", Reply::data(serviceMe));
     click(*view, "formPrimaryButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session.state() == Session::State::signedIn; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return session.state() == Session::State::signedIn; }, 5000));
     const auto verify = requestsTo("/api/auth/otp/verify");
     ASSERT_EQ(verify.size(), 1);
     const QJsonObject body = verify.front().json().toObject();
@@ -206,7 +207,7 @@ TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
     service.enqueueFor("/api/auth/otp/request",
         Reply::error(400, "invalid_email", "<b>No</b> account for that address"));
     click(*view, "formPrimaryButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return view->error().has_value(); }, 5000));
     EXPECT_EQ(view->card(), Card::emailEntry);
     EXPECT_TRUE(shows(*view, "formError"));
     EXPECT_EQ(text(*view, "formError"), "<b>No</b> account for that address");
@@ -217,7 +218,7 @@ TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
     email->clear();
     service.enqueueFor("/api/auth/otp/request", Reply::error(429, "rate_limited", "slow"));
     QTest::keyClick(email, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->form().busy; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return !view->form().busy; }, 5000));
     QTest::qWait(20);
     EXPECT_EQ(text(*view, "formError"), "Too many requests. Try again in a moment.");
     EXPECT_EQ(requestsTo("/api/auth/otp/request").back().json().toObject()["email"].toString(), "");
@@ -226,12 +227,12 @@ TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
     service.enqueueFor("/api/auth/otp/request", Reply::json("{}"));
     QTest::keyClicks(email, "ann@example.com");
     click(*view, "formPrimaryButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->form().sent; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return view->form().sent; }, 5000));
     EXPECT_FALSE(view->error().has_value());
     QTest::keyClicks(child<QLineEdit>(*view, "codeField"), "999999");
     service.enqueueFor("/api/auth/otp/verify", Reply::error(400, "bad_code", "That code expired"));
     click(*view, "formPrimaryButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return view->error().has_value(); }, 5000));
     EXPECT_EQ(view->card(), Card::codeEntry);
     EXPECT_EQ(text(*view, "formError"), "That code expired");
     EXPECT_EQ(view->form().code, "999999");
@@ -246,7 +247,7 @@ TEST_F(SignInViewTest, UseADifferentEmailAndBack)
     QTest::keyClicks(email, "ann@example.com");
     service.enqueueFor("/api/auth/otp/request", Reply::json("{}"));
     click(*view, "formPrimaryButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->form().sent; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return view->form().sent; }, 5000));
     QTest::keyClicks(child<QLineEdit>(*view, "codeField"), "123");
 
     click(*view, "backButton");
@@ -432,13 +433,13 @@ TEST_F(SignInScreenshots, CardStates)
             "We could not send a code to that address. Check it and try "
             "again, or ask your workspace admin for an invitation."));
     click(*view, "formPrimaryButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return view->error().has_value(); }, 5000));
     save(*view, "signin-card-email-error");
     expectNothingCut(*view);
 
     service.enqueueFor("/api/auth/otp/request", Reply::json("{}"));
     click(*view, "formPrimaryButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->form().sent; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return view->form().sent; }, 5000));
     QTest::keyClicks(child<QLineEdit>(*view, "codeField"), "4821");
     save(*view, "signin-card-code");
     expectNothingCut(*view);
@@ -449,7 +450,7 @@ TEST_F(SignInScreenshots, CardStates)
     service.route("GET", "/apps", Reply{200, "<html>"});
     view->hide();
     view->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !flow.browserAvailable(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return !flow.browserAvailable(); }, 5000));
     save(*view, "signin-card-email-only");
 }
 
