@@ -1,6 +1,7 @@
 #include "app/design/appearance.h"
 
 #include "app/design/portal_settings.h"
+#include "app/design/style.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPalette>
@@ -82,7 +83,7 @@ QPalette TLAppearance::palette(Scheme scheme)
     p.setColor(QPalette::Base, c(TL::well));
     p.setColor(QPalette::AlternateBase, c(TL::sunkenBackground));
     p.setColor(QPalette::Text, c(TL::textPrimary));
-    p.setColor(QPalette::PlaceholderText, c(TL::textFaint));
+    p.setColor(QPalette::PlaceholderText, c(TL::textTertiary));
     p.setColor(QPalette::Button, c(TL::controlFill));
     p.setColor(QPalette::ButtonText, c(TL::textPrimary));
     p.setColor(QPalette::BrightText, c(TL::dangerText));
@@ -92,7 +93,7 @@ QPalette TLAppearance::palette(Scheme scheme)
     p.setColor(QPalette::Dark, c(TL::textFaint));
     p.setColor(QPalette::Shadow, c(TL::textSecondary));
     p.setColor(QPalette::Highlight, c(TL::accent));
-    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::HighlightedText, c(TL::onAccent));
     p.setColor(QPalette::Link, c(TL::accentText));
     p.setColor(QPalette::LinkVisited, c(TL::accentText));
     p.setColor(QPalette::ToolTipBase, c(TL::surface));
@@ -114,8 +115,8 @@ void TLAppearance::followDesktop(const QString &portalService)
     DesktopFollower &state = follower();
     if (!state.portal)
         state.paletteGuess = judgePalette(QGuiApplication::palette());
-    // Fusion draws standard widgets with the palette alone, so they look the same everywhere.
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    // Standard widgets in the design's look, the same on every desktop.
+    TLStyle::install();
     setSystemScheme(state.paletteGuess);
 
     delete state.portal;

@@ -35,15 +35,16 @@ public:
     static void pin(QWidget *widget, Scheme scheme);
     static void pinDark(QWidget *widget) { pin(widget, Scheme::dark); }
 
-    // The palette standard widgets get, built from the tokens.
+    // The palette standard widgets get, built from the tokens (placeholders in the tertiary text
+    // colour: a placeholder is read like any text).
     static QPalette palette(Scheme scheme);
 
     // Whether screens with a still variant should use it: the desktop's animation switch where
     // the portal offers it, else false.
     static bool reduceMotion();
 
-    // Sets the application palette for the desktop's scheme (the Fusion style draws with it on
-    // every desktop) and starts following the desktop portal on the session bus: its settings
+    // Installs the design's style (style.h), sets the application palette for the desktop's
+    // scheme and starts following the desktop portal on the session bus: its settings
     // are read once and watched. Without a session bus or portal it falls back quietly.
     // `portalService` is the bus name to ask; tests pass a fake one.
     static void followDesktop(

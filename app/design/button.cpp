@@ -1,5 +1,6 @@
 #include "app/design/button.h"
 
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/metrics.h"
@@ -18,10 +19,9 @@ namespace tolvane {
 
 namespace {
 
-// Labels on the accent fill: the one place white is written down.
-constexpr TLColor buttonOnAccent = TLColor::hex(0xFFFFFF);
-constexpr TLColor buttonHintOnAccent = TLColor::hex(0xFFFFFF, 0.75);
 constexpr qreal buttonBaseSize = 13.5;
+// A disabled button is drawn whole at this opacity: it keeps its kind, and reads as off.
+constexpr qreal buttonDisabledOpacity = 0.4;
 constexpr int buttonSymbolGap = TLSpace::s5;
 constexpr int buttonHintGap = TLSpace::s8;
 // The glow of a large primary button: the accent at 45%, blurred over 9 points, 6 points down.
@@ -48,7 +48,7 @@ QColor buttonResolve(
 
 int TLButtonStyle::height() const
 {
-    return size == Size::large ? 36 : 30;
+    return size == Size::large ? TLControl::heightLarge : TLControl::height;
 }
 
 int TLButtonStyle::horizontalPadding() const
@@ -58,7 +58,7 @@ int TLButtonStyle::horizontalPadding() const
 
 qreal TLButtonStyle::radius() const
 {
-    return size == Size::large ? TLRadius::r9 : TLRadius::r8;
+    return size == Size::large ? TLRadius::controlLarge : TLRadius::control;
 }
 
 QFont::Weight TLButtonStyle::weight() const
@@ -80,7 +80,7 @@ TLColor TLButtonStyle::textColor() const
 {
     switch (kind) {
     case Kind::primary:
-        return buttonOnAccent;
+        return TL::onAccent;
     case Kind::secondary:
         return TL::textPrimary;
     case Kind::reject:
@@ -112,7 +112,7 @@ std::optional<TLColor> TLButtonStyle::border() const
         return TL::accentStrong;
     case Kind::secondary:
     case Kind::reject:
-        return TL::hairline;
+        return TL::controlEdge;
     case Kind::ghost:
         return std::nullopt;
     }
@@ -169,7 +169,7 @@ void TLButton::animatePress(bool down)
 
 void TLButton::applyGlow()
 {
-    if (!style_.glows()) {
+    if (!style_.glows() || !isEnabled()) {
         setGraphicsEffect(nullptr);
         return;
     }
@@ -196,26 +196,26 @@ QSize TLButton::minimumSizeHint() const
     return sizeHint();
 }
 
-void TLButton::focusInEvent(QFocusEvent *event)
+void TLButton::changeEvent(QEvent *event)
 {
-    QPushButton::focusInEvent(event);
-    const Qt::FocusReason reason = event->reason();
-    keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-        || reason == Qt::ShortcutFocusReason;
-    update();
-}
-
-void TLButton::focusOutEvent(QFocusEvent *event)
-{
-    QPushButton::focusOutEvent(event);
-    keyboardFocus_ = false;
-    update();
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        // A press that was under way when the button went off ends at rest.
+        if (!isEnabled()) {
+            press_->stop();
+            pressProgress_ = 0;
+        }
+        applyGlow();
+        update();
+    }
 }
 
 void TLButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(buttonDisabledOpacity);
     painter.translate(0, pressProgress_); // the 1-point drop while pressed
 
     const QRectF frame(rect());
@@ -226,17 +226,8 @@ void TLButton::paintEvent(QPaintEvent *)
     const std::optional<TLColor> border = style_.border();
     tlOutlined(painter, frame, style_.radius(), fill,
         border ? border->resolve(this) : QColor(Qt::transparent));
-    if (keyboardFocus_ && hasFocus()) {
-        // On the accent fill the ring takes the label's colour, elsewhere the accent.
-        const QColor ringColor = style_.kind == TLButtonStyle::Kind::primary
-            ? style_.textColor().resolve(this)
-            : TL::accent.resolve(this);
-        QPen ring(ringColor, 2);
-        painter.setPen(ring);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(
-            frame.adjusted(1, 1, -1, -1), style_.radius() - 1, style_.radius() - 1);
-    }
+    if (isEnabled() && TLFocus::visible(this))
+        TLFocus::paintRing(painter, frame, style_.radius(), this);
 
     // The label: symbol, title, hint, centred together.
     const QFontMetrics metrics(font());
@@ -282,12 +273,12 @@ KeyHint::KeyHint(const QString &keys, bool onAccent, QWidget *parent)
 
 QFont KeyHint::font()
 {
-    return TLFont::font(11.5, QFont::Normal, TLFont::Design::monospaced);
+    return TLFont::of(TLText::keyHint);
 }
 
 TLColor KeyHint::color(bool onAccent)
 {
-    return onAccent ? buttonHintOnAccent : TL::textTertiary;
+    return onAccent ? TL::onAccent : TL::textTertiary;
 }
 
 QString KeyHint::keys(const QKeySequence &shortcut)
@@ -317,9 +308,7 @@ namespace {
 
 QFont promptFont()
 {
-    QFont font = TLFont::font(12.5, QFont::Medium, TLFont::Design::monospaced);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    return font;
+    return TLFont::of(TLText::eyebrow);
 }
 
 constexpr int promptCursorGap = 3;

@@ -4,8 +4,9 @@
 //
 // `TLButtonStyle` is the one look of the screens' buttons: four kinds, two sizes. `TLButton`
 // paints it: a title, optionally a symbol before it and a key hint after it. The look follows
-// the pressed state only (a 1-point drop and the pressed fill, animated); hover, focus and the
-// enabled state do not change it.
+// the pressed state (a 1-point drop and the pressed fill, animated); keyboard focus adds the
+// focus ring (focus.h), and a disabled button is drawn faded, without its glow. Hover does not
+// change it. The reject kind is also the destructive choice of a confirmation.
 //
 // `KeyHint` shows a shortcut in the Linux form ("Ctrl+↩", "Ctrl+Shift+R"); `PromptLabel` is the
 // monospaced "›_ " prompt line with an optional block cursor; `Eyebrow` the small upper-case
@@ -32,9 +33,9 @@ struct TLButtonStyle {
     Kind kind = Kind::secondary;
     Size size = Size::regular;
 
-    int height() const;            // 30 or 36, whatever the text size
+    int height() const;            // TLControl::height or heightLarge, whatever the text size
     int horizontalPadding() const; // 14 or 18
-    qreal radius() const;          // 8 or 9
+    qreal radius() const;          // TLRadius::control or controlLarge
     // 13.5 points, text size applied; semibold for primary and every large button.
     QFont font() const;
     QFont::Weight weight() const;
@@ -71,25 +72,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void animatePress(bool down);
     void applyGlow();
 
     TLButtonStyle style_;
-    // Focus that came from the keyboard shows a ring, as the desktop's own buttons do; a click
-    // that focuses the button shows none.
-    bool keyboardFocus_ = false;
     std::optional<TLSymbol> symbol_;
     QString keyHint_;
     qreal pressProgress_ = 0;
     QVariantAnimation *press_;
 };
 
-// A keyboard shortcut hint: `keys` verbatim, 11.5-point monospaced; translucent white on an
-// accent surface, else the tertiary text colour.
+// A keyboard shortcut hint: `keys` verbatim, 11.5-point monospaced; the label colour on an
+// accent surface (anything fainter is too faint to read there), else the tertiary text colour.
 class KeyHint : public TLLabel {
     Q_OBJECT
 public:

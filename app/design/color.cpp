@@ -27,9 +27,9 @@ QColor TLColor::resolve(const QWidget *widget, qreal opacity) const
 
 namespace TL {
 
-const std::array<TLNamedColor, 41> &all()
+std::span<const TLNamedColor> all()
 {
-    static const std::array<TLNamedColor, 41> tokens{{
+    static const TLNamedColor tokens[] = {
         {"paneBackground", &paneBackground},
         {"sunkenBackground", &sunkenBackground},
         {"sidebarBackground", &sidebarBackground},
@@ -43,6 +43,9 @@ const std::array<TLNamedColor, 41> &all()
         {"hairline", &hairline},
         {"hairlineStrong", &hairlineStrong},
         {"fillSubtle", &fillSubtle},
+        {"controlEdge", &controlEdge},
+        {"focusRing", &focusRing},
+        {"focusHalo", &focusHalo},
         {"textPrimary", &textPrimary},
         {"textBody", &textBody},
         {"textStrong", &textStrong},
@@ -54,6 +57,7 @@ const std::array<TLNamedColor, 41> &all()
         {"accentStrong", &accentStrong},
         {"accentDeep", &accentDeep},
         {"accentText", &accentText},
+        {"onAccent", &onAccent},
         {"selectionFill", &selectionFill},
         {"selectionStroke", &selectionStroke},
         {"success", &success},
@@ -71,7 +75,28 @@ const std::array<TLNamedColor, 41> &all()
         {"strokeMuted", &strokeMuted},
         {"chartNeutral", &chartNeutral},
         {"heatmapEmpty", &heatmapEmpty},
-    }};
+        {"frame.cardFill", &frame::cardFill},
+        {"frame.icon", &frame::icon},
+        {"frame.selectedIcon", &frame::selectedIcon},
+        {"frame.title", &frame::title},
+        {"frame.onBrand", &frame::onBrand},
+        {"brand.backdrop", &brand::backdrop},
+        {"brand.indigo", &brand::indigo},
+        {"brand.indigoLight", &brand::indigoLight},
+        {"brand.violet", &brand::violet},
+        {"brand.teal", &brand::teal},
+        {"brand.tealLight", &brand::tealLight},
+        {"brand.periwinkle", &brand::periwinkle},
+        {"brand.lavender", &brand::lavender},
+        {"brand.mint", &brand::mint},
+        {"brand.light", &brand::light},
+        {"brand.shade", &brand::shade},
+        {"brand.heading", &brand::heading},
+        {"brand.detail", &brand::detail},
+        {"brand.tagline", &brand::tagline},
+        {"brand.prompt", &brand::prompt},
+        {"brand.terms", &brand::terms},
+    };
     return tokens;
 }
 

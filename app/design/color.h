@@ -12,6 +12,7 @@
 #include <QtGui/QColor>
 
 #include <array>
+#include <span>
 
 class QWidget;
 
@@ -63,6 +64,9 @@ struct TLNamedColor {
 };
 
 // The palette. Roles are in the comments; where a token is used decides nothing else about it.
+// Every text token reaches 4.5:1 on every surface it is drawn on, and the edges of fields and
+// controls 3:1, light and dark: tests/app/design/contrast_test.cpp holds the pairs, and a token
+// added here must join them (or be named there as a mark that carries no text).
 namespace TL {
 // Backgrounds
 inline constexpr TLColor paneBackground
@@ -83,19 +87,31 @@ inline constexpr TLColor skeleton = TLColor::adaptive(0xEDEDEF, 0x202027);
 inline constexpr TLColor hairline = TLColor::adaptive(0x09090B, 0xFFFFFF, 0.08, 0.08);
 inline constexpr TLColor hairlineStrong = TLColor::adaptive(0x09090B, 0xFFFFFF, 0.14, 0.13);
 inline constexpr TLColor fillSubtle = TLColor::adaptive(0x09090B, 0xFFFFFF, 0.06, 0.06);
+// The edge of fields and controls (and a scroll bar's thumb at rest): the hairline is too faint
+// to find a control by.
+inline constexpr TLColor controlEdge = TLColor::adaptive(0x8A8A93, 0x6A6A72);
+// The keyboard focus ring, with a halo between it and the control it surrounds so the ring
+// shows on every fill, the accent's included.
+inline constexpr TLColor focusRing = TLColor::adaptive(0x4F46E5, 0xA5B4FC);
+inline constexpr TLColor focusHalo = TLColor::adaptive(0xFFFFFF, 0x16161A);
 // Text
 inline constexpr TLColor textPrimary = TLColor::adaptive(0x18181B, 0xECECEF);
 inline constexpr TLColor textBody = TLColor::adaptive(0x3F3F46, 0xC4C4CA);
 inline constexpr TLColor textStrong = TLColor::adaptive(0x3F3F46, 0xD6D6DC);
-inline constexpr TLColor textSecondary = TLColor::adaptive(0x52525B, 0x8E8E96);
-inline constexpr TLColor textTertiary = TLColor::adaptive(0x71717A, 0x77777F);
+inline constexpr TLColor textSecondary = TLColor::adaptive(0x52525B, 0xA0A0A8);
+inline constexpr TLColor textTertiary = TLColor::adaptive(0x66666F, 0x8F8F97);
 inline constexpr const TLColor &caption = textTertiary; // captions on the reports screen
+// Too faint to read: separators between texts, disabled labels, empty marks. Never a text of
+// its own.
 inline constexpr TLColor textFaint = TLColor::adaptive(0xA1A1AA, 0x5F5F68);
 // Accent and selection
-inline constexpr TLColor accent = TLColor::hex(0x6E6CF0);
+// Dark enough under a white label.
+inline constexpr TLColor accent = TLColor::hex(0x6563EF);
 inline constexpr TLColor accentStrong = TLColor::hex(0x4338CA);
 inline constexpr TLColor accentDeep = TLColor::hex(0x1E1B4B);
 inline constexpr TLColor accentText = TLColor::adaptive(0x4F46E5, 0xA5B4FC);
+// Labels on the accent fill (primary buttons, count badges).
+inline constexpr TLColor onAccent = TLColor::hex(0xFFFFFF);
 inline constexpr TLColor selectionFill = TLColor::adaptive(0xECECFD, 0x6366F1, 1.0, 0.20);
 inline constexpr TLColor selectionStroke = TLColor::hex(0x6366F1, 0.30);
 // States
@@ -117,8 +133,40 @@ inline constexpr TLColor strokeMuted = TLColor::adaptive(0xD4D4D8, 0x3A3A42);
 inline constexpr TLColor chartNeutral = TLColor::adaptive(0x71717A, 0x9A9AA3);
 inline constexpr TLColor heatmapEmpty = TLColor::adaptive(0xF1F1F3, 0x222228);
 
-// Every token with its name, in the order above; `caption` is listed as itself.
-const std::array<TLNamedColor, 41> &all();
+// The window's frame: the sidebar is always dark, so these hold one value.
+namespace frame {
+inline constexpr TLColor cardFill = TLColor::hex(0x111118); // the sidebar's cards
+inline constexpr TLColor icon = TLColor::hex(0xA1A1AA);
+inline constexpr TLColor selectedIcon = TLColor::hex(0xA5B4FC); // also the KELO tile's glyph
+inline constexpr TLColor title = TLColor::hex(0xD4D4D8);
+inline constexpr TLColor onBrand = TLColor::hex(0xFFFFFF); // initials on a workspace's colour
+} // namespace frame
+
+// The brand: the animated mark and the sign-in introduction, drawn on their own dark backdrop
+// whatever the desktop's scheme.
+namespace brand {
+inline constexpr TLColor backdrop = TLColor::hex(0x07070B);
+inline constexpr TLColor indigo = TLColor::hex(0x4F46E5);
+inline constexpr TLColor indigoLight = TLColor::hex(0x6366F1);
+inline constexpr TLColor violet = TLColor::hex(0x8B5CF6);
+inline constexpr TLColor teal = TLColor::hex(0x14B8A6);
+inline constexpr TLColor tealLight = TLColor::hex(0x2DD4BF);
+inline constexpr TLColor periwinkle = TLColor::hex(0xC7D2FE);
+inline constexpr TLColor lavender = TLColor::hex(0xA5B4FC);
+inline constexpr TLColor mint = TLColor::hex(0x99F6E4);
+inline constexpr TLColor light = TLColor::hex(0xFFFFFF); // glints and highlights
+inline constexpr TLColor shade = TLColor::hex(0x000000); // shadows
+// Texts over the backdrop.
+inline constexpr TLColor heading = TLColor::hex(0xFFFFFF);
+inline constexpr TLColor detail = TLColor::hex(0xFFFFFF, 0.60);
+inline constexpr TLColor tagline = TLColor::hex(0xFFFFFF, 0.62);
+inline constexpr TLColor prompt = TLColor::hex(0xFFFFFF, 0.50);
+inline constexpr TLColor terms = TLColor::hex(0xFFFFFF, 0.50);
+} // namespace brand
+
+// Every token with its name, in the order above, groups as "group.name"; `caption` is listed as
+// itself.
+std::span<const TLNamedColor> all();
 } // namespace TL
 
 // Chart series, in the order charts assign them.

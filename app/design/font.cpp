@@ -41,6 +41,14 @@ QFont font(qreal size, QFont::Weight weight, Design design)
     return made;
 }
 
+QFont of(const TLType &type)
+{
+    QFont made = font(type.size, type.weight, type.design);
+    if (type.tracking != 0)
+        made.setLetterSpacing(QFont::AbsoluteSpacing, type.tracking);
+    return made;
+}
+
 QFont mono(qreal size)
 {
     return font(size, QFont::Medium, Design::monospaced);

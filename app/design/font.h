@@ -8,12 +8,61 @@
 
 #include <QtGui/QFont>
 
-namespace tolvane::TLFont {
+namespace tolvane {
 
+namespace TLFont {
 enum class Design { standard, monospaced };
+}
+
+// One step of the type scale: a base size in points, a weight, a design and letter tracking.
+// Plain values, so a family's style header can name its own steps as constants.
+struct TLType {
+    qreal size;
+    QFont::Weight weight = QFont::Normal;
+    TLFont::Design design = TLFont::Design::standard;
+    qreal tracking = 0; // points between letters
+
+    constexpr TLType withWeight(QFont::Weight other) const
+    {
+        return {size, other, design, tracking};
+    }
+};
+
+// The type scale named by the element each step serves. Screens pick the element; the sizes
+// behind them are the design's.
+namespace TLText {
+using enum QFont::Weight;
+inline constexpr TLType pageTitle{22, DemiBold};    // a detail page's title
+inline constexpr TLType sheetTitle{20, DemiBold};   // a sheet's or an empty state's title
+inline constexpr TLType sectionTitle{16, DemiBold}; // a section or ticket heading
+inline constexpr TLType dialogTitle{15, DemiBold};  // a confirmation's question
+inline constexpr TLType cardTitle{14, DemiBold};    // a card's or banner's title
+inline constexpr TLType rowTitle{13, DemiBold};     // a list row's first line
+inline constexpr TLType lead{16};                   // an introduction under a title
+inline constexpr TLType reading{14.5};              // message bodies, articles
+inline constexpr TLType bodyLarge{14};              // sheet fields
+inline constexpr TLType control{13.5, Medium};      // buttons and their kin
+inline constexpr TLType field{13};                  // one-line fields, combo boxes
+inline constexpr TLType menuItem{13};               // menus and combo box lists
+inline constexpr TLType body{13};                   // running text
+inline constexpr TLType rowDetail{12.5};            // a list row's second line
+inline constexpr TLType meta{12};                   // times, counts, bylines
+inline constexpr TLType badge{12, Bold};            // count badges
+inline constexpr TLType pill{12, DemiBold};         // status pills
+inline constexpr TLType micro{11};                  // the smallest captions
+inline constexpr TLType code{12, Normal, TLFont::Design::monospaced};
+inline constexpr TLType codeStrong{12.5, Medium, TLFont::Design::monospaced};
+inline constexpr TLType eyebrow{12.5, Medium, TLFont::Design::monospaced, 0.6};
+inline constexpr TLType keyHint{11.5, Normal, TLFont::Design::monospaced};
+inline constexpr TLType tag{12, Normal, TLFont::Design::monospaced}; // source tags
+} // namespace TLText
+
+namespace TLFont {
 
 // The font for `size` base points.
 QFont font(qreal size, QFont::Weight weight = QFont::Normal, Design design = Design::standard);
+// The font of a step of the scale (TLText, or a family's own).
+QFont of(const TLType &type);
 // Medium, monospaced: figures whose digits must line up.
 QFont mono(qreal size);
 
@@ -71,4 +120,6 @@ inline QFont largeTitle()
 // are alike on every machine.
 void setFamilies(const QString &standard, const QString &monospaced);
 
-} // namespace tolvane::TLFont
+} // namespace TLFont
+
+} // namespace tolvane

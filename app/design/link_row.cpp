@@ -1,6 +1,7 @@
 #include "app/design/link_row.h"
 
 #include "app/design/color.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/metrics.h"
@@ -18,6 +19,8 @@ namespace {
 
 constexpr qreal linkRowTextSize = 13;
 constexpr int linkRowGap = TLSpace::s5;
+// Room for the focus ring around the symbol and title.
+constexpr int linkRowInset = TLControl::focusRingWidth + TLControl::focusHaloWidth + 1;
 
 } // namespace
 
@@ -52,7 +55,8 @@ QSize LinkRow::sizeHint() const
         return QSize(0, 0);
     const QFontMetrics metrics(font());
     const int side = TLIcon::side(linkRowTextSize);
-    return QSize(side + linkRowGap + tlTextWidth(font(), text()), std::max(side, metrics.height()));
+    return QSize(side + linkRowGap + tlTextWidth(font(), text()), std::max(side, metrics.height()))
+        .grownBy(QMargins(linkRowInset, linkRowInset, linkRowInset, linkRowInset));
 }
 
 void LinkRow::paintEvent(QPaintEvent *)
@@ -60,14 +64,18 @@ void LinkRow::paintEvent(QPaintEvent *)
     if (!url_)
         return;
     QPainter painter(this);
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, QRectF(rect()), TLRadius::tag, this);
     const QColor color = TL::accentText.resolve(this);
     const int side = TLIcon::side(linkRowTextSize);
-    TLIcon::paint(painter, QRectF(0, (height() - side) / 2.0, side, side),
+    const int left = linkRowInset;
+    TLIcon::paint(painter, QRectF(left, (height() - side) / 2.0, side, side),
         "arrow.up.right.square"_sym, color);
     painter.setFont(font());
     painter.setPen(color);
     // Plain text: the title is drawn as given, never read as markup.
-    painter.drawText(QRect(side + linkRowGap, 0, width() - side - linkRowGap, height()),
+    const int textLeft = left + side + linkRowGap;
+    painter.drawText(QRect(textLeft, 0, width() - textLeft - linkRowInset, height()),
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
-// Layout constants, corner radii and spacing steps, in points (device-independent pixels).
-// Screens take every size, gap and radius from here; a one-off size that a screen's design
-// gives is written where it is used.
+// Layout constants, corner radii and spacing, in points (device-independent pixels).
+//
+// Two tiers. The primitives (`TLSpace::s12`, `TLRadius::r8`) are the scale itself; screens
+// reach for the roles built on them (`TLSpace::padX::md`, `TLInsets::card`, `TLRadius::control`),
+// which say what a number is for, so one role can move without hunting its uses. A number that
+// belongs to one screen family alone lives in that family's `<family>_style.h`, built from these.
 
 #include <QtCore/QMargins>
 #include <QtCore/QSize>
@@ -26,6 +29,7 @@ inline constexpr qreal bubbleWidthFraction = 0.72;
 
 // Corner radii; corners are drawn with tlRoundedRect (card.h).
 namespace TLRadius {
+inline constexpr qreal r4 = 4;
 inline constexpr qreal r6 = 6;
 inline constexpr qreal r8 = 8;
 inline constexpr qreal r9 = 9;
@@ -33,19 +37,111 @@ inline constexpr qreal r10 = 10;
 inline constexpr qreal r14 = 14;
 inline constexpr qreal r16 = 16;
 inline constexpr qreal r20 = 20;
+
+// By role.
+inline constexpr qreal tag = r4;          // source tags, skeleton bars
+inline constexpr qreal chip = r6;         // chips, segments, a highlighted menu item
+inline constexpr qreal control = r8;      // regular buttons, fields, combo boxes, menus
+inline constexpr qreal controlLarge = r9; // large buttons
+inline constexpr qreal row = r10;         // list rows, banners, wells inside cards
+inline constexpr qreal card = r14;        // cards and raised panels
+inline constexpr qreal panel = r16;       // sheets' inner panels
+inline constexpr qreal sheet = r20;       // the largest rounded areas
 } // namespace TLRadius
 
-// Spacing steps for layout spacing and padding.
+// Spacing. The primitives, then padding (inside a box) and gaps (between neighbours) by
+// direction and size.
 namespace TLSpace {
+inline constexpr int s2 = 2;
 inline constexpr int s4 = 4;
 inline constexpr int s5 = 5;
+inline constexpr int s6 = 6;
 inline constexpr int s8 = 8;
+inline constexpr int s10 = 10;
 inline constexpr int s12 = 12;
 inline constexpr int s14 = 14;
 inline constexpr int s16 = 16;
+inline constexpr int s18 = 18;
 inline constexpr int s20 = 20;
 inline constexpr int s24 = 24;
 inline constexpr int s28 = 28;
+inline constexpr int s32 = 32;
+
+// Padding along the leading and trailing edges.
+namespace padX {
+inline constexpr int xs = s4;
+inline constexpr int sm = s8;
+inline constexpr int md = s12;
+inline constexpr int lg = s16;
+inline constexpr int xl = s20;
+inline constexpr int xxl = s24;
+inline constexpr int page = s28;
+} // namespace padX
+
+// Padding along the top and bottom edges.
+namespace padY {
+inline constexpr int xxs = s2;
+inline constexpr int xs = s4;
+inline constexpr int sm = s8;
+inline constexpr int md = s12;
+inline constexpr int lg = s16;
+inline constexpr int xl = s20;
+inline constexpr int xxl = s24;
+inline constexpr int page = s28;
+} // namespace padY
+
+// Gaps between neighbours in a row.
+namespace gapX {
+inline constexpr int xxs = s2;
+inline constexpr int xs = s4;
+inline constexpr int sm = s8;
+inline constexpr int md = s12;
+inline constexpr int lg = s16;
+inline constexpr int xl = s24;
+} // namespace gapX
+
+// Gaps between neighbours in a column.
+namespace gapY {
+inline constexpr int xxs = s2;
+inline constexpr int xs = s4;
+inline constexpr int sm = s8;
+inline constexpr int md = s12;
+inline constexpr int lg = s16;
+inline constexpr int xl = s24;
+} // namespace gapY
 } // namespace TLSpace
+
+// Insets of the common boxes, as margins (left, top, right, bottom).
+namespace TLInsets {
+constexpr QMargins of(int x, int y)
+{
+    return QMargins(x, y, x, y);
+}
+constexpr QMargins all(int side)
+{
+    return QMargins(side, side, side, side);
+}
+
+inline constexpr QMargins page = all(TLLayout::pagePadding);                 // detail pages
+inline constexpr QMargins sheet = all(TLSpace::padX::xl);                    // dialogs and sheets
+inline constexpr QMargins card = all(TLSpace::padX::lg);                     // cards
+inline constexpr QMargins row = TLLayout::rowInsets;                         // list rows
+inline constexpr QMargins banner = of(TLSpace::padX::md, TLSpace::padY::sm); // banners, bars
+inline constexpr QMargins well = of(TLSpace::padX::md, TLSpace::padY::sm);   // multi-line wells
+inline constexpr QMargins field = of(TLSpace::s10, TLSpace::padY::xs);       // one-line fields
+inline constexpr QMargins menu = all(TLSpace::s4);                           // a menu's panel
+inline constexpr QMargins menuItem = of(TLSpace::s10, TLSpace::s5);          // one menu item
+} // namespace TLInsets
+
+// Heights and sizes of the design's controls.
+namespace TLControl {
+inline constexpr int height = 30;      // regular buttons, fields, combo boxes
+inline constexpr int heightLarge = 36; // large buttons, the sheets' fields
+inline constexpr int scrollBarWidth = 10;
+inline constexpr int scrollThumbWidth = 6;
+inline constexpr int scrollThumbMinLength = 28;
+inline constexpr int focusRingWidth = 2;
+inline constexpr int focusHaloWidth = 1;
+} // namespace TLControl
 
 } // namespace tolvane

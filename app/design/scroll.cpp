@@ -15,14 +15,16 @@ TLScroll::TLScroll(QWidget *content, QWidget *parent) : QScrollArea(parent), con
     viewport()->setAutoFillBackground(false);
     // The content keeps its own height at the top; the holder takes the rest of the view.
     auto *holder = new QWidget;
-    holder->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(content);
     column->addStretch(1);
-    content->setAutoFillBackground(false);
     setWidget(holder);
+    // After setWidget, which turns filling on for the widget it is given: the column's colour
+    // shows through the holder and the content alike.
+    holder->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
 }
 
 } // namespace tolvane

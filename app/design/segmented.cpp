@@ -1,6 +1,7 @@
 #include "app/design/segmented.h"
 
 #include "app/design/card.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 
 #include <QtGui/QPainter>
@@ -24,7 +25,7 @@ public:
     {
         setText(title);
         setCheckable(true);
-        setFont(TLFont::font(13, QFont::Medium));
+        setFont(TLFont::of(TLText::body.withWeight(QFont::Medium)));
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -40,8 +41,11 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
         if (isChecked())
-            tlCard(painter, QRectF(rect()), TL::controlFill, TLRadius::r6, this);
+            tlCard(painter, QRectF(rect()), TL::controlFill, TLRadius::chip, this);
+        if (TLFocus::visible(this))
+            TLFocus::paintRing(painter, QRectF(rect()), TLRadius::chip, this);
         painter.setPen((isChecked() ? TL::textPrimary : TL::textSecondary).resolve(this));
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
@@ -94,7 +98,8 @@ void TLSegmented::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(tlRoundedRect(QRectF(rect()), TLRadius::r8), TL::fillSubtle.resolve(this));
+    painter.fillPath(
+        tlRoundedRect(QRectF(rect()), TLRadius::control), TL::fillSubtle.resolve(this));
 }
 
 } // namespace tolvane

@@ -2,6 +2,7 @@
 #include <QtCore/QTimeZone>
 
 #ifdef TOLVANE_TEST_WIDGETS
+#include "app/design/style.h"
 #include "tests/support/screenshot.h"
 
 #include <QtWidgets/QApplication>
@@ -22,6 +23,8 @@ int main(int argc, char **argv)
     TestApplication app(argc, argv);
 #ifdef TOLVANE_TEST_WIDGETS
     tolvane::test::pinTestFonts();
+    // Standard widgets drawn as the program draws them.
+    tolvane::TLStyle::install();
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -63,8 +63,8 @@ StatCard::StatCard(const Stat &stat, QWidget *parent) : QWidget(parent), stat_(s
     column->addWidget(value_);
 
     if (stat.delta) {
-        delta_ = new TLLabel(
-            *stat.delta, TLFont::font(12.5), stat.improved ? TL::success : TL::textSecondary, this);
+        delta_ = new TLLabel(*stat.delta, TLFont::font(12.5),
+            stat.improved ? TL::successText : TL::textSecondary, this);
         delta_->setWordWrap(true);
         column->addWidget(delta_);
     }

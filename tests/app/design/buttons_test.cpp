@@ -164,23 +164,20 @@ TEST_F(Buttons, KeyboardFocusShowsARingAndAClickDoesNot)
     const auto edge = [](TLButton &button) {
         return pixelOf(button, QPoint(1, button.height() / 2), Scheme::light);
     };
-    const QColor secondaryFill = TLButtonStyle{Kind::secondary}.fill(false)->resolve(Scheme::light);
+    const QColor ring = TL::focusRing.resolve(Scheme::light);
     QTest::mouseClick(first, Qt::LeftButton);
     ASSERT_TRUE(first->hasFocus());
-    EXPECT_FALSE(near(edge(*first), TL::accent.resolve(Scheme::light), 8))
-        << describe(edge(*first));
+    EXPECT_FALSE(near(edge(*first), ring, 24)) << describe(edge(*first));
 
-    // Tab moves focus with a ring; on the accent fill the ring takes the label's colour.
+    // Tab moves focus with the ring, the same on the accent fill as elsewhere.
     QTest::keyClick(&window, Qt::Key_Tab);
     ASSERT_TRUE(second->hasFocus());
-    const QColor label = TLButtonStyle{Kind::primary}.textColor().resolve(Scheme::light);
-    EXPECT_TRUE(near(edge(*second), label, 40)) << describe(edge(*second));
+    EXPECT_TRUE(near(edge(*second), ring, 24)) << describe(edge(*second));
 
     QTest::keyClick(&window, Qt::Key_Backtab);
     ASSERT_TRUE(first->hasFocus());
-    EXPECT_TRUE(near(edge(*first), TL::accent.resolve(Scheme::light), 40))
-        << describe(edge(*first)) << " fill " << describe(secondaryFill);
-    EXPECT_FALSE(near(edge(*second), label, 40)) << describe(edge(*second));
+    EXPECT_TRUE(near(edge(*first), ring, 24)) << describe(edge(*first));
+    EXPECT_FALSE(near(edge(*second), ring, 24)) << describe(edge(*second));
 }
 
 class TextViews : public DesignTest { };

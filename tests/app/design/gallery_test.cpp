@@ -1,21 +1,31 @@
 // The design system on one page, saved as design-gallery-light.png and -dark.png for review.
 
 #include "app/design/appearance.h"
+#include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/fit.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/label.h"
+#include "app/design/scroll.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size_picker.h"
 
 #include "tests/app/design/design_fixture.h"
 #include "tests/support/screenshot.h"
 
+#include <QtGui/QActionGroup>
+#include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane::test {
@@ -114,6 +124,27 @@ QWidget *buildGallery()
                 step.font(), TL::textPrimary));
     }
 
+    auto *elements
+        = new TLFlowLayout(section(column, QStringLiteral("Type by element")), TLSpace::s8);
+    elements->setMinimumColumnWidth(210);
+    const struct {
+        const char *name;
+        const TLType &type;
+    } roles[] = {{"pageTitle", TLText::pageTitle}, {"sheetTitle", TLText::sheetTitle},
+        {"sectionTitle", TLText::sectionTitle}, {"dialogTitle", TLText::dialogTitle},
+        {"cardTitle", TLText::cardTitle}, {"rowTitle", TLText::rowTitle}, {"lead", TLText::lead},
+        {"reading", TLText::reading}, {"bodyLarge", TLText::bodyLarge},
+        {"control", TLText::control}, {"field", TLText::field}, {"menuItem", TLText::menuItem},
+        {"body", TLText::body}, {"rowDetail", TLText::rowDetail}, {"meta", TLText::meta},
+        {"badge", TLText::badge}, {"pill", TLText::pill}, {"micro", TLText::micro},
+        {"code", TLText::code}, {"codeStrong", TLText::codeStrong}, {"eyebrow", TLText::eyebrow},
+        {"keyHint", TLText::keyHint}, {"tag", TLText::tag}};
+    for (const auto &role : roles) {
+        elements->addWidget(
+            new TLLabel(QStringLiteral("%1 %2").arg(QLatin1String(role.name)).arg(role.type.size),
+                TLFont::of(role.type), TL::textPrimary));
+    }
+
     auto *cards = new QHBoxLayout(section(column, QStringLiteral("Cards and radii")));
     cards->setContentsMargins(0, 0, 0, 0);
     for (const qreal radius :
@@ -130,6 +161,70 @@ QWidget *buildGallery()
     raisedColumn->addWidget(new TLLabel(QStringLiteral("A field"), TLFont::label()));
     raisedColumn->addWidget(new QLineEdit(QStringLiteral("Standard widgets use the palette")));
     cards->addWidget(raised, 1);
+
+    auto *controls = new QVBoxLayout(section(column, QStringLiteral("Controls")));
+    controls->setContentsMargins(0, 0, 0, 0);
+    auto *fields = new QHBoxLayout;
+    auto *search = new QLineEdit;
+    search->setPlaceholderText(QStringLiteral("Search subject, customer or message"));
+    search->setClearButtonEnabled(true);
+    search->addAction(
+        TLIcon::icon("magnifyingglass"_sym, TL::textTertiary, search), QLineEdit::LeadingPosition);
+    fields->addWidget(search, 2);
+    auto *typed = new QLineEdit(QStringLiteral("Order 1042 never arrived"));
+    fields->addWidget(typed, 2);
+    auto *disabledField = new QLineEdit(QStringLiteral("Disabled"));
+    disabledField->setEnabled(false);
+    fields->addWidget(disabledField, 1);
+    auto *combo = new QComboBox;
+    combo->addItems({QStringLiteral("Normal"), QStringLiteral("Urgent"), QStringLiteral("Low")});
+    combo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    fields->addWidget(combo);
+    controls->addLayout(fields);
+
+    auto *buttons = new QHBoxLayout;
+    for (const auto kind : {TLButtonStyle::Kind::primary, TLButtonStyle::Kind::secondary,
+             TLButtonStyle::Kind::reject, TLButtonStyle::Kind::ghost}) {
+        buttons->addWidget(new TLButton(QStringLiteral("Save"), {kind}));
+        auto *off = new TLButton(QStringLiteral("Save"), {kind});
+        off->setEnabled(false);
+        buttons->addWidget(off);
+    }
+    auto *focused = new TLButton(QStringLiteral("Focused"), {TLButtonStyle::Kind::primary});
+    focused->setObjectName(QStringLiteral("gallery.focused"));
+    buttons->addWidget(focused);
+    auto *tool = new QToolButton;
+    tool->setText(QStringLiteral("Refresh"));
+    tool->setAutoRaise(true);
+    buttons->addWidget(tool);
+    auto *menuButton = new QToolButton;
+    menuButton->setText(QStringLiteral("Priority"));
+    menuButton->setAutoRaise(true);
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setMenu(new QMenu(menuButton));
+    buttons->addWidget(menuButton);
+    buttons->addStretch();
+    controls->addLayout(buttons);
+
+    auto *lists = new QHBoxLayout;
+    auto *longList = new QWidget;
+    auto *longRows = new QVBoxLayout(longList);
+    for (int i = 1; i <= 12; ++i)
+        longRows->addWidget(new TLLabel(QStringLiteral("Article %1").arg(i), TLFont::body()));
+    auto *longScroll = new TLCard(TL::sunkenBackground, TLRadius::card);
+    auto *longColumn = new QVBoxLayout(longScroll);
+    longColumn->addWidget(new TLScroll(longList));
+    longScroll->setFixedHeight(120);
+    lists->addWidget(longScroll);
+    auto *shortList = new QWidget;
+    auto *shortRows = new QVBoxLayout(shortList);
+    shortRows->addWidget(new TLLabel(QStringLiteral("Nothing to scroll"), TLFont::body()));
+    auto *shortScroll = new TLCard(TL::sunkenBackground, TLRadius::card);
+    auto *shortColumn = new QVBoxLayout(shortScroll);
+    shortColumn->addWidget(new TLScroll(shortList));
+    shortScroll->setFixedHeight(120);
+    lists->addWidget(shortScroll);
+    controls->addLayout(lists);
 
     auto *symbols = new QVBoxLayout(section(column, QStringLiteral("Symbols")));
     symbols->setContentsMargins(0, 0, 0, 0);
@@ -202,9 +297,53 @@ TEST_F(Gallery, SavesTheDesignSystemInBothSchemes)
     // The colour grids wrap, so the page's height follows its width.
     ASSERT_TRUE(gallery->hasHeightForWidth());
     gallery->resize(920, gallery->heightForWidth(920));
+    // One control with keyboard focus, to show the ring.
+    gallery->show();
+    QApplication::setActiveWindow(gallery.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gallery.get()));
+    gallery->findChild<QWidget *>(QStringLiteral("gallery.focused"))->setFocus(Qt::TabFocusReason);
     const QStringList written = saveScreenshots(*gallery, QStringLiteral("design-gallery"));
     EXPECT_EQ(written.size(), 2);
     EXPECT_EQ(gallery->findChild<TLFit *>("gallery.fit")->currentIndex(), 0);
+}
+
+// A menu and a combo box's list, open.
+TEST_F(Gallery, SavesMenusInBothSchemes)
+{
+    storeTextSize(QStringLiteral("standard"));
+    QMenu menu;
+    menu.setObjectName(QStringLiteral("gallery.menu"));
+    auto *group = new QActionGroup(&menu);
+    for (const char *priority : {"Any priority", "Urgent", "High", "Normal", "Low"}) {
+        QAction *action = menu.addAction(QString::fromLatin1(priority));
+        action->setCheckable(true);
+        action->setChecked(QLatin1String(priority) == QLatin1String("High"));
+        group->addAction(action);
+    }
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Reload"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    menu.addAction(QStringLiteral("Not now"))->setEnabled(false);
+    menu.addMenu(QStringLiteral("Assign to"))->addAction(QStringLiteral("Me"));
+    menu.popup(QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    menu.setActiveAction(menu.actions().at(3));
+    EXPECT_EQ(saveScreenshots(menu, QStringLiteral("design-menu")).size(), 2);
+    menu.hide();
+
+    QWidget holder;
+    auto *row = new QHBoxLayout(&holder);
+    auto *combo = new QComboBox;
+    combo->addItems({QStringLiteral("Low"), QStringLiteral("Normal"), QStringLiteral("High"),
+        QStringLiteral("Urgent")});
+    combo->setCurrentIndex(1);
+    row->addWidget(combo);
+    holder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    combo->showPopup();
+    QWidget *popup = combo->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    EXPECT_EQ(saveScreenshots(*popup, QStringLiteral("design-combo-list")).size(), 2);
+    combo->hidePopup();
 }
 
 } // namespace gallery_test

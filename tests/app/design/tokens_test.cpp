@@ -17,59 +17,6 @@
 namespace tolvane::test {
 namespace tokens_test {
 
-struct TokenRow {
-    const char *name;
-    quint32 light;
-    double lightOpacity;
-    quint32 dark;
-    double darkOpacity;
-};
-
-// The palette as designed: every token, light and dark, with its opacity.
-const TokenRow tokenRows[] = {
-    {"paneBackground", 0xFFFFFF, 1, 0x16161A, 1},
-    {"sunkenBackground", 0xF4F4F5, 1, 0x0F0F12, 1},
-    {"sidebarBackground", 0xF4F4F5, 1, 0x0B0B0F, 1},
-    {"surface", 0xFBFBFC, 1, 0x1B1B20, 1},
-    {"cardRaised", 0xFFFFFF, 1, 0x1C1C24, 1},
-    {"well", 0xF6F6F7, 1, 0x111115, 1},
-    {"controlFill", 0xFFFFFF, 1, 0x1F1F26, 1},
-    {"controlFillPressed", 0xFFFFFF, 1, 0x26262D, 1},
-    {"chipFill", 0xF4F4F5, 1, 0x1F1F25, 1},
-    {"skeleton", 0xEDEDEF, 1, 0x202027, 1},
-    {"hairline", 0x09090B, 0.08, 0xFFFFFF, 0.08},
-    {"hairlineStrong", 0x09090B, 0.14, 0xFFFFFF, 0.13},
-    {"fillSubtle", 0x09090B, 0.06, 0xFFFFFF, 0.06},
-    {"textPrimary", 0x18181B, 1, 0xECECEF, 1},
-    {"textBody", 0x3F3F46, 1, 0xC4C4CA, 1},
-    {"textStrong", 0x3F3F46, 1, (214u << 16) | (214u << 8) | 220u, 1},
-    {"textSecondary", 0x52525B, 1, 0x8E8E96, 1},
-    {"textTertiary", 0x71717A, 1, 0x77777F, 1},
-    {"caption", 0x71717A, 1, 0x77777F, 1},
-    {"textFaint", 0xA1A1AA, 1, 0x5F5F68, 1},
-    {"accent", 0x6E6CF0, 1, 0x6E6CF0, 1},
-    {"accentStrong", 0x4338CA, 1, 0x4338CA, 1},
-    {"accentDeep", 0x1E1B4B, 1, 0x1E1B4B, 1},
-    {"accentText", 0x4F46E5, 1, 0xA5B4FC, 1},
-    {"selectionFill", 0xECECFD, 1, 0x6366F1, 0.20},
-    {"selectionStroke", 0x6366F1, 0.30, 0x6366F1, 0.30},
-    {"success", 0x0D9488, 1, 0x3CC6A8, 1},
-    {"successText", 0x0F766E, 1, 0x5EEAD4, 1},
-    {"warning", 0xF59E0B, 1, 0xF59E0B, 1},
-    {"warningText", 0x92400E, 1, 0xFDE68A, 1},
-    {"caution", 0xD97706, 1, 0xF59E0B, 1},
-    {"danger", (220u << 16) | (38u << 8) | 38u, 1, 0xEF4444, 1},
-    {"dangerText", 0xB91C1C, 1, 0xF87171, 1},
-    {"rejectText", 0xB91C1C, 1, 0xFCA5A5, 1},
-    {"urgent", 0xEF4444, 1, 0xEF4444, 1},
-    {"priorityHigh", 0xD97706, 1, 0xF59E0B, 1},
-    {"priorityNormal", 0xA1A1AA, 1, 0x818188, 1},
-    {"track", 0xE4E4E7, 1, 0x26262C, 1},
-    {"strokeMuted", 0xD4D4D8, 1, 0x3A3A42, 1},
-    {"chartNeutral", 0x71717A, 1, 0x9A9AA3, 1},
-    {"heatmapEmpty", 0xF1F1F3, 1, 0x222228, 1},
-};
-
 void expectColor(const QColor &actual, quint32 rgb, double opacity, const std::string &what)
 {
     EXPECT_EQ(actual.red(), static_cast<int>((rgb >> 16) & 0xFF)) << what;
@@ -78,33 +25,38 @@ void expectColor(const QColor &actual, quint32 rgb, double opacity, const std::s
     EXPECT_NEAR(actual.alphaF(), opacity, 1e-4) << what;
 }
 
-TEST(ColorTokens, EveryTokenResolvesToItsLightAndDarkValue)
-{
-    std::set<std::string> checked;
-    for (const TLNamedColor &token : TL::all()) {
-        const std::string name = token.name;
-        const auto row = std::find_if(std::begin(tokenRows), std::end(tokenRows),
-            [&](const TokenRow &r) { return name == r.name; });
-        ASSERT_NE(row, std::end(tokenRows)) << name << " is not in the designed palette";
-        expectColor(
-            token.color->resolve(Scheme::light), row->light, row->lightOpacity, name + " (light)");
-        expectColor(
-            token.color->resolve(Scheme::dark), row->dark, row->darkOpacity, name + " (dark)");
-        checked.insert(name);
-    }
-    EXPECT_EQ(checked.size(), std::size(tokenRows)) << "a designed token is missing from TL";
-}
+// The palette's values are held to rules, not restated: contrast_test.cpp.
 
 TEST(ColorTokens, ChannelsAreTheValueDividedBy255)
 {
-    const QColor accent = TL::accent.resolve(Scheme::light);
-    EXPECT_NEAR(accent.redF(), 110.0 / 255, 1e-6);
-    EXPECT_NEAR(accent.greenF(), 108.0 / 255, 1e-6);
-    EXPECT_NEAR(accent.blueF(), 240.0 / 255, 1e-6);
-    const QColor hairline = TL::hairline.resolve(Scheme::light);
-    EXPECT_NEAR(hairline.redF(), 9.0 / 255, 1e-6);
-    EXPECT_NEAR(hairline.blueF(), 11.0 / 255, 1e-6);
-    EXPECT_NEAR(hairline.alphaF(), 0.08, 1e-4);
+    const QColor fixed = TLColor::hex(0x6E6CF0).resolve(Scheme::light);
+    EXPECT_NEAR(fixed.redF(), 110.0 / 255, 1e-6);
+    EXPECT_NEAR(fixed.greenF(), 108.0 / 255, 1e-6);
+    EXPECT_NEAR(fixed.blueF(), 240.0 / 255, 1e-6);
+    constexpr TLColor adaptive = TLColor::adaptive(0x09090B, 0xFFFFFF, 0.08, 0.13);
+    const QColor light = adaptive.resolve(Scheme::light);
+    EXPECT_NEAR(light.redF(), 9.0 / 255, 1e-6);
+    EXPECT_NEAR(light.blueF(), 11.0 / 255, 1e-6);
+    EXPECT_NEAR(light.alphaF(), 0.08, 1e-4);
+    const QColor dark = adaptive.resolve(Scheme::dark);
+    EXPECT_EQ(dark.red(), 255);
+    EXPECT_NEAR(dark.alphaF(), 0.13, 1e-4);
+}
+
+TEST(ColorTokens, EveryTokenIsListedOnceByAUniqueName)
+{
+    std::set<std::string> names;
+    std::set<const TLColor *> colors;
+    for (const TLNamedColor &token : TL::all()) {
+        EXPECT_TRUE(names.insert(token.name).second) << token.name;
+        // Only the caption is an alias of another token.
+        if (std::string(token.name) != "caption") {
+            EXPECT_TRUE(colors.insert(token.color).second) << token.name;
+        }
+    }
+    EXPECT_TRUE(names.count("caption"));
+    EXPECT_TRUE(names.count("brand.backdrop"));
+    EXPECT_TRUE(names.count("frame.cardFill"));
 }
 
 TEST(ColorTokens, CaptionIsTheTertiaryTextToken)
@@ -174,6 +126,27 @@ TEST_F(FontTokens, NamedStepsAreScaledToWholePixels)
             row.stored ? std::optional<QString>(QString::fromLatin1(row.stored)) : std::nullopt);
         EXPECT_EQ(row.font().pixelSize(), row.pixels) << (row.stored ? row.stored : "(none)");
     }
+}
+
+// The scale by element: each step is a font of its size (text size applied), weight, design
+// and tracking; a family's own step is made the same way.
+TEST_F(FontTokens, StepsByElementCarryTheirWholeLook)
+{
+    storeTextSize(QStringLiteral("standard"));
+    const QFont eyebrow = TLFont::of(TLText::eyebrow);
+    EXPECT_EQ(eyebrow.pixelSize(), 12); // 12.5, tie to even
+    EXPECT_EQ(eyebrow.weight(), QFont::Medium);
+    EXPECT_TRUE(QFontInfo(eyebrow).fixedPitch());
+    EXPECT_NEAR(eyebrow.letterSpacing(), 0.6, 0.01); // held in 64ths
+    EXPECT_EQ(eyebrow.letterSpacingType(), QFont::AbsoluteSpacing);
+    const QFont row = TLFont::of(TLText::rowTitle);
+    EXPECT_EQ(row.weight(), QFont::DemiBold);
+    EXPECT_DOUBLE_EQ(row.letterSpacing(), 0);
+    constexpr TLType familyStep = TLText::body.withWeight(QFont::Bold);
+    EXPECT_EQ(TLFont::of(familyStep).weight(), QFont::Bold);
+    EXPECT_EQ(TLFont::of(familyStep).pixelSize(), TLFont::body().pixelSize());
+    storeTextSize(QStringLiteral("huge"));
+    EXPECT_GT(TLFont::of(TLText::rowTitle).pixelSize(), row.pixelSize());
 }
 
 TEST_F(FontTokens, WeightAndDesignFollowTheStep)

@@ -1,0 +1,150 @@
+#include "app/design/focus.h"
+
+#include "app/design/card.h"
+#include "app/design/color.h"
+#include "app/design/metrics.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QFocusEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+
+namespace tolvane::TLFocus {
+
+namespace {
+
+// Set on the widget that received focus: whether that focus shows a ring.
+constexpr char keyboardProperty[] = "tlKeyboardFocus";
+
+class FocusTracker : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            lastInputWasKeyboard_ = true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TabletPress:
+        case QEvent::TouchBegin:
+            lastInputWasKeyboard_ = false;
+            // A click anywhere drops the ring of whatever has focus; the widget that takes
+            // focus from the click is marked below.
+            if (QWidget *focused = QApplication::focusWidget(); focused && marked(focused))
+                mark(focused, false);
+            break;
+        case QEvent::FocusIn:
+            if (auto *widget = qobject_cast<QWidget *>(watched))
+                focusIn(widget, static_cast<QFocusEvent *>(event)->reason());
+            break;
+        case QEvent::FocusOut:
+            if (auto *widget = qobject_cast<QWidget *>(watched)) {
+                const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+                // Focus that leaves with the window or for a popup comes back as it was.
+                if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                    mark(widget, false);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void focusIn(QWidget *widget, Qt::FocusReason reason)
+    {
+        switch (reason) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            mark(widget, true);
+            break;
+        case Qt::MouseFocusReason:
+            mark(widget, false);
+            break;
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+            widget->update(); // as it was
+            break;
+        default:
+            // Focus set by the program (a dialog that opened, a sheet that closed) shows the
+            // ring when the keyboard was what the user last used.
+            mark(widget, lastInputWasKeyboard_);
+            break;
+        }
+    }
+
+    static bool marked(const QWidget *widget)
+    {
+        return widget->property(keyboardProperty).toBool();
+    }
+
+    static void mark(QWidget *widget, bool keyboard)
+    {
+        if (marked(widget) != keyboard)
+            widget->setProperty(keyboardProperty, keyboard);
+        // Controls whose look depends on focus repaint, and so do the parents that paint a
+        // ring around a child (a combo box around its field).
+        widget->update();
+        if (QWidget *proxyOwner = widget->parentWidget();
+            proxyOwner && proxyOwner->focusProxy() == widget)
+            proxyOwner->update();
+    }
+
+    bool lastInputWasKeyboard_ = false;
+};
+
+} // namespace
+
+void track()
+{
+    static QPointer<FocusTracker> tracker;
+    if (tracker || !QCoreApplication::instance())
+        return;
+    tracker = new FocusTracker(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(tracker);
+}
+
+bool visible(const QWidget *widget)
+{
+    if (!widget || !widget->hasFocus())
+        return false;
+    const QWidget *focused = QApplication::focusWidget();
+    return focused && focused->property(keyboardProperty).toBool();
+}
+
+void paintRing(QPainter &painter, const QRectF &rect, qreal radius, const QWidget *widget)
+{
+    const qreal ringWidth = TLControl::focusRingWidth;
+    const qreal haloWidth = TLControl::focusHaloWidth;
+    const auto band = [&](qreal outerInset, qreal width) {
+        const QRectF outer = rect.adjusted(outerInset, outerInset, -outerInset, -outerInset);
+        const QRectF inner = outer.adjusted(width, width, -width, -width);
+        QPainterPath path = tlRoundedRect(outer, std::max(0.0, radius - outerInset));
+        path.addPath(tlRoundedRect(inner, std::max(0.0, radius - outerInset - width)));
+        path.setFillRule(Qt::OddEvenFill);
+        return path;
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(band(0, ringWidth), TL::focusRing.resolve(widget));
+    painter.fillPath(band(ringWidth, haloWidth), TL::focusHalo.resolve(widget));
+    painter.restore();
+}
+
+void paintRowRing(QPainter &painter, const QRectF &rect, qreal radius, const QWidget *view)
+{
+    if (visible(view))
+        paintRing(painter, rect, radius, view);
+}
+
+} // namespace tolvane::TLFocus
