@@ -1,10 +1,12 @@
 #include "app/design/style.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/card.h"
 #include "app/design/color.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/keyboard.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
 
@@ -111,6 +113,8 @@ void TLStyle::polish(QApplication *application)
 {
     QProxyStyle::polish(application);
     TLFocus::track();
+    TLKeyboard::install();
+    TLAccessible::install();
 }
 
 void TLStyle::polish(QWidget *widget)
