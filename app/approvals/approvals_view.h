@@ -50,7 +50,8 @@ public:
     // The open discard confirmation, if any.
     QMessageBox *discardConfirmation() const;
 
-    // Loads the store again (the desktop's stand-in for pulling the list down).
+public slots:
+    // Loads the store again (the desktop's stand-in for pulling the list down; F5).
     void refresh();
 
 signals:
@@ -66,6 +67,7 @@ private:
     void rebuildRows();
     void syncContent();
     void syncCurrent();
+    void syncLanding();
     void syncStale();
     void syncError();
     void placeErrorBanner();

@@ -1,5 +1,6 @@
 #include "app/approvals/approvals_widgets.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
@@ -79,6 +80,7 @@ QueueErrorBanner::QueueErrorBanner(
 void QueueErrorBanner::setText(const QString &text)
 {
     text_->setText(text);
+    TLAccessible::announce(this, text);
 }
 
 QString QueueErrorBanner::text() const

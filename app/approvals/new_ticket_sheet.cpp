@@ -1,7 +1,9 @@
 #include "app/approvals/new_ticket_sheet.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -17,6 +19,7 @@
 #include "core/stores/inbox_store.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -50,6 +53,7 @@ public:
         if (!multiLine)
             setFixedHeight(36);
         syncColours();
+        connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
     }
 
 protected:
@@ -64,6 +68,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         tlCard(painter, QRectF(rect()), TL::well, TLRadius::r8, this);
+        if (TLFocus::visible(editor_))
+            TLFocus::paintRing(painter, QRectF(rect()), TLRadius::r8, this);
     }
 
 private:
@@ -93,8 +99,11 @@ TLLabel *sheetFieldLabel(const QString &text)
     return new TLLabel(text, TLFont::font(13, QFont::DemiBold), TL::textSecondary);
 }
 
-QWidget *sheetLabelled(const QString &label, QWidget *control)
+// `control` under its label; the field `named` (the control or the one in its well) is called
+// by the label's text.
+QWidget *sheetLabelled(const QString &label, QWidget *control, QWidget *named)
 {
+    named->setAccessibleName(label);
     auto *block = new QWidget;
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
@@ -176,11 +185,11 @@ NewTicketSheet::NewTicketSheet(
     email_ = sheetLineEdit(QStringLiteral("email"), QStringLiteral("jane@example.com"));
     name_ = sheetLineEdit(QStringLiteral("name"), QStringLiteral("Jane Cooper"));
     customer->addWidget(sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Email")),
-                            new SheetWell(email_)),
+                            new SheetWell(email_), email_),
         1, Qt::AlignTop);
     customer->addWidget(
         sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Name (optional)")),
-            new SheetWell(name_)),
+            new SheetWell(name_), name_),
         1, Qt::AlignTop);
     form->addLayout(customer);
     form->addSpacing(6);
@@ -190,17 +199,16 @@ NewTicketSheet::NewTicketSheet(
     subject_ = sheetLineEdit(QStringLiteral("subject"),
         sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Where is my order?")));
     ticket->addWidget(sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Subject")),
-                          new SheetWell(subject_)),
+                          new SheetWell(subject_), subject_),
         1, Qt::AlignTop);
     priority_ = new QComboBox;
     priority_->setObjectName(QStringLiteral("priority"));
-    priority_->setAccessibleName(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Priority")));
     priority_->setFixedHeight(36);
     for (const QString &value : NewTicketInput::priorities())
         priority_->addItem(Format::priority(value), value);
     priority_->setCurrentIndex(int(NewTicketInput::priorities().indexOf(QStringLiteral("normal"))));
-    auto *priorityBlock
-        = sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Priority")), priority_);
+    auto *priorityBlock = sheetLabelled(
+        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Priority")), priority_, priority_);
     priorityBlock->setFixedWidth(160);
     ticket->addWidget(priorityBlock, 0, Qt::AlignTop);
     form->addLayout(ticket);
@@ -208,11 +216,13 @@ NewTicketSheet::NewTicketSheet(
     body_ = new QPlainTextEdit;
     body_->setObjectName(QStringLiteral("firstMessage"));
     body_->setFrameShape(QFrame::NoFrame);
+    body_->setTabChangesFocus(true);
     body_->viewport()->setAutoFillBackground(false);
     auto *bodyWell = new SheetWell(body_);
     bodyWell->setMinimumHeight(140);
-    auto *message = sheetLabelled(
-        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "First message (optional)")), bodyWell);
+    auto *message
+        = sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "First message (optional)")),
+            bodyWell, body_);
     form->addWidget(message, 1);
 
     errorRow_ = new QWidget;
@@ -331,6 +341,7 @@ void NewTicketSheet::showError(const QString &error)
     error_ = error;
     errorText_->setText(error);
     errorRow_->show();
+    TLAccessible::announce(errorRow_, error);
 }
 
 void NewTicketSheet::syncCreate()

@@ -2,9 +2,11 @@
 
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/chrome_colors.h"
+#include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/marks.h"
@@ -141,6 +143,9 @@ SidebarRow::SidebarRow(Section section, QWidget *parent)
     setToolTip(summary(section));
     setAccessibleName(title(section));
     setAccessibleDescription(subtitle(section));
+    // The sections are the window's pages: one of them is the one shown.
+    TLAccessible::setRole(this, QAccessible::PageTab);
+    TLAccessible::setSelected(this, false);
     badge_->hide();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -150,6 +155,7 @@ void SidebarRow::setSelected(bool selected)
     if (selected_ == selected)
         return;
     selected_ = selected;
+    TLAccessible::setSelected(this, selected);
     update();
 }
 
@@ -160,6 +166,11 @@ void SidebarRow::setCount(qint64 count)
         static_cast<int>(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max())));
     badge_->setVisible(count >= 1);
     badge_->adjustSize();
+    const QString waiting = accessibleValue();
+    const QString name
+        = waiting.isEmpty() ? title(section_) : title(section_) + QStringLiteral(", ") + waiting;
+    if (name != accessibleName())
+        setAccessibleName(name);
     resizeEvent(nullptr);
     update();
 }
@@ -195,6 +206,8 @@ void SidebarRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     paintSidebarRowBackground(painter, QRectF(rect()), selected_, hovering_, this);
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, QRectF(rect()), TLRadius::r8, this);
 
     const QRectF icon(10, (height() - 15) / 2.0, 20, 15);
     TLIcon::paint(painter, icon, sidebarSymbol(section_).filled(selected_),
@@ -267,6 +280,8 @@ void GetStartedProgressCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(tlRoundedRect(rect(), 12), ChromeColors::cardFill.resolve(this));
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, QRectF(rect()), 12, this);
     const QRect inner = rect().adjusted(12, 12, -12, -12);
     const int line = QFontMetrics(titleFont_).height();
     painter.setFont(titleFont_);
@@ -322,6 +337,8 @@ void KeloCardFace::paintEvent(QPaintEvent *)
     painter.fillPath(tlRoundedRect(card, 12), fill_.resolve(this));
     painter.setPen(QPen(TL::accent.resolve(this, 0.22), 1));
     painter.drawPath(tlRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 11.5));
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, card, 12, this);
 
     const QRectF tile(10, (height() - 48) / 2.0, 48, 48);
     painter.fillPath(tlRoundedRect(tile, 10), TL::accentDeep.resolve(this));
@@ -365,6 +382,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (TLFocus::visible(this))
+            TLFocus::paintRing(painter, QRectF(rect()), TLRadius::r8, this);
         const QColor color = TL::textSecondary.resolve(this);
         TLIcon::paint(painter,
             QRectF(10 + (18 - icon_) / 2.0, (height() - icon_) / 2.0, icon_, icon_),

@@ -3,8 +3,10 @@
 #include "app/chrome/chrome_colors.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/sidebar.h"
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/marks.h"
@@ -61,6 +63,7 @@ public:
         setText(AppSections::title(section));
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(30);
+        TLAccessible::setRole(this, QAccessible::PageTab);
         if (section == AppSection::approvals) {
             badge_ = new CountBadge(0, this);
             badge_->setObjectName(QStringLiteral("kitBadge"));
@@ -69,6 +72,7 @@ public:
     void setSelected(bool selected)
     {
         selected_ = selected;
+        TLAccessible::setSelected(this, selected);
         update();
     }
     void setCount(qint64 count)
@@ -87,6 +91,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         paintSidebarRowBackground(painter, QRectF(rect()), selected_, false, this);
+        if (TLFocus::visible(this))
+            TLFocus::paintRing(painter, QRectF(rect()), TLRadius::r8, this);
         const QRectF icon(10 + (18 - icon_) / 2.0, (height() - icon_) / 2.0, icon_, icon_);
         TLIcon::paint(painter, icon, kitInfo(section_).symbol.filled(selected_),
             (selected_ ? TL::accentText : TL::textSecondary).resolve(this));
@@ -146,6 +152,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         tlCard(painter, QRectF(rect()), TL::fillSubtle, TLRadius::r10, this);
+        if (TLFocus::visible(this))
+            TLFocus::paintRing(painter, QRectF(rect()), TLRadius::r10, this);
         const QRectF tile(8, (height() - 30) / 2.0, 30, 30);
         painter.fillPath(tlRoundedRect(tile, 7), color_);
         painter.setFont(tileFont_);

@@ -4,6 +4,7 @@
 #include "app/chrome/sidebar.h"
 #include "app/design/appearance.h"
 #include "app/design/icon.h"
+#include "app/design/keyboard.h"
 #include "app/design/metrics.h"
 #include "app/design/motion.h"
 #include "app/design/pane_states.h"
@@ -17,6 +18,7 @@
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolButton>
@@ -42,12 +44,18 @@ public:
     void setScreen(QWidget *screen)
     {
         while (QLayoutItem *item = layout()->takeAt(0)) {
-            if (QWidget *old = item->widget())
+            if (QWidget *old = item->widget()) {
+                // Hidden at once: its shortcuts stop answering and focus leaves it now.
+                old->hide();
                 old->deleteLater();
+            }
             delete item;
         }
-        if (screen)
+        if (screen) {
             layout()->addWidget(screen);
+            // Shown now, not on the next turn of the event loop, so focus can land on it.
+            screen->show();
+        }
     }
 
 protected:
@@ -174,6 +182,13 @@ SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
     connect(toggle_, &QAction::triggered, this, &SplitLayout::toggleSidebar);
     addAction(toggle_);
 
+    // F5 anywhere in the window refreshes what the columns show.
+    auto *refresh = new QAction(this);
+    refresh->setObjectName(QStringLiteral("refreshShown"));
+    refresh->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(refresh, &QAction::triggered, this, &SplitLayout::refreshShown);
+    addAction(refresh);
+
     auto *bar = new SplitToolbar(this);
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(TLSpace::s12, 0, TLSpace::s12, 1);
@@ -254,8 +269,31 @@ void SplitLayout::syncToggle()
             : appText(splitContext, QT_TRANSLATE_NOOP("SplitLayout", "Show the sidebar")));
 }
 
+bool SplitLayout::focusIsOnColumns() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return !focus || focus->window() != window() || TLKeyboard::holdsFocus(listColumn_)
+        || TLKeyboard::holdsFocus(detailColumn_);
+}
+
+void SplitLayout::focusDetail()
+{
+    TLKeyboard::land(detailScreen_);
+}
+
+void SplitLayout::refreshShown()
+{
+    for (QWidget *screen : {listScreen_.data(), detailScreen_.data()}) {
+        if (screen && screen->metaObject()->indexOfMethod("refresh()") >= 0)
+            QMetaObject::invokeMethod(screen, "refresh");
+    }
+}
+
 void SplitLayout::rebuildColumns()
 {
+    // Focus on the columns (or nowhere) lands on the new section's screens; focus in the
+    // sidebar stays where the user is.
+    const bool landFocus = focusIsOnColumns();
     const Section section = router_.section();
     auto *list = static_cast<SplitColumn *>(listColumn_.data());
     if (isBountyGroup(section)) {
@@ -271,6 +309,8 @@ void SplitLayout::rebuildColumns()
     }
     shownSection_.reset();
     syncDetail();
+    if (landFocus && !TLKeyboard::land(listScreen_))
+        TLKeyboard::land(detailScreen_);
 }
 
 SplitLayout::InboxDetail SplitLayout::inboxDetail() const
@@ -295,9 +335,13 @@ void SplitLayout::syncDetail()
     shownSection_ = section;
     shownInbox_ = inbox;
     shownTicket_ = ticket;
+    // Focus in the old detail lands on the new one; focus elsewhere stays.
+    const bool landFocus = TLKeyboard::holdsFocus(detailColumn_);
     QWidget *screen = makeDetail();
     static_cast<SplitColumn *>(detailColumn_.data())->setScreen(screen);
     detailScreen_ = screen;
+    if (landFocus && !TLKeyboard::land(detailScreen_))
+        TLKeyboard::land(listScreen_);
 }
 
 QWidget *SplitLayout::makeDetail()

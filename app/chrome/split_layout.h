@@ -7,7 +7,8 @@
 // a section whose screen is not there yet shows its `SectionIntro`.
 //
 // The layout keeps no screen state: changing the section makes both columns anew, and another
-// ticket makes a new thread view.
+// ticket makes a new thread view. Focus that was on the replaced screens lands on the new ones
+// (TLKeyboard::land), and F5 anywhere in the window refreshes the screens shown.
 
 #include "app/shell/app_router.h"
 #include "core/storage/defaults.h"
@@ -71,9 +72,17 @@ public:
     QWidget *listScreen() const { return listScreen_; }
     QWidget *detailScreen() const { return detailScreen_; }
 
+    // Moves the keyboard focus into the detail column (a list's row was opened with Return).
+    void focusDetail();
+    // What F5 does anywhere in the window: each column's screen that has a `refresh()` slot
+    // refreshes.
+    void refreshShown();
+
 private:
     enum class InboxDetail { none, thread, getStarted, placeholder };
 
+    // Whether the focus is in the list or detail column, or nowhere in this window.
+    bool focusIsOnColumns() const;
     void rebuildColumns();
     void syncDetail();
     InboxDetail inboxDetail() const;

@@ -1,6 +1,7 @@
 #include "app/inbox/thread_view.h"
 
 #include "app/design/color.h"
+#include "app/design/keyboard.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
 #include "app/design/texts.h"
@@ -110,6 +111,8 @@ TicketThreadView::TicketThreadView(qint64 ticketId, Stores &stores, AppRouter &r
     scroll_->setWidget(timelineContent_);
     bodyColumn->addWidget(scroll_, 1);
     bodyColumn->addWidget(composerHolder_);
+    // Read and reached by Tab as drawn: the composer after the timeline.
+    composerHolder_->raise();
     column_->addWidget(body_, 1);
 
     // The follower: a newer copy of this ticket in the inbox reloads the conversation.
@@ -195,6 +198,12 @@ void TicketThreadView::wire(ThreadStore &store)
     tl::launch(this, bounty_->load(), "ticket bounty load");
 }
 
+void TicketThreadView::refresh()
+{
+    if (store_)
+        tl::launch(this, store_->refresh(), "thread refresh");
+}
+
 void TicketThreadView::followInbox()
 {
     if (!store_ || !inbox_)
@@ -213,6 +222,9 @@ void TicketThreadView::followInbox()
 void TicketThreadView::threadChanged()
 {
     const std::optional<TicketThread> &thread = store_ ? store_->thread() : std::nullopt;
+    // Focus on the header or a message goes with them; it comes back to the conversation.
+    const bool hadFocus = TLKeyboard::holdsFocus(headerHolder_)
+        || (TLKeyboard::holdsFocus(timelineContent_) && !TLKeyboard::holdsFocus(draftHolder_));
 
     delete header_;
     header_ = nullptr;
@@ -236,9 +248,13 @@ void TicketThreadView::threadChanged()
                 },
                 timelineContent_);
             timelineColumn_->insertWidget(index++, message);
+            // Read and reached by Tab as drawn: the messages before the drafts.
+            message->stackUnder(draftHolder_);
             messages_.append(message);
         }
     }
+    if (hadFocus && !TLKeyboard::holdsFocus(this))
+        TLKeyboard::land(this);
 
     const QString title = thread ? thread->ticket.subject : appText("TicketThread", "Ticket");
     if (title != title_) {

@@ -69,6 +69,10 @@ public:
     ErrorBanner *errorBanner() const { return banner_; }
     bool showsProgress() const;
 
+public slots:
+    // Loads the conversation again (F5), as the toolbar's refresh does.
+    void refresh();
+
 signals:
     void storeChanged(tolvane::ThreadStore *store);
     void bountyStoreChanged(tolvane::BountyStore *store);

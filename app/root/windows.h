@@ -26,6 +26,10 @@ public:
     // Shows the window and brings it to the front (another start, a link, the tray).
     void bringForward();
 
+protected:
+    // Tab and Shift+Tab go through the content in the order it is drawn (TLKeyboard).
+    bool focusNextPrevChild(bool next) override;
+
 private:
     AppContext &context_;
     bool launched_ = false;

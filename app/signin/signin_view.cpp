@@ -412,6 +412,11 @@ QWidget *SignInView::buildCard()
             form_.code = code;
             refresh();
         });
+        // Return in the code signs in, as the button below does.
+        connect(codeBoxes_->field(), &QLineEdit::returnPressed, this, [this] {
+            if (form_.primaryEnabled())
+                submit();
+        });
         page->addWidget(codeBoxes_, 0, Qt::AlignHCenter);
 
         formError_ = new SignInErrorRow;
@@ -441,22 +446,23 @@ QWidget *SignInView::buildCard()
 void SignInView::refresh()
 {
     const SignInForm::Card shown = card();
+    if (flow_.state().isFailed())
+        flowError_->setText(flow_.state().text());
     choicePage_->setVisible(shown == SignInForm::Card::browserChoice && flow_.browserAvailable());
     emailOnlyPage_->setVisible(
         shown == SignInForm::Card::browserChoice && !flow_.browserAvailable());
     waitingPage_->setVisible(shown == SignInForm::Card::browserWaiting);
     failedPage_->setVisible(shown == SignInForm::Card::browserFailed);
     emailPage_->setVisible(form_.usingEmail);
-    if (flow_.state().isFailed())
-        flowError_->setText(flow_.state().text());
 
     heading_->setText(form_.heading());
     detail_->setText(form_.detailText(flow_.browserAvailable()));
 
     emailGroup_->setVisible(!form_.sent);
     codeBoxes_->setVisible(form_.sent);
-    formError_->setVisible(error_.has_value());
+    // The text first: the row is announced as it comes on screen.
     formError_->setText(error_.value_or(QString()));
+    formError_->setVisible(error_.has_value());
     formPrimary_->setText(form_.sent
             ? signInViewText(QT_TRANSLATE_NOOP("SignInView", "Sign in"))
             : signInViewText(QT_TRANSLATE_NOOP("SignInView", "Send code")));

@@ -1,9 +1,12 @@
 #include "app/signin/signin_widgets.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/card.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/label.h"
+#include "app/design/metrics.h"
 #include "app/design/symbol_view.h"
 #include "app/signin/animated_mark.h"
 #include "app/signin/intro_motion.h"
@@ -129,11 +132,8 @@ void SignInButton::paintEvent(QPaintEvent *)
         painter.strokePath(
             tlRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), signInControlRadius - 0.5),
             QPen(TL::accentStrong.resolve(this, on ? 1.0 : 0.30), 1));
-        if (hasFocus() && on) {
-            painter.strokePath(
-                tlRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), signInControlRadius - 1.5),
-                QPen(IntroColor::white.resolve(this, 0.55), 1.5));
-        }
+        if (on && TLFocus::visible(this))
+            TLFocus::paintRing(painter, box, signInControlRadius, this);
         if (!busy_) {
             painter.setPen(IntroColor::white.resolve(this, on ? 1.0 : 0.6));
             painter.setFont(font());
@@ -147,6 +147,8 @@ void SignInButton::paintEvent(QPaintEvent *)
     painter.setPen(color);
     QFont drawn = font();
     drawn.setUnderline(underMouse() || hasFocus());
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, box, TLRadius::tag, this);
     painter.setFont(drawn);
     painter.drawText(box, Qt::AlignCenter, text());
 }
@@ -176,6 +178,7 @@ void SignInErrorRow::setText(const QString &text)
 {
     label_->setText(text);
     label_->setAccessibleName(text);
+    TLAccessible::announce(this, text);
 }
 
 QString SignInErrorRow::text() const
@@ -202,15 +205,15 @@ SignInEmailField::SignInEmailField(QWidget *parent) : QWidget(parent), edit_(new
 
 bool SignInEmailField::hasFocusRing() const
 {
-    return edit_->hasFocus() && isVisible();
+    return TLFocus::visible(edit_) && isVisible();
 }
 
 void SignInEmailField::paintFocusRing(QPainter &painter, const QRectF &field, const QWidget *widget)
 {
-    const qreal centre = 2 + 1.5;
-    painter.strokePath(tlRoundedRect(field.adjusted(-centre, -centre, centre, centre),
-                           signInControlRadius + centre),
-        QPen(TL::accent.resolve(widget, 0.25), 3));
+    // The design's ring, just outside the field's own edge.
+    const qreal reach = TLControl::focusRingWidth + TLControl::focusHaloWidth;
+    TLFocus::paintRing(
+        painter, field.adjusted(-reach, -reach, reach, reach), signInControlRadius + reach, widget);
 }
 
 QSize SignInEmailField::sizeHint() const

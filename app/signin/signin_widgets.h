@@ -83,8 +83,9 @@ class SignInEmailField : public QWidget {
 public:
     explicit SignInEmailField(QWidget *parent = nullptr);
     QLineEdit *edit() const { return edit_; }
+    // Whether the field has keyboard focus, and so the design's focus ring.
     bool hasFocusRing() const;
-    // The ring around `field` (in its parent's coordinates): 3 points wide, 2 outside its edge.
+    // The ring around `field` (in its parent's coordinates), just outside its edge.
     static void paintFocusRing(QPainter &painter, const QRectF &field, const QWidget *widget);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

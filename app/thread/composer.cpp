@@ -1,8 +1,11 @@
 #include "app/thread/composer.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/fit.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/painting.h"
@@ -13,6 +16,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 
 namespace tolvane {
@@ -40,6 +44,8 @@ public:
         setObjectName(QStringLiteral("sendButton"));
         setCursor(Qt::PointingHandCursor);
         setAutoDefault(false);
+        setAccessibleName(title());
+        TLAccessible::setKeyBinding(this, QKeySequence(Qt::CTRL | Qt::Key_Return));
     }
 
     static QFont titleFont() { return TLFont::font(13, QFont::DemiBold); }
@@ -62,6 +68,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         tlOutlined(painter, rect(), 8, TL::controlFillPressed.resolve(this, live ? 1.0 : 0.5),
             TL::hairline.resolve(this));
+        if (TLFocus::visible(this))
+            TLFocus::paintRing(painter, QRectF(rect()), 8, this);
         const QColor ink = (live ? TL::textPrimary : TL::textFaint).resolve(this);
         const QRect inner = rect().adjusted(12, 0, -12, 0);
         painter.setPen(ink);
@@ -83,6 +91,9 @@ ComposerField::ComposerField(QWidget *parent) : GrowingTextEdit(2, 8, TLFont::fo
 {
     setObjectName(QStringLiteral("replyField"));
     setPlaceholderText(composerText(QT_TRANSLATE_NOOP("Composer", "Write a reply\u2026")));
+    setAccessibleName(composerText(QT_TRANSLATE_NOOP("Composer", "Reply to the customer")));
+    // Where focus lands in a conversation, after any draft waiting to be decided.
+    TLKeyboard::setLanding(this, 1);
 }
 
 bool ComposerField::event(QEvent *event)
@@ -221,6 +232,8 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
     stack->addWidget(actions_);
 
     connect(field_, &ComposerField::submitted, this, &Composer::send);
+    // The ring around the box follows the field's keyboard focus.
+    connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
     connect(field_, &QPlainTextEdit::textChanged, this, [this] {
         if (!syncing_ && store_)
             store_->setDraft(field_->toPlainText());
@@ -284,6 +297,8 @@ void Composer::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     tlOutlined(
         painter, box_->geometry(), 12, TL::well.resolve(this), TL::hairlineStrong.resolve(this));
+    if (TLFocus::visible(field_))
+        TLFocus::paintRing(painter, QRectF(box_->geometry()), 12, this);
 }
 
 } // namespace tolvane

@@ -1,6 +1,7 @@
 #include "app/thread/text_field.h"
 
 #include "app/design/card.h"
+#include "app/design/focus.h"
 #include "app/design/painting.h"
 
 #include <QtGui/QPainter>
@@ -77,6 +78,8 @@ void FieldFrame::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     tlOutlined(painter, rect(), radius_, fill_.resolve(this),
         (hasFocusInside() ? TL::accent : TL::hairline).resolve(this));
+    if (TLFocus::visible(field_))
+        TLFocus::paintRing(painter, QRectF(rect()), radius_, this);
 }
 
 } // namespace tolvane

@@ -29,7 +29,8 @@ private:
 };
 
 // Paints `fill` in a rounded rectangle behind its one child, with a 1-point border inside the
-// edge: TL::accent while focus is inside, TL::hairline otherwise.
+// edge: TL::accent while focus is inside, TL::hairline otherwise; and the focus ring while the
+// field has keyboard focus.
 class FieldFrame : public QWidget {
     Q_OBJECT
 public:

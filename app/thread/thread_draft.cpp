@@ -157,11 +157,11 @@ RejectSheet::RejectSheet(const PendingDraft &draft,
 
     auto *reasonBlock = new QVBoxLayout;
     reasonBlock->setSpacing(6);
-    reasonBlock->addWidget(
-        new TLLabel(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Why reject it?")), TLFont::font(13),
-            TL::textSecondary));
+    const QString why = sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Why reject it?"));
+    reasonBlock->addWidget(new TLLabel(why, TLFont::font(13), TL::textSecondary));
     auto *reason = new GrowingTextEdit(2, 6, TLFont::font(13));
     reason->setObjectName(QStringLiteral("reasonField"));
+    reason->setAccessibleName(why);
     reason->setPlaceholderText(
         sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Optional. The team sees this on the ticket.")));
     reason_ = reason;
@@ -248,6 +248,7 @@ EditDraftSheet::EditDraftSheet(
 
     editor_ = new QPlainTextEdit;
     editor_->setObjectName(QStringLiteral("draftEditor"));
+    editor_->setAccessibleName(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Reply text")));
     editor_->setFont(TLFont::font(13.5));
     editor_->setFrameShape(QFrame::NoFrame);
     editor_->setTabChangesFocus(true);
