@@ -11,11 +11,13 @@
 #include "tests/app/chrome/chrome_fixture.h"
 #include "tests/support/screenshot.h"
 
+#include <QtCore/QSet>
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
@@ -181,7 +183,7 @@ TEST_F(SplitLayoutTest, GoMenuKeys)
         // Only the approvals item drops a pending workspace switch.
         EXPECT_EQ(router.pendingWorkspace(),
             c.section == Section::approvals ? std::nullopt : std::optional<qint64>(8));
-        EXPECT_EQ(menus.sections.value(c.section)->text(), title(c.section));
+        EXPECT_EQ(menus.sections.value(c.section)->text().remove(u'&'), title(c.section));
         EXPECT_EQ(menus.sections.value(c.section)->shortcutContext(), Qt::ApplicationShortcut);
     }
     EXPECT_EQ(router.ticketId(), 4);
@@ -191,6 +193,26 @@ TEST_F(SplitLayoutTest, GoMenuKeys)
     EXPECT_EQ(items.size(), 14);
     EXPECT_TRUE(items.at(7)->isSeparator());
     EXPECT_TRUE(items.at(12)->isSeparator());
+
+    // Every menu and item has a mnemonic, one letter of its own within its menu.
+    const auto expectMnemonics = [](const QList<QAction *> &actions, const char *where) {
+        QSet<QChar> letters;
+        for (const QAction *action : actions) {
+            if (action->isSeparator())
+                continue;
+            const QString text = action->text();
+            const qsizetype marker = text.indexOf(u'&');
+            ASSERT_TRUE(marker >= 0 && marker + 1 < text.size())
+                << where << ": " << text.toStdString() << " has no mnemonic";
+            const QChar letter = text.at(marker + 1).toLower();
+            EXPECT_FALSE(letters.contains(letter)) << where << ": " << text.toStdString()
+                                                   << " repeats " << QString(letter).toStdString();
+            letters.insert(letter);
+        }
+    };
+    expectMnemonics(window.menuBar()->actions(), "menu bar");
+    expectMnemonics(menus.file->actions(), "File");
+    expectMnemonics(menus.go->actions(), "Go");
 
     QSignalSpy sheet(&router, &AppRouter::showNewTicketChanged);
     QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
