@@ -6,6 +6,7 @@
 // forward) to the running process and ends with status 0; the desktop starts the program this
 // way for every link of the "tolvane" scheme.
 
+#include "app/chrome/brand_mark.h"
 #include "app/chrome/menu_bar_view.h"
 #include "app/design/appearance.h"
 #include "app/program/program_screens.h"
@@ -68,6 +69,7 @@ int main(int argc, char **argv)
     AppDelegate delegate(notifications);
     QNetworkAccessManager network;
     AppContext context(AppSetup{.network = &network, .delegate = &delegate});
+    BrandLogos::instance().setServiceAddress(context.baseURL());
 
     // Closing the last window ends the program only when no tray icon can bring it back.
     const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();

@@ -10,15 +10,14 @@
 #include "app/design/launch.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
+#include "client/identity.h"
 #include "client/transport/reply_reader.h"
 #include "core/services/format.h"
 #include "core/session/session.h"
 #include "core/stores/store_work.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QTimer>
-#include <QtGui/QImageReader>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -108,20 +107,23 @@ BrandLogos &BrandLogos::instance()
     return *logos;
 }
 
-BrandLogos::BrandLogos(QObject *parent) : QObject(parent), network_(new QNetworkAccessManager(this))
+BrandLogos::BrandLogos(QObject *parent)
+    : QObject(parent),
+      network_(new QNetworkAccessManager(this)),
+      service_(QString::fromLatin1(identity::defaultServiceAddress))
 {
     // A logo is public: nothing of the session, no cookies kept between fetches.
     network_->setCookieJar(nullptr);
 }
 
+void BrandLogos::setServiceAddress(QUrl service)
+{
+    service_ = std::move(service);
+}
+
 bool BrandLogos::isFetchable(const std::optional<QString> &url)
 {
-    if (!url)
-        return false;
-    const QUrl parsed(*url, QUrl::StrictMode);
-    if (!parsed.isValid() || parsed.host().isEmpty())
-        return false;
-    return parsed.scheme() == QLatin1String("https") || parsed.scheme() == QLatin1String("http");
+    return url && logoRules::isFetchable(QUrl(*url, QUrl::StrictMode), instance().service_);
 }
 
 std::optional<QImage> BrandLogos::image(const QString &url) const
@@ -158,9 +160,9 @@ QCoro::Task<> BrandLogos::fetch(QString url)
     request.setTransferTimeout(15'000);
     ReplyGuard reply(network_->get(request));
     QNetworkReply *raw = reply.get();
-    // Every hop must stay on the web: a redirect elsewhere ends the fetch.
-    connect(raw, &QNetworkReply::redirected, raw, [raw](const QUrl &to) {
-        if (to.scheme() == QLatin1String("https") || to.scheme() == QLatin1String("http"))
+    // Every hop keeps to the same rules: a redirect elsewhere ends the fetch.
+    connect(raw, &QNetworkReply::redirected, raw, [raw, service = service_](const QUrl &to) {
+        if (logoRules::isFetchable(to, service))
             emit raw->redirectAllowed();
         else
             raw->abort();
@@ -173,27 +175,18 @@ QCoro::Task<> BrandLogos::fetch(QString url)
         co_return;
     pending_.remove(url);
 
-    QImage image;
+    std::optional<QImage> image;
     const int status
         = reply.get() ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
     if (read.finished() && reply.get() && reply->error() == QNetworkReply::NoError && status >= 200
-        && status < 300) {
-        QBuffer buffer;
-        buffer.setData(read.body);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        const QSize size = reader.size();
-        // The header's size first: a small file may claim a huge picture.
-        if (size.isValid() && size.width() > 0 && size.height() > 0 && size.width() <= maxSide
-            && size.height() <= maxSide)
-            image = reader.read();
-    }
-    if (image.isNull()) {
+        && status < 300)
+        image = logoRules::decode(read.body);
+    if (!image) {
         failed_.insert(url);
         emit failed(url);
         co_return;
     }
-    images_.insert(url, image);
+    images_.insert(url, *image);
     emit loaded(url);
 }
 

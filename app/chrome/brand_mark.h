@@ -4,13 +4,14 @@
 //
 // `BrandMark` is a rounded square: the workspace's logo once it has loaded, else its initials in
 // white on its brand colour. Logos are fetched by `BrandLogos`, apart from the service client:
-// no credential or workspace header, http and https only (redirects included), a size cap, and
-// an image that is checked for its dimensions before it is decoded.
+// no credential or workspace header, a size cap, and the rules of `logoRules` for every address
+// (redirects included) and for what is decoded.
 //
 // `WorkspaceLabel` is the current workspace's mark, name and plan; `WorkspacePicker` the same
 // line as a button that lists the user's workspaces when there are two or more and asks the
 // session to switch to the one chosen.
 
+#include "app/chrome/logo_rules.h"
 #include "client/transport/reply_limits.h"
 
 #include <QtCore/QHash>
@@ -55,10 +56,13 @@ public:
 
     // The largest logo body read, and the largest picture decoded (per side).
     static constexpr qint64 maxBytes = 2 * 1024 * 1024;
-    static constexpr int maxSide = 2048;
+    static constexpr int maxSide = logoRules::maxSide;
     static constexpr int maxRedirects = 5;
 
-    // Whether `url` would be fetched at all: it parses and its scheme is exactly http or https.
+    // The service whose workspaces the logos belong to (the built-in service until set): plain
+    // http logos are fetched only from a service on this computer.
+    void setServiceAddress(QUrl service);
+    // Whether `url` would be fetched at all: it parses and `logoRules::isFetchable` admits it.
     static bool isFetchable(const std::optional<QString> &url);
 
     // The decoded logo, once loaded.
@@ -78,6 +82,7 @@ private:
     QCoro::Task<> fetch(QString url);
 
     QNetworkAccessManager *network_;
+    QUrl service_;
     QHash<QString, QImage> images_;
     QSet<QString> pending_;
     QSet<QString> failed_;

@@ -6,6 +6,7 @@
 #include "app/design/icon.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
+#include "app/design/plain_text.h"
 #include "core/services/format.h"
 
 #include <QtGui/QDesktopServices>
@@ -25,15 +26,16 @@ constexpr int linkRowInset = TLControl::focusRingWidth + TLControl::focusHaloWid
 } // namespace
 
 LinkRow::LinkRow(const QString &title, const QString &url, QWidget *parent)
-    : QAbstractButton(parent), url_(ExternalLink::web(url))
+    : QAbstractButton(parent), title_(title), url_(ExternalLink::web(url))
 {
-    setText(title);
+    // The title may be the service's: no letter of it becomes a shortcut.
+    setText(plainMenuText(title));
     setFont(TLFont::font(linkRowTextSize));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(title);
     if (url_) {
-        setToolTip(url_->toString());
+        setToolTip(plainToolTip(url_->toString()));
         connect(this, &QAbstractButton::clicked, this, [this] {
             if (url_)
                 QDesktopServices::openUrl(*url_);
@@ -55,7 +57,7 @@ QSize LinkRow::sizeHint() const
         return QSize(0, 0);
     const QFontMetrics metrics(font());
     const int side = TLIcon::side(linkRowTextSize);
-    return QSize(side + linkRowGap + tlTextWidth(font(), text()), std::max(side, metrics.height()))
+    return QSize(side + linkRowGap + tlTextWidth(font(), title_), std::max(side, metrics.height()))
         .grownBy(QMargins(linkRowInset, linkRowInset, linkRowInset, linkRowInset));
 }
 
@@ -76,7 +78,7 @@ void LinkRow::paintEvent(QPaintEvent *)
     // Plain text: the title is drawn as given, never read as markup.
     const int textLeft = left + side + linkRowGap;
     painter.drawText(QRect(textLeft, 0, width() - textLeft - linkRowInset, height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
 }
 
 } // namespace tolvane

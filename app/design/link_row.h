@@ -27,6 +27,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QString title_; // as given; the button's text has each "&" doubled
     std::optional<QUrl> url_;
 };
 

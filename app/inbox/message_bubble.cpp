@@ -198,6 +198,25 @@ void MessageBubble::resizeEvent(QResizeEvent *event)
     card_->setGeometry(bubbleRect(width()));
 }
 
+DraftLine::DraftLine(const TimelineEntry &entry, const QString &time, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("draftLine"));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    QString text = draftLineText(entry);
+    if (!time.isEmpty())
+        text += QStringLiteral(" \u00B7 ") + time;
+    label_ = new TLLabel(text, TLFont::font(12), TL::textTertiary, this);
+    label_->setObjectName(QStringLiteral("draftLineText"));
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setWordWrap(true);
+    row->addWidget(label_);
+}
+
 SectionTitle::SectionTitle(
     const QString &title, const std::optional<QString> &detail, QWidget *parent)
     : QWidget(parent)

@@ -3,8 +3,8 @@
 // A message of a conversation as a bubble: the customer's at the leading edge with its tail
 // corner bottom-left, the team's at the trailing edge with its tail bottom-right, each at most
 // 72 % of the width and narrower for short text; an internal note across the whole width inside
-// a dashed outline. The text is plain text the user can select. `SectionTitle` is a small
-// heading with an optional detail.
+// a dashed outline. The text is plain text the user can select. `DraftLine` is a decided draft's
+// muted line; `SectionTitle` is a small heading with an optional detail.
 
 #include "app/inbox/ticket_row_model.h"
 
@@ -48,6 +48,19 @@ private:
     BubbleCard *card_;
     QLabel *author_;
     QLabel *body_;
+};
+
+// A decided draft in the conversation: one muted line across the middle, never a bubble, since
+// the workspace did not send it. Plain text; it wraps rather than cuts in a narrow column.
+class DraftLine : public QWidget {
+    Q_OBJECT
+public:
+    // `time` comes formatted; empty leaves it out.
+    DraftLine(const TimelineEntry &entry, const QString &time, QWidget *parent = nullptr);
+    QLabel *label() const { return label_; }
+
+private:
+    QLabel *label_;
 };
 
 class SectionTitle : public QWidget {

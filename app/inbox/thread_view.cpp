@@ -6,6 +6,7 @@
 #include "app/design/metrics.h"
 #include "app/design/texts.h"
 #include "app/inbox/error_banner.h"
+#include "app/inbox/message_bubble.h"
 #include "app/inbox/ticket_header.h"
 #include "app/shell/app_router.h"
 #include "app/shell/stores.h"
@@ -236,9 +237,22 @@ void TicketThreadView::threadChanged()
 
     qDeleteAll(messages_);
     messages_.clear();
+    qDeleteAll(draftLines_);
+    draftLines_.clear();
     if (thread) {
         int index = 0;
         for (const TimelineEntry &entry : thread->timeline) {
+            const EntryShown shown = entryShown(entry);
+            if (shown == EntryShown::nothing)
+                continue;
+            if (shown == EntryShown::draftLine) {
+                auto *line = new DraftLine(entry,
+                    Format::relative(entry.createdAt, QDateTime::currentDateTimeUtc()),
+                    timelineContent_);
+                timelineColumn_->insertWidget(index++, line);
+                draftLines_.append(line);
+                continue;
+            }
             const qint64 entryId = entry.id;
             auto *message = new ThreadMessage(
                 entry,

@@ -27,6 +27,7 @@ namespace tolvane {
 
 class AppRouter;
 class BountyStore;
+class DraftLine;
 class ErrorBanner;
 class InboxStore;
 class Session;
@@ -64,7 +65,10 @@ public:
     void setComposerSlot(QWidget *widget);
 
     TicketHeader *header() const { return header_; }
+    // The entries drawn as messages; a draft waiting for approval is not one of them (its card
+    // shows it), and a decided draft is a muted line.
     QList<ThreadMessage *> messages() const { return messages_; }
+    QList<DraftLine *> draftLines() const { return draftLines_; }
     QScrollArea *timeline() const { return scroll_; }
     ErrorBanner *errorBanner() const { return banner_; }
     bool showsProgress() const;
@@ -117,6 +121,7 @@ private:
     TicketHeader *header_ = nullptr;
     ErrorBanner *banner_ = nullptr;
     QList<ThreadMessage *> messages_;
+    QList<DraftLine *> draftLines_;
     QPointer<QWidget> toolbarSlot_;
     QPointer<QWidget> bountySlot_;
     QPointer<QWidget> draftSlot_;

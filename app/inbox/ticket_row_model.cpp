@@ -1,6 +1,7 @@
 #include "app/inbox/ticket_row_model.h"
 
 #include "app/design/texts.h"
+#include "core/stores/review.h"
 
 namespace tolvane {
 
@@ -100,6 +101,32 @@ bool isRetractable(const QString &entryType)
 {
     return entryType == QLatin1String("agent_reply") || entryType == QLatin1String("slack_reply")
         || entryType == QLatin1String("discord_reply");
+}
+
+EntryShown entryShown(const TimelineEntry &entry)
+{
+    const bool draftKind = entry.type == QLatin1String("ai_draft")
+        || entry.type == QLatin1String("resolution_proposal");
+    if (!draftKind)
+        return EntryShown::message;
+    return entry.isDraft() ? EntryShown::nothing : EntryShown::draftLine;
+}
+
+QString draftLineText(const TimelineEntry &entry)
+{
+    const char *const context = "ThreadMessage";
+    const QString drafter = DraftSource::of(entry.author).isOutsideAgent()
+        ? appText(context, "Draft by an outside agent")
+        : appText(context, "Draft by KELO");
+    const QString state = entry.draftStatus.value_or(QString()).trimmed();
+    if (state.isEmpty())
+        return drafter;
+    QString shownState = state;
+    if (state == QLatin1String("approved"))
+        shownState = appText(context, "approved");
+    else if (state == QLatin1String("rejected"))
+        shownState = appText(context, "rejected");
+    return drafter + QStringLiteral(" \u00B7 ") + shownState;
 }
 
 TicketHeaderFacts TicketHeaderFacts::make(const Ticket &ticket, const FormatEnv &env)

@@ -60,6 +60,17 @@ QString messageAuthor(const TimelineEntry &entry);
 // Replies the workspace sent, which the service may let an agent take back.
 bool isRetractable(const QString &entryType);
 
+// How the conversation shows a timeline entry. A drafted entry ("ai_draft",
+// "resolution_proposal") is never drawn as a reply: the workspace did not send it. One still
+// waiting shows only as its draft card below the messages; one that was decided (or whose state
+// is unknown) shows as a muted line naming who drafted it and what became of it.
+enum class EntryShown { message, draftLine, nothing };
+
+EntryShown entryShown(const TimelineEntry &entry);
+// The muted line of a decided draft: "Draft by KELO · rejected". A state the app does not know
+// is shown as the service wrote it; without one the line names only the drafter.
+QString draftLineText(const TimelineEntry &entry);
+
 // The conversation header's facts. Each piece is present or not by the ticket alone; where the
 // separators go depends on the arrangement.
 struct TicketHeaderFacts {

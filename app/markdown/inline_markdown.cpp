@@ -2,7 +2,11 @@
 
 #include "core/services/format.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
+
+#include <algorithm>
+#include <array>
 
 namespace tolvane {
 
@@ -23,6 +27,10 @@ struct InlineNode {
     bool canClose = false;
     QList<InlineMark> opens;
     QList<InlineMark> closes;
+    // Delimiter runs that may still pair form a list in text order through these node indices
+    // (-1 at either end), so taking one out costs the same wherever it is.
+    qsizetype previousDelimiter = -1;
+    qsizetype nextDelimiter = -1;
 };
 
 InlineNode inlineNode(InlineNode::Kind kind, const QString &text = QString())
@@ -33,10 +41,9 @@ InlineNode inlineNode(InlineNode::Kind kind, const QString &text = QString())
     return node;
 }
 
-struct InlineBracket {
-    qsizetype node;
-    bool active = true;
-};
+// How deep parentheses may nest in a link destination. Each unclosed "(" keeps every destination
+// scan that started before it running; the limit bounds how many scans cover any character.
+constexpr int inlineDestinationDepth = 32;
 
 bool inlineIsPunctuation(QChar c)
 {
@@ -69,7 +76,7 @@ public:
                 i = readAutolink(i);
             } else if (c == u'[') {
                 nodes_.append(inlineNode(InlineNode::Kind::text, QStringLiteral("[")));
-                brackets_.append(InlineBracket{nodes_.size() - 1});
+                brackets_.append(nodes_.size() - 1);
                 ++i;
             } else if (c == u']') {
                 i = closeBracket(i);
@@ -87,10 +94,29 @@ private:
     {
         // Brackets stay nodes of their own: a link may turn them into its ends.
         if (!nodes_.isEmpty() && nodes_.last().kind == InlineNode::Kind::text
-            && (brackets_.isEmpty() || brackets_.last().node != nodes_.size() - 1))
+            && (brackets_.isEmpty() || brackets_.last() != nodes_.size() - 1))
             nodes_.last().text += text;
         else
             nodes_.append(inlineNode(InlineNode::Kind::text, text));
+    }
+
+    // Where each run of backticks starts, by its length, in text order; found in one pass the
+    // first time a code span is read. Runs begin after a character that is no backtick.
+    void findBacktickRuns()
+    {
+        const qsizetype n = text_.size();
+        for (qsizetype j = 0; j < n;) {
+            if (text_.at(j) != u'`') {
+                ++j;
+                continue;
+            }
+            qsizetype run = 0;
+            while (j + run < n && text_.at(j + run) == u'`')
+                ++run;
+            backtickRuns_[run].starts.append(j);
+            j += run;
+        }
+        backtickRunsFound_ = true;
     }
 
     qsizetype readCode(qsizetype start)
@@ -99,24 +125,22 @@ private:
         qsizetype run = 0;
         while (start + run < n && text_.at(start + run) == u'`')
             ++run;
-        for (qsizetype j = start + run; j < n;) {
-            if (text_.at(j) != u'`') {
-                ++j;
-                continue;
-            }
-            qsizetype closing = 0;
-            while (j + closing < n && text_.at(j + closing) == u'`')
-                ++closing;
-            if (closing == run) {
-                QString content = text_.mid(start + run, j - start - run);
-                // One space on each side is padding, unless the span is spaces only.
-                if (content.size() >= 2 && content.front() == u' ' && content.back() == u' '
-                    && !content.trimmed().isEmpty())
-                    content = content.mid(1, content.size() - 2);
-                nodes_.append(inlineNode(InlineNode::Kind::code, content));
-                return j + closing;
-            }
-            j += closing;
+        if (!backtickRunsFound_)
+            findBacktickRuns();
+        // The first run of the same length after this one closes the span. Spans are read in text
+        // order, so each length's list is walked once in all.
+        BacktickRuns &same = backtickRuns_[run];
+        while (same.next < same.starts.size() && same.starts[same.next] < start + run)
+            ++same.next;
+        if (same.next < same.starts.size()) {
+            const qsizetype j = same.starts[same.next];
+            QString content = text_.mid(start + run, j - start - run);
+            // One space on each side is padding, unless the span is spaces only.
+            if (content.size() >= 2 && content.front() == u' ' && content.back() == u' '
+                && !content.trimmed().isEmpty())
+                content = content.mid(1, content.size() - 2);
+            nodes_.append(inlineNode(InlineNode::Kind::code, content));
+            return j + run;
         }
         appendText(text_.mid(start, run));
         return start + run;
@@ -148,8 +172,12 @@ private:
             node.canOpen = leftFlanking && (!rightFlanking || inlineIsPunctuation(before));
             node.canClose = rightFlanking && (!leftFlanking || inlineIsPunctuation(after));
         }
+        node.previousDelimiter = lastDelimiter_;
         nodes_.append(node);
-        delimiters_.append(nodes_.size() - 1);
+        const qsizetype index = nodes_.size() - 1;
+        if (lastDelimiter_ >= 0)
+            nodes_[lastDelimiter_].nextDelimiter = index;
+        lastDelimiter_ = index;
         return start + run;
     }
 
@@ -213,14 +241,17 @@ private:
             int depth = 0;
             while (j < n) {
                 const QChar c = text_.at(j);
-                if (c.isSpace() || c.category() == QChar::Other_Control)
+                // Spaces and control characters end it; ASCII is told without a table lookup.
+                const char16_t unit = c.unicode();
+                if (unit <= 0x20 || unit == 0x7F
+                    || (unit >= 0x80 && (c.isSpace() || c.category() == QChar::Other_Control)))
                     break;
                 if (c == u'\\' && j + 1 < n && inlineIsAsciiPunctuation(text_.at(j + 1))) {
                     j += 2;
                     continue;
                 }
-                if (c == u'(')
-                    ++depth;
+                if (c == u'(' && ++depth > inlineDestinationDepth)
+                    return std::nullopt;
                 if (c == u')') {
                     if (depth == 0)
                         break;
@@ -237,9 +268,14 @@ private:
         i = skipSpace(i);
         if (i < n && i > afterDestination
             && (text_.at(i) == u'"' || text_.at(i) == u'\'' || text_.at(i) == u'(')) {
-            const QChar close = text_.at(i) == u'(' ? QChar(u')') : text_.at(i);
+            const bool parenthesised = text_.at(i) == u'(';
+            const QChar close = parenthesised ? QChar(u')') : text_.at(i);
             qsizetype j = i + 1;
             while (j < n && text_.at(j) != close) {
+                // A parenthesised title holds no unescaped "(": the next link's destination
+                // starts there, and a title read on past it would rescan that link's text.
+                if (parenthesised && text_.at(j) == u'(')
+                    return std::nullopt;
                 if (text_.at(j) == u'\\' && j + 1 < n)
                     ++j;
                 ++j;
@@ -259,43 +295,60 @@ private:
             appendText(QStringLiteral("]"));
             return at + 1;
         }
-        const InlineBracket opener = brackets_.takeLast();
-        const auto destination = opener.active ? readDestination(at + 1) : std::nullopt;
+        const bool active = brackets_.size() > inactiveBrackets_;
+        const qsizetype opener = brackets_.takeLast();
+        inactiveBrackets_ = std::min(inactiveBrackets_, brackets_.size());
+        const auto destination = active ? readDestination(at + 1) : std::nullopt;
         if (!destination) {
             appendText(QStringLiteral("]"));
             return at + 1;
         }
-        nodes_[opener.node] = inlineNode(InlineNode::Kind::linkOpen, destination->first);
-        processEmphasis(opener.node);
+        nodes_[opener] = inlineNode(InlineNode::Kind::linkOpen, destination->first);
+        processEmphasis(opener);
         nodes_.append(inlineNode(InlineNode::Kind::linkClose));
         // No link inside a link: the brackets before this one are text from now on.
-        for (InlineBracket &earlier : brackets_)
-            earlier.active = false;
+        inactiveBrackets_ = brackets_.size();
         return destination->second;
+    }
+
+    void removeDelimiter(qsizetype index)
+    {
+        InlineNode &node = nodes_[index];
+        if (node.previousDelimiter >= 0)
+            nodes_[node.previousDelimiter].nextDelimiter = node.nextDelimiter;
+        if (node.nextDelimiter >= 0)
+            nodes_[node.nextDelimiter].previousDelimiter = node.previousDelimiter;
+        else
+            lastDelimiter_ = node.previousDelimiter;
+        node.previousDelimiter = node.nextDelimiter = -1;
     }
 
     // Pairs the delimiter runs after node `after` (all when -1), then forgets them.
     void processEmphasis(qsizetype after)
     {
-        qsizetype bottom = 0;
-        while (bottom < delimiters_.size() && delimiters_[bottom] <= after)
-            ++bottom;
+        // The runs after `after` are the list's tail; each is passed here once before it goes.
+        qsizetype first = -1;
+        for (qsizetype d = lastDelimiter_; d > after; d = nodes_[d].previousDelimiter)
+            first = d;
         // Per kind of closer, the node at or below which no opener was found: later closers of
         // that kind need not look there again, which keeps long runs of delimiters linear.
-        QHash<QString, qsizetype> openersBottom;
-        qsizetype ci = bottom;
-        while (ci < delimiters_.size()) {
-            InlineNode &closer = nodes_[delimiters_[ci]];
+        // Kinds: the delimiter, whether the closer can open, its length modulo 3.
+        std::array<qsizetype, 12> openersBottom;
+        openersBottom.fill(after);
+        qsizetype ci = first;
+        while (ci >= 0) {
+            InlineNode &closer = nodes_[ci];
             if (!closer.canClose) {
-                ++ci;
+                ci = closer.nextDelimiter;
                 continue;
             }
-            const QString key = QString(closer.delimiter) + (closer.canOpen ? u'o' : u'c')
-                + QChar(u'0' + closer.original % 3);
-            const qsizetype floor = openersBottom.value(key, after);
+            const size_t kind = (closer.delimiter == u'*' ? 0 : 6) + (closer.canOpen ? 0 : 3)
+                + size_t(closer.original % 3);
+            const qsizetype floor = std::max(openersBottom[kind], after);
             qsizetype found = -1;
-            for (qsizetype oi = ci - 1; oi >= bottom && delimiters_[oi] > floor; --oi) {
-                const InlineNode &opener = nodes_[delimiters_[oi]];
+            for (qsizetype oi = closer.previousDelimiter; oi > floor;
+                 oi = nodes_[oi].previousDelimiter) {
+                const InlineNode &opener = nodes_[oi];
                 if (opener.delimiter != closer.delimiter || !opener.canOpen)
                     continue;
                 const bool oddMatch = (opener.canClose || closer.canOpen)
@@ -307,30 +360,38 @@ private:
                 }
             }
             if (found < 0) {
-                openersBottom.insert(key, ci > 0 ? delimiters_[ci - 1] : after);
+                openersBottom[kind]
+                    = closer.previousDelimiter >= 0 ? closer.previousDelimiter : after;
+                const qsizetype next = closer.nextDelimiter;
                 if (!closer.canOpen)
-                    delimiters_.remove(ci);
-                else
-                    ++ci;
+                    removeDelimiter(ci);
+                ci = next;
                 continue;
             }
-            InlineNode &opener = nodes_[delimiters_[found]];
+            InlineNode &opener = nodes_[found];
             const int use = opener.count >= 2 && closer.count >= 2 ? 2 : 1;
             opener.count -= use;
             closer.count -= use;
             opener.opens.prepend(use == 2 ? InlineMark::strongOn : InlineMark::emphasisOn);
             closer.closes.append(use == 2 ? InlineMark::strongOff : InlineMark::emphasisOff);
             // Runs between the pair can no longer pair: they stay text.
-            delimiters_.remove(found + 1, ci - found - 1);
-            ci = found + 1;
-            if (opener.count == 0) {
-                delimiters_.remove(found);
-                --ci;
+            while (opener.nextDelimiter != ci)
+                removeDelimiter(opener.nextDelimiter);
+            if (opener.count == 0)
+                removeDelimiter(found);
+            if (closer.count == 0) {
+                const qsizetype next = closer.nextDelimiter;
+                removeDelimiter(ci);
+                ci = next;
             }
-            if (closer.count == 0)
-                delimiters_.remove(ci);
         }
-        delimiters_.resize(bottom);
+        // Forget the runs after `after`: unlink the tail in one step.
+        qsizetype keep = lastDelimiter_;
+        while (keep > after)
+            keep = nodes_[keep].previousDelimiter;
+        if (keep >= 0)
+            nodes_[keep].nextDelimiter = -1;
+        lastDelimiter_ = keep;
     }
 
     QList<InlineRun> flatten() const
@@ -395,10 +456,20 @@ private:
         return runs;
     }
 
+    struct BacktickRuns {
+        QList<qsizetype> starts;
+        qsizetype next = 0; // the first start not yet passed
+    };
+
     const QString &text_;
     QList<InlineNode> nodes_;
-    QList<qsizetype> delimiters_; // node indices of runs that may still pair, in text order
-    QList<InlineBracket> brackets_;
+    qsizetype lastDelimiter_ = -1; // the last run that may still pair
+    // Node indices of the "[" not yet closed; the first `inactiveBrackets_` of them can no longer
+    // start a link (a link closed after them).
+    QList<qsizetype> brackets_;
+    qsizetype inactiveBrackets_ = 0;
+    QHash<qsizetype, BacktickRuns> backtickRuns_;
+    bool backtickRunsFound_ = false;
 };
 
 QString inlineCssColor(const QColor &color)

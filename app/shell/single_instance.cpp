@@ -6,6 +6,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QLocalServer>
@@ -52,13 +53,22 @@ QString SingleInstance::defaultSocketPath()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && ownedPrivately(runtime))
         return runtime + u'/' + name + QLatin1String(".socket");
-    const QString folder = QDir::tempPath() + u'/' + name + u'-' + QString::number(::getuid());
-    if (!privateFiles::makeDirectory(folder) || !ownedPrivately(folder)) {
-        qCWarning(
-            shellLog, "no private folder for the instance socket; links stay with each start");
-        return {};
+    // The shared temporary folder: whatever is found there is checked before anything of it is
+    // used or changed. Someone else may have made the folder first, or put a link in its place.
+    const QString temporary = QDir::tempPath() + u'/' + name + u'-' + QString::number(::getuid());
+    if (privateFiles::makePrivateDirectory(temporary))
+        return temporary + QLatin1String("/instance.socket");
+    // Then a folder in this user's own cache, which nobody else can take first.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString own = cache + u'/' + name + QLatin1String("-instance");
+    if (!cache.isEmpty() && privateFiles::makePrivateDirectory(own)) {
+        qCInfo(shellLog,
+            "the temporary folder for the instance socket is not this user's own; "
+            "the cache folder holds it instead");
+        return own + QLatin1String("/instance.socket");
     }
-    return folder + QLatin1String("/instance.socket");
+    qCWarning(shellLog, "no private folder for the instance socket; links stay with each start");
+    return {};
 }
 
 SingleInstance::SingleInstance(QString socketPath, QObject *parent)

@@ -41,8 +41,8 @@ public:
     Q_ENUM(Role)
 
     // The socket of this user: in `$XDG_RUNTIME_DIR`, else in a folder of this user's own (0700)
-    // in the temporary folder. Empty when neither can be had safely (the temporary one exists but
-    // belongs to someone else or is open to others).
+    // in the temporary folder, else (that one exists but is a link, belongs to someone else or is
+    // open to others) in one in the user's cache folder. Empty when none can be had safely.
     static QString defaultSocketPath();
 
     // `socketPath` names the socket; its lock is the same path with ".lock". An empty path makes

@@ -6,6 +6,7 @@
 #include "client/identity.h"
 #include "client/transport/api_error.h"
 #include "client/transport/platform.h"
+#include "client/transport/reply_reader.h"
 #include "core/session/session.h"
 #include "core/session/signin_links.h"
 #include "core/storage/raw_url.h"
@@ -16,8 +17,6 @@
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
-
-#include <qcoro/qcoronetworkreply.h>
 
 #include <memory>
 
@@ -40,8 +39,7 @@ std::optional<QString> signInFlowUtf8(const QByteArray &bytes)
     return text;
 }
 
-// The probe resumes inside its reply's finished signal: the manager, and the reply with it, go
-// from the event loop afterwards.
+// The probe's manager, and its reply with it, go from the event loop once the probe has ended.
 struct SignInProbeRelease {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
@@ -94,6 +92,11 @@ void SignInFlow::setDeviceNameSource(DeviceNameSource source)
 void SignInFlow::setProbeTimeout(std::chrono::milliseconds timeout)
 {
     probeTimeout_ = timeout;
+}
+
+void SignInFlow::setProbeLimits(ReplyLimits limits)
+{
+    probeLimits_ = limits;
 }
 
 void SignInFlow::setState(State state)
@@ -154,19 +157,26 @@ QCoro::Task<> SignInFlow::probe()
         new QNetworkAccessManager);
     network->setCookieJar(nullptr);
     QNetworkReply *reply = network->get(request);
-    co_await reply;
+    // A page that trickles without end, or is far larger than a sign-in page, ends the read.
+    const ReplyLimits limits = probeLimits_;
+    const ReplyRead read = co_await readReply(reply, limits);
     if (!run)
         co_return;
 
-    // Any error fails the probe: a transfer that broke off (no connection, the time-out, TLS)
-    // may have delivered part of a page, and a status that Qt reports as an error is not 200.
+    // Any error fails the probe: a transfer that broke off (no connection, the time-out, TLS, a
+    // limit) may have delivered part of a page, and a status that Qt reports as an error is not
+    // 200.
+    if (!read.finished()) {
+        setBrowserAvailable(false);
+        co_return;
+    }
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply->error() != QNetworkReply::NoError || !statusAttribute.isValid()) {
         setBrowserAvailable(false);
         co_return;
     }
     const std::optional<int> status = statusAttribute.toInt();
-    const std::optional<QString> body = signInFlowUtf8(reply->readAll());
+    const std::optional<QString> body = signInFlowUtf8(read.body);
     std::optional<QUrl> finalURL;
     if (reply->url().isValid())
         finalURL = reply->url();
@@ -209,9 +219,14 @@ bool SignInFlow::handle(const QString &link)
     if (rawUrl::host(link) != QLatin1String("auth"))
         return false;
 
+    // A callback of another sign-in (an older page, a cancelled one, a link from anywhere while
+    // nobody signs in) says nothing about this one: it is dropped, and a sign-in in progress
+    // keeps waiting.
+    if (!SignInLink::matchesState(link, expected_))
+        return true;
     const std::optional<QString> code = SignInLink::code(link, expected_);
     const std::optional<QString> verifier = verifier_;
-    // Each sign-in accepts at most one callback, good or bad.
+    // Each sign-in accepts at most one callback of its own, good or bad.
     setExpected(std::nullopt);
     setVerifier(std::nullopt);
     if (code && verifier) {

@@ -10,6 +10,7 @@
 // callback that arrives after a restart is refused. No state value, verifier, code, callback
 // address or credential is ever written to a log.
 
+#include "client/transport/reply_limits.h"
 #include "core/stores/store_work.h"
 
 #include <QtCore/QObject>
@@ -60,6 +61,10 @@ public:
     using DeviceNameSource = std::function<QCoro::Task<QString>()>;
 
     static constexpr std::chrono::milliseconds probeTimeout{6000};
+    // The sign-in page is small and answers at once: a larger page, or one still arriving at the
+    // deadline, does not count as usable.
+    static constexpr ReplyLimits probeLimits{
+        .maxBytes = 2 * 1024 * 1024, .deadline = std::chrono::seconds(15)};
 
     // The texts of the flow's failures.
     static QString linkRefusedText();
@@ -78,6 +83,7 @@ public:
     void setOpener(Opener opener);
     void setDeviceNameSource(DeviceNameSource source);
     void setProbeTimeout(std::chrono::milliseconds timeout);
+    void setProbeLimits(ReplyLimits limits);
 
     const State &state() const { return state_; }
     bool browserAvailable() const { return browserAvailable_; }
@@ -100,8 +106,9 @@ public:
     // The sign-in screen's Cancel: forgets the sign-in in progress.
     void cancel();
     // True when `link` (the text the application was handed) is a sign-in callback, whether or
-    // not it is accepted; scheme "tolvane" and host "auth" must be written exactly so. An
-    // accepted callback starts the exchange and returns at once.
+    // not it is accepted; scheme "tolvane" and host "auth" must be written exactly so. A
+    // callback without the state of the sign-in in progress changes nothing. An accepted
+    // callback starts the exchange and returns at once.
     bool handle(const QString &link);
 
 signals:
@@ -132,6 +139,7 @@ private:
     Opener opener_;
     DeviceNameSource deviceName_;
     std::chrono::milliseconds probeTimeout_ = probeTimeout;
+    ReplyLimits probeLimits_ = probeLimits;
     stores::Generation probes_;
 };
 

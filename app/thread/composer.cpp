@@ -117,7 +117,14 @@ void ComposerField::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    if (event->modifiers() & Qt::ShiftModifier)
+    // Shift+Return breaks the line (a reply may have several); with any other key held beside
+    // Shift it does nothing, and it never sends.
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    if (held == Qt::ShiftModifier) {
+        insertPlainText(QStringLiteral("\n"));
+        return;
+    }
+    if (held & Qt::ShiftModifier)
         return;
     emit submitted();
 }

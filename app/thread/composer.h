@@ -2,7 +2,7 @@
 
 // The reply box at the foot of a conversation. The text lives in the thread's store (`draft`),
 // so it stays while the store lives; sending and asking for contact details are the store's work.
-// Return sends (the store refuses an empty reply or a second send), Shift+Return does nothing,
+// Return sends (the store refuses an empty reply or a second send), Shift+Return breaks the line,
 // Ctrl+Return sends as well; the action row takes the first of three arrangements that fits.
 
 #include "app/thread/text_field.h"
@@ -17,8 +17,8 @@ namespace tolvane {
 class TLFit;
 class ThreadStore;
 
-// The reply field: Return submits, Shift+Return is swallowed, and Ctrl+Return is taken before
-// the window's shortcuts see it (a pending draft's Ctrl+Return approves everywhere else).
+// The reply field: Return submits, Shift+Return inserts a line break, and Ctrl+Return is taken
+// before the window's shortcuts see it (a pending draft's Ctrl+Return approves everywhere else).
 class ComposerField : public GrowingTextEdit {
     Q_OBJECT
 public:

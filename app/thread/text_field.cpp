@@ -4,10 +4,14 @@
 #include "app/design/focus.h"
 #include "app/design/painting.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QPlainTextDocumentLayout>
+#include <QtWidgets/QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +25,7 @@ GrowingTextEdit::GrowingTextEdit(int minLines, int maxLines, const QFont &font, 
     setFrameShape(QFrame::NoFrame);
     setTabChangesFocus(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(false);
@@ -28,32 +33,90 @@ GrowingTextEdit::GrowingTextEdit(int minLines, int maxLines, const QFont &font, 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Wrapping changes the line count with the width as well as with the text.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-        [this] { updateGeometry(); });
+        [this] { textGrew(); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { textGrew(); });
 }
 
 int GrowingTextEdit::heightForLines(int lines) const
 {
-    return lines * fontMetrics().lineSpacing() + 2 * frameWidth()
+    // One line as the editor lays it out (leading included, rounded up), not the font's
+    // fractional line spacing: so many lines of text are exactly so many of these.
+    QTextLayout probe(QStringLiteral("X"), font());
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLeadingIncluded(true);
+    probe.endLayout();
+    return heightForText(lines * line.height());
+}
+
+int GrowingTextEdit::heightForText(qreal height) const
+{
+    return static_cast<int>(std::ceil(height)) + 1 + 2 * frameWidth()
         + static_cast<int>(std::ceil(2 * document()->documentMargin()));
 }
 
-int GrowingTextEdit::contentLines() const
+GrowingTextEdit::Extent GrowingTextEdit::extent() const
 {
-    int lines = 0;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
-    return lines;
+    // The editor's own layout, so the count matches what it draws and scrolls by. Blocks it has
+    // not laid out yet are laid out here at the field's current width.
+    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout());
+    Extent out;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        const QRectF box = layout ? layout->blockBoundingRect(block) : QRectF();
+        out.lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+        out.height += box.height();
+        if (out.lines > maxLines_)
+            break;
+    }
+    return out;
+}
+
+bool GrowingTextEdit::isOverflowing() const
+{
+    return extent().lines > maxLines_;
 }
 
 QSize GrowingTextEdit::sizeHint() const
 {
-    const int lines = std::clamp(contentLines(), minLines_, maxLines_);
-    return QSize(QPlainTextEdit::sizeHint().width(), heightForLines(lines));
+    const Extent text = extent();
+    int height = heightForLines(maxLines_);
+    if (text.lines <= maxLines_)
+        height = std::max(heightForText(text.height), heightForLines(minLines_));
+    return QSize(QPlainTextEdit::sizeHint().width(), height);
 }
 
 QSize GrowingTextEdit::minimumSizeHint() const
 {
     return QSize(QPlainTextEdit::minimumSizeHint().width(), sizeHint().height());
+}
+
+void GrowingTextEdit::textGrew()
+{
+    updateGeometry();
+    // Laying a block out while measuring can announce a new size: that call has nothing to add.
+    if (measuring_)
+        return;
+    const QScopedValueRollback guard(measuring_, true);
+    // A scroll bar only once the text is past the most; while it fits the field is as tall as
+    // the text, so nothing is hidden and there is nothing to scroll. A scroll bar that narrows
+    // the text can only add lines, so it goes only once the text fits again beside it.
+    const bool over = isOverflowing();
+    const Qt::ScrollBarPolicy policy = over ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
+    if (!over && height() >= sizeHint().height())
+        verticalScrollBar()->setValue(0);
+}
+
+void GrowingTextEdit::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    // Typing a line scrolls the cursor into view before the field has grown to hold it: once it
+    // has, the text goes back to its first line.
+    if (!isOverflowing() && height() >= sizeHint().height())
+        verticalScrollBar()->setValue(0);
 }
 
 FieldFrame::FieldFrame(

@@ -10,6 +10,9 @@
 
 namespace tolvane {
 
+// While its text takes at most `maxLines` lines the field is exactly as tall as the text (never
+// less than `minLines`), shows no scroll bar and keeps its first line at the top; past that it
+// stays `maxLines` tall and scrolls, with a scroll bar.
 class GrowingTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -17,15 +20,30 @@ public:
 
     // The height of `lines` lines of the field's font, frame included.
     int heightForLines(int lines) const;
+    // Whether the text, wrapped at the field's width, takes more than `maxLines` lines.
+    bool isOverflowing() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
-    int contentLines() const;
+    struct Extent {
+        int lines = 0;
+        qreal height = 0; // of the lines counted
+    };
+    // The wrapped lines of the text as the field lays them out, counted up to one past the most.
+    Extent extent() const;
+    // Height of text `height` high: the scrolling rule of the editor wants one spare pixel below
+    // the last line before it counts that line as fully visible.
+    int heightForText(qreal height) const;
+    void textGrew();
 
     int minLines_;
     int maxLines_;
+    bool measuring_ = false;
 };
 
 // Paints `fill` in a rounded rectangle behind its one child, with a 1-point border inside the

@@ -5,6 +5,7 @@
 #include "app/design/icon.h"
 #include "app/design/launch.h"
 #include "app/design/marks.h"
+#include "app/design/plain_text.h"
 #include "app/design/texts.h"
 #include "core/services/format.h"
 #include "core/stores/thread_store.h"
@@ -143,13 +144,13 @@ void ThreadToolbar::sync()
 
     show(priority_,
         toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Priority: "))
-            + Format::priority(ticket->priority),
+            + plainMenuText(Format::priority(ticket->priority)),
         "flag"_sym, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Change the priority")));
 
     const bool named = ticket->assignee && ticket->assignee->name;
     show(assign_,
         named ? toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Assigned: "))
-                + *ticket->assignee->name
+                + plainMenuText(*ticket->assignee->name)
               : toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Assign")),
         "person.crop.circle.badge.plus"_sym,
         toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Assign this conversation to someone")));
@@ -212,7 +213,7 @@ void ThreadToolbar::rebuildMenus()
             tl::launch(this, store_->assign(std::nullopt), "ticket unassign");
     });
     for (const TeamMember &member : store_->assignable()) {
-        QAction *action = assignMenu_->addAction(member.name);
+        QAction *action = assignMenu_->addAction(plainMenuText(member.name));
         action->setObjectName(QStringLiteral("assign:") + QString::number(member.id));
         if (ticket->assignee && ticket->assignee->id == member.id)
             action->setIcon(check);

@@ -113,6 +113,15 @@ QUrl start(const QUrl &base, const QString &state, const QString &challenge)
     return url.isValid() ? url : base;
 }
 
+bool matchesState(const QString &link, const std::optional<QString> &expected)
+{
+    const auto query = callbackQuery(link, expected);
+    if (!query)
+        return false;
+    const auto state = query->constFind(QStringLiteral("state"));
+    return state != query->cend() && matches(*state, *expected);
+}
+
 std::optional<QString> code(const QString &link, const std::optional<QString> &expected)
 {
     const auto query = callbackQuery(link, expected);

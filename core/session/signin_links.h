@@ -31,6 +31,9 @@ QString challenge(const QString &verifier);
 QUrl start(const QUrl &base, const QString &state);
 QUrl start(const QUrl &base, const QString &state, const QString &challenge);
 
+// Whether `link` is a callback for the sign-in that expects `expected`: its state matches. Never
+// when no state is expected.
+bool matchesState(const QString &link, const std::optional<QString> &expected);
 // The one-time code of a callback whose state matches; nothing for any other link, for a callback
 // that carries a credential, and whenever no state is expected.
 std::optional<QString> code(const QString &link, const std::optional<QString> &expected);

@@ -50,6 +50,9 @@ QCoro::Task<> ApprovalsStore::load()
     const TicketStates states = co_await lookUp(ids);
     if (!run)
         co_return;
+    // The answer was read before the lookups: a decision of this store that landed since still
+    // shows in it.
+    pending.removeIf([this](const PendingDraft &d) { return decided_.contains(d.id); });
 
     QList<PendingDraft> live;
     QList<PendingDraft> stale;
@@ -122,6 +125,7 @@ QCoro::Task<> ApprovalsStore::discardStale()
             setError(failure);
             break;
         }
+        decided_.insert(draft.id);
         stale_.removeIf([&](const PendingDraft &d) { return d.id == draft.id; });
         emit staleChanged();
     }
@@ -169,6 +173,7 @@ QCoro::Task<> ApprovalsStore::edit(qint64 draftId, QString body)
 
 void ApprovalsStore::removeDraft(qint64 draftId)
 {
+    decided_.insert(draftId);
     drafts_.removeIf([draftId](const PendingDraft &d) { return d.id == draftId; });
     emit draftsChanged();
 }

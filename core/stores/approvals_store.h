@@ -79,6 +79,8 @@ private:
     // The tickets the last load found closed; every other stale draft is a spam one.
     QSet<qint64> closedTickets_;
     QSet<qint64> deciding_;
+    // The drafts this store saw decided: a load in flight since then must not bring them back.
+    QSet<qint64> decided_;
     stores::Generation loads_;
 };
 

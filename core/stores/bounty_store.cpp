@@ -123,9 +123,11 @@ QCoro::Task<> BountyStore::refreshBadge()
     const auto run = badgeReads_.begin(this);
     std::optional<TicketBounty> bounty;
     const QList<qint64> ids{ticketId_}; // named: GCC 12 mishandles braced lists in co_await
+    // Read before the await: the store may be gone when the answer comes.
+    const QString key = QString::number(ticketId_);
     try {
         const QMap<QString, JSONValue> badges = co_await client_.bountyBadges(ids);
-        const auto found = badges.constFind(QString::number(ticketId_));
+        const auto found = badges.constFind(key);
         if (found != badges.cend())
             bounty = TicketBounty::from(*found);
     } catch (const APIError &) { }

@@ -251,6 +251,47 @@ TEST_F(ApprovalsStoreTest, OnlyTheNewestOfOverlappingLoadsPublishes)
     }
 }
 
+// A load that read the queue before a decision landed answers after it: the decided draft stays
+// gone, and a second discard or approval has nothing to send again.
+TEST_F(ApprovalsStoreTest, ALoadReadBeforeADecisionDoesNotBringTheDraftBack)
+{
+    const QString pending = QStringLiteral("/api/v1/app/approvals/pending");
+    const QString tickets = QStringLiteral("/api/v1/app/tickets");
+    // Drafts 10 (closed ticket 1) and 11 (spam ticket 2) are stale, 12 (no ticket) is live.
+    const auto queue = [&](int delayMs) {
+        service.enqueueFor(pending, pendingReply({{10, 1}, {11, 2}, {12, 0}}));
+        service.enqueueFor(tickets, ticketsReply({{1, "closed", false}}).after(delayMs));
+        service.enqueueFor(tickets, ticketsReply({{2, "active", true}}));
+    };
+    for (const bool discarding : {true, false}) {
+        SCOPED_TRACE(discarding ? "discard" : "approve");
+        ApprovalsStore fresh(*client);
+        service.clear();
+        queue(0);
+        test::await(fresh.load());
+        ASSERT_EQ(idsOf(fresh.stale()), (QList<qint64>{10, 11}));
+
+        queue(200);
+        auto loading = fresh.load();
+        ASSERT_TRUE(test::waitUntil([&] { return service.count("GET", tickets) == 3; }));
+        if (discarding) {
+            service.enqueueFor("/api/v1/app/approvals/10/reject", ok());
+            service.enqueueFor("/api/v1/app/approvals/11/reject", ok());
+            test::await(fresh.discardStale());
+            ASSERT_TRUE(fresh.stale().isEmpty());
+        } else {
+            service.enqueueFor("/api/v1/app/approvals/12/approve", ok());
+            test::await(fresh.approve(12));
+            ASSERT_TRUE(fresh.drafts().isEmpty());
+        }
+        test::await(std::move(loading));
+        EXPECT_EQ(idsOf(fresh.stale()), (discarding ? QList<qint64>{} : QList<qint64>{10, 11}));
+        EXPECT_EQ(idsOf(fresh.drafts()), (discarding ? QList<qint64>{12} : QList<qint64>{}));
+        EXPECT_EQ(fresh.staleClosed() + fresh.staleSpam(), fresh.stale().size());
+        EXPECT_FALSE(fresh.isLoading());
+    }
+}
+
 TEST_F(ApprovalsStoreTest, ApproveRejectAndEdit)
 {
     service.enqueue(pendingReply({{10, 0}, {11, 0}, {12, 0}}));

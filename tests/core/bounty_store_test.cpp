@@ -232,5 +232,28 @@ TEST_F(BountyStoreTest, AnOlderBadgeAnsweringLateIsDropped)
     EXPECT_EQ(store.bounty()->bountyId, 2);
 }
 
+// The conversation drops its bounty store when it moves to another ticket, often with the badge
+// still on its way: the answer finds nothing of the store to read or write.
+TEST_F(BountyStoreTest, AStoreEndedWhileItsBadgeIsOnTheWayIsLeftAlone)
+{
+    for (const bool throughLoad : {false, true}) {
+        SCOPED_TRACE(throughLoad ? "load" : "refreshBadge");
+        service.clear();
+        if (throughLoad)
+            service.enqueue(credit("[]"));
+        service.enqueue(badge(R"({"bountyId":1})").after(200));
+        auto ending = std::make_unique<BountyStore>(*client, 31);
+        QCoro::Task<> task = throughLoad ? ending->load() : ending->refreshBadge();
+        const qsizetype requests = throughLoad ? 2 : 1;
+        QDeadlineTimer deadline(5000);
+        while (service.requests().size() < requests && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(service.requests().size(), requests);
+        ending.reset();
+        const auto outcome = test::await(std::move(task));
+        EXPECT_TRUE(outcome.ok());
+    }
+}
+
 } // namespace bounty_store_test
 } // namespace tolvane

@@ -111,6 +111,40 @@ TEST(SignInLink, CallbackGivesTheCodeOnlyForItsOwnMatchingLink)
     }
 }
 
+TEST(SignInLink, ACallbackIsForTheSignInWhoseStateItCarries)
+{
+    struct Case {
+        const char *link;
+        std::optional<QString> expected;
+        bool matches;
+    };
+    const QString state = QStringLiteral("st8");
+    const Case cases[] = {
+        {"tolvane://auth?state=st8&code=abc", state, true},
+        // Whatever else it carries, or lacks, is for the exchange to refuse.
+        {"tolvane://auth?state=st8", state, true},
+        {"tolvane://auth?state=st8&code=", state, true},
+        {"tolvane://auth?state=st8&token=tk", state, true},
+        {"tolvane://auth?code=abc&state=st8", state, true},
+        {"tolvane://auth?state=st8&state=bad", state, true},
+        {"tolvane://auth?state=bad&state=st8", state, false},
+        {"tolvane://auth?state=st&code=abc", state, false},
+        {"tolvane://auth?state=st8x&code=abc", state, false},
+        {"tolvane://auth?state=ST8&code=abc", state, false},
+        {"tolvane://auth?state=&code=abc", state, false},
+        {"tolvane://auth?code=abc", state, false},
+        {"tolvane://auth", state, false},
+        {"tolvane://auth?state=st8&code=abc", std::nullopt, false},
+        {"tolvane://auth?state=&code=abc", QString(), false},
+        {"tolvane://Auth?state=st8&code=abc", state, false},
+        {"https://auth?state=st8&code=abc", state, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.link);
+        EXPECT_EQ(SignInLink::matchesState(QString::fromLatin1(c.link), c.expected), c.matches);
+    }
+}
+
 TEST(SignInLink, MatchesComparesWholeTexts)
 {
     struct Case {

@@ -234,7 +234,10 @@ void seedReviewDrafts(WorkspaceData &data, const QDateTime &now)
         for (TicketRecord &record : data.tickets) {
             if (record.ticket.subject != QString::fromUtf8(seed.subject))
                 continue;
-            record.timeline.append(TimelineEntry{data.nextId++, QStringLiteral("ai_draft"),
+            // An outside agent's answer is a resolution proposal; KELO's own is an AI draft.
+            const bool outside = QByteArray(seed.authorId).startsWith("x402:");
+            record.timeline.append(TimelineEntry{data.nextId++,
+                outside ? QStringLiteral("resolution_proposal") : QStringLiteral("ai_draft"),
                 QString::fromUtf8(seed.body),
                 Author{QString::fromUtf8(seed.authorId), text(seed.authorName), std::nullopt},
                 QStringLiteral("draft"), isoTime(now.addSecs(-60LL * seed.minutesAgo))});
@@ -293,6 +296,30 @@ void WorkspaceData::touch(TicketRecord &record, const QString &now)
     record.ticket.updatedAt = now;
 }
 
+BountyRecord *WorkspaceData::bounty(qint64 ticketId)
+{
+    for (BountyRecord &bounty : bounties) {
+        if (bounty.ticketId == ticketId)
+            return &bounty;
+    }
+    return nullptr;
+}
+
+NetworkBalance *WorkspaceData::balance(const QString &network)
+{
+    for (NetworkBalance &balance : credit.byNetwork) {
+        if (balance.network == network)
+            return &balance;
+    }
+    return nullptr;
+}
+
+void WorkspaceData::addCredit(NetworkBalance &balance, double amountUsd)
+{
+    balance.balanceUsd += amountUsd;
+    credit.balanceUsd += amountUsd;
+}
+
 DevData DevData::seeded(const QDateTime &now)
 {
     DevData world;
@@ -311,6 +338,28 @@ DevData DevData::seeded(const QDateTime &now)
             QStringLiteral("admin")}};
     seedTickets(harbor, harborTickets, std::size(harborTickets), 101, now);
     seedReviewDrafts(harbor, now);
+    // The outside agents' drafts answer bounties on their tickets.
+    harbor.credit
+        = BountyCredit{165, {{QStringLiteral("base"), 120}, {QStringLiteral("solana"), 45}},
+            {25, 50, 100}, 200, std::nullopt, std::nullopt};
+    const struct {
+        const char *subject;
+        double amountUsd;
+        const char *network;
+        const char *acceptance;
+    } bountySeeds[] = {
+        {"Where is my parcel?", 15, "base",
+            "Tell the customer where the parcel is, with a working tracking link."},
+        {"Return label missing", 10, "solana", "Get the customer a return label they can use."},
+    };
+    for (const auto &seed : bountySeeds) {
+        for (const TicketRecord &record : std::as_const(harbor.tickets)) {
+            if (record.ticket.subject == QLatin1String(seed.subject))
+                harbor.bounties.append({harbor.nextId++, record.ticket.id, seed.amountUsd,
+                    QString::fromLatin1(seed.network), QString::fromLatin1(seed.acceptance),
+                    isoTime(now.addSecs(-3600))});
+        }
+    }
     harbor.categories = {
         {1, QStringLiteral("Orders"), QStringLiteral("orders"), 1, std::nullopt, 2},
         {2, QStringLiteral("Subscriptions"), QStringLiteral("subscriptions"), 2, std::nullopt, 1}};
@@ -414,6 +463,7 @@ DevData DevData::seeded(const QDateTime &now)
     seedTickets(pinecrest, pinecrestTickets, std::size(pinecrestTickets), 501, now);
     pinecrest.board = FeedbackConfig{QStringLiteral("https://tolvane.test/b/pinecrest"), 0, 0};
     pinecrest.signalsView = SignalsView{{}, false, true};
+    pinecrest.credit = BountyCredit{0, {}, {25, 50, 100}, 200, std::nullopt, std::nullopt};
     pinecrest.forwarding = InboxForwardingState{std::nullopt, std::nullopt, false, false};
     pinecrest.install.widgetKey = QStringLiteral("wk_dev_pinecrest");
     pinecrest.install.boardSlug = QStringLiteral("pinecrest");

@@ -17,6 +17,7 @@
 #include "client/conversation/knowledge.h"
 #include "client/conversation/reports.h"
 #include "client/conversation/tickets.h"
+#include "client/market/bounties.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
@@ -28,6 +29,17 @@ struct TicketRecord {
     Ticket ticket;
     QList<TimelineEntry> timeline; // oldest first; drafts waiting have draftStatus "draft"
     quint64 changedAt = 0;         // the workspace's change counter at the last change
+};
+
+// A bounty an administrator put on a ticket for outside agents to answer. Open until withdrawn;
+// withdrawing gives the amount back to its network's credit.
+struct BountyRecord {
+    qint64 id = 0;
+    qint64 ticketId = 0;
+    double amountUsd = 0;
+    QString network;
+    QString acceptance; // what an answer must do to be paid
+    QString createdAt;
 };
 
 struct WorkspaceData {
@@ -46,6 +58,8 @@ struct WorkspaceData {
     IntegrationsView integrations;
     Crew crew;
     ReportsList reports;
+    BountyCredit credit; // `balanceUsd` is the sum of `byNetwork`
+    QList<BountyRecord> bounties;
     quint64 changes = 0; // counts every change; the change feed's cursor is "c" + this
     qint64 nextId = 1000;
 
@@ -56,6 +70,12 @@ struct WorkspaceData {
     QList<PendingDraft> pendingDrafts() const;
     // Records a change of the ticket: it moves up the change feed and its `updatedAt` is `now`.
     void touch(TicketRecord &record, const QString &now);
+    // The ticket's open bounty.
+    BountyRecord *bounty(qint64 ticketId);
+    // The balance of `network`, absent when the workspace holds no credit there.
+    NetworkBalance *balance(const QString &network);
+    // Adds `amountUsd` (negative: takes it) to the network's balance and the total.
+    void addCredit(NetworkBalance &balance, double amountUsd);
 };
 
 struct DevData {

@@ -2,10 +2,12 @@
 
 // A small stateful stand-in of the hosted service for running the application and its tests
 // against: the fake service of the tests with a handler that keeps an invented world (two
-// workspaces, a team, tickets with conversations and drafts, a board). It answers the calls the
-// client makes for the signed-in member, the inbox and its conversations, approvals, knowledge,
-// the get-started checklist and the board, and a few changes (reply, status, drafts decided), so
-// the change feed moves.
+// workspaces, a team, tickets with conversations, drafts and bounties, a board). It answers every
+// call the built screens make: the signed-in member, the inbox and its conversations (replies,
+// contact requests, status, priority, assignee, spam, new tickets), approvals, a ticket's bounty
+// (credit, badges, funding, withdrawing), knowledge, the get-started checklist and the board.
+// Changes land in its world, so the change feed moves and a reload shows them. The calls are
+// answered by area (dev_calls.h).
 //
 // One bearer credential is accepted; anything else is refused with 401. Every request is
 // described on one log line: method, path, workspace header and whether a bearer came, never

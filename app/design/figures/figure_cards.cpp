@@ -6,6 +6,7 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
+#include "app/design/plain_text.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -71,7 +72,7 @@ StatCard::StatCard(const Stat &stat, QWidget *parent) : QWidget(parent), stat_(s
     column->addStretch(1);
 
     if (stat.help && !stat.help->isEmpty())
-        setToolTip(*stat.help);
+        setToolTip(plainToolTip(*stat.help));
     QStringList spoken = {stat.label, stat.value};
     if (stat.delta)
         spoken.append(*stat.delta);

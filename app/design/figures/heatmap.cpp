@@ -3,6 +3,7 @@
 #include "app/design/card.h"
 #include "app/design/figures/heatmap_layout.h"
 #include "app/design/font.h"
+#include "app/design/plain_text.h"
 #include "app/design/text_size.h"
 
 #include <QtCore/QEvent>
@@ -61,8 +62,8 @@ protected:
             auto *help = static_cast<QHelpEvent *>(event);
             const auto cell = geometry(width()).cellAt(help->pos().x(), help->pos().y());
             if (cell)
-                QToolTip::showText(
-                    help->globalPos(), owner_.cellTip(cell->first, cell->second), this);
+                QToolTip::showText(help->globalPos(),
+                    plainToolTip(owner_.cellTip(cell->first, cell->second)), this);
             else
                 QToolTip::hideText();
             return true;

@@ -2,6 +2,7 @@
 
 #include "app/design/figures/stat_grid_layout.h"
 #include "app/design/font.h"
+#include "app/design/plain_text.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QFontMetricsF>
@@ -97,7 +98,7 @@ protected:
             const QRectF cell(layout_.left[c], 0, layout_.widths[c], header);
             const auto &tip = columns_[c].help;
             if (cell.contains(help->pos()) && tip && !tip->isEmpty()) {
-                QToolTip::showText(help->globalPos(), *tip, this);
+                QToolTip::showText(help->globalPos(), plainToolTip(*tip), this);
                 return true;
             }
         }

@@ -73,6 +73,14 @@ protected:
     {
         ChromeFixture::SetUp();
         BrandLogos::instance().clear();
+        // The fake service runs on this computer: its plain http logos are fetched.
+        BrandLogos::instance().setServiceAddress(service.baseURL());
+    }
+
+    void TearDown() override
+    {
+        BrandLogos::instance().setServiceAddress(QUrl(QStringLiteral("https://tolvane.app")));
+        ChromeFixture::TearDown();
     }
 
     static QByteArray png(QSize size)
@@ -124,7 +132,13 @@ TEST_F(BrandMarkTest, BadLogosLeaveTheInitials)
     service.route("GET", "/junk.png", Reply{200, QByteArray("not an image"), {}});
     service.route("GET", "/missing.png", Reply{404, png(QSize(8, 8)), {}});
     service.route("GET", "/away.png", Reply{302, {}, {{"Location", "file:///etc/hosts"}}});
-    for (const char *path : {"/huge.png", "/giant.png", "/junk.png", "/missing.png", "/away.png"}) {
+    // Plain http leaves this computer on a redirect: not followed.
+    service.route("GET", "/out.png", Reply{302, {}, {{"Location", "http://example.com/l.png"}}});
+    const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)"
+                           R"(<rect width="8" height="8" fill="red"/></svg>)";
+    service.route("GET", "/vector.png", Reply{200, svg, {{"Content-Type", "image/png"}}});
+    for (const char *path : {"/huge.png", "/giant.png", "/junk.png", "/missing.png", "/away.png",
+             "/out.png", "/vector.png"}) {
         SCOPED_TRACE(path);
         const QString url = logoURL(QString::fromLatin1(path));
         BrandMark mark(url, std::nullopt, QStringLiteral("Acme Desk"), 30);
@@ -132,6 +146,22 @@ TEST_F(BrandMarkTest, BadLogosLeaveTheInitials)
         EXPECT_FALSE(mark.showsLogo());
         EXPECT_EQ(mark.initials(), "AD");
     }
+}
+
+TEST_F(BrandMarkTest, PlainHttpLogosOnlyFromAServiceOnThisComputer)
+{
+    service.route("GET", "/logo.png", Reply{200, png(QSize(8, 8)), {}});
+    BrandLogos::instance().setServiceAddress(QUrl(QStringLiteral("https://tolvane.app")));
+    const QString url = logoURL("/logo.png");
+    EXPECT_FALSE(BrandLogos::isFetchable(url));
+    BrandMark remote(url, std::nullopt, QStringLiteral("Acme"), 30);
+    test::waitUntil([] { return false; }, 100);
+    EXPECT_FALSE(remote.showsLogo());
+    EXPECT_TRUE(service.requests().isEmpty());
+
+    BrandLogos::instance().setServiceAddress(service.baseURL());
+    BrandMark local(url, std::nullopt, QStringLiteral("Acme"), 30);
+    EXPECT_TRUE(test::waitUntil([&] { return local.showsLogo(); }));
 }
 
 TEST_F(BrandMarkTest, PickerListsWorkspacesAndSwitches)

@@ -14,11 +14,14 @@
 #include "core/reports/world_map.h"
 #include "tests/app/design/design_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/shown_text.h"
 
+#include <QtGui/QHelpEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -188,7 +191,7 @@ TEST_F(FigureWidgets, StatCardLinesAndTooltip)
 {
     const QList<Stat> stats = sampleStats();
     StatCard withHelp(stats[0]);
-    EXPECT_EQ(withHelp.toolTip(), "Conversations opened in the period");
+    EXPECT_EQ(test::shownToolTip(withHelp.toolTip()), "Conversations opened in the period");
     StatCard emptyHelp(stats[3]);
     EXPECT_TRUE(emptyHelp.toolTip().isEmpty());
     EXPECT_NE(stats[0].id, Stat("Tickets", "1,284").id);
@@ -250,6 +253,62 @@ TEST_F(FigureWidgets, GuardedTexts)
     EXPECT_EQ(heat.cellTip(0, 15), QString::fromUtf8("Mon 3 PM · 0"));
     EXPECT_EQ(heat.cellTip(6, 15), QString::fromUtf8(" 3 PM · 0"));
     EXPECT_EQ(Heatmap::weekdaySymbols().first(), "Mon");
+}
+
+namespace {
+
+// The first tooltip shown when the pointer rests on one of `root`'s widgets at a point of a 9 by 9
+// grid over it, as a person reads it.
+QString firstTip(QWidget &root)
+{
+    QToolTip::hideText();
+    QList<QWidget *> widgets = root.findChildren<QWidget *>();
+    widgets.prepend(&root);
+    for (QWidget *widget : widgets) {
+        for (int row = 0; row < 9; ++row) {
+            for (int column = 0; column < 9; ++column) {
+                const QPoint at(
+                    widget->width() * (2 * column + 1) / 18, widget->height() * (2 * row + 1) / 18);
+                QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+                QCoreApplication::sendEvent(widget, &help);
+                if (QToolTip::isVisible() && !QToolTip::text().isEmpty()) {
+                    const QString shown = test::shownToolTip(QToolTip::text());
+                    QToolTip::hideText();
+                    return shown;
+                }
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(FigureWidgets, TooltipsShowServiceTextAsWritten)
+{
+    const QString markup = QStringLiteral("<b>x</b> & <i>y</i>");
+    Stat stat("Tickets", "12");
+    stat.help = markup;
+    StatCard card(stat);
+    EXPECT_EQ(test::shownToolTip(card.toolTip()), markup);
+
+    // A column's help, on its header.
+    QList<ReportTable::Column> columns = sampleColumns();
+    for (ReportTable::Column &column : columns)
+        column.help = markup;
+    ReportTable table(columns, sampleRows());
+    table.resize(800, table.heightForWidth(800));
+    table.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(firstTip(table), markup);
+
+    // A day's label, in every cell of its row.
+    Heatmap heat(sampleHeat(), QStringList(7, QStringLiteral("<i>Mon</i>")));
+    heat.resize(640, heat.heightForWidth(640));
+    heat.show();
+    QCoreApplication::processEvents();
+    const QString cell = firstTip(heat);
+    EXPECT_TRUE(cell.startsWith(QStringLiteral("<i>Mon</i> "))) << cell.toStdString();
 }
 
 TEST_F(FigureWidgets, WorldMapListsTheBusiestCountries)

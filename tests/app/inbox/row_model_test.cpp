@@ -139,6 +139,63 @@ TEST(MessageKinds, FromEntryTypesAndAuthors)
     }
 }
 
+// A drafted entry is never a sent reply: waiting, it is its card alone; decided, a muted line.
+TEST(MessageKinds, DraftEntriesAreNeverMessages)
+{
+    const std::optional<Author> kelo = Author{QStringLiteral("kelo"), QStringLiteral("KELO"), {}};
+    const std::optional<Author> outside
+        = Author{QStringLiteral("x402:base:0x8f3Ca1e2b4D5967aB1c2d3"), QStringLiteral("Scout"), {}};
+    struct Case {
+        const char *type;
+        std::optional<QString> status;
+        std::optional<Author> author;
+        EntryShown shown;
+        const char *line; // the draft line, when one shows
+    };
+    const Case cases[] = {
+        {"ai_draft", QStringLiteral("draft"), kelo, EntryShown::nothing, nullptr},
+        {"resolution_proposal", QStringLiteral("draft"), outside, EntryShown::nothing, nullptr},
+        {"ai_draft", QStringLiteral("approved"), kelo, EntryShown::draftLine,
+            "Draft by KELO \u00B7 approved"},
+        {"ai_draft", QStringLiteral("rejected"), outside, EntryShown::draftLine,
+            "Draft by an outside agent \u00B7 rejected"},
+        {"resolution_proposal", QStringLiteral("rejected"), outside, EntryShown::draftLine,
+            "Draft by an outside agent \u00B7 rejected"},
+        {"resolution_proposal", QStringLiteral("approved"), std::nullopt, EntryShown::draftLine,
+            "Draft by KELO \u00B7 approved"},
+        // A state of the service's own shows as it was written; none names only the drafter.
+        {"ai_draft", QStringLiteral("superseded"), kelo, EntryShown::draftLine,
+            "Draft by KELO \u00B7 superseded"},
+        {"ai_draft", std::nullopt, kelo, EntryShown::draftLine, "Draft by KELO"},
+        {"ai_draft", QStringLiteral("  "), kelo, EntryShown::draftLine, "Draft by KELO"},
+        // Comparisons are exact: "Draft" is not waiting, "AI_DRAFT" is not a draft kind.
+        {"ai_draft", QStringLiteral("Draft"), kelo, EntryShown::draftLine,
+            "Draft by KELO \u00B7 Draft"},
+        {"AI_DRAFT", QStringLiteral("draft"), kelo, EntryShown::message, nullptr},
+        // Every other kind is a message, a draft state or not.
+        {"agent_reply", QStringLiteral("draft"), kelo, EntryShown::message, nullptr},
+        {"customer_message", std::nullopt, std::nullopt, EntryShown::message, nullptr},
+        {"internal_note", std::nullopt, std::nullopt, EntryShown::message, nullptr},
+        {"slack_reply", std::nullopt, std::nullopt, EntryShown::message, nullptr},
+        {"", std::nullopt, std::nullopt, EntryShown::message, nullptr},
+    };
+    for (const Case &c : cases) {
+        TimelineEntry entry;
+        entry.type = QString::fromLatin1(c.type);
+        entry.draftStatus = c.status;
+        entry.author = c.author;
+        const std::string what = std::string(c.type) + " " + c.status.value_or("-").toStdString();
+        EXPECT_EQ(entryShown(entry), c.shown) << what;
+        if (c.line) {
+            EXPECT_EQ(draftLineText(entry), QString::fromUtf8(c.line)) << what;
+        }
+        // Nothing of a draft kind can be taken back as if it were sent.
+        if (c.shown != EntryShown::message) {
+            EXPECT_FALSE(isRetractable(entry.type)) << what;
+        }
+    }
+}
+
 TEST(TicketHeaderFacts, PillsAndTexts)
 {
     struct Case {

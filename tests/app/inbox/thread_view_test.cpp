@@ -92,6 +92,59 @@ TEST_F(ThreadViewTest, LoadsTheConversationAndScrollsToTheEnd)
     EXPECT_EQ(note.width(), width);
 }
 
+TEST_F(ThreadViewTest, DraftsAreNeverDrawnAsSentReplies)
+{
+    const auto draft = [](qint64 id, const char *type, const char *status, const char *authorId,
+                           const char *body) {
+        TimelineEntry entry = makeEntry(id, QString::fromLatin1(type), QString::fromLatin1(body));
+        entry.author = Author{QString::fromLatin1(authorId), QStringLiteral("KELO"), {}};
+        entry.draftStatus = QString::fromLatin1(status);
+        return entry;
+    };
+    TicketThread &thread = world.threads[1];
+    thread.timeline.append({
+        draft(14, "ai_draft", "approved", "kelo", "Approved draft text"),
+        makeEntry(15, "agent_reply", "Approved draft text", "Ann"),
+        draft(16, "resolution_proposal", "rejected", "x402:base:0xabc", "Rejected answer text"),
+        draft(17, "ai_draft", "draft", "kelo", "Waiting draft text"),
+    });
+    thread.pendingDrafts
+        = {PendingDraft{17, "ai_draft", "Waiting draft text", "draft", "2024-05-01T09:00:00Z", 1,
+            thread.ticket.subject, Author{QStringLiteral("kelo"), QStringLiteral("KELO"), {}}}};
+    auto view = makeView();
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
+
+    // The sent reply is the one bubble of that text; neither draft is a bubble.
+    QStringList bodies;
+    for (ThreadMessage *message : view->messages())
+        bodies.append(message->bubble()->bodyLabel()->text());
+    EXPECT_EQ(bodies,
+        QStringList({"Two of the tins in my order were crushed. Can you send replacements?",
+            "Sorry about that, Ava! Could you send a photo?", "Courier claim opened.",
+            "Approved draft text"}));
+    ASSERT_EQ(view->draftLines().size(), 2);
+    EXPECT_TRUE(view->draftLines().at(0)->label()->text().startsWith(
+        QString::fromUtf8("Draft by KELO \u00B7 approved")));
+    EXPECT_TRUE(view->draftLines().at(1)->label()->text().startsWith(
+        QString::fromUtf8("Draft by an outside agent \u00B7 rejected")));
+    EXPECT_EQ(view->draftLines().at(0)->label()->textFormat(), Qt::PlainText);
+    // In timeline order: the approved draft's line just above the reply it became.
+    const QList<QWidget *> rows = [&] {
+        QList<QWidget *> out;
+        for (QWidget *row : view->findChildren<QWidget *>()) {
+            if (qobject_cast<ThreadMessage *>(row) || qobject_cast<DraftLine *>(row))
+                out.append(row);
+        }
+        std::sort(out.begin(), out.end(),
+            [](QWidget *a, QWidget *b) { return a->geometry().top() < b->geometry().top(); });
+        return out;
+    }();
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows.at(3), view->draftLines().at(0));
+    EXPECT_EQ(rows.at(4), view->messages().at(3));
+    EXPECT_EQ(rows.at(5), view->draftLines().at(1));
+}
+
 TEST_F(ThreadViewTest, FollowsANewerCopyOfItsTicketInTheInbox)
 {
     auto view = makeView();
@@ -253,6 +306,10 @@ TEST_F(ThreadViewTest, HeaderArrangementFollowsTheWidth)
 
 TEST_F(ThreadViewTest, Screenshots)
 {
+    TimelineEntry rejected = makeEntry(15, "resolution_proposal", "An outside agent's answer");
+    rejected.author = Author{QStringLiteral("x402:base:0xabc"), QStringLiteral("Scout"), {}};
+    rejected.draftStatus = QStringLiteral("rejected");
+    world.threads[1].timeline.append(rejected);
     world.threads[1].timeline.append(makeEntry(16, "agent_reply",
         "Replacements for both tins ship tomorrow at no cost. You'll get a tracking link by "
         "email as soon as the parcel leaves our warehouse.",

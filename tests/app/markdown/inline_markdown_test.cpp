@@ -62,6 +62,16 @@ TEST(InlineMarkdown, ReadsTheFourConstructsAndLeavesEverythingElseAsTyped)
         {"[a [b](https://x.test) c](https://y.test)", "[a {@https://x.test|b} c](https://y.test)"},
         {"[not a link] (https://x.test)", "[not a link] (https://x.test)"},
         {"[unclosed](https://x.test", "[unclosed](https://x.test"},
+        // parentheses in a destination: balanced ones belong to it, up to 32 levels deep
+        {"[t](https://x.test/a_(b)_c)", "{@https://x.test/a_(b)_c|t}"},
+        {"[t](u(((((((((((((((((((((((((((((((()))))))))))))))))))))))))))))))))",
+            "{@u(((((((((((((((((((((((((((((((())))))))))))))))))))))))))))))))|t}"},
+        {"[t](u((((((((((((((((((((((((((((((((())))))))))))))))))))))))))))))))))",
+            "[t](u((((((((((((((((((((((((((((((((())))))))))))))))))))))))))))))))))"},
+        // a title in parentheses holds "(" only escaped
+        {"[t](https://x.test (a title))", "{@https://x.test|t}"},
+        {"[t](https://x.test (a \\(b\\) title))", "{@https://x.test|t}"},
+        {"[t](https://x.test (a(b))", "[t](https://x.test (a(b))"},
         // images are a "!" and a link: nothing is loaded
         {"![img](https://x.test/y.png)", "!{@https://x.test/y.png|img}"},
         // markup-looking text: no HTML, no entities, no block syntax
@@ -93,6 +103,51 @@ TEST(InlineMarkdown, LongRunsOfDelimitersStayFast)
     const auto runs = readInline(text);
     ASSERT_TRUE(runs);
     EXPECT_FALSE(runs->isEmpty());
+}
+
+TEST(InlineMarkdown, BodiesBuiltToMakeAReaderRescanReadAsText)
+{
+    // Shapes that cost a reader which scans ahead again at every opening as much as the body's
+    // length squared; what they mean does not depend on that.
+    constexpr int units = 20000;
+    QString runs;
+    for (int run = 1; runs.size() < units; ++run)
+        runs += QString(run, u'`') + u'x';
+    struct Case {
+        const char *name;
+        QString source;
+        QString runs;
+    };
+    const Case cases[] = {
+        {"unclosed link destinations", QStringLiteral("[a](").repeated(units),
+            QStringLiteral("[a](").repeated(units)},
+        {"unclosed link titles", QStringLiteral("[a](b (").repeated(units),
+            QStringLiteral("[a](b (").repeated(units)},
+        // Only the last destination closes.
+        {"destinations nested ever deeper", QStringLiteral("[a](b").repeated(units) + u')',
+            QStringLiteral("[a](b").repeated(units - 1) + QStringLiteral("{@b|a}")},
+        {"unclosed code spans", runs, runs},
+        {"a code span closed at the very end",
+            u'`' + QStringLiteral("a``").repeated(units) + QStringLiteral("a`"),
+            QStringLiteral("{c|") + QStringLiteral("a``").repeated(units) + QStringLiteral("a}")},
+        {"brackets before links", QString(units, u'[') + QStringLiteral("[a](b) ").repeated(units),
+            QString(units, u'[') + QStringLiteral("{@b|a} ").repeated(units)},
+        {"links after an unclosed bracket, then its close",
+            u'[' + QStringLiteral("[a](b) ").repeated(units) + QStringLiteral("](c)"),
+            u'[' + QStringLiteral("{@b|a} ").repeated(units) + QStringLiteral("](c)")},
+        {"emphasis after stray delimiters",
+            QStringLiteral(" _ ").repeated(units) + QStringLiteral("*a* ").repeated(units),
+            QStringLiteral(" _ ").repeated(units) + QStringLiteral("{i|a} ").repeated(units)},
+        {"emphasis inside links after stray delimiters",
+            QStringLiteral(" _ ").repeated(units) + QStringLiteral("[*a*](b) ").repeated(units),
+            QStringLiteral(" _ ").repeated(units) + QStringLiteral("{i@b|a} ").repeated(units)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = readInline(c.source);
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(describe(*read) == c.runs) << describe(*read).left(200).toStdString();
+    }
 }
 
 TEST(InlineMarkdown, RichTextEscapesEveryRunAndAnchorsOnlyWebLinks)

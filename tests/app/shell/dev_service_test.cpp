@@ -12,6 +12,7 @@
 #include "core/session/signin_links.h"
 #include "core/session/token_store.h"
 #include "core/stores/approvals_store.h"
+#include "core/stores/bounty_store.h"
 #include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/knowledge_store.h"
@@ -242,6 +243,182 @@ TEST_F(DevServiceTest, ServesTheSignInPageWithItsMarkerAndAnEscapedCallback)
     EXPECT_EQ(hostileStatus, 200);
     EXPECT_FALSE(hostile.contains(QLatin1String("<script>"))) << hostile.toStdString();
     EXPECT_EQ(log.constLast(), "GET /apps workspace=- bearer=no -> 200");
+}
+
+// The calls a member makes in workspace 1 straight through the client, against the service's
+// world: what they change shows in what the service answers next.
+class DevServiceCallsTest : public ::testing::Test {
+protected:
+    DevServiceCallsTest()
+        : service(dev::Options{}),
+          box(std::make_shared<ContextBox>(service.baseURL(), QStringLiteral("2.3"))),
+          client(box, &network)
+    {
+        box->setToken(QStringLiteral("dev-token"));
+        box->setWorkspace(1);
+    }
+
+    std::optional<Ticket> listed(const QString &subject)
+    {
+        const auto page = test::await(client.tickets(1));
+        for (const Ticket &ticket : page.value->data) {
+            if (ticket.subject == subject)
+                return ticket;
+        }
+        return std::nullopt;
+    }
+
+    qint64 idOf(const QString &subject)
+    {
+        const auto hits = test::await(client.searchTickets(subject));
+        return hits.value && !hits.value->isEmpty() ? hits.value->constFirst().id : 0;
+    }
+
+    // The status the service answered with, as the client tells it apart.
+    static int statusOf(const std::optional<APIError> &error)
+    {
+        if (!error)
+            return 200;
+        if (error->is<APIError::NotFound>())
+            return 404;
+        if (error->is<APIError::Conflict>())
+            return 409;
+        if (const auto *server = error->as<APIError::Server>())
+            return server->status;
+        return -1;
+    }
+
+    dev::DevService service;
+    QNetworkAccessManager network;
+    std::shared_ptr<ContextBox> box;
+    APIClient client;
+};
+
+TEST_F(DevServiceCallsTest, ANewTicketLeadsTheInboxWithItsFirstMessageSent)
+{
+    const auto created = test::await(client.createTicket(QStringLiteral("Replacement infuser"),
+        QStringLiteral("Sam@Example.com"), QStringLiteral("Sam"),
+        QStringLiteral("Hi Sam,\nit ships today."), QStringLiteral("high")));
+    ASSERT_TRUE(created.ok()) << created.error->message().toStdString();
+    const auto first = test::await(client.tickets(1));
+    ASSERT_FALSE(first.value->data.isEmpty());
+    const Ticket &ticket = first.value->data.constFirst();
+    EXPECT_EQ(ticket.id, created.value->ticketId);
+    EXPECT_EQ(ticket.subject, "Replacement infuser");
+    EXPECT_EQ(ticket.priority, QStringLiteral("high"));
+    EXPECT_EQ(ticket.customer->email, QStringLiteral("Sam@Example.com"));
+    EXPECT_EQ(ticket.customer->id, created.value->customerId);
+    const auto thread = test::await(client.thread(ticket.id));
+    ASSERT_EQ(thread.value->timeline.size(), 1);
+    EXPECT_EQ(thread.value->timeline.constFirst().type, "agent_reply");
+    EXPECT_EQ(thread.value->timeline.constFirst().body, "Hi Sam,\nit ships today.");
+    // The change feed reports it; a customer known by address keeps their id.
+    const auto changes = test::await(client.changes(QStringLiteral("c0")));
+    EXPECT_TRUE(std::any_of(changes.value->tickets.cbegin(), changes.value->tickets.cend(),
+        [&](const ChangedTicket &changed) { return changed.id == ticket.id; }));
+    const qint64 ava = *listed(QStringLiteral("Order #4821 arrived damaged"))->customer->id;
+    const auto again = test::await(client.createTicket(QStringLiteral("Another tin"),
+        QStringLiteral("ava.lindqvist@example.com"), std::nullopt, QStringLiteral("   "),
+        std::nullopt));
+    EXPECT_EQ(again.value->customerId, ava);
+    EXPECT_TRUE(test::await(client.thread(again.value->ticketId)).value->timeline.isEmpty());
+
+    struct Refusal {
+        const char *what;
+        QString subject, email;
+        std::optional<QString> priority;
+    };
+    const Refusal refusals[] = {
+        {"blank subject", QStringLiteral("  "), QStringLiteral("a@b.co"), std::nullopt},
+        {"no address", QStringLiteral("S"), QStringLiteral("not an address"), std::nullopt},
+        {"two at signs", QStringLiteral("S"), QStringLiteral("a@b@c.co"), std::nullopt},
+        {"unknown priority", QStringLiteral("S"), QStringLiteral("a@b.co"), QStringLiteral("asap")},
+    };
+    const qint64 total = test::await(client.tickets(1)).value->totalDocs;
+    for (const Refusal &r : refusals) {
+        const auto refused = test::await(
+            client.createTicket(r.subject, r.email, std::nullopt, std::nullopt, r.priority));
+        EXPECT_EQ(statusOf(refused.error), 422) << r.what;
+    }
+    EXPECT_EQ(test::await(client.tickets(1)).value->totalDocs, total);
+}
+
+TEST_F(DevServiceCallsTest, AContactRequestIsSentToTheCustomerAsAReply)
+{
+    const qint64 id = idOf(QStringLiteral("Where is my parcel?"));
+    ASSERT_NE(id, 0);
+    const qsizetype before = test::await(client.thread(id)).value->timeline.size();
+    ASSERT_TRUE(test::await(client.requestContact(id)).ok());
+    const auto thread = test::await(client.thread(id));
+    ASSERT_EQ(thread.value->timeline.size(), before + 1);
+    const TimelineEntry &sent = thread.value->timeline.constLast();
+    EXPECT_TRUE(sent.isReply());
+    EXPECT_TRUE(sent.body.startsWith("Hi Noah Becker,")) << sent.body.toStdString();
+    EXPECT_EQ(sent.author->name, QStringLiteral("Dana Reyes"));
+    EXPECT_EQ(thread.value->ticket.lastMessageAt, sent.createdAt);
+    EXPECT_EQ(statusOf(test::await(client.requestContact(99999)).error), 404);
+}
+
+// Funding takes the amount from the network's credit and the badge shows the bounty;
+// withdrawing gives it back and the badge goes.
+TEST_F(DevServiceCallsTest, ABountyMovesCreditAndShowsOnItsTicket)
+{
+    const qint64 parcel = idOf(QStringLiteral("Where is my parcel?"));
+    const qint64 infuser = idOf(QStringLiteral("Tea arrived without the infuser"));
+    const qint64 closed = idOf(QStringLiteral("Gift card balance question"));
+    const auto credit = [&] { return test::await(client.bounties(false)).value->credit; };
+    const BountyCredit start = credit();
+    EXPECT_EQ(start.balanceUsd, 165);
+    ASSERT_EQ(start.byNetwork.size(), 2);
+
+    const auto badges = test::await(client.bountyBadges({parcel, infuser}));
+    ASSERT_TRUE(badges.ok());
+    EXPECT_EQ(badges.value->keys(), QStringList{QString::number(parcel)});
+    const auto seeded = TicketBounty::from(badges.value->value(QString::number(parcel)));
+    EXPECT_EQ(seeded->amountUsd, 15);
+    EXPECT_EQ(seeded->network, QStringLiteral("base"));
+    EXPECT_EQ(seeded->status, QStringLiteral("open"));
+
+    struct Refusal {
+        const char *what;
+        qint64 ticket;
+        double amount;
+        QString network;
+        int status;
+    };
+    const Refusal refusals[] = {
+        {"no such ticket", 99999, 10, "base", 404},
+        {"nothing", infuser, 0, "base", 422},
+        {"over the most", infuser, 250, "base", 422},
+        {"more than the network holds", infuser, 50, "solana", 422},
+        {"no credit there", infuser, 10, "ethereum", 422},
+        {"a second bounty", parcel, 10, "base", 409},
+        {"a closed ticket", closed, 10, "base", 409},
+    };
+    for (const Refusal &r : refusals) {
+        const auto refused = test::await(
+            client.attachBounty(r.ticket, r.amount, r.network, QStringLiteral("brief")));
+        EXPECT_EQ(statusOf(refused.error), r.status) << r.what;
+    }
+    EXPECT_EQ(credit(), start) << "a refused bounty takes nothing";
+
+    const auto attached = test::await(client.attachBounty(
+        infuser, 25, QStringLiteral("base"), QStringLiteral("Send an infuser.")));
+    ASSERT_TRUE(attached.ok()) << attached.error->message().toStdString();
+    const auto funded = TicketBounty::from(*attached.value);
+    ASSERT_TRUE(funded && funded->bountyId);
+    EXPECT_EQ(funded->amountUsd, 25);
+    EXPECT_EQ(credit().balanceUsd, 140);
+    EXPECT_EQ(credit().byNetwork.constFirst().balanceUsd, 95);
+    EXPECT_EQ(
+        TicketBounty::from(
+            test::await(client.bountyBadges({infuser})).value->value(QString::number(infuser))),
+        funded);
+
+    ASSERT_TRUE(test::await(client.voidBounty(infuser, *funded->bountyId)).ok());
+    EXPECT_EQ(credit(), start);
+    EXPECT_TRUE(test::await(client.bountyBadges({infuser})).value->isEmpty());
+    EXPECT_EQ(statusOf(test::await(client.voidBounty(infuser, *funded->bountyId)).error), 404);
 }
 
 // The program itself: it prints its port, takes its credential from the environment and logs

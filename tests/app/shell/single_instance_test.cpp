@@ -1,5 +1,6 @@
 #include "app/shell/single_instance.h"
 
+#include "tests/core/temp_home.h"
 #include "tests/support/await.h"
 
 #include <QtCore/QCoreApplication>
@@ -14,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -200,6 +203,133 @@ TEST(SingleInstanceTest, TheSocketLivesInAFolderOfTheUsersOwn)
         qputenv("XDG_RUNTIME_DIR", saved);
     else
         qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// Mode bits of a path itself, a link not followed.
+mode_t modeOf(const QString &path)
+{
+    struct stat status { };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return 0;
+    return status.st_mode & 07777;
+}
+
+TEST(SingleInstanceTest, WhatOthersLeftInTheTemporaryFolderIsNeitherChangedNorUsed)
+{
+    const QString name = QStringLiteral("app.tolvane.desktop");
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+        | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    struct Case {
+        const char *name;
+        // Prepares what is found at the temporary folder's place; `victim` is a folder of this
+        // user's elsewhere, 0755.
+        std::function<bool(const QString &place, const QString &victim)> prepare;
+        bool usesTemporary;
+    };
+    const QList<Case> cases{
+        {"nothing yet", [](const QString &, const QString &) { return true; }, true},
+        {"a folder of ours, private",
+            [](const QString &place, const QString &) {
+                return QDir().mkdir(place)
+                    && QFile::setPermissions(
+                        place, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            },
+            true},
+        {"a link to a folder of ours",
+            [](const QString &place, const QString &victim) { return QFile::link(victim, place); },
+            false},
+        {"a link to nothing",
+            [](const QString &place, const QString &victim) {
+                return QFile::link(victim + "/missing", place);
+            },
+            false},
+        {"a folder of ours others can enter",
+            [open](const QString &place, const QString &) {
+                return QDir().mkdir(place) && QFile::setPermissions(place, open);
+            },
+            false},
+        {"a folder of ours others can write to",
+            [open](const QString &place, const QString &) {
+                return QDir().mkdir(place)
+                    && QFile::setPermissions(place, open | QFile::WriteGroup | QFile::WriteOther);
+            },
+            false},
+        {"a file",
+            [](const QString &place, const QString &) {
+                QFile file(place);
+                return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+            },
+            false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempHome home; // the user's cache folder
+        QTemporaryDir shared;
+        const test::ScopedEnv temporary("TMPDIR", shared.path().toUtf8());
+        const test::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+        const QString place = shared.path() + u'/' + name + u'-' + QString::number(::getuid());
+        const QString victim = home.root() + "/victim";
+        ASSERT_TRUE(QDir().mkdir(victim) && QFile::setPermissions(victim, open));
+        ASSERT_TRUE(c.prepare(place, victim));
+        const mode_t placeBefore = modeOf(place);
+        const QByteArray linkBefore = QFile::encodeName(QFile::symLinkTarget(place));
+
+        const QString socket = SingleInstance::defaultSocketPath();
+        ASSERT_FALSE(socket.isEmpty());
+        const QString folder = QFileInfo(socket).path();
+        if (c.usesTemporary) {
+            EXPECT_EQ(folder, place);
+        } else {
+            EXPECT_EQ(folder, home.cacheHome() + u'/' + name + "-instance");
+            // Found as it was: no mode changed, through a link or not, and nothing made behind it.
+            EXPECT_EQ(modeOf(place), placeBefore);
+            EXPECT_EQ(QFile::encodeName(QFile::symLinkTarget(place)), linkBefore);
+            EXPECT_FALSE(QFileInfo::exists(victim + "/missing"));
+        }
+        EXPECT_EQ(modeOf(victim), 0755u);
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_EQ(QFileInfo(folder).ownerId(), ::getuid());
+        EXPECT_FALSE(QFileInfo(folder).isSymLink());
+
+        // The socket works where it was put.
+        SingleInstance primary(socket);
+        EXPECT_EQ(primary.claim(), Role::primary);
+    }
+}
+
+TEST(SingleInstanceTest, AFolderOfAnotherUserIsNeitherChangedNorUsed)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    test::TempHome home;
+    QTemporaryDir shared;
+    const test::ScopedEnv temporary("TMPDIR", shared.path().toUtf8());
+    const test::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const QString place = shared.path() + "/app.tolvane.desktop-0";
+    ASSERT_TRUE(QDir().mkdir(place));
+    ASSERT_EQ(::chmod(QFile::encodeName(place).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(place).constData(), 65534, 65534), 0);
+
+    const QString socket = SingleInstance::defaultSocketPath();
+    EXPECT_EQ(QFileInfo(socket).path(), home.cacheHome() + "/app.tolvane.desktop-instance");
+    EXPECT_EQ(modeOf(place), 0755u);
+    EXPECT_EQ(QFileInfo(place).ownerId(), 65534u);
+}
+
+// When the cache folder is no safer, the program runs without a socket.
+TEST(SingleInstanceTest, NoPrivatePlaceMeansNoSocket)
+{
+    test::TempHome home;
+    QTemporaryDir shared;
+    const test::ScopedEnv temporary("TMPDIR", shared.path().toUtf8());
+    const test::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const QString elsewhere = home.root() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkdir(elsewhere));
+    ASSERT_TRUE(QFile::link(
+        elsewhere, shared.path() + "/app.tolvane.desktop-" + QString::number(::getuid())));
+    ASSERT_TRUE(QDir().mkpath(home.cacheHome()));
+    ASSERT_TRUE(QFile::link(elsewhere, home.cacheHome() + "/app.tolvane.desktop-instance"));
+    EXPECT_TRUE(SingleInstance::defaultSocketPath().isEmpty());
 }
 
 } // namespace single_instance_test

@@ -9,8 +9,11 @@
 #include "tests/support/fake_service.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -112,6 +115,76 @@ TEST_F(SignInFlowTest, ProbeAnswers)
     }
 }
 
+// A sign-in page server on 127.0.0.1: the first request gets the marker page whole, every later one
+// the marker page followed by one space every 20 ms, without end.
+class TricklingPage : public QObject {
+public:
+    TricklingPage()
+    {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server_.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+        });
+    }
+
+    QUrl address() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()));
+    }
+    int answered() const { return answered_; }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        const QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+        socket->setProperty("request", request);
+        if (!request.contains("\r\n\r\n") || socket->property("answered").toBool())
+            return;
+        socket->setProperty("answered", true);
+        if (answered_++ == 0) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                + QByteArray::number(markerPage.size()) + "\r\n\r\n" + markerPage);
+            return;
+        }
+        socket->write(
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n" + markerPage);
+        auto *drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+        drip->start(20);
+    }
+
+    QTcpServer server_;
+    int answered_ = 0;
+};
+
+TEST_F(SignInFlowTest, ProbeReadsThePageOnlyWithinItsLimits)
+{
+    // A page past the size cap is not usable, one exactly at it is.
+    const QByteArray padded = markerPage + QByteArray(4000, ' ');
+    flow.setProbeLimits({.maxBytes = padded.size()});
+    service.enqueue(Reply{200, padded});
+    ASSERT_TRUE(test::await(flow.probe()).ok());
+    EXPECT_TRUE(flow.browserAvailable());
+    flow.setProbeLimits({.maxBytes = padded.size() - 1});
+    service.enqueue(Reply{200, padded});
+    ASSERT_TRUE(test::await(flow.probe()).ok());
+    EXPECT_FALSE(flow.browserAvailable());
+
+    // A page that keeps arriving never goes silent, so no transfer time-out ends it: the deadline
+    // does.
+    TricklingPage page;
+    SignInFlow trickled(session, page.address());
+    trickled.setProbeLimits({.deadline = std::chrono::milliseconds(300)});
+    ASSERT_TRUE(test::await(trickled.probe()).ok());
+    ASSERT_TRUE(trickled.browserAvailable());
+    const auto outcome = test::awaitWithin(trickled.probe(), 5000);
+    ASSERT_TRUE(outcome) << "the probe never ended";
+    EXPECT_TRUE(outcome->ok());
+    EXPECT_FALSE(trickled.browserAvailable());
+    EXPECT_EQ(page.answered(), 2);
+}
+
 TEST_F(SignInFlowTest, ProbeAsksForThePageWithoutCredentialOrCookies)
 {
     service.enqueue(Reply{200, markerPage, {{"set-cookie", "visit=1; Path=/"}}});
@@ -183,10 +256,13 @@ TEST_F(SignInFlowTest, BeginOpensTheSignInPageWithAChallenge)
     EXPECT_NE(opened[1], opened[0]);
     EXPECT_EQ(stateChanges.size(), 1);
 
-    // The first page's callback is refused, and the second sign-in is abandoned with it.
+    // The first page's callback belongs to no sign-in now: dropped, the second one still waits.
+    const auto secondState = flow.expected();
+    const auto secondVerifier = flow.verifier();
     EXPECT_TRUE(flow.handle("tolvane://auth?state=" + firstState + "&code=one"));
-    EXPECT_EQ(flow.state(), State::failed(SignInFlow::linkRefusedText()));
-    EXPECT_FALSE(flow.expected() || flow.verifier());
+    EXPECT_EQ(flow.state(), State::waiting());
+    EXPECT_EQ(flow.expected(), secondState);
+    EXPECT_EQ(flow.verifier(), secondVerifier);
     EXPECT_TRUE(service.requests().isEmpty());
 }
 
@@ -210,9 +286,9 @@ TEST_F(SignInFlowTest, ReopenAndCancel)
     flow.cancel();
     EXPECT_EQ(flow.state(), State::idle());
     EXPECT_FALSE(flow.expected() || flow.verifier() || flow.lastURL());
-    // The cancelled sign-in's callback is refused.
+    // The cancelled sign-in's callback is dropped: nothing fails.
     EXPECT_TRUE(flow.handle(late));
-    EXPECT_EQ(flow.state(), State::failed(SignInFlow::linkRefusedText()));
+    EXPECT_EQ(flow.state(), State::idle());
     EXPECT_TRUE(service.requests().isEmpty());
 
     // After the cancel there is no address left: reopen begins afresh.
@@ -249,40 +325,87 @@ TEST_F(SignInFlowTest, LinksThatAreNotCallbacksAreLeftAlone)
 
 TEST_F(SignInFlowTest, RefusedCallbacks)
 {
+    // Callbacks with the state of the sign-in in progress, but nothing to exchange.
     struct Case {
         const char *name;
-        bool begun;
         std::function<QString(const QString &state)> link;
     };
     const QList<Case> cases{
-        {"no sign-in begun", false,
-            [](const QString &) { return QStringLiteral("tolvane://auth?state=s&code=c"); }},
-        {"another state", true,
-            [](const QString &) { return QStringLiteral("tolvane://auth?state=other&code=c"); }},
-        {"no code", true, [](const QString &s) { return "tolvane://auth?state=" + s; }},
-        {"an empty code", true,
-            [](const QString &s) { return "tolvane://auth?state=" + s + "&code="; }},
-        {"a token besides the code", true,
+        {"no code", [](const QString &s) { return "tolvane://auth?state=" + s; }},
+        {"an empty code", [](const QString &s) { return "tolvane://auth?state=" + s + "&code="; }},
+        {"a token besides the code",
             [](const QString &s) { return "tolvane://auth?state=" + s + "&code=c&token=t"; }},
-        {"no query", true, [](const QString &) { return QStringLiteral("tolvane://auth"); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         flow.cancel();
-        if (c.begun)
-            flow.begin();
-        const QString state = flow.expected().value_or(QString());
+        flow.begin();
+        const QString state = *flow.expected();
         EXPECT_TRUE(flow.handle(c.link(state)));
         EXPECT_EQ(flow.state(), State::failed(SignInFlow::linkRefusedText()));
         EXPECT_FALSE(flow.expected() || flow.verifier());
-        // The sign-in is abandoned: even a good callback for it is refused now.
-        if (c.begun) {
-            EXPECT_TRUE(flow.handle("tolvane://auth?state=" + state + "&code=good"));
-            EXPECT_EQ(flow.state(), State::failed(SignInFlow::linkRefusedText()));
-        }
+        // The sign-in is abandoned: even a good callback for it is dropped now, and the failure
+        // stays as it was.
+        EXPECT_TRUE(flow.handle("tolvane://auth?state=" + state + "&code=good"));
+        EXPECT_EQ(flow.state(), State::failed(SignInFlow::linkRefusedText()));
     }
     QTest::qWait(50);
     EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(SignInFlowTest, CallbacksOfNoSignInInProgressChangeNothing)
+{
+    const QList<const char *> strangers{
+        "tolvane://auth?state=s&code=c",
+        "tolvane://auth?state=&code=c",
+        "tolvane://auth?code=c",
+        "tolvane://auth",
+        "tolvane://auth?state=s&token=t",
+    };
+    QSignalSpy changes(&flow, &SignInFlow::changed);
+
+    // Nobody signs in: no failure is left for the next sign-in screen.
+    for (const char *link : strangers) {
+        SCOPED_TRACE(link);
+        EXPECT_TRUE(flow.handle(QString::fromLatin1(link)));
+        EXPECT_EQ(flow.state(), State::idle());
+        EXPECT_TRUE(flow.state().text().isEmpty());
+    }
+    EXPECT_EQ(changes.size(), 0);
+
+    // A sign-in waits: it keeps waiting through every stranger, even one with a state that is a
+    // prefix, an extension or an earlier page's, and then takes its own callback.
+    flow.begin();
+    const QString earlier = *flow.expected();
+    flow.begin();
+    const QString state = *flow.expected();
+    const auto verifier = flow.verifier();
+    changes.clear();
+    QStringList links;
+    for (const char *link : strangers)
+        links.append(QString::fromLatin1(link));
+    links << "tolvane://auth?state=" + earlier + "&code=c"
+          << "tolvane://auth?state=" + state.left(state.size() - 1) + "&code=c"
+          << "tolvane://auth?state=" + state + "x&code=c"
+          << "tolvane://auth?state=" + state.toLower() + "&code=c";
+    for (const QString &link : links) {
+        SCOPED_TRACE(link.toStdString());
+        EXPECT_TRUE(flow.handle(link));
+        EXPECT_EQ(flow.state(), State::waiting());
+        EXPECT_EQ(flow.expected(), state);
+        EXPECT_EQ(flow.verifier(), verifier);
+    }
+    EXPECT_EQ(changes.size(), 0);
+    QTest::qWait(50);
+    EXPECT_TRUE(service.requests().isEmpty());
+
+    service.enqueue(Reply::json(deviceSession));
+    service.enqueue(Reply::data(serviceMe));
+    EXPECT_TRUE(flow.handle(callback("&code=mine")));
+    ASSERT_TRUE(waitForState([](const State &s) { return s.isIdle(); }));
+    EXPECT_EQ(session.state(), Session::State::signedIn);
+    ASSERT_EQ(service.requests().size(), 2);
+    EXPECT_EQ(service.requests()[0].json().toObject()["code"].toString(), "mine");
 }
 
 TEST_F(SignInFlowTest, AcceptedCallbackSignsIn)
@@ -297,9 +420,9 @@ TEST_F(SignInFlowTest, AcceptedCallbackSignsIn)
     EXPECT_FALSE(flow.expected() || flow.verifier());
     // The exchange runs in the background; the flow waits for it.
     EXPECT_EQ(flow.state(), State::waiting());
-    // The same callback again before the exchange ends: refused, but the exchange decides.
+    // The same callback again before the exchange ends: dropped, the exchange decides.
     EXPECT_TRUE(flow.handle(link));
-    EXPECT_EQ(flow.state(), State::failed(SignInFlow::linkRefusedText()));
+    EXPECT_EQ(flow.state(), State::waiting());
 
     ASSERT_TRUE(waitForState([](const State &s) { return s.isIdle(); }))
         << flow.state().text().toStdString() << service.requests().size();
@@ -317,9 +440,9 @@ TEST_F(SignInFlowTest, AcceptedCallbackSignsIn)
     EXPECT_EQ(service.requests()[1].path, "/api/v1/me");
     EXPECT_EQ(service.requests()[1].header("authorization"), "Bearer fresh-token");
 
-    // Delivered again after the exchange ended: refused.
+    // Delivered again after the exchange ended: dropped.
     EXPECT_TRUE(flow.handle(link));
-    EXPECT_EQ(flow.state(), State::failed(SignInFlow::linkRefusedText()));
+    EXPECT_EQ(flow.state(), State::idle());
     EXPECT_EQ(service.requests().size(), 2);
 }
 

@@ -268,7 +268,8 @@ TEST_F(SignInViewTest, UseADifferentEmailAndBack)
     EXPECT_EQ(email->text(), "ann@example.com");
 
     // Back while the browser sign-in failed shows that failure again.
-    flow.handle("tolvane://auth?state=nothing&code=c");
+    flow.begin();
+    flow.handle("tolvane://auth?state=" + *flow.expected()); // its own state, but no code
     click(*view, "backButton");
     EXPECT_EQ(view->card(), Card::browserFailed);
     EXPECT_EQ(text(*view, "flowError"), SignInFlow::linkRefusedText());
@@ -297,15 +298,21 @@ TEST_F(SignInViewTest, BrowserPathWaitsReopensAndCancels)
     EXPECT_EQ(flow.state(), SignInFlow::State::idle());
     EXPECT_FALSE(flow.expected() || flow.verifier() || flow.lastURL());
 
-    // The cancelled sign-in's callback arrives: refused, shown with "Try again".
+    // The cancelled sign-in's callback arrives: dropped, the choice stays.
     EXPECT_TRUE(flow.handle("tolvane://auth?state=" + state + "&code=c"));
+    EXPECT_EQ(view->card(), Card::browserChoice);
+    EXPECT_FALSE(shows(*view, "flowError"));
+
+    // A callback of the sign-in in progress without a code: refused, shown with "Try again".
+    click(*view, "browserSignInButton");
+    EXPECT_TRUE(flow.handle("tolvane://auth?state=" + *flow.expected()));
     EXPECT_EQ(view->card(), Card::browserFailed);
     EXPECT_TRUE(shows(*view, "flowError"));
     EXPECT_EQ(text(*view, "flowError"), SignInFlow::linkRefusedText());
     EXPECT_TRUE(shows(*view, "failedUseEmailLink"));
     click(*view, "tryAgainButton");
     EXPECT_EQ(view->card(), Card::browserWaiting);
-    EXPECT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened.size(), 4);
 }
 
 class SignInViewWithoutBrowserTest : public SignInViewTest {
@@ -411,9 +418,8 @@ TEST_F(SignInScreenshots, CardStates)
 
     click(*view, "browserSignInButton");
     save(*view, "signin-card-waiting");
-    click(*view, "cancelLink");
 
-    flow.handle("tolvane://auth?state=x&code=y");
+    flow.handle("tolvane://auth?state=" + *flow.expected()); // its own state, but no code
     save(*view, "signin-card-browser-failed");
     expectNothingCut(*view);
 

@@ -6,6 +6,7 @@
 
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 
 namespace tolvane {
 namespace composer_test {
@@ -50,12 +51,16 @@ TEST_F(ComposerTest, ReturnAndCtrlReturnSendTheTrimmedTextShiftReturnNever)
         QString typed;
         Qt::KeyboardModifiers modifiers;
         bool sends;
+        QString after; // the field's text when nothing was sent
     };
     const KeyCase cases[] = {
-        {QStringLiteral("  \n "), Qt::NoModifier, false}, // only white space
-        {QStringLiteral("Shift keeps it"), Qt::ShiftModifier, false},
-        {QStringLiteral("\n\nThanks!\n"), Qt::NoModifier, true},
-        {QStringLiteral("By Ctrl+Return"), Qt::ControlModifier, true},
+        {QStringLiteral("  \n "), Qt::NoModifier, false, QStringLiteral("  \n ")}, // white space
+        {QStringLiteral("Shift breaks the line"), Qt::ShiftModifier, false,
+            QStringLiteral("Shift breaks the line\n")},
+        {QStringLiteral("Not with Ctrl too"), Qt::ShiftModifier | Qt::ControlModifier, false,
+            QStringLiteral("Not with Ctrl too")},
+        {QStringLiteral("\n\nThanks!\n"), Qt::NoModifier, true, {}},
+        {QStringLiteral("By Ctrl+Return"), Qt::ControlModifier, true, {}},
     };
     qsizetype expected = 0;
     for (const KeyCase &c : cases) {
@@ -72,9 +77,94 @@ TEST_F(ComposerTest, ReturnAndCtrlReturnSendTheTrimmedTextShiftReturnNever)
         } else {
             QTest::qWait(30);
             EXPECT_EQ(sends(), expected);
-            EXPECT_EQ(composer->field()->toPlainText(), c.typed); // no new line either
+            EXPECT_EQ(composer->field()->toPlainText(), c.after);
+            EXPECT_EQ(store->draft(), c.after);
         }
     }
+}
+
+TEST_F(ComposerTest, AReplyOfTwoLinesIsSentWithItsLineBreak)
+{
+    service.route(QStringLiteral("POST"), replyPath, test::okJson());
+    QTest::keyClicks(composer->field(), QStringLiteral("Hi Dana,"));
+    QTest::keyClick(composer->field(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(composer->field(), Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+    QTest::keyClicks(composer->field(), QStringLiteral("the parcel left today."));
+    EXPECT_EQ(sends(), 0);
+    QTest::keyClick(composer->field(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return sends() == 1 && !store->isSending(); }));
+    const auto posted = std::find_if(service.requests().cbegin(), service.requests().cend(),
+        [](const test::FakeService::Request &request) { return request.path == replyPath; });
+    ASSERT_NE(posted, service.requests().cend());
+    EXPECT_EQ(posted->json()["body"].toString(), "Hi Dana,\n\nthe parcel left today.");
+}
+
+// The field is as tall as its text from 2 to 8 lines, with no scroll bar and its first line at
+// the top; past 8 lines it stops growing and scrolls.
+TEST_F(ComposerTest, TheFieldGrowsWithItsLinesThenStops)
+{
+    window->resize(700, 600);
+    ComposerField *field = composer->field();
+    QScrollBar *bar = field->verticalScrollBar();
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    QList<int> heights;
+    for (int line = 1; line <= 11; ++line) {
+        if (line > 1)
+            QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(field, QStringLiteral("Line %1").arg(line));
+        settle();
+        heights.append(field->height());
+        const std::string at = "after line " + std::to_string(line);
+        EXPECT_EQ(field->height(), field->sizeHint().height()) << at;
+        if (line <= 8) {
+            EXPECT_EQ(bar->value(), 0) << at;
+            EXPECT_EQ(bar->maximum(), 0) << at;
+            EXPECT_FALSE(bar->isVisible()) << at;
+            EXPECT_EQ(field->cursorForPosition(QPoint(2, 2)).blockNumber(), 0) << at;
+        } else {
+            // The newest line is in view: the field scrolled, and says so.
+            EXPECT_GT(bar->value(), 0) << at;
+            EXPECT_TRUE(bar->isVisible()) << at;
+        }
+    }
+    const int step = heights.at(2) - heights.at(1);
+    EXPECT_GT(step, 0);
+    EXPECT_EQ(heights.at(0), heights.at(1)) << "two lines at least";
+    for (int line = 3; line <= 8; ++line)
+        EXPECT_EQ(heights.at(line - 1) - heights.at(line - 2), step) << line;
+    EXPECT_EQ(heights.at(8), heights.at(7)) << "eight lines at most";
+    EXPECT_EQ(heights.at(10), heights.at(7));
+
+    // Back under the most, the scroll bar goes and the first line is back at the top.
+    store->setDraft(QStringLiteral("One\nTwo\nThree"));
+    settle();
+    EXPECT_EQ(field->height(), heights.at(2));
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+// A long paragraph wraps: its wrapped lines count like typed ones, and the first stays in sight.
+TEST_F(ComposerTest, WrappedLinesGrowTheFieldToo)
+{
+    window->resize(420, 600);
+    ComposerField *field = composer->field();
+    QCoreApplication::processEvents();
+    const int empty = field->height();
+    QString words;
+    for (int i = 0; i < 30; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    QTest::keyClicks(field, words);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_GT(field->height(), empty);
+    EXPECT_EQ(field->height(), field->sizeHint().height());
+    EXPECT_FALSE(field->isOverflowing());
+    EXPECT_EQ(field->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(field->cursorForPosition(QPoint(2, 2)).position(), 0);
 }
 
 TEST_F(ComposerTest, AFailedSendKeepsTheTextAndASecondSendWaits)
@@ -160,7 +250,8 @@ TEST_F(ComposerTest, Screenshots)
     box->addWidget(holder);
     box->addStretch(1);
     auto *reply = new Composer(store.get());
-    store->setDraft(QStringLiteral("Hi Dana, one more thing:"));
+    store->setDraft(
+        QStringLiteral("Hi Dana, one more thing:\nthe refund shows on your card in a few days."));
     box->addWidget(reply);
     page.resize(720, 460);
     test::saveScreenshots(page, QStringLiteral("thread-draft-composer"));

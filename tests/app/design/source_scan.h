@@ -1,0 +1,163 @@
+#pragma once
+
+// Reading the application's sources for numbers and colours that belong in the design system:
+// a literal font size (`TLFont::font(13)`), a literal non-zero margin (`setContentsMargins(10, 8,
+// 10, 8)`, `QMargins{4, 2, 4, 2}`), a literal colour (`QColor(255, 0, 0)`, `"#FF0000"`,
+// `Qt::red`, `TLColor::hex(0xFF0000)`). Comments are not read; zero margins and `Qt::transparent`
+// (no colour) are fine. app/design/ and the families' `_style.h` files are where such values
+// live, so they are not scanned.
+
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace tolvane::test {
+
+struct SourceFinding {
+    QString file;
+    int line = 0;
+    QString kind; // "font size", "margin", "colour"
+    QString text;
+};
+
+// `source` with comments replaced by spaces (line breaks kept, so lines still count), strings
+// and character literals left as they are.
+inline QString withoutComments(const QString &source)
+{
+    QString out = source;
+    enum class State { code, line, block, string, character } state = State::code;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        const QChar next = i + 1 < out.size() ? out.at(i + 1) : QChar();
+        switch (state) {
+        case State::code:
+            if (c == u'/' && next == u'/') {
+                state = State::line;
+                out[i] = u' ';
+            } else if (c == u'/' && next == u'*') {
+                state = State::block;
+                out[i] = u' ';
+            } else if (c == u'"') {
+                state = State::string;
+            } else if (c == u'\'') {
+                // A digit separator (1'000) is no character literal.
+                const bool separator = i > 0 && out.at(i - 1).isDigit() && next.isDigit();
+                if (!separator)
+                    state = State::character;
+            }
+            break;
+        case State::line:
+            if (c == u'\n')
+                state = State::code;
+            else
+                out[i] = u' ';
+            break;
+        case State::block:
+            if (c == u'*' && next == u'/') {
+                out[i] = u' ';
+                out[i + 1] = u' ';
+                ++i;
+                state = State::code;
+            } else if (c != u'\n') {
+                out[i] = u' ';
+            }
+            break;
+        case State::string:
+        case State::character:
+            if (c == u'\\')
+                ++i;
+            else if (c == (state == State::string ? u'"' : u'\''))
+                state = State::code;
+            break;
+        }
+    }
+    return out;
+}
+
+// The text between the parenthesis or brace at `open` and its match.
+inline QString bracketed(const QString &text, qsizetype open)
+{
+    const QChar opening = text.at(open);
+    const QChar closing = opening == u'(' ? u')' : u'}';
+    int depth = 0;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        if (text.at(i) == opening)
+            ++depth;
+        else if (text.at(i) == closing && --depth == 0)
+            return text.mid(open + 1, i - open - 1);
+    }
+    return text.mid(open + 1);
+}
+
+// Whether `arguments` hold a number other than zero that is not part of a name (`s12` in
+// `TLSpace::s12` is a name).
+inline bool hasNonZeroLiteral(const QString &arguments)
+{
+    static const QRegularExpression number(QStringLiteral(R"((?<![\w.])(\d+(?:\.\d*)?|\.\d+))"));
+    for (const QRegularExpressionMatch &match : number.globalMatch(arguments)) {
+        if (match.captured(1).toDouble() != 0)
+            return true;
+    }
+    return false;
+}
+
+inline QList<SourceFinding> scanSource(const QString &file, const QString &source)
+{
+    const QString code = withoutComments(source);
+    QList<SourceFinding> findings;
+    const auto lineOf = [&](qsizetype at) { return int(code.left(at).count(u'\n')) + 1; };
+    const auto add = [&](qsizetype at, const char *kind, const QString &text) {
+        findings.append({file, lineOf(at), QLatin1String(kind), text.simplified()});
+    };
+
+    static const QRegularExpression fontSize(QStringLiteral(
+        R"(TLFont::(?:font|mono)\s*\(\s*[\d.]|\bset(?:PointSizeF?|PixelSize)\s*\(\s*[\d.])"));
+    for (const QRegularExpressionMatch &match : fontSize.globalMatch(code))
+        add(match.capturedStart(), "font size", match.captured());
+
+    static const QRegularExpression margins(
+        QStringLiteral(R"(\bsetContentsMargins\s*(\()|\bQMargins(?:F)?\s*(?:\w+\s*)?([({]))"));
+    for (const QRegularExpressionMatch &match : margins.globalMatch(code)) {
+        const int group = match.capturedStart(1) >= 0 ? 1 : 2;
+        const QString arguments = bracketed(code, match.capturedStart(group));
+        if (hasNonZeroLiteral(arguments))
+            add(match.capturedStart(), "margin", match.captured() + arguments + u')');
+    }
+
+    static const QRegularExpression colour(QStringLiteral(
+        R"re(\bQColor\s*(?:\w+\s*)?[({]\s*(?:\d|")|\bQColor::fromRgbF?\s*\(\s*\d|)re"
+        R"re("#(?:[0-9A-Fa-f]{3}|[0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})"|)re"
+        R"re(\bQt::(?:white|black|red|darkRed|green|darkGreen|blue|darkBlue|cyan|darkCyan|)re"
+        R"re(magenta|darkMagenta|yellow|darkYellow|gray|darkGray|lightGray|color0|color1)\b|)re"
+        R"re(\bTLColor::(?:hex|adaptive)\s*\()re"));
+    for (const QRegularExpressionMatch &match : colour.globalMatch(code))
+        add(match.capturedStart(), "colour", match.captured());
+    return findings;
+}
+
+// Every source under `root`'s app/ and widget/ folders, but app/design/ and `*_style.h`.
+inline QList<SourceFinding> scanTree(const QString &root)
+{
+    QList<SourceFinding> findings;
+    for (const char *folder : {"app", "widget"}) {
+        QDirIterator files(root + u'/' + QLatin1String(folder), {"*.h", "*.cpp"}, QDir::Files,
+            QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const QString relative = path.mid(root.size() + 1);
+            if (relative.startsWith(QLatin1String("app/design/"))
+                || relative.endsWith(QLatin1String("_style.h"))) {
+                continue;
+            }
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            findings += scanSource(relative, QString::fromUtf8(file.readAll()));
+        }
+    }
+    return findings;
+}
+
+} // namespace tolvane::test

@@ -1,0 +1,82 @@
+// The scan that keeps font sizes, margins and colours in the design system: what it finds in a
+// line of code, and what it lets pass.
+
+#include "tests/app/design/source_scan.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvane::test {
+namespace source_scan_test {
+
+TEST(SourceScan, FindsLiteralSizesMarginsAndColoursAndNothingElse)
+{
+    struct Case {
+        const char *code;
+        const char *kind; // null: nothing found
+    } cases[] = {
+        // Font sizes.
+        {"label->setFont(TLFont::font(13));", "font size"},
+        {"TLFont::font( 12.5, QFont::Medium, TLFont::Design::monospaced)", "font size"},
+        {"TLFont::mono(12)", "font size"},
+        {"font.setPixelSize(14);", "font size"},
+        {"font.setPointSizeF(9.5);", "font size"},
+        {"TLFont::font(size)", nullptr},
+        {"TLFont::of(TLText::rowTitle)", nullptr},
+        {"TLFont::font(InboxStyle::subjectSize, QFont::DemiBold)", nullptr},
+        {"TLFont::body()", nullptr},
+        // Margins.
+        {"row->setContentsMargins(10, 8, 10, 8);", "margin"},
+        {"row->setContentsMargins(TLSpace::s12, 10, TLSpace::s12, 10);", "margin"},
+        {"row->setContentsMargins(\n    TLSpace::s12,\n    18, 0, 0);", "margin"},
+        {"constexpr QMargins bubblePadding{14, 10, 14, 10};", "margin"},
+        {"const QMargins inset = QMargins(4, 0, 4, 0);", "margin"},
+        {"row->setContentsMargins(0, 0, 0, 0);", nullptr},
+        {"row->setContentsMargins(0, top, 0, 0);", nullptr},
+        {"row->setContentsMargins(TLSpace::s12, TLSpace::s8, TLSpace::s12, TLSpace::s8);", nullptr},
+        {"row->setContentsMargins(TLInsets::card);", nullptr},
+        {"box->setContentsMargins(reach + m.paddingLeading, 0, 0, 0);", nullptr},
+        {"QMargins margins() const;", nullptr},
+        // Colours.
+        {"painter.setPen(QColor(255, 0, 0));", "colour"},
+        {"QColor tint{0, 0, 0, 40};", "colour"},
+        {"QColor(\"#6366F1\")", "colour"},
+        {"const auto hex = QStringLiteral(\"#fff\");", "colour"},
+        {"palette.setColor(QPalette::Text, Qt::white);", "colour"},
+        {"painter.fillRect(r, Qt::darkGray);", "colour"},
+        {"QColor::fromRgb(12, 34, 56)", "colour"},
+        {"constexpr TLColor mine = TLColor::hex(0x111118);", "colour"},
+        {"QColor(Qt::transparent)", nullptr},
+        {"TL::accent.resolve(this)", nullptr},
+        {"QStringLiteral(\"#%1\").arg(ticket.number)", nullptr},
+        {"QStringLiteral(\"Ticket #4821\")", nullptr},
+        {"const QColor ink = color.resolve(this);", nullptr},
+        // Comments are not code; strings that look like comments are.
+        {"// setContentsMargins(10, 8, 10, 8) was here", nullptr},
+        {"/* QColor(255, 0, 0)\n   Qt::red */ int x = 0;", nullptr},
+        {"auto url = QStringLiteral(\"https://x\"); painter.setPen(Qt::red);", "colour"},
+        {"int big = 1'000; // Qt::red", nullptr},
+    };
+    for (const Case &c : cases) {
+        const QList<SourceFinding> found
+            = scanSource(QStringLiteral("x.cpp"), QString::fromUtf8(c.code));
+        if (c.kind) {
+            ASSERT_EQ(found.size(), 1) << c.code;
+            EXPECT_EQ(found.first().kind, QLatin1String(c.kind)) << c.code;
+        } else {
+            EXPECT_TRUE(found.isEmpty()) << c.code << " -> " << found.first().kind.toStdString()
+                                         << ": " << found.first().text.toStdString();
+        }
+    }
+}
+
+TEST(SourceScan, AFindingNamesItsLine)
+{
+    const QList<SourceFinding> found = scanSource(QStringLiteral("app/inbox/x.cpp"),
+        QStringLiteral("// one\n/* two\nthree */\nrow->setContentsMargins(\n  4, 0, 4, 0);\n"));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().line, 4);
+    EXPECT_EQ(found.first().file, "app/inbox/x.cpp");
+}
+
+} // namespace source_scan_test
+} // namespace tolvane::test

@@ -1,0 +1,60 @@
+#pragma once
+
+// The development service's calls, one source per area of the service: the conversation
+// (tickets, replies, drafts, the change feed; dev_conversation.cpp), the bounty market
+// (dev_bounties.cpp) and the workspace's settings, board and knowledge base (dev_workspace.cpp).
+// `DevService` (dev_service.cpp) answers the sign-in and the member's own calls, checks the
+// credential and the workspace, and hands every other call to the areas; an area answers none
+// for a path that is not its own.
+
+#include "tests/support/fake_service.h"
+#include "tools/dev-service/dev_data.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+namespace tolvane::dev {
+
+using Request = test::FakeService::Request;
+using Reply = test::FakeService::Reply;
+
+// One call in a workspace.
+struct Call {
+    const Request &request;
+    QStringList path; // the decoded segments after "/api/v1/app/"
+    WorkspaceData &data;
+    const Person &member; // who makes the call
+    QString now;          // when it arrived, as the service writes times
+
+    bool is(const char *method, const QStringList &expected) const;
+    bool isMethod(const char *method) const;
+    // The body's JSON object; an empty one when the body is not an object.
+    QJsonObject body() const;
+};
+
+// {"data": value}, the usual reply.
+Reply enveloped(const QJsonValue &value, int status = 200);
+// The value itself, for the calls that are not enveloped.
+Reply bare(const QJsonValue &value);
+// {"data": {"ok": true}}
+Reply ok();
+Reply failure(int status, const char *code, const QString &message);
+Reply notFound();
+// 422: the request was understood but its values were refused.
+Reply invalid(const QString &message);
+// 409: the thing is not in a state that allows it.
+Reply conflict(const QString &message);
+
+// The path's segments after the leading "/", each decoded.
+QStringList pathSegments(const QString &path);
+std::optional<qint64> wholeNumber(const QString &text);
+
+std::optional<Reply> conversationCall(Call &call);
+std::optional<Reply> bountyCall(Call &call);
+std::optional<Reply> workspaceRead(const Call &call);
+// GET /api/v1/changes, outside "/api/v1/app/".
+Reply changesCall(const WorkspaceData &data, const Request &request);
+
+} // namespace tolvane::dev
