@@ -123,10 +123,10 @@ private:
 // own (labels, fields, lists, dialogs) keep Qt's interfaces.
 bool accessibleOwnsClass(const QString &key, const QObject *object)
 {
-    if (key == QLatin1String("QAbstractButton"))
-        return true; // our button classes without a meta-object of their own
-    if (key == QLatin1String("QWidget"))
-        return object->property(accessibleRoleProperty).isValid();
+    // Our button classes without a meta-object of their own, and plain widgets: the interface
+    // adds to Qt's only what properties set on them say, so it may be made before they are set.
+    if (key == QLatin1String("QAbstractButton") || key == QLatin1String("QWidget"))
+        return true;
     if (!key.startsWith(QLatin1String("tolvane::")))
         return false;
     const QMetaObject *base = object->metaObject();
@@ -147,10 +147,25 @@ QAccessibleInterface *accessibleFactory(const QString &key, QObject *object)
     return new ControlInterface(widget);
 }
 
+EventWatcher &accessibleWatcher()
+{
+    static EventWatcher watcher;
+    return watcher;
+}
+
+void accessibleWatch(QWidget *widget, QAccessible::Event type)
+{
+    if (const EventWatcher &watcher = accessibleWatcher()) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        watcher(widget, type, iface ? iface->text(QAccessible::Name) : QString());
+    }
+}
+
 void accessibleSend(QWidget *widget, QAccessible::Event type)
 {
     QAccessibleEvent event(widget, type);
     QAccessible::updateAccessibility(&event);
+    accessibleWatch(widget, type);
 }
 
 // Announces its widget each time it comes on screen.
@@ -161,7 +176,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show
+            && !watched->property(accessibleAlertProperty).toString().isEmpty())
             accessibleSend(static_cast<QWidget *>(watched), QAccessible::Alert);
         return false;
     }
@@ -193,6 +209,7 @@ void setSelected(QWidget *widget, bool selected)
     changed.selected = true;
     QAccessibleStateChangeEvent event(widget, changed);
     QAccessible::updateAccessibility(&event);
+    accessibleWatch(widget, QAccessible::StateChanged);
 }
 
 void setKeyBinding(QWidget *widget, const QKeySequence &keys)
@@ -217,10 +234,15 @@ void announce(QWidget *widget, const QString &text)
 {
     const bool renamed = widget->property(accessibleAlertProperty).toString() != text;
     setAlert(widget, text);
-    if (!renamed || !widget->isVisible())
+    if (!renamed || text.isEmpty() || !widget->isVisible())
         return;
     accessibleSend(widget, QAccessible::NameChanged);
     accessibleSend(widget, QAccessible::Alert);
+}
+
+void setEventWatcher(EventWatcher watcher)
+{
+    accessibleWatcher() = std::move(watcher);
 }
 
 } // namespace tolvane::TLAccessible

@@ -5,7 +5,7 @@
 // Qt describes its own widgets; a row, card or segment painted here would reach assistive
 // technology as a nameless "client" without this. `install()` adds one interface for every
 // button-like control of ours (a QAbstractButton or QPushButton subclass, with or without its own
-// meta-object) and for our plain QWidget classes: it reports
+// meta-object) and for plain widgets and our QWidget classes: it reports
 //   - the role set with `setRole`, else a push button for buttons and the widget's own otherwise;
 //   - the name given with setAccessibleName, else the button's text without its mnemonic marker;
 //   - whether it is selected (`setSelected`: the current section, the current draft), checked,
@@ -20,6 +20,8 @@
 
 #include <QtGui/QAccessible>
 #include <QtGui/QKeySequence>
+
+#include <functional>
 
 class QWidget;
 
@@ -42,7 +44,15 @@ QKeySequence keyBinding(const QWidget *widget);
 // Makes `widget` an alert named `text`, announced whenever it is shown.
 void setAlert(QWidget *widget, const QString &text);
 // Makes `widget` an alert named `text` and announces it now when it is shown and the text is
-// new (a screen that writes the same text again on every change says it once).
+// new (a screen that writes the same text again on every change says it once). An empty text is
+// never announced.
 void announce(QWidget *widget, const QString &text);
+
+// Also called with each event this module sends to assistive technology (an alert, a new name,
+// a change of selection) and the sender's name then. Qt passes events on only while a screen
+// reader listens, so this is how tests hear them; none by default.
+using EventWatcher
+    = std::function<void(QWidget *widget, QAccessible::Event type, const QString &name)>;
+void setEventWatcher(EventWatcher watcher);
 
 } // namespace tolvane::TLAccessible

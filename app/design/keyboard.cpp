@@ -118,9 +118,9 @@ void install()
     QCoreApplication::instance()->installEventFilter(rules);
 }
 
-void setLanding(QWidget *widget, int rank)
+void setLanding(QWidget *widget, Landing kind)
 {
-    widget->setProperty(landingProperty, rank);
+    widget->setProperty(landingProperty, int(kind));
 }
 
 bool holdsFocus(const QWidget *area)

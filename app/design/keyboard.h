@@ -26,9 +26,19 @@ namespace tolvane::TLKeyboard {
 // Installs the rules above. Idempotent.
 void install();
 
+// Where focus lands first, by what a place is; across a whole window the list a screen opens on
+// comes before the conversation beside it.
+enum class Landing {
+    current,  // a list's current item (the draft being reviewed)
+    list,     // a list, or one of its items
+    search,   // a list's search field, while the list itself is not shown
+    decision, // a decision waiting (a draft's approve button)
+    reply,    // a field to write in (the reply to the customer)
+};
+
 // Marks `widget` as a place focus lands within the areas that hold it; of several shown, the
-// one of the lowest `rank` (then the first in Tab order).
-void setLanding(QWidget *widget, int rank = 0);
+// first kind above wins, then the first in Tab order.
+void setLanding(QWidget *widget, Landing kind);
 
 // Whether the focus is on `area` or inside it.
 bool holdsFocus(const QWidget *area);

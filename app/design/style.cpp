@@ -112,8 +112,10 @@ void TLStyle::install()
 void TLStyle::polish(QApplication *application)
 {
     QProxyStyle::polish(application);
-    TLFocus::track();
+    // The keyboard's rules act on a key after the focus ring has heard it (the filter installed
+    // last sees events first).
     TLKeyboard::install();
+    TLFocus::track();
     TLAccessible::install();
 }
 
