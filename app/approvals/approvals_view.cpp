@@ -271,7 +271,8 @@ void ApprovalsView::syncLanding()
     // Focus lands on the current draft's row, else on the first.
     const std::optional<qint64> current = router_.draftId();
     for (QueueRow *row : rows())
-        TLKeyboard::setLanding(row, current == row->draftId() ? 0 : 1);
+        TLKeyboard::setLanding(row,
+            current == row->draftId() ? TLKeyboard::Landing::current : TLKeyboard::Landing::list);
 }
 
 void ApprovalsView::syncStale()

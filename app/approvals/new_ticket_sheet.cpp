@@ -108,7 +108,9 @@ QWidget *sheetLabelled(const QString &label, QWidget *control, QWidget *named)
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(7);
-    column->addWidget(sheetFieldLabel(label));
+    TLLabel *caption = sheetFieldLabel(label);
+    caption->setBuddy(control);
+    column->addWidget(caption);
     column->addWidget(control);
     return block;
 }

@@ -6,6 +6,7 @@
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/confirm_dialog.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
@@ -27,8 +28,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QMessageBox>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -607,44 +606,34 @@ void Sidebar::openApprovals()
     router_.open(Route::approvals());
 }
 
-QMessageBox *Sidebar::signOutDialog() const
+TLConfirmDialog *Sidebar::signOutDialog() const
 {
-    return qobject_cast<QMessageBox *>(dialog_.data());
+    return qobject_cast<TLConfirmDialog *>(dialog_.data());
 }
 
 void Sidebar::confirmSignOut()
 {
     if (dialog_)
         return;
-    auto *dialog = new QMessageBox(this);
+    auto *dialog = TLConfirmDialog::ask(this,
+        {sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Sign out of Tolvane?")),
+            sidebarText(
+                QT_TRANSLATE_NOOP("Sidebar", "You will need an emailed code to sign back in.")),
+            sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Sign out")),
+            sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Cancel"))},
+        TLConfirmDialog::Role::destructive);
     dialog->setObjectName(QStringLiteral("signOutDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Sign out of Tolvane?")));
-    dialog->setText(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Sign out of Tolvane?")));
-    dialog->setInformativeText(sidebarText(
-        QT_TRANSLATE_NOOP("Sidebar", "You will need an emailed code to sign back in.")));
-    dialog->setTextFormat(Qt::PlainText);
-    QPushButton *signOut = dialog->addButton(
-        sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Sign out")), QMessageBox::DestructiveRole);
-    signOut->setObjectName(QStringLiteral("confirmSignOut"));
-    QPushButton *cancel = dialog->addButton(
-        sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Cancel")), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelSignOut"));
-    dialog->setDefaultButton(cancel);
-    dialog->setEscapeButton(cancel);
+    dialog->confirmButton()->setObjectName(QStringLiteral("confirmSignOut"));
+    dialog->cancelButton()->setObjectName(QStringLiteral("cancelSignOut"));
     // The sign-out belongs to the session and finishes even when the sidebar goes first. It starts
     // on the next turn of the event loop: it ends the workspace, and with it this sidebar and the
     // dialog, which must not be on the stack then.
     Session *session = &session_;
-    connect(
-        dialog, &QMessageBox::buttonClicked, session, [session, signOut](QAbstractButton *button) {
-            if (button != signOut)
-                return;
-            QTimer::singleShot(0, session,
-                [session] { stores::startDetached(session, session->signOut(), "sign out"); });
-        });
+    connect(dialog, &TLConfirmDialog::confirmed, session, [session] {
+        QTimer::singleShot(0, session,
+            [session] { stores::startDetached(session, session->signOut(), "sign out"); });
+    });
     dialog_ = dialog;
-    dialog->open();
 }
 
 } // namespace tolvane

@@ -21,12 +21,12 @@
 #include <functional>
 #include <optional>
 
-class QMessageBox;
 class QPainter;
 
 namespace tolvane {
 
 class CountBadge;
+class TLConfirmDialog;
 class Session;
 class Stores;
 class WorkspacePicker;
@@ -147,7 +147,7 @@ public:
     KeloCardFace *keloCard() const { return kelo_; }
     QAbstractButton *signOutButton() const { return signOut_; }
     // The confirmation while it is up.
-    QMessageBox *signOutDialog() const;
+    TLConfirmDialog *signOutDialog() const;
 
     void selectSection(Section section);
     void openChecklist();

@@ -230,7 +230,7 @@ InboxView::InboxView(
     list_->setObjectName(QStringLiteral("ticketList"));
     list_->setAccessibleName(inboxText("Tickets"));
     // Where focus lands in the inbox: the list, or the search field while the list is not shown.
-    TLKeyboard::setLanding(list_);
+    TLKeyboard::setLanding(list_, TLKeyboard::Landing::list);
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
     list_->setUniformItemSizes(true);
@@ -351,7 +351,7 @@ QWidget *InboxView::makeHeader()
     search_ = new QLineEdit(header);
     search_->setObjectName(QStringLiteral("searchField"));
     search_->setAccessibleName(inboxText("Search tickets"));
-    TLKeyboard::setLanding(search_, 1);
+    TLKeyboard::setLanding(search_, TLKeyboard::Landing::search);
     search_->setPlaceholderText(inboxText("Search subject, customer or message"));
     search_->setClearButtonEnabled(true);
     search_->setFont(TLFont::body());

@@ -240,6 +240,8 @@ void TicketThreadView::threadChanged()
     qDeleteAll(draftLines_);
     draftLines_.clear();
     if (thread) {
+        // Each row is stacked under the drafts, so the timeline is read and reached by Tab in
+        // the order it is drawn: the messages, then the drafts waiting.
         int index = 0;
         for (const TimelineEntry &entry : thread->timeline) {
             const EntryShown shown = entryShown(entry);
@@ -250,6 +252,7 @@ void TicketThreadView::threadChanged()
                     Format::relative(entry.createdAt, QDateTime::currentDateTimeUtc()),
                     timelineContent_);
                 timelineColumn_->insertWidget(index++, line);
+                line->stackUnder(draftHolder_);
                 draftLines_.append(line);
                 continue;
             }
@@ -262,7 +265,6 @@ void TicketThreadView::threadChanged()
                 },
                 timelineContent_);
             timelineColumn_->insertWidget(index++, message);
-            // Read and reached by Tab as drawn: the messages before the drafts.
             message->stackUnder(draftHolder_);
             messages_.append(message);
         }

@@ -2,6 +2,7 @@
 
 #include "app/design/appearance.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/text_size.h"
@@ -24,6 +25,7 @@
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QRadialGradient>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
@@ -412,11 +414,6 @@ QWidget *SignInView::buildCard()
             form_.code = code;
             refresh();
         });
-        // Return in the code signs in, as the button below does.
-        connect(codeBoxes_->field(), &QLineEdit::returnPressed, this, [this] {
-            if (form_.primaryEnabled())
-                submit();
-        });
         page->addWidget(codeBoxes_, 0, Qt::AlignHCenter);
 
         formError_ = new SignInErrorRow;
@@ -445,6 +442,7 @@ QWidget *SignInView::buildCard()
 
 void SignInView::refresh()
 {
+    const bool hadFocus = TLKeyboard::holdsFocus(formColumn_);
     const SignInForm::Card shown = card();
     if (flow_.state().isFailed())
         flowError_->setText(flow_.state().text());
@@ -477,6 +475,11 @@ void SignInView::refresh()
         button->setEnabled(form_.primaryEnabled());
         button->setBusy(form_.busy);
     }
+    // A page that went while it held the focus (the probe answered, a request began) hands it
+    // to the card as it is now.
+    const QWidget *now = QApplication::focusWidget();
+    if (hadFocus && !(now && now->isVisible() && formColumn_->isAncestorOf(now)))
+        TLKeyboard::land(formColumn_);
 }
 
 void SignInView::applyLayout()

@@ -93,7 +93,7 @@ ComposerField::ComposerField(QWidget *parent) : GrowingTextEdit(2, 8, TLFont::fo
     setPlaceholderText(composerText(QT_TRANSLATE_NOOP("Composer", "Write a reply\u2026")));
     setAccessibleName(composerText(QT_TRANSLATE_NOOP("Composer", "Reply to the customer")));
     // Where focus lands in a conversation, after any draft waiting to be decided.
-    TLKeyboard::setLanding(this, 1);
+    TLKeyboard::setLanding(this, TLKeyboard::Landing::reply);
 }
 
 bool ComposerField::event(QEvent *event)

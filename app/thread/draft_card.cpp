@@ -283,7 +283,7 @@ void DraftCard::addButtons(QLayout *layout, bool row)
     approve->setObjectName(QStringLiteral("approveButton"));
     approve->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_Return)));
     // Where focus lands when the drafts around it are rebuilt.
-    TLKeyboard::setLanding(approve);
+    TLKeyboard::setLanding(approve, TLKeyboard::Landing::decision);
     auto *edit = new TLButton(cardText(QT_TRANSLATE_NOOP("DraftCard", "Edit")),
         {TLButtonStyle::Kind::secondary, m.buttonSize});
     edit->setObjectName(QStringLiteral("editButton"));
