@@ -1,5 +1,6 @@
 #include "tests/support/accessibility_check.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/color.h"
 
 #include <QtCore/QMetaEnum>
@@ -166,8 +167,6 @@ bool checkNear(QRgb a, QRgb b)
         && std::abs(qBlue(a) - qBlue(b)) <= 10;
 }
 
-AccessibleEventLog *checkEventLog = nullptr;
-
 } // namespace
 
 QString roleName(QAccessible::Role role)
@@ -236,18 +235,16 @@ int focusRingPixels(QWidget *widget)
 }
 
 AccessibleEventLog::AccessibleEventLog()
-    : previous_(QAccessible::installUpdateHandler(&AccessibleEventLog::record)),
-      wasActive_(QAccessible::isActive())
 {
-    checkEventLog = this;
-    QAccessible::setActive(true);
+    TLAccessible::setEventWatcher(
+        [this](QWidget *widget, QAccessible::Event type, const QString &name) {
+            entries_.append({type, widget, name});
+        });
 }
 
 AccessibleEventLog::~AccessibleEventLog()
 {
-    QAccessible::setActive(wasActive_);
-    QAccessible::installUpdateHandler(previous_);
-    checkEventLog = nullptr;
+    TLAccessible::setEventWatcher({});
 }
 
 QStringList AccessibleEventLog::alerts() const
@@ -258,15 +255,6 @@ QStringList AccessibleEventLog::alerts() const
             names.append(entry.name);
     }
     return names;
-}
-
-void AccessibleEventLog::record(QAccessibleEvent *event)
-{
-    if (!checkEventLog)
-        return;
-    QAccessibleInterface *iface = event->accessibleInterface();
-    checkEventLog->entries_.append(
-        {event->type(), event->object(), iface ? iface->text(QAccessible::Name) : QString()});
 }
 
 } // namespace tolvane::test

@@ -40,8 +40,8 @@ QAccessibleInterface *accessibleRow(QWidget *list, int row);
 // with it hidden: 0 when no ring is drawn.
 int focusRingPixels(QWidget *widget);
 
-// While alive: accessibility is on (as when a screen reader runs), and every event sent to
-// assistive technology is recorded.
+// While alive: every event the design system sends to assistive technology (alerts, new names,
+// changes of selection) is recorded.
 class AccessibleEventLog {
 public:
     struct Entry {
@@ -61,10 +61,7 @@ public:
     void clear() { entries_.clear(); }
 
 private:
-    static void record(QAccessibleEvent *event);
     QList<Entry> entries_;
-    QAccessible::UpdateHandler previous_;
-    bool wasActive_;
 };
 
 } // namespace tolvane::test

@@ -2,14 +2,15 @@
 
 #include "app/chrome/brand_mark.h"
 #include "app/design/appearance.h"
+#include "app/design/confirm_dialog.h"
 #include "app/design/marks.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
 #include "tests/app/chrome/chrome_fixture.h"
 
+#include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
 namespace tolvane {
@@ -68,8 +69,18 @@ TEST_F(SidebarTest, RowsCountsAndCards)
     EXPECT_EQ(inbox->toolTip(), summary(Section::inbox));
     EXPECT_EQ(inbox->accessibleDescription(), subtitle(Section::inbox));
 
+    // To a screen reader the rows are the window's pages, the shown one selected, with what
+    // waits in their names.
+    QAccessibleInterface *inboxFace = QAccessible::queryAccessibleInterface(inbox);
+    EXPECT_EQ(inboxFace->role(), QAccessible::PageTab);
+    EXPECT_TRUE(inboxFace->state().selected);
+    EXPECT_EQ(inboxFace->text(QAccessible::Name), "Inbox");
+
     SidebarRow *approvals = sidebar->row(Section::approvals);
     EXPECT_FALSE(approvals->isSelected());
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(approvals)->state().selected);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(approvals)->text(QAccessible::Name),
+        "Approvals, 2 waiting");
     EXPECT_EQ(approvals->symbolName(), "checkmark.seal");
     EXPECT_TRUE(approvals->badge()->isVisible());
     EXPECT_EQ(approvals->badge()->count(), 2);
@@ -153,10 +164,11 @@ TEST_F(SidebarTest, SignOutAsksFirst)
 {
     auto sidebar = makeSidebar();
     QTest::mouseClick(sidebar->signOutButton(), Qt::LeftButton);
-    QMessageBox *dialog = sidebar->signOutDialog();
+    TLConfirmDialog *dialog = sidebar->signOutDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->text(), "Sign out of Tolvane?");
-    EXPECT_EQ(dialog->informativeText(), "You will need an emailed code to sign back in.");
+    EXPECT_EQ(dialog->question(), "Sign out of Tolvane?");
+    EXPECT_EQ(dialog->detail(), "You will need an emailed code to sign back in.");
+    EXPECT_EQ(dialog->role(), TLConfirmDialog::Role::destructive);
     QTest::mouseClick(dialog->findChild<QPushButton *>("cancelSignOut"), Qt::LeftButton);
     test::waitUntil([] { return false; }, 50);
     EXPECT_EQ(session->state(), Session::State::signedIn);

@@ -18,6 +18,7 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
@@ -120,6 +121,69 @@ TEST_F(SplitLayoutTest, SectionsFillTheirColumns)
     // Back to the inbox: the ticket selected before is shown again.
     router.setSection(Section::inbox);
     EXPECT_EQ(layout->detailScreen()->objectName(), "thread-12");
+}
+
+// A column's screen with the slot F5 calls and one control to hold the focus.
+class RefreshingScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit RefreshingScreen(const QString &name)
+    {
+        setObjectName(name);
+        auto *column = new QVBoxLayout(this);
+        control = new QPushButton(name);
+        control->setObjectName(name + QStringLiteral("-control"));
+        column->addWidget(control);
+    }
+    int refreshes = 0;
+    QPushButton *control;
+
+public slots:
+    void refresh() { ++refreshes; }
+};
+
+TEST_F(SplitLayoutTest, FocusLandsOnNewScreensAndF5RefreshesThemFromAnywhere)
+{
+    SectionScreens screens;
+    screens.list = [](Section section) -> QWidget * {
+        return new RefreshingScreen(QStringLiteral("list-") + rawValue(section));
+    };
+    screens.detail = [](Section section) -> QWidget * {
+        return new RefreshingScreen(QStringLiteral("detail-") + rawValue(section));
+    };
+    screens.thread = [](qint64 id) -> QWidget * {
+        return new RefreshingScreen(QStringLiteral("thread-%1").arg(id));
+    };
+    auto layout = makeLayout(screens);
+    layout->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(layout.get()));
+    const auto focusName = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                           : QStringLiteral("nothing");
+    };
+
+    // Focus on the columns goes to the new section's list, not to the window's first control.
+    qobject_cast<RefreshingScreen *>(layout->listScreen())->control->setFocus(Qt::TabFocusReason);
+    router.setSection(Section::approvals);
+    EXPECT_EQ(focusName(), "list-approvals-control");
+    // A ticket opened from the list leaves the focus in the list; focus in the old conversation
+    // goes to the new one.
+    router.setSection(Section::inbox);
+    router.setTicketId(4);
+    EXPECT_EQ(focusName(), "list-inbox-control");
+    qobject_cast<RefreshingScreen *>(layout->detailScreen())->control->setFocus(Qt::TabFocusReason);
+    router.setTicketId(5);
+    EXPECT_EQ(focusName(), "thread-5-control");
+    // Focus in the sidebar stays there.
+    SidebarRow *row = layout->sidebar()->row(Section::approvals);
+    row->setFocus(Qt::TabFocusReason);
+    router.setSection(Section::approvals);
+    EXPECT_EQ(focusName(), row->objectName());
+
+    // F5 from the sidebar: both screens shown refresh, once.
+    QTest::keyClick(row, Qt::Key_F5);
+    EXPECT_EQ(qobject_cast<RefreshingScreen *>(layout->listScreen())->refreshes, 1);
+    EXPECT_EQ(qobject_cast<RefreshingScreen *>(layout->detailScreen())->refreshes, 1);
 }
 
 TEST_F(SplitLayoutTest, SidebarToggleIsRemembered)
@@ -245,3 +309,5 @@ TEST_F(SplitLayoutTest, Screenshot)
 
 } // namespace split_layout_test
 } // namespace tolvane
+
+#include "split_layout_test.moc"

@@ -12,7 +12,7 @@
 //   switch workspace       Shift+Tab to the workspace picker, Space, Down, Return
 //   sign out               Tab to Sign out, Return, Tab to Sign out in the confirmation, Return
 //   sign in                Tab to the e-mail code link, Return, type the address, Return, type
-//                          the code, Return
+//                          the code, Tab to Sign in, Return
 
 #include "app/approvals/approvals_view.h"
 #include "app/approvals/queue_row.h"
@@ -340,7 +340,13 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     if (HasFatalFailure())
         return;
 
-    // Sign in with the e-mailed code.
+    // Sign in with the e-mailed code, once the screen knows the browser's page answers.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto *link = root()->signInView()->findChild<QWidget *>(QStringLiteral("useEmailLink"));
+            return link && link->isVisible();
+        },
+        10000));
     const int toCode = pressUntil(
         Qt::Key_Tab, Qt::NoModifier,
         [&] { return focus() && focus()->objectName() == QLatin1String("useEmailLink"); }, 6);
@@ -352,6 +358,8 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     press(Qt::Key_Return);
     expectFocusNamed(QStringLiteral("codeField"), "the code takes the keys once it is sent");
     type(QStringLiteral("123456"));
+    press(Qt::Key_Tab);
+    expectFocusNamed(QStringLiteral("formPrimaryButton"), "Tab reaches Sign in");
     press(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return session().state() == Session::State::signedIn && mainView(); }, 10000));

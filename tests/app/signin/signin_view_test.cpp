@@ -11,6 +11,7 @@
 #include "core/storage/defaults.h"
 #include "tests/app/signin/signin_replies.h"
 #include "tests/core/temp_home.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/await.h"
 #include "tests/support/fake_service.h"
 #include "tests/support/screenshot.h"
@@ -197,6 +198,7 @@ TEST_F(SignInViewTest, EmailPathSignsIn)
 
 TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
 {
+    test::AccessibleEventLog log;
     auto view = show();
     click(*view, "useEmailLink");
     QLineEdit *email = child<QLineEdit>(*view, "emailField");
@@ -235,6 +237,10 @@ TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
     EXPECT_EQ(text(*view, "formError"), "That code expired");
     EXPECT_EQ(view->form().code, "999999");
     EXPECT_EQ(session.state(), Session::State::signedOut);
+    // Each failure was said as it came, once, though the form redrew many times meanwhile.
+    EXPECT_EQ(log.alerts().join(u'|').toStdString(),
+        "<b>No</b> account for that address|Too many requests. Try again in a moment.|That code "
+        "expired");
 }
 
 TEST_F(SignInViewTest, UseADifferentEmailAndBack)
