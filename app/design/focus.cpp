@@ -86,7 +86,8 @@ private:
         case Qt::ActiveWindowFocusReason:
         case Qt::PopupFocusReason:
             // A window that comes back keeps its ring as it was; the first focus of a window
-            // that just opened (a sheet from a shortcut) follows the last input.
+            // that just opened (a sheet from a shortcut), or of one whose focus the program moved
+            // while it was inactive, follows the last input.
             if (widget->property(keyboardProperty).isValid())
                 widget->update();
             else
