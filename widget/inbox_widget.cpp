@@ -1,5 +1,6 @@
 #include "widget/inbox_widget.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
@@ -48,11 +49,18 @@ public:
     }
     QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
     QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
-    // Children show; clicks reach the link.
+    // Children show; clicks reach the link, which reads aloud as what they show.
     void finish()
     {
-        for (QWidget *child : findChildren<QWidget *>())
+        QStringList shown;
+        for (QWidget *child : findChildren<QWidget *>()) {
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
+            if (const auto *label = qobject_cast<QLabel *>(child);
+                label && !label->text().isEmpty())
+                shown << label->text();
+        }
+        setAccessibleName(shown.join(QStringLiteral(", ")));
+        TLAccessible::setRole(this, QAccessible::Link);
     }
 
 protected:

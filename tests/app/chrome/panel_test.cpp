@@ -8,6 +8,7 @@
 #include "app/design/marks.h"
 #include "core/stores/inbox_store.h"
 #include "tests/app/chrome/chrome_fixture.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QtGui/QShortcut>
@@ -49,6 +50,8 @@ TEST_F(PanelTest, ShowsTheSnapshotTheRefreshWrote)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->findChild<PriorityDot *>()->priority(), TicketPriority::Case::urgent);
     test::saveScreenshots(panel, QStringLiteral("chrome-tray-panel"));
+    const QStringList findings = test::accessibilityFindings(&panel);
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 
     // A row opens the ticket and asks for the window in front.
     QList<bool> opened;

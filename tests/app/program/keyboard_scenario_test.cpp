@@ -29,6 +29,7 @@
 #include "tests/app/program/program_window_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/await.h"
+#include "tests/support/screenshot.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
@@ -160,6 +161,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
         "Return opens the conversation at its draft");
     if (HasFatalFailure())
         return;
+    test::saveScreenshots(*window, QStringLiteral("keyboard-conversation-draft"));
 
     // Reply with two lines.
     for (int step = 0; step < 3; ++step)
@@ -167,6 +169,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     expectFocusNamed(QStringLiteral("replyField"), "Tab goes past the draft's buttons");
     if (HasFatalFailure())
         return;
+    test::saveScreenshots(*window, QStringLiteral("keyboard-reply-field"));
     const qsizetype messagesBefore = thread()->store()->thread()->timeline.size();
     type(QStringLiteral("Thanks for writing."));
     press(Qt::Key_Return, Qt::ShiftModifier);
@@ -213,6 +216,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
         "Ctrl+2 lands on the queue's current draft");
     if (HasFatalFailure())
         return;
+    test::saveScreenshots(*window, QStringLiteral("keyboard-queue-row"));
     const qint64 rejected = *router().draftId();
     const qsizetype waiting = stores().approvals().drafts().size();
     press(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
@@ -306,6 +310,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     const qint64 harbor = session().workspace()->id;
     expectFocusNamed(
         QStringLiteral("workspaceRow-%1").arg(harbor), "the list opens at the current workspace");
+    test::saveScreenshots(*focus()->window(), QStringLiteral("keyboard-workspace-list"));
     press(Qt::Key_Down);
     expectFocusOn(
         [&](QWidget *widget) {
@@ -357,6 +362,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     type(service.memberEmail());
     press(Qt::Key_Return);
     expectFocusNamed(QStringLiteral("codeField"), "the code takes the keys once it is sent");
+    test::saveScreenshots(*window, QStringLiteral("keyboard-code"));
     type(QStringLiteral("123456"));
     press(Qt::Key_Tab);
     expectFocusNamed(QStringLiteral("formPrimaryButton"), "Tab reaches Sign in");

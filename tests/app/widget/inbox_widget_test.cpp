@@ -3,6 +3,7 @@
 #include "app/shell/stores.h"
 #include "core/stores/inbox_store.h"
 #include "tests/app/chrome/chrome_fixture.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QtCore/QSaveFile>
@@ -55,6 +56,8 @@ TEST_F(InboxWidgetTest, ThreeSizesWithTheRefreshedSnapshot)
         EXPECT_EQ(window.findChildren<QAbstractButton *>(QRegularExpression("^widgetRow-")).size(),
             c.rows);
         test::saveScreenshots(window, QStringLiteral("widget-") + name);
+        const QStringList findings = test::accessibilityFindings(&window);
+        EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
         if (c.rows == 0)
             continue;
         EXPECT_EQ(shown(window, "widgetSubject").first(), "Subject 1");
