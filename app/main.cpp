@@ -9,6 +9,7 @@
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/menu_bar_view.h"
 #include "app/design/appearance.h"
+#include "app/design/font.h"
 #include "app/program/program_screens.h"
 #include "app/root/app_context.h"
 #include "app/root/windows.h"
@@ -65,6 +66,7 @@ int main(int argc, char **argv)
     }
 
     TLAppearance::followDesktop();
+    TLFont::followTextSize(&app);
     DesktopNotifications notifications;
     AppDelegate delegate(notifications);
     QNetworkAccessManager network;

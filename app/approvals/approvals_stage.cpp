@@ -6,6 +6,7 @@
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/fit.h"
+#include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
@@ -14,6 +15,7 @@
 #include "app/design/metrics.h"
 #include "app/design/motion.h"
 #include "app/design/pane_states.h"
+#include "app/design/scroll.h"
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
@@ -62,12 +64,8 @@ QCoro::Task<> stageDecide(QPointer<ApprovalsStore> store, QPointer<AppRouter> ro
 
 QScrollArea *stageScroll(QWidget *content, const QString &name)
 {
-    auto *scroll = new QScrollArea;
+    auto *scroll = new TLScrollArea;
     scroll->setObjectName(name);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
     // The scroll area would fill the content with the palette; the stage paints its own token.
     content->setAutoFillBackground(false);
@@ -251,13 +249,19 @@ QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
 {
     auto *page = new QWidget;
     auto *centre = new QHBoxLayout(page);
-    centre->setContentsMargins(32, 28, 32, 28);
+    // 32 points each side, of which half gives way before the draft does in a narrow pane.
+    constexpr int stageSideKept = 16;
+    centre->setContentsMargins(stageSideKept, 28, stageSideKept, 28);
+    centre->setSpacing(0);
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("stageColumn"));
     column->setMaximumWidth(600);
-    centre->addStretch();
+    const auto side = [] {
+        return new QSpacerItem(32 - stageSideKept, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    };
+    centre->addSpacerItem(side());
     centre->addWidget(column, 100);
-    centre->addStretch();
+    centre->addSpacerItem(side());
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(18);
@@ -296,6 +300,7 @@ QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
         TLFont::body(), TL::textTertiary);
     reminder->setObjectName(QStringLiteral("stageReminder"));
     reminder->setAlignment(Qt::AlignHCenter);
+    reminder->setWordWrap(true);
     stack->addWidget(reminder);
     stack->addStretch();
     return stageScroll(page, QStringLiteral("stageScroll"));
@@ -305,17 +310,17 @@ QWidget *ApprovalsStage::buildFacts(const PendingDraft &draft, const Ticket *tic
 {
     auto *facts = new QWidget;
     facts->setObjectName(QStringLiteral("ticketFacts"));
-    auto *row = new QHBoxLayout(facts);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(TLSpace::s8);
+    // The facts wrap between each other where the column is short; the customer is read whole.
+    auto *row = new TLFlowLayout(facts, TLSpace::s8);
+    row->setCentersRows(true);
     if (ticket) {
         auto *dot = new PriorityDot(ApprovalsCopy::linePriority(*ticket), 8);
         dot->setObjectName(QStringLiteral("ticketPriority"));
         row->addWidget(dot);
-        auto *customer = new ElidedText(ApprovalsCopy::customerLabel(*ticket), TLFont::font(12.5),
-            TL::textSecondary, Qt::ElideMiddle);
+        auto *customer = new TLLabel(
+            ApprovalsCopy::customerLabel(*ticket), TLFont::font(12.5), TL::textSecondary);
         customer->setObjectName(QStringLiteral("ticketCustomer"));
-        customer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        customer->setWordWrap(true);
         row->addWidget(customer);
         if (ticket->source) {
             auto *tag = new SourceTag(*ticket->source);
@@ -327,9 +332,7 @@ QWidget *ApprovalsStage::buildFacts(const PendingDraft &draft, const Ticket *tic
                                     QDateTime::currentDateTimeUtc(), FormatEnv::current()),
         TLFont::font(12.5), TL::textTertiary);
     waiting->setObjectName(QStringLiteral("ticketWaiting"));
-    waiting->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(waiting);
-    row->addStretch(1);
     return facts;
 }
 

@@ -12,6 +12,7 @@
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
 #include "app/design/pane_states.h"
+#include "app/design/scroll.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
@@ -76,15 +77,17 @@ ApprovalsView::ApprovalsView(ApprovalsStore &store, AppRouter &router, QWidget *
         QT_TRANSLATE_NOOP("Approvals", "Reject these drafts so they stop counting as waiting")));
     connect(discardButton_, &QAbstractButton::clicked, this, &ApprovalsView::confirmDiscard);
     stack->addWidget(discardButton_, 0, Qt::AlignLeft);
-    outer->addWidget(staleBanner_);
+    // Where the column is short the banner scrolls rather than squeezing the queue away.
+    staleScroll_ = new TLScrollArea;
+    staleScroll_->setObjectName(QStringLiteral("staleScroll"));
+    staleScroll_->setFitsContent(true);
+    staleScroll_->setWidget(staleBanner_);
+    staleBanner_->setAutoFillBackground(false);
+    outer->addWidget(staleScroll_);
 
     pages_ = new QStackedWidget;
-    queueScroll_ = new QScrollArea;
+    queueScroll_ = new TLScrollArea;
     queueScroll_->setObjectName(QStringLiteral("queueScroll"));
-    queueScroll_->setFrameShape(QFrame::NoFrame);
-    queueScroll_->setWidgetResizable(true);
-    queueScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    queueScroll_->viewport()->setAutoFillBackground(false);
     pages_->addWidget(queueScroll_);
 
     loading_ = new QWidget;
@@ -231,6 +234,7 @@ void ApprovalsView::rebuildRows()
     column->setSpacing(2);
     auto *header = new Eyebrow(queueText(QT_TRANSLATE_NOOP("Approvals", "QUEUE · NEWEST FIRST")));
     header->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s4);
+    header->setWordWrap(true);
     column->addWidget(header);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const std::optional<qint64> current = router_.draftId();
@@ -279,6 +283,7 @@ void ApprovalsView::syncStale()
 {
     if (!store_ || store_->stale().isEmpty()) {
         staleBanner_->hide();
+        staleScroll_->hide();
         return;
     }
     const qsizetype count = store_->stale().size();
@@ -290,6 +295,7 @@ void ApprovalsView::syncStale()
                                        : queueText(QT_TRANSLATE_NOOP("Approvals", "Discard them")));
     discardButton_->setEnabled(!discarding);
     staleBanner_->show();
+    staleScroll_->show();
 }
 
 void ApprovalsView::syncError()

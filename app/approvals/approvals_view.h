@@ -24,6 +24,7 @@ class AppRouter;
 class ApprovalsStore;
 class EmptyStateView;
 class QueueErrorBanner;
+class TLScrollArea;
 class QueueRow;
 class TLButton;
 class TLLabel;
@@ -80,6 +81,7 @@ private:
     QString subtitle_;
 
     QWidget *staleBanner_;
+    TLScrollArea *staleScroll_;
     TLLabel *staleTitle_;
     TLLabel *staleExplanation_;
     TLButton *discardButton_;

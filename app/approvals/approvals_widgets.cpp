@@ -3,6 +3,7 @@
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/elide.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
@@ -25,6 +26,7 @@ ElidedText::ElidedText(const QString &text, const QFont &font, const TLColor &co
     setFont(font);
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    TLElide::allow(this);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

@@ -205,7 +205,9 @@ NewTicketSheet::NewTicketSheet(
         1, Qt::AlignTop);
     priority_ = new QComboBox;
     priority_->setObjectName(QStringLiteral("priority"));
-    priority_->setFixedHeight(36);
+    // As tall as the sheet's other fields, or taller where the text size needs it.
+    priority_->setMinimumHeight(36);
+    priority_->setSizePolicy(priority_->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     for (const QString &value : NewTicketInput::priorities())
         priority_->addItem(Format::priority(value), value);
     priority_->setCurrentIndex(int(NewTicketInput::priorities().indexOf(QStringLiteral("normal"))));

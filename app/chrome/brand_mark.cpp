@@ -277,9 +277,9 @@ WorkspaceLine::WorkspaceLine(Session &session, bool chevron, QWidget *parent)
     name_->setObjectName(QStringLiteral("workspaceName"));
     plan_ = new TLLabel(QString(), TLFont::font(12), TL::textTertiary, this);
     plan_->setObjectName(QStringLiteral("workspacePlan"));
+    // A name is read whole: it wraps at word boundaries where the column is short.
     for (TLLabel *label : {name_, plan_}) {
-        label->setWordWrap(false);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setWordWrap(true);
         texts->addWidget(label);
     }
     row->addLayout(texts, 1);

@@ -89,7 +89,9 @@ public:
         row->addWidget(dot);
         auto *subject = new TLLabel(ticket.subject, TLFont::font(13), TL::textPrimary, this);
         subject->setObjectName(QStringLiteral("panelSubject"));
+        // The panel keeps its width; a long subject ends in "…".
         subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        subject->setElideMode(Qt::ElideRight);
         row->addWidget(subject, 1);
         if (ticket.at) {
             row->addSpacing(8);
@@ -322,7 +324,8 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
     auto *name = new TLLabel(
         snapshot.workspaceName, TLFont::font(13, QFont::DemiBold), TL::textPrimary, header);
     name->setObjectName(QStringLiteral("panelWorkspace"));
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A name is read whole: it wraps where the panel is narrow.
+    name->setWordWrap(true);
     headerRow->addWidget(name, 1);
     headerRow->addSpacing(8);
     const QString written = snapshot.updatedAt.toUTC().toString(Qt::ISODate); // whole seconds, "Z"

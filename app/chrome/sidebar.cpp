@@ -7,12 +7,14 @@
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/confirm_dialog.h"
+#include "app/design/elide.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/marks.h"
 #include "app/design/motion.h"
 #include "app/design/painting.h"
+#include "app/design/scroll.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
 #include "app/shell/stores.h"
@@ -28,7 +30,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -147,6 +148,7 @@ SidebarRow::SidebarRow(Section section, QWidget *parent)
     TLAccessible::setSelected(this, false);
     badge_->hide();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    TLElide::allow(this);
 }
 
 void SidebarRow::setSelected(bool selected)
@@ -171,6 +173,7 @@ void SidebarRow::setCount(qint64 count)
     if (name != accessibleName())
         setAccessibleName(name);
     resizeEvent(nullptr);
+    updateGeometry();
     update();
 }
 
@@ -190,7 +193,17 @@ QSize SidebarRow::sizeHint() const
 {
     const int text
         = QFontMetrics(titleSelectedFont_).height() + 1 + QFontMetrics(subtitleFont_).height();
-    return {200, qMax(30, text + 10)};
+    return {qMax(200, minimumSizeHint().width()), qMax(30, text + 10)};
+}
+
+QSize SidebarRow::minimumSizeHint() const
+{
+    // The symbol, the whole title as drawn when selected (the wider) and the badge.
+    const int badge = badge_->isVisibleTo(this) ? badge_->sizeHint().width() + 10 : 0;
+    const int width = 10 + 20 + 10 + tlTextWidth(titleSelectedFont_, title(section_)) + badge + 10;
+    const int text
+        = QFontMetrics(titleSelectedFont_).height() + 1 + QFontMetrics(subtitleFont_).height();
+    return {width, qMax(30, text + 10)};
 }
 
 void SidebarRow::resizeEvent(QResizeEvent *)
@@ -261,6 +274,7 @@ void GetStartedProgressCard::setProgress(qint64 done, qint64 total)
 {
     done_ = done;
     total_ = total;
+    updateGeometry();
     update();
 }
 
@@ -271,7 +285,16 @@ QString GetStartedProgressCard::countText() const
 
 QSize GetStartedProgressCard::sizeHint() const
 {
-    return {200, 12 + QFontMetrics(titleFont_).height() + 6 + 5 + 12};
+    // It takes the sidebar's width; what it asks for is what its title and count need.
+    return minimumSizeHint();
+}
+
+QSize GetStartedProgressCard::minimumSizeHint() const
+{
+    const int title
+        = tlTextWidth(titleFont_, sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Get started")));
+    const int width = 12 + title + TLSpace::s8 + tlTextWidth(countFont_, countText()) + 12;
+    return {width, 12 + QFontMetrics(titleFont_).height() + 6 + 5 + 12};
 }
 
 void GetStartedProgressCard::paintEvent(QPaintEvent *)
@@ -311,7 +334,10 @@ KeloCardFace::KeloCardFace(const TLColor &fill, QWidget *parent)
 {
     setObjectName(QStringLiteral("keloCard"));
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    TLElide::allow(this);
 }
 
 void KeloCardFace::setLines(const QString &headline, const QString &waiting)
@@ -319,13 +345,50 @@ void KeloCardFace::setLines(const QString &headline, const QString &waiting)
     headline_ = headline;
     waiting_ = waiting;
     setAccessibleName(headline + u' ' + waiting);
+    updateGeometry();
     update();
 }
 
+namespace {
+
+// Where the KELO card's lines start, after the tile, and the room they have.
+constexpr int keloTextLeft = 10 + 48 + 10;
+
+int keloTextWidth(int cardWidth)
+{
+    return std::max(1, cardWidth - keloTextLeft - 10);
+}
+
+int keloHeadlineHeight(const QFont &font, const QString &headline, int width)
+{
+    return QFontMetrics(font)
+        .boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, headline)
+        .height();
+}
+
+} // namespace
+
 QSize KeloCardFace::sizeHint() const
 {
-    const int text = QFontMetrics(headlineFont_).height() + 2 + QFontMetrics(waitingFont_).height();
-    return {200, 10 + qMax(48, text) + 10};
+    const int width = std::max(200, keloTextLeft + tlTextWidth(headlineFont_, headline_) + 10);
+    return {width, heightForWidth(width)};
+}
+
+QSize KeloCardFace::minimumSizeHint() const
+{
+    // The headline's longest word on a line of its own.
+    int word = 0;
+    for (const QString &piece : headline_.split(u' ', Qt::SkipEmptyParts))
+        word = std::max(word, tlTextWidth(headlineFont_, piece));
+    const int width = keloTextLeft + word + 10;
+    return {width, heightForWidth(width)};
+}
+
+int KeloCardFace::heightForWidth(int width) const
+{
+    const int text = keloHeadlineHeight(headlineFont_, headline_, keloTextWidth(width)) + 2
+        + QFontMetrics(waitingFont_).height();
+    return 10 + qMax(48, text) + 10;
 }
 
 void KeloCardFace::paintEvent(QPaintEvent *)
@@ -345,18 +408,18 @@ void KeloCardFace::paintEvent(QPaintEvent *)
     painter.setPen(ChromeColors::selectedIcon.resolve(this));
     painter.drawText(tile, Qt::AlignCenter, QStringLiteral(">_"));
 
-    const int left = int(tile.right()) + 10;
-    const int width = this->width() - left - 10;
-    const QFontMetrics headline(headlineFont_);
+    const int left = keloTextLeft;
+    const int width = keloTextWidth(this->width());
+    const int headlineHeight = keloHeadlineHeight(headlineFont_, headline_, width);
     const QFontMetrics waiting(waitingFont_);
-    const int top = (height() - (headline.height() + 2 + waiting.height())) / 2;
+    const int top = (height() - (headlineHeight + 2 + waiting.height())) / 2;
     painter.setFont(headlineFont_);
     painter.setPen(TL::textPrimary.resolve(this));
-    painter.drawText(QRect(left, top, width, headline.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        headline.elidedText(headline_, Qt::ElideRight, width));
+    painter.drawText(QRect(left, top, width, headlineHeight),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, headline_);
     painter.setFont(waitingFont_);
     painter.setPen(TL::textSecondary.resolve(this));
-    painter.drawText(QRect(left, top + headline.height() + 2, width, waiting.height()),
+    painter.drawText(QRect(left, top + headlineHeight + 2, width, waiting.height()),
         Qt::AlignLeft | Qt::AlignVCenter, waiting.elidedText(waiting_, Qt::ElideRight, width));
 }
 
@@ -374,7 +437,12 @@ public:
         setToolTip(text());
         setCursor(Qt::PointingHandCursor);
     }
-    QSize sizeHint() const override { return {200, 9 + QFontMetrics(font_).height() + 9}; }
+    QSize sizeHint() const override
+    {
+        return {
+            10 + 18 + 10 + tlTextWidth(font_, text()) + 10, 9 + QFontMetrics(font_).height() + 9};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -455,12 +523,8 @@ Sidebar::Sidebar(
     addRow(Section::settings);
     rows->addStretch(1);
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new TLScrollArea(this);
     scroll->setObjectName(QStringLiteral("sidebarSections"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
     scroll->setWidget(list);
     column->addWidget(scroll, 1);

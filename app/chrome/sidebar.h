@@ -39,6 +39,7 @@ bool getStartedShouldShow(Stores &stores, std::optional<qint64> workspace, const
 void paintSidebarRowBackground(
     QPainter &painter, const QRectF &rect, bool selected, bool hovering, const QWidget *widget);
 
+// A section's row: its title is read whole, its subtitle may give way with "…".
 class SidebarRow : public QAbstractButton {
     Q_OBJECT
 
@@ -58,6 +59,7 @@ public:
     CountBadge *badge() const { return badge_; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -87,6 +89,7 @@ public:
     qint64 total() const { return total_; }
     QString countText() const;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -98,7 +101,8 @@ private:
     QFont countFont_;
 };
 
-// The KELO tile and two lines; the sidebar's card and the kit's share it.
+// The KELO tile and two lines; the sidebar's card and the kit's share it. The headline wraps
+// where the card is narrow; the waiting line may give way with "…".
 class KeloCardFace : public QAbstractButton {
     Q_OBJECT
 
@@ -108,6 +112,9 @@ public:
     QString headline() const { return headline_; }
     QString waitingLine() const { return waiting_; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -44,8 +44,9 @@ public:
     void setScreen(QWidget *screen)
     {
         while (QLayoutItem *item = layout()->takeAt(0)) {
+            // Hidden at once: its shortcuts stop answering, focus leaves it now, and until it is
+            // deleted it would still take part in the column.
             if (QWidget *old = item->widget()) {
-                // Hidden at once: its shortcuts stop answering and focus leaves it now.
                 old->hide();
                 old->deleteLater();
             }
@@ -82,6 +83,9 @@ protected:
     }
 };
 
+// The columns side by side. Their widths are the layout's to set (`place`), again whenever the
+// room or what a column's screen needs changes; the minimum is what the columns' screens need
+// (`needs`), never less than the content minimum of the window.
 class SplitRules : public QSplitter {
 public:
     explicit SplitRules(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
@@ -90,9 +94,39 @@ public:
         setChildrenCollapsible(false);
     }
 
+    std::function<void()> place;
+    std::function<QSize()> needs;
+
+    QSize minimumSizeHint() const override
+    {
+        return (needs ? needs() : QSplitter::minimumSizeHint()).expandedTo(TLLayout::windowMinSize);
+    }
+
 protected:
     QSplitterHandle *createHandle() override { return new SplitRule(orientation(), this); }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QSplitter::resizeEvent(event);
+        if (place)
+            place();
+    }
+
+    bool event(QEvent *event) override
+    {
+        const bool handled = QSplitter::event(event);
+        // A column's screen changed what it needs.
+        if (event->type() == QEvent::LayoutRequest && place)
+            place();
+        return handled;
+    }
 };
+
+// What a column's screen needs, whatever width the column has been given.
+QSize splitNeeds(const QWidget *column)
+{
+    return column && column->layout() ? column->layout()->minimumSize() : QSize(0, 0);
+}
 
 // The slim bar above the columns: the sidebar toggle at its leading edge.
 class SplitToolbar : public QWidget {
@@ -168,7 +202,6 @@ SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
       standard_(std::move(standard))
 {
     setObjectName(QStringLiteral("splitLayout"));
-    setMinimumSize(TLLayout::windowMinSize);
     sidebarShown_ = standard_.boolean(QString::fromLatin1(sidebarShownKey)).value_or(true);
 
     auto *outer = new QVBoxLayout(this);
@@ -201,14 +234,16 @@ SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
     barRow->addStretch(1);
     outer->addWidget(bar);
 
-    splitter_ = new SplitRules(this);
+    auto *rules = new SplitRules(this);
+    rules->place = [this] { placeColumns(); };
+    rules->needs = [this] { return columnNeeds(); };
+    splitter_ = rules;
     outer->addWidget(splitter_, 1);
 
     auto *sidebarColumn = new SplitColumn(TL::sidebarBackground, splitter_);
     TLAppearance::pinDark(sidebarColumn);
     sidebar_ = new Sidebar(session, router, stores, shared_, sidebarColumn);
     sidebarColumn->setScreen(sidebar_);
-    sidebarColumn->setFixedWidth(sidebarWidth());
     sidebarColumn_ = sidebarColumn;
     listColumn_ = new SplitColumn(TL::sunkenBackground, splitter_);
     listColumn_->setObjectName(QStringLiteral("listColumn"));
@@ -217,6 +252,9 @@ SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
     splitter_->addWidget(sidebarColumn_);
     splitter_->addWidget(listColumn_);
     splitter_->addWidget(detailColumn_);
+    // A column's screen that needs another width asks through its column's layout.
+    for (QWidget *column : {sidebarColumn_.data(), listColumn_.data(), detailColumn_.data()})
+        column->installEventFilter(this);
     splitter_->setStretchFactor(2, 1);
     sidebarColumn_->setVisible(sidebarShown_);
 
@@ -237,12 +275,12 @@ void SplitLayout::setSidebarShown(bool shown)
     syncToggle();
     if (animation_)
         animation_->stop();
-    const int full = sidebarWidth();
     if (!isVisible() || TLAppearance::reduceMotion()) {
-        sidebarColumn_->setFixedWidth(full);
         sidebarColumn_->setVisible(shown);
+        placeColumns();
         return;
     }
+    const int full = columnWidths().sidebar;
     // The column grows or shrinks; the other columns take or give up the space.
     auto *animation = new QVariantAnimation(this);
     TLMotion::apply(*animation, TLMotion::slow());
@@ -251,9 +289,9 @@ void SplitLayout::setSidebarShown(bool shown)
     sidebarColumn_->setVisible(true);
     connect(animation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { sidebarColumn_->setFixedWidth(value.toInt()); });
-    connect(animation, &QVariantAnimation::finished, this, [this, full] {
-        sidebarColumn_->setFixedWidth(full);
+    connect(animation, &QVariantAnimation::finished, this, [this] {
         sidebarColumn_->setVisible(sidebarShown_);
+        placeColumns();
     });
     animation_ = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
@@ -304,13 +342,92 @@ void SplitLayout::rebuildColumns()
         QWidget *screen = screens_.list ? screens_.list(section) : nullptr;
         list->setScreen(screen);
         listScreen_ = screen;
-        list->setFixedWidth(listWidth(section));
         list->show();
     }
+    placeColumns();
     shownSection_.reset();
     syncDetail();
     if (landFocus && !TLKeyboard::land(listScreen_))
         TLKeyboard::land(detailScreen_);
+}
+
+SplitLayout::ColumnWidths SplitLayout::columnWidths() const
+{
+    // Each column starts at its width for the text size, or wider where its screen needs it.
+    // Short of room the sidebar gives way first (its descriptions end in "…"), then the list,
+    // each down to what its screen needs; the detail column keeps what its screen needs and
+    // takes the rest.
+    const bool sidebarIn = sidebarShown_;
+    const bool listIn = !listColumn_->isHidden();
+    const int sidebarNeeds = splitNeeds(sidebarColumn_).width();
+    const int listNeeds = splitNeeds(listColumn_).width();
+    ColumnWidths widths;
+    widths.sidebar = sidebarIn ? std::max(sidebarWidth(), sidebarNeeds) : 0;
+    widths.list = listIn ? std::max(listWidth(router_.section()), listNeeds) : 0;
+    const int rules = ruleWidth() * ((sidebarIn ? 1 : 0) + (listIn ? 1 : 0));
+    int over = widths.sidebar + widths.list + splitNeeds(detailColumn_).width() + rules
+        - splitter_->width();
+    if (over > 0 && sidebarIn) {
+        const int given = std::min(over, widths.sidebar - sidebarNeeds);
+        widths.sidebar -= given;
+        over -= given;
+    }
+    if (over > 0 && listIn)
+        widths.list -= std::min(over, widths.list - listNeeds);
+    return widths;
+}
+
+int SplitLayout::ruleWidth() const
+{
+    // The style may draw a handle wider than the width asked for.
+    return splitter_->handle(1)->sizeHint().width();
+}
+
+QSize SplitLayout::columnNeeds() const
+{
+    QSize needs(0, 0);
+    int shown = 0;
+    for (const QWidget *column :
+        {sidebarColumn_.data(), listColumn_.data(), detailColumn_.data()}) {
+        if (!column || column->isHidden())
+            continue;
+        const QSize columnNeed = splitNeeds(column);
+        needs.rwidth() += columnNeed.width();
+        needs.setHeight(std::max(needs.height(), columnNeed.height()));
+        ++shown;
+    }
+    needs.rwidth() += ruleWidth() * std::max(0, shown - 1);
+    return needs;
+}
+
+bool SplitLayout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest
+        && (watched == sidebarColumn_ || watched == listColumn_ || watched == detailColumn_)) {
+        placeColumns();
+        // The window's minimum follows what the columns need.
+        splitter_->updateGeometry();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SplitLayout::placeColumns()
+{
+    const ColumnWidths widths = columnWidths();
+    // The sidebar's width is the animation's while it slides.
+    const bool sliding = animation_ != nullptr;
+    if (!sliding && sidebarShown_)
+        sidebarColumn_->setFixedWidth(widths.sidebar);
+    if (!listColumn_->isHidden())
+        listColumn_->setFixedWidth(widths.list);
+    if (sliding)
+        return;
+    // The splitter would share a change of its width out among the columns by their old sizes:
+    // the detail column takes all that is left.
+    const int sidebar = sidebarShown_ ? widths.sidebar : 0;
+    const int list = listColumn_->isHidden() ? 0 : widths.list;
+    const int rules = ruleWidth() * ((sidebar > 0 ? 1 : 0) + (list > 0 ? 1 : 0));
+    splitter_->setSizes({sidebar, list, std::max(0, splitter_->width() - sidebar - list - rules)});
 }
 
 SplitLayout::InboxDetail SplitLayout::inboxDetail() const

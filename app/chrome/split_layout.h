@@ -3,7 +3,10 @@
 // The main window's body: the sidebar, the section's list column and its detail column side by
 // side, with a slim toolbar carrying the sidebar toggle (Ctrl+Alt+S, remembered under
 // "layout.sidebarShown"). Column widths grow with the text size by a factor of their own, capped
-// at 1.2. Crew, replay and vault have no list column. The section screens come from factories;
+// at 1.2, and further where a column's screen needs more. Short of room the sidebar gives way
+// first, then the list column, down to what their screens need; the detail column always gets
+// what its screen needs. The columns get at least 960×600. Crew, replay and vault have no list
+// column. The section screens come from factories;
 // a section whose screen is not there yet shows its `SectionIntro`.
 //
 // The layout keeps no screen state: changing the section makes both columns anew, and another
@@ -50,7 +53,8 @@ public:
     // The column scale for a stored "text.size" value: 1.0, 1.125, 1.2, 1.2 (huge is capped);
     // none or an unknown value counts as large.
     static qreal columnScale(const std::optional<QString> &storedTextSize);
-    // Widths at the stored text size now.
+    // Widths at the stored text size now, before a column's screen asks for more or the room
+    // asks for less.
     static int sidebarWidth();
     static int listWidth(Section section);
 
@@ -78,8 +82,20 @@ public:
     // refreshes.
     void refreshShown();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     enum class InboxDetail { none, thread, getStarted, placeholder };
+    struct ColumnWidths {
+        int sidebar = 0;
+        int list = 0;
+    };
+
+    ColumnWidths columnWidths() const;
+    QSize columnNeeds() const;
+    int ruleWidth() const;
+    void placeColumns();
 
     // Whether the focus is in the list or detail column, or nowhere in this window.
     bool focusIsOnColumns() const;

@@ -1,5 +1,6 @@
 #include "app/design/button.h"
 
+#include "app/design/elide.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
@@ -122,7 +123,8 @@ std::optional<TLColor> TLButtonStyle::border() const
 TLButton::TLButton(const QString &title, TLButtonStyle style, QWidget *parent)
     : QPushButton(title, parent), style_(style), press_(new QVariantAnimation(this))
 {
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    // Shrinkable down to the minimum, where a key hint gives way; without one that is the hint.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFont(style_.font());
     TLMotion::apply(*press_, TLMotion::fast());
     connect(press_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -155,6 +157,8 @@ void TLButton::setSymbol(const std::optional<TLSymbol> &symbol)
 void TLButton::setKeyHint(const QString &keys)
 {
     keyHint_ = keys;
+    // Short of room the hint gives way; the title never does.
+    setProperty(TLElide::property, !keyHint_.isEmpty());
     updateGeometry();
     update();
 }
@@ -183,17 +187,18 @@ void TLButton::applyGlow()
 
 QSize TLButton::sizeHint() const
 {
-    int width = tlTextWidth(font(), text());
-    if (symbol_)
-        width += TLIcon::side(buttonBaseSize) + buttonSymbolGap;
+    QSize hint = minimumSizeHint();
     if (!keyHint_.isEmpty())
-        width += buttonHintGap + tlTextWidth(KeyHint::font(), keyHint_);
-    return QSize(width + 2 * style_.horizontalPadding(), style_.height());
+        hint.rwidth() += buttonHintGap + tlTextWidth(KeyHint::font(), keyHint_);
+    return hint;
 }
 
 QSize TLButton::minimumSizeHint() const
 {
-    return sizeHint();
+    int width = tlTextWidth(font(), text());
+    if (symbol_)
+        width += TLIcon::side(buttonBaseSize) + buttonSymbolGap;
+    return QSize(width + 2 * style_.horizontalPadding(), style_.height());
 }
 
 void TLButton::changeEvent(QEvent *event)
@@ -233,9 +238,10 @@ void TLButton::paintEvent(QPaintEvent *)
     const QFontMetrics metrics(font());
     const int symbolSide = symbol_ ? TLIcon::side(buttonBaseSize) : 0;
     const QFont hintFont = KeyHint::font();
-    const int hintWidth = keyHint_.isEmpty() ? 0 : tlTextWidth(hintFont, keyHint_);
+    const bool showsHint = !keyHint_.isEmpty() && width() >= sizeHint().width();
+    const int hintWidth = showsHint ? tlTextWidth(hintFont, keyHint_) : 0;
     const int extras = (symbol_ ? symbolSide + buttonSymbolGap : 0)
-        + (keyHint_.isEmpty() ? 0 : buttonHintGap + hintWidth);
+        + (showsHint ? buttonHintGap + hintWidth : 0);
     const int room = std::max(0, width() - 2 * style_.horizontalPadding() - extras);
     // Elided only when narrower than its size hint.
     const QString title = tlTextWidth(font(), text()) <= room
@@ -256,7 +262,7 @@ void TLButton::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(x, 0, titleWidth + 1, height()),
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
     x += titleWidth;
-    if (!keyHint_.isEmpty()) {
+    if (showsHint) {
         x += buttonHintGap;
         painter.setFont(hintFont);
         painter.setPen(KeyHint::color(style_.kind == TLButtonStyle::Kind::primary).resolve(this));

@@ -60,7 +60,8 @@ public:
     // A symbol before the title.
     void setSymbol(const std::optional<TLSymbol> &symbol);
     const std::optional<TLSymbol> &symbol() const { return symbol_; }
-    // A shortcut hint after the title, shown verbatim (see KeyHint::keys).
+    // A shortcut hint after the title, shown verbatim (see KeyHint::keys). It shows while the
+    // button has the width of its size hint; narrower, down to its minimum, the title shows alone.
     void setKeyHint(const QString &keys);
     const QString &keyHint() const { return keyHint_; }
 

@@ -23,6 +23,12 @@ void TLFlowLayout::setMinimumColumnWidth(int width)
     invalidate();
 }
 
+void TLFlowLayout::setCentersRows(bool centers)
+{
+    centersRows_ = centers;
+    invalidate();
+}
+
 void TLFlowLayout::setSpacing(int spacing)
 {
     spacing_ = std::max(0, spacing);
@@ -127,23 +133,49 @@ int TLFlowLayout::arrange(const QRect &rect, bool apply) const
             y += rowHeight + spacing_;
         }
     } else {
-        int x = area.x();
+        struct Placed {
+            QLayoutItem *item;
+            QRect box;
+        };
+        QList<Placed> row;
         int rowHeight = 0;
+        // A row is placed once it is complete: its height decides where centred items go.
+        const auto finishRow = [&] {
+            if (apply) {
+                // The items at the end of a row that align right go to its right edge.
+                qsizetype trailing = row.size();
+                while (trailing > 0 && (row[trailing - 1].item->alignment() & Qt::AlignRight))
+                    --trailing;
+                const int shift = row.isEmpty()
+                    ? 0
+                    : area.x() + area.width() - (row.last().box.x() + row.last().box.width());
+                for (qsizetype i = 0; i < row.size(); ++i) {
+                    QRect box = row[i].box;
+                    if (centersRows_)
+                        box.moveTop(y + (rowHeight - box.height()) / 2);
+                    if (i >= trailing)
+                        box.translate(shift, 0);
+                    row[i].item->setGeometry(box);
+                }
+            }
+            y += rowHeight + spacing_;
+            row.clear();
+            rowHeight = 0;
+        };
+        int x = area.x();
         for (QLayoutItem *item : shown) {
             const QSize hint = item->sizeHint();
             const int width = std::min(hint.width(), std::max(1, area.width()));
             if (x > area.x() && x + width > area.x() + area.width()) {
+                finishRow();
                 x = area.x();
-                y += rowHeight + spacing_;
-                rowHeight = 0;
             }
             const int height = itemHeight(item, width);
-            if (apply)
-                item->setGeometry(QRect(x, y, width, height));
+            row.append({item, QRect(x, y, width, height)});
             x += width + spacing_;
             rowHeight = std::max(rowHeight, height);
         }
-        y += rowHeight + spacing_;
+        finishRow();
     }
     const int used = shown.isEmpty() ? 0 : y - spacing_ - area.y();
     return used + m.top() + m.bottom();

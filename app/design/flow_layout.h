@@ -3,6 +3,8 @@
 // Items in rows that wrap: at their size hints, or, with a minimum column width, as an adaptive
 // grid (as many equal columns of at least that width as fit, sharing the row's width). Rows are
 // as tall as their tallest item; the layout's height follows its width (height-for-width).
+// Flowing, the items that end a row and are aligned right (`setAlignment(widget, AlignRight)`)
+// sit at its right edge; an item wider than the row gets the row's width.
 
 #include "app/design/metrics.h"
 
@@ -21,6 +23,10 @@ public:
     int minimumColumnWidth() const { return minimumColumnWidth_; }
     // Columns an adaptive grid has at `width` (1 when flowing).
     int columnsFor(int width) const;
+
+    // Items of a row share its middle instead of its top (flowing only).
+    void setCentersRows(bool centers);
+    bool centersRows() const { return centersRows_; }
 
     void setSpacing(int spacing) override;
     int spacing() const override { return spacing_; }
@@ -43,6 +49,7 @@ private:
     QList<QLayoutItem *> items_;
     int spacing_;
     int minimumColumnWidth_ = 0;
+    bool centersRows_ = false;
 };
 
 } // namespace tolvane

@@ -1,9 +1,10 @@
 #include "app/design/font.h"
 
 #include "app/design/text_size.h"
+#include "app/design/text_size_root.h"
 
 #include <QtGui/QFontDatabase>
-#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
 
 namespace tolvane::TLFont {
 
@@ -32,7 +33,8 @@ QFont font(qreal size, QFont::Weight weight, Design design)
             made.setFamilies({pinned.monospaced});
         made.setStyleHint(QFont::Monospace);
     } else {
-        made = QGuiApplication::font();
+        // The desktop's own interface font, not the application's, which is made from it here.
+        made = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         if (!pinned.standard.isEmpty())
             made.setFamilies({pinned.standard});
     }
@@ -57,6 +59,21 @@ QFont mono(qreal size)
 void setFamilies(const QString &standard, const QString &monospaced)
 {
     pinnedFamilies() = {standard, monospaced};
+}
+
+void applyToApplication()
+{
+    const QFont made = body();
+    // Through the widgets' application, which hands the change to every widget.
+    if (QApplication::font() != made)
+        QApplication::setFont(made);
+}
+
+void followTextSize(QObject *context)
+{
+    applyToApplication();
+    QObject::connect(&TLTextSizeRoot::instance(), &TLTextSizeRoot::rebuilt, context,
+        [] { applyToApplication(); });
 }
 
 } // namespace tolvane::TLFont

@@ -8,6 +8,8 @@
 
 #include <QtGui/QFont>
 
+class QObject;
+
 namespace tolvane {
 
 namespace TLFont {
@@ -119,6 +121,13 @@ inline QFont largeTitle()
 // The families fonts are made from; empty means the desktop's. Tests pin them so screenshots
 // are alike on every machine.
 void setFamilies(const QString &standard, const QString &monospaced);
+
+// The application's font is the body step, so a widget without a font of its own (a standard
+// box, a menu) is drawn like the rest rather than in the platform's default. Sets it now.
+void applyToApplication();
+// Sets it now and again after every text-size change, for as long as `context` lives (the
+// program's start-up passes the application).
+void followTextSize(QObject *context);
 
 } // namespace TLFont
 

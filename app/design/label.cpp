@@ -1,8 +1,14 @@
 #include "app/design/label.h"
 
 #include "app/design/appearance.h"
+#include "app/design/elide.h"
+#include "app/design/painting.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QStyle>
+
+#include <algorithm>
 
 namespace tolvane {
 
@@ -51,6 +57,58 @@ TLLabel::TLLabel(const QString &text, const QFont &font, const TLColor &color, Q
     setForegroundRole(QPalette::WindowText);
     syncColor();
     followScheme(this, [this] { syncColor(); });
+}
+
+QSize TLLabel::sizeHint() const
+{
+    const QSize hint = QLabel::sizeHint();
+    if (!wordWrap() || text().contains(u'\n'))
+        return hint;
+    // Qt's hint for a wrapping label narrows a short text to a fraction of a line, so a name
+    // that fits one line would wrap wherever a layout gives the label its hint. A text that fits
+    // a line of 80 characters asks for that one line.
+    const QFontMetrics metrics(font());
+    const QMargins margins = contentsMargins();
+    const int line = metrics.horizontalAdvance(text()) + 1 + 2 * margin() + margins.left()
+        + margins.right() + std::max(0, indent());
+    if (line > 80 * metrics.averageCharWidth() || line <= hint.width())
+        return hint;
+    return QSize(line, heightForWidth(line));
+}
+
+void TLLabel::setElideMode(Qt::TextElideMode mode)
+{
+    elideMode_ = mode;
+    setProperty(TLElide::property, mode != Qt::ElideNone);
+    updateGeometry();
+    update();
+}
+
+QSize TLLabel::minimumSizeHint() const
+{
+    QSize hint = QLabel::minimumSizeHint();
+    if (elideMode_ == Qt::ElideNone)
+        return hint;
+    const QMargins margins = contentsMargins();
+    hint.setWidth(tlTextWidth(font(), QStringLiteral("\u2026")) + 2 * margin() + margins.left()
+        + margins.right());
+    return hint;
+}
+
+void TLLabel::paintEvent(QPaintEvent *event)
+{
+    if (elideMode_ == Qt::ElideNone) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    // A line break in a service text must not start a second line.
+    QString line = text();
+    line.replace(u'\n', u' ');
+    const QString shown = fontMetrics().elidedText(line, elideMode_, room.width());
+    style()->drawItemText(&painter, room, static_cast<int>(alignment()) | Qt::TextSingleLine,
+        palette(), isEnabled(), shown, foregroundRole());
 }
 
 void TLLabel::setColor(const TLColor &color)

@@ -20,12 +20,25 @@ public:
     void setColor(const TLColor &color);
     const TLColor &color() const { return color_; }
 
+    // Wrapping, a text that fits one line asks for that line; it wraps only where it is given
+    // less.
+    QSize sizeHint() const override;
+
+    // One line cut with "…" where the label is given less than its text needs (any mode but
+    // Qt::ElideNone, the default): for a text that only helps to find something, a subject in a
+    // list row. Such a label needs no more than the "…" and says so to the layout check.
+    void setElideMode(Qt::TextElideMode mode);
+    Qt::TextElideMode elideMode() const { return elideMode_; }
+    QSize minimumSizeHint() const override;
+
 protected:
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void syncColor();
     TLColor color_;
+    Qt::TextElideMode elideMode_ = Qt::ElideNone;
 };
 
 // One of our own sentences with **strong** runs in `strongColor` (emphasis.h): `format` is ours,

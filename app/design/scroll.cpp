@@ -1,18 +1,82 @@
 #include "app/design/scroll.h"
 
+#include <QtCore/QEvent>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace tolvane {
 
-TLScroll::TLScroll(QWidget *content, QWidget *parent) : QScrollArea(parent), content_(content)
+TLScrollArea::TLScrollArea(QWidget *parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The page shows through: the column behind paints the background.
     viewport()->setAutoFillBackground(false);
+}
+
+void TLScrollArea::setFitsContent(bool fits)
+{
+    fitsContent_ = fits;
+    // Never taller than its content; shorter where the room is short.
+    QSizePolicy policy = sizePolicy();
+    policy.setVerticalPolicy(fits ? QSizePolicy::Maximum : QSizePolicy::Expanding);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+QSize TLScrollArea::sizeHint() const
+{
+    QSize hint = QScrollArea::sizeHint();
+    const QWidget *content = widget();
+    if (!fitsContent_ || !content)
+        return hint;
+    const int width = isVisible() ? viewport()->width() : content->sizeHint().width();
+    const int height = content->hasHeightForWidth() ? content->heightForWidth(width)
+                                                    : content->sizeHint().height();
+    hint.setHeight(height + 2 * frameWidth());
+    return hint;
+}
+
+void TLScrollArea::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    // The height it asks for follows its width.
+    if (fitsContent_)
+        updateGeometry();
+}
+
+QSize TLScrollArea::minimumSizeHint() const
+{
+    QSize hint = QScrollArea::minimumSizeHint();
+    const QWidget *content = widget();
+    if (!content)
+        return hint;
+    // The bar's room is kept even while it is hidden: showing it must not cut the content.
+    const int bar = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+        ? 0
+        : verticalScrollBar()->sizeHint().width();
+    const QMargins margins = viewportMargins();
+    const int needs = std::max(content->minimumSizeHint().width(), content->minimumWidth());
+    hint.setWidth(
+        std::max(hint.width(), needs + bar + 2 * frameWidth() + margins.left() + margins.right()));
+    return hint;
+}
+
+bool TLScrollArea::eventFilter(QObject *watched, QEvent *event)
+{
+    // The content's layout changed what it needs: so did this area.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+TLScroll::TLScroll(QWidget *content, QWidget *parent) : TLScrollArea(parent), content_(content)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The content keeps its own height at the top; the holder takes the rest of the view.
     auto *holder = new QWidget;
     auto *column = new QVBoxLayout(holder);

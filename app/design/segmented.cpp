@@ -39,6 +39,8 @@ public:
         return QSize(metrics.horizontalAdvance(text()) + 2 * segmentPadding,
             std::max(segmentMinHeight, metrics.height() + TLSpace::s8));
     }
+    // A segment's title is read whole.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *) override

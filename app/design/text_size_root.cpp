@@ -4,7 +4,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
-#include <QtGui/QGuiApplication>
+#include <QtGui/QFontDatabase>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QVBoxLayout>
 
@@ -24,8 +24,9 @@ TLTextSizeRoot &TLTextSizeRoot::instance()
 
 QString TLTextSizeRoot::identity()
 {
+    // The desktop's interface font, which the application's own font is made from.
     return TextSize::storedRawValue().value_or(QString()) + u'-'
-        + QGuiApplication::font().toString();
+        + QFontDatabase::systemFont(QFontDatabase::GeneralFont).toString();
 }
 
 void TLTextSizeRoot::install(QWidget *window, ContentFactory factory)
@@ -91,7 +92,8 @@ void TLTextSizeRoot::refresh()
 
 bool TLTextSizeRoot::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ApplicationFontChange)
+    // The desktop's font changes reach an application with a font of its own as a theme change.
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::ThemeChange)
         queueRefresh();
     return QObject::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/keyboard.h"
@@ -155,10 +156,12 @@ WidgetTipCard::WidgetTipCard(QWidget *parent) : QWidget(parent)
     dismiss_->setAccessibleName(inboxText("Dismiss"));
     dismiss_->setToolTip(inboxText("Dismiss"));
     dismiss_->setAutoRaise(true);
-    dismiss_->setFixedSize(tipDismissSide, tipDismissSide);
     const int side = TLIcon::side(11);
     dismiss_->setIconSize(QSize(side, side));
     dismiss_->setIcon(TLIcon::icon("xmark"_sym, TL::textTertiary, dismiss_, TLIcon::Weight::bold));
+    // The symbol grows with the text size and the style keeps room for the focus ring around it:
+    // never smaller than either asks.
+    dismiss_->setFixedSize(dismiss_->sizeHint().expandedTo(QSize(tipDismissSide, tipDismissSide)));
     connect(dismiss_, &QToolButton::clicked, this, &WidgetTipCard::dismissed);
     row->addWidget(dismiss_, 0, Qt::AlignTop);
 }
@@ -320,15 +323,20 @@ QWidget *InboxView::makeHeader()
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s8);
     column->setSpacing(TLSpace::s8);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(TLSpace::s8);
-    auto *titles = new QVBoxLayout;
+    // The title, then the buttons at the right; where the column is short of room the buttons
+    // go under the title.
+    auto *rowHolder = new QWidget(header);
+    auto *row = new TLFlowLayout(rowHolder, TLSpace::s8);
+    row->setCentersRows(true);
+    auto *titlesHolder = new QWidget(rowHolder);
+    auto *titles = new QVBoxLayout(titlesHolder);
+    titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(0);
     titles->addWidget(new TLLabel(title(), TLFont::headline(), TL::textPrimary, header));
     subtitleLabel_ = new TLLabel(QString(), TLFont::font(12), TL::textSecondary, header);
     subtitleLabel_->setObjectName(QStringLiteral("inboxSubtitle"));
     titles->addWidget(subtitleLabel_);
-    row->addLayout(titles, 1);
+    row->addWidget(titlesHolder);
 
     auto *refreshButton = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, header);
     refreshButton->setObjectName(QStringLiteral("refreshButton"));
@@ -336,7 +344,8 @@ QWidget *InboxView::makeHeader()
     refreshButton->setToolTip(inboxText("Refresh (F5)"));
     refreshButton->setAccessibleName(inboxText("Refresh"));
     connect(refreshButton, &QAbstractButton::clicked, this, &InboxView::refresh);
-    row->addWidget(refreshButton, 0, Qt::AlignVCenter);
+    row->addWidget(refreshButton);
+    row->setAlignment(refreshButton, Qt::AlignRight);
 
     auto *newTicket = new TLButton(inboxText("New ticket"), {TLButtonStyle::Kind::ghost}, header);
     newTicket->setObjectName(QStringLiteral("newTicketButton"));
@@ -345,8 +354,9 @@ QWidget *InboxView::makeHeader()
         if (router_)
             router_->setShowNewTicket(true);
     });
-    row->addWidget(newTicket, 0, Qt::AlignVCenter);
-    column->addLayout(row);
+    row->addWidget(newTicket);
+    row->setAlignment(newTicket, Qt::AlignRight);
+    column->addWidget(rowHolder);
 
     search_ = new QLineEdit(header);
     search_->setObjectName(QStringLiteral("searchField"));
@@ -368,9 +378,11 @@ QWidget *InboxView::makeFilterBar()
 {
     filterBar_ = new InboxFilterBar(this);
     filterBar_->setObjectName(QStringLiteral("filterBar"));
-    auto *row = new QHBoxLayout(filterBar_);
+    // The filter at the left and the priority menu at the right, which goes under the filter
+    // where the column is short of room.
+    auto *row = new TLFlowLayout(filterBar_, TLSpace::s8);
+    row->setCentersRows(true);
     row->setContentsMargins(TLSpace::s12, 10, TLSpace::s12, 10);
-    row->setSpacing(TLSpace::s8);
     segments_ = new TLSegmented(filterBar_);
     segments_->setObjectName(QStringLiteral("filterPicker"));
     segments_->setAccessibleName(inboxText("Filter"));
@@ -385,8 +397,6 @@ QWidget *InboxView::makeFilterBar()
             store_->setFilter(*filter);
     });
     row->addWidget(segments_);
-    row->addStretch(1);
-    row->addSpacing(TLSpace::s8);
 
     priority_ = new QToolButton(filterBar_);
     priority_->setObjectName(QStringLiteral("priorityMenu"));
@@ -411,6 +421,7 @@ QWidget *InboxView::makeFilterBar()
     }
     priority_->setMenu(menu);
     row->addWidget(priority_);
+    row->setAlignment(priority_, Qt::AlignRight);
     return filterBar_;
 }
 

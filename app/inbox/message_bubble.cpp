@@ -1,6 +1,7 @@
 #include "app/inbox/message_bubble.h"
 
 #include "app/design/appearance.h"
+#include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
@@ -98,22 +99,23 @@ MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QStr
     auto *column = new QVBoxLayout(card_);
     column->setContentsMargins(bubblePadding);
     column->setSpacing(TLSpace::s4);
-    auto *header = new QHBoxLayout;
-    header->setSpacing(TLSpace::s8);
+    // Who wrote it and when: on one line while it fits, else wrapping between the pieces.
+    auto *headerHolder = new QWidget(card_);
+    auto *header = new TLFlowLayout(headerHolder, TLSpace::s8);
+    header->setCentersRows(true);
     if (kind == MessageKind::internalNote) {
         auto *label = new TLLabel(appText("MessageBubble", "INTERNAL NOTE"),
             TLFont::font(12, QFont::DemiBold), TL::textTertiary, card_);
         label->setObjectName(QStringLiteral("noteLabel"));
-        header->addWidget(label, 0, Qt::AlignBaseline);
+        header->addWidget(label);
     }
     author_ = new TLLabel(author, TLFont::font(14, QFont::DemiBold), TL::textPrimary, card_);
     author_->setObjectName(QStringLiteral("messageAuthor"));
-    header->addWidget(author_, 0, Qt::AlignBaseline);
+    header->addWidget(author_);
     auto *when = new TLLabel(time, TLFont::font(12), TL::textTertiary, card_);
     when->setObjectName(QStringLiteral("messageTime"));
-    header->addWidget(when, 0, Qt::AlignBaseline);
-    header->addStretch(1);
-    column->addLayout(header);
+    header->addWidget(when);
+    column->addWidget(headerHolder);
 
     // A plain label: its colour is the primary text colour faded a little, kept in step below.
     auto *body = new QLabel(card_);
@@ -171,7 +173,9 @@ QRect MessageBubble::bubbleRect(int width) const
     if (kind_ == MessageKind::internalNote)
         return QRect(0, 0, width, card_->heightForWidth(width));
     const int widest = int(std::floor(width * TLLayout::bubbleWidthFraction));
-    const int bubbleWidth = std::min(idealBubbleWidth(), widest);
+    // Never narrower than its header and words need, where the row has that room.
+    const int least = std::min(width, card_->minimumSizeHint().width());
+    const int bubbleWidth = std::max(least, std::min(idealBubbleWidth(), widest));
     const int x = kind_ == MessageKind::team ? width - bubbleWidth : 0;
     return QRect(x, 0, bubbleWidth, card_->heightForWidth(bubbleWidth));
 }
@@ -189,7 +193,7 @@ QSize MessageBubble::sizeHint() const
 
 QSize MessageBubble::minimumSizeHint() const
 {
-    return QSize(bubblePadding.left() + bubblePadding.right() + 40, 0);
+    return QSize(card_->minimumSizeHint().width(), 0);
 }
 
 void MessageBubble::resizeEvent(QResizeEvent *event)

@@ -4,6 +4,7 @@
 #include "app/design/keyboard.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
+#include "app/design/scroll.h"
 #include "app/design/texts.h"
 #include "app/inbox/error_banner.h"
 #include "app/inbox/message_bubble.h"
@@ -76,7 +77,9 @@ TicketThreadView::TicketThreadView(qint64 ticketId, Stores &stores, AppRouter &r
 
     body_ = new QWidget(this);
     body_->hide();
+    body_->installEventFilter(this);
     auto *bodyColumn = new QVBoxLayout(body_);
+    bodyColumn_ = bodyColumn;
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(0);
     bannerHolder_ = slotHolder(body_);
@@ -89,14 +92,15 @@ TicketThreadView::TicketThreadView(qint64 ticketId, Stores &stores, AppRouter &r
     bodyColumn->addWidget(headerHolder_);
     bodyColumn->addWidget(bountyHolder_);
 
-    scroll_ = new QScrollArea(body_);
+    scroll_ = new TLScrollArea(body_);
     scroll_->setObjectName(QStringLiteral("timeline"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll_->viewport()->setAutoFillBackground(false);
-    timelineContent_ = new QWidget;
+    // What scrolls: the header when it gives way (see placeHeader), then the padded timeline.
+    auto *scrolled = new QWidget;
+    scrolledColumn_ = new QVBoxLayout(scrolled);
+    scrolledColumn_->setContentsMargins(0, 0, 0, 0);
+    scrolledColumn_->setSpacing(0);
+    timelineContent_ = new QWidget(scrolled);
+    scrolledColumn_->addWidget(timelineContent_, 1);
     timelineContent_->setAutoFillBackground(false);
     timelineColumn_ = new QVBoxLayout(timelineContent_);
     timelineColumn_->setContentsMargins(timelinePadding);
@@ -109,7 +113,9 @@ TicketThreadView::TicketThreadView(qint64 ticketId, Stores &stores, AppRouter &r
     marker->setFixedHeight(1);
     timelineColumn_->addWidget(marker);
     timelineColumn_->addStretch(1);
-    scroll_->setWidget(timelineContent_);
+    scroll_->setWidget(scrolled);
+    // The scroll area makes its content fill itself; the pane behind paints the background.
+    scrolled->setAutoFillBackground(false);
     bodyColumn->addWidget(scroll_, 1);
     bodyColumn->addWidget(composerHolder_);
     // Read and reached by Tab as drawn: the composer after the timeline.
@@ -131,6 +137,57 @@ bool TicketThreadView::showsProgress() const
 QString TicketThreadView::title() const
 {
     return title_;
+}
+
+QSize TicketThreadView::minimumSizeHint() const
+{
+    QSize hint = QWidget::minimumSizeHint();
+    // A header above the timeline goes into it when the height runs short, so it asks for none.
+    if (!headerScrolls_ && header_)
+        hint.rheight() -= headerHolder_->minimumSizeHint().height();
+    return hint;
+}
+
+bool TicketThreadView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == body_
+        && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        placeHeader();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TicketThreadView::placeHeader()
+{
+    // The header stays above the timeline while the timeline keeps a third of the height under
+    // it; shorter (a small window at a large text size) the header goes to the top of the
+    // timeline and scrolls with the messages, so neither is cut.
+    const int width = body_->width();
+    const auto heightOf = [width](const QWidget *piece) {
+        return piece->hasHeightForWidth() ? piece->heightForWidth(width)
+                                          : piece->sizeHint().height();
+    };
+    // The header's holder is hidden for a moment each time it changes places: what counts is
+    // whether there is a header.
+    int pinned = header_ ? heightOf(headerHolder_) : 0;
+    for (const QWidget *piece : {bannerHolder_, toolbarHolder_, bountyHolder_, composerHolder_}) {
+        if (!piece->isHidden())
+            pinned += heightOf(piece);
+    }
+    const int timelineLeast = std::max(scroll_->minimumSizeHint().height(), body_->height() / 3);
+    const bool scrolls = pinned + timelineLeast > body_->height();
+    if (scrolls == headerScrolls_)
+        return;
+    headerScrolls_ = scrolls;
+    if (scrolls) {
+        bodyColumn_->removeWidget(headerHolder_);
+        scrolledColumn_->insertWidget(0, headerHolder_);
+    } else {
+        scrolledColumn_->removeWidget(headerHolder_);
+        bodyColumn_->insertWidget(bodyColumn_->indexOf(bountyHolder_), headerHolder_);
+    }
+    // A widget that changes parents is hidden until told otherwise.
+    headerHolder_->setVisible(header_ != nullptr);
+    updateGeometry();
 }
 
 void TicketThreadView::showEvent(QShowEvent *event)
@@ -292,7 +349,7 @@ void TicketThreadView::scrollToEnd()
 {
     // After the new rows are laid out.
     QTimer::singleShot(0, this, [this] {
-        timelineContent_->adjustSize();
+        scroll_->widget()->adjustSize();
         scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum());
     });
 }

@@ -10,6 +10,9 @@
 // weakly: after a workspace switch or a closed conversation, a late callback touches nothing.
 // A host that closes the conversation when the router's ticket goes replaces the view with
 // deleteLater(): the clearing comes from inside the store's own work.
+//
+// The header stays above the scrolling timeline while there is height for both; in a short
+// window at a large text size it scrolls at the top of the timeline instead.
 
 #include "client/conversation/tickets.h"
 
@@ -72,6 +75,10 @@ public:
     QScrollArea *timeline() const { return scroll_; }
     ErrorBanner *errorBanner() const { return banner_; }
     bool showsProgress() const;
+    // Whether the header scrolls with the timeline: only where the height is short.
+    bool headerScrolls() const { return headerScrolls_; }
+
+    QSize minimumSizeHint() const override;
 
 public slots:
     // Loads the conversation again (F5), as the toolbar's refresh does.
@@ -85,6 +92,7 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void start();
@@ -93,6 +101,7 @@ private:
     void threadChanged();
     void updateBanner();
     void scrollToEnd();
+    void placeHeader();
     static void setSlot(QWidget *holder, QPointer<QWidget> &slot, QWidget *widget);
 
     qint64 ticketId_;
@@ -109,7 +118,10 @@ private:
     QVBoxLayout *column_;
     QProgressBar *progress_;
     QWidget *body_;
+    QVBoxLayout *bodyColumn_;
     QScrollArea *scroll_;
+    QVBoxLayout *scrolledColumn_;
+    bool headerScrolls_ = false;
     QWidget *timelineContent_;
     QVBoxLayout *timelineColumn_;
     QWidget *bannerHolder_;

@@ -106,6 +106,7 @@ QWidget *TicketHeader::arrangement(HeaderLayout layout)
             case HeaderPiece::opened: {
                 auto *label = new TLLabel(*facts_.opened, font, TL::textSecondary, box);
                 label->setObjectName(QStringLiteral("headerOpened"));
+                label->setWordWrap(wraps);
                 widget = label;
                 break;
             }
@@ -136,8 +137,17 @@ QWidget *TicketHeader::arrangement(HeaderLayout layout)
             case HeaderPiece::lineBreak:
                 break;
             }
-            if (widget)
+            if (!widget)
+                continue;
+            // A wrapping text takes the rest of its line and wraps only where that is short: a
+            // label's own size hint would wrap a short text (a name) that fits.
+            auto *label = qobject_cast<QLabel *>(widget);
+            if (label && label->wordWrap()) {
+                row->addWidget(widget, 1);
+                stretched = true;
+            } else {
                 row->addWidget(widget, 0, Qt::AlignVCenter);
+            }
         }
         if (!stretched)
             row->addStretch(1);

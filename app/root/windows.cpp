@@ -12,6 +12,8 @@
 #include "app/root/app_context.h"
 #include "app/root/root_view.h"
 
+#include <QtCore/QEvent>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
@@ -28,10 +30,28 @@ MainWindow::MainWindow(AppContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Tolvane"));
-    setMinimumSize(TLLayout::windowMinSize);
     resize(TLLayout::windowDefaultSize);
     AppContext *shared = &context_;
     TLTextSizeRoot::install(this, [shared] { return new RootView(*shared); });
+    syncMinimumSize();
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // A screen or the menu bar changed what it needs.
+    if (event->type() == QEvent::LayoutRequest)
+        syncMinimumSize();
+    return handled;
+}
+
+void MainWindow::syncMinimumSize()
+{
+    const QWidget *menu = menuWidget();
+    const int above = menu && !menu->isHidden() ? menu->sizeHint().height() : 0;
+    const QSize floor = TLLayout::windowMinSize + QSize(0, above);
+    // What the menu bar and the content ask for, as the window's own layout adds them up.
+    setMinimumSize(layout()->totalMinimumSize().expandedTo(floor));
 }
 
 RootView *MainWindow::root() const

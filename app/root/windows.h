@@ -2,6 +2,10 @@
 
 // The application's two windows: the main window ("main"), whose content is the window root, and
 // the help window ("help"), always dark. Both rebuild their content on a text-size change.
+//
+// The main window's minimum is its content's: the screens get at least 960×600 below the menu
+// bar, and more where they ask for it (the split layout keeps 960×600 for its columns below its
+// toolbar, and more when their content needs it at a large text size).
 
 #include <QtWidgets/QMainWindow>
 
@@ -27,10 +31,13 @@ public:
     void bringForward();
 
 protected:
+    bool event(QEvent *event) override;
     // Tab and Shift+Tab go through the content in the order it is drawn (TLKeyboard).
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void syncMinimumSize();
+
     AppContext &context_;
     bool launched_ = false;
 };

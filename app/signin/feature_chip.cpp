@@ -69,7 +69,9 @@ FeatureChip::FeatureChip(const TLSymbol &icon, QString text, QWidget *parent)
 {
     setAccessibleName(text_);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As tall as its caption needs at the width it gets: a fixed height would be the one its
+    // size hint's width needs, which may be a line short.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     policy.setHorizontalStretch(1);
     setSizePolicy(policy);

@@ -4,12 +4,14 @@
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/fit.h"
+#include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/painting.h"
 #include "app/design/symbol_view.h"
+#include "app/design/text_size.h"
 #include "app/design/texts.h"
 #include "app/markdown/markdown_article.h"
 
@@ -30,6 +32,7 @@ namespace {
 
 const char *const cardContext = "DraftCard";
 
+// At the standard text size; it grows with the text.
 constexpr int badgeHeight = 20;
 constexpr int badgePadding = 8;
 constexpr int badgeSpacing = 5;
@@ -38,6 +41,11 @@ constexpr int cardSourceBar = 4;
 QFont badgeFont()
 {
     return TLFont::font(12, QFont::DemiBold);
+}
+
+int badgeHeightNow()
+{
+    return TextSize::scaled(badgeHeight);
 }
 
 QString cardText(const char *english)
@@ -112,7 +120,7 @@ QSize DraftSourceBadge::sizeHint() const
 {
     return QSize(badgePadding + TLIcon::side(10.5) + badgeSpacing
             + tlTextWidth(badgeFont(), title()) + badgePadding,
-        badgeHeight);
+        badgeHeightNow());
 }
 
 void DraftSourceBadge::paintEvent(QPaintEvent *)
@@ -120,7 +128,8 @@ void DraftSourceBadge::paintEvent(QPaintEvent *)
     const DraftSourceColors colors = DraftSourceColors::of(source_);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(0, (height() - badgeHeight) / 2.0, width(), badgeHeight);
+    const int boxHeight = badgeHeightNow();
+    const QRectF box(0, (height() - boxHeight) / 2.0, width(), boxHeight);
     tlOutlined(
         painter, box, tlCapsule, colors.hue.resolve(this, 0.14), colors.hue.resolve(this, 0.35));
     const QColor ink = colors.text.resolve(this);
@@ -166,8 +175,11 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
     // The header block.
     auto *header = new QVBoxLayout;
     header->setSpacing(6);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
+    // Who drafted it: on one line while it fits, else wrapping between its pieces, so the card is
+    // never wider than its column.
+    auto *rowHolder = new QWidget;
+    auto *row = new TLFlowLayout(rowHolder, TLSpace::s8);
+    row->setCentersRows(true);
     row->addWidget(new PromptLabel(QStringLiteral("DRAFT"), colors.text, false));
     row->addWidget(new DraftSourceBadge(source));
     if (const auto wallet = source.shortWallet()) {
@@ -183,8 +195,7 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
         label->setObjectName(QStringLiteral("draftTime"));
         row->addWidget(label);
     }
-    row->addStretch(1);
-    header->addLayout(row);
+    header->addWidget(rowHolder);
     if (source.isOutsideAgent()) {
         auto *note = new QHBoxLayout;
         note->setSpacing(6);

@@ -1,6 +1,7 @@
 #include "app/thread/thread_toolbar.h"
 
 #include "app/design/color.h"
+#include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/launch.h"
@@ -12,7 +13,6 @@
 
 #include <QtGui/QAction>
 #include <QtGui/QIcon>
-#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
 
@@ -32,9 +32,10 @@ QString toolbarText(const char *english)
 ThreadToolbar::ThreadToolbar(ThreadStore *store, QWidget *parent) : QWidget(parent), store_(store)
 {
     setObjectName(QStringLiteral("threadToolbar"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    // The items keep their whole titles (a priority, a teammate's name) and wrap onto another
+    // line when the conversation is narrow.
+    auto *row = new TLFlowLayout(this, TLSpace::s4);
+    row->setCentersRows(true);
     const auto item = [this, row](const char *name) {
         auto *button = new QToolButton;
         button->setObjectName(QLatin1String(name));
@@ -50,7 +51,6 @@ ThreadToolbar::ThreadToolbar(ThreadStore *store, QWidget *parent) : QWidget(pare
     assign_ = item("assignButton");
     fund_ = item("fundButton");
     refresh_ = item("refreshButton");
-    row->addStretch(1);
 
     priorityMenu_ = new QMenu(this);
     priorityMenu_->setObjectName(QStringLiteral("priorityMenu"));

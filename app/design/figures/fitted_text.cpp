@@ -1,5 +1,7 @@
 #include "app/design/figures/fitted_text.h"
 
+#include "app/design/elide.h"
+
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 
@@ -29,6 +31,8 @@ FittedText::FittedText(const QString &text, const QFont &font, const TLColor &co
     setFont(font);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName(text);
+    // Past its smallest scale it ends in "…".
+    TLElide::allow(this);
 }
 
 void FittedText::setText(const QString &text)

@@ -84,9 +84,11 @@ TEST_F(ApprovalsStageTest, PositionTitleCustomerAndMessage)
 
     ASSERT_TRUE(waitUntil([&] { return bubbleText(*stage) == "Question of ticket 3"; }));
     EXPECT_EQ(shown<StageBubble>(*stage)->author(), "Customer 3");
-    auto *customer = shown<ElidedText>(*stage, "ticketCustomer");
+    // A customer's name is read whole: a plain label that wraps rather than ends in "…".
+    auto *customer = shown<QLabel>(*stage, "ticketCustomer");
     ASSERT_NE(customer, nullptr);
     EXPECT_EQ(customer->text(), "Customer 3");
+    EXPECT_EQ(customer->textFormat(), Qt::PlainText);
     EXPECT_NE(shown<QWidget>(*stage, "ticketSource"), nullptr);
     auto *card = shown<QWidget>(*stage, "draftCard-103");
     EXPECT_TRUE(card->property("bindsShortcuts").toBool());
@@ -229,7 +231,7 @@ TEST_F(ApprovalsStageTest, ASlowContextIsOvertakenByAFastOne)
     ASSERT_TRUE(waitUntil([&] { return bubbleText(*stage) == "Question of ticket 2"; }));
     QTest::qWait(600); // the slow answer for ticket 1 arrives meanwhile
     EXPECT_EQ(bubbleText(*stage), "Question of ticket 2");
-    EXPECT_EQ(shown<ElidedText>(*stage, "ticketCustomer")->text(), "Customer 2");
+    EXPECT_EQ(shown<QLabel>(*stage, "ticketCustomer")->text(), "Customer 2");
     EXPECT_EQ(service.requests().size(), 2);
 }
 
@@ -245,7 +247,7 @@ TEST_F(ApprovalsStageTest, TheContextFollowsTheTicketNotTheDraft)
     auto stage = open();
     ASSERT_TRUE(waitUntil([&] { return !bubbleText(*stage).isEmpty(); }));
     EXPECT_EQ(shown<StageBubble>(*stage)->author(), "Customer");
-    EXPECT_EQ(shown<ElidedText>(*stage, "ticketCustomer")->text(), "only@example.com");
+    EXPECT_EQ(shown<QLabel>(*stage, "ticketCustomer")->text(), "only@example.com");
     // The second draft of the same ticket loads nothing.
     router.setDraftId(102);
     EXPECT_EQ(bubbleText(*stage), "Question of ticket 1");
@@ -253,7 +255,7 @@ TEST_F(ApprovalsStageTest, TheContextFollowsTheTicketNotTheDraft)
     router.setDraftId(103);
     QTest::qWait(50);
     EXPECT_EQ(shown<QWidget>(*stage, "openConversation"), nullptr);
-    EXPECT_EQ(shown<ElidedText>(*stage, "ticketCustomer"), nullptr);
+    EXPECT_EQ(shown<QLabel>(*stage, "ticketCustomer"), nullptr);
     EXPECT_EQ(bubbleText(*stage), QString());
     EXPECT_EQ(service.requests().size(), 1);
 }
@@ -267,7 +269,7 @@ TEST_F(ApprovalsStageTest, AFailedContextShowsItsProblem)
     ASSERT_TRUE(waitUntil([&] { return shown<QLabel>(*stage, "contextProblemText") != nullptr; }));
     EXPECT_EQ(shown<QLabel>(*stage, "contextProblemText")->text(),
         "Could not load the conversation this answers: Thread unavailable");
-    EXPECT_EQ(shown<ElidedText>(*stage, "ticketCustomer"), nullptr); // "waiting" alone
+    EXPECT_EQ(shown<QLabel>(*stage, "ticketCustomer"), nullptr); // "waiting" alone
     EXPECT_NE(shown<QLabel>(*stage, "ticketWaiting"), nullptr);
 }
 

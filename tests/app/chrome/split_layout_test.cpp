@@ -9,6 +9,7 @@
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
 #include "tests/app/chrome/chrome_fixture.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QtCore/QSet>
@@ -19,6 +20,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
@@ -62,6 +64,68 @@ TEST_F(SplitLayoutTest, ColumnWidthsFollowTheTextSize)
     }
 }
 
+// Short of room the sidebar gives way first and the list second, each down to what its screen
+// needs, so the detail column always gets what its screen needs; the columns never get less
+// than 960×600, and more only where the three screens need it.
+TEST_F(SplitLayoutTest, ColumnsGiveWayInOrderSoTheDetailGetsWhatItNeeds)
+{
+    storeTextSize(QStringLiteral("standard"));
+    int detailNeeds = 0;
+    SectionScreens screens;
+    screens.list = [](Section) -> QWidget * {
+        auto *list = new QWidget;
+        list->setMinimumWidth(220);
+        return list;
+    };
+    screens.detail = [&detailNeeds](Section) -> QWidget * {
+        auto *detail = new QWidget;
+        detail->setObjectName(QStringLiteral("detail"));
+        detail->setMinimumWidth(detailNeeds);
+        return detail;
+    };
+    router.setSection(Section::approvals);
+    struct Case {
+        int detailNeeds;
+        bool sidebarGives;
+        bool listGives;
+    };
+    const Case cases[] = {
+        {300, false, false}, // room for all: the widths for the text size
+        {380, true, false},  // 256 + 340 + 380 and the rules: a little more than 960
+        {640, true, true},   // both give what they can, and the columns need more than 960
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.detailNeeds);
+        detailNeeds = c.detailNeeds;
+        auto layout = makeLayout(screens);
+        const auto *columns = qobject_cast<QSplitter *>(layout->sidebarColumn()->parentWidget());
+        ASSERT_NE(columns, nullptr);
+        const int sidebarNeeds = layout->sidebarColumn()->layout()->minimumSize().width();
+        layout->resize(960, 700);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int sidebar = layout->sidebarColumn()->width();
+        const int list = layout->listColumn()->width();
+        const int detail = layout->detailColumn()->width();
+        EXPECT_EQ(sidebar < 256, c.sidebarGives);
+        EXPECT_EQ(list < 340, c.listGives);
+        if (c.listGives) {
+            // The sidebar gave all it could first.
+            EXPECT_EQ(sidebar, sidebarNeeds);
+        }
+        // The detail column gets what its screen needs; where it has more, only because the
+        // others are at their own widths.
+        EXPECT_GE(detail, c.detailNeeds);
+        if (detail > c.detailNeeds) {
+            EXPECT_EQ(sidebar, 256);
+            EXPECT_EQ(list, 340);
+        }
+        // Nothing is lost between the columns, and the columns keep 960 or what they need.
+        EXPECT_EQ(layout->detailColumn()->geometry().right(), columns->width() - 1);
+        EXPECT_EQ(columns->width(), std::max(960, columns->minimumSizeHint().width()));
+        EXPECT_GE(columns->width(), 960);
+    }
+}
+
 TEST_F(SplitLayoutTest, SectionsFillTheirColumns)
 {
     QList<Section> madeLists;
@@ -97,6 +161,7 @@ TEST_F(SplitLayoutTest, SectionsFillTheirColumns)
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->titleLine()->accessibleName(), "Choose a conversation");
     test::saveScreenshots(*layout, QStringLiteral("chrome-split-layout"));
+    EXPECT_TRUE(test::fitsWithoutCuts(*layout));
 
     // A ticket, then another: a new thread view each time.
     router.setTicketId(11);
@@ -117,6 +182,7 @@ TEST_F(SplitLayoutTest, SectionsFillTheirColumns)
     EXPECT_EQ(intro->summaryLabel()->text(), summary(Section::knowledge));
     EXPECT_LE(intro->width(), SectionIntro::maxWidth);
     test::saveScreenshots(*layout, QStringLiteral("chrome-split-intro"));
+    EXPECT_TRUE(test::fitsWithoutCuts(*layout));
 
     // Back to the inbox: the ticket selected before is shown again.
     router.setSection(Section::inbox);
@@ -305,6 +371,7 @@ TEST_F(SplitLayoutTest, Screenshot)
     window.resize(1180, 760);
     window.show();
     test::saveScreenshots(window, QStringLiteral("chrome-window"));
+    EXPECT_TRUE(test::fitsWithoutCuts(window));
 }
 
 } // namespace split_layout_test

@@ -1,4 +1,5 @@
 #include "app/design/button.h"
+#include "app/design/elide.h"
 
 #include "tests/app/design/component_pixels.h"
 #include "tests/app/design/design_fixture.h"
@@ -128,6 +129,26 @@ TEST_F(Buttons, SymbolAndKeyHintWidenTheButtonAndNothingIsElided)
         }
     }
     EXPECT_GT(textColumns, 10);
+}
+
+// Short of room a button's key hint gives way and its title stays whole: at its minimum width
+// a button with a hint looks exactly like the same button without one.
+TEST_F(Buttons, TheKeyHintGivesWayBeforeTheTitle)
+{
+    for (const Size size : {Size::regular, Size::large}) {
+        TLButton plain(QStringLiteral("Approve, send and pay"), {Kind::primary, size});
+        TLButton dressed(QStringLiteral("Approve, send and pay"), {Kind::primary, size});
+        dressed.setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_Return)));
+        EXPECT_EQ(dressed.minimumSizeHint(), plain.sizeHint());
+        EXPECT_GT(dressed.sizeHint().width(), dressed.minimumSizeHint().width());
+        EXPECT_TRUE(TLElide::allowed(&dressed));
+        EXPECT_FALSE(TLElide::allowed(&plain));
+        // A layout may give it its minimum.
+        EXPECT_EQ(dressed.sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+        plain.resize(plain.sizeHint());
+        dressed.resize(plain.sizeHint());
+        EXPECT_EQ(render(dressed, Scheme::light), render(plain, Scheme::light));
+    }
 }
 
 TEST(KeyHints, LinuxForms)

@@ -1,10 +1,14 @@
+#include "app/design/elide.h"
 #include "app/design/emphasis.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 
 #include "tests/app/design/design_fixture.h"
+#include "tests/support/screenshot.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QTextDocument>
+#include <QtWidgets/QHBoxLayout>
 
 namespace tolvane::test {
 namespace emphasis_test {
@@ -105,6 +109,52 @@ TEST_F(EmphasizedLabel, PlainLabelsShowMarkupAsTyped)
 {
     TLLabel label(QStringLiteral("<b>Service</b> text"), TLFont::body());
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
+}
+
+class Labels : public DesignTest { };
+
+// A short text that may wrap is laid out on one line wherever it fits: Qt's own hint for a
+// wrapping label would break "Assigned to Malik / Osei" beside a stretch although it fits.
+TEST_F(Labels, AShortWrappingTextAsksForOneLine)
+{
+    const QString text = QStringLiteral("Assigned to Malik Osei");
+    QWidget row;
+    auto *line = new QHBoxLayout(&row);
+    auto *ours = new TLLabel(text, TLFont::body());
+    ours->setWordWrap(true);
+    line->addWidget(ours);
+    auto *plain = new QLabel(text);
+    plain->setFont(TLFont::body());
+    plain->setWordWrap(true);
+    line->addWidget(plain);
+    line->addStretch(1);
+    row.resize(1000, 200);
+    row.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int oneLine = QFontMetrics(TLFont::body()).height();
+    EXPECT_EQ(ours->heightForWidth(ours->width()), oneLine);
+    EXPECT_GT(plain->heightForWidth(plain->width()), oneLine); // the fault it replaces
+    // Where the room is short it still wraps.
+    EXPECT_GT(ours->heightForWidth(ours->minimumSizeHint().width()), oneLine);
+}
+
+// A label that may end in "…" draws what fits and asks for no more than the "…".
+TEST_F(Labels, ElidingLabelsDrawTheStartOfTheirText)
+{
+    const QString text = QStringLiteral("Can I change my subscription box flavours?");
+    TLLabel label(text, TLFont::body());
+    EXPECT_FALSE(TLElide::allowed(&label));
+    label.setElideMode(Qt::ElideRight);
+    EXPECT_TRUE(TLElide::allowed(&label));
+    EXPECT_EQ(label.text(), text);
+    EXPECT_LT(label.minimumSizeHint().width(), QFontMetrics(TLFont::body()).height());
+    EXPECT_EQ(label.sizeHint(), TLLabel(text, TLFont::body()).sizeHint());
+    label.resize(120, label.sizeHint().height());
+    const QString shown = label.fontMetrics().elidedText(text, Qt::ElideRight, 120);
+    ASSERT_TRUE(shown.endsWith(u'\u2026'));
+    TLLabel drawn(shown, TLFont::body());
+    drawn.resize(label.size());
+    EXPECT_EQ(render(label, Scheme::light), render(drawn, Scheme::light));
 }
 
 } // namespace emphasis_test

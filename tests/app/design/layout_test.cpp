@@ -1,10 +1,12 @@
 #include "app/design/fit.h"
 #include "app/design/flow_layout.h"
+#include "app/design/scroll.h"
 
 #include "tests/app/design/design_fixture.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane::test {
@@ -137,6 +139,74 @@ TEST(FlowLayout, HiddenItemsTakeNoPlace)
     EXPECT_EQ(flow->heightForWidth(212), 30);
     flow->setGeometry(QRect(0, 0, 212, 30));
     EXPECT_EQ(c->geometry().topLeft(), QPoint(112, 0));
+}
+
+// A toolbar's trailing items keep to the right edge, also alone on a wrapped line; items of
+// different heights share their line's middle.
+TEST(FlowLayout, TrailingItemsAlignRightAndRowsCanCentre)
+{
+    QWidget host;
+    auto *flow = new TLFlowLayout(&host, 10);
+    flow->setCentersRows(true);
+    auto *title = new Sized(QSize(120, 40));
+    auto *refresh = new Sized(QSize(30, 20));
+    auto *create = new Sized(QSize(80, 20));
+    flow->addWidget(title);
+    flow->addWidget(refresh);
+    flow->addWidget(create);
+    flow->setAlignment(refresh, Qt::AlignRight);
+    flow->setAlignment(create, Qt::AlignRight);
+    const struct {
+        int width;
+        QRect title;
+        QRect refresh;
+        QRect create;
+    } rows[] = {
+        // One line: the two buttons at the right edge, centred on the title's line.
+        {400, {0, 0, 120, 40}, {280, 10, 30, 20}, {320, 10, 80, 20}},
+        // The buttons wrap to a line of their own, still at the right.
+        {150, {0, 0, 120, 40}, {30, 50, 30, 20}, {70, 50, 80, 20}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.width);
+        flow->setGeometry(QRect(0, 0, row.width, flow->heightForWidth(row.width)));
+        EXPECT_EQ(title->geometry(), row.title);
+        EXPECT_EQ(refresh->geometry(), row.refresh);
+        EXPECT_EQ(create->geometry(), row.create);
+    }
+}
+
+// A scroll area that scrolls down only asks its layout for the width its content needs beside
+// the bar, so a narrow column cannot cut its content at the side; one that fits its content
+// asks for all of the content's height, and scrolls where it gets less.
+TEST(ScrollArea, AsksForTheWidthItsContentNeedsAndOptionallyItsHeight)
+{
+    QWidget page;
+    auto *column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget;
+    content->setMinimumWidth(300);
+    auto *contentColumn = new QVBoxLayout(content);
+    contentColumn->addWidget(new Sized(QSize(300, 400)));
+    auto *area = new TLScrollArea;
+    area->setWidget(content);
+    column->addWidget(area);
+    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const int bar = area->verticalScrollBar()->sizeHint().width();
+    EXPECT_EQ(area->minimumSizeHint().width(), 300 + bar);
+    page.resize(100, 200);
+    page.show();
+    EXPECT_GE(area->width(), 300 + bar);
+    EXPECT_GE(area->viewport()->width(), content->width());
+
+    // What it needs follows the content.
+    content->setMinimumWidth(360);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(area->minimumSizeHint().width(), 360 + bar);
+
+    area->setFitsContent(true);
+    EXPECT_EQ(area->sizeHint().height(), content->sizeHint().height());
+    EXPECT_EQ(area->sizePolicy().verticalPolicy(), QSizePolicy::Maximum);
 }
 
 } // namespace layout_test

@@ -13,6 +13,7 @@
 #include "app/design/fit.h"
 #include "core/reports/world_map.h"
 #include "tests/app/design/design_fixture.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/shown_text.h"
 
@@ -75,6 +76,7 @@ void shoot(QWidget *card, int width, const QString &name)
     host.show();
     host.settle();
     EXPECT_EQ(test::saveScreenshots(host, name).size(), 2) << name.toStdString();
+    EXPECT_TRUE(test::fitsWithoutCuts(host, name));
 }
 
 QList<Stat> sampleStats()

@@ -8,6 +8,7 @@
 #include "app/inbox/ticket_header.h"
 #include "core/stores/thread_store.h"
 #include "tests/app/inbox/inbox_fixture.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QtTest/QTest>
@@ -302,6 +303,62 @@ TEST_F(ThreadViewTest, HeaderArrangementFollowsTheWidth)
         QCoreApplication::processEvents();
         EXPECT_EQ(header.layoutShown(), c.layout) << c.width;
     }
+}
+
+// Stacked, the assignment and the customer take their line and wrap only where it is short:
+// "Assigned to Malik Osei" is never broken inside the name while the line has room for it.
+TEST_F(ThreadViewTest, TheStackedHeaderKeepsANameOnItsLine)
+{
+    Ticket ticket = makeTicket(9, "Refund");
+    ticket.assignee = Assignee{3, QStringLiteral("Malik Osei"), std::nullopt};
+    TicketHeader header(ticket);
+    header.resize(300, header.heightForWidth(300));
+    header.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_EQ(header.layoutShown(), HeaderLayout::stacked);
+    // Each arrangement has labels of its own: the stacked one's is shown.
+    QLabel *assignment = nullptr;
+    for (QLabel *label : header.findChildren<QLabel *>(QStringLiteral("headerAssignment"))) {
+        if (label->isVisibleTo(&header))
+            assignment = label;
+    }
+    ASSERT_NE(assignment, nullptr);
+    const int oneLine = QFontMetrics(assignment->font()).height();
+    EXPECT_GT(assignment->width(), 200);
+    EXPECT_LT(assignment->height(), 2 * oneLine);
+    EXPECT_TRUE(test::fitsWithoutCuts(header));
+}
+
+// The header stays above the timeline while there is height for both; in a short conversation
+// at a large text size it goes to the top of the timeline and scrolls with the messages, and
+// comes back when the height does.
+TEST_F(ThreadViewTest, TheHeaderScrollsWithTheTimelineWhereTheHeightIsShort)
+{
+    TextSize::defaults().setText(TextSize::defaultsKey, QStringLiteral("huge"));
+    auto view = makeView(1, {380, 700});
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
+    const auto scrollsWithTheTimeline = [&] {
+        return view->header() && view->timeline()->widget()->isAncestorOf(view->header());
+    };
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_FALSE(view->headerScrolls());
+    EXPECT_FALSE(scrollsWithTheTimeline());
+    EXPECT_TRUE(view->header()->isVisible());
+
+    view->resize(380, 320);
+    ASSERT_TRUE(waitUntil([&] { return view->headerScrolls(); }));
+    EXPECT_TRUE(scrollsWithTheTimeline());
+    ASSERT_TRUE(waitUntil([&] { return view->header()->isVisible(); }));
+    EXPECT_TRUE(test::fitsWithoutCuts(*view));
+    // It asks for no height it can give up: the conversation's minimum leaves it out.
+    EXPECT_LT(view->minimumSizeHint().height(), 320);
+
+    view->resize(380, 700);
+    ASSERT_TRUE(waitUntil([&] { return !view->headerScrolls(); }));
+    EXPECT_FALSE(scrollsWithTheTimeline());
+    ASSERT_TRUE(waitUntil([&] { return view->header()->isVisible(); }));
+    EXPECT_TRUE(test::fitsWithoutCuts(*view));
+    TextSize::defaults().remove(TextSize::defaultsKey);
 }
 
 TEST_F(ThreadViewTest, Screenshots)

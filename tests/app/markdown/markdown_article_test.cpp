@@ -1,6 +1,7 @@
 #include "app/markdown/formatting_help.h"
 #include "app/markdown/markdown_article.h"
 #include "tests/app/design/design_fixture.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QtCore/QUrl>
@@ -171,6 +172,7 @@ TEST_F(MarkdownArticleTest, Screenshots)
     box->addWidget(new MarkdownArticle(QString::fromUtf8(everyBlock)));
     page.resize(560, page.heightForWidth(560) > 0 ? page.heightForWidth(560) : 900);
     test::saveScreenshots(page, QStringLiteral("markdown-article"));
+    EXPECT_TRUE(test::fitsWithoutCuts(page));
 
     QWidget holder;
     holder.setAutoFillBackground(true);
@@ -179,6 +181,7 @@ TEST_F(MarkdownArticleTest, Screenshots)
     helpBox->addWidget(new FormattingHelp);
     holder.adjustSize();
     test::saveScreenshots(holder, QStringLiteral("formatting-help"));
+    EXPECT_TRUE(test::fitsWithoutCuts(holder));
 }
 
 } // namespace markdown_article_test

@@ -12,6 +12,7 @@
 #include "app/root/windows.h"
 #include "app/shell/app_router.h"
 #include "app/shell/stores.h"
+#include "core/services/wins.h"
 #include "core/session/session.h"
 #include "core/session/token_store.h"
 #include "core/stores/approvals_store.h"
@@ -62,6 +63,9 @@ protected:
         context.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TLAppearance::setReduceMotion(false);
+        // Approvals made here count in the process's one ledger; the inbox's widget tip they
+        // bring would show in the tests that follow.
+        Wins::shared().widgetTipDone();
     }
 
     // The main window shown and active, launched signed in with the development credential, or

@@ -6,6 +6,7 @@
 #include "tests/support/screenshot.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QMenuBar>
 
 namespace tolvane {
 namespace windows_test {
@@ -40,6 +41,21 @@ TEST_F(WindowsTest, TheMainWindowHoldsTheRootAtItsSizes)
     // Smaller than its minimum it does not get.
     window.resize(400, 300);
     EXPECT_EQ(window.size(), QSize(960, 600));
+}
+
+// The 960×600 minimum is the content's: the menu bar comes on top of it.
+TEST_F(WindowsTest, TheMinimumKeepsTheContentMinimumBelowTheMenuBar)
+{
+    makeContext();
+    MainWindow window(*context);
+    window.menuBar()->addMenu(QStringLiteral("File"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(window.minimumSize(), QSize(960, 600 + window.menuBar()->sizeHint().height()));
+    window.resize(400, 300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(window.centralWidget()->size(), QSize(960, 600));
 }
 
 TEST_F(WindowsTest, TheHelpWindowIsAlwaysDark)

@@ -14,6 +14,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/await.h"
 #include "tests/support/fake_service.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QtCore/QDir>
@@ -395,6 +396,7 @@ protected:
     // within the window; no button is squeezed.
     static void expectNothingCut(QWidget &view, bool scrolls = false)
     {
+        EXPECT_TRUE(test::fitsWithoutCuts(view));
         for (auto *button : view.findChildren<SignInButton *>()) {
             if (button->isVisibleTo(&view)) {
                 EXPECT_GE(button->height(), button->sizeHint().height())

@@ -2,6 +2,7 @@
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
 #include "tests/app/thread/thread_fixture.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QtWidgets/QBoxLayout>
@@ -255,8 +256,10 @@ TEST_F(ComposerTest, Screenshots)
     box->addWidget(reply);
     page.resize(720, 460);
     test::saveScreenshots(page, QStringLiteral("thread-draft-composer"));
+    EXPECT_TRUE(test::fitsWithoutCuts(page));
     page.resize(380, 620);
     test::saveScreenshots(page, QStringLiteral("thread-draft-composer-narrow"));
+    EXPECT_TRUE(test::fitsWithoutCuts(page));
 }
 
 } // namespace composer_test

@@ -1,7 +1,9 @@
 #include "app/design/button.h"
+#include "app/design/scroll.h"
 #include "app/markdown/markdown_article.h"
 #include "app/thread/draft_card.h"
 #include "tests/app/thread/thread_fixture.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QtGui/QAccessible>
@@ -173,6 +175,7 @@ TEST_F(DraftCardTest, Screenshots)
     box->addStretch(1);
     page.resize(640, page.heightForWidth(640) > 0 ? page.heightForWidth(640) : 1200);
     test::saveScreenshots(page, QStringLiteral("draft-cards"));
+    EXPECT_TRUE(test::fitsWithoutCuts(page));
 
     QWidget narrow;
     narrow.setAutoFillBackground(true);
@@ -181,6 +184,34 @@ TEST_F(DraftCardTest, Screenshots)
         DraftCard::Style::stage, false, {}, {}, {}));
     narrow.resize(340, narrow.heightForWidth(340) > 0 ? narrow.heightForWidth(340) : 900);
     test::saveScreenshots(narrow, QStringLiteral("draft-card-narrow"));
+    EXPECT_TRUE(test::fitsWithoutCuts(narrow));
+}
+
+// An outside agent's draft with its wallet, in a column that scrolls down only, as in the stage
+// and the conversation: the header wraps and the whole card, the text a person approves and
+// pays for, stays inside the column at every width down to what it needs.
+TEST_F(DraftCardTest, AnOutsideAgentsDraftStaysInsideANarrowColumn)
+{
+    for (const auto style : {DraftCard::Style::inline_, DraftCard::Style::stage}) {
+        auto *card = new DraftCard(DraftSource::outsideAgent(QStringLiteral("0xABCDEF0123456789")),
+            QStringLiteral("12m"), QStringLiteral("Your parcel is held at the Leipzig hub."), style,
+            false, {}, {}, {});
+        TLScrollArea column;
+        column.setWidget(card);
+        const int least = column.minimumSizeHint().width();
+        for (const int width : {640, 420, least}) {
+            SCOPED_TRACE(width);
+            column.resize(width, 500);
+            column.show();
+            EXPECT_TRUE(test::fitsWithoutCuts(column));
+            EXPECT_LE(card->width(), column.viewport()->width());
+        }
+        // Narrower than the one-line header, which wraps.
+        EXPECT_LT(least, card->sizeHint().width());
+        test::saveScreenshots(column,
+            QStringLiteral("draft-card-outside-narrow-%1")
+                .arg(style == DraftCard::Style::stage ? "stage" : "inline"));
+    }
 }
 
 } // namespace draft_card_test

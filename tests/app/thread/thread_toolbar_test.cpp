@@ -1,10 +1,12 @@
 #include "app/thread/thread_toolbar.h"
 #include "tests/app/thread/thread_fixture.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
 namespace thread_toolbar_test {
@@ -182,6 +184,38 @@ TEST_F(ThreadToolbarTest, Screenshots)
     toolbar->setAutoFillBackground(true);
     toolbar->resize(toolbar->sizeHint());
     test::saveScreenshots(*toolbar, QStringLiteral("thread-toolbar"));
+    EXPECT_TRUE(test::fitsWithoutCuts(*toolbar));
+}
+
+// A narrow conversation: the items keep their whole titles (a priority, a teammate's name) and
+// wrap onto more lines instead of being cut in the middle of a word.
+TEST_F(ThreadToolbarTest, ItemsWrapWholeWhereTheConversationIsNarrow)
+{
+    loadThread(test::threadJson(",\"status\":\"active\",\"priority\":\"normal\","
+                                "\"assignee\":{\"id\":5,\"name\":\"Malik Osei\"}"));
+    QWidget holder;
+    auto *column = new QVBoxLayout(&holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *shown = new ThreadToolbar(store.get());
+    column->addWidget(shown);
+    column->addStretch(1);
+    holder.show();
+    const auto heightAt = [&](int width) {
+        holder.resize(width, 400);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return shown->height();
+    };
+    for (const int width : {900, 300, 180}) {
+        SCOPED_TRACE(width);
+        heightAt(width);
+        EXPECT_TRUE(test::fitsWithoutCuts(holder));
+        EXPECT_EQ(shown->findChild<QToolButton *>(QStringLiteral("assignButton"))->text(),
+            QStringLiteral("Assigned: Malik Osei"));
+    }
+    // One line where there is room, more where there is not.
+    const int oneLine = heightAt(900);
+    EXPECT_GT(heightAt(180), 2 * oneLine);
+    test::saveScreenshots(holder, QStringLiteral("thread-toolbar-narrow"));
 }
 
 } // namespace thread_toolbar_test

@@ -1,0 +1,376 @@
+#include "app/approvals/new_ticket_sheet.h"
+#include "app/chrome/menu_bar_view.h"
+#include "app/chrome/sidebar.h"
+#include "app/chrome/split_layout.h"
+#include "app/design/appearance.h"
+#include "app/design/font.h"
+#include "app/design/text_size.h"
+#include "app/design/text_size_root.h"
+#include "app/inbox/thread_view.h"
+#include "app/program/program_screens.h"
+#include "app/root/app_context.h"
+#include "app/root/main_view.h"
+#include "app/root/root_view.h"
+#include "app/root/windows.h"
+#include "app/shell/app_router.h"
+#include "app/shell/stores.h"
+#include "app/signin/signin_view.h"
+#include "app/thread/draft_card.h"
+#include "core/session/session.h"
+#include "core/session/token_store.h"
+#include "core/stores/approvals_store.h"
+#include "core/stores/inbox_store.h"
+#include "tests/core/temp_home.h"
+#include "tests/support/await.h"
+#include "tests/support/fit_check.h"
+#include "tests/support/screenshot.h"
+#include "tools/dev-service/dev_service.h"
+
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tolvane {
+namespace program_fit_test {
+
+// The three window sizes every screen is checked at: the smallest the window gets (its content
+// gets at least 960×600 there), the default and a large one.
+struct WindowSize {
+    const char *name;
+    QSize size; // empty: the window's minimum
+};
+const WindowSize windowSizes[]
+    = {{"minimum", QSize()}, {"default", QSize(1180, 760)}, {"large", QSize(1440, 900)}};
+
+const QString parcelSubject = QStringLiteral("Where is my parcel?"); // an outside agent's draft
+const QString orderSubject
+    = QStringLiteral("Order #4821 arrived damaged"); // assigned, KELO's draft
+
+// The program's main window against the development service's invented world, as a person
+// would run it: real screens, real menus, the text size set through the View menu's path.
+class ProgramFitTest : public ::testing::Test {
+protected:
+    ProgramFitTest() : service(dev::Options{}) { TLAppearance::setReduceMotion(true); }
+    ~ProgramFitTest() override
+    {
+        window.reset();
+        context.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TLAppearance::setSystemScheme(Scheme::light);
+        TLAppearance::setReduceMotion(false);
+    }
+
+    void open(bool signedIn)
+    {
+        AppSetup setup;
+        setup.network = &network;
+        setup.tokens = std::make_shared<InMemoryTokenStore>(
+            signedIn ? std::optional(QStringLiteral("dev-token")) : std::nullopt);
+        setup.baseURL = service.baseURL();
+        setup.signInWeb = service.baseURL();
+        setup.manifestURL = service.baseURL().resolved(QUrl(QStringLiteral("/mac/latest.json")));
+        context = std::make_unique<AppContext>(setup);
+        context->suite().setBoolean(QStringLiteral("onboarding.welcomeSeen"), true);
+        context->setScreens(programScreens());
+        window = std::make_unique<MainWindow>(*context);
+        installProgramMenus(*window, *context);
+        window->show();
+        test::await(context->restore());
+    }
+
+    AppRouter &router() const { return context->router(); }
+
+    SplitLayout *split() const
+    {
+        RootView *root = window->root();
+        return root && root->mainView() ? root->mainView()->findChild<SplitLayout *>() : nullptr;
+    }
+
+    std::optional<qint64> ticketNamed(const QString &subject) const
+    {
+        if (Stores *stores = context->stores()) {
+            for (const Ticket &ticket : stores->inbox().tickets()) {
+                if (ticket.subject == subject)
+                    return ticket.id;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<qint64> draftFor(const QString &subject) const
+    {
+        if (Stores *stores = context->stores()) {
+            for (const PendingDraft &draft : stores->approvals().drafts()) {
+                if (draft.ticketSubject == subject)
+                    return draft.id;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Sets the text size as the View menu does and waits for the rebuilt window's inbox.
+    void useTextSize(TextSize size)
+    {
+        // The window's content is made again once the current event is handled.
+        const bool changes = TextSize::current() != size;
+        const QPointer<RootView> before = window->root();
+        TLTextSizeRoot::setTextSize(size);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return (!changes || window->root() != before) && split()
+                    && ticketNamed(parcelSubject) && approvalsCounted();
+            },
+            10000));
+    }
+
+    // The sidebar shows the count of drafts waiting: its row has what it shows for good.
+    bool approvalsCounted() const
+    {
+        auto *row = split()
+            ? split()->sidebar()->findChild<SidebarRow *>(QStringLiteral("sidebarRow-approvals"))
+            : nullptr;
+        return row && row->badge()->isVisible();
+    }
+
+    void resizeTo(const WindowSize &size)
+    {
+        window->resize(size.size.isEmpty() ? QSize(1, 1) : size.size);
+        QTest::qWait(30);
+    }
+
+    // The conversation of `subject` with its pending draft shown.
+    void openConversation(const QString &subject)
+    {
+        router().setSection(Section::inbox);
+        router().setTicketId(ticketNamed(subject));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                auto *thread
+                    = split() ? qobject_cast<TicketThreadView *>(split()->detailScreen()) : nullptr;
+                return thread && thread->header() && thread->findChild<DraftCard *>();
+            },
+            10000))
+            << subject.toStdString();
+    }
+
+    // The approval stage with the draft answering `subject`.
+    void openStage(const QString &subject)
+    {
+        router().setSection(Section::approvals);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return draftFor(subject).has_value(); }, 10000));
+        router().setDraftId(draftFor(subject));
+        const QString card = QStringLiteral("draftCard-%1").arg(*draftFor(subject));
+        // With the customer's message beside it, which the stage loads on its own.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QWidget *stage = split() ? split()->detailScreen() : nullptr;
+                return stage && stage->findChild<QWidget *>(card)
+                    && stage->findChild<QWidget *>(QStringLiteral("customerMessage"));
+            },
+            10000));
+    }
+
+    // Both schemes: nothing is cut in either.
+    void expectFits(QWidget &shown, const QString &what)
+    {
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            TLAppearance::setSystemScheme(scheme);
+            EXPECT_TRUE(test::fitsWithoutCuts(shown,
+                what + (scheme == Scheme::dark ? QStringLiteral(", dark") : QStringLiteral(""))));
+        }
+        TLAppearance::setSystemScheme(Scheme::light);
+    }
+
+    QString at(TextSize size, const WindowSize &windowSize) const
+    {
+        return QStringLiteral("%1 text, %2 window %3×%4")
+            .arg(size.rawValue(), QLatin1String(windowSize.name))
+            .arg(window->width())
+            .arg(window->height());
+    }
+
+    test::TempHome home;
+    dev::DevService service;
+    QNetworkAccessManager network;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<MainWindow> window;
+};
+
+// At its minimum the window gives its columns at least 960×600 below the menu bar and the
+// toolbar, at every text size; at the standard size exactly that, at the largest as much as the
+// columns' screens need.
+TEST_F(ProgramFitTest, TheWindowsMinimumIsTheContentMinimum)
+{
+    open(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
+    for (const TextSize::Case size : TextSize::allCases) {
+        SCOPED_TRACE(TextSize(size).rawValue().toStdString());
+        useTextSize(size);
+        openConversation(parcelSubject);
+        resizeTo(windowSizes[0]);
+        const QWidget *columns = split()->sidebarColumn()->parentWidget();
+        ASSERT_NE(columns, nullptr);
+        EXPECT_GE(columns->width(), 960);
+        EXPECT_GE(columns->height(), 600);
+        if (size == TextSize::Case::standard) {
+            EXPECT_EQ(columns->size(), QSize(960, 600));
+        }
+        // Smaller it does not get.
+        window->resize(400, 300);
+        EXPECT_EQ(window->size(), window->minimumSize());
+    }
+}
+
+// The inbox with a conversation (an outside agent's draft with its wallet; an assigned ticket
+// with KELO's draft) and the approval stage with the outside agent's draft: nothing cut at any
+// text size, at the window's three sizes, light or dark.
+TEST_F(ProgramFitTest, TheSignedInScreensFitAtEveryTextSizeAndWindowSize)
+{
+    open(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
+    for (const TextSize::Case value : TextSize::allCases) {
+        const TextSize size(value);
+        useTextSize(size);
+        for (const WindowSize &windowSize : windowSizes) {
+            resizeTo(windowSize);
+            router().setSection(Section::inbox);
+            router().setTicketId(std::nullopt);
+            QTest::qWait(30);
+            expectFits(*window, QStringLiteral("inbox, ") + at(size, windowSize));
+            openConversation(parcelSubject);
+            expectFits(*window, QStringLiteral("outside agent's draft, ") + at(size, windowSize));
+            openConversation(orderSubject);
+            expectFits(*window, QStringLiteral("assigned ticket, ") + at(size, windowSize));
+            openStage(parcelSubject);
+            expectFits(*window, QStringLiteral("approval stage, ") + at(size, windowSize));
+        }
+    }
+}
+
+TEST_F(ProgramFitTest, TheSignInScreenFitsAtEveryTextSizeAndWindowSize)
+{
+    open(false);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->root() && window->root()->signInView(); }, 10000));
+    for (const TextSize::Case value : TextSize::allCases) {
+        const TextSize size(value);
+        const bool changes = TextSize::current() != size;
+        const QPointer<RootView> before = window->root();
+        TLTextSizeRoot::setTextSize(size);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return (!changes || window->root() != before) && window->root()
+                    && window->root()->signInView();
+            },
+            10000));
+        for (const WindowSize &windowSize : windowSizes) {
+            resizeTo(windowSize);
+            expectFits(*window, QStringLiteral("sign-in, ") + at(size, windowSize));
+        }
+    }
+}
+
+// The sheet and the tray panel are windows of their own, checked as they open.
+TEST_F(ProgramFitTest, TheNewTicketSheetAndTheTrayPanelFitAtEveryTextSize)
+{
+    open(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
+    for (const TextSize::Case value : TextSize::allCases) {
+        const TextSize size(value);
+        useTextSize(size);
+
+        router().setShowNewTicket(true);
+        QDialog *sheet = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                sheet = window->root()->mainView()->newTicketSheet();
+                return sheet && sheet->isVisible();
+            },
+            10000));
+        QTest::qWait(30);
+        expectFits(*sheet, QStringLiteral("new ticket, ") + size.rawValue());
+        sheet->reject();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !router().showNewTicket(); }, 10000));
+
+        // As the tray icon opens it.
+        MenuBarView panel(context->session(), router());
+        panel.popUp(QRect());
+        QTest::qWait(30);
+        expectFits(panel, QStringLiteral("tray panel, ") + size.rawValue());
+    }
+}
+
+// What a widget without a font of its own shows: the body step at the text size, not the
+// platform's default.
+TEST_F(ProgramFitTest, TheApplicationFontIsTheBodyStepAtTheTextSize)
+{
+    const QFont pinned = QApplication::font();
+    {
+        QObject following;
+        TLFont::followTextSize(&following);
+        open(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return split() != nullptr; }, 10000));
+        for (const TextSize::Case value : {TextSize::Case::huge, TextSize::Case::standard}) {
+            useTextSize(TextSize(value));
+            EXPECT_EQ(QApplication::font(), TLFont::body());
+            EXPECT_EQ(QApplication::font().pixelSize(), TextSize::scaled(13));
+            router().setShowNewTicket(true);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return window->root()->mainView()->newTicketSheet() != nullptr; }, 10000));
+            auto *sheet
+                = qobject_cast<NewTicketSheet *>(window->root()->mainView()->newTicketSheet());
+            ASSERT_NE(sheet, nullptr);
+            EXPECT_EQ(sheet->priorityPicker()->font().pixelSize(), TextSize::scaled(13));
+            sheet->reject();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !router().showNewTicket(); }, 10000));
+        }
+    }
+    QApplication::setFont(pinned);
+}
+
+// For review: the inbox, the outside agent's draft in its conversation and the stage, at the
+// window's minimum at the default and the largest text size, and at the default window at the
+// largest. Saved as <build>/screenshots/fit-<screen>-<window>-<text size>-light.png and -dark.
+TEST_F(ProgramFitTest, ScreenshotsAtTheMinimumAndTheLargestTextSize)
+{
+    open(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
+    const std::pair<TextSize::Case, const WindowSize *> shots[] = {
+        {TextSize::Case::large, &windowSizes[0]},
+        {TextSize::Case::huge, &windowSizes[0]},
+        {TextSize::Case::huge, &windowSizes[1]},
+    };
+    // What is saved is checked first, which also lets every layout settle.
+    const auto shoot = [this](const QString &name) {
+        expectFits(*window, name);
+        EXPECT_EQ(test::saveScreenshots(*window, name).size(), 2);
+    };
+    for (const auto &[value, windowSize] : shots) {
+        const TextSize size(value);
+        useTextSize(size);
+        resizeTo(*windowSize);
+        const QString suffix = u'-' + QLatin1String(windowSize->name) + u'-' + size.rawValue();
+        router().setSection(Section::inbox);
+        router().setTicketId(std::nullopt);
+        QTest::qWait(30);
+        shoot(QStringLiteral("fit-inbox") + suffix);
+        openConversation(parcelSubject);
+        shoot(QStringLiteral("fit-conversation") + suffix);
+        openStage(parcelSubject);
+        shoot(QStringLiteral("fit-stage") + suffix);
+    }
+}
+
+} // namespace program_fit_test
+} // namespace tolvane

@@ -1,0 +1,46 @@
+#pragma once
+
+// The fit check: nothing a person must read is cut. It walks the visible widgets of a window (or
+// of any shown widget) and reports each one that is
+//   - narrower than it asks for: its size hint for a one-line control (a label, a button, a
+//     pill), its minimum size hint for one that wraps (height-for-width) or scrolls its text (a
+//     field); never for a widget marked as one that may end in "…" (app/design/elide.h);
+//   - shorter than it asks for: the height its width needs when it wraps, else its hint;
+//   - cut by a parent: part of it lies outside a parent, unless that parent is a scroll area's
+//     viewport that scrolls that way.
+// Windows inside the tree (dialogs, menus) are checks of their own.
+
+#include <QtCore/QList>
+#include <QtCore/QSize>
+#include <QtCore/QString>
+
+#include <gtest/gtest.h>
+
+class QWidget;
+
+namespace tolvane::test {
+
+struct FitFinding {
+    // The named widgets from the checked widget down, then the widget itself (its class name when
+    // it has no name).
+    QString path;
+    // The text it shows, when it is a label, a button or a box with one.
+    QString text;
+    // "narrower", "shorter" or "cut by <path of the parent>".
+    QString problem;
+    QSize size;
+    // What it asks for; for a cut, the part of it that shows.
+    QSize needed;
+
+    QString toString() const;
+};
+
+// Every finding in `root`'s shown tree, `root` included. Pending layout requests (and queued
+// calls, which may place pieces after one) are handled first, so the sizes are the ones a
+// person would see.
+QList<FitFinding> fitFindings(QWidget &root);
+
+// For EXPECT_TRUE: fails with the findings, one a line, headed by `what`.
+::testing::AssertionResult fitsWithoutCuts(QWidget &root, const QString &what = QString());
+
+} // namespace tolvane::test
