@@ -16,8 +16,9 @@
 #include "app/shell/app_delegate.h"
 #include "app/shell/desktop_notifications.h"
 #include "app/shell/single_instance.h"
+#include "app/signin/animated_mark.h"
 #include "client/identity.h"
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkAccessManager>
@@ -60,7 +61,7 @@ int main(int argc, char **argv)
     if (instance.claim() == SingleInstance::Role::secondary) {
         // Started once the event loop runs, so its end can always stop the loop.
         QTimer::singleShot(0, &instance, [&instance, link] {
-            stores::startDetached(&instance, handOverAndQuit(instance, link), "link hand-over");
+            async::startDetached(&instance, handOverAndQuit(instance, link), "link hand-over");
         });
         return QApplication::exec();
     }
@@ -84,7 +85,8 @@ int main(int argc, char **argv)
     HelpWindow help;
 
     // The tray icon opens the panel; its rows and buttons bring the main window forward.
-    TrayIcon tray(context.session(), context.router());
+    TrayIcon tray(context.session(), context.router(),
+        [](QWidget *parent) -> QWidget * { return new AnimatedMark(40, parent); });
     tray.setToolTip(QStringLiteral("Tolvane"));
     if (MenuBarView *panel = tray.panel()) {
         QObject::connect(panel, &MenuBarView::openMainWindow, &window,

@@ -5,8 +5,8 @@
 #include "client/transport/api_error.h"
 #include "client/transport/log.h"
 #include "client/transport/platform.h"
+#include "client/transport/prepared_request.h"
 #include "client/transport/reply_reader.h"
-#include "client/transport/send.h"
 
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>

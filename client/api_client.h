@@ -4,8 +4,9 @@
 // resolves to a record or throws APIError; it works out its path, query and body and runs the
 // private pipeline `send` exactly once.
 //
-// Records live in their area's header (client/tickets.h, ...) and are only forward-declared here;
-// each area's calls are defined in its own source, which includes client/transport/send.h.
+// Records live in their area's header (client/conversation/tickets.h, ...) and are only
+// forward-declared here; each area's calls are defined in its own source, which includes
+// client/send.h.
 //
 // Rule for every call: after its `co_await send(...)` a call touches no member of the client, so a
 // call still in flight when its creator drops the client finishes safely.
@@ -112,7 +113,7 @@ public:
     // ---- calls, one section per service area; each section's definitions live in the source
     //      named beside it ----
 
-    // sign-in, signed-in user, devices (client/account.cpp)
+    // sign-in, signed-in user, devices (client/conversation/account.cpp)
     // The three sign-in calls run before there is a credential and read their reply bare.
     QCoro::Task<void> requestCode(QString email);
     QCoro::Task<DeviceSession> verifyCode(
@@ -124,7 +125,7 @@ public:
     QCoro::Task<void> registerPush(QString token, QString env);
     QCoro::Task<void> signOutDevice();
 
-    // tickets, change feed, approvals (client/tickets.cpp)
+    // tickets, change feed, approvals (client/conversation/tickets.cpp)
     QCoro::Task<Changes> changes(std::optional<QString> since = std::nullopt);
     // The one call whose reply arrives bare. Query items go out as page, status, priority, ids.
     QCoro::Task<TicketPage> tickets(qint64 page, std::optional<QString> status = std::nullopt,
@@ -151,7 +152,7 @@ public:
     QCoro::Task<void> reject(qint64 draftId, std::optional<QString> reason = std::nullopt);
     QCoro::Task<void> editDraft(qint64 draftId, QString text);
 
-    // knowledge base (client/knowledge.cpp)
+    // knowledge base (client/conversation/knowledge.cpp)
     QCoro::Task<QList<KbArticleSummary>> articles();
     QCoro::Task<KbArticle> article(qint64 articleId);
     // "categoryId" is always sent, null without a category.
@@ -164,7 +165,7 @@ public:
     QCoro::Task<QList<KbCategory>> categories();
     QCoro::Task<CreatedId> createCategory(QString name);
 
-    // overview, notifications, reports, account (client/reports.cpp)
+    // overview, notifications, reports, account (client/conversation/reports.cpp)
     QCoro::Task<Overview> overview();
     QCoro::Task<NotificationPrefs> notificationPrefs();
     // `workspace` picks the workspace-wide switch over the member's own.
@@ -319,7 +320,7 @@ public:
 private:
     friend struct APIClientProbe; // tests reach the pipeline directly
 
-    // The pipeline. Throws APIError and nothing else. Definition in client/transport/send.h.
+    // The pipeline. Throws APIError and nothing else. Definition in client/send.h.
     template <typename T>
     QCoro::Task<T> send(QString method, QString path, QueryItems query,
         std::optional<RequestBody> body, SendFlags flags);

@@ -12,11 +12,11 @@
 #include "app/design/texts.h"
 #include "client/identity.h"
 #include "client/transport/reply_reader.h"
+#include "core/async/work.h"
 #include "core/services/format.h"
 #include "core/session/session.h"
-#include "core/stores/store_work.h"
+#include "core/util/graphemes.h"
 
-#include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -40,14 +40,6 @@ const char brandContext[] = "WorkspacePicker";
 bool isHexDigit(QChar c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-// The name's first grapheme, so a letter with combining marks or an emoji stays whole.
-QString firstGrapheme(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    const qsizetype end = finder.toNextBoundary();
-    return end <= 0 ? text.left(1) : text.left(end);
 }
 
 } // namespace
@@ -92,7 +84,7 @@ QString workspaceInitials(const std::optional<QString> &name)
     const QStringList words = name->split(u' ', Qt::SkipEmptyParts);
     QString initials;
     for (qsizetype i = 0; i < words.size() && i < 2; ++i)
-        initials += firstGrapheme(words.at(i));
+        initials += graphemes::first(words.at(i)); // a letter with its marks, an emoji whole
     initials = initials.toUpper();
     return initials.isEmpty() ? fallback : initials;
 }
@@ -140,7 +132,7 @@ void BrandLogos::request(const QString &url)
         || failed_.contains(url))
         return;
     pending_.insert(url);
-    stores::startDetached(this, fetch(url), "logo fetch", [this, url] { pending_.remove(url); });
+    async::startDetached(this, fetch(url), "logo fetch", [this, url] { pending_.remove(url); });
 }
 
 void BrandLogos::clear()
@@ -478,7 +470,7 @@ void WorkspacePicker::choose(qint64 id)
     // then.
     Session *session = &session_;
     QTimer::singleShot(0, session, [session, id] {
-        stores::startDetached(session, session->switchWorkspace(id), "workspace switch");
+        async::startDetached(session, session->switchWorkspace(id), "workspace switch");
     });
 }
 

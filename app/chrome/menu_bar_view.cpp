@@ -11,7 +11,6 @@
 #include "app/design/painting.h"
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
-#include "app/signin/animated_mark.h"
 #include "core/services/format.h"
 #include "core/services/routes.h"
 #include "core/session/session.h"
@@ -163,10 +162,11 @@ protected:
 
 } // namespace
 
-MenuBarView::MenuBarView(Session &session, AppRouter &router, QWidget *parent)
+MenuBarView::MenuBarView(Session &session, AppRouter &router, MarkFactory mark, QWidget *parent)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint),
       session_(session),
       router_(router),
+      mark_(std::move(mark)),
       clock_([] { return QDateTime::currentDateTimeUtc(); })
 {
     setObjectName(QStringLiteral("menuBarView"));
@@ -283,7 +283,8 @@ QWidget *MenuBarView::buildEmpty()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(6, 6, 6, 6);
     column->setSpacing(8);
-    column->addWidget(new AnimatedMark(40, box), 0, Qt::AlignHCenter);
+    if (mark_)
+        column->addWidget(mark_(box), 0, Qt::AlignHCenter);
     auto *name = new TLLabel(
         QStringLiteral("Tolvane"), TLFont::font(14, QFont::DemiBold), TL::textPrimary, box);
     column->addWidget(name, 0, Qt::AlignHCenter);
@@ -402,8 +403,9 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
     column_->addWidget(buttons);
 }
 
-TrayIcon::TrayIcon(Session &session, AppRouter &router, QObject *parent)
-    : QSystemTrayIcon(parent), panel_(new MenuBarView(session, router))
+TrayIcon::TrayIcon(
+    Session &session, AppRouter &router, MenuBarView::MarkFactory mark, QObject *parent)
+    : QSystemTrayIcon(parent), panel_(new MenuBarView(session, router, std::move(mark)))
 {
     setIcon(TLIcon::icon("tray.full"_sym, TL::textPrimary, nullptr));
     setToolTip(QStringLiteral("Tolvane"));

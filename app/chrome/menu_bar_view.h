@@ -27,7 +27,11 @@ class MenuBarView : public QFrame {
     Q_OBJECT
 
 public:
-    MenuBarView(Session &session, AppRouter &router, QWidget *parent = nullptr);
+    // Makes the brand mark over the empty panel's message; none leaves the mark out.
+    using MarkFactory = std::function<QWidget *(QWidget *parent)>;
+
+    MenuBarView(
+        Session &session, AppRouter &router, MarkFactory mark = {}, QWidget *parent = nullptr);
 
     // The snapshot as the panel reads it: only while signed in, from the session's cache.
     std::optional<WidgetSnapshot> readSnapshot() const;
@@ -59,6 +63,7 @@ private:
 
     Session &session_;
     AppRouter &router_;
+    MarkFactory mark_;
     std::function<QDateTime()> clock_;
     std::optional<WidgetSnapshot> snapshot_;
     QVBoxLayout *column_;
@@ -71,7 +76,8 @@ class TrayIcon : public QSystemTrayIcon {
     Q_OBJECT
 
 public:
-    TrayIcon(Session &session, AppRouter &router, QObject *parent = nullptr);
+    TrayIcon(Session &session, AppRouter &router, MenuBarView::MarkFactory mark = {},
+        QObject *parent = nullptr);
     MenuBarView *panel() const { return panel_; }
 
 private:

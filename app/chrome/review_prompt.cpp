@@ -3,13 +3,12 @@
 #include "core/services/wins.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QTimer>
 
 namespace tolvane {
 
 AskForReviewAfterWins::AskForReviewAfterWins(
-    Wins &wins, QObject *parent, std::function<void()> requestReview)
-    : QObject(parent), request_(std::move(requestReview))
+    Wins &wins, QObject *parent, std::function<void()> requestReview, async::Clock &clock)
+    : QObject(parent), request_(std::move(requestReview)), clock_(clock)
 {
     Wins *ledger = &wins;
     connect(ledger, &Wins::askForReviewChanged, this, [this, ledger](bool ask) {
@@ -19,7 +18,7 @@ AskForReviewAfterWins::AskForReviewAfterWins(
         // Held by the application, not by this object: a window closed within the delay still
         // gets its request.
         std::function<void()> request = request_;
-        QTimer::singleShot(delayMs, QCoreApplication::instance(), [request] {
+        clock_.after(delayMs, QCoreApplication::instance(), [request] {
             if (request)
                 request();
         });

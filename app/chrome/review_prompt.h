@@ -5,6 +5,8 @@
 // the hook runs 1.5 seconds later, even if the window has closed meanwhile. A flag already raised
 // when this is made is left alone: only changes count.
 
+#include "core/async/clock.h"
+
 #include <QtCore/QObject>
 
 #include <functional>
@@ -20,11 +22,13 @@ public:
     static constexpr int delayMs = 1500;
 
     // Lives as long as `parent` (the main window's content). `requestReview` does nothing by
-    // default: this platform has no rating prompt.
-    AskForReviewAfterWins(Wins &wins, QObject *parent, std::function<void()> requestReview = {});
+    // default: this platform has no rating prompt. The delay runs on `clock`.
+    AskForReviewAfterWins(Wins &wins, QObject *parent, std::function<void()> requestReview = {},
+        async::Clock &clock = async::Clock::timers());
 
 private:
     std::function<void()> request_;
+    async::Clock &clock_;
 };
 
 } // namespace tolvane

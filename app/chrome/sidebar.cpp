@@ -17,14 +17,14 @@
 #include "app/design/scroll.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
-#include "app/shell/stores.h"
 #include "client/board/signals.h"
 #include "core/board/signal_stats.h"
-#include "core/services/checklist.h"
 #include "core/session/session.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
+#include "core/stores/onboarding_store.h"
+#include "core/stores/stores.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
@@ -695,7 +695,7 @@ void Sidebar::confirmSignOut()
     Session *session = &session_;
     connect(dialog, &TLConfirmDialog::confirmed, session, [session] {
         QTimer::singleShot(0, session,
-            [session] { stores::startDetached(session, session->signOut(), "sign out"); });
+            [session] { async::startDetached(session, session->signOut(), "sign out"); });
     });
     dialog_ = dialog;
 }

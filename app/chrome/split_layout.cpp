@@ -11,9 +11,9 @@
 #include "app/design/scroll.h"
 #include "app/design/text_size.h"
 #include "app/design/texts.h"
-#include "app/shell/stores.h"
-#include "core/services/checklist.h"
 #include "core/session/session.h"
+#include "core/stores/onboarding_store.h"
+#include "core/stores/stores.h"
 
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QAction>

@@ -1,5 +1,6 @@
 #include "app/design/appearance.h"
 
+#include "app/design/color.h"
 #include "app/design/portal_settings.h"
 #include "app/design/style.h"
 
@@ -11,9 +12,6 @@
 namespace tolvane {
 
 namespace {
-
-// Dynamic property holding a pinned scheme: 1 light, 2 dark.
-constexpr char pinProperty[] = "tlScheme";
 
 struct DesktopFollower {
     QPointer<PortalSettings> portal;
@@ -49,27 +47,19 @@ TLAppearance &TLAppearance::instance()
 
 Scheme TLAppearance::systemScheme()
 {
-    return instance().scheme_;
+    return schemes::desktop();
 }
 
 Scheme TLAppearance::schemeOf(const QWidget *widget)
 {
-    for (const QWidget *at = widget; at;) {
-        const QVariant pinned = at->property(pinProperty);
-        if (pinned.isValid())
-            return pinned.toInt() == 2 ? Scheme::dark : Scheme::light;
-        if (at->isWindow() && !at->testAttribute(Qt::WA_WindowPropagation))
-            break;
-        at = at->parentWidget();
-    }
-    return instance().scheme_;
+    return schemes::of(widget);
 }
 
 void TLAppearance::pin(QWidget *widget, Scheme scheme)
 {
     if (!widget)
         return;
-    widget->setProperty(pinProperty, scheme == Scheme::dark ? 2 : 1);
+    schemes::pin(widget, scheme);
     widget->setPalette(palette(scheme));
     widget->update();
 }
@@ -139,10 +129,10 @@ void TLAppearance::followDesktop(const QString &portalService)
 void TLAppearance::setSystemScheme(Scheme scheme)
 {
     TLAppearance &self = instance();
-    if (self.scheme_ == scheme && self.paletteApplied_)
+    if (schemes::desktop() == scheme && self.paletteApplied_)
         return;
-    const bool changed = self.scheme_ != scheme;
-    self.scheme_ = scheme;
+    const bool changed = schemes::desktop() != scheme;
+    schemes::setDesktop(scheme);
     self.paletteApplied_ = true;
     QApplication::setPalette(palette(scheme));
     if (!changed)

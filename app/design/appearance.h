@@ -9,7 +9,7 @@
 // (`TL::textPrimary.resolve(this)`), which asks `schemeOf` here. Standard widgets follow through
 // the palette, which is built from the same tokens.
 
-#include "app/design/color.h"
+#include "app/design/scheme.h"
 
 #include <QtCore/QObject>
 
@@ -62,7 +62,6 @@ signals:
 
 private:
     explicit TLAppearance(QObject *parent);
-    Scheme scheme_ = Scheme::light;
     bool reduceMotion_ = false;
     bool paletteApplied_ = false;
 };

@@ -1,6 +1,6 @@
 #include "app/design/color.h"
 
-#include "app/design/appearance.h"
+#include "app/design/scheme.h"
 
 namespace tolvane {
 
@@ -15,7 +15,7 @@ QColor TLColor::resolve(Scheme scheme) const
 
 QColor TLColor::resolve(const QWidget *widget) const
 {
-    return resolve(TLAppearance::schemeOf(widget));
+    return resolve(schemes::of(widget));
 }
 
 QColor TLColor::resolve(const QWidget *widget, qreal opacity) const

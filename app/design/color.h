@@ -9,6 +9,8 @@
 // Tints are applied where the colour is used: `TL::accent.resolve(this, 0.10)` is the accent at a
 // tenth of its own opacity.
 
+#include "app/design/scheme.h"
+
 #include <QtGui/QColor>
 
 #include <array>
@@ -17,8 +19,6 @@
 class QWidget;
 
 namespace tolvane {
-
-enum class Scheme { light, dark };
 
 class TLColor {
 public:

@@ -4,7 +4,6 @@
 #include "app/design/texts.h"
 
 #include <QtCore/QMimeData>
-#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
@@ -38,7 +37,7 @@ void CopyButton::copy()
     setConfirming(true);
     // Each press starts its own timer; the first to expire ends the confirmation. The button
     // is the timer's context, so a timer outliving it does nothing.
-    QTimer::singleShot(confirmationMs, this, [this] { setConfirming(false); });
+    clock_->after(confirmationMs, this, [this] { setConfirming(false); });
 }
 
 void CopyButton::setConfirming(bool confirming)

@@ -3,6 +3,7 @@
 // Copies a text to the clipboard as plain text and says "Copied" for 1.5 seconds.
 
 #include "app/design/button.h"
+#include "core/async/clock.h"
 
 namespace tolvane {
 
@@ -19,6 +20,8 @@ public:
     // Forgets the text (a secret whose sheet closed).
     void clearCopyText();
     bool isConfirming() const { return confirming_; }
+    // The clock the confirmation runs on (the event loop's timers by default; tests drive one).
+    void setClock(async::Clock &clock) { clock_ = &clock; }
 
     QSize sizeHint() const override;
 
@@ -29,6 +32,7 @@ private:
     QString copyText_;
     QString label_;
     bool confirming_ = false;
+    async::Clock *clock_ = &async::Clock::timers();
 };
 
 } // namespace tolvane

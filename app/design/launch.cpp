@@ -6,7 +6,7 @@ namespace tolvane::tl {
 
 void launch(QWidget *owner, QCoro::Task<> task, const char *what, std::function<void()> undo)
 {
-    stores::startDetached(owner, std::move(task), what, std::move(undo));
+    async::startDetached(owner, std::move(task), what, std::move(undo));
 }
 
 } // namespace tolvane::tl

@@ -24,7 +24,7 @@
 // Don't launch a lambda that captures: the captures die with the lambda, before the coroutine
 // resumes. Pass what the coroutine needs as parameters (copied into its frame) instead.
 
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <functional>
 

@@ -20,7 +20,7 @@
 // it waits): let it return the service call's task, as above, or pass what it needs as the
 // parameters of a coroutine of its own.
 
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -61,7 +61,7 @@ protected:
     explicit LoaderBase(QWidget *parent);
 
     // Awaits the load and, while `run` is current, applies its result through the two below.
-    virtual QCoro::Task<> loadValue(stores::Generation::Run run) = 0;
+    virtual QCoro::Task<> loadValue(async::Generation::Run run) = 0;
     // Shows `page` in place of what was shown; the loader owns it. A page shown before is
     // deleted once the current event is handled (it may be the caller).
     void showPage(QWidget *page);
@@ -79,7 +79,7 @@ protected:
 private:
     void setPhase(Phase phase);
 
-    stores::Generation loads_;
+    async::Generation loads_;
     QStackedLayout *stack_;
     QWidget *spinner_;
     QPointer<QWidget> failurePane_;
@@ -106,7 +106,7 @@ public:
     Page *page() const { return static_cast<Page *>(pageWidget()); }
 
 protected:
-    QCoro::Task<> loadValue(stores::Generation::Run run) override
+    QCoro::Task<> loadValue(async::Generation::Run run) override
     {
         // The frame keeps the load function alive should the loader die while it waits.
         const std::shared_ptr<const Load> load = load_;

@@ -2,7 +2,7 @@
 
 #include "app/design/texts.h"
 #include "client/transport/api_error.h"
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <QtCore/QPointer>
 
@@ -56,9 +56,9 @@ QCoro::Task<> WriteState::run(Work work, Work then)
             try {
                 co_await then();
             } catch (const std::exception &error) {
-                qCCritical(stores::storesLog, "save follow-up failed: %s", error.what());
+                qCCritical(async::workLog, "save follow-up failed: %s", error.what());
             } catch (...) {
-                qCCritical(stores::storesLog, "save follow-up failed with an unknown exception");
+                qCCritical(async::workLog, "save follow-up failed with an unknown exception");
             }
             if (!self)
                 co_return;
@@ -69,17 +69,17 @@ QCoro::Task<> WriteState::run(Work work, Work then)
 
 void WriteState::setError(const std::optional<QString> &error)
 {
-    stores::setProperty(this, error_, error, &WriteState::errorChanged);
+    async::setProperty(this, error_, error, &WriteState::errorChanged);
 }
 
 void WriteState::setBusy(bool busy)
 {
-    stores::setProperty(this, busy_, busy, &WriteState::busyChanged);
+    async::setProperty(this, busy_, busy, &WriteState::busyChanged);
 }
 
 void WriteState::setSaved(bool saved)
 {
-    stores::setProperty(this, saved_, saved, &WriteState::savedChanged);
+    async::setProperty(this, saved_, saved, &WriteState::savedChanged);
 }
 
 } // namespace tolvane

@@ -13,6 +13,7 @@
 #include "app/design/metrics.h"
 #include "app/design/motion.h"
 #include "app/design/pane_states.h"
+#include "app/design/scroll.h"
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size.h"
@@ -20,7 +21,6 @@
 #include "app/inbox/error_banner.h"
 #include "app/inbox/ticket_list.h"
 #include "app/shell/app_router.h"
-#include "app/shell/stores.h"
 #include "core/services/format.h"
 #include "core/services/wins.h"
 #include "core/session/session.h"
@@ -143,7 +143,11 @@ WidgetTipCard::WidgetTipCard(QWidget *parent) : QWidget(parent)
     auto *title = new TLLabel(inboxText("Keep your inbox on your desktop"),
         TLFont::font(14, QFont::DemiBold), TL::textPrimary, this);
     title->setWordWrap(true);
-    column->addWidget(title);
+    // The dismiss button sits beside the title, so the explanation below has the whole width.
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(TLSpace::s8);
+    titleRow->addWidget(title, 1);
+    column->addLayout(titleRow);
     auto *how = new TLLabel(inboxText("Start Tolvane Widget from your applications menu, or run "
                                       "tolvane-widget, and it stays on your desktop."),
         TLFont::font(12.5), TL::textSecondary, this);
@@ -163,7 +167,7 @@ WidgetTipCard::WidgetTipCard(QWidget *parent) : QWidget(parent)
     // never smaller than either asks.
     dismiss_->setFixedSize(dismiss_->sizeHint().expandedTo(QSize(tipDismissSide, tipDismissSide)));
     connect(dismiss_, &QToolButton::clicked, this, &WidgetTipCard::dismissed);
-    row->addWidget(dismiss_, 0, Qt::AlignTop);
+    titleRow->addWidget(dismiss_, 0, Qt::AlignTop);
 }
 
 void WidgetTipCard::paintEvent(QPaintEvent *)
@@ -174,9 +178,9 @@ void WidgetTipCard::paintEvent(QPaintEvent *)
 }
 
 InboxView::InboxView(
-    Stores &stores, AppRouter &router, Session &session, Wins *wins, QWidget *parent)
+    InboxStore &inbox, AppRouter &router, Session &session, Wins *wins, QWidget *parent)
     : QWidget(parent),
-      store_(&stores.inbox()),
+      store_(&inbox),
       router_(&router),
       session_(&session),
       wins_(wins ? wins : &Wins::shared())
@@ -190,10 +194,21 @@ InboxView::InboxView(
     column->addWidget(makeFilterBar());
 
     tipBox_ = new QWidget(this);
-    auto *tipRow = new QVBoxLayout(tipBox_);
+    auto *tipOuter = new QVBoxLayout(tipBox_);
+    tipOuter->setContentsMargins(0, 0, 0, 0);
+    // Where the column is short (a large text size in a small window) the tip scrolls rather
+    // than squeezing the list away or cutting its text.
+    auto *tipScroll = new TLScrollArea(tipBox_);
+    tipScroll->setObjectName(QStringLiteral("widgetTipScroll"));
+    tipScroll->setFitsContent(true);
+    auto *tipHolder = new QWidget;
+    auto *tipRow = new QVBoxLayout(tipHolder);
     tipRow->setContentsMargins(10, TLSpace::s8, 10, TLSpace::s8);
-    auto *tip = new WidgetTipCard(tipBox_);
+    auto *tip = new WidgetTipCard(tipHolder);
     tipRow->addWidget(tip);
+    tipScroll->setWidget(tipHolder);
+    tipHolder->setAutoFillBackground(false);
+    tipOuter->addWidget(tipScroll);
     connect(tip, &WidgetTipCard::dismissed, this, [this] {
         if (wins_)
             wins_->widgetTipDone();

@@ -26,7 +26,6 @@ class AppRouter;
 class ErrorBanner;
 class InboxStore;
 class Session;
-class Stores;
 class TLSegmented;
 class TicketListModel;
 class TicketRowDelegate;
@@ -52,8 +51,9 @@ private:
 class InboxView : public QWidget {
     Q_OBJECT
 public:
-    // `wins` (optional) decides the widget tip; the process's ledger by default.
-    InboxView(Stores &stores, AppRouter &router, Session &session, Wins *wins = nullptr,
+    // `session` names the signed-in member in the rows; `wins` (optional) decides the widget
+    // tip, the process's ledger by default.
+    InboxView(InboxStore &inbox, AppRouter &router, Session &session, Wins *wins = nullptr,
         QWidget *parent = nullptr);
     ~InboxView() override;
 

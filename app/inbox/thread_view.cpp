@@ -10,11 +10,8 @@
 #include "app/inbox/message_bubble.h"
 #include "app/inbox/ticket_header.h"
 #include "app/shell/app_router.h"
-#include "app/shell/stores.h"
-#include "core/services/wins.h"
-#include "core/session/session.h"
 #include "core/stores/bounty_store.h"
-#include "core/stores/inbox_store.h"
+#include "core/stores/stores.h"
 #include "core/stores/thread_store.h"
 
 #include <QtCore/QTimer>
@@ -42,24 +39,11 @@ QWidget *slotHolder(QWidget *parent)
     return holder;
 }
 
-// The inbox reload a conversation's change asks for. A coroutine of its own, so the inbox it
-// reloads is held in its frame, and only weakly: a workspace switch may have ended it.
-QCoro::Task<> reloadInboxAfterChange(QPointer<InboxStore> inbox)
-{
-    if (inbox)
-        co_await inbox->load(true);
-}
-
 } // namespace
 
-TicketThreadView::TicketThreadView(qint64 ticketId, Stores &stores, AppRouter &router,
-    Session &session, Wins *wins, QWidget *parent)
-    : QWidget(parent),
-      ticketId_(ticketId),
-      inbox_(&stores.inbox()),
-      router_(&router),
-      session_(&session),
-      wins_(wins ? wins : &Wins::shared())
+TicketThreadView::TicketThreadView(
+    qint64 ticketId, TicketStores &stores, AppRouter &router, QWidget *parent)
+    : QWidget(parent), ticketId_(ticketId), stores_(&stores), router_(&router)
 {
     setObjectName(QStringLiteral("ticketThread"));
     title_ = appText("TicketThread", "Ticket");
@@ -122,9 +106,7 @@ TicketThreadView::TicketThreadView(qint64 ticketId, Stores &stores, AppRouter &r
     composerHolder_->raise();
     column_->addWidget(body_, 1);
 
-    // The follower: a newer copy of this ticket in the inbox reloads the conversation.
-    if (inbox_)
-        connect(inbox_, &InboxStore::ticketsChanged, this, &TicketThreadView::followInbox);
+    connect(&stores, &TicketStores::leftInbox, this, &TicketThreadView::leftInbox);
 }
 
 TicketThreadView::~TicketThreadView() = default;
@@ -210,14 +192,14 @@ void TicketThreadView::setTicketId(qint64 ticketId)
 
 void TicketThreadView::start()
 {
-    if (!session_)
+    if (!stores_)
         return;
     // The old stores go with their in-flight work: a late reply finds its store gone.
     delete store_;
     delete bounty_;
     bounty_ = nullptr;
     timelineCount_.reset();
-    store_ = new ThreadStore(ticketId_, session_->client(), wins_, this);
+    store_ = stores_->thread(ticketId_, this);
     ThreadStore &store = *store_;
     connect(&store, &ThreadStore::threadChanged, this, &TicketThreadView::threadChanged);
     connect(&store, &ThreadStore::errorChanged, this, &TicketThreadView::updateBanner);
@@ -226,34 +208,11 @@ void TicketThreadView::start()
     threadChanged();
     updateBanner();
     emit storeChanged(store_);
-    wire(store);
-    tl::launch(this, store.load(), "thread load");
-    tl::launch(this, store.loadAssignable(), "thread members");
-}
-
-void TicketThreadView::wire(ThreadStore &store)
-{
-    store.onChanged = [inbox = inbox_]() { return reloadInboxAfterChange(inbox); };
-    store.onConfirmed = [inbox = inbox_, router = router_](const Ticket &confirmed) {
-        // Copies first: closing the conversation may end the store that holds `confirmed`.
-        const Ticket ticket = confirmed;
-        if (!inbox)
-            return;
-        inbox->apply({ticket});
-        for (const Ticket &listed : inbox->tickets()) {
-            if (listed.id == ticket.id)
-                return;
-        }
-        // The ticket left the inbox's filter: the conversation closes with it, unless the router
-        // already shows another ticket.
-        if (router && router->ticketId() == ticket.id)
-            router->setTicketId(std::nullopt);
-    };
-    if (!session_)
-        return;
-    bounty_ = new BountyStore(session_->client(), store.ticketId(), this);
+    bounty_ = stores_->bounty(ticketId_, this);
     emit bountyStoreChanged(bounty_);
     tl::launch(this, bounty_->load(), "ticket bounty load");
+    tl::launch(this, store.load(), "thread load");
+    tl::launch(this, store.loadAssignable(), "thread members");
 }
 
 void TicketThreadView::refresh()
@@ -262,19 +221,11 @@ void TicketThreadView::refresh()
         tl::launch(this, store_->refresh(), "thread refresh");
 }
 
-void TicketThreadView::followInbox()
+void TicketThreadView::leftInbox(qint64 ticketId)
 {
-    if (!store_ || !inbox_)
-        return;
-    for (const Ticket &listed : inbox_->tickets()) {
-        if (listed.id != ticketId_)
-            continue;
-        const std::optional<Ticket> shown = store_->ticket();
-        const std::optional<QString> shownUpdate = shown ? shown->updatedAt : std::nullopt;
-        if (listed.updatedAt != shownUpdate)
-            tl::launch(this, store_->load(), "thread follow");
-        return;
-    }
+    // The conversation closes with its ticket, unless the router already shows another one.
+    if (router_ && router_->ticketId() == ticketId)
+        router_->setTicketId(std::nullopt);
 }
 
 void TicketThreadView::threadChanged()

@@ -1,14 +1,12 @@
 #pragma once
 
 // One conversation: the ticket's header, the timeline of messages, and the places where the
-// draft review, the bounty banner, the composer and the toolbar go. The view makes a fresh
-// ThreadStore each time it comes on screen (and for each ticket it is given) and a BountyStore
-// beside it; both end with the view or the next ticket. It keeps the inbox in step: the store's
-// changes reload the inbox, a confirmed status or spam change merges the ticket into it (and
-// closes the conversation when the ticket left the inbox's filter), and a newer copy of the
-// ticket in the inbox reloads the conversation. The callbacks hold the inbox and the router
-// weakly: after a workspace switch or a closed conversation, a late callback touches nothing.
-// A host that closes the conversation when the router's ticket goes replaces the view with
+// draft review, the bounty banner, the composer and the toolbar go. The view asks the workspace's
+// TicketStores for a fresh ThreadStore each time it comes on screen (and for each ticket it is
+// given) and a BountyStore beside it; both end with the view or the next ticket. Those stores
+// come connected to the inbox and the approval queue; the view only closes the conversation
+// (clears the router's ticket) when a change confirmed here took the ticket out of the inbox's
+// list. A host that closes the conversation when the router's ticket goes replaces the view with
 // deleteLater(): the clearing comes from inside the store's own work.
 //
 // The header stays above the scrolling timeline while there is height for both; in a short
@@ -32,20 +30,18 @@ class AppRouter;
 class BountyStore;
 class DraftLine;
 class ErrorBanner;
-class InboxStore;
-class Session;
-class Stores;
 class ThreadMessage;
 class ThreadStore;
 class TicketHeader;
-class Wins;
+class TicketStores;
 
 class TicketThreadView : public QWidget {
     Q_OBJECT
 public:
-    // `wins` (optional) counts approved drafts; the process's ledger by default.
-    TicketThreadView(qint64 ticketId, Stores &stores, AppRouter &router, Session &session,
-        Wins *wins = nullptr, QWidget *parent = nullptr);
+    // `stores` makes the view's per-ticket stores; the router's ticket is cleared when the
+    // ticket leaves the inbox.
+    TicketThreadView(
+        qint64 ticketId, TicketStores &stores, AppRouter &router, QWidget *parent = nullptr);
     ~TicketThreadView() override;
 
     qint64 ticketId() const { return ticketId_; }
@@ -96,8 +92,7 @@ protected:
 
 private:
     void start();
-    void wire(ThreadStore &store);
-    void followInbox();
+    void leftInbox(qint64 ticketId);
     void threadChanged();
     void updateBanner();
     void scrollToEnd();
@@ -105,10 +100,8 @@ private:
     static void setSlot(QWidget *holder, QPointer<QWidget> &slot, QWidget *widget);
 
     qint64 ticketId_;
-    QPointer<InboxStore> inbox_;
+    QPointer<TicketStores> stores_;
     QPointer<AppRouter> router_;
-    QPointer<Session> session_;
-    Wins *wins_;
 
     ThreadStore *store_ = nullptr;
     BountyStore *bounty_ = nullptr;

@@ -13,12 +13,14 @@
 #include "app/inbox/thread_view.h"
 #include "app/program/thread_pieces.h"
 #include "app/root/app_context.h"
-#include "app/shell/stores.h"
+#include "app/signin/signin_flow.h"
+#include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
 #include "core/services/wins.h"
 #include "core/session/session.h"
 #include "core/storage/defaults.h"
+#include "core/stores/stores.h"
 
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QVBoxLayout>
@@ -56,7 +58,7 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
     screens.list = [&context, &stores](Section section) -> QWidget * {
         switch (section) {
         case Section::inbox: {
-            auto *inbox = new InboxView(stores, context.router(), context.session());
+            auto *inbox = new InboxView(stores.inbox(), context.router(), context.session());
             // A row opened with Return hands the keys to its conversation in the detail column.
             QObject::connect(inbox, &InboxView::ticketOpened, inbox, [inbox] {
                 for (QWidget *up = inbox->parentWidget(); up; up = up->parentWidget()) {
@@ -84,8 +86,8 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
         }
     };
     screens.thread = [&context, &stores](qint64 ticketId) -> QWidget * {
-        auto *view = new TicketThreadView(ticketId, stores, context.router(), context.session());
-        fitThreadPieces(*view, &stores.approvals());
+        auto *view = new TicketThreadView(ticketId, stores.tickets(), context.router());
+        fitThreadPieces(*view);
         return view;
     };
     return screens;
@@ -119,6 +121,16 @@ MainScreens programScreens()
     };
     screens.welcome = [](AppContext &context, QWidget *parent) -> QDialog * {
         return new WelcomeSheet(context.router(), context.suite(), parent);
+    };
+    screens.signIn = [](Session &session, const std::optional<QUrl> &signInWeb) {
+        auto flow = signInWeb ? std::make_unique<SignInFlow>(session, *signInWeb)
+                              : std::make_unique<SignInFlow>(session);
+        SignInFlow *made = flow.get();
+        SignInParts parts;
+        parts.flow = std::move(flow);
+        parts.handle = [made](const QString &link) { return made->handle(link); };
+        parts.screen = [made, &session]() -> QWidget * { return new SignInView(session, *made); };
+        return parts;
     };
     return screens;
 }

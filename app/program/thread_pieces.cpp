@@ -5,15 +5,14 @@
 #include "app/thread/composer.h"
 #include "app/thread/thread_draft.h"
 #include "app/thread/thread_toolbar.h"
-#include "core/stores/approvals_store.h"
 #include "core/stores/thread_store.h"
 
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
 
-ThreadDraftList::ThreadDraftList(ThreadStore *store, ApprovalsStore *approvals, QWidget *parent)
-    : QWidget(parent), store_(store), approvals_(approvals)
+ThreadDraftList::ThreadDraftList(ThreadStore *store, QWidget *parent)
+    : QWidget(parent), store_(store)
 {
     setObjectName(QStringLiteral("threadDrafts"));
     auto *column = new QVBoxLayout(this);
@@ -40,7 +39,7 @@ void ThreadDraftList::sync()
         card->deleteLater();
     }
     for (const PendingDraft &draft : std::as_const(shown_)) {
-        ThreadDraft *card = ThreadDraft::forStore(draft, store_, approvals_, this);
+        ThreadDraft *card = ThreadDraft::forStore(draft, store_, this);
         layout()->addWidget(card);
         card->show();
     }
@@ -56,23 +55,22 @@ void ThreadDraftList::sync()
 
 namespace {
 
-void fill(TicketThreadView &view, ThreadStore *store, ApprovalsStore *approvals)
+void fill(TicketThreadView &view, ThreadStore *store)
 {
     if (!store)
         return;
     view.setToolbarSlot(new ThreadToolbar(store));
-    view.setDraftSlot(new ThreadDraftList(store, approvals));
+    view.setDraftSlot(new ThreadDraftList(store));
     view.setComposerSlot(new Composer(store));
 }
 
 } // namespace
 
-void fitThreadPieces(TicketThreadView &view, ApprovalsStore *approvals)
+void fitThreadPieces(TicketThreadView &view)
 {
-    const QPointer<ApprovalsStore> queue(approvals);
     QObject::connect(&view, &TicketThreadView::storeChanged, &view,
-        [&view, queue](ThreadStore *store) { fill(view, store, queue); });
-    fill(view, view.store(), approvals);
+        [&view](ThreadStore *store) { fill(view, store); });
+    fill(view, view.store());
 }
 
 } // namespace tolvane

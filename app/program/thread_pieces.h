@@ -11,7 +11,6 @@
 
 namespace tolvane {
 
-class ApprovalsStore;
 class ThreadStore;
 class TicketThreadView;
 
@@ -19,7 +18,7 @@ class TicketThreadView;
 class ThreadDraftList : public QWidget {
     Q_OBJECT
 public:
-    ThreadDraftList(ThreadStore *store, ApprovalsStore *approvals, QWidget *parent = nullptr);
+    explicit ThreadDraftList(ThreadStore *store, QWidget *parent = nullptr);
 
     const QList<PendingDraft> &shown() const { return shown_; }
 
@@ -27,11 +26,10 @@ private:
     void sync();
 
     QPointer<ThreadStore> store_;
-    QPointer<ApprovalsStore> approvals_;
     QList<PendingDraft> shown_;
 };
 
 // Fills `view`'s places for its current store now and for every store it makes later.
-void fitThreadPieces(TicketThreadView &view, ApprovalsStore *approvals);
+void fitThreadPieces(TicketThreadView &view);
 
 } // namespace tolvane

@@ -4,12 +4,11 @@
 #include "app/shell/app_delegate.h"
 #include "app/shell/app_router.h"
 #include "app/shell/open_url.h"
-#include "app/shell/stores.h"
-#include "app/signin/signin_flow.h"
 #include "client/identity.h"
 #include "core/services/update_check.h"
 #include "core/session/session.h"
 #include "core/session/token_store.h"
+#include "core/stores/stores.h"
 
 #include <QtCore/QDateTime>
 
@@ -42,16 +41,25 @@ AppContext::AppContext(AppSetup setup, QObject *parent) : QObject(parent), deleg
     suite_ = TolvaneDefaults::suite();
     session_ = std::make_unique<Session>(
         baseURL_, version, std::move(tokens), std::move(cache), suite_, setup.network);
-    if (!setup.signInWeb)
-        setup.signInWeb = TolvaneDefaults::localSignInWeb();
-    signInFlow_ = setup.signInWeb ? std::make_unique<SignInFlow>(*session_, *setup.signInWeb)
-                                  : std::make_unique<SignInFlow>(*session_);
+    signInWeb_ = setup.signInWeb ? setup.signInWeb : TolvaneDefaults::localSignInWeb();
 }
 
 AppContext::~AppContext()
 {
     // The flow leans on the session: it goes first.
-    signInFlow_.reset();
+    signIn_ = SignInParts();
+}
+
+void AppContext::setScreens(MainScreens screens)
+{
+    screens_ = std::move(screens);
+    if (screens_.signIn && !signIn_.flow)
+        signIn_ = screens_.signIn(*session_, signInWeb_);
+}
+
+QWidget *AppContext::makeSignInScreen() const
+{
+    return signIn_.screen ? signIn_.screen() : nullptr;
 }
 
 Stores *AppContext::stores() const
@@ -74,9 +82,9 @@ void AppContext::setStores(Stores *stores)
 
 void AppContext::openURL(const QString &link)
 {
-    SignInFlow *flow = signInFlow_.get();
-    handleOpenURL(
-        link, [flow](const QString &candidate) { return flow->handle(candidate); }, *router_);
+    const auto signIn
+        = [this](const QString &candidate) { return signIn_.handle && signIn_.handle(candidate); };
+    handleOpenURL(link, signIn, *router_);
 }
 
 QCoro::Task<> AppContext::restore()

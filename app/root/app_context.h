@@ -2,8 +2,8 @@
 
 // The long-lived objects of the process, built once in a fixed order and handed to every window
 // and screen: the navigation model, the update check, the session with its credential store and
-// cache, and the browser sign-in flow. While someone is signed in it also points at the current
-// workspace's stores, which the window root makes and ends.
+// cache, and the browser sign-in flow the program's screens make. While someone is signed in it
+// also points at the current workspace's stores, which the window root makes and ends.
 
 #include "app/root/main_screens.h"
 #include "core/storage/defaults.h"
@@ -25,7 +25,6 @@ namespace tolvane {
 class AppDelegate;
 class AppRouter;
 class Session;
-class SignInFlow;
 class Stores;
 class TokenStore;
 class UpdateCheck;
@@ -52,16 +51,17 @@ class AppContext : public QObject {
     Q_OBJECT
 
 public:
-    // Builds, in this order: the router, the update check, the legacy suite's migration, the
-    // session (base URL, version, credential store, shared cache, shared suite, network) and
-    // the sign-in flow. Makes no request.
+    // Builds, in this order: the router, the update check, the legacy suite's migration and the
+    // session (base URL, version, credential store, shared cache, shared suite, network), and
+    // chooses the sign-in host. Makes no request.
     explicit AppContext(AppSetup setup, QObject *parent = nullptr);
     ~AppContext() override;
 
     AppRouter &router() const { return *router_; }
     UpdateCheck &updates() const { return *updates_; }
     Session &session() const { return *session_; }
-    SignInFlow &signInFlow() const { return *signInFlow_; }
+    // The sign-in screen the screens make; null without one.
+    QWidget *makeSignInScreen() const;
     AppDelegate *delegate() const { return delegate_; }
     // The application group's shared suite, as the session was given it.
     Defaults suite() const { return suite_; }
@@ -89,9 +89,10 @@ public:
     bool tlInvitePreview() const { return tlInvitePreview_; }
     void setTlInvitePreview(bool preview) { tlInvitePreview_ = preview; }
 
-    // How a signed-in workspace's screens are made; set once by the program before its window.
+    // How the screens are made; set once by the program before its window. The sign-in flow is
+    // made here, the first time screens that have one are set.
     const MainScreens &screens() const { return screens_; }
-    void setScreens(MainScreens screens) { screens_ = std::move(screens); }
+    void setScreens(MainScreens screens);
 
 signals:
     void storesChanged();
@@ -107,7 +108,8 @@ private:
     QUrl baseURL_;
     Defaults suite_ = Defaults::inMemory();
     std::unique_ptr<Session> session_;
-    std::unique_ptr<SignInFlow> signInFlow_;
+    std::optional<QUrl> signInWeb_;
+    SignInParts signIn_;
     QPointer<Stores> stores_;
 };
 

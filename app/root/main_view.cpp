@@ -11,12 +11,12 @@
 #include "app/shell/app_delegate.h"
 #include "app/shell/app_router.h"
 #include "app/shell/desktop_notifications.h"
-#include "app/shell/stores.h"
-#include "core/services/checklist.h"
+#include "core/async/work.h"
 #include "core/session/session.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
-#include "core/stores/store_work.h"
+#include "core/stores/onboarding_store.h"
+#include "core/stores/stores.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -227,7 +227,7 @@ void MainView::applicationStateChanged(Qt::ApplicationState state)
         return;
     // Not tied to the view: it runs to its end while the bundle lives, and the bundle decides
     // whether its snapshot may still be written.
-    stores::startDetached(stores_, stores_->refresh(workspaceName()), "activation refresh");
+    async::startDetached(stores_, stores_->refresh(workspaceName()), "activation refresh");
 }
 
 void MainView::syncSheets()

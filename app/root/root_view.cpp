@@ -9,11 +9,10 @@
 #include "app/design/texts.h"
 #include "app/root/app_context.h"
 #include "app/shell/app_router.h"
-#include "app/shell/stores.h"
-#include "app/signin/signin_view.h"
+#include "core/async/work.h"
 #include "core/session/session.h"
 #include "core/session/workspace_scope.h"
-#include "core/stores/store_work.h"
+#include "core/stores/stores.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -77,7 +76,7 @@ RootView::~RootView()
     delete bundle.data();
 }
 
-SignInView *RootView::signInView() const
+QWidget *RootView::signInScreen() const
 {
     return signIn_;
 }
@@ -99,7 +98,11 @@ void RootView::sync()
     case Session::State::signedOut:
         dropMain();
         if (!signIn_) {
-            signIn_ = new SignInView(context_.session(), context_.signInFlow());
+            signIn_ = context_.makeSignInScreen();
+            if (!signIn_) {
+                signIn_ = new QWidget;
+                signIn_->setObjectName(QStringLiteral("signInPlaceholder"));
+            }
             addWidget(signIn_);
             setCurrentWidget(signIn_);
             TLKeyboard::land(signIn_);
@@ -168,7 +171,7 @@ void RootView::dropSignIn()
     if (!signIn_)
         return;
     // What was typed goes with the screen.
-    SignInView *leaving = signIn_;
+    QWidget *leaving = signIn_;
     signIn_ = nullptr;
     removeWidget(leaving);
     leaving->hide();
@@ -188,7 +191,7 @@ void RootView::pendingWorkspaceChanged()
         return;
     }
     // Not tied to this view: a switch runs to its end and then clears the request.
-    stores::startDetached(&context_, switchWorkspace(QPointer<AppContext>(&context_), *requested),
+    async::startDetached(&context_, switchWorkspace(QPointer<AppContext>(&context_), *requested),
         "workspace switch");
 }
 

@@ -18,7 +18,6 @@
 namespace tolvane {
 
 class AppContext;
-class SignInView;
 class Stores;
 
 class RootView : public QStackedWidget {
@@ -31,7 +30,8 @@ public:
 
     // What is shown now; null when another page is.
     MainView *mainView() const { return main_; }
-    SignInView *signInView() const;
+    // The sign-in screen the program made, or the frame's placeholder without one.
+    QWidget *signInScreen() const;
     Stores *stores() const;
     // The two progress pages: "Opening Tolvane" while restoring, and a bare spinner for the
     // moment a signed-in session has no bundle yet.
@@ -49,7 +49,7 @@ private:
     MainView::Options options_;
     QWidget *opening_;
     QWidget *waiting_;
-    QPointer<SignInView> signIn_;
+    QPointer<QWidget> signIn_;
     QPointer<MainView> main_;
     QPointer<Stores> stores_;
 };

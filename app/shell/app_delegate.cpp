@@ -5,9 +5,9 @@
 #include "app/shell/shell_log.h"
 #include "client/api_client.h"
 #include "client/transport/api_error.h"
+#include "core/async/work.h"
 #include "core/services/routes.h"
 #include "core/session/session.h"
-#include "core/stores/store_work.h"
 
 #include <QtGui/QGuiApplication>
 
@@ -75,8 +75,7 @@ void AppDelegate::requestNotificationPermission()
         if (asking)
             asking->notificationAuthorizationDidResolve(answer.granted, answer.error);
     };
-    stores::startDetached(
-        delegate, ask(QPointer<AppDelegate>(delegate)), "notification permission");
+    async::startDetached(delegate, ask(QPointer<AppDelegate>(delegate)), "notification permission");
 }
 
 void AppDelegate::notificationAuthorizationDidResolve(
@@ -110,7 +109,7 @@ void AppDelegate::sendPushToken(const QByteArray &deviceToken)
     const QString hex = pushTokenHex(deviceToken);
     if (!session_)
         return;
-    stores::startDetached(this, registerToken(session_->client(), hex), "push token");
+    async::startDetached(this, registerToken(session_->client(), hex), "push token");
 }
 
 void AppDelegate::didReceiveNotificationResponse(const QVariantMap &payload)
@@ -121,7 +120,7 @@ void AppDelegate::didReceiveNotificationResponse(const QVariantMap &payload)
     if (router_)
         router_->open(*route);
     if (session_)
-        stores::startDetached(session_, session_->refreshMe(), "user reload");
+        async::startDetached(session_, session_->refreshMe(), "user reload");
 }
 
 } // namespace tolvane

@@ -1,8 +1,8 @@
 #include "app/shell/app_router.h"
 
-#include "app/design/texts.h"
+#include "app/shell/shell_texts.h"
 
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <iterator>
 
@@ -192,22 +192,22 @@ std::optional<SettingsPage> settingsPageFromRaw(const QString &raw)
 
 QString title(Section section)
 {
-    return appText("AppRouter", info(section).title);
+    return shellText("AppRouter", info(section).title);
 }
 
 QString subtitle(Section section)
 {
-    return appText("AppRouter", info(section).subtitle);
+    return shellText("AppRouter", info(section).subtitle);
 }
 
 QString summary(Section section)
 {
-    return appText("AppRouter", info(section).summary);
+    return shellText("AppRouter", info(section).summary);
 }
 
 QString title(SettingsPage page)
 {
-    return appText("SettingsPage", info(page).title);
+    return shellText("SettingsPage", info(page).title);
 }
 
 QString symbol(Section section)
@@ -229,88 +229,88 @@ AppRouter::AppRouter(QObject *parent) : QObject(parent) { }
 
 void AppRouter::setSection(Section section)
 {
-    stores::setProperty(this, section_, section, &AppRouter::sectionChanged);
+    async::setProperty(this, section_, section, &AppRouter::sectionChanged);
 }
 
 void AppRouter::setTicketId(std::optional<qint64> id)
 {
-    stores::setProperty(this, ticketId_, id, &AppRouter::ticketIdChanged);
+    async::setProperty(this, ticketId_, id, &AppRouter::ticketIdChanged);
 }
 
 void AppRouter::setArticleId(std::optional<qint64> id)
 {
-    stores::setProperty(this, articleId_, id, &AppRouter::articleIdChanged);
+    async::setProperty(this, articleId_, id, &AppRouter::articleIdChanged);
 }
 
 void AppRouter::setRoadmapId(std::optional<QString> id)
 {
-    stores::setProperty(this, roadmapId_, std::move(id), &AppRouter::roadmapIdChanged);
+    async::setProperty(this, roadmapId_, std::move(id), &AppRouter::roadmapIdChanged);
 }
 
 void AppRouter::setChangelogId(std::optional<QString> id)
 {
-    stores::setProperty(this, changelogId_, std::move(id), &AppRouter::changelogIdChanged);
+    async::setProperty(this, changelogId_, std::move(id), &AppRouter::changelogIdChanged);
 }
 
 void AppRouter::setSurveyId(std::optional<QString> id)
 {
-    stores::setProperty(this, surveyId_, std::move(id), &AppRouter::surveyIdChanged);
+    async::setProperty(this, surveyId_, std::move(id), &AppRouter::surveyIdChanged);
 }
 
 void AppRouter::setSignalId(std::optional<QString> id)
 {
-    stores::setProperty(this, signalId_, std::move(id), &AppRouter::signalIdChanged);
+    async::setProperty(this, signalId_, std::move(id), &AppRouter::signalIdChanged);
 }
 
 void AppRouter::setReportId(std::optional<QString> id)
 {
-    stores::setProperty(this, reportId_, std::move(id), &AppRouter::reportIdChanged);
+    async::setProperty(this, reportId_, std::move(id), &AppRouter::reportIdChanged);
 }
 
 void AppRouter::setReportTitle(QString title)
 {
-    stores::setProperty(this, reportTitle_, std::move(title), &AppRouter::reportTitleChanged);
+    async::setProperty(this, reportTitle_, std::move(title), &AppRouter::reportTitleChanged);
 }
 
 void AppRouter::setDraftId(std::optional<qint64> id)
 {
-    stores::setProperty(this, draftId_, id, &AppRouter::draftIdChanged);
+    async::setProperty(this, draftId_, id, &AppRouter::draftIdChanged);
 }
 
 void AppRouter::setApprovalsOneAtATime(bool oneAtATime)
 {
-    stores::setProperty(
+    async::setProperty(
         this, approvalsOneAtATime_, oneAtATime, &AppRouter::approvalsOneAtATimeChanged);
 }
 
 void AppRouter::setReportsAreFree(bool free)
 {
-    stores::setProperty(this, reportsAreFree_, free, &AppRouter::reportsAreFreeChanged);
+    async::setProperty(this, reportsAreFree_, free, &AppRouter::reportsAreFreeChanged);
 }
 
 void AppRouter::setShowNewTicket(bool show)
 {
-    stores::setProperty(this, showNewTicket_, show, &AppRouter::showNewTicketChanged);
+    async::setProperty(this, showNewTicket_, show, &AppRouter::showNewTicketChanged);
 }
 
 void AppRouter::setSettingsPage(std::optional<SettingsPage> page)
 {
-    stores::setProperty(this, settingsPage_, page, &AppRouter::settingsPageChanged);
+    async::setProperty(this, settingsPage_, page, &AppRouter::settingsPageChanged);
 }
 
 void AppRouter::setShowWelcome(bool show)
 {
-    stores::setProperty(this, showWelcome_, show, &AppRouter::showWelcomeChanged);
+    async::setProperty(this, showWelcome_, show, &AppRouter::showWelcomeChanged);
 }
 
 void AppRouter::setHelpSlug(std::optional<QString> slug)
 {
-    stores::setProperty(this, helpSlug_, std::move(slug), &AppRouter::helpSlugChanged);
+    async::setProperty(this, helpSlug_, std::move(slug), &AppRouter::helpSlugChanged);
 }
 
 void AppRouter::setPendingWorkspace(std::optional<qint64> workspace)
 {
-    stores::setProperty(this, pendingWorkspace_, workspace, &AppRouter::pendingWorkspaceChanged);
+    async::setProperty(this, pendingWorkspace_, workspace, &AppRouter::pendingWorkspaceChanged);
 }
 
 void AppRouter::open(const Route &route)

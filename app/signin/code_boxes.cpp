@@ -8,9 +8,9 @@
 #include "app/design/motion.h"
 #include "app/design/painting.h"
 #include "app/design/texts.h"
-#include "app/signin/graphemes.h"
 #include "app/signin/intro_motion.h"
 #include "app/signin/signin_form.h"
+#include "core/util/graphemes.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QMouseEvent>
@@ -112,7 +112,7 @@ void CodeBoxes::focusField()
 
 QString CodeBoxes::boxText(int index) const
 {
-    const QStringList characters = Graphemes::split(code());
+    const QStringList characters = graphemes::split(code());
     return index < characters.size() ? characters.at(index) : QStringLiteral("\u00B7");
 }
 
@@ -194,7 +194,7 @@ void CodeBoxes::paintEvent(QPaintEvent *)
 
     const TLAnimation &fast = TLMotion::fast();
     const qreal now = IntroClock::now();
-    const QStringList characters = Graphemes::split(code());
+    const QStringList characters = graphemes::split(code());
     for (int i = 0; i < length_; ++i) {
         const BoxState &state = states_[i];
         // 0 → 1 through the change that made the box what it is now.

@@ -101,32 +101,32 @@ void SignInFlow::setProbeLimits(ReplyLimits limits)
 
 void SignInFlow::setState(State state)
 {
-    if (stores::setProperty(this, state_, std::move(state), &SignInFlow::stateChanged))
+    if (async::setProperty(this, state_, std::move(state), &SignInFlow::stateChanged))
         emit changed();
 }
 
 void SignInFlow::setBrowserAvailable(bool available)
 {
-    if (stores::setProperty(
+    if (async::setProperty(
             this, browserAvailable_, available, &SignInFlow::browserAvailableChanged))
         emit changed();
 }
 
 void SignInFlow::setExpected(std::optional<QString> value)
 {
-    if (stores::setProperty(this, expected_, std::move(value), &SignInFlow::expectedChanged))
+    if (async::setProperty(this, expected_, std::move(value), &SignInFlow::expectedChanged))
         emit changed();
 }
 
 void SignInFlow::setVerifier(std::optional<QString> value)
 {
-    if (stores::setProperty(this, verifier_, std::move(value), &SignInFlow::verifierChanged))
+    if (async::setProperty(this, verifier_, std::move(value), &SignInFlow::verifierChanged))
         emit changed();
 }
 
 void SignInFlow::setLastURL(std::optional<QUrl> value)
 {
-    if (stores::setProperty(this, lastURL_, std::move(value), &SignInFlow::lastURLChanged))
+    if (async::setProperty(this, lastURL_, std::move(value), &SignInFlow::lastURLChanged))
         emit changed();
 }
 
@@ -138,7 +138,7 @@ void SignInFlow::open(const QUrl &url) const
 
 QCoro::Task<> SignInFlow::probe()
 {
-    const stores::Generation::Run run = probes_.begin(this);
+    const async::Generation::Run run = probes_.begin(this);
     const QUrl address = SignInLink::start(web_, QStringLiteral("probe"));
 
     QNetworkRequest request(address);
@@ -230,7 +230,7 @@ bool SignInFlow::handle(const QString &link)
     setExpected(std::nullopt);
     setVerifier(std::nullopt);
     if (code && verifier) {
-        stores::startDetached(this, exchange(*code, *verifier), "sign-in exchange");
+        async::startDetached(this, exchange(*code, *verifier), "sign-in exchange");
         return true;
     }
     setState(State::failed(linkRefusedText()));

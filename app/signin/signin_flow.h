@@ -11,7 +11,7 @@
 // address or credential is ever written to a log.
 
 #include "client/transport/reply_limits.h"
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -140,7 +140,7 @@ private:
     DeviceNameSource deviceName_;
     std::chrono::milliseconds probeTimeout_ = probeTimeout;
     ReplyLimits probeLimits_ = probeLimits;
-    stores::Generation probes_;
+    async::Generation probes_;
 };
 
 } // namespace tolvane

@@ -1,9 +1,8 @@
 #include "app/signin/signin_form.h"
 
-#include "app/signin/graphemes.h"
+#include "core/util/graphemes.h"
 
 #include "app/design/texts.h"
-#include "core/stores/store_support.h"
 
 namespace tolvane {
 
@@ -25,13 +24,13 @@ namespace CodeEntry {
 
 int characterCount(const QString &text)
 {
-    return int(stores::characterCount(text));
+    return int(graphemes::count(text));
 }
 
 QString filter(const QString &text, int length)
 {
     QString kept;
-    for (const QString &character : Graphemes::split(text)) {
+    for (const QString &character : graphemes::split(text)) {
         if (kept.size() >= length)
             break;
         const QList<uint> points = character.toUcs4();

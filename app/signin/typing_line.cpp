@@ -2,9 +2,8 @@
 
 #include "app/design/appearance.h"
 #include "app/design/font.h"
-#include "app/signin/graphemes.h"
 #include "app/signin/intro_motion.h"
-#include "core/stores/store_support.h"
+#include "core/util/graphemes.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -25,7 +24,7 @@ constexpr qreal typingSmallestScale = 0.6;
 
 int typingLength(const QString &text)
 {
-    return int(stores::characterCount(text));
+    return int(graphemes::count(text));
 }
 
 qreal typingCycle(int characters)
@@ -125,7 +124,7 @@ QString TypingLine::visibleText() const
     if (lines_.isEmpty())
         return {};
     const Frame f = currentFrame();
-    const QStringList characters = Graphemes::split(lines_.at(f.index % lines_.size()));
+    const QStringList characters = graphemes::split(lines_.at(f.index % lines_.size()));
     return characters.mid(0, f.count).join(QString());
 }
 

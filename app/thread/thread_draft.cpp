@@ -7,10 +7,10 @@
 #include "app/design/texts.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/text_field.h"
+#include "core/async/work.h"
 #include "core/services/format.h"
-#include "core/stores/approvals_store.h"
-#include "core/stores/store_support.h"
 #include "core/stores/thread_store.h"
+#include "core/util/graphemes.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
@@ -46,14 +46,6 @@ QHBoxLayout *sheetButtons(TLButton *cancel, TLButton *confirm)
     return row;
 }
 
-// A decision on a draft, then the approval queue reloaded when there is one.
-QCoro::Task<> threadDraftThenReload(QCoro::Task<> decision, QPointer<ApprovalsStore> approvals)
-{
-    co_await std::move(decision);
-    if (approvals)
-        co_await approvals->load();
-}
-
 } // namespace
 
 // ---- ThreadDraft -------------------------------------------------------------------------------
@@ -75,44 +67,35 @@ ThreadDraft::ThreadDraft(const PendingDraft &draft, std::function<void()> approv
     box->addWidget(card_);
 }
 
-ThreadDraft *ThreadDraft::forStore(
-    const PendingDraft &draft, ThreadStore *store, ApprovalsStore *approvals, QWidget *parent)
+ThreadDraft *ThreadDraft::forStore(const PendingDraft &draft, ThreadStore *store, QWidget *parent)
 {
     const QPointer<ThreadStore> thread(store);
-    const QPointer<ApprovalsStore> queue(approvals);
     const qint64 id = draft.id;
     // The view the sheets open over, known once it is built.
     const auto host = std::make_shared<QPointer<ThreadDraft>>();
-    const auto approve = [thread, queue, id] {
-        if (thread) {
-            QCoro::Task<> decision = thread->approve(id);
-            stores::startDetached(
-                thread, threadDraftThenReload(std::move(decision), queue), "draft approve");
-        }
+    const auto approve = [thread, id] {
+        if (thread)
+            async::startDetached(thread, thread->approve(id), "draft approve");
     };
     // The sheets hang off the window, not the card: a reload that rebuilds the drafts while a
     // sheet is open must not take the sheet with it.
-    const auto reject = [thread, queue, id, draft, host] {
+    const auto reject = [thread, id, draft, host] {
         RejectSheet::present(
             draft,
-            [thread, queue, id](std::optional<QString> reason) {
-                if (thread) {
-                    QCoro::Task<> decision = thread->reject(id, std::move(reason));
-                    stores::startDetached(
-                        thread, threadDraftThenReload(std::move(decision), queue), "draft reject");
-                }
+            [thread, id](std::optional<QString> reason) {
+                if (thread)
+                    async::startDetached(
+                        thread, thread->reject(id, std::move(reason)), "draft reject");
             },
             *host ? (*host)->window() : nullptr);
     };
-    const auto edit = [thread, queue, id, draft, host] {
+    const auto edit = [thread, id, draft, host] {
         EditDraftSheet::present(
             draft,
-            [thread, queue, id](QString body) {
-                if (thread) {
-                    QCoro::Task<> decision = thread->editDraft(id, std::move(body));
-                    stores::startDetached(
-                        thread, threadDraftThenReload(std::move(decision), queue), "draft edit");
-                }
+            [thread, id](QString body) {
+                if (thread)
+                    async::startDetached(
+                        thread, thread->editDraft(id, std::move(body)), "draft edit");
             },
             *host ? (*host)->window() : nullptr);
     };
@@ -294,7 +277,7 @@ EditDraftSheet *EditDraftSheet::present(
 
 qsizetype EditDraftSheet::characterCount() const
 {
-    return stores::characterCount(editor_->toPlainText().trimmed());
+    return graphemes::count(editor_->toPlainText().trimmed());
 }
 
 bool EditDraftSheet::canSave() const

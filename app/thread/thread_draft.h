@@ -4,7 +4,7 @@
 // `RejectSheet` asks for an optional reason, `EditDraftSheet` edits the text. None of them calls
 // the service: each hands the decision to its caller, and the sheets close at once instead of
 // waiting for the store call that follows. `ThreadDraft::forStore` is the conversation's wiring
-// of those decisions to its `ThreadStore`.
+// of those decisions to its `ThreadStore`; the approval queue follows the store, not the card.
 
 #include "client/conversation/tickets.h"
 
@@ -18,7 +18,6 @@ class QPlainTextEdit;
 
 namespace tolvane {
 
-class ApprovalsStore;
 class DraftCard;
 class TLButton;
 class TLLabel;
@@ -31,10 +30,10 @@ public:
         std::function<void()> reject, std::function<void()> edit, QWidget *parent = nullptr);
 
     // Approve at once; reject and edit through their sheets (window-modal over `parent`'s
-    // window); each decision goes to `store` and is followed by a reload of `approvals` when
-    // given. A second approve or reject of the same draft while the first runs does nothing.
-    static ThreadDraft *forStore(const PendingDraft &draft, ThreadStore *store,
-        ApprovalsStore *approvals, QWidget *parent = nullptr);
+    // window); each decision goes to `store`, and runs to its end also when the card is gone. A
+    // second approve or reject of the same draft while the first runs does nothing.
+    static ThreadDraft *forStore(
+        const PendingDraft &draft, ThreadStore *store, QWidget *parent = nullptr);
 
     const PendingDraft &draft() const { return draft_; }
     DraftCard *card() const { return card_; }

@@ -2,7 +2,7 @@
 
 #include "client/admin/item_path.h"
 #include "client/admin/team.h"
-#include "client/transport/send.h"
+#include "client/send.h"
 
 namespace tolvane {
 

@@ -2,7 +2,7 @@
 
 #include "client/admin/crew.h"
 
-#include "client/transport/send.h"
+#include "client/send.h"
 
 #include <QtCore/QLocale>
 

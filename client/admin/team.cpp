@@ -1,7 +1,7 @@
 #include "client/admin/team.h"
 
 #include "client/admin/item_path.h"
-#include "client/transport/send.h"
+#include "client/send.h"
 
 namespace tolvane {
 

@@ -1,7 +1,7 @@
 #include "client/conversation/account.h"
 
+#include "client/send.h"
 #include "client/transport/platform.h"
-#include "client/transport/send.h"
 
 namespace tolvane {
 

@@ -1,6 +1,6 @@
 #include "client/conversation/knowledge.h"
 
-#include "client/transport/send.h"
+#include "client/send.h"
 
 namespace tolvane {
 

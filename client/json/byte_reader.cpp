@@ -1,8 +1,8 @@
 #include "client/json/byte_reader.h"
 
+#include "client/json/json_common.h"
 #include "client/json/json_value.h"
 #include "client/json/raw_number.h"
-#include "client/json/record.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

@@ -1,6 +1,6 @@
 #include "client/json/json_value.h"
 
-#include "client/json/record.h"
+#include "client/json/json_common.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -202,7 +202,7 @@ size_t qHash(const JSONValue &value, size_t seed)
     case JSONValue::Kind::String:
         return json::hashText(value.string_, seed);
     case JSONValue::Kind::Number:
-        return json::Codec<double>::hash(value.number_, seed);
+        return json::hashNumber(value.number_, seed);
     case JSONValue::Kind::Bool:
         return ::qHash(value.bool_ ? 1 : 0, seed);
     case JSONValue::Kind::Null:

@@ -7,11 +7,6 @@
 
 namespace tolvane::json {
 
-void fail(const QString &reason)
-{
-    throw DecodeError{reason};
-}
-
 QJsonValue parse(const QByteArray &bytes)
 {
     // QJsonDocument reads only arrays and objects at the top level; wrapping the text in an
@@ -37,36 +32,6 @@ QByteArray serialize(const QJsonValue &value)
         return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
     QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return wrapped.mid(1, wrapped.size() - 2);
-}
-
-namespace {
-
-// ASCII is its own canonical form. Only both texts being ASCII settles a comparison, though:
-// some other characters compose to ASCII (U+212A KELVIN SIGN is "K").
-bool recordIsAscii(const QString &text)
-{
-    char16_t seen = 0;
-    for (const QChar c : text)
-        seen |= c.unicode();
-    return seen < 0x80;
-}
-
-} // namespace
-
-bool sameText(const QString &a, const QString &b)
-{
-    if (a == b)
-        return true;
-    if (recordIsAscii(a) && recordIsAscii(b))
-        return false;
-    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
-}
-
-size_t hashText(const QString &text, size_t seed)
-{
-    if (recordIsAscii(text))
-        return ::qHash(text, seed);
-    return ::qHash(text.normalized(QString::NormalizationForm_C), seed);
 }
 
 std::optional<qint64> wholeNumber(const QJsonValue &value)
@@ -135,12 +100,6 @@ double Codec<double>::decode(const QJsonValue &value)
     if (!std::isfinite(number))
         fail(QStringLiteral("number out of range"));
     return number;
-}
-
-size_t Codec<double>::hash(double value, size_t seed)
-{
-    // -0 equals 0, so both must hash alike.
-    return ::qHash(value == 0 ? 0.0 : value, seed);
 }
 
 bool Codec<bool>::decode(const QJsonValue &value)

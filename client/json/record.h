@@ -34,6 +34,7 @@
 // A type with a shape of its own gets a `json::Codec<T>` specialisation instead of a table.
 
 #include "client/json/byte_reader.h"
+#include "client/json/json_common.h"
 #include "client/json/json_value.h"
 
 #include <QtCore/QByteArray>
@@ -52,21 +53,10 @@
 
 namespace tolvane::json {
 
-// Thrown by every reader; callers turn it into their own failure (the client: a decoding error).
-struct DecodeError {
-    QString reason;
-};
-
-[[noreturn]] void fail(const QString &reason);
-
 // Parses any JSON text, scalars at the top level included. Throws DecodeError.
 QJsonValue parse(const QByteArray &bytes);
 // Writes compact JSON, scalars included.
 QByteArray serialize(const QJsonValue &value);
-
-// Texts compare and hash by canonical equivalence; ASCII texts need no normalising.
-bool sameText(const QString &a, const QString &b);
-size_t hashText(const QString &text, size_t seed);
 
 // A whole number within int64, however it was written; nullopt for anything else.
 std::optional<qint64> wholeNumber(const QJsonValue &value);
@@ -472,7 +462,7 @@ template <> struct Codec<double> {
     static double read(ByteValue &value) { return value.number(); }
     static QJsonValue encode(double value) { return value; }
     static bool equal(double a, double b) { return a == b; }
-    static size_t hash(double value, size_t seed);
+    static size_t hash(double value, size_t seed) { return hashNumber(value, seed); }
 };
 
 template <> struct Codec<bool> {

@@ -1,7 +1,7 @@
 #include "client/market/bounties.h"
 
 #include "client/json/raw_number.h"
-#include "client/transport/send.h"
+#include "client/send.h"
 
 #include <QtCore/QRegularExpression>
 

@@ -4,10 +4,10 @@
 #include "client/i18n/texts.h"
 #include "core/services/format.h"
 #include "core/util/checked_number.h"
+#include "core/util/graphemes.h"
 #include "core/util/icu_text.h"
 
 #include <QtCore/QLocale>
-#include <QtCore/QTextBoundaryFinder>
 
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
@@ -104,13 +104,11 @@ StageEvent::Script StageEvent::script(const ArenaAnswer &round)
 
 QString Arena::handle(const QString &wallet)
 {
-    QList<qsizetype> starts; // where each user-perceived character begins
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, wallet);
-    for (qsizetype at = 0; at >= 0 && at < wallet.size(); at = finder.toNextBoundary())
-        starts.append(at);
-    if (starts.size() < 13)
+    const QList<qsizetype> bounds = graphemes::boundaries(wallet);
+    const qsizetype characters = bounds.size() - 1;
+    if (characters < 13)
         return wallet;
-    return wallet.left(starts.at(6)) + QChar(0x2026) + wallet.mid(starts.at(starts.size() - 4));
+    return wallet.left(bounds.at(6)) + QChar(0x2026) + wallet.mid(bounds.at(characters - 4));
 }
 
 QString Arena::usd(const QString &amount)

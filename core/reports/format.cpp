@@ -2,7 +2,6 @@
 
 #include "client/i18n/texts.h"
 #include "core/reports/icu_formats.h"
-#include "core/reports/presentation.h"
 #include "core/util/numeric.h"
 
 #include <QtCore/QRegularExpression>
@@ -213,13 +212,13 @@ QString ReportFormat::display(
         case ReportUnit::Weekday:
             if (number) {
                 const auto day = util::integerPart(*number);
-                return day ? weekday(*day) : ReportPresentation::number(*number, locale);
+                return day ? weekday(*day) : reports::plainNumber(*number, locale);
             }
             break;
         case ReportUnit::HourOfDay:
             if (number) {
                 const auto hour = util::integerPart(*number);
-                return hour ? hourOfDay(*hour) : ReportPresentation::number(*number, locale);
+                return hour ? hourOfDay(*hour) : reports::plainNumber(*number, locale);
             }
             break;
         case ReportUnit::Country:
@@ -233,7 +232,7 @@ QString ReportFormat::display(
             break;
         }
     }
-    return ReportPresentation::scalar(value, locale);
+    return reports::scalarText(value, locale);
 }
 
 QString ReportFormat::duration(double seconds) const
@@ -241,7 +240,7 @@ QString ReportFormat::duration(double seconds) const
     using reports::icu::DurationPart;
     using reports::icu::DurationUnit;
     if (!std::isfinite(seconds))
-        return ReportPresentation::number(seconds, locale);
+        return reports::plainNumber(seconds, locale);
     // The units follow the unrounded value, so 59.6 seconds stays in seconds.
     struct Pair {
         DurationUnit big;
@@ -274,26 +273,26 @@ QString ReportFormat::duration(double seconds) const
         parts.append({DurationUnit::Second, rounded});
     }
     const QString text = reports::icu::duration(locale, parts);
-    return text.isEmpty() ? ReportPresentation::number(seconds, locale) : text;
+    return text.isEmpty() ? reports::plainNumber(seconds, locale) : text;
 }
 
 QString ReportFormat::usd(double amount) const
 {
     const QString text = reports::icu::currency(locale, amount, u"USD", 2);
-    return text.isEmpty() ? ReportPresentation::number(amount, locale) : text;
+    return text.isEmpty() ? reports::plainNumber(amount, locale) : text;
 }
 
 QString ReportFormat::percent(double value) const
 {
     const QString text = reports::icu::percent(locale, value, value == std::round(value) ? 0 : 2);
-    return text.isEmpty() ? ReportPresentation::number(value, locale) : text;
+    return text.isEmpty() ? reports::plainNumber(value, locale) : text;
 }
 
 QString ReportFormat::weekday(qint64 isoWeekday) const
 {
     if (isoWeekday >= 1 && isoWeekday <= 7)
         return locale.dayName(int(isoWeekday), QLocale::LongFormat);
-    return ReportPresentation::number(double(isoWeekday), locale);
+    return reports::plainNumber(double(isoWeekday), locale);
 }
 
 QString ReportFormat::hourOfDay(qint64 hour) const
@@ -315,7 +314,7 @@ QString ReportFormat::hourOfDay(qint64 hour) const
         if (!from.isEmpty() && !to.isEmpty() && !text.isEmpty())
             return text;
     }
-    return ReportPresentation::number(double(hour), locale);
+    return reports::plainNumber(double(hour), locale);
 }
 
 QString ReportFormat::dateTime(const QString &value) const
@@ -327,7 +326,7 @@ QString ReportFormat::dateTime(const QString &value) const
                 return text;
         }
     }
-    return ReportPresentation::axisLabel(value, locale);
+    return reports::axisDay(value, locale);
 }
 
 QString ReportFormat::label(const QString &value, const QString &field) const
@@ -461,6 +460,51 @@ std::optional<QDateTime> readInternetDateTime(const QString &value)
     if (!when.isValid())
         return std::nullopt;
     return when;
+}
+
+QString scalarText(const JSONValue &value, const QLocale &locale)
+{
+    switch (value.kind()) {
+    case JSONValue::Kind::String:
+        return *value.stringValue();
+    case JSONValue::Kind::Number:
+        return plainNumber(*value.doubleValue(), locale);
+    case JSONValue::Kind::Bool:
+        return *value.boolValue() ? text(QT_TRANSLATE_NOOP("reports", "Yes"), locale)
+                                  : text(QT_TRANSLATE_NOOP("reports", "No"), locale);
+    case JSONValue::Kind::Array: {
+        QStringList parts;
+        const JSONValue::Array elements = *value.arrayValue();
+        for (const JSONValue &element : elements)
+            parts.append(scalarText(element, locale));
+        return parts.join(QStringLiteral(", "));
+    }
+    case JSONValue::Kind::Object:
+        return {};
+    case JSONValue::Kind::Null:
+        break;
+    }
+    return QStringLiteral("-");
+}
+
+QString plainNumber(double value, const QLocale &locale)
+{
+    const int digits = value == std::round(value) ? 0 : 2;
+    const QString text = reports::icu::decimal(locale, value, digits);
+    return text.isEmpty() ? locale.toString(value, 'f', digits) : text;
+}
+
+QString axisDay(const QString &dayText, const QLocale &locale)
+{
+    if (dayText.size() >= 10) {
+        if (const auto day = readWireDay(dayText)) {
+            const QString label = reports::icu::skeletonDate(
+                locale, "dMMM", QDateTime(*day, QTime(0, 0), QTimeZone::utc()), QTimeZone::utc());
+            if (!label.isEmpty())
+                return label;
+        }
+    }
+    return dayText;
 }
 
 } // namespace reports

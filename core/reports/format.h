@@ -87,6 +87,13 @@ std::optional<QDate> readWireDay(QStringView text);
 // An internet date-time ("2026-01-05T14:30:00Z", fractional seconds allowed), else none.
 std::optional<QDateTime> readInternetDateTime(const QString &text);
 
+// A plain number in the locale: whole numbers without decimals, others with two.
+QString plainNumber(double value, const QLocale &locale);
+// Any value as one cell's text: numbers as plainNumber, arrays joined, objects empty, null "-".
+QString scalarText(const JSONValue &value, const QLocale &locale);
+// A day ("2026-01-05...") as a short axis label ("5 Jan"); any other text as it is.
+QString axisDay(const QString &dayText, const QLocale &locale);
+
 } // namespace reports
 
 } // namespace tolvane

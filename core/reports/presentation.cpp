@@ -117,34 +117,12 @@ const QSet<QString> &ReportPresentation::hiddenColumns()
 
 QString ReportPresentation::scalar(const JSONValue &value, const QLocale &locale)
 {
-    switch (value.kind()) {
-    case JSONValue::Kind::String:
-        return *value.stringValue();
-    case JSONValue::Kind::Number:
-        return number(*value.doubleValue(), locale);
-    case JSONValue::Kind::Bool:
-        return *value.boolValue() ? text(QT_TRANSLATE_NOOP("reports", "Yes"), locale)
-                                  : text(QT_TRANSLATE_NOOP("reports", "No"), locale);
-    case JSONValue::Kind::Array: {
-        QStringList parts;
-        const JSONValue::Array elements = *value.arrayValue();
-        for (const JSONValue &element : elements)
-            parts.append(scalar(element, locale));
-        return parts.join(QStringLiteral(", "));
-    }
-    case JSONValue::Kind::Object:
-        return {};
-    case JSONValue::Kind::Null:
-        break;
-    }
-    return QStringLiteral("-");
+    return reports::scalarText(value, locale);
 }
 
 QString ReportPresentation::number(double value, const QLocale &locale)
 {
-    const int digits = value == std::round(value) ? 0 : 2;
-    const QString text = reports::icu::decimal(locale, value, digits);
-    return text.isEmpty() ? locale.toString(value, 'f', digits) : text;
+    return reports::plainNumber(value, locale);
 }
 
 std::optional<QDate> ReportPresentation::wireDay(const QString &dayText)
@@ -154,15 +132,7 @@ std::optional<QDate> ReportPresentation::wireDay(const QString &dayText)
 
 QString ReportPresentation::axisLabel(const QString &dayText, const QLocale &locale)
 {
-    if (dayText.size() >= 10) {
-        if (const auto day = wireDay(dayText)) {
-            const QString label = reports::icu::skeletonDate(
-                locale, "dMMM", QDateTime(*day, QTime(0, 0), QTimeZone::utc()), QTimeZone::utc());
-            if (!label.isEmpty())
-                return label;
-        }
-    }
-    return dayText;
+    return reports::axisDay(dayText, locale);
 }
 
 std::optional<QString> ReportPresentation::periodText(

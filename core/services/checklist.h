@@ -1,29 +1,24 @@
 #pragma once
 
-// The get-started checklist of a new workspace: facts gathered from the service
-// (`OnboardingStore`), the rules that turn them into steps (`Onboarding::steps`), and what the
-// member skipped or hid on this computer (`OnboardingMemory`). No screen of its own; the main
-// window, the sidebar and the get-started card show the steps.
+// The get-started checklist of a new workspace: the facts gathered from the service (read by
+// `OnboardingStore`, core/stores/onboarding_store.h), the rules that turn them into steps
+// (`Onboarding::steps`), and what the member skipped or hid on this computer
+// (`OnboardingMemory`). No screen of its own; the main window, the sidebar and the get-started
+// card show the steps.
 //
 // An absent fact means "not known", never "false": a read the service refused simply removes its
 // step from the list, so the checklist works the same for every role.
 
 #include "core/storage/defaults.h"
-#include "core/stores/store_work.h"
 
 #include <QtCore/QList>
-#include <QtCore/QObject>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 
-#include <qcoro/qcorotask.h>
-
-#include <functional>
 #include <optional>
 
 namespace tolvane {
 
-class APIClient;
 struct InboxForwardingState;
 struct InstallConfig;
 struct IntegrationsView;
@@ -102,40 +97,6 @@ public:
 private:
     Defaults defaults_;
     qint64 workspace_;
-};
-
-// Gathers the facts of one workspace. Main thread; lives with the workspace's stores.
-class OnboardingStore : public QObject {
-    Q_OBJECT
-public:
-    // `client` must outlive the store. `localTimezone` names this computer's time zone; tests
-    // pass a fixed one.
-    explicit OnboardingStore(APIClient &client, QObject *parent = nullptr,
-        std::function<QString()> localTimezone = &Onboarding::localTimezone);
-
-    const OnboardingSignals &facts() const { return signals_; }
-    bool loaded() const { return loaded_; }
-
-    // Reads the workspace's state in one concurrent round and replaces every fact. Never fails:
-    // a failed read leaves its fact unknown. When loads overlap, the one started last wins.
-    QCoro::Task<> load(bool notificationsOn, bool notificationsBlocked);
-    // The notification permission changed (after a request, or when the application becomes
-    // active again). No service call.
-    void setNotifications(bool on, bool blocked);
-    // Makes this computer's time zone the workspace's report time zone, then reads back what the
-    // service now reports. Never fails: a refused write is followed by the read all the same.
-    QCoro::Task<> useLocalTimezone();
-
-signals:
-    // Emitted whenever the facts are written, and when `loaded` turns true.
-    void changed();
-
-private:
-    APIClient &client_;
-    std::function<QString()> localTimezone_;
-    OnboardingSignals signals_;
-    bool loaded_ = false;
-    stores::Generation loads_;
 };
 
 } // namespace tolvane

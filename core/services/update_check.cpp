@@ -2,8 +2,8 @@
 
 #include "client/identity.h"
 #include "client/transport/reply_reader.h"
+#include "core/async/work.h"
 #include "core/services/stored_date.h"
-#include "core/stores/store_work.h"
 
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -103,7 +103,7 @@ void UpdateCheck::dismiss()
 
 void UpdateCheck::setAvailable(std::optional<UpdateManifest> manifest)
 {
-    stores::setProperty(this, available_, std::move(manifest), &UpdateCheck::availableChanged);
+    async::setProperty(this, available_, std::move(manifest), &UpdateCheck::availableChanged);
 }
 
 bool UpdateCheck::runsOn(const QString &runningOS, const std::optional<QString> &requiresOS)

@@ -1,10 +1,10 @@
 #include "core/session/session.h"
 
 #include "client/transport/api_error.h"
+#include "core/async/work.h"
 #include "core/session/context_box.h"
 #include "core/session/token_store.h"
 #include "core/storage/log.h"
-#include "core/stores/store_work.h"
 
 #include <QtCore/QPointer>
 
@@ -35,7 +35,7 @@ Session::~Session() = default;
 
 void Session::setLastError(std::optional<QString> error)
 {
-    stores::setProperty(this, lastError_, std::move(error), &Session::lastErrorChanged);
+    async::setProperty(this, lastError_, std::move(error), &Session::lastErrorChanged);
 }
 
 bool Session::isAdmin() const
@@ -50,7 +50,7 @@ QList<Workspace> Session::workspaces() const
 
 void Session::setState(State state)
 {
-    stores::setProperty(this, state_, state, &Session::stateChanged);
+    async::setProperty(this, state_, state, &Session::stateChanged);
 }
 
 void Session::setMe(std::optional<Me> me)
@@ -61,7 +61,7 @@ void Session::setMe(std::optional<Me> me)
 
 void Session::setWorkspace(std::optional<Workspace> workspace)
 {
-    stores::setProperty(this, workspace_, std::move(workspace), &Session::workspaceChanged);
+    async::setProperty(this, workspace_, std::move(workspace), &Session::workspaceChanged);
 }
 
 void Session::syncScope()

@@ -1,12 +1,14 @@
 #include "core/stores/approvals_store.h"
 
 #include "client/api_client.h"
+#include "core/async/outcome.h"
 #include "core/services/wins.h"
 #include "core/stores/store_support.h"
 
 #include <QtCore/QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvane {
 
@@ -16,32 +18,27 @@ ApprovalsStore::ApprovalsStore(APIClient &client, Wins *wins, QObject *parent)
 
 void ApprovalsStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), &ApprovalsStore::errorChanged);
+    async::setProperty(this, error_, std::move(error), &ApprovalsStore::errorChanged);
 }
 
 QCoro::Task<> ApprovalsStore::load()
 {
     // An older load that answers last would bring back drafts decided since the newer one began.
     const auto run = loads_.begin(this);
-    stores::setProperty(this, isLoading_, drafts_.isEmpty(), &ApprovalsStore::isLoadingChanged);
-    QList<PendingDraft> pending;
-    std::optional<QString> failure;
-    try {
-        pending = co_await client_.pendingDrafts();
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
+    const quint64 started = ++loadsStarted_;
+    const async::Raised loading(
+        this, isLoading_, &ApprovalsStore::isLoadingChanged, drafts_.isEmpty(), &run);
+    auto pending = co_await async::attempt(client_.pendingDrafts());
     if (!run)
         co_return;
-    if (failure) {
-        setError(failure);
-        stores::setProperty(this, isLoading_, false, &ApprovalsStore::isLoadingChanged);
+    if (!pending) {
+        setError(pending.failure());
         co_return;
     }
 
     QList<qint64> ids;
     QSet<qint64> seen;
-    for (const PendingDraft &draft : std::as_const(pending)) {
+    for (const PendingDraft &draft : std::as_const(*pending)) {
         if (draft.ticketId && !seen.contains(*draft.ticketId)) {
             seen.insert(*draft.ticketId);
             ids.append(*draft.ticketId);
@@ -50,53 +47,56 @@ QCoro::Task<> ApprovalsStore::load()
     const TicketStates states = co_await lookUp(ids);
     if (!run)
         co_return;
-    // The answer was read before the lookups: a decision of this store that landed since still
-    // shows in it.
-    pending.removeIf([this](const PendingDraft &d) { return decided_.contains(d.id); });
+    // The answer may have been read before a decision that landed while this load ran, here or in
+    // the draft's conversation; decisions older than this load are in the answer already.
+    pending->removeIf([this, started](const PendingDraft &d) {
+        const auto decided = decided_.constFind(d.id);
+        return decided != decided_.cend() && *decided >= started;
+    });
+    decided_.removeIf([started](const auto &decided) { return decided.value() < started; });
 
     QList<PendingDraft> live;
     QList<PendingDraft> stale;
-    for (const PendingDraft &draft : std::as_const(pending)) {
+    for (const PendingDraft &draft : std::as_const(*pending)) {
         const bool isStale = draft.ticketId
             && (states.closed.contains(*draft.ticketId) || states.spam.contains(*draft.ticketId));
         (isStale ? stale : live).append(draft);
     }
     closedTickets_ = states.closed;
-    stores::setProperty(this, drafts_, std::move(live), &ApprovalsStore::draftsChanged);
-    stores::setProperty(this, stale_, std::move(stale), &ApprovalsStore::staleChanged);
+    async::setProperty(this, drafts_, std::move(live), &ApprovalsStore::draftsChanged);
+    async::setProperty(this, stale_, std::move(stale), &ApprovalsStore::staleChanged);
     countStale();
     setError(std::nullopt);
-    stores::setProperty(this, isLoading_, false, &ApprovalsStore::isLoadingChanged);
 }
 
 QCoro::Task<ApprovalsStore::TicketStates> ApprovalsStore::lookUp(QList<qint64> ids)
 {
     // Runs only while the store is alive: its caller checks after every await, and the client
-    // is kept by whoever keeps the store.
+    // is kept by whoever keeps the store. A failed lookup leaves its drafts' state unknown, so
+    // they stay in the queue.
     const QPointer<ApprovalsStore> self(this);
     TicketStates states;
     for (qsizetype start = 0; start < ids.size(); start += lookupChunk) {
         const QList<qint64> chunk = ids.mid(start, lookupChunk);
         const QSet<qint64> asked(chunk.cbegin(), chunk.cend());
-        try {
-            const TicketPage page = co_await client_.tickets(1, std::nullopt, std::nullopt, chunk);
-            for (const Ticket &ticket : page.data) {
+        const auto closed
+            = co_await async::attempt(client_.tickets(1, std::nullopt, std::nullopt, chunk));
+        if (closed) {
+            for (const Ticket &ticket : closed->data) {
                 if (asked.contains(ticket.id) && ticket.status == QLatin1String("closed"))
                     states.closed.insert(ticket.id);
             }
-        } catch (const APIError &) {
-            // Unknown state: the drafts stay in the queue.
         }
         if (!self)
             co_return states;
-        try {
-            const TicketPage page
-                = co_await client_.tickets(1, QStringLiteral("spam"), std::nullopt, chunk);
-            for (const Ticket &ticket : page.data) {
+        const auto spam = co_await async::attempt(
+            client_.tickets(1, QStringLiteral("spam"), std::nullopt, chunk));
+        if (spam) {
+            for (const Ticket &ticket : spam->data) {
                 if (asked.contains(ticket.id))
                     states.spam.insert(ticket.id);
             }
-        } catch (const APIError &) { }
+        }
         if (!self)
             co_return states;
     }
@@ -110,27 +110,22 @@ QCoro::Task<> ApprovalsStore::discardStale()
     if (isDiscarding_)
         co_return;
     const QPointer<ApprovalsStore> self(this);
-    stores::setProperty(this, isDiscarding_, true, &ApprovalsStore::isDiscardingChanged);
+    const async::Raised discarding(this, isDiscarding_, &ApprovalsStore::isDiscardingChanged);
     const QList<PendingDraft> snapshot = stale_;
     for (const PendingDraft &draft : snapshot) {
-        std::optional<QString> failure;
-        try {
-            co_await client_.reject(draft.id, QString::fromLatin1(staleReason));
-        } catch (const APIError &error) {
-            failure = error.message();
-        }
+        const auto rejected
+            = co_await async::attempt(client_.reject(draft.id, QString::fromLatin1(staleReason)));
         if (!self)
             co_return;
-        if (failure) {
-            setError(failure);
+        if (!rejected) {
+            setError(rejected.failure());
             break;
         }
-        decided_.insert(draft.id);
+        markDecided(draft.id);
         stale_.removeIf([&](const PendingDraft &d) { return d.id == draft.id; });
         emit staleChanged();
     }
     countStale();
-    stores::setProperty(this, isDiscarding_, false, &ApprovalsStore::isDiscardingChanged);
 }
 
 QCoro::Task<> ApprovalsStore::approve(qint64 draftId)
@@ -160,20 +155,31 @@ QCoro::Task<> ApprovalsStore::reject(qint64 draftId, std::optional<QString> reas
 QCoro::Task<> ApprovalsStore::edit(qint64 draftId, QString body)
 {
     const QPointer<ApprovalsStore> self(this);
-    try {
-        co_await client_.editDraft(draftId, body);
-    } catch (const APIError &error) {
-        if (self)
-            setError(error.message());
+    const auto edited = co_await async::attempt(client_.editDraft(draftId, body));
+    if (!self)
+        co_return;
+    if (!edited) {
+        setError(edited.failure());
         co_return;
     }
-    if (self)
-        co_await load();
+    co_await load();
+}
+
+void ApprovalsStore::drop(qint64 draftId)
+{
+    markDecided(draftId);
+    if (drafts_.removeIf([draftId](const PendingDraft &d) { return d.id == draftId; }) > 0)
+        emit draftsChanged();
+}
+
+void ApprovalsStore::markDecided(qint64 draftId)
+{
+    decided_.insert(draftId, loadsStarted_);
 }
 
 void ApprovalsStore::removeDraft(qint64 draftId)
 {
-    decided_.insert(draftId);
+    markDecided(draftId);
     drafts_.removeIf([draftId](const PendingDraft &d) { return d.id == draftId; });
     emit draftsChanged();
 }
@@ -184,9 +190,8 @@ void ApprovalsStore::countStale()
         = std::count_if(stale_.cbegin(), stale_.cend(), [this](const PendingDraft &d) {
               return d.ticketId && closedTickets_.contains(*d.ticketId);
           });
-    stores::setProperty(this, staleClosed_, closed, &ApprovalsStore::staleClosedChanged);
-    stores::setProperty(
-        this, staleSpam_, stale_.size() - closed, &ApprovalsStore::staleSpamChanged);
+    async::setProperty(this, staleClosed_, closed, &ApprovalsStore::staleClosedChanged);
+    async::setProperty(this, staleSpam_, stale_.size() - closed, &ApprovalsStore::staleSpamChanged);
 }
 
 } // namespace tolvane

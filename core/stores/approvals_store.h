@@ -4,8 +4,9 @@
 // closed or marked spam since) held apart. Main thread; nothing on disk.
 
 #include "client/conversation/tickets.h"
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
 
@@ -36,6 +37,10 @@ public:
     qsizetype count() const { return drafts_.size(); }
 
     void setError(std::optional<QString> error);
+    // A draft decided elsewhere (in its conversation) leaves the queue at once, before the reload
+    // that confirms it, and stays out of loads read before the decision. Announced only when the
+    // draft was listed.
+    void drop(qint64 draftId);
 
     // The pending drafts, split by the state of their tickets (looked up 25 ids at a time). When
     // loads overlap, only the one started last publishes.
@@ -79,9 +84,13 @@ private:
     // The tickets the last load found closed; every other stale draft is a spam one.
     QSet<qint64> closedTickets_;
     QSet<qint64> deciding_;
-    // The drafts this store saw decided: a load in flight since then must not bring them back.
-    QSet<qint64> decided_;
-    stores::Generation loads_;
+    // The drafts this store saw decided, here or in their conversation, each with the number of
+    // loads started by then: a load that was in flight at the decision must not bring its draft
+    // back; one started later reads the service's answer as it is.
+    void markDecided(qint64 draftId);
+    QHash<qint64, quint64> decided_;
+    quint64 loadsStarted_ = 0;
+    async::Generation loads_;
 };
 
 } // namespace tolvane

@@ -1,6 +1,7 @@
 #include "core/stores/bounty_store.h"
 
 #include "client/api_client.h"
+#include "core/async/outcome.h"
 #include "core/stores/store_support.h"
 #include "core/util/checked_number.h"
 
@@ -66,17 +67,17 @@ BountyStore::BountyStore(APIClient &client, qint64 ticketId, QObject *parent)
 
 void BountyStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), &BountyStore::changed);
+    async::setProperty(this, error_, std::move(error), &BountyStore::changed);
 }
 
 void BountyStore::setBounty(std::optional<TicketBounty> bounty)
 {
-    stores::setProperty(this, bounty_, std::move(bounty), &BountyStore::changed);
+    async::setProperty(this, bounty_, std::move(bounty), &BountyStore::changed);
 }
 
 void BountyStore::setBusy(bool busy)
 {
-    stores::setProperty(this, isBusy_, busy, &BountyStore::changed);
+    async::setProperty(this, isBusy_, busy, &BountyStore::changed);
 }
 
 QList<NetworkBalance> BountyStore::payable(double amountUsd) const
@@ -97,15 +98,11 @@ QList<NetworkBalance> BountyStore::payable(double amountUsd) const
 QCoro::Task<> BountyStore::reloadCredit()
 {
     const auto run = creditReads_.begin(this);
-    std::optional<BountyCredit> credit;
-    try {
-        credit = (co_await client_.bounties(false)).credit;
-    } catch (const APIError &) {
-        // A credit that cannot be read is not shown rather than shown stale.
-    }
+    const auto view = co_await async::attempt(client_.bounties(false));
     if (!run)
         co_return;
-    credit_ = std::move(credit); // told on every read
+    // A credit that cannot be read is not shown rather than shown stale. Told on every read.
+    credit_ = view ? std::optional(view->credit) : std::nullopt;
     Q_EMIT changed();
 }
 
@@ -121,52 +118,43 @@ QCoro::Task<> BountyStore::load()
 QCoro::Task<> BountyStore::refreshBadge()
 {
     const auto run = badgeReads_.begin(this);
-    std::optional<TicketBounty> bounty;
     const QList<qint64> ids{ticketId_}; // named: GCC 12 mishandles braced lists in co_await
-    // Read before the await: the store may be gone when the answer comes.
-    const QString key = QString::number(ticketId_);
-    try {
-        const QMap<QString, JSONValue> badges = co_await client_.bountyBadges(ids);
-        const auto found = badges.constFind(key);
-        if (found != badges.cend())
-            bounty = TicketBounty::from(*found);
-    } catch (const APIError &) { }
+    const auto badges = co_await async::attempt(client_.bountyBadges(ids));
     if (!run)
         co_return;
+    std::optional<TicketBounty> bounty;
+    if (badges) {
+        const auto found = badges->constFind(QString::number(ticketId_));
+        if (found != badges->cend())
+            bounty = TicketBounty::from(*found);
+    }
     setBounty(std::move(bounty));
 }
 
 QCoro::Task<bool> BountyStore::fund(double amountUsd, QString network, QString acceptance)
 {
     QPointer<BountyStore> self(this);
-    setBusy(true);
+    const async::Raised busy(this, isBusy_, &BountyStore::changed);
     setError(std::nullopt);
-    JSONValue attached;
-    try {
-        attached
-            = co_await client_.attachBounty(ticketId_, amountUsd, network, acceptance.trimmed());
-    } catch (const APIError &failure) {
-        if (self) {
-            setError(failure.message());
-            setBusy(false);
-        }
+    const auto attached = co_await async::attempt(
+        client_.attachBounty(ticketId_, amountUsd, network, acceptance.trimmed()));
+    if (!self)
+        co_return attached.ok();
+    if (!attached) {
+        setError(attached.failure());
         co_return false;
     }
-    if (!self)
-        co_return true;
     co_await refreshBadge();
     if (!self)
         co_return true;
     if (!bounty_) {
         // The badge may lag behind the attach: show what was funded until it catches up.
-        auto fromAnswer = TicketBounty::from(attached);
+        auto fromAnswer = TicketBounty::from(*attached);
         setBounty(fromAnswer
                 ? fromAnswer
                 : TicketBounty{std::nullopt, amountUsd, network, QStringLiteral("open")});
     }
     co_await reloadCredit();
-    if (self)
-        setBusy(false);
     co_return true;
 }
 
@@ -176,23 +164,17 @@ QCoro::Task<> BountyStore::withdraw()
         co_return;
     QPointer<BountyStore> self(this);
     const qint64 bountyId = *bounty_->bountyId;
-    setBusy(true);
+    const async::Raised busy(this, isBusy_, &BountyStore::changed);
     setError(std::nullopt);
-    try {
-        co_await client_.voidBounty(ticketId_, bountyId);
-    } catch (const APIError &failure) {
-        if (self) {
-            setError(failure.message());
-            setBusy(false);
-        }
-        co_return;
-    }
+    const auto voided = co_await async::attempt(client_.voidBounty(ticketId_, bountyId));
     if (!self)
         co_return;
+    if (!voided) {
+        setError(voided.failure());
+        co_return;
+    }
     setBounty(std::nullopt);
     co_await reloadCredit();
-    if (self)
-        setBusy(false);
 }
 
 } // namespace tolvane

@@ -5,7 +5,7 @@
 
 #include "client/json/json_value.h"
 #include "client/market/bounties.h"
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -72,8 +72,8 @@ private:
     bool isBusy_ = false;
     std::optional<QString> error_;
     // Only the newest read of each kind may publish: an older answer arriving late is stale.
-    stores::Generation creditReads_;
-    stores::Generation badgeReads_;
+    async::Generation creditReads_;
+    async::Generation badgeReads_;
 };
 
 } // namespace tolvane

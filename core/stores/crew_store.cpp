@@ -1,6 +1,7 @@
 #include "core/stores/crew_store.h"
 
 #include "client/api_client.h"
+#include "core/async/outcome.h"
 #include "core/stores/store_support.h"
 
 #include <QtCore/QJsonArray>
@@ -43,7 +44,7 @@ CrewStore::CrewStore(
 
 void CrewStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), &CrewStore::changed);
+    async::setProperty(this, error_, std::move(error), &CrewStore::changed);
 }
 
 bool CrewStore::hasCelebrated(const QString &milestoneId) const
@@ -54,31 +55,24 @@ bool CrewStore::hasCelebrated(const QString &milestoneId) const
 QCoro::Task<> CrewStore::load()
 {
     const auto run = loads_.begin(this);
-    stores::setProperty(this, isLoading_, !crew_.has_value(), &CrewStore::changed);
-    std::optional<Crew> crew;
-    std::optional<APIError> failure;
-    try {
-        crew = co_await client_.crew();
-    } catch (const APIError &error) {
-        failure = error;
-    }
+    const async::Raised loading(this, isLoading_, &CrewStore::changed, !crew_.has_value(), &run);
+    auto crew = co_await async::attempt(client_.crew());
     if (!run)
         co_return;
 
     if (crew) {
-        crew_ = std::move(crew);
+        crew_ = std::move(*crew);
         Q_EMIT changed();
-        stores::setProperty(this, unavailable_, false, &CrewStore::changed);
+        async::setProperty(this, unavailable_, false, &CrewStore::changed);
         setError(std::nullopt);
         cache_.writeJson(
             CrewSnapshot::of(*crew_, now_()).toJson(), QLatin1String(CrewSnapshot::key));
-    } else if (failure->is<APIError::NotFound>()) {
-        stores::setProperty(this, unavailable_, true, &CrewStore::changed);
+    } else if (crew.error().is<APIError::NotFound>()) {
+        async::setProperty(this, unavailable_, true, &CrewStore::changed);
         setError(std::nullopt);
     } else {
-        setError(failure->message());
+        setError(crew.failure());
     }
-    stores::setProperty(this, isLoading_, false, &CrewStore::changed);
 }
 
 QCoro::Task<> CrewStore::celebrate(QString milestoneId)
@@ -86,12 +80,8 @@ QCoro::Task<> CrewStore::celebrate(QString milestoneId)
     QPointer<CrewStore> self(this);
     celebrated_.insert(milestoneId);
     Q_EMIT changed();
-    try {
-        co_await client_.markMilestoneSeen(milestoneId);
-    } catch (const APIError &) {
-        // Celebrating is the user's moment; the service learning of it can wait for
-        // next time.
-    }
+    // Celebrating is the user's moment; the service learning of it can wait for next time.
+    co_await async::attempt(client_.markMilestoneSeen(milestoneId));
     if (!self)
         co_return;
     co_await load();

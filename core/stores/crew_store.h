@@ -6,8 +6,8 @@
 // summary in the shared cache for other processes.
 
 #include "client/admin/crew.h"
+#include "core/async/work.h"
 #include "core/storage/disk_cache.h"
-#include "core/stores/store_work.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>
@@ -75,7 +75,7 @@ private:
     bool unavailable_ = false;
     std::optional<QString> error_;
     QSet<QString> celebrated_;
-    stores::Generation loads_;
+    async::Generation loads_;
 };
 
 } // namespace tolvane

@@ -60,13 +60,13 @@ GrowStore::GrowStore(APIClient &client, QObject *parent) : QObject(parent), clie
 
 void GrowStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), &GrowStore::errorChanged);
+    async::setProperty(this, error_, std::move(error), &GrowStore::errorChanged);
 }
 
 QCoro::Task<> GrowStore::refresh(Key key)
 {
     const QPointer<GrowStore> self(this);
-    const stores::Generation::Run run = generations_[static_cast<int>(key)].begin(this);
+    const async::Generation::Run run = generations_[static_cast<int>(key)].begin(this);
     ++running_;
     setIsLoading(true);
 
@@ -89,7 +89,7 @@ QCoro::Task<> GrowStore::refresh(Key key)
         setIsLoading(false);
 }
 
-QCoro::Task<> GrowStore::fetch(Key key, stores::Generation::Run run)
+QCoro::Task<> GrowStore::fetch(Key key, async::Generation::Run run)
 {
     switch (key) {
     case Key::roadmap: {
@@ -136,7 +136,7 @@ QCoro::Task<> GrowStore::fetch(Key key, stores::Generation::Run run)
     }
 }
 
-void GrowStore::finish(Key key, const stores::Generation::Run &run, std::optional<QString> failure)
+void GrowStore::finish(Key key, const async::Generation::Run &run, std::optional<QString> failure)
 {
     // A refresh overtaken by a newer one of its key leaves the outcome to that one.
     if (!run)
@@ -148,7 +148,7 @@ void GrowStore::finish(Key key, const stores::Generation::Run &run, std::optiona
 
 void GrowStore::setRoadmap(QList<RoadmapIssue> roadmap)
 {
-    stores::setProperty(this, roadmap_, std::move(roadmap), &GrowStore::roadmapChanged);
+    async::setProperty(this, roadmap_, std::move(roadmap), &GrowStore::roadmapChanged);
 }
 
 void GrowStore::setBoard(std::optional<FeedbackConfig> board)
@@ -159,12 +159,12 @@ void GrowStore::setBoard(std::optional<FeedbackConfig> board)
 
 void GrowStore::setChangelog(QList<ChangelogRow> changelog)
 {
-    stores::setProperty(this, changelog_, std::move(changelog), &GrowStore::changelogChanged);
+    async::setProperty(this, changelog_, std::move(changelog), &GrowStore::changelogChanged);
 }
 
 void GrowStore::setSurveys(QList<SurveyRow> surveys)
 {
-    stores::setProperty(this, surveys_, std::move(surveys), &GrowStore::surveysChanged);
+    async::setProperty(this, surveys_, std::move(surveys), &GrowStore::surveysChanged);
 }
 
 void GrowStore::setSignalsView(std::optional<SignalsView> view)
@@ -175,7 +175,7 @@ void GrowStore::setSignalsView(std::optional<SignalsView> view)
 
 void GrowStore::setIsLoading(bool loading)
 {
-    stores::setProperty(this, isLoading_, loading, &GrowStore::isLoadingChanged);
+    async::setProperty(this, isLoading_, loading, &GrowStore::isLoadingChanged);
 }
 
 } // namespace tolvane

@@ -8,7 +8,7 @@
 #include "client/board/roadmap.h"
 #include "client/board/signals.h"
 #include "client/board/surveys.h"
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QSet>
@@ -72,8 +72,8 @@ signals:
     void errorChanged();
 
 private:
-    QCoro::Task<> fetch(Key key, stores::Generation::Run run);
-    void finish(Key key, const stores::Generation::Run &run, std::optional<QString> failure);
+    QCoro::Task<> fetch(Key key, async::Generation::Run run);
+    void finish(Key key, const async::Generation::Run &run, std::optional<QString> failure);
     void setRoadmap(QList<RoadmapIssue> roadmap);
     void setBoard(std::optional<FeedbackConfig> board);
     void setChangelog(QList<ChangelogRow> changelog);
@@ -91,8 +91,8 @@ private:
     bool isLoading_ = false;
     std::optional<QString> error_;
 
-    stores::Generation generations_[4]; // one per key
-    int running_ = 0;                   // refreshes in flight, of every key
+    async::Generation generations_[4]; // one per key
+    int running_ = 0;                  // refreshes in flight, of every key
 };
 
 } // namespace tolvane

@@ -266,23 +266,23 @@ QCoro::Task<> HelpStore::loadIndex()
     if (!articles_.isEmpty())
         co_return;
     const auto run = loads_.begin(this);
-    stores::setProperty(this, isLoading_, true, &HelpStore::isLoadingChanged);
+    async::setProperty(this, isLoading_, true, &HelpStore::isLoadingChanged);
     const Fetched fetched = co_await fetch(network_, kbBase_, limits_);
     if (!run)
         co_return;
     if (!fetched.status) {
-        stores::setProperty(this, error_, std::optional(fetched.failure), &HelpStore::errorChanged);
-        stores::setProperty(this, isLoading_, false, &HelpStore::isLoadingChanged);
+        async::setProperty(this, error_, std::optional(fetched.failure), &HelpStore::errorChanged);
+        async::setProperty(this, isLoading_, false, &HelpStore::isLoadingChanged);
         co_return;
     }
     // An error page with article links is still an index: the status is not looked at.
-    stores::setProperty(this, articles_, HelpCenter::parseIndex(QString::fromUtf8(fetched.body)),
+    async::setProperty(this, articles_, HelpCenter::parseIndex(QString::fromUtf8(fetched.body)),
         &HelpStore::articlesChanged);
     const std::optional<QString> error = articles_.isEmpty()
         ? std::optional(stores::text(helpContext, "The help centre could not be read."))
         : std::nullopt;
-    stores::setProperty(this, error_, error, &HelpStore::errorChanged);
-    stores::setProperty(this, isLoading_, false, &HelpStore::isLoadingChanged);
+    async::setProperty(this, error_, error, &HelpStore::errorChanged);
+    async::setProperty(this, isLoading_, false, &HelpStore::isLoadingChanged);
 }
 
 QCoro::Task<std::optional<QString>> HelpStore::body(HelpArticle article)

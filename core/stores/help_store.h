@@ -7,7 +7,7 @@
 
 #include "client/identity.h"
 #include "client/transport/reply_limits.h"
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -105,7 +105,7 @@ private:
     QHash<QString, QString> bodies_;
     std::optional<QString> error_;
     bool isLoading_ = false;
-    stores::Generation loads_;
+    async::Generation loads_;
 };
 
 } // namespace tolvane

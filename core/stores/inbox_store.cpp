@@ -1,7 +1,9 @@
 #include "core/stores/inbox_store.h"
 
 #include "client/api_client.h"
+#include "core/async/outcome.h"
 #include "core/stores/store_support.h"
+#include "core/util/graphemes.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
@@ -89,12 +91,12 @@ InboxStore::InboxStore(APIClient &client, DiskCache cache, Defaults defaults, QO
 
 void InboxStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), &InboxStore::errorChanged);
+    async::setProperty(this, error_, std::move(error), &InboxStore::errorChanged);
 }
 
 void InboxStore::setFilter(Filter filter)
 {
-    if (!stores::setProperty(this, filter_, filter, &InboxStore::filterChanged))
+    if (!async::setProperty(this, filter_, filter, &InboxStore::filterChanged))
         return;
     pages_.supersede();
     startReset();
@@ -102,7 +104,7 @@ void InboxStore::setFilter(Filter filter)
 
 void InboxStore::setPriority(std::optional<QString> priority)
 {
-    if (!stores::setProperty(this, priority_, std::move(priority), &InboxStore::priorityChanged))
+    if (!async::setProperty(this, priority_, std::move(priority), &InboxStore::priorityChanged))
         return;
     pages_.supersede();
     startReset();
@@ -111,8 +113,8 @@ void InboxStore::setPriority(std::optional<QString> priority)
 void InboxStore::startReset()
 {
     // A reset that fails unexpectedly must not leave the flag up: it would hold every later load.
-    stores::startDetached(this, load(true), "inbox reset load",
-        [this] { stores::setProperty(this, isLoading_, false, &InboxStore::isLoadingChanged); });
+    async::startDetached(this, load(true), "inbox reset load",
+        [this] { async::setProperty(this, isLoading_, false, &InboxStore::isLoadingChanged); });
 }
 
 QCoro::Task<> InboxStore::load(bool reset)
@@ -124,16 +126,11 @@ QCoro::Task<> InboxStore::load(bool reset)
     }
     const QPointer<InboxStore> self(this);
     const auto run = pages_.begin(this);
-    stores::setProperty(this, isLoading_, true, &InboxStore::isLoadingChanged);
+    // Lowered by any run, also a superseded one: a superseded run queued the reset that follows.
+    async::Raised loading(this, isLoading_, &InboxStore::isLoadingChanged);
     const qint64 wanted = reset ? 1 : page_ + 1;
-
-    std::optional<TicketPage> reply;
-    std::optional<QString> failure;
-    try {
-        reply = co_await client_.tickets(wanted, rawValue(filter_), priority_, std::nullopt);
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
+    auto reply = co_await async::attempt(
+        client_.tickets(wanted, rawValue(filter_), priority_, std::nullopt));
     if (!self)
         co_return;
 
@@ -162,11 +159,11 @@ QCoro::Task<> InboxStore::load(bool reset)
             if (reset && filter_ == Filter::Active)
                 writeCache();
         } else {
-            setError(failure);
+            setError(reply.failure());
         }
     }
 
-    stores::setProperty(this, isLoading_, false, &InboxStore::isLoadingChanged);
+    loading.lower();
     if (resetQueued_) {
         resetQueued_ = false;
         startReset();
@@ -182,43 +179,33 @@ QCoro::Task<> InboxStore::loadMore()
 QCoro::Task<QList<qint64>> InboxStore::refreshChanges()
 {
     const QPointer<InboxStore> self(this);
-    Changes changes;
-    try {
-        changes = co_await client_.changes(cursor_);
-    } catch (const APIError &) {
+    const auto changes = co_await async::attempt(client_.changes(cursor_));
+    if (!changes || !self)
         co_return {};
-    }
-    if (!self)
-        co_return {};
-    stores::setProperty(
-        this, pendingApprovals_, changes.pendingDrafts, &InboxStore::pendingApprovalsChanged);
+    async::setProperty(
+        this, pendingApprovals_, changes->pendingDrafts, &InboxStore::pendingApprovalsChanged);
 
     QList<qint64> ids;
-    ids.reserve(changes.tickets.size());
-    for (const ChangedTicket &changed : std::as_const(changes.tickets))
+    ids.reserve(changes->tickets.size());
+    for (const ChangedTicket &changed : std::as_const(changes->tickets))
         ids.append(changed.id);
 
-    bool reloadFirstPage = changes.more;
+    bool reloadFirstPage = changes->more;
     if (!ids.isEmpty()) {
-        TicketPage fetched;
-        try {
-            fetched = co_await client_.tickets(
-                1, std::nullopt, std::nullopt, ids.mid(0, changedFetchLimit));
-        } catch (const APIError &) {
-            // The cursor stays where it was, so the next pass announces these changes again.
+        const auto fetched = co_await async::attempt(
+            client_.tickets(1, std::nullopt, std::nullopt, ids.mid(0, changedFetchLimit)));
+        // The cursor stays where it was, so the next pass announces these changes again.
+        if (!fetched || !self)
             co_return {};
-        }
-        if (!self)
-            co_return {};
-        apply(fetched.data);
+        apply(fetched->data);
         // Changes beyond one fetch reach the list through the first page, as for "more".
         if (ids.size() > changedFetchLimit)
             reloadFirstPage = true;
     }
 
     // Only now are the announced changes in the list: the cursor may move past them.
-    cursor_ = changes.cursor;
-    defaults_.setText(QString::fromLatin1(cursorKey), changes.cursor);
+    cursor_ = changes->cursor;
+    defaults_.setText(QString::fromLatin1(cursorKey), changes->cursor);
 
     if (reloadFirstPage)
         co_await load(true);
@@ -286,29 +273,25 @@ QCoro::Task<std::optional<QList<TicketHit>>> InboxStore::search(QString query)
 {
     const auto run = searches_.begin(this);
     const QString trimmed = trimSearch(query);
-    if (stores::characterCount(trimmed) < 2)
+    if (graphemes::count(trimmed) < 2)
         co_return QList<TicketHit>();
-    QList<TicketHit> hits;
-    try {
-        hits = co_await client_.searchTickets(trimmed);
-    } catch (const APIError &) {
-        hits.clear();
-    }
+    // A failed search finds nothing.
+    const auto hits = co_await async::attempt(client_.searchTickets(trimmed));
     if (!run)
         co_return std::nullopt;
-    co_return hits;
+    co_return hits ? *hits : QList<TicketHit>();
 }
 
 void InboxStore::setTickets(QList<Ticket> tickets)
 {
-    stores::setProperty(this, tickets_, std::move(tickets), &InboxStore::ticketsChanged);
+    async::setProperty(this, tickets_, std::move(tickets), &InboxStore::ticketsChanged);
 }
 
 void InboxStore::setCounters(const TicketPage &reply)
 {
-    stores::setProperty(this, page_, reply.page, &InboxStore::pageChanged);
-    stores::setProperty(this, totalPages_, reply.totalPages, &InboxStore::totalPagesChanged);
-    stores::setProperty(this, totalDocs_, reply.totalDocs, &InboxStore::totalDocsChanged);
+    async::setProperty(this, page_, reply.page, &InboxStore::pageChanged);
+    async::setProperty(this, totalPages_, reply.totalPages, &InboxStore::totalPagesChanged);
+    async::setProperty(this, totalDocs_, reply.totalDocs, &InboxStore::totalDocsChanged);
 }
 
 void InboxStore::writeCache() const

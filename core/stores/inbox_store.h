@@ -6,9 +6,9 @@
 // start; and ticket searches for the search field. Main thread.
 
 #include "client/conversation/tickets.h"
+#include "core/async/work.h"
 #include "core/storage/defaults.h"
 #include "core/storage/disk_cache.h"
-#include "core/stores/store_work.h"
 
 #include <QtCore/QObject>
 
@@ -102,8 +102,8 @@ private:
     bool resetQueued_ = false;
     // Superseded by every filter or priority change: a page asked for under older filters is
     // dropped.
-    stores::Generation pages_;
-    stores::Generation searches_;
+    async::Generation pages_;
+    async::Generation searches_;
 };
 
 } // namespace tolvane

@@ -1,6 +1,7 @@
 #include "core/stores/knowledge_store.h"
 
 #include "client/api_client.h"
+#include "core/async/outcome.h"
 #include "core/services/wins.h"
 #include "core/stores/store_support.h"
 
@@ -14,53 +15,39 @@ KnowledgeStore::KnowledgeStore(APIClient &client, Wins *wins, QObject *parent)
 
 void KnowledgeStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), &KnowledgeStore::errorChanged);
+    async::setProperty(this, error_, std::move(error), &KnowledgeStore::errorChanged);
 }
 
 QCoro::Task<> KnowledgeStore::load()
 {
     const auto run = loads_.begin(this);
-    stores::setProperty(this, isLoading_, articles_.isEmpty(), &KnowledgeStore::isLoadingChanged);
+    const async::Raised loading(
+        this, isLoading_, &KnowledgeStore::isLoadingChanged, articles_.isEmpty(), &run);
     // Both requests go out now; both are finished before the load returns.
-    auto articlesTask = client_.articles();
-    auto categoriesTask = client_.categories();
-    QList<KbArticleSummary> articles;
-    QList<KbCategory> categories;
-    std::optional<QString> failure;
-    try {
-        articles = co_await std::move(articlesTask);
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
-    try {
-        categories = co_await std::move(categoriesTask);
-    } catch (const APIError &error) {
-        if (!failure)
-            failure = error.message();
-    }
+    auto articlesRead = async::attempt(client_.articles());
+    auto categoriesRead = async::attempt(client_.categories());
+    auto articles = co_await std::move(articlesRead);
+    auto categories = co_await std::move(categoriesRead);
     if (!run)
         co_return;
-    if (failure) {
-        setError(failure);
-        stores::setProperty(this, isLoading_, false, &KnowledgeStore::isLoadingChanged);
+    if (!articles || !categories) {
+        setError(articles ? categories.failure() : articles.failure());
         co_return;
     }
-    stores::setProperty(this, articles_, std::move(articles), &KnowledgeStore::articlesChanged);
-    stores::setProperty(
-        this, categories_, std::move(categories), &KnowledgeStore::categoriesChanged);
+    async::setProperty(this, articles_, std::move(*articles), &KnowledgeStore::articlesChanged);
+    async::setProperty(
+        this, categories_, std::move(*categories), &KnowledgeStore::categoriesChanged);
     setError(std::nullopt);
-    stores::setProperty(this, isLoading_, false, &KnowledgeStore::isLoadingChanged);
 }
 
 QCoro::Task<std::optional<KbArticle>> KnowledgeStore::article(qint64 articleId)
 {
     const QPointer<KnowledgeStore> self(this);
-    try {
-        co_return co_await client_.article(articleId);
-    } catch (const APIError &error) {
-        if (self)
-            setError(error.message());
-    }
+    auto article = co_await async::attempt(client_.article(articleId));
+    if (article)
+        co_return std::move(*article);
+    if (self)
+        setError(article.failure());
     co_return std::nullopt;
 }
 
@@ -68,28 +55,26 @@ QCoro::Task<std::optional<qint64>> KnowledgeStore::create(
     QString title, QString body, std::optional<qint64> categoryId)
 {
     const QPointer<KnowledgeStore> self(this);
-    qint64 id = 0;
-    try {
-        id = (co_await client_.createArticle(title, body, categoryId)).id;
-    } catch (const APIError &error) {
+    const auto created = co_await async::attempt(client_.createArticle(title, body, categoryId));
+    if (!created) {
         if (self)
-            setError(error.message());
+            setError(created.failure());
         co_return std::nullopt;
     }
     if (self)
         co_await load();
-    co_return id;
+    co_return created->id;
 }
 
 QCoro::Task<bool> KnowledgeStore::update(
     qint64 articleId, QString title, QString body, std::optional<qint64> categoryId)
 {
     const QPointer<KnowledgeStore> self(this);
-    try {
-        co_await client_.updateArticle(articleId, title, body, categoryId);
-    } catch (const APIError &error) {
+    const auto updated
+        = co_await async::attempt(client_.updateArticle(articleId, title, body, categoryId));
+    if (!updated) {
         if (self)
-            setError(error.message());
+            setError(updated.failure());
         co_return false;
     }
     if (self)
@@ -100,15 +85,13 @@ QCoro::Task<bool> KnowledgeStore::update(
 QCoro::Task<> KnowledgeStore::setPublished(qint64 articleId, bool published)
 {
     const QPointer<KnowledgeStore> self(this);
-    try {
-        co_await client_.setArticleStatus(articleId, published);
-    } catch (const APIError &error) {
-        if (self)
-            setError(error.message());
-        co_return;
-    }
+    const auto set = co_await async::attempt(client_.setArticleStatus(articleId, published));
     if (!self)
         co_return;
+    if (!set) {
+        setError(set.failure());
+        co_return;
+    }
     if (published && wins_)
         wins_->record(Win::ArticlePublished, QDateTime::currentDateTimeUtc());
     co_await load();
@@ -117,11 +100,10 @@ QCoro::Task<> KnowledgeStore::setPublished(qint64 articleId, bool published)
 QCoro::Task<bool> KnowledgeStore::remove(qint64 articleId)
 {
     const QPointer<KnowledgeStore> self(this);
-    try {
-        co_await client_.deleteArticle(articleId);
-    } catch (const APIError &error) {
+    const auto removed = co_await async::attempt(client_.deleteArticle(articleId));
+    if (!removed) {
         if (self)
-            setError(error.message());
+            setError(removed.failure());
         co_return false;
     }
     if (self) {
@@ -135,15 +117,14 @@ QCoro::Task<bool> KnowledgeStore::remove(qint64 articleId)
 QCoro::Task<> KnowledgeStore::createCategory(QString name)
 {
     const QPointer<KnowledgeStore> self(this);
-    try {
-        co_await client_.createCategory(name);
-    } catch (const APIError &error) {
-        if (self)
-            setError(error.message());
+    const auto created = co_await async::attempt(client_.createCategory(name));
+    if (!self)
+        co_return;
+    if (!created) {
+        setError(created.failure());
         co_return;
     }
-    if (self)
-        co_await load();
+    co_await load();
 }
 
 std::optional<QString> KnowledgeStore::categoryName(std::optional<qint64> categoryId) const

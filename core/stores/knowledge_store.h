@@ -5,7 +5,7 @@
 // on disk.
 
 #include "client/conversation/knowledge.h"
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <QtCore/QObject>
 
@@ -56,7 +56,7 @@ private:
     QList<KbCategory> categories_;
     bool isLoading_ = false;
     std::optional<QString> error_;
-    stores::Generation loads_;
+    async::Generation loads_;
 };
 
 } // namespace tolvane

@@ -1,6 +1,7 @@
 #include "core/stores/replay_store.h"
 
 #include "client/api_client.h"
+#include "core/async/outcome.h"
 #include "core/stores/store_support.h"
 #include "core/util/checked_number.h"
 
@@ -86,12 +87,12 @@ ReplayStore::~ReplayStore()
 
 void ReplayStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), announce);
+    async::setProperty(this, error_, std::move(error), announce);
 }
 
 void ReplayStore::setRound(std::optional<ArenaAnswer> round)
 {
-    stores::setProperty(this, round_, std::move(round), announce);
+    async::setProperty(this, round_, std::move(round), announce);
 }
 
 double ReplayStore::reward(const ArenaAnswer &round)
@@ -102,33 +103,26 @@ double ReplayStore::reward(const ArenaAnswer &round)
 QCoro::Task<> ReplayStore::load()
 {
     const auto run = loads_.begin(this);
-    stores::setProperty(this, isLoading_, rounds_.isEmpty(), announce);
-    std::optional<QList<ArenaAnswer>> feed;
-    std::optional<APIError> failure;
-    try {
-        feed = co_await client_.arenaAnswers();
-    } catch (const APIError &error) {
-        failure = error;
-    }
+    const async::Raised loading(this, isLoading_, announce, rounds_.isEmpty(), &run);
+    auto feed = co_await async::attempt(client_.arenaAnswers());
     if (!run)
         co_return;
 
-    if (failure) {
-        stores::setProperty(this, error_, std::optional(failure->message()), announce);
-    } else {
-        std::optional<ArenaAnswer> best;
-        for (const ArenaAnswer &candidate : std::as_const(*feed)) {
-            if (!best || reward(candidate) > reward(*best))
-                best = candidate;
-        }
-        stores::setProperty(this, rounds_, std::move(*feed), announce);
-        stores::setProperty(this, isEmpty_, rounds_.isEmpty(), announce);
-        if (best != round_)
-            stop(); // the events shown belong to the round being replaced
-        setRound(std::move(best));
-        stores::setProperty(this, error_, std::nullopt, announce);
+    if (!feed) {
+        async::setProperty(this, error_, feed.failure(), announce);
+        co_return;
     }
-    stores::setProperty(this, isLoading_, false, announce);
+    std::optional<ArenaAnswer> best;
+    for (const ArenaAnswer &candidate : std::as_const(*feed)) {
+        if (!best || reward(candidate) > reward(*best))
+            best = candidate;
+    }
+    async::setProperty(this, rounds_, std::move(*feed), announce);
+    async::setProperty(this, isEmpty_, rounds_.isEmpty(), announce);
+    if (best != round_)
+        stop(); // the events shown belong to the round being replaced
+    setRound(std::move(best));
+    async::setProperty(this, error_, std::nullopt, announce);
 }
 
 void ReplayStore::choose(const ArenaAnswer &round)
@@ -141,8 +135,8 @@ void ReplayStore::stop()
 {
     if (const auto playback = std::exchange(playback_, nullptr))
         playback->cancel();
-    stores::setProperty(this, isPlaying_, false, announce);
-    stores::setProperty(this, shown_, QList<StageEvent>(), announce);
+    async::setProperty(this, isPlaying_, false, announce);
+    async::setProperty(this, shown_, QList<StageEvent>(), announce);
 }
 
 QCoro::Task<> ReplayStore::play()
@@ -150,15 +144,15 @@ QCoro::Task<> ReplayStore::play()
     if (!round_)
         co_return;
     stop();
-    stores::setProperty(this, shown_, QList<StageEvent>(), announce);
-    stores::setProperty(this, isPlaying_, true, announce);
+    async::setProperty(this, shown_, QList<StageEvent>(), announce);
+    async::setProperty(this, isPlaying_, true, announce);
     auto cancellation = std::make_shared<PlaybackCancellation>();
     playback_ = cancellation;
     QPointer<ReplayStore> self(this);
     co_await playOut(self, StageEvent::script(*round_), clock_, cancellation);
     if (self && playback_ == cancellation) {
         playback_.reset();
-        stores::setProperty(this, isPlaying_, false, announce);
+        async::setProperty(this, isPlaying_, false, announce);
     }
 }
 

@@ -5,8 +5,8 @@
 // One playback at a time; stopping it stops every later step.
 
 #include "client/admin/arena.h"
+#include "core/async/work.h"
 #include "core/replay/replay_script.h"
-#include "core/stores/store_work.h"
 
 #include <QtCore/QObject>
 
@@ -115,7 +115,7 @@ private:
     bool isPlaying_ = false;
     std::optional<QString> error_;
     std::shared_ptr<PlaybackCancellation> playback_; // the current playback, by identity
-    stores::Generation loads_;
+    async::Generation loads_;
 };
 
 } // namespace tolvane

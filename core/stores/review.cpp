@@ -1,27 +1,13 @@
 #include "core/stores/review.h"
 
 #include "client/api_client.h"
+#include "core/async/outcome.h"
 #include "core/stores/store_support.h"
+#include "core/util/graphemes.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QTextBoundaryFinder>
 
 namespace tolvane {
-
-namespace {
-
-// The positions of the grapheme boundaries, 0 and the end included.
-QList<qsizetype> graphemeBoundaries(const QString &text)
-{
-    QList<qsizetype> bounds{0};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype at = 0;
-    while ((at = finder.toNextBoundary()) > 0)
-        bounds.append(at);
-    return bounds;
-}
-
-} // namespace
 
 DraftSource DraftSource::of(const std::optional<Author> &author)
 {
@@ -38,7 +24,7 @@ std::optional<QString> DraftSource::shortWallet() const
 {
     if (kind != Kind::OutsideAgent || !wallet)
         return std::nullopt;
-    const QList<qsizetype> bounds = graphemeBoundaries(*wallet);
+    const QList<qsizetype> bounds = graphemes::boundaries(*wallet);
     const qsizetype characters = bounds.size() - 1;
     if (characters < 13)
         return *wallet;
@@ -54,28 +40,22 @@ QCoro::Task<> ReviewContext::load(std::optional<qint64> ticketId)
     const auto run = loads_.begin(this);
     if (!ticketId) {
         show(std::nullopt, std::nullopt);
-        stores::setProperty(this, error_, std::nullopt, &ReviewContext::errorChanged);
+        async::setProperty(this, error_, std::nullopt, &ReviewContext::errorChanged);
         loadedTicketId_.reset();
-        stores::setProperty(this, isLoading_, false, &ReviewContext::isLoadingChanged);
+        async::setProperty(this, isLoading_, false, &ReviewContext::isLoadingChanged);
         co_return;
     }
     if (ticketId == loadedTicketId_) {
-        stores::setProperty(this, isLoading_, false, &ReviewContext::isLoadingChanged);
+        async::setProperty(this, isLoading_, false, &ReviewContext::isLoadingChanged);
         co_return;
     }
     // Another ticket's message must not stand beside this draft while it loads.
     if (loadedTicketId_)
         show(std::nullopt, std::nullopt);
     loadedTicketId_.reset();
-    stores::setProperty(this, isLoading_, true, &ReviewContext::isLoadingChanged);
+    const async::Raised loading(this, isLoading_, &ReviewContext::isLoadingChanged, true, &run);
 
-    std::optional<TicketThread> thread;
-    std::optional<QString> failure;
-    try {
-        thread = co_await client_.thread(*ticketId);
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
+    const auto thread = co_await async::attempt(client_.thread(*ticketId));
     if (!run)
         co_return;
     if (thread) {
@@ -87,20 +67,19 @@ QCoro::Task<> ReviewContext::load(std::optional<qint64> ticketId)
             }
         }
         show(thread->ticket, std::move(message));
-        stores::setProperty(this, error_, std::nullopt, &ReviewContext::errorChanged);
+        async::setProperty(this, error_, std::nullopt, &ReviewContext::errorChanged);
         loadedTicketId_ = ticketId;
     } else {
         show(std::nullopt, std::nullopt);
-        stores::setProperty(this, error_, failure, &ReviewContext::errorChanged);
+        async::setProperty(this, error_, thread.failure(), &ReviewContext::errorChanged);
         loadedTicketId_.reset();
     }
-    stores::setProperty(this, isLoading_, false, &ReviewContext::isLoadingChanged);
 }
 
 void ReviewContext::show(std::optional<Ticket> ticket, std::optional<TimelineEntry> message)
 {
-    stores::setProperty(this, ticket_, std::move(ticket), &ReviewContext::ticketChanged);
-    stores::setProperty(
+    async::setProperty(this, ticket_, std::move(ticket), &ReviewContext::ticketChanged);
+    async::setProperty(
         this, customerMessage_, std::move(message), &ReviewContext::customerMessageChanged);
 }
 

@@ -4,7 +4,7 @@
 // draft under review, and the rules that move the selection through the queue.
 
 #include "client/conversation/tickets.h"
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <QtCore/QObject>
 
@@ -67,7 +67,7 @@ private:
     bool isLoading_ = false;
     std::optional<QString> error_;
     std::optional<qint64> loadedTicketId_;
-    stores::Generation loads_;
+    async::Generation loads_;
 };
 
 // Pure rules over the queue's drafts (only their ids count; the order is kept).

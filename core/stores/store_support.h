@@ -1,16 +1,15 @@
 #pragma once
 
-// Small pieces every store shares: the failure text shown in place, the core library's texts,
-// character counts and the one-decision-at-a-time guard. The contract for the stores' asynchronous
-// work (change-only setters, newest-run-publishes, detached tasks) is in store_work.h.
+// Small pieces every store shares: the failure text shown in place, the core library's texts and
+// the one-decision-at-a-time guard. The contract for the stores' asynchronous work (change-only
+// setters, newest-run-publishes, detached tasks, calls read as outcomes) is in core/async/.
 
 #include "client/i18n/texts.h"
-#include "client/transport/api_error.h"
+#include "core/async/outcome.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QString>
-#include <QtCore/QTextBoundaryFinder>
 
 #include <qcoro/qcorotask.h>
 
@@ -32,16 +31,6 @@ inline QString text(const char *context, const char *english)
     return i18n::lookup(QStringLiteral("tolvane_core"), context, english);
 }
 
-// User-perceived characters (grapheme clusters), not UTF-16 units.
-inline qsizetype characterCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
 // One decision on a draft at a time: while an approve or reject of `draftId` is in flight, another
 // is ignored. `call` starts the request only when the decision goes ahead. True when it succeeded
 // and the store still lives; a failure shows in the store's error instead.
@@ -52,17 +41,12 @@ QCoro::Task<bool> decideOnce(Store *store, QSet<qint64> Store::*deciding, qint64
         co_return false;
     (store->*deciding).insert(draftId);
     const QPointer<Store> self(store);
-    std::optional<QString> failure;
-    try {
-        co_await call();
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
+    const auto decided = co_await async::attempt(call());
     if (!self)
         co_return false;
     (store->*deciding).remove(draftId);
-    if (failure) {
-        store->setError(failure);
+    if (!decided) {
+        store->setError(decided.failure());
         co_return false;
     }
     co_return true;

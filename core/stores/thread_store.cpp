@@ -1,9 +1,9 @@
 #include "core/stores/thread_store.h"
 
 #include "client/api_client.h"
+#include "core/async/outcome.h"
 #include "core/services/wins.h"
 #include "core/stores/store_support.h"
-#include "core/stores/store_work.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -29,26 +29,20 @@ std::optional<Ticket> ThreadStore::ticket() const
 
 void ThreadStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), &ThreadStore::errorChanged);
+    async::setProperty(this, error_, std::move(error), &ThreadStore::errorChanged);
 }
 
 void ThreadStore::setDraft(QString draft)
 {
-    stores::setProperty(this, draft_, std::move(draft), &ThreadStore::draftChanged);
+    async::setProperty(this, draft_, std::move(draft), &ThreadStore::draftChanged);
 }
 
 QCoro::Task<> ThreadStore::load()
 {
     const QPointer<ThreadStore> self(this);
     const quint64 generation = ++loadsStarted_;
-    stores::setProperty(this, isLoading_, !thread_.has_value(), &ThreadStore::isLoadingChanged);
-    std::optional<TicketThread> loaded;
-    std::optional<QString> failure;
-    try {
-        loaded = co_await client_.thread(ticketId_);
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
+    async::setProperty(this, isLoading_, !thread_.has_value(), &ThreadStore::isLoadingChanged);
+    auto loaded = co_await async::attempt(client_.thread(ticketId_));
     if (!self)
         co_return;
     // A newer load has already answered: this older reply would put the clock back.
@@ -56,14 +50,14 @@ QCoro::Task<> ThreadStore::load()
         co_return;
     loadShown_ = generation;
     if (loaded) {
-        thread_ = std::move(loaded);
+        thread_ = std::move(*loaded);
         emit threadChanged();
         setError(std::nullopt);
     } else {
-        setError(failure);
+        setError(loaded.failure());
     }
     if (generation == loadsStarted_)
-        stores::setProperty(this, isLoading_, false, &ThreadStore::isLoadingChanged);
+        async::setProperty(this, isLoading_, false, &ThreadStore::isLoadingChanged);
 }
 
 QCoro::Task<> ThreadStore::changed()
@@ -76,7 +70,7 @@ QCoro::Task<> ThreadStore::changed()
 QCoro::Task<> ThreadStore::refresh()
 {
     const QPointer<ThreadStore> self(this);
-    stores::setProperty(this, isRefreshing_, true, &ThreadStore::isRefreshingChanged);
+    async::setProperty(this, isRefreshing_, true, &ThreadStore::isRefreshingChanged);
     co_await load();
     if (!self)
         co_return;
@@ -85,44 +79,36 @@ QCoro::Task<> ThreadStore::refresh()
         co_return;
     if (!error_) {
         const QDateTime stamp = QDateTime::currentDateTimeUtc();
-        stores::setProperty(
+        async::setProperty(
             this, refreshedAt_, std::optional(stamp), &ThreadStore::refreshedAtChanged);
         // Tied to the store: it dies with it. A newer refresh keeps its own stamp.
         QTimer::singleShot(stampMs_, this, [this, stamp] {
             if (refreshedAt_ == stamp)
-                stores::setProperty(
+                async::setProperty(
                     this, refreshedAt_, std::nullopt, &ThreadStore::refreshedAtChanged);
         });
     }
-    stores::setProperty(this, isRefreshing_, false, &ThreadStore::isRefreshingChanged);
+    async::setProperty(this, isRefreshing_, false, &ThreadStore::isRefreshingChanged);
 }
 
 QCoro::Task<> ThreadStore::loadAssignable()
 {
     const QPointer<ThreadStore> self(this);
-    QList<TeamMember> members;
-    try {
-        members = co_await client_.assignable(ticketId_);
-    } catch (const APIError &) {
-        members.clear(); // not shown: the picker is only empty
-    }
+    auto members = co_await async::attempt(client_.assignable(ticketId_));
+    // A failure is not shown: the picker is only empty.
     if (self)
-        stores::setProperty(this, assignable_, std::move(members), &ThreadStore::assignableChanged);
+        async::setProperty(this, assignable_, members ? std::move(*members) : QList<TeamMember>(),
+            &ThreadStore::assignableChanged);
 }
 
 QCoro::Task<bool> ThreadStore::act(QCoro::Task<> action)
 {
     const QPointer<ThreadStore> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await std::move(action);
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
+    const auto done = co_await async::attempt(std::move(action));
     if (!self)
         co_return false;
-    if (failure) {
-        setError(failure);
+    if (!done) {
+        setError(done.failure());
         co_return false;
     }
     co_await load();
@@ -135,25 +121,16 @@ QCoro::Task<bool> ThreadStore::send()
     if (text.isEmpty() || isSending_)
         co_return false;
     const QPointer<ThreadStore> self(this);
-    stores::setProperty(this, isSending_, true, &ThreadStore::isSendingChanged);
-    std::optional<QString> failure;
-    try {
-        co_await client_.reply(ticketId_, text);
-    } catch (const APIError &error) {
-        failure = error.message();
-    }
+    const async::Raised sending(this, isSending_, &ThreadStore::isSendingChanged);
+    const auto sent = co_await async::attempt(client_.reply(ticketId_, text));
     if (!self)
         co_return false;
-    if (failure) {
-        setError(failure);
-        stores::setProperty(this, isSending_, false, &ThreadStore::isSendingChanged);
+    if (!sent) {
+        setError(sent.failure());
         co_return false;
     }
     setDraft(QString());
     co_await load();
-    if (!self)
-        co_return true;
-    stores::setProperty(this, isSending_, false, &ThreadStore::isSendingChanged);
     co_return true;
 }
 
@@ -178,19 +155,15 @@ QCoro::Task<> ThreadStore::setStatus(QString status)
 QCoro::Task<> ThreadStore::setSpam(bool spam)
 {
     const QPointer<ThreadStore> self(this);
-    std::optional<APIError> failure;
-    try {
-        co_await client_.updateTicket(
-            ticketId_, std::nullopt, std::nullopt, AssigneeChange::keep(), spam);
-    } catch (const APIError &error) {
-        failure = error;
-    }
+    const auto marked = co_await async::attempt(
+        client_.updateTicket(ticketId_, std::nullopt, std::nullopt, AssigneeChange::keep(), spam));
     if (!self)
         co_return;
-    if (failure) {
+    if (!marked) {
         // The service refuses the change as invalid where spam marking is not open to apps.
-        setError(failure->is<APIError::Invalid>() ? stores::text(threadContext, spamUnavailableText)
-                                                  : failure->message());
+        setError(marked.error().is<APIError::Invalid>()
+                ? stores::text(threadContext, spamUnavailableText)
+                : marked.error().message());
         co_return;
     }
     co_await load();
@@ -246,6 +219,7 @@ QCoro::Task<> ThreadStore::retract(qint64 replyId)
 
 QCoro::Task<> ThreadStore::approve(qint64 draftId)
 {
+    const QPointer<ThreadStore> self(this);
     // Built before the co_await: g++ 12 mishandles a temporary closure inside one.
     auto call = [this, draftId] { return client_.approve(draftId); };
     const bool decided
@@ -254,23 +228,30 @@ QCoro::Task<> ThreadStore::approve(qint64 draftId)
         co_return;
     if (wins_)
         wins_->record(Win::DraftApproved, QDateTime::currentDateTimeUtc());
-    co_await load();
+    emit draftDecided(draftId, Decision::approved);
+    if (self)
+        co_await load();
 }
 
 QCoro::Task<> ThreadStore::reject(qint64 draftId, std::optional<QString> reason)
 {
+    const QPointer<ThreadStore> self(this);
     // Built before the co_await: g++ 12 mishandles a temporary closure inside one.
     auto call = [this, draftId, reason] { return client_.reject(draftId, reason); };
     const bool decided
         = co_await stores::decideOnce(this, &ThreadStore::deciding_, draftId, std::move(call));
     if (!decided)
         co_return;
-    co_await load();
+    emit draftDecided(draftId, Decision::rejected);
+    if (self)
+        co_await load();
 }
 
 QCoro::Task<> ThreadStore::editDraft(qint64 draftId, QString body)
 {
-    co_await act(client_.editDraft(draftId, body));
+    const QPointer<ThreadStore> self(this);
+    if (co_await act(client_.editDraft(draftId, body)) && self)
+        emit draftDecided(draftId, Decision::edited);
 }
 
 } // namespace tolvane

@@ -3,6 +3,11 @@
 // One ticket's conversation for the conversation screen, with every action a person takes on it.
 // Every action the service accepts is followed by a full reload, so the screen shows the
 // service's view of the ticket. Main thread; nothing on disk.
+//
+// The store announces what happened to the rest of its workspace: `onChanged` and `onConfirmed`
+// after changes to the ticket, `draftDecided` after a decision on a draft, `threadChanged` after
+// every load. The workspace's bundle (stores.h) makes these stores and connects them; no screen
+// does.
 
 #include "client/conversation/tickets.h"
 
@@ -45,7 +50,11 @@ public:
     void setError(std::optional<QString> error);
     void setDraft(QString draft);
 
-    // Awaited after changes that affect the inbox (the screen reloads the inbox there).
+    // What became of a draft decided here.
+    enum class Decision { approved, rejected, edited };
+    Q_ENUM(Decision)
+
+    // Awaited after changes that affect the inbox (the bundle reloads the inbox there).
     std::function<QCoro::Task<>()> onChanged;
     // Told the reloaded ticket after a confirmed status or spam change.
     std::function<void(const Ticket &)> onConfirmed;
@@ -72,6 +81,8 @@ public:
 
 signals:
     void threadChanged(); // on every successful load, equal or not
+    // A decision on a draft went through; the thread's reload follows.
+    void draftDecided(qint64 draftId, tolvane::ThreadStore::Decision decision);
     void assignableChanged();
     void isLoadingChanged();
     void isSendingChanged();

@@ -1,6 +1,7 @@
 #include "core/stores/vault_store.h"
 
 #include "client/api_client.h"
+#include "core/async/outcome.h"
 #include "core/services/format.h"
 #include "core/stores/store_support.h"
 #include "core/util/checked_number.h"
@@ -33,157 +34,125 @@ VaultStore::VaultStore(APIClient &client, QObject *parent) : QObject(parent), cl
 
 void VaultStore::setError(std::optional<QString> error)
 {
-    stores::setProperty(this, error_, std::move(error), announceVault);
+    async::setProperty(this, error_, std::move(error), announceVault);
 }
 
 QCoro::Task<> VaultStore::load()
 {
     const auto run = loads_.begin(this);
-    stores::setProperty(this, isLoading_, !credit_.has_value(), announceVault);
+    const async::Raised loading(this, isLoading_, announceVault, !credit_.has_value(), &run);
 
-    std::optional<BountiesView> view;
-    std::optional<APIError> failure;
-    bool withDeposit = true;
-    try {
-        view = co_await client_.bounties(true);
-    } catch (const APIError &error) {
-        failure = error;
-    }
+    auto view = co_await async::attempt(client_.bounties(true));
     if (!run)
         co_return;
     // An account that may not see the deposit details may still see the credit.
-    if (failure && failure->is<APIError::Forbidden>()) {
-        failure.reset();
+    bool withDeposit = true;
+    if (!view && view.error().is<APIError::Forbidden>()) {
         withDeposit = false;
-        try {
-            view = co_await client_.bounties(false);
-        } catch (const APIError &error) {
-            failure = error;
-        }
+        view = co_await async::attempt(client_.bounties(false));
         if (!run)
             co_return;
     }
 
-    if (failure) {
-        if (const auto *forbidden = failure->as<APIError::Forbidden>()) {
-            stores::setProperty(this, deniedReason_, std::optional(forbidden->message), announceVault);
-            stores::setProperty(this, error_, std::nullopt, announceVault);
+    if (!view) {
+        if (const auto *forbidden = view.error().as<APIError::Forbidden>()) {
+            async::setProperty(
+                this, deniedReason_, std::optional(forbidden->message), announceVault);
+            async::setProperty(this, error_, std::nullopt, announceVault);
         } else {
-            stores::setProperty(this, error_, std::optional(failure->message()), announceVault);
+            async::setProperty(this, error_, view.failure(), announceVault);
         }
-        stores::setProperty(this, isLoading_, false, announceVault);
         co_return;
     }
 
     credit_ = view->credit;
     deposit_ = withDeposit ? view->deposit : std::nullopt;
     Q_EMIT changed();
-    stores::setProperty(this, deniedReason_, std::nullopt, announceVault);
-    stores::setProperty(this, error_, std::nullopt, announceVault);
+    async::setProperty(this, deniedReason_, std::nullopt, announceVault);
+    async::setProperty(this, error_, std::nullopt, announceVault);
 
-    std::optional<AutoFundView> rule;
-    std::optional<APIError> ruleFailure;
-    try {
-        rule = co_await client_.autoFund();
-    } catch (const APIError &error) {
-        ruleFailure = error;
-    }
+    const auto rule = co_await async::attempt(client_.autoFund());
     if (!run)
         co_return;
     if (rule) {
-        stores::setProperty(this, autoFund_, rule->config, announceVault);
-        stores::setProperty(this, autoFundError_, std::nullopt, announceVault);
-    } else if (ruleFailure->is<APIError::Forbidden>()) {
+        async::setProperty(this, autoFund_, rule->config, announceVault);
+        async::setProperty(this, autoFundError_, std::nullopt, announceVault);
+    } else if (rule.error().is<APIError::Forbidden>()) {
         // An account that may not see the rule is not told.
-        stores::setProperty(this, autoFundError_, std::nullopt, announceVault);
+        async::setProperty(this, autoFundError_, std::nullopt, announceVault);
     } else {
-        stores::setProperty(this, autoFundError_, std::optional(ruleFailure->message()), announceVault);
+        async::setProperty(this, autoFundError_, rule.failure(), announceVault);
     }
-    stores::setProperty(this, isLoading_, false, announceVault);
 }
 
 QCoro::Task<std::optional<QUrl>> VaultStore::topUpLink(double amountUsd)
 {
     QPointer<VaultStore> self(this);
-    stores::setProperty(this, topUpError_, std::nullopt, announceVault);
-    std::optional<QString> page;
-    std::optional<APIError> failure;
-    try {
-        page = co_await client_.topUpURL(amountUsd);
-    } catch (const APIError &error) {
-        failure = error;
-    }
+    async::setProperty(this, topUpError_, std::nullopt, announceVault);
+    const auto page = co_await async::attempt(client_.topUpURL(amountUsd));
     if (!self)
         co_return std::nullopt;
-    if (failure) {
-        const QString text
-            = failure->is<APIError::Forbidden>() ? VaultCopy::topUpForbidden() : failure->message();
-        stores::setProperty(this, topUpError_, std::optional(text), announceVault);
+    if (!page) {
+        const QString text = page.error().is<APIError::Forbidden>() ? VaultCopy::topUpForbidden()
+                                                                    : page.error().message();
+        async::setProperty(this, topUpError_, std::optional(text), announceVault);
         co_return std::nullopt;
     }
     // The page opens in the browser: only an http or https address with a host goes there.
-    const auto link = ExternalLink::web(page);
+    const auto link = ExternalLink::web(*page);
     if (!link)
-        stores::setProperty(this, topUpError_, std::optional(VaultCopy::topUpUnusable()), announceVault);
+        async::setProperty(
+            this, topUpError_, std::optional(VaultCopy::topUpUnusable()), announceVault);
     co_return link;
 }
 
 QCoro::Task<> VaultStore::startDeposit(QString network, double amountUsd)
 {
     QPointer<VaultStore> self(this);
-    stores::setProperty(this, isStarting_, true, announceVault);
-    stores::setProperty(this, startError_, std::nullopt, announceVault);
-    try {
-        StartedDeposit started = co_await client_.startDeposit(network, amountUsd);
-        if (!self)
-            co_return;
-        intents_.insert(network, std::move(started));
+    const async::Raised starting(this, isStarting_, announceVault);
+    async::setProperty(this, startError_, std::nullopt, announceVault);
+    auto started = co_await async::attempt(client_.startDeposit(network, amountUsd));
+    if (!self)
+        co_return;
+    if (started) {
+        intents_.insert(network, std::move(*started));
         Q_EMIT changed();
-    } catch (const APIError &failure) {
-        if (!self)
-            co_return;
-        const QString text
-            = failure.is<APIError::Forbidden>() ? VaultCopy::startForbidden() : failure.message();
-        stores::setProperty(this, startError_, std::optional(text), announceVault);
+    } else {
+        const QString text = started.error().is<APIError::Forbidden>() ? VaultCopy::startForbidden()
+                                                                       : started.error().message();
+        async::setProperty(this, startError_, std::optional(text), announceVault);
     }
-    stores::setProperty(this, isStarting_, false, announceVault);
 }
 
 void VaultStore::forgetDeposit(const QString &network)
 {
     intents_.remove(network);
     Q_EMIT changed();
-    stores::setProperty(this, startError_, std::nullopt, announceVault);
+    async::setProperty(this, startError_, std::nullopt, announceVault);
 }
 
 QCoro::Task<> VaultStore::claimDeposit(QString network, QString txHash)
 {
     QPointer<VaultStore> self(this);
-    stores::setProperty(this, isClaiming_, true, announceVault);
-    stores::setProperty(this, claimResult_, std::nullopt, announceVault);
-    std::optional<ClaimOutcome> outcome;
-    std::optional<APIError> failure;
-    try {
-        outcome = ClaimOutcome::from(co_await client_.claimDeposit(network, txHash.trimmed()));
-    } catch (const APIError &error) {
-        failure = error;
-    }
+    const async::Raised claiming(this, isClaiming_, announceVault);
+    async::setProperty(this, claimResult_, std::nullopt, announceVault);
+    const auto reply = co_await async::attempt(client_.claimDeposit(network, txHash.trimmed()));
     if (!self)
         co_return;
-    if (failure) {
-        stores::setProperty(this, claimResult_, std::optional(failure->message()), announceVault);
-    } else if (outcome->credited) {
-        const QString text = outcome->amountUsd ? VaultCopy::credited(*outcome->amountUsd)
-                                                : VaultCopy::creditedWithoutAmount();
-        stores::setProperty(this, claimResult_, std::optional(text), announceVault);
-        co_await load();
-        if (!self)
-            co_return;
-    } else {
-        stores::setProperty(
-            this, claimResult_, std::optional(VaultCopy::notConfirmedYet()), announceVault);
+    if (!reply) {
+        async::setProperty(this, claimResult_, reply.failure(), announceVault);
+        co_return;
     }
-    stores::setProperty(this, isClaiming_, false, announceVault);
+    const ClaimOutcome outcome = ClaimOutcome::from(*reply);
+    if (!outcome.credited) {
+        async::setProperty(
+            this, claimResult_, std::optional(VaultCopy::notConfirmedYet()), announceVault);
+        co_return;
+    }
+    const QString text = outcome.amountUsd ? VaultCopy::credited(*outcome.amountUsd)
+                                           : VaultCopy::creditedWithoutAmount();
+    async::setProperty(this, claimResult_, std::optional(text), announceVault);
+    co_await load();
 }
 
 } // namespace tolvane

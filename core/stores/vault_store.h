@@ -6,7 +6,7 @@
 
 #include "client/market/autofund.h"
 #include "client/market/bounties.h"
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QObject>
@@ -72,7 +72,7 @@ private:
     std::optional<QString> topUpError_;
     std::optional<QString> autoFundError_;
     std::optional<QString> error_;
-    stores::Generation loads_;
+    async::Generation loads_;
 };
 
 // What a deposit claim's reply says: whether it was credited and, when the reply names a

@@ -1,4 +1,5 @@
-#include "client/transport/send.h"
+#include "client/send.h"
+#include "client/transport/prepared_request.h"
 #include "tests/support/client_fixture.h"
 
 #include <QtCore/QCoreApplication>

@@ -1,8 +1,10 @@
 #include "core/stores/approvals_store.h"
 
 #include "core/services/wins.h"
-#include "tests/core/store_test_support.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/wait.h"
+
+#include <QtTest/QSignalSpy>
 
 namespace tolvane {
 namespace approvals_store_test {
@@ -66,7 +68,7 @@ TEST_F(ApprovalsStoreTest, SplitsStaleDraftsByTheirTickets)
     service.enqueue(ticketsReply({{1, "closed", false}, {2, "active", true}, {3, "closed", true},
         {99, "closed", false}})); // a ticket not asked about is ignored
     service.enqueue(ticketsReply({{2, "active", true}, {3, "closed", true}}));
-    test::SignalCounter loading(&store, &ApprovalsStore::isLoadingChanged);
+    QSignalSpy loading(&store, &ApprovalsStore::isLoadingChanged);
     test::await(store.load());
 
     ASSERT_EQ(service.requests().size(), 3);
@@ -252,7 +254,9 @@ TEST_F(ApprovalsStoreTest, OnlyTheNewestOfOverlappingLoadsPublishes)
 }
 
 // A load that read the queue before a decision landed answers after it: the decided draft stays
-// gone, and a second discard or approval has nothing to send again.
+// gone, whether this store decided it or its conversation did (the bundle then drops it here), and
+// a second discard or approval has nothing to send again. A load started after the decision reads
+// the service as it is.
 TEST_F(ApprovalsStoreTest, ALoadReadBeforeADecisionDoesNotBringTheDraftBack)
 {
     const QString pending = QStringLiteral("/api/v1/app/approvals/pending");
@@ -263,8 +267,11 @@ TEST_F(ApprovalsStoreTest, ALoadReadBeforeADecisionDoesNotBringTheDraftBack)
         service.enqueueFor(tickets, ticketsReply({{1, "closed", false}}).after(delayMs));
         service.enqueueFor(tickets, ticketsReply({{2, "active", true}}));
     };
-    for (const bool discarding : {true, false}) {
-        SCOPED_TRACE(discarding ? "discard" : "approve");
+    enum class Decision { discarded, approved, decidedInConversation };
+    for (const Decision decision :
+        {Decision::discarded, Decision::approved, Decision::decidedInConversation}) {
+        SCOPED_TRACE(static_cast<int>(decision));
+        const bool discarding = decision == Decision::discarded;
         ApprovalsStore fresh(*client);
         service.clear();
         queue(0);
@@ -274,21 +281,34 @@ TEST_F(ApprovalsStoreTest, ALoadReadBeforeADecisionDoesNotBringTheDraftBack)
         queue(200);
         auto loading = fresh.load();
         ASSERT_TRUE(test::waitUntil([&] { return service.count("GET", tickets) == 3; }));
-        if (discarding) {
+        switch (decision) {
+        case Decision::discarded:
             service.enqueueFor("/api/v1/app/approvals/10/reject", ok());
             service.enqueueFor("/api/v1/app/approvals/11/reject", ok());
             test::await(fresh.discardStale());
             ASSERT_TRUE(fresh.stale().isEmpty());
-        } else {
+            break;
+        case Decision::approved:
             service.enqueueFor("/api/v1/app/approvals/12/approve", ok());
             test::await(fresh.approve(12));
             ASSERT_TRUE(fresh.drafts().isEmpty());
+            break;
+        case Decision::decidedInConversation:
+            fresh.drop(12);
+            ASSERT_TRUE(fresh.drafts().isEmpty());
+            break;
         }
         test::await(std::move(loading));
         EXPECT_EQ(idsOf(fresh.stale()), (discarding ? QList<qint64>{} : QList<qint64>{10, 11}));
         EXPECT_EQ(idsOf(fresh.drafts()), (discarding ? QList<qint64>{12} : QList<qint64>{}));
         EXPECT_EQ(fresh.staleClosed() + fresh.staleSpam(), fresh.stale().size());
         EXPECT_FALSE(fresh.isLoading());
+
+        // A load started after the decision shows what the service answers.
+        queue(0);
+        test::await(fresh.load());
+        EXPECT_EQ(idsOf(fresh.stale()), (QList<qint64>{10, 11}));
+        EXPECT_EQ(idsOf(fresh.drafts()), (QList<qint64>{12}));
     }
 }
 
@@ -296,7 +316,7 @@ TEST_F(ApprovalsStoreTest, ApproveRejectAndEdit)
 {
     service.enqueue(pendingReply({{10, 0}, {11, 0}, {12, 0}}));
     test::await(store.load());
-    test::SignalCounter drafts(&store, &ApprovalsStore::draftsChanged);
+    QSignalSpy drafts(&store, &ApprovalsStore::draftsChanged);
 
     service.enqueue(ok());
     test::await(store.approve(10));

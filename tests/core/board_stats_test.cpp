@@ -5,7 +5,7 @@
 #include "core/board/roadmap_stats.h"
 #include "core/board/signal_stats.h"
 #include "core/board/survey_results.h"
-#include "tests/core/print_qt.h"
+#include "tests/support/print_qt.h"
 
 #include <gtest/gtest.h>
 

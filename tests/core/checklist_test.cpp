@@ -2,6 +2,7 @@
 #include "client/admin/integrations.h"
 #include "client/admin/site.h"
 #include "core/services/checklist.h"
+#include "core/stores/onboarding_store.h"
 #include "tests/support/client_fixture.h"
 
 #include <QtCore/QJsonArray>

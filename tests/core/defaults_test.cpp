@@ -1,5 +1,5 @@
 #include "core/storage/defaults.h"
-#include "tests/core/temp_home.h"
+#include "tests/support/temp_home.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

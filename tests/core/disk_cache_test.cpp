@@ -2,7 +2,7 @@
 #include "core/services/widget_snapshot.h"
 #include "core/storage/defaults.h"
 #include "core/storage/disk_cache.h"
-#include "tests/core/temp_home.h"
+#include "tests/support/temp_home.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,7 +1,9 @@
 #include "core/stores/grow_store.h"
 
-#include "tests/core/store_test_support.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/wait.h"
+
+#include <QtTest/QSignalSpy>
 
 #include <functional>
 
@@ -78,7 +80,7 @@ TEST_F(GrowStoreTest, EachKeyFetchesAndStoresItsList)
         SCOPED_TRACE(c.path.toStdString());
         service.clear();
         service.enqueueFor(c.path, Reply::data(c.data));
-        test::SignalCounter loading(&store, &GrowStore::isLoadingChanged);
+        QSignalSpy loading(&store, &GrowStore::isLoadingChanged);
         auto running = store.refresh(c.key);
         EXPECT_TRUE(store.isLoading());
         test::await(std::move(running));
@@ -156,7 +158,7 @@ TEST_F(GrowStoreTest, RoadmapAndBoardConfiguration)
         service.enqueueFor(configPath,
             (c.configOk ? Reply::data(config(9)) : Reply::error(403, "forbidden", "Admins only"))
                 .after(100));
-        test::SignalCounter board(&fresh, &GrowStore::boardChanged);
+        QSignalSpy board(&fresh, &GrowStore::boardChanged);
         test::await(fresh.refresh(Key::roadmap));
         EXPECT_EQ(service.requests().size(), 2); // both calls went out
         EXPECT_EQ(fresh.roadmap().value(0).title, c.title);
@@ -171,12 +173,12 @@ TEST_F(GrowStoreTest, RoadmapAndBoardConfiguration)
 
 TEST_F(GrowStoreTest, EqualListsTellNobodyButBoardAndSignalsAlwaysDo)
 {
-    test::SignalCounter roadmap(&store, &GrowStore::roadmapChanged);
-    test::SignalCounter board(&store, &GrowStore::boardChanged);
-    test::SignalCounter surveys(&store, &GrowStore::surveysChanged);
-    test::SignalCounter signalsChanged(&store, &GrowStore::signalsViewChanged);
-    test::SignalCounter loaded(&store, &GrowStore::loadedChanged);
-    test::SignalCounter error(&store, &GrowStore::errorChanged);
+    QSignalSpy roadmap(&store, &GrowStore::roadmapChanged);
+    QSignalSpy board(&store, &GrowStore::boardChanged);
+    QSignalSpy surveys(&store, &GrowStore::surveysChanged);
+    QSignalSpy signalsChanged(&store, &GrowStore::signalsViewChanged);
+    QSignalSpy loaded(&store, &GrowStore::loadedChanged);
+    QSignalSpy error(&store, &GrowStore::errorChanged);
     for (int round = 0; round < 2; ++round) {
         service.enqueueFor(roadmapPath, Reply::data(issues("Same")));
         service.enqueueFor(configPath, Reply::data(config(1)));
@@ -243,7 +245,7 @@ TEST_F(GrowStoreTest, AStoreGoneDuringARefreshIsLeftAlone)
     const auto outcome = test::await(std::move(running));
     EXPECT_TRUE(outcome.ok());
     // The configuration call still runs on its own; it ends without a store to write to.
-    test::waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(repliesRead());
 }
 
 } // namespace grow_store_test

@@ -1,8 +1,10 @@
 #include "core/stores/help_store.h"
 
-#include "tests/core/store_test_support.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_service.h"
+#include "tests/support/wait.h"
+#include "tools/fake-service/fake_service.h"
+
+#include <QtTest/QSignalSpy>
 
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QTcpServer>
@@ -170,7 +172,7 @@ protected:
 TEST_F(HelpStoreTest, ReadsTheIndexOnceAfterASuccess)
 {
     service.enqueue(page(indexPage));
-    test::SignalCounter loading(&store, &HelpStore::isLoadingChanged);
+    QSignalSpy loading(&store, &HelpStore::isLoadingChanged);
     test::await(store.loadIndex());
     ASSERT_EQ(service.requests().size(), 1);
     EXPECT_EQ(service.last().method, "GET");
@@ -205,7 +207,7 @@ TEST_F(HelpStoreTest, APageWithoutArticlesFailsAndTheNextLoadTriesAgain)
     EXPECT_TRUE(store.articles().isEmpty());
     EXPECT_EQ(store.error(), QString("The help centre could not be read."));
 
-    test::SignalCounter errors(&store, &HelpStore::errorChanged);
+    QSignalSpy errors(&store, &HelpStore::errorChanged);
     service.enqueue(page("<html>still</html>").after(100));
     auto second = store.loadIndex();
     EXPECT_TRUE(store.isLoading());
@@ -256,7 +258,7 @@ TEST_F(HelpStoreTest, BodiesAreCleanedAndKept)
     const HelpArticle article = art("2-drafts", "Drafts");
     service.enqueueFor("/board/tolvane/kb/2-drafts/index.md",
         page("# Drafts\n![shot](a.png)\nBody\n\n---\nSource: https://x"));
-    test::SignalCounter bodies(&store, &HelpStore::bodiesChanged);
+    QSignalSpy bodies(&store, &HelpStore::bodiesChanged);
     const auto first = test::await(store.body(article));
     ASSERT_TRUE(first.ok());
     EXPECT_EQ(first.value->value_or("<none>"), "# Drafts\nBody");

@@ -1,7 +1,9 @@
 #include "core/stores/inbox_store.h"
 
-#include "tests/core/store_test_support.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/wait.h"
+
+#include <QtTest/QSignalSpy>
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -302,7 +304,7 @@ TEST_F(InboxStoreTest, RemoveTellsObserversEvenWhenNothingWasListed)
 {
     auto store = makeStore();
     loadFirst(*store, {1, 2});
-    test::SignalCounter changed(store.get(), &InboxStore::ticketsChanged);
+    QSignalSpy changed(store.get(), &InboxStore::ticketsChanged);
     store->remove(1);
     store->remove(42);
     EXPECT_EQ(idsOf(store->tickets()), (QList<qint64>{2}));

@@ -1,8 +1,10 @@
 #include "core/stores/knowledge_store.h"
 
 #include "core/services/wins.h"
-#include "tests/core/store_test_support.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/wait.h"
+
+#include <QtTest/QSignalSpy>
 
 namespace tolvane {
 namespace knowledge_store_test {
@@ -62,8 +64,8 @@ TEST_F(KnowledgeStoreTest, OnlyTheNewestOfOverlappingLoadsPublishes)
 
 TEST_F(KnowledgeStoreTest, LoadsBothListsTogether)
 {
-    test::SignalCounter loading(&store, &KnowledgeStore::isLoadingChanged);
-    test::SignalCounter articles(&store, &KnowledgeStore::articlesChanged);
+    QSignalSpy loading(&store, &KnowledgeStore::isLoadingChanged);
+    QSignalSpy articles(&store, &KnowledgeStore::articlesChanged);
     scriptLoad();
     auto first = store.load();
     EXPECT_TRUE(store.isLoading());
@@ -149,7 +151,7 @@ TEST_F(KnowledgeStoreTest, CreatePublishAndDelete)
     }
 
     // Delete: removed locally without a reload; an unknown id is told too and clears the error.
-    test::SignalCounter articles(&store, &KnowledgeStore::articlesChanged);
+    QSignalSpy articles(&store, &KnowledgeStore::articlesChanged);
     service.clear();
     service.setFallback(ok());
     EXPECT_TRUE(*test::await(store.remove(1)).value);

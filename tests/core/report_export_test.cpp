@@ -1,5 +1,5 @@
 #include "core/reports/export.h"
-#include "tests/core/print_qt.h"
+#include "tests/core/report_print.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

@@ -1,6 +1,6 @@
 #include "client/json/record.h"
 #include "core/reports/presentation.h"
-#include "tests/core/print_qt.h"
+#include "tests/support/print_qt.h"
 
 #include <gtest/gtest.h>
 

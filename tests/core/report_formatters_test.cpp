@@ -5,7 +5,7 @@
 #include "core/reports/export.h"
 #include "core/reports/icu_formats.h"
 #include "core/reports/presentation.h"
-#include "tests/core/print_qt.h"
+#include "tests/support/print_qt.h"
 
 #include <QtConcurrent/QtConcurrent>
 

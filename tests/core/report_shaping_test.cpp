@@ -1,6 +1,6 @@
 #include "client/json/record.h"
 #include "core/reports/presentation.h"
-#include "tests/core/print_qt.h"
+#include "tests/core/report_print.h"
 
 #include <gtest/gtest.h>
 

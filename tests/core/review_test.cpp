@@ -1,7 +1,7 @@
 #include "core/stores/review.h"
 
-#include "tests/core/store_test_support.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/wait.h"
 
 namespace tolvane {
 namespace review_test {

@@ -3,9 +3,9 @@
 #include "client/transport/api_error.h"
 #include "core/session/token_store.h"
 #include "core/stores/inbox_store.h"
-#include "tests/core/store_test_support.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_service.h"
+#include "tests/support/wait.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,8 +1,10 @@
 #include "core/stores/thread_store.h"
 
 #include "core/services/wins.h"
-#include "tests/core/store_test_support.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/wait.h"
+
+#include <QtTest/QSignalSpy>
 
 #include <QtCore/QJsonDocument>
 
@@ -49,8 +51,8 @@ protected:
 
 TEST_F(ThreadStoreTest, FirstLoadRaisesTheFlagAndAFailureKeepsTheThread)
 {
-    test::SignalCounter loading(&store, &ThreadStore::isLoadingChanged);
-    test::SignalCounter thread(&store, &ThreadStore::threadChanged);
+    QSignalSpy loading(&store, &ThreadStore::isLoadingChanged);
+    QSignalSpy thread(&store, &ThreadStore::threadChanged);
     service.enqueue(threadReply());
     auto first = store.load();
     EXPECT_TRUE(store.isLoading());

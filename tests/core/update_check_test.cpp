@@ -1,7 +1,7 @@
 #include "core/services/stored_date.h"
 #include "core/services/update_check.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_service.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtNetwork/QNetworkAccessManager>

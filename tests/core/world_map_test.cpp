@@ -1,5 +1,5 @@
 #include "core/reports/world_map.h"
-#include "tests/core/print_qt.h"
+#include "tests/support/print_qt.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,8 @@
 #include "client/api_client.h"
 #include "core/session/context_box.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_service.h"
+#include "tests/support/wait.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtNetwork/QNetworkAccessManager>
 
@@ -24,8 +25,12 @@ protected:
         context->setWorkspace(7);
     }
 
+    // Until the client has read a reply to every request the service received.
+    bool repliesRead() { return test::repliesRead(replies, service); }
+
     FakeService service;
     QNetworkAccessManager network;
+    QSignalSpy replies{&network, &QNetworkAccessManager::finished};
     std::shared_ptr<ContextBox> context;
     std::unique_ptr<APIClient> client;
 };

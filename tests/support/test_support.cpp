@@ -3,3 +3,4 @@
 // precompiled header.
 #include "tests/support/await.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/wait.h"

@@ -7,8 +7,8 @@
 // credential and the workspace, and hands every other call to the areas; an area answers none
 // for a path that is not its own.
 
-#include "tests/support/fake_service.h"
 #include "tools/dev-service/dev_data.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QStringList>

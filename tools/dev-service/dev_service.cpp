@@ -2,6 +2,7 @@
 
 #include "tools/dev-service/dev_calls.h"
 #include "tools/dev-service/dev_data.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QUrlQuery>

@@ -9,8 +9,8 @@
 // the store refused it.
 
 #include "client/identity.h"
+#include "core/async/work.h"
 #include "core/session/token_store.h"
-#include "core/stores/store_work.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -65,7 +65,7 @@ int main(int argc, char **argv)
         QString::fromLatin1(tolvane::KeychainTokenStore::deviceAccount), std::nullopt);
     // Started once the event loop runs, so its end can always stop the loop.
     QTimer::singleShot(0, &app, [&app, &store, token] {
-        tolvane::stores::startDetached(&app, storeCredential(store, token), "development sign-in");
+        tolvane::async::startDetached(&app, storeCredential(store, token), "development sign-in");
     });
     return QCoreApplication::exec();
 }

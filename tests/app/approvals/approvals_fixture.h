@@ -12,8 +12,8 @@
 #include "core/storage/disk_cache.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
-#include "tests/core/store_test_support.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

@@ -4,6 +4,7 @@
 #include "app/approvals/welcome_sheet.h"
 #include "tests/app/approvals/approvals_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QHBoxLayout>

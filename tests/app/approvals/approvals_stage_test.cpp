@@ -6,6 +6,7 @@
 #include "app/design/pane_states.h"
 #include "app/design/segmented.h"
 #include "tests/app/approvals/approvals_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 
@@ -203,7 +204,7 @@ TEST_F(ApprovalsStageTest, ApprovingTwiceQuicklySendsOneApproval)
     QTest::mouseClick(approve, Qt::LeftButton);
     QTest::mouseClick(approve, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return store.drafts().size() == 2; }));
-    QTest::qWait(100);
+    ASSERT_TRUE(repliesRead());
     EXPECT_EQ(decisions(), QStringList{"approve 101"});
     EXPECT_EQ(router.draftId(), 102);
 }
@@ -226,10 +227,10 @@ TEST_F(ApprovalsStageTest, ASlowContextIsOvertakenByAFastOne)
     service.enqueueFor("/api/v1/app/tickets/1", threadReply(1).after(400));
     router.setDraftId(101);
     auto stage = open();
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return service.requests().size() == 1; }));
     router.setDraftId(102);
     ASSERT_TRUE(waitUntil([&] { return bubbleText(*stage) == "Question of ticket 2"; }));
-    QTest::qWait(600); // the slow answer for ticket 1 arrives meanwhile
+    ASSERT_TRUE(repliesRead()); // the slow answer for ticket 1 arrives meanwhile
     EXPECT_EQ(bubbleText(*stage), "Question of ticket 2");
     EXPECT_EQ(shown<QLabel>(*stage, "ticketCustomer")->text(), "Customer 2");
     EXPECT_EQ(service.requests().size(), 2);

@@ -6,6 +6,7 @@
 #include "app/design/pane_states.h"
 #include "tests/app/approvals/approvals_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/wait.h"
 
 #include <QtGui/QAccessible>
 #include <QtTest/QTest>

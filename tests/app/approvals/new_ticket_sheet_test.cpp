@@ -3,6 +3,7 @@
 #include "app/design/button.h"
 #include "tests/app/approvals/approvals_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/wait.h"
 
 #include <QtGui/QAccessible>
 #include <QtTest/QTest>

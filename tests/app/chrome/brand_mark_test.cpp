@@ -1,8 +1,9 @@
 #include "app/chrome/brand_mark.h"
 
 #include "app/design/color.h"
-#include "tests/app/chrome/chrome_fixture.h"
+#include "tests/support/chrome_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QAccessible>

@@ -7,12 +7,15 @@
 #include "app/design/label.h"
 #include "app/design/marks.h"
 #include "core/stores/inbox_store.h"
-#include "tests/app/chrome/chrome_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/chrome_fixture.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/screenshot.h"
 
 #include <QtGui/QShortcut>
 #include <QtWidgets/QAbstractButton>
+
+#include <memory>
 
 namespace tolvane {
 namespace panel_test {
@@ -144,28 +147,38 @@ TEST(ReviewPromptTest, OneRequestPerWinAfterAMoment)
 {
     Wins wins(Defaults::inMemory());
     QObject window;
+    test::ManualClock clock;
     wins.setAskForReview(true); // raised before: ignored
     int requests = 0;
-    QElapsedTimer clock;
-    qint64 at = -1;
-    auto *prompt = new AskForReviewAfterWins(wins, &window, [&] {
-        ++requests;
-        at = clock.elapsed();
-    });
+    auto *prompt = new AskForReviewAfterWins(
+        wins, &window, [&] { ++requests; }, clock);
     Q_UNUSED(prompt);
     wins.setAskForReview(false);
     EXPECT_EQ(requests, 0);
 
-    clock.start();
     EXPECT_TRUE(wins.record(Win::DraftApproved, QDateTime::currentDateTimeUtc()));
     EXPECT_FALSE(wins.askForReview()); // lowered at once
-    test::waitUntil([] { return false; }, 1000);
+    clock.advance(AskForReviewAfterWins::delayMs - 1);
     EXPECT_EQ(requests, 0);
-    ASSERT_TRUE(test::waitUntil([&] { return requests == 1; }, 2000));
-    EXPECT_GE(at, AskForReviewAfterWins::delayMs - 50);
+    clock.advance(1);
+    EXPECT_EQ(requests, 1);
     // A second win within 90 days asks nothing.
     EXPECT_FALSE(wins.record(Win::DraftApproved, QDateTime::currentDateTimeUtc()));
-    test::waitUntil([] { return false; }, 1700);
+    clock.advance(2 * AskForReviewAfterWins::delayMs);
+    EXPECT_EQ(requests, 1);
+}
+
+TEST(ReviewPromptTest, AWindowClosedWithinTheDelayStillGetsItsRequest)
+{
+    Wins wins(Defaults::inMemory());
+    test::ManualClock clock;
+    int requests = 0;
+    auto window = std::make_unique<QObject>();
+    new AskForReviewAfterWins(
+        wins, window.get(), [&] { ++requests; }, clock);
+    EXPECT_TRUE(wins.record(Win::DraftApproved, QDateTime::currentDateTimeUtc()));
+    window.reset();
+    clock.advance(AskForReviewAfterWins::delayMs);
     EXPECT_EQ(requests, 1);
 }
 

@@ -7,7 +7,8 @@
 #include "core/stores/approvals_store.h"
 #include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
-#include "tests/app/chrome/chrome_fixture.h"
+#include "tests/support/chrome_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>

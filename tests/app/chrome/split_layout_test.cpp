@@ -8,9 +8,10 @@
 #include "app/design/pane_states.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
-#include "tests/app/chrome/chrome_fixture.h"
+#include "tests/support/chrome_fixture.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QSet>
 #include <QtGui/QAction>

@@ -4,8 +4,8 @@
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/segmented.h"
-#include "tests/app/design/design_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/design_fixture.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>

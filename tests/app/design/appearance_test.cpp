@@ -4,8 +4,9 @@
 #include "app/design/label.h"
 #include "app/design/portal_settings.h"
 
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtDBus/QDBusConnection>
@@ -102,7 +103,7 @@ TEST_F(Portal, FollowsTheDesktopsSchemeAndItsChanges)
     window.show();
 
     TLAppearance::followDesktop(portal.service());
-    ASSERT_TRUE(QTest::qWaitFor([] {
+    ASSERT_TRUE(test::waitUntil([] {
         return TLAppearance::systemScheme() == Scheme::dark && TLAppearance::reduceMotion();
     }));
     EXPECT_EQ(
@@ -118,12 +119,12 @@ TEST_F(Portal, FollowsTheDesktopsSchemeAndItsChanges)
     EXPECT_EQ(TLAppearance::systemScheme(), Scheme::dark);
 
     portal.change(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2u);
-    ASSERT_TRUE(QTest::qWaitFor([] { return TLAppearance::systemScheme() == Scheme::light; }));
+    ASSERT_TRUE(test::waitUntil([] { return TLAppearance::systemScheme() == Scheme::light; }));
     EXPECT_EQ(label.palette().color(QPalette::WindowText), TL::textPrimary.resolve(Scheme::light));
 
     portal.change(
         QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), true);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !TLAppearance::reduceMotion(); }));
+    EXPECT_TRUE(test::waitUntil([] { return !TLAppearance::reduceMotion(); }));
 }
 
 TEST_F(Portal, NoPreferenceFallsBackToThePalettesLightness)
@@ -131,10 +132,10 @@ TEST_F(Portal, NoPreferenceFallsBackToThePalettesLightness)
     FakePortal portal({{colorScheme, 1u}});
     ASSERT_TRUE(portal.start());
     TLAppearance::followDesktop(portal.service());
-    ASSERT_TRUE(QTest::qWaitFor([] { return TLAppearance::systemScheme() == Scheme::dark; }));
+    ASSERT_TRUE(test::waitUntil([] { return TLAppearance::systemScheme() == Scheme::dark; }));
     portal.change(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 0u);
     // The palette was light when the desktop was first followed.
-    EXPECT_TRUE(QTest::qWaitFor([] { return TLAppearance::systemScheme() == Scheme::light; }));
+    EXPECT_TRUE(test::waitUntil([] { return TLAppearance::systemScheme() == Scheme::light; }));
 }
 
 TEST_F(Portal, WithoutAPortalNothingChangesAndNothingFails)

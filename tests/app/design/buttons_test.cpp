@@ -2,8 +2,9 @@
 #include "app/design/elide.h"
 
 #include "tests/app/design/component_pixels.h"
-#include "tests/app/design/design_fixture.h"
-#include "tests/core/print_qt.h"
+#include "tests/support/design_fixture.h"
+#include "tests/support/print_qt.h"
+#include "tests/support/wait.h"
 
 #include <QtGui/QKeySequence>
 #include <QtTest/QTest>
@@ -92,7 +93,7 @@ TEST_F(Buttons, PressAndReleaseInBothSchemes)
             EXPECT_TRUE(near(restTop, background)) << describe(restTop);
 
         QTest::mousePress(&button, Qt::LeftButton, {}, inside);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return button.pressProgress() == 1.0; }, 1000));
+        ASSERT_TRUE(test::waitUntil([&] { return button.pressProgress() == 1.0; }, 1000));
         EXPECT_TRUE(near(pixelOf(button, inside, c.scheme), c.pressed.resolve(c.scheme)))
             << describe(pixelOf(button, inside, c.scheme));
         // Dropped by a point: the top row shows what is behind the button.
@@ -100,7 +101,7 @@ TEST_F(Buttons, PressAndReleaseInBothSchemes)
             << describe(pixelOf(button, top, c.scheme));
 
         QTest::mouseRelease(&button, Qt::LeftButton, {}, inside);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return button.pressProgress() == 0.0; }, 1000));
+        ASSERT_TRUE(test::waitUntil([&] { return button.pressProgress() == 0.0; }, 1000));
         EXPECT_TRUE(near(pixelOf(button, inside, c.scheme), c.rest.resolve(c.scheme)));
         EXPECT_TRUE(near(pixelOf(button, top, c.scheme), restTop));
     }

@@ -15,10 +15,10 @@
 #include "app/design/write_error.h"
 #include "app/design/write_state.h"
 
-#include "tests/app/design/design_fixture.h"
-#include "tests/core/store_test_support.h"
 #include "tests/support/await.h"
+#include "tests/support/design_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "app/design/confirm_dialog.h"
 
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
 #include "tests/support/screenshot.h"
 
 #include <QtCore/QPointer>

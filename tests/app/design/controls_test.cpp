@@ -13,7 +13,7 @@
 #include "app/design/style.h"
 
 #include "tests/app/design/component_pixels.h"
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QStandardItemModel>

@@ -3,7 +3,7 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
 #include "tests/support/screenshot.h"
 
 #include <QtCore/QCoreApplication>

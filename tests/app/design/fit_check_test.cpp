@@ -4,7 +4,7 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/scroll.h"
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QDialog>

@@ -12,7 +12,7 @@
 #include "app/design/symbol_view.h"
 #include "app/design/text_size_picker.h"
 
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
 #include "tests/support/screenshot.h"
 
 #include <QtGui/QActionGroup>

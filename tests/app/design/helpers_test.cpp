@@ -4,12 +4,12 @@
 #include "app/design/write_error.h"
 #include "app/design/write_state.h"
 
-#include "tests/app/design/design_fixture.h"
-#include "tests/core/print_qt.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/design_fixture.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/print_qt.h"
 #include "tests/support/screenshot.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QDesktopServices>
@@ -48,10 +48,10 @@ TEST_F(CopyButtonTest, ReplacesTheClipboardWithPlainTextAndConfirmsForOneAndAHal
     helpersClipboard()->setMimeData(old);
 
     const QString text = QStringLiteral("tv_live_ä1\n  <b>kept</b> %1");
+    test::ManualClock clock;
     CopyButton button(text, QStringLiteral("Copy"));
+    button.setClock(clock);
     render(button, Scheme::light);
-    QElapsedTimer sinceFirst;
-    sinceFirst.start();
     QTest::mouseClick(&button, Qt::LeftButton);
     const QMimeData *now = helpersClipboard()->mimeData();
     ASSERT_NE(now, nullptr);
@@ -62,23 +62,29 @@ TEST_F(CopyButtonTest, ReplacesTheClipboardWithPlainTextAndConfirmsForOneAndAHal
 
     // A second press a second later copies again, but the first press's timer ends the
     // confirmation 1.5 seconds after the first press, not after the second.
-    QTest::qWait(1000);
+    clock.advance(1000);
     helpersClipboard()->clear();
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(helpersClipboard()->text(), text);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !button.isConfirming(); }, 3000));
-    EXPECT_GE(sinceFirst.elapsed(), CopyButton::confirmationMs - 5); // timer slack
-    EXPECT_LT(sinceFirst.elapsed(), 1000 + CopyButton::confirmationMs);
+    clock.advance(CopyButton::confirmationMs - 1000 - 1);
+    EXPECT_TRUE(button.isConfirming());
+    clock.advance(1);
+    EXPECT_FALSE(button.isConfirming());
+    EXPECT_EQ(button.text(), "Copy");
+    clock.advance(CopyButton::confirmationMs); // the second press's timer changes nothing
     EXPECT_EQ(button.text(), "Copy");
 }
 
 TEST_F(CopyButtonTest, TimerOutlivingItsButtonTouchesNothing)
 {
+    test::ManualClock clock;
     auto *button = new CopyButton(QStringLiteral("x"), QStringLiteral("Copy"));
+    button->setClock(clock);
     QTest::mouseClick(button, Qt::LeftButton);
     delete button;
-    QTest::qWait(CopyButton::confirmationMs + 100); // the timer would have fired meanwhile
-    SUCCEED();
+    ASSERT_EQ(clock.pending(), 1);
+    clock.advance(CopyButton::confirmationMs); // falls due with its button gone
+    EXPECT_EQ(clock.pending(), 0);
 }
 
 class RevealSheetTest : public DesignTest { };

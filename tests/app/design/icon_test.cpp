@@ -1,6 +1,6 @@
 #include "app/design/icon.h"
 
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>

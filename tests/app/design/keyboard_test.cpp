@@ -6,7 +6,7 @@
 #include "app/design/fit.h"
 #include "app/design/focus.h"
 #include "app/design/keyboard.h"
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>

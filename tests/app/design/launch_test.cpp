@@ -1,6 +1,7 @@
 #include "app/design/launch.h"
 
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -53,7 +54,7 @@ TEST(Launch, AnEscapingFailureIsUndoneWhileTheOwnerLives)
     bool undone = false;
     tl::launch(&owner, storeWork(5, true), "failing work", [&] { undone = true; });
     EXPECT_FALSE(undone);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return undone; }));
+    EXPECT_TRUE(test::waitUntil([&] { return undone; }));
 }
 
 TEST(Launch, NoUndoForAnOwnerThatWentAway)
@@ -86,7 +87,7 @@ TEST(Launch, AGuardedScreenUpdatesItselfOnlyWhileItLives)
     closed->refresh(closedFinished);
     closed.reset();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *keptFinished && *closedFinished; }));
+    ASSERT_TRUE(test::waitUntil([&] { return *keptFinished && *closedFinished; }));
     EXPECT_EQ(kept.text(), QStringLiteral("42"));
 }
 

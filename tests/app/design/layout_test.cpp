@@ -2,7 +2,7 @@
 #include "app/design/flow_layout.h"
 #include "app/design/scroll.h"
 
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtTest/QSignalSpy>

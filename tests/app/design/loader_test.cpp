@@ -1,9 +1,9 @@
 #include "app/design/loader.h"
 
 #include "client/conversation/knowledge.h"
-#include "tests/core/print_qt.h"
-#include "tests/core/store_test_support.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/print_qt.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -195,7 +195,7 @@ TEST_F(LoaderTest, LoaderDestroyedMidLoadTouchesNothing)
         }
         ASSERT_TRUE(test::waitUntil([&] { return service.requests().size() == (retry ? 2 : 1); }));
         loader.reset();
-        QTest::qWait(250); // the reply arrives after the loader died
+        ASSERT_TRUE(repliesRead()); // the reply arrives after the loader died
         EXPECT_TRUE(built_.isEmpty());
     }
 }

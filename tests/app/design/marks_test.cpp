@@ -3,8 +3,8 @@
 #include "app/design/painting.h"
 #include "core/storage/defaults.h"
 #include "tests/app/design/component_pixels.h"
-#include "tests/app/design/design_fixture.h"
-#include "tests/core/print_qt.h"
+#include "tests/support/design_fixture.h"
+#include "tests/support/print_qt.h"
 
 #include <QtWidgets/QHBoxLayout>
 

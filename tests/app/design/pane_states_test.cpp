@@ -1,8 +1,8 @@
 #include "app/design/pane_states.h"
 
 #include "tests/app/design/component_pixels.h"
-#include "tests/app/design/design_fixture.h"
-#include "tests/core/print_qt.h"
+#include "tests/support/design_fixture.h"
+#include "tests/support/print_qt.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>

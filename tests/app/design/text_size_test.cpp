@@ -5,7 +5,8 @@
 #include "app/design/text_size_picker.h"
 #include "app/design/text_size_root.h"
 
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
@@ -161,7 +162,7 @@ TEST_F(TextSizeRoot, AChangeRebuildsEveryWindowAndKeepsStoresAndGeometry)
     const QRect helpGeometry = help.geometry();
     TLTextSizeRoot::setTextSize(TextSize(Case::huge));
     EXPECT_EQ(TLTextSizeRoot::content(&main), oldMain.data()) << "rebuilt before the event ended";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return oldMain.isNull() && oldHelp.isNull(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return oldMain.isNull() && oldHelp.isNull(); }));
 
     for (QWidget *window : {static_cast<QWidget *>(&main), &help}) {
         QWidget *content = TLTextSizeRoot::content(window);
@@ -241,7 +242,7 @@ TEST_F(Picker, ChoosingASegmentRebuildsItsOwnWindowAtTheNewSize)
     EXPECT_EQ(before->findChild<QLabel *>("textSizePicker.sample")->font().pixelSize(), 14);
 
     QTest::mouseClick(before->findChild<QAbstractButton *>("textSize.huge"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return before.isNull(); }));
 
     QWidget *after = TLTextSizeRoot::content(&window);
     EXPECT_EQ(after->findChild<QLabel *>("textSizePicker.sample")->font().pixelSize(), 25); // 25.2

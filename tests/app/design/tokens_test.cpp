@@ -3,7 +3,7 @@
 #include "app/design/font.h"
 #include "app/design/motion.h"
 
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
 
 #include <QtGui/QFontInfo>
 #include <QtGui/QImage>

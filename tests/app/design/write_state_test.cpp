@@ -1,8 +1,8 @@
 #include "app/design/write_state.h"
 
-#include "tests/core/print_qt.h"
-#include "tests/core/store_test_support.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/print_qt.h"
+#include "tests/support/wait.h"
 
 #include <stdexcept>
 

@@ -12,7 +12,7 @@
 #include "app/design/figures/world_map_card.h"
 #include "app/design/fit.h"
 #include "core/reports/world_map.h"
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/shown_text.h"

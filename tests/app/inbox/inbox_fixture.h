@@ -5,13 +5,13 @@
 // list by status and priority, searches, threads, team members and retractions.
 
 #include "app/shell/app_router.h"
-#include "app/shell/stores.h"
 #include "client/json/record.h"
 #include "core/services/wins.h"
 #include "core/stores/inbox_store.h"
-#include "tests/app/shell/shell_fixture.h"
-#include "tests/core/store_test_support.h"
-#include "tests/core/temp_home.h"
+#include "core/stores/stores.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUrlQuery>

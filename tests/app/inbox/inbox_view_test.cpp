@@ -8,6 +8,7 @@
 #include "tests/app/inbox/inbox_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -37,7 +38,7 @@ protected:
 
     std::unique_ptr<InboxView> makeView(QSize size = {340, 560})
     {
-        auto view = std::make_unique<InboxView>(*stores, router, *session, &wins);
+        auto view = std::make_unique<InboxView>(stores->inbox(), router, *session, &wins);
         view->resize(size);
         view->show();
         return view;
@@ -149,7 +150,7 @@ TEST_F(InboxViewTest, SearchShowsTheHitsOfTheSearchStartedLast)
     QTest::keyClicks(view->searchField(), "bc");
     ASSERT_TRUE(waitUntil([&] { return view->listModel()->hits().size() == 1; }));
     EXPECT_EQ(view->listModel()->hits().first().subject, "New hit");
-    QTest::qWait(450); // the late reply of "ab" arrives and is dropped
+    ASSERT_TRUE(repliesRead()); // the late reply of "ab" arrives and is dropped
     EXPECT_EQ(requestsTo(searchPath), 2);
     ASSERT_EQ(view->listModel()->hits().size(), 1);
     EXPECT_EQ(view->listModel()->hits().first().subject, "New hit");

@@ -10,6 +10,7 @@
 #include "tests/app/inbox/inbox_fixture.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -51,7 +52,7 @@ protected:
 
     std::unique_ptr<TicketThreadView> makeView(qint64 id = 1, QSize size = {720, 560})
     {
-        auto view = std::make_unique<TicketThreadView>(id, *stores, router, *session, &wins);
+        auto view = std::make_unique<TicketThreadView>(id, stores->tickets(), router);
         view->resize(size);
         view->show();
         return view;
@@ -213,7 +214,7 @@ TEST_F(ThreadViewTest, SwitchingTicketsWhileALoadIsSlow)
     EXPECT_TRUE(first.isNull()) << "the first ticket's store ends with it";
     ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
     EXPECT_EQ(view->title(), "Change flavours");
-    QTest::qWait(400); // the first ticket's reply arrives and finds nobody
+    ASSERT_TRUE(repliesRead()); // the first ticket's reply arrives and finds nobody
     EXPECT_EQ(view->title(), "Change flavours");
     EXPECT_EQ(view->messages().size(), 1);
 }
@@ -227,11 +228,12 @@ TEST_F(ThreadViewTest, AnOlderReplyNeverReplacesANewerThread)
     service.enqueueFor(
         threadPath, test::FakeService::Reply::data(test::jsonBytes(json::encode(old))).after(250));
     world.threads[1].ticket.subject = QStringLiteral("New subject");
+    const int asked = requestsTo(threadPath);
     tl::launch(view.get(), view->store()->load(), "slow reload");
-    QTest::qWait(30);
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(threadPath) == asked + 1; }));
     tl::launch(view.get(), view->store()->load(), "quick reload");
     ASSERT_TRUE(waitUntil([&] { return view->title() == "New subject"; }));
-    QTest::qWait(350);
+    ASSERT_TRUE(repliesRead()); // the slow reply arrives last
     EXPECT_EQ(view->title(), "New subject");
 }
 
@@ -258,7 +260,8 @@ TEST_F(ThreadViewTest, ALateCallbackAfterAWorkspaceSwitchTouchesNothing)
     world.threads[1].ticket.status = QStringLiteral("closed");
     tl::launch(view.get(), view->store()->setStatus("closed"), "close");
     stores.reset(); // the workspace changes while the change is on its way
-    QTest::qWait(400);
+    // The change's reload shows the closed ticket; its callbacks found no inbox.
+    ASSERT_TRUE(waitUntil([&] { return view->store()->ticket()->status == "closed"; }));
     EXPECT_EQ(router.ticketId(), 1) << "no inbox to leave, nothing closes";
     // The follower is gone with the old inbox; the view lives on until its host replaces it.
     EXPECT_TRUE(loaded(*view));

@@ -1,6 +1,6 @@
 #include "app/markdown/formatting_help.h"
 #include "app/markdown/markdown_article.h"
-#include "tests/app/design/design_fixture.h"
+#include "tests/support/design_fixture.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 

@@ -173,8 +173,9 @@ TEST_F(ProgramAccessibilityTest, TheSignInScreenNamesItsControls)
     open(false);
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return root()->signInView() != nullptr; }, 10000));
-    SignInView *signIn = root()->signInView();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qobject_cast<SignInView *>(root()->signInScreen()) != nullptr; }, 10000));
+    SignInView *signIn = qobject_cast<SignInView *>(root()->signInScreen());
     QTest::qWait(300);
     expectNoFindings("the sign-in choice");
     signIn->useEmail();

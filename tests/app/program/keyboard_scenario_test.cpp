@@ -6,7 +6,8 @@
 //   open a conversation    Down to its row, Return (focus goes to its draft's approve button)
 //   reply with two lines   Tab past the draft's buttons, type, Shift+Return, type, Return
 //   approve a draft        Shift+Tab back to Approve, Return (focus goes on to the reply field)
-//   reject with a reason   Ctrl+2 (Approvals), Ctrl+Shift+R, type the reason, Tab Tab, Return
+//   reject with a reason   Ctrl+2 (Approvals; focus lands on the queue), Return on the draft,
+//                          Ctrl+Shift+R, type the reason, Tab Tab, Return
 //   approve the next       Ctrl+Return (focus stays on the queue's current row)
 //   create a ticket        Ctrl+N, type, Tab between the fields, Tab to Create, Return
 //   switch workspace       Shift+Tab to the workspace picker, Space, Down, Return
@@ -205,15 +206,21 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     // Reject a draft with a reason, in the approvals section.
     press(Qt::Key_2, Qt::ControlModifier);
     ASSERT_EQ(router().section(), Section::approvals);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !stores().approvals().isLoading() && router().draftId().has_value(); },
-        10000));
+    expectFocusOn([&](QWidget *widget) { return qobject_cast<QueueRow *>(widget) != nullptr; },
+        "Ctrl+2 lands on the queue");
+    if (HasFatalFailure())
+        return;
+    // Return chooses the draft under the focus (the one already chosen, if any, is where the
+    // focus lands).
+    const qint64 chosen = qobject_cast<QueueRow *>(focus())->draftId();
+    press(Qt::Key_Return);
+    ASSERT_EQ(router().draftId(), chosen);
     expectFocusOn(
         [&](QWidget *widget) {
             auto *row = qobject_cast<QueueRow *>(widget);
-            return row && row->draftId() == router().draftId();
+            return row && row->draftId() == chosen;
         },
-        "Ctrl+2 lands on the queue's current draft");
+        "Return chooses the draft and the keys stay on it");
     if (HasFatalFailure())
         return;
     test::saveScreenshots(*window, QStringLiteral("keyboard-queue-row"));
@@ -338,9 +345,15 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     expectFocusNamed(QStringLiteral("confirmSignOut"), "Tab reaches Sign out in the confirmation");
     press(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return session().state() == Session::State::signedOut && root()->signInView(); },
+        [&] {
+            return session().state() == Session::State::signedOut
+                && qobject_cast<SignInView *>(root()->signInScreen());
+        },
         10000));
-    expectFocusOn([&](QWidget *widget) { return root()->signInView()->isAncestorOf(widget); },
+    expectFocusOn(
+        [&](QWidget *widget) {
+            return qobject_cast<SignInView *>(root()->signInScreen())->isAncestorOf(widget);
+        },
         "the sign-in screen takes the keys");
     if (HasFatalFailure())
         return;
@@ -348,7 +361,8 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     // Sign in with the e-mailed code, once the screen knows the browser's page answers.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            auto *link = root()->signInView()->findChild<QWidget *>(QStringLiteral("useEmailLink"));
+            auto *link = qobject_cast<SignInView *>(root()->signInScreen())
+                             ->findChild<QWidget *>(QStringLiteral("useEmailLink"));
             return link && link->isVisible();
         },
         10000));

@@ -13,17 +13,17 @@
 #include "app/root/root_view.h"
 #include "app/root/windows.h"
 #include "app/shell/app_router.h"
-#include "app/shell/stores.h"
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
 #include "core/session/session.h"
 #include "core/session/token_store.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
-#include "tests/core/temp_home.h"
+#include "core/stores/stores.h"
 #include "tests/support/await.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/temp_home.h"
 #include "tools/dev-service/dev_service.h"
 
 #include <QtNetwork/QNetworkAccessManager>
@@ -260,7 +260,7 @@ TEST_F(ProgramFitTest, TheSignInScreenFitsAtEveryTextSizeAndWindowSize)
 {
     open(false);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window->root() && window->root()->signInView(); }, 10000));
+        QTest::qWaitFor([&] { return window->root() && window->root()->signInScreen(); }, 10000));
     for (const TextSize::Case value : TextSize::allCases) {
         const TextSize size(value);
         const bool changes = TextSize::current() != size;
@@ -269,7 +269,7 @@ TEST_F(ProgramFitTest, TheSignInScreenFitsAtEveryTextSizeAndWindowSize)
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return (!changes || window->root() != before) && window->root()
-                    && window->root()->signInView();
+                    && window->root()->signInScreen();
             },
             10000));
         for (const WindowSize &windowSize : windowSizes) {

@@ -12,17 +12,16 @@
 #include "app/inbox/thread_view.h"
 #include "app/program/program_screens.h"
 #include "app/root/main_view.h"
-#include "app/shell/stores.h"
-#include "app/signin/signin_view.h"
-#include "core/services/checklist.h"
 #include "core/services/routes.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/knowledge_store.h"
+#include "core/stores/onboarding_store.h"
+#include "core/stores/stores.h"
 #include "core/stores/thread_store.h"
-#include "tests/app/root/root_fixture.h"
 #include "tests/support/await.h"
+#include "tests/support/root_fixture.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -363,7 +362,8 @@ TEST_F(ProgramScenarioTest, SwitchesAndSignOutWithRepliesOnTheirWay)
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return root->signInView() && root->currentWidget() == root->signInView(); }, 10000));
+        [&] { return root->signInScreen() && root->currentWidget() == root->signInScreen(); },
+        10000));
     QObject::disconnect(counting);
     EXPECT_EQ(mainViewsShown, 0);
     EXPECT_EQ(root->mainView(), nullptr);

@@ -11,9 +11,10 @@
 #include "app/root/windows.h"
 #include "app/thread/composer.h"
 #include "app/thread/thread_toolbar.h"
-#include "tests/app/root/root_fixture.h"
 #include "tests/support/await.h"
+#include "tests/support/root_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QMainWindow>
@@ -33,7 +34,7 @@ protected:
         context->setScreens(programScreens());
         makeRoot();
         restore();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return root->mainView() != nullptr; }, 5000));
+        EXPECT_TRUE(test::waitUntil([&] { return root->mainView() != nullptr; }, 5000));
         return root->mainView();
     }
 
@@ -52,14 +53,14 @@ TEST_F(ProgramTest, TheMainViewHoldsTheSplitLayoutAndEachSectionItsScreens)
     EXPECT_NE(split->sidebarColumn(), nullptr);
 
     router().setSection(Section::approvals);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             return qobject_cast<ApprovalsView *>(split->listScreen())
                 && qobject_cast<ApprovalsStage *>(split->detailScreen());
         },
         5000));
     // The list asked for the queue when it came on screen.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return count("GET", test::rootPendingPath) > 0; }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return count("GET", test::rootPendingPath) > 0; }, 5000));
 }
 
 TEST_F(ProgramTest, TheInboxListsTicketsAndAConversationGetsItsPieces)
@@ -68,12 +69,12 @@ TEST_F(ProgramTest, TheInboxListsTicketsAndAConversationGetsItsPieces)
     ASSERT_NE(view, nullptr);
     SplitLayout *split = layout(view);
     ASSERT_NE(split, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return qobject_cast<InboxView *>(split->listScreen()) != nullptr; }, 5000));
 
     router().setTicketId(1);
     TicketThreadView *thread = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             thread = qobject_cast<TicketThreadView *>(split->detailScreen());
             return thread && thread->store();
@@ -90,10 +91,10 @@ TEST_F(ProgramTest, TheRouterOpensTheRealSheets)
     MainView *view = signedInMainView();
     ASSERT_NE(view, nullptr);
     router().setShowNewTicket(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->newTicketSheet() != nullptr; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return view->newTicketSheet() != nullptr; }, 5000));
     EXPECT_NE(qobject_cast<NewTicketSheet *>(view->newTicketSheet()), nullptr);
     view->newTicketSheet()->reject();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !router().showNewTicket(); }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return !router().showNewTicket(); }, 5000));
 }
 
 TEST_F(ProgramTest, MenusJumpToSections)

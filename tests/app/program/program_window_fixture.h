@@ -11,13 +11,13 @@
 #include "app/root/root_view.h"
 #include "app/root/windows.h"
 #include "app/shell/app_router.h"
-#include "app/shell/stores.h"
 #include "core/services/wins.h"
 #include "core/session/session.h"
 #include "core/session/token_store.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
-#include "tests/core/temp_home.h"
+#include "core/stores/stores.h"
+#include "tests/support/temp_home.h"
 #include "tools/dev-service/dev_service.h"
 
 #include <QtCore/QPointer>

@@ -6,8 +6,8 @@
 #include "core/services/widget_snapshot.h"
 #include "core/storage/defaults.h"
 #include "core/storage/disk_cache.h"
-#include "tests/core/store_test_support.h"
-#include "tests/core/temp_home.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "widget/inbox_widget.h"
 
 #include <QtCore/QDir>

@@ -1,7 +1,8 @@
 #include "app/root/main_view.h"
 #include "app/root/root_view.h"
-#include "core/services/checklist.h"
-#include "tests/app/root/root_fixture.h"
+#include "core/stores/onboarding_store.h"
+#include "tests/support/root_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>

@@ -1,7 +1,7 @@
 #include "app/root/main_view.h"
 #include "app/root/root_view.h"
-#include "app/signin/signin_view.h"
-#include "tests/app/root/root_fixture.h"
+#include "tests/support/root_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -40,7 +40,7 @@ protected:
             return Page::opening;
         if (current == root->waitingPage())
             return Page::waiting;
-        if (current && current == root->signInView())
+        if (current && current == root->signInScreen())
             return Page::signIn;
         EXPECT_TRUE(current && current == root->mainView()) << "an unknown page is shown";
         return Page::main;

@@ -2,8 +2,9 @@
 #include "app/root/main_view.h"
 #include "app/root/root_view.h"
 #include "app/root/windows.h"
-#include "tests/app/root/root_fixture.h"
+#include "tests/support/root_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QMenuBar>

@@ -2,7 +2,8 @@
 
 #include "app/shell/app_router.h"
 #include "app/shell/desktop_notifications.h"
-#include "tests/app/shell/shell_fixture.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtDBus/QDBusConnection>

@@ -1,11 +1,9 @@
 #include "tools/dev-service/dev_service.h"
 
-#include "app/shell/stores.h"
 #include "client/api_client.h"
 #include "client/board/roadmap.h"
 #include "client/conversation/tickets.h"
 #include "client/transport/platform.h"
-#include "core/services/checklist.h"
 #include "core/services/widget_snapshot.h"
 #include "core/session/context_box.h"
 #include "core/session/session.h"
@@ -16,9 +14,12 @@
 #include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/knowledge_store.h"
+#include "core/stores/onboarding_store.h"
 #include "core/stores/review.h"
+#include "core/stores/stores.h"
 #include "core/stores/thread_store.h"
-#include "tests/app/shell/shell_fixture.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>

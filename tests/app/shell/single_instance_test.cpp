@@ -1,7 +1,7 @@
 #include "app/shell/single_instance.h"
 
-#include "tests/core/temp_home.h"
 #include "tests/support/await.h"
+#include "tests/support/temp_home.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>

@@ -6,7 +6,8 @@
 #include "core/session/token_store.h"
 #include "tests/app/signin/signin_replies.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_service.h"
+#include "tests/support/wait.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -62,7 +63,7 @@ protected:
 
     bool waitForState(const std::function<bool(const State &)> &done)
     {
-        return QTest::qWaitFor([&] { return done(flow.state()); }, 5000);
+        return test::waitUntil([&] { return done(flow.state()); }, 5000);
     }
 
     QTemporaryDir home;
@@ -220,7 +221,7 @@ TEST_F(SignInFlowTest, NewestStartedProbeDecides)
     service.enqueue(Reply{200, plainPage}.after(500));
     service.enqueue(Reply{200, markerPage});
     QCoro::Task<> first = flow.probe();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().size() == 1; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return service.requests().size() == 1; }, 5000));
     QCoro::Task<> second = flow.probe();
     ASSERT_TRUE(test::await(std::move(second)).ok());
     EXPECT_TRUE(flow.browserAvailable());

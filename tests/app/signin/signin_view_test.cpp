@@ -10,12 +10,13 @@
 #include "core/session/token_store.h"
 #include "core/storage/defaults.h"
 #include "tests/app/signin/signin_replies.h"
-#include "tests/core/temp_home.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_service.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QUrlQuery>
@@ -63,7 +64,7 @@ protected:
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         QApplication::setActiveWindow(view.get());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return probes() > 0; }, 5000));
+        EXPECT_TRUE(test::waitUntil([&] { return probes() > 0; }, 5000));
         // The probe's answer is read once the reply is in.
         QTest::qWait(100);
         return view;
@@ -157,7 +158,7 @@ TEST_F(SignInViewTest, EmailPathSignsIn)
     EXPECT_TRUE(primary->isBusy());
     QTest::keyClick(email, Qt::Key_Return);
     primary->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->form().sent; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return view->form().sent; }, 5000));
     QTest::qWait(50);
     const auto codeRequests = requestsTo("/api/auth/otp/request");
     ASSERT_EQ(codeRequests.size(), 1);
@@ -186,7 +187,7 @@ TEST_F(SignInViewTest, EmailPathSignsIn)
     service.enqueueFor("/api/auth/otp/verify", Reply::json(deviceSession));
     service.enqueueFor("/api/v1/me", Reply::data(serviceMe));
     click(*view, "formPrimaryButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session.state() == Session::State::signedIn; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return session.state() == Session::State::signedIn; }, 5000));
     const auto verify = requestsTo("/api/auth/otp/verify");
     ASSERT_EQ(verify.size(), 1);
     const QJsonObject body = verify.front().json().toObject();
@@ -208,7 +209,7 @@ TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
     service.enqueueFor("/api/auth/otp/request",
         Reply::error(400, "invalid_email", "<b>No</b> account for that address"));
     click(*view, "formPrimaryButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return view->error().has_value(); }, 5000));
     EXPECT_EQ(view->card(), Card::emailEntry);
     EXPECT_TRUE(shows(*view, "formError"));
     EXPECT_EQ(text(*view, "formError"), "<b>No</b> account for that address");
@@ -219,7 +220,7 @@ TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
     email->clear();
     service.enqueueFor("/api/auth/otp/request", Reply::error(429, "rate_limited", "slow"));
     QTest::keyClick(email, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->form().busy; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return !view->form().busy; }, 5000));
     QTest::qWait(20);
     EXPECT_EQ(text(*view, "formError"), "Too many requests. Try again in a moment.");
     EXPECT_EQ(requestsTo("/api/auth/otp/request").back().json().toObject()["email"].toString(), "");
@@ -228,12 +229,12 @@ TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
     service.enqueueFor("/api/auth/otp/request", Reply::json("{}"));
     QTest::keyClicks(email, "ann@example.com");
     click(*view, "formPrimaryButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->form().sent; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return view->form().sent; }, 5000));
     EXPECT_FALSE(view->error().has_value());
     QTest::keyClicks(child<QLineEdit>(*view, "codeField"), "999999");
     service.enqueueFor("/api/auth/otp/verify", Reply::error(400, "bad_code", "That code expired"));
     click(*view, "formPrimaryButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return view->error().has_value(); }, 5000));
     EXPECT_EQ(view->card(), Card::codeEntry);
     EXPECT_EQ(text(*view, "formError"), "That code expired");
     EXPECT_EQ(view->form().code, "999999");
@@ -252,7 +253,7 @@ TEST_F(SignInViewTest, UseADifferentEmailAndBack)
     QTest::keyClicks(email, "ann@example.com");
     service.enqueueFor("/api/auth/otp/request", Reply::json("{}"));
     click(*view, "formPrimaryButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->form().sent; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return view->form().sent; }, 5000));
     QTest::keyClicks(child<QLineEdit>(*view, "codeField"), "123");
 
     click(*view, "backButton");
@@ -438,13 +439,13 @@ TEST_F(SignInScreenshots, CardStates)
             "We could not send a code to that address. Check it and try "
             "again, or ask your workspace admin for an invitation."));
     click(*view, "formPrimaryButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return view->error().has_value(); }, 5000));
     save(*view, "signin-card-email-error");
     expectNothingCut(*view);
 
     service.enqueueFor("/api/auth/otp/request", Reply::json("{}"));
     click(*view, "formPrimaryButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->form().sent; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return view->form().sent; }, 5000));
     QTest::keyClicks(child<QLineEdit>(*view, "codeField"), "4821");
     save(*view, "signin-card-code");
     expectNothingCut(*view);
@@ -455,7 +456,7 @@ TEST_F(SignInScreenshots, CardStates)
     service.route("GET", "/apps", Reply{200, "<html>"});
     view->hide();
     view->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !flow.browserAvailable(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return !flow.browserAvailable(); }, 5000));
     save(*view, "signin-card-email-only");
 }
 

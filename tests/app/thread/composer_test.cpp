@@ -4,6 +4,7 @@
 #include "tests/app/thread/thread_fixture.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QPushButton>
@@ -70,7 +71,8 @@ TEST_F(ComposerTest, ReturnAndCtrlReturnSendTheTrimmedTextShiftReturnNever)
         QTest::keyClick(composer->field(), Qt::Key_Return, c.modifiers);
         if (c.sends) {
             ++expected;
-            ASSERT_TRUE(waitFor([&] { return sends() == expected && !store->isSending(); }));
+            ASSERT_TRUE(
+                test::waitUntil([&] { return sends() == expected && !store->isSending(); }));
             EXPECT_EQ(
                 service.requests().at(service.requests().size() - 2).json()["body"].toString(),
                 c.typed.trimmed());
@@ -93,7 +95,7 @@ TEST_F(ComposerTest, AReplyOfTwoLinesIsSentWithItsLineBreak)
     QTest::keyClicks(composer->field(), QStringLiteral("the parcel left today."));
     EXPECT_EQ(sends(), 0);
     QTest::keyClick(composer->field(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return sends() == 1 && !store->isSending(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return sends() == 1 && !store->isSending(); }));
     const auto posted = std::find_if(service.requests().cbegin(), service.requests().cend(),
         [](const test::FakeService::Request &request) { return request.path == replyPath; });
     ASSERT_NE(posted, service.requests().cend());
@@ -174,11 +176,11 @@ TEST_F(ComposerTest, AFailedSendKeepsTheTextAndASecondSendWaits)
         test::Reply::error(500, "x", "Server trouble").after(100));
     QTest::keyClicks(composer->field(), QStringLiteral("Keep me"));
     QTest::mouseClick(sendButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return store->isSending(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return store->isSending(); }));
     EXPECT_FALSE(sendButton()->isEnabled());
     EXPECT_TRUE(shown<QWidget>(*composer, "sendProgress"));
     QTest::keyClick(composer->field(), Qt::Key_Return); // refused by the store while sending
-    ASSERT_TRUE(waitFor([&] { return !store->isSending(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !store->isSending(); }));
     EXPECT_EQ(sends(), 1);
     EXPECT_EQ(store->error(), std::optional(QStringLiteral("Server trouble")));
     EXPECT_EQ(composer->field()->toPlainText(), QStringLiteral("Keep me"));
@@ -200,7 +202,7 @@ TEST_F(ComposerTest, CtrlReturnInTheFieldSendsWhileAPendingDraftHoldsIt)
     composer->field()->setFocus();
     store->setDraft(QStringLiteral("Reply"));
     QTest::keyClick(composer->field(), Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(waitFor([&] { return sends() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return sends() == 1; }));
     EXPECT_TRUE(approved.isEmpty());
 
     // Elsewhere in the window the same keys approve the draft.
@@ -226,7 +228,7 @@ TEST_F(ComposerTest, AskingForContactDetailsPostsEveryPress)
     auto *ask = shown<QPushButton>(*composer, "askContactButton");
     QTest::mouseClick(ask, Qt::LeftButton);
     QTest::mouseClick(ask, Qt::LeftButton); // not guarded: both go
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(test::waitUntil([&] {
         return requestCount(
                    QStringLiteral("POST"), QStringLiteral("/api/v1/app/tickets/42/request-contact"))
             == 2;
@@ -242,8 +244,7 @@ TEST_F(ComposerTest, Screenshots)
     page.setAutoFillBackground(true);
     auto *box = new QVBoxLayout(&page);
     box->setContentsMargins(0, 16, 0, 0);
-    auto *draft
-        = ThreadDraft::forStore(store->thread()->pendingDrafts.first(), store.get(), nullptr);
+    auto *draft = ThreadDraft::forStore(store->thread()->pendingDrafts.first(), store.get());
     auto *holder = new QWidget;
     auto *holderBox = new QVBoxLayout(holder);
     holderBox->setContentsMargins(28, 0, 28, 0);

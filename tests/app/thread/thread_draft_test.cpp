@@ -1,9 +1,9 @@
 #include "app/design/button.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
-#include "core/stores/approvals_store.h"
 #include "tests/app/thread/thread_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QBoxLayout>
@@ -15,21 +15,19 @@ namespace thread_draft_test {
 const QString approvePath = QStringLiteral("/api/v1/app/approvals/3/approve");
 const QString rejectPath = QStringLiteral("/api/v1/app/approvals/3/reject");
 const QString editPath = QStringLiteral("/api/v1/app/approvals/3/edit");
-const QString pendingPath = QStringLiteral("/api/v1/app/approvals/pending");
+const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
 
 class ThreadDraftTest : public test::ThreadTest {
 protected:
     void SetUp() override
     {
         ThreadTest::SetUp();
-        service.route(QStringLiteral("GET"), pendingPath, test::Reply::data("[]"));
         loadThread(test::threadJson(
             ",\"status\":\"active\"", {test::draftJson(3, "Hello **there**", "kelo")}));
         window = std::make_unique<QWidget>();
         window->resize(640, 420);
         auto *box = new QVBoxLayout(window.get());
-        view = ThreadDraft::forStore(
-            store->thread()->pendingDrafts.first(), store.get(), &approvals);
+        view = ThreadDraft::forStore(store->thread()->pendingDrafts.first(), store.get());
         box->addWidget(view);
         box->addStretch(1);
         activate(*window);
@@ -38,7 +36,7 @@ protected:
     template <typename Sheet> Sheet *openSheet() const
     {
         Sheet *sheet = nullptr;
-        waitFor([&] {
+        test::waitUntil([&] {
             sheet = window->findChild<Sheet *>();
             return sheet && sheet->isVisible();
         });
@@ -47,26 +45,26 @@ protected:
 
     TLButton *button(const char *name) const { return shown<TLButton>(*view, QLatin1String(name)); }
 
-    ApprovalsStore approvals{*client};
     std::unique_ptr<QWidget> window;
     QPointer<ThreadDraft> view;
 };
 
-TEST_F(ThreadDraftTest, ApproveByButtonOrKeyDecidesOnceThenReloadsThreadAndQueue)
+// The approval queue follows the thread's store through the workspace's bundle, not the card.
+TEST_F(ThreadDraftTest, ApproveByButtonOrKeyDecidesOnceThenReloadsTheThread)
 {
     service.route(QStringLiteral("POST"), approvePath, test::okJson().after(150));
     QTest::mouseClick(button("approveButton"), Qt::LeftButton);
     // While the first approval is in flight, more presses and the shortcut change nothing.
     QTest::mouseClick(button("approveButton"), Qt::LeftButton);
     QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
-    const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
-    ASSERT_TRUE(waitFor([&] { return requestCount(QStringLiteral("GET"), threadPath) == 2; }));
-    ASSERT_TRUE(waitFor([&] { return requestCount(QStringLiteral("GET"), pendingPath) == 3; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return requestCount(QStringLiteral("GET"), threadPath) == 2; }));
     EXPECT_EQ(requestCount(QStringLiteral("POST"), approvePath), 1);
 
     // Decided, the draft can be approved again (a failure leaves it pending).
     QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(waitFor([&] { return requestCount(QStringLiteral("GET"), threadPath) == 3; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return requestCount(QStringLiteral("GET"), threadPath) == 3; }));
     EXPECT_EQ(requestCount(QStringLiteral("POST"), approvePath), 2);
 }
 
@@ -100,9 +98,11 @@ TEST_F(ThreadDraftTest, RejectPassesTheReasonAsTypedOrNoneAndClosesAtOnce)
         // Closed before the reply arrives, and gone once the loop runs.
         EXPECT_FALSE(sheet->isVisible());
         ++expected;
-        ASSERT_TRUE(
-            waitFor([&] { return !sheet && requestCount("GET", pendingPath) == expected; }));
-        EXPECT_EQ(service.requests().at(service.requests().size() - 3).body, c.body);
+        ASSERT_TRUE(test::waitUntil([&] {
+            return !sheet && requestCount("POST", rejectPath) == expected
+                && requestCount("GET", threadPath) == expected + 1;
+        }));
+        EXPECT_EQ(service.requests().at(service.requests().size() - 2).body, c.body);
     }
     EXPECT_EQ(requestCount(QStringLiteral("POST"), rejectPath), 3);
 }
@@ -160,8 +160,8 @@ TEST_F(ThreadDraftTest, EditCountsTrimmedCharactersAndSavesOnlyARealChange)
     QPointer<EditDraftSheet> watched(sheet);
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_FALSE(watched->isVisible());
-    ASSERT_TRUE(waitFor([&] { return !watched; }));
-    ASSERT_TRUE(waitFor([&] { return requestCount("GET", pendingPath) == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return !watched; }));
+    ASSERT_TRUE(test::waitUntil([&] { return requestCount("GET", threadPath) == 2; }));
     EXPECT_EQ(writes(),
         (QStringList{QStringLiteral("POST ") + editPath
             + QStringLiteral(" {\"body\":\"\\n  Caf\u00E9 \U0001F44D\U0001F3FD \\n\"}")}));
@@ -173,7 +173,7 @@ TEST_F(ThreadDraftTest, ADecisionOutlivesTheViewThatStartedIt)
         test::Reply::error(409, "conflict", "Already sent").after(100));
     QTest::mouseClick(button("approveButton"), Qt::LeftButton);
     delete view; // the thread rebuilt its drafts meanwhile
-    ASSERT_TRUE(waitFor([&] { return store->error().has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return store->error().has_value(); }));
     EXPECT_EQ(*store->error(), QStringLiteral("Already sent"));
 }
 

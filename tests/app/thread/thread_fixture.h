@@ -5,9 +5,9 @@
 
 #include "core/session/context_box.h"
 #include "core/stores/thread_store.h"
-#include "tests/app/design/design_fixture.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_service.h"
+#include "tests/support/design_fixture.h"
+#include "tools/fake-service/fake_service.h"
 
 #include "client/api_client.h"
 
@@ -77,9 +77,6 @@ protected:
     {
         return service.count(method, path);
     }
-
-    // Waits, with the event loop running, until `done` holds (five seconds at most).
-    template <typename Done> static bool waitFor(Done done) { return QTest::qWaitFor(done, 5000); }
 
     // Shows `widget` as the active window, so that window shortcuts answer.
     static void activate(QWidget &widget)

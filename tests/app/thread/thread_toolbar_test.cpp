@@ -2,6 +2,7 @@
 #include "tests/app/thread/thread_fixture.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
@@ -111,7 +112,7 @@ TEST_F(ThreadToolbarTest, EveryItemSendsItsOwnRequest)
     trigger(toolbar->priorityMenu(), QStringLiteral("priority:low"));
     trigger(toolbar->assignMenu(), QStringLiteral("assign:5")); // the current assignee too
     trigger(toolbar->assignMenu(), QStringLiteral("assign:none"));
-    ASSERT_TRUE(waitFor([&] { return writes().size() == 6; }));
+    ASSERT_TRUE(test::waitUntil([&] { return writes().size() == 6; }));
     QStringList sent = writes();
     std::sort(sent.begin(), sent.end());
     QStringList expected{
@@ -128,7 +129,7 @@ TEST_F(ThreadToolbarTest, EveryItemSendsItsOwnRequest)
     // A closed ticket offers Reopen, which posts to its own path.
     loadThread(test::threadJson(",\"status\":\"closed\""));
     QTest::mouseClick(item("statusButton"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return writes().size() == 7; }));
+    ASSERT_TRUE(test::waitUntil([&] { return writes().size() == 7; }));
     EXPECT_EQ(writes().last(), QStringLiteral("POST /api/v1/app/tickets/42/reopen"));
 }
 
@@ -162,16 +163,16 @@ TEST_F(ThreadToolbarTest, RefreshShowsItsProgressThenTheStampThenRefreshAgain)
     EXPECT_EQ(item("refreshButton")->text(), QStringLiteral("Refreshing\u2026"));
     EXPECT_FALSE(item("refreshButton")->isEnabled());
     QTest::mouseClick(item("refreshButton"), Qt::LeftButton); // disabled: nothing
-    ASSERT_TRUE(waitFor([&] { return refreshed == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return refreshed == 1; }));
     EXPECT_EQ(item("refreshButton")->text(), QStringLiteral("Up to date"));
-    ASSERT_TRUE(
-        waitFor([&] { return item("refreshButton")->text() == QStringLiteral("Refresh"); }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return item("refreshButton")->text() == QStringLiteral("Refresh"); }));
     EXPECT_EQ(requestCount(QStringLiteral("GET"), ticketPath), 2);
 
     // A failed reload goes straight back to "Refresh", and the host still hears of it.
     service.route(QStringLiteral("GET"), ticketPath, test::Reply::error(500, "x", "Down"));
     QTest::mouseClick(item("refreshButton"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return refreshed == 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return refreshed == 2; }));
     EXPECT_EQ(item("refreshButton")->text(), QStringLiteral("Refresh"));
 }
 

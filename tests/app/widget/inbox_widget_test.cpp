@@ -1,10 +1,11 @@
 #include "widget/inbox_widget.h"
 
-#include "app/shell/stores.h"
 #include "core/stores/inbox_store.h"
-#include "tests/app/chrome/chrome_fixture.h"
+#include "core/stores/stores.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/chrome_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QSaveFile>
 #include <QtWidgets/QAbstractButton>

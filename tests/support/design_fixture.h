@@ -1,12 +1,12 @@
 #pragma once
 
-// What the design tests share: a private home (so "text.size" is read from a fresh defaults
+// What the widget tests share: a private home (so "text.size" is read from a fresh defaults
 // file) and the light scheme at the start of every test.
 
 #include "app/design/appearance.h"
 #include "app/design/text_size.h"
 #include "core/storage/defaults.h"
-#include "tests/core/temp_home.h"
+#include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
 

@@ -87,6 +87,8 @@ public:
     QStringList sent() const;
     int count(const QString &method, const QString &path) const;
     const Request &last() const;
+    // Requests received since the service started, recorded or not; `clear()` keeps counting.
+    int received() const;
     void clear();
 
 private:

@@ -1,10 +1,11 @@
-#include "app/shell/stores.h"
+#include "core/stores/stores.h"
 
 #include "core/services/widget_snapshot.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
-#include "tests/app/shell/shell_fixture.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

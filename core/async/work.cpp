@@ -1,10 +1,11 @@
-#include "core/stores/store_work.h"
+#include "core/async/work.h"
 
 #include <exception>
 
-namespace tolvane::stores {
+namespace tolvane::async {
 
-Q_LOGGING_CATEGORY(storesLog, "app.tolvane.desktop.stores")
+// The name predates this folder; log filters in use keep working.
+Q_LOGGING_CATEGORY(workLog, "app.tolvane.desktop.stores")
 
 namespace detail {
 
@@ -16,10 +17,10 @@ QCoro::Task<> runDetached(
         co_await std::move(task);
     } catch (const std::exception &error) {
         escaped = true;
-        qCCritical(storesLog, "%s failed: %s", what, error.what());
+        qCCritical(workLog, "%s failed: %s", what, error.what());
     } catch (...) {
         escaped = true;
-        qCCritical(storesLog, "%s failed with an unknown exception", what);
+        qCCritical(workLog, "%s failed with an unknown exception", what);
     }
     if (escaped && owner && undo)
         undo();
@@ -35,4 +36,4 @@ void startDetached(QObject *owner, QCoro::Task<> task, const char *what, std::fu
     Q_UNUSED(wrapper);
 }
 
-} // namespace tolvane::stores
+} // namespace tolvane::async

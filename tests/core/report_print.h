@@ -1,22 +1,8 @@
 #pragma once
 
-// Readable failure messages for Qt texts in GoogleTest.
+// Readable failure messages for the report records in GoogleTest, with the Qt texts'.
 
-#include <QtCore/QString>
-#include <QtCore/QStringList>
-
-#include <optional>
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList &texts, std::ostream *out)
-{
-    *out << '[' << texts.join(QStringLiteral("|")).toStdString() << ']';
-}
+#include "tests/support/print_qt.h"
 
 #include "core/reports/presentation.h"
 

@@ -1,18 +1,18 @@
 #pragma once
 
-// What the root family's tests share: the application's context built against the fake service
-// in a temporary home, with a credential in memory, and the window root over it.
+// What the frame's tests and the program's share: the application's context built against the
+// fake service in a temporary home, with a credential in memory, and the window root over it.
 
 #include "app/design/appearance.h"
 #include "app/root/app_context.h"
 #include "app/root/root_view.h"
 #include "app/shell/app_router.h"
-#include "app/shell/stores.h"
 #include "core/services/widget_snapshot.h"
 #include "core/session/session.h"
 #include "core/session/token_store.h"
-#include "tests/app/shell/shell_fixture.h"
-#include "tests/core/temp_home.h"
+#include "core/stores/stores.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/temp_home.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtNetwork/QNetworkAccessManager>

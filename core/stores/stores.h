@@ -5,6 +5,18 @@
 // scratch for every sign-in and every workspace; its parent is the workspace's owner object, so
 // the bundle and every store in it end with that workspace.
 //
+// The bundle keeps its stores in step, in this one place: the stores announce what happened and
+// the bundle tells the stores that must follow. No screen reloads or writes a store it does not
+// show. It also makes the per-ticket stores of a conversation (`TicketStores`), connected the
+// same way:
+// - a change made in a conversation reloads the inbox from its first page (awaited by the
+//   conversation's operation);
+// - a confirmed status or spam change merges the ticket into the inbox at once, and when it left
+//   the inbox's list, `TicketStores::leftInbox` tells the conversation's screen;
+// - a newer copy of the ticket in the inbox reloads the conversation;
+// - a draft approved or rejected in a conversation leaves the approval queue at once; every
+//   decision (an edit too) reloads the queue.
+//
 // It is also the only writer of the widget snapshot: `refresh` brings the inbox and the approval
 // queue up to date and writes what the desktop widget and the tray panel show.
 
@@ -23,13 +35,43 @@ namespace tolvane {
 
 class APIClient;
 class ApprovalsStore;
+class BountyStore;
 class GrowStore;
 class InboxStore;
 class KnowledgeStore;
 class OnboardingStore;
 class Session;
+class ThreadStore;
 class Wins;
+struct Ticket;
 struct WidgetSnapshot;
+
+// The per-ticket stores of one workspace, for a conversation's screen: a fresh pair each time it
+// shows a ticket, children of the screen, connected to the workspace's inbox and approval queue.
+class TicketStores : public QObject {
+    Q_OBJECT
+
+public:
+    // `client`, `inbox` and `approvals` belong to the bundle that owns this object.
+    TicketStores(APIClient &client, InboxStore &inbox, ApprovalsStore &approvals, Wins *wins,
+        QObject *parent);
+
+    ThreadStore *thread(qint64 ticketId, QObject *parent);
+    BountyStore *bounty(qint64 ticketId, QObject *parent);
+
+signals:
+    // A status or spam change confirmed in a conversation took the ticket out of the inbox's
+    // list (its filter no longer holds it).
+    void leftInbox(qint64 ticketId);
+
+private:
+    void confirmed(const Ticket &ticket);
+
+    APIClient &client_;
+    InboxStore &inbox_;
+    ApprovalsStore &approvals_;
+    Wins *wins_;
+};
 
 class Stores : public QObject {
     Q_OBJECT
@@ -49,6 +91,7 @@ public:
     KnowledgeStore &knowledge() const { return *knowledge_; }
     OnboardingStore &onboarding() const { return *onboarding_; }
     GrowStore &grow() const { return *grow_; }
+    TicketStores &tickets() const { return *tickets_; }
     APIClient &client() const { return client_; }
     const DiskCache &cache() const { return cache_; }
     // The workspace the bundle was made for; nothing when the session had none.
@@ -81,6 +124,7 @@ private:
     KnowledgeStore *knowledge_;
     OnboardingStore *onboarding_;
     GrowStore *grow_;
+    TicketStores *tickets_;
     std::function<void()> widgetReload_;
 };
 

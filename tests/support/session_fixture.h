@@ -1,13 +1,13 @@
 #pragma once
 
-// What the shell's tests share: a session signed in to the fake service, and a record of the log
-// lines written meanwhile.
+// A session signed in to the fake service, for the tests of the stores, the shell and the screens
+// over them, and a record of the log lines written meanwhile.
 
 #include "core/session/session.h"
 #include "core/session/token_store.h"
-#include "tests/core/store_test_support.h"
 #include "tests/support/await.h"
-#include "tests/support/fake_service.h"
+#include "tests/support/wait.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QMutex>
 #include <QtCore/QTemporaryDir>
@@ -53,10 +53,13 @@ protected:
     }
 
     QStringList sent() const { return service.sent(); }
+    // Until the session's client has read a reply to every request the service received.
+    bool repliesRead() { return test::repliesRead(replies, service); }
 
     QTemporaryDir home;
     FakeService service;
     QNetworkAccessManager network;
+    QSignalSpy replies{&network, &QNetworkAccessManager::finished};
     DiskCache cache;
     Defaults defaults;
     std::shared_ptr<InMemoryTokenStore> tokens;

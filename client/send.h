@@ -8,19 +8,10 @@
 #include "client/transport/api_error.h"
 #include "client/transport/replies.h"
 
-#include <QtNetwork/QNetworkRequest>
-
 namespace tolvane {
 
 // What most calls send: the credential and the workspace header.
 inline constexpr SendFlags scoped{.auth = true, .workspaceScoped = true};
-
-// What `prepare` builds: everything the transfer needs, so nothing after it reads the client.
-struct PreparedRequest {
-    QNetworkRequest request;
-    QByteArray method;
-    std::optional<QByteArray> body;
-};
 
 // A 2xx body read as T, bare or inside the envelope. Throws APIError (decoding) and nothing else.
 template <typename T> T decodeReply(const QByteArray &body, bool raw)

@@ -1,9 +1,11 @@
 #pragma once
 
-// The contract every store keeps for its asynchronous work:
-// - `Generation`: only the most recently started run of an operation publishes its result;
+// The contract every store, and every other object that awaits service work, keeps:
 // - `setProperty`: a property changes, and its signal fires, only on a real change;
+// - `Generation`: only the most recently started run of an operation publishes its result;
 // - `startDetached`: a task nobody awaits still reports what escapes it and undoes its flags.
+// How a call's failure comes back as a value, and busy flags held for an operation's length, are
+// in outcome.h.
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QObject>
@@ -14,10 +16,10 @@
 #include <functional>
 #include <utility>
 
-namespace tolvane::stores {
+namespace tolvane::async {
 
-// "app.tolvane.desktop.stores": failures of store work nobody awaited.
-Q_DECLARE_LOGGING_CATEGORY(storesLog)
+// "app.tolvane.desktop.stores": failures of work nobody awaited.
+Q_DECLARE_LOGGING_CATEGORY(workLog)
 
 // Stores `value` in `field` and emits `changed` on `owner` when it differed. True on a change.
 template <typename Owner, typename T, typename U>
@@ -72,4 +74,4 @@ QCoro::Task<> runDetached(
 void startDetached(
     QObject *owner, QCoro::Task<> task, const char *what, std::function<void()> undo = {});
 
-} // namespace tolvane::stores
+} // namespace tolvane::async

@@ -1,4 +1,4 @@
-#include "tests/support/fake_service.h"
+#include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
@@ -51,6 +51,7 @@ struct FakeService::Impl {
     QHash<QString, Reply> routes; // "METHOD path"
     Handler handler;
     bool recording = true;
+    int received = 0;
     Reply fallback = Reply::error(404, "not_scripted", "no reply was scripted for this request");
 };
 
@@ -98,6 +99,7 @@ FakeService::FakeService(quint16 port) : impl_(std::make_unique<Impl>())
             recorded.query = request.url().query(QUrl::FullyEncoded).toLatin1();
             recorded.headers = request.headers();
             recorded.body = request.body();
+            ++impl_->received;
             if (impl_->recording)
                 impl_->requests.append(recorded);
 
@@ -208,6 +210,11 @@ const FakeService::Request &FakeService::last() const
     if (impl_->requests.isEmpty())
         throw std::logic_error("the fake service has received no request");
     return impl_->requests.constLast();
+}
+
+int FakeService::received() const
+{
+    return impl_->received;
 }
 
 void FakeService::clear()

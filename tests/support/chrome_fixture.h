@@ -1,15 +1,15 @@
 #pragma once
 
-// What the frame's tests share: a private home, a session signed in to the fake service
-// (workspaces 7 and 8), the workspace's stores and a router.
+// What the main window's frame tests and the desktop widget's share: a private home, a session
+// signed in to the fake service (workspaces 7 and 8), the workspace's stores and a router.
 
 #include "app/design/appearance.h"
 #include "app/design/text_size.h"
 #include "app/shell/app_router.h"
-#include "app/shell/stores.h"
 #include "core/services/wins.h"
-#include "tests/app/shell/shell_fixture.h"
-#include "tests/core/temp_home.h"
+#include "core/stores/stores.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/temp_home.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

@@ -1,0 +1,47 @@
+#include "client/json/json_common.h"
+
+#include <QtCore/QHashFunctions>
+
+namespace tolvane::json {
+
+void fail(const QString &reason)
+{
+    throw DecodeError{reason};
+}
+
+namespace {
+
+// ASCII is its own canonical form. Only both texts being ASCII settles a comparison, though:
+// some other characters compose to ASCII (U+212A KELVIN SIGN is "K").
+bool jsonIsAscii(const QString &text)
+{
+    char16_t seen = 0;
+    for (const QChar c : text)
+        seen |= c.unicode();
+    return seen < 0x80;
+}
+
+} // namespace
+
+bool sameText(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    if (jsonIsAscii(a) && jsonIsAscii(b))
+        return false;
+    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+size_t hashText(const QString &text, size_t seed)
+{
+    if (jsonIsAscii(text))
+        return ::qHash(text, seed);
+    return ::qHash(text.normalized(QString::NormalizationForm_C), seed);
+}
+
+size_t hashNumber(double value, size_t seed)
+{
+    return ::qHash(value == 0 ? 0.0 : value, seed);
+}
+
+} // namespace tolvane::json

@@ -1,0 +1,148 @@
+#include "core/stores/stores.h"
+
+#include "core/async/work.h"
+#include "core/services/widget_snapshot.h"
+#include "core/services/wins.h"
+#include "core/session/session.h"
+#include "core/stores/approvals_store.h"
+#include "core/stores/bounty_store.h"
+#include "core/stores/grow_store.h"
+#include "core/stores/inbox_store.h"
+#include "core/stores/knowledge_store.h"
+#include "core/stores/onboarding_store.h"
+#include "core/stores/thread_store.h"
+
+#include <QtCore/QPointer>
+
+namespace tolvane {
+
+namespace {
+
+std::optional<qint64> currentWorkspaceId(const Session &session)
+{
+    const std::optional<Workspace> &workspace = session.workspace();
+    return workspace ? std::optional(workspace->id) : std::nullopt;
+}
+
+// The inbox reload a conversation's change asks for. A coroutine of its own, so the inbox it
+// reloads is held in its frame, and only weakly: the workspace may end while the store waits.
+QCoro::Task<> reloadInboxAfterChange(QPointer<InboxStore> inbox)
+{
+    if (inbox)
+        co_await inbox->load(true);
+}
+
+} // namespace
+
+TicketStores::TicketStores(
+    APIClient &client, InboxStore &inbox, ApprovalsStore &approvals, Wins *wins, QObject *parent)
+    : QObject(parent), client_(client), inbox_(inbox), approvals_(approvals), wins_(wins)
+{ }
+
+ThreadStore *TicketStores::thread(qint64 ticketId, QObject *parent)
+{
+    auto *store = new ThreadStore(ticketId, client_, wins_, parent);
+    const QPointer<InboxStore> inbox(&inbox_);
+    const QPointer<TicketStores> self(this);
+    store->onChanged = [inbox]() { return reloadInboxAfterChange(inbox); };
+    store->onConfirmed = [self](const Ticket &ticket) {
+        if (self)
+            self->confirmed(ticket);
+    };
+    connect(store, &ThreadStore::draftDecided, &approvals_,
+        [queue = &approvals_](qint64 draftId, ThreadStore::Decision decision) {
+            if (decision != ThreadStore::Decision::edited)
+                queue->drop(draftId);
+            async::startDetached(queue, queue->load(), "approval queue reload after a decision");
+        });
+    // A newer copy of this ticket in the inbox: the conversation reloads.
+    connect(&inbox_, &InboxStore::ticketsChanged, store, [store, inbox] {
+        if (!inbox)
+            return;
+        for (const Ticket &listed : inbox->tickets()) {
+            if (listed.id != store->ticketId())
+                continue;
+            const std::optional<Ticket> shown = store->ticket();
+            if (listed.updatedAt != (shown ? shown->updatedAt : std::nullopt))
+                async::startDetached(store, store->load(), "conversation follows the inbox");
+            return;
+        }
+    });
+    return store;
+}
+
+BountyStore *TicketStores::bounty(qint64 ticketId, QObject *parent)
+{
+    return new BountyStore(client_, ticketId, parent);
+}
+
+void TicketStores::confirmed(const Ticket &confirmedTicket)
+{
+    // A copy first: what the inbox's signals set off may end the store that holds the original.
+    const Ticket ticket = confirmedTicket;
+    inbox_.apply({ticket});
+    for (const Ticket &listed : inbox_.tickets()) {
+        if (listed.id == ticket.id)
+            return;
+    }
+    emit leftInbox(ticket.id);
+}
+
+Stores::Stores(Session &session, Defaults defaults, Wins *wins, QObject *parent)
+    : QObject(parent),
+      session_(session),
+      client_(session.client()),
+      cache_(session.cache()),
+      workspaceId_(currentWorkspaceId(session)),
+      inbox_(new InboxStore(client_, cache_, std::move(defaults), this)),
+      approvals_(new ApprovalsStore(client_, wins, this)),
+      knowledge_(new KnowledgeStore(client_, wins, this)),
+      onboarding_(new OnboardingStore(client_, this)),
+      grow_(new GrowStore(client_, this)),
+      tickets_(new TicketStores(client_, *inbox_, *approvals_, wins, this))
+{ }
+
+Stores::Stores(Session &session, QObject *parent)
+    : Stores(session, TolvaneDefaults::suite(), &Wins::shared(), parent)
+{ }
+
+Stores::~Stores() = default;
+
+bool Stores::isCurrent() const
+{
+    return session_.state() == Session::State::signedIn
+        && currentWorkspaceId(session_) == workspaceId_;
+}
+
+WidgetSnapshot Stores::snapshot(const QString &workspaceName, const QDateTime &now) const
+{
+    WidgetSnapshot snapshot;
+    snapshot.workspaceName = workspaceName;
+    // The service's total only counts for the open filter; another filter's list is all there is.
+    snapshot.openTickets = inbox_->filter() == InboxStore::Filter::Active
+        ? inbox_->totalDocs()
+        : qint64(inbox_->tickets().size());
+    snapshot.pendingApprovals = approvals_->count();
+    snapshot.recent = WidgetSnapshot::recentFrom(inbox_->tickets());
+    snapshot.updatedAt = now;
+    return snapshot;
+}
+
+QCoro::Task<> Stores::refresh(QString workspaceName)
+{
+    const QPointer<Stores> self(this);
+    co_await inbox_->refreshChanges();
+    // Sign-out clears the cache folder while this waits: a bundle that no longer speaks for the
+    // session must not write into it again.
+    if (!self || !isCurrent())
+        co_return;
+    co_await approvals_->load();
+    if (!self || !isCurrent())
+        co_return;
+    cache_.write(snapshot(workspaceName, QDateTime::currentDateTimeUtc()),
+        QString::fromLatin1(WidgetSnapshot::key));
+    if (widgetReload_)
+        widgetReload_();
+}
+
+} // namespace tolvane

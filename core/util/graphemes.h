@@ -1,0 +1,20 @@
+#pragma once
+
+// Text as the user sees its characters (grapheme clusters: a letter with its combining marks, an
+// emoji with its modifiers), not as UTF-16 units. Counting, cutting and animating text go through
+// here.
+
+#include <QtCore/QList>
+#include <QtCore/QStringList>
+
+namespace tolvane::graphemes {
+
+// Where each character begins, then the text's end: [0, ..., size]; [0] for an empty text.
+QList<qsizetype> boundaries(const QString &text);
+// The characters in order.
+QStringList split(const QString &text);
+qsizetype count(const QString &text);
+// The first character; empty for an empty text.
+QString first(const QString &text);
+
+} // namespace tolvane::graphemes
