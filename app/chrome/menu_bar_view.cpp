@@ -89,6 +89,7 @@ public:
         row->addWidget(dot);
         auto *subject = new TLLabel(ticket.subject, TLFont::font(13), TL::textPrimary, this);
         subject->setObjectName(QStringLiteral("panelSubject"));
+        subject->setElideMode(Qt::ElideRight);
         subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(subject, 1);
         if (ticket.at) {
@@ -322,6 +323,7 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
     auto *name = new TLLabel(
         snapshot.workspaceName, TLFont::font(13, QFont::DemiBold), TL::textPrimary, header);
     name->setObjectName(QStringLiteral("panelWorkspace"));
+    name->setElideMode(Qt::ElideRight);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     headerRow->addWidget(name, 1);
     headerRow->addSpacing(8);

@@ -3,6 +3,8 @@
 #include "app/design/appearance.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QStyle>
 
 namespace tolvane {
 
@@ -24,6 +26,13 @@ void setTextColor(QLabel &label, const QColor &color)
 template <typename Sync> void followScheme(QLabel *label, Sync sync)
 {
     QObject::connect(&TLAppearance::instance(), &TLAppearance::schemeChanged, label, sync);
+}
+
+// An eliding label's one line: a line break in a service text must not start a second one.
+QString labelOneLine(QString text)
+{
+    text.replace(u'\n', u' ');
+    return text;
 }
 
 bool mayChangeScheme(const QEvent *event)
@@ -57,6 +66,58 @@ void TLLabel::setColor(const TLColor &color)
 {
     color_ = color;
     syncColor();
+}
+
+void TLLabel::setElideMode(Qt::TextElideMode mode)
+{
+    if (elide_ == mode)
+        return;
+    elide_ = mode;
+    updateGeometry();
+    update();
+}
+
+QString TLLabel::shownText() const
+{
+    if (!elides())
+        return text();
+    const int room = contentsRect().width() - 2 * margin();
+    return fontMetrics().elidedText(labelOneLine(text()), elide_, std::max(room, 0));
+}
+
+QSize TLLabel::sizeHint() const
+{
+    if (!elides())
+        return QLabel::sizeHint();
+    const QMargins margins = contentsMargins();
+    return QSize(fontMetrics().horizontalAdvance(labelOneLine(text())) + 2 * margin()
+            + margins.left() + margins.right(),
+        fontMetrics().height() + 2 * margin() + margins.top() + margins.bottom());
+}
+
+QSize TLLabel::minimumSizeHint() const
+{
+    if (!elides())
+        return QLabel::minimumSizeHint();
+    // Room for the ellipsis alone.
+    const QMargins margins = contentsMargins();
+    return QSize(fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) + 2 * margin()
+            + margins.left() + margins.right(),
+        sizeHint().height());
+}
+
+void TLLabel::paintEvent(QPaintEvent *event)
+{
+    if (!elides()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    style()->drawItemText(&painter, area,
+        int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(), isEnabled(),
+        shownText(), foregroundRole());
 }
 
 bool TLLabel::event(QEvent *event)

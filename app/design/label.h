@@ -20,12 +20,26 @@ public:
     void setColor(const TLColor &color);
     const TLColor &color() const { return color_; }
 
+    // One line, cut with "…" where it does not fit instead of clipped mid-letter (a line break
+    // in the text shows as a space). The label's text, and what assistive technology reads,
+    // stay whole. A word-wrapping label wraps instead.
+    void setElideMode(Qt::TextElideMode mode);
+    Qt::TextElideMode elideMode() const { return elide_; }
+    // What the label draws at its current width.
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    bool elides() const { return elide_ != Qt::ElideNone && !wordWrap(); }
     void syncColor();
     TLColor color_;
+    Qt::TextElideMode elide_ = Qt::ElideNone;
 };
 
 // One of our own sentences with **strong** runs in `strongColor` (emphasis.h): `format` is ours,

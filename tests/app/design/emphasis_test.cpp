@@ -107,5 +107,62 @@ TEST_F(EmphasizedLabel, PlainLabelsShowMarkupAsTyped)
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
 }
 
+TEST_F(EmphasizedLabel, ElidingLabelsCutWithAnEllipsisAndKeepTheirText)
+{
+    const QString longText = QStringLiteral("Northwind Traders International Customer Care");
+    struct Case {
+        const char *name;
+        QString text;
+        Qt::TextElideMode mode;
+        int width;
+        bool wrap;
+        const char *shown; // nullptr: cut with an ellipsis where the mode says
+    };
+    const Case cases[] = {
+        {"fits", QStringLiteral("Seven"), Qt::ElideRight, 160, false, "Seven"},
+        {"right", longText, Qt::ElideRight, 120, false, nullptr},
+        {"middle", longText, Qt::ElideMiddle, 120, false, nullptr},
+        {"line break", QStringLiteral("Refund\nplease"), Qt::ElideRight, 300, false,
+            "Refund please"},
+        {"wrapping", longText, Qt::ElideRight, 120, true, nullptr},
+        {"no elision", longText, Qt::ElideNone, 120, false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *label = new TLLabel(c.text, TLFont::body(), TL::textPrimary, &window);
+        label->setElideMode(c.mode);
+        label->setWordWrap(c.wrap);
+        label->setGeometry(0, 0, c.width,
+            label->heightForWidth(c.width) > 0 ? label->heightForWidth(c.width)
+                                               : label->sizeHint().height());
+        window.resize(c.width, label->height());
+        window.show();
+        // What assistive technology reads stays whole.
+        EXPECT_EQ(label->text(), c.text);
+        const QString shown = label->shownText();
+        if (c.wrap || c.mode == Qt::ElideNone) {
+            EXPECT_EQ(shown, c.text);
+            EXPECT_EQ(label->minimumSizeHint(), label->QLabel::minimumSizeHint());
+            continue;
+        }
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), c.width);
+        EXPECT_FALSE(shown.contains(u'\n'));
+        EXPECT_EQ(label->sizeHint().height(), label->fontMetrics().height());
+        EXPECT_LT(label->minimumSizeHint().width(), label->fontMetrics().horizontalAdvance(shown));
+        if (c.shown) {
+            EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        } else {
+            ASSERT_TRUE(shown.contains(u'\u2026'));
+            EXPECT_EQ(shown.endsWith(u'\u2026'), c.mode == Qt::ElideRight);
+        }
+        // It draws exactly what a plain label of the shown text draws.
+        TLLabel plain(shown, TLFont::body(), TL::textPrimary, &window);
+        plain.setGeometry(label->geometry());
+        plain.show();
+        EXPECT_EQ(label->grab().toImage(), plain.grab().toImage());
+    }
+}
+
 } // namespace emphasis_test
 } // namespace tolvane::test
