@@ -142,7 +142,8 @@ std::optional<WidgetSnapshot> readSnapshot(const QString &folder)
     // A missing folder stays missing: the widget writes nothing, not even a folder.
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return std::nullopt;
-    return DiskCache(folder).read<WidgetSnapshot>(QString::fromLatin1(WidgetSnapshot::key));
+    return DiskCache::readOnly(folder).read<WidgetSnapshot>(
+        QString::fromLatin1(WidgetSnapshot::key));
 }
 
 QUrl inboxLink()

@@ -6,6 +6,7 @@
 #include "tests/app/chrome/chrome_fixture.h"
 #include "tests/support/screenshot.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
@@ -117,6 +118,24 @@ TEST_F(InboxWidgetTest, ReadsAgainWhenTheFileIsReplaced)
 
     window.setFamily(WidgetFamily::large);
     EXPECT_EQ(window.size(), InboxWidget::familySize(WidgetFamily::large));
+}
+
+TEST_F(InboxWidgetTest, ReadingChangesNothingSoNothingIsReadAgain)
+{
+    // A reader that touched the folder (even its permissions) would wake its own watcher and
+    // read again, for ever.
+    writeSnapshot(2, 1);
+    const QString folder = cache.directory();
+    const QFile::Permissions before = QFileInfo(folder).permissions();
+    const QDateTime changed = QFileInfo(folder).metadataChangeTime();
+    InboxWidgetWindow window(WidgetFamily::medium, folder, opener);
+    window.show();
+    ASSERT_TRUE(window.view()->snapshot().has_value());
+    const InboxWidgetView *first = window.view();
+    QTest::qWait(600);
+    EXPECT_EQ(window.view(), first);
+    EXPECT_EQ(QFileInfo(folder).permissions(), before);
+    EXPECT_EQ(QFileInfo(folder).metadataChangeTime(), changed);
 }
 
 TEST_F(InboxWidgetTest, LongNamesEndWithAnEllipsis)
