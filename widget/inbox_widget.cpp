@@ -150,7 +150,8 @@ std::optional<WidgetSnapshot> readSnapshot(const QString &folder)
     // A missing folder stays missing: the widget writes nothing, not even a folder.
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return std::nullopt;
-    return DiskCache(folder).read<WidgetSnapshot>(QString::fromLatin1(WidgetSnapshot::key));
+    return DiskCache::readOnly(folder).read<WidgetSnapshot>(
+        QString::fromLatin1(WidgetSnapshot::key));
 }
 
 QUrl inboxLink()
@@ -249,6 +250,7 @@ void InboxWidgetView::buildSnapshot(QVBoxLayout *column, const WidgetSnapshot &s
     auto *name
         = widgetLabel(snapshot.workspaceName, TLFont::font(12, QFont::Bold), TL::textPrimary, this);
     name->setObjectName(QStringLiteral("widgetWorkspace"));
+    name->setElideMode(Qt::ElideRight);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     header->addWidget(name, 1);
     column->addLayout(header);
@@ -289,12 +291,14 @@ void InboxWidgetView::buildSnapshot(QVBoxLayout *column, const WidgetSnapshot &s
             row->setContentsMargins(0, 0, 0, 0);
             auto *subject = widgetLabel(ticket.subject, TLFont::font(12), TL::textPrimary, link);
             subject->setObjectName(QStringLiteral("widgetSubject"));
+            subject->setElideMode(Qt::ElideRight);
             subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             row->addWidget(subject, 1);
             if (ticket.customer) {
                 auto *customer
                     = widgetLabel(*ticket.customer, TLFont::font(11), TL::textSecondary, link);
                 customer->setObjectName(QStringLiteral("widgetCustomer"));
+                customer->setElideMode(Qt::ElideRight);
                 customer->setMaximumWidth(140);
                 row->addWidget(customer, 0, Qt::AlignRight);
             }

@@ -528,6 +528,11 @@ Sidebar::Sidebar(
     list->setAutoFillBackground(false);
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
+    // A section chosen from the Go menu or a link may sit below the fold of a short window.
+    connect(&router, &AppRouter::sectionChanged, scroll, [this, scroll] {
+        if (SidebarRow *shown = row(router_.section()))
+            scroll->ensureWidgetVisible(shown);
+    });
 
     getStarted_ = new GetStartedProgressCard(this);
     connect(getStarted_, &QAbstractButton::clicked, this, &Sidebar::openChecklist);

@@ -172,15 +172,20 @@ void TicketRowDelegate::paint(
     const auto *model = qobject_cast<const TicketListModel *>(index.model());
     if (!model)
         return;
-    const std::optional<qint64> selected = selectedId_ ? selectedId_() : std::nullopt;
+    const auto isSelected = [this](qint64 id) {
+        if (!selectedId_)
+            return false;
+        const std::optional<qint64> selected = selectedId_();
+        return selected.has_value() && *selected == id;
+    };
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (const Ticket *ticket = model->ticketAt(index.row())) {
         const TicketRowModel row
             = TicketRowModel::make(*ticket, youName_ ? youName_() : std::nullopt);
-        paintTicket(*painter, option.rect, option.widget, row, selected == ticket->id);
+        paintTicket(*painter, option.rect, option.widget, row, isSelected(ticket->id));
     } else if (const TicketHit *hit = model->hitAt(index.row())) {
-        paintHit(*painter, option.rect, option.widget, *hit, selected == hit->id);
+        paintHit(*painter, option.rect, option.widget, *hit, isSelected(hit->id));
     }
     // The current row of a list that has keyboard focus.
     painter->setOpacity(1);

@@ -24,7 +24,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
-#include <QtGui/QRadialGradient>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLayout>
@@ -104,30 +103,25 @@ private:
 
     void paintMark(QPainter &painter, EntranceStep *step)
     {
-        const auto *block = qobject_cast<SignInMarkBlock *>(step->block());
+        auto *block = qobject_cast<SignInMarkBlock *>(step->block());
         if (!block)
             return;
         const EntranceStep::Frame frame = step->currentFrame();
         if (frame.opacity <= 0)
             return;
         const QPointF centre = placed(step, frame).center();
+        const qreal ratio = devicePixelRatioF();
         painter.save();
         painter.setOpacity(frame.opacity);
-        QRadialGradient glow(centre, block->glowRadius());
-        glow.setColorAt(4 / block->glowRadius(), IntroColor::at(IntroColor::indigoLight, 0.55));
-        glow.setColorAt(1, IntroColor::at(IntroColor::indigoLight, 0));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(glow);
         const qreal r = block->glowDiameter() / 2;
-        painter.drawEllipse(centre, r, r);
+        painter.drawPixmap(centre - QPointF(r, r), block->glow(ratio));
 
         const AnimatedMark *mark = block->mark();
         const qreal side = mark->tileSize();
         const qreal blur = 24;
-        const QPixmap shadow = introShadow(QSizeF(side, side), mark->cornerRadius(),
-            IntroColor::at(IntroColor::indigoLight, 0.6), blur, devicePixelRatioF());
         painter.setOpacity(frame.opacity * AnimatedMark::frame(1, true).opacity);
-        painter.drawPixmap(centre + QPointF(-side / 2 - blur, -side / 2 - blur + 8), shadow);
+        painter.drawPixmap(
+            centre + QPointF(-side / 2 - blur, -side / 2 - blur + 8), block->shadow(blur, ratio));
         painter.restore();
     }
 
@@ -138,13 +132,22 @@ private:
             return;
         const QRectF card = placed(cardStep, frame);
         const qreal blur = 40;
-        const QPixmap shadow = introShadow(card.size(), SignInCard::radius,
-            IntroColor::at(IntroColor::black, 0.55), blur, devicePixelRatioF());
+        const qreal ratio = devicePixelRatioF();
+        // Kept while the card keeps its size: the blur is costly to make.
+        if (cardShadow_.isNull() || cardShadowFor_ != card.size()
+            || cardShadow_.devicePixelRatio() != ratio) {
+            cardShadow_ = introShadow(card.size(), SignInCard::radius,
+                IntroColor::at(IntroColor::black, 0.55), blur, ratio);
+            cardShadowFor_ = card.size();
+        }
         painter.save();
         painter.setOpacity(frame.opacity);
-        painter.drawPixmap(card.topLeft() + QPointF(-blur, -blur + 24), shadow);
+        painter.drawPixmap(card.topLeft() + QPointF(-blur, -blur + 24), cardShadow_);
         painter.restore();
     }
+
+    QPixmap cardShadow_;
+    QSizeF cardShadowFor_;
 };
 
 SignInView::SignInView(Session &session, SignInFlow &flow, QWidget *parent)

@@ -14,6 +14,7 @@
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QRadialGradient>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 
@@ -255,9 +256,15 @@ void SignInCard::setRingField(SignInEmailField *field)
     connect(field, &SignInEmailField::focusChanged, this, qOverload<>(&QWidget::update));
 }
 
-void SignInCard::paintEvent(QPaintEvent *)
+void SignInCard::changeEvent(QEvent *event)
 {
-    QPainter painter(this);
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        face_.clear();
+}
+
+void SignInCard::paintFace(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
     const QPainterPath shape = tlRoundedRect(box, radius);
@@ -270,6 +277,14 @@ void SignInCard::paintEvent(QPaintEvent *)
     edge.setColorAt(1, IntroColor::at(IntroColor::white, 0.05));
     painter.strokePath(
         tlRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5), QPen(QBrush(edge), 1));
+}
+
+void SignInCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(QPointF(),
+        face_.picture(size(), devicePixelRatioF(), [this](QPainter &face) { paintFace(face); }));
+    painter.setRenderHint(QPainter::Antialiasing);
     if (ringField_ && ringField_->hasFocusRing()) {
         const QRectF field(
             QRectF(ringField_->rect()).translated(ringField_->mapTo(this, QPoint(0, 0))));
@@ -287,6 +302,33 @@ SignInMarkBlock::SignInMarkBlock(bool large, QWidget *parent)
 QSize SignInMarkBlock::sizeHint() const
 {
     return {mark_->sizeHint().width(), large_ ? 150 : 96};
+}
+
+const QPixmap &SignInMarkBlock::glow(qreal devicePixelRatio)
+{
+    const int side = int(glowDiameter());
+    return glow_.picture(QSize(side, side), devicePixelRatio, [this, side](QPainter &layer) {
+        layer.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre(side / 2.0, side / 2.0);
+        QRadialGradient light(centre, glowRadius());
+        light.setColorAt(4 / glowRadius(), IntroColor::at(IntroColor::indigoLight, 0.55));
+        light.setColorAt(1, IntroColor::at(IntroColor::indigoLight, 0));
+        layer.setPen(Qt::NoPen);
+        layer.setBrush(light);
+        layer.drawEllipse(centre, side / 2.0, side / 2.0);
+    });
+}
+
+const QPixmap &SignInMarkBlock::shadow(qreal blur, qreal devicePixelRatio)
+{
+    const qreal side = mark_->tileSize();
+    const QSizeF expected = QSizeF(side + 2 * blur, side + 2 * blur) * devicePixelRatio;
+    if (shadow_.isNull() || shadow_.devicePixelRatio() != devicePixelRatio
+        || shadow_.size() != expected.toSize()) {
+        shadow_ = introShadow(QSizeF(side, side), mark_->cornerRadius(),
+            IntroColor::at(IntroColor::indigoLight, 0.6), blur, devicePixelRatio);
+    }
+    return shadow_;
 }
 
 void SignInMarkBlock::resizeEvent(QResizeEvent *event)

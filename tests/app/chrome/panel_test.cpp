@@ -101,6 +101,40 @@ TEST_F(PanelTest, QuietQueues)
     }
 }
 
+TEST_F(PanelTest, LongNamesEndWithAnEllipsis)
+{
+    const QString workspace = QStringLiteral("Northwind Traders International Customer Care Team");
+    const QString subject = QStringLiteral(
+        "My order arrived without the charger and the manual is missing from the box");
+    WidgetSnapshot snapshot;
+    snapshot.workspaceName = workspace;
+    snapshot.openTickets = 1;
+    snapshot.updatedAt = QDateTime::currentDateTimeUtc();
+    snapshot.recent.append({1, subject, std::nullopt, std::nullopt, std::nullopt});
+    cache.write(snapshot, QString::fromLatin1(WidgetSnapshot::key));
+
+    MenuBarView panel(*session, router);
+    panel.popUp(QRect());
+    ASSERT_TRUE(panel.snapshot().has_value());
+    // The panel keeps its width; the names give way.
+    EXPECT_LT(panel.width(), 480);
+    const std::pair<const char *, QString> expected[]
+        = {{"panelWorkspace", workspace}, {"panelSubject", subject}};
+    for (const auto &[objectName, full] : expected) {
+        SCOPED_TRACE(objectName);
+        auto *label = panel.findChild<TLLabel *>(QString::fromLatin1(objectName));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), full);
+        const QString shown = label->shownText();
+        EXPECT_TRUE(shown.endsWith(u'\u2026')) << shown.toStdString();
+        EXPECT_GT(shown.size(), 10);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
+        const QRect placed(label->mapTo(&panel, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(panel.rect().contains(placed));
+    }
+    test::saveScreenshots(panel, QStringLiteral("chrome-tray-panel-long-names"));
+}
+
 TEST(UpdateBannerTest, OffersOnlyHttpsDownloads)
 {
     struct Case {
