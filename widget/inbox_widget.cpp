@@ -1,5 +1,6 @@
 #include "widget/inbox_widget.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
@@ -49,11 +50,18 @@ public:
     }
     QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
     QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
-    // Children show; clicks reach the link.
+    // Children show; clicks reach the link, which reads aloud as what they show.
     void finish()
     {
-        for (QWidget *child : findChildren<QWidget *>())
+        QStringList shown;
+        for (QWidget *child : findChildren<QWidget *>()) {
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
+            if (const auto *label = qobject_cast<QLabel *>(child);
+                label && !label->text().isEmpty())
+                shown << label->text();
+        }
+        setAccessibleName(shown.join(QStringLiteral(", ")));
+        TLAccessible::setRole(this, QAccessible::Link);
     }
 
 protected:
@@ -143,7 +151,8 @@ std::optional<WidgetSnapshot> readSnapshot(const QString &folder)
     // A missing folder stays missing: the widget writes nothing, not even a folder.
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return std::nullopt;
-    return DiskCache(folder).read<WidgetSnapshot>(QString::fromLatin1(WidgetSnapshot::key));
+    return DiskCache::readOnly(folder).read<WidgetSnapshot>(
+        QString::fromLatin1(WidgetSnapshot::key));
 }
 
 QUrl inboxLink()
@@ -243,6 +252,7 @@ void InboxWidgetView::buildSnapshot(QVBoxLayout *column, const WidgetSnapshot &s
     auto *name = widgetLabel(
         snapshot.workspaceName, TLFont::of(WidgetStyle::workspace), TL::textPrimary, this);
     name->setObjectName(QStringLiteral("widgetWorkspace"));
+    name->setElideMode(Qt::ElideRight);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     header->addWidget(name, 1);
     column->addLayout(header);
@@ -285,12 +295,14 @@ void InboxWidgetView::buildSnapshot(QVBoxLayout *column, const WidgetSnapshot &s
             auto *subject
                 = widgetLabel(ticket.subject, TLFont::of(WidgetStyle::text), TL::textPrimary, link);
             subject->setObjectName(QStringLiteral("widgetSubject"));
+            subject->setElideMode(Qt::ElideRight);
             subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             row->addWidget(subject, 1);
             if (ticket.customer) {
                 auto *customer = widgetLabel(
                     *ticket.customer, TLFont::of(WidgetStyle::caption), TL::textSecondary, link);
                 customer->setObjectName(QStringLiteral("widgetCustomer"));
+                customer->setElideMode(Qt::ElideRight);
                 customer->setMaximumWidth(WidgetStyle::customerMaxWidth);
                 row->addWidget(customer, 0, Qt::AlignRight);
             }

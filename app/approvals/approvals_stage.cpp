@@ -3,11 +3,13 @@
 #include "app/approvals/approvals_copy.h"
 #include "app/approvals/approvals_style.h"
 #include "app/approvals/approvals_widgets.h"
+#include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/fit.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/marks.h"
@@ -212,6 +214,7 @@ void ApprovalsStage::rebuild()
 
     // The old content may hold the button whose click led here: it goes once the click is done,
     // hidden at once so its shortcuts stop answering.
+    const bool hadFocus = TLKeyboard::holdsFocus(content_);
     if (content_) {
         content_->hide();
         content_->deleteLater();
@@ -224,6 +227,10 @@ void ApprovalsStage::rebuild()
     content_->show();
     showing_ = showing;
     shownDraftId_ = showing == Showing::stage ? draftId : std::nullopt;
+    // Focus that was on the old content goes to the new one: the next draft's approve button,
+    // else the mode switch.
+    if (hadFocus && !TLKeyboard::land(content_))
+        TLKeyboard::land(this);
 
     // Moving to another draft fades the new stage in.
     if (moved && !TLAppearance::reduceMotion() && isVisible()) {
@@ -387,6 +394,7 @@ QWidget *ApprovalsStage::buildMessageArea(const PendingDraft &draft)
         text->setObjectName(QStringLiteral("contextProblemText"));
         text->setWordWrap(true);
         row->addWidget(text, 1);
+        TLAccessible::setAlert(failure, text->text());
         return failure;
     }
     return nullptr;

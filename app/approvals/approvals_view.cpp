@@ -4,10 +4,12 @@
 #include "app/approvals/approvals_style.h"
 #include "app/approvals/approvals_widgets.h"
 #include "app/approvals/queue_row.h"
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
@@ -21,6 +23,7 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
@@ -213,12 +216,20 @@ void ApprovalsView::draftsChanged()
 void ApprovalsView::rebuildRows()
 {
     // The old list may hold the row whose click led here: it goes once the click is done.
+    // Focus on the old rows stays in the queue, and so does focus that landed in the window
+    // while the queue was still loading.
+    const QWidget *focus = QApplication::focusWidget();
+    const bool hadFocus = TLKeyboard::holdsFocus(queueList_)
+        || (!shownDrafts_.isEmpty() && focus && focus->window() == window()
+            && TLKeyboard::holdsLandedFocus(focus));
     if (queueList_) {
         queueList_->hide();
         queueList_->deleteLater();
     }
     queueList_ = new QWidget;
     queueList_->setObjectName(QStringLiteral("queueList"));
+    TLAccessible::setRole(queueList_, QAccessible::List);
+    queueList_->setAccessibleName(queueText(QT_TRANSLATE_NOOP("Approvals", "Drafts waiting")));
     auto *column = new QVBoxLayout(queueList_);
     column->setContentsMargins(ApprovalsStyle::listInsets);
     column->setSpacing(ApprovalsStyle::listGap);
@@ -239,6 +250,9 @@ void ApprovalsView::rebuildRows()
     queueScroll_->setWidget(queueList_);
     queueList_->setAutoFillBackground(false);
     queueList_->show();
+    syncLanding();
+    if (hadFocus && isVisible() && !TLKeyboard::land(queueList_))
+        TLKeyboard::land(this);
 }
 
 void ApprovalsView::syncContent()
@@ -254,6 +268,16 @@ void ApprovalsView::syncCurrent()
     const std::optional<qint64> current = router_.draftId();
     for (QueueRow *row : rows())
         row->setCurrent(current == row->draftId());
+    syncLanding();
+}
+
+void ApprovalsView::syncLanding()
+{
+    // Focus lands on the current draft's row, else on the first.
+    const std::optional<qint64> current = router_.draftId();
+    for (QueueRow *row : rows())
+        TLKeyboard::setLanding(row,
+            current == row->draftId() ? TLKeyboard::Landing::current : TLKeyboard::Landing::list);
 }
 
 void ApprovalsView::syncStale()
@@ -278,12 +302,13 @@ void ApprovalsView::syncStale()
 void ApprovalsView::syncError()
 {
     const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
-    errorBanner_->setVisible(error.has_value());
+    // The text first: the banner is announced as it comes on screen.
     if (error) {
         errorBanner_->setText(*error);
         placeErrorBanner();
         errorBanner_->raise();
     }
+    errorBanner_->setVisible(error.has_value());
 }
 
 void ApprovalsView::placeErrorBanner()

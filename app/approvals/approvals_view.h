@@ -51,7 +51,8 @@ public:
     // The open discard confirmation, if any.
     TLConfirmDialog *discardConfirmation() const;
 
-    // Loads the store again (the desktop's stand-in for pulling the list down).
+public slots:
+    // Loads the store again (the desktop's stand-in for pulling the list down; F5).
     void refresh();
 
 signals:
@@ -67,6 +68,7 @@ private:
     void rebuildRows();
     void syncContent();
     void syncCurrent();
+    void syncLanding();
     void syncStale();
     void syncError();
     void placeErrorBanner();

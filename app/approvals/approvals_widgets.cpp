@@ -1,6 +1,7 @@
 #include "app/approvals/approvals_widgets.h"
 
 #include "app/approvals/approvals_style.h"
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/elide.h"
@@ -82,6 +83,7 @@ QueueErrorBanner::QueueErrorBanner(
 void QueueErrorBanner::setText(const QString &text)
 {
     text_->setText(text);
+    TLAccessible::announce(this, text);
 }
 
 QString QueueErrorBanner::text() const

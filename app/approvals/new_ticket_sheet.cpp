@@ -1,6 +1,7 @@
 #include "app/approvals/new_ticket_sheet.h"
 
 #include "app/approvals/approvals_style.h"
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
@@ -18,6 +19,7 @@
 #include "core/stores/inbox_store.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -54,6 +56,7 @@ public:
         setFocusProxy(editor);
         editor->installEventFilter(this);
         syncColours();
+        connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
     }
 
 protected:
@@ -106,13 +109,18 @@ TLLabel *sheetFieldLabel(const QString &text)
     return new TLLabel(text, TLFont::of(ApprovalsStyle::fieldLabel), TL::textSecondary);
 }
 
-QWidget *sheetLabelled(const QString &label, QWidget *control)
+// `control` under its label; the field `named` (the control or the one in its well) is called
+// by the label's text.
+QWidget *sheetLabelled(const QString &label, QWidget *control, QWidget *named)
 {
+    named->setAccessibleName(label);
     auto *block = new QWidget;
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(ApprovalsStyle::fieldLabelGap);
-    column->addWidget(sheetFieldLabel(label));
+    TLLabel *caption = sheetFieldLabel(label);
+    caption->setBuddy(control);
+    column->addWidget(caption);
     column->addWidget(control);
     return block;
 }
@@ -189,11 +197,11 @@ NewTicketSheet::NewTicketSheet(
     email_ = sheetLineEdit(QStringLiteral("email"), QStringLiteral("jane@example.com"));
     name_ = sheetLineEdit(QStringLiteral("name"), QStringLiteral("Jane Cooper"));
     customer->addWidget(sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Email")),
-                            new SheetWell(email_)),
+                            new SheetWell(email_), email_),
         1, Qt::AlignTop);
     customer->addWidget(
         sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Name (optional)")),
-            new SheetWell(name_)),
+            new SheetWell(name_), name_),
         1, Qt::AlignTop);
     form->addLayout(customer);
     form->addSpacing(ApprovalsStyle::sheetGroupGap);
@@ -203,19 +211,18 @@ NewTicketSheet::NewTicketSheet(
     subject_ = sheetLineEdit(QStringLiteral("subject"),
         sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Where is my order?")));
     ticket->addWidget(sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Subject")),
-                          new SheetWell(subject_)),
+                          new SheetWell(subject_), subject_),
         1, Qt::AlignTop);
     priority_ = new QComboBox;
     priority_->setObjectName(QStringLiteral("priority"));
-    priority_->setAccessibleName(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Priority")));
     // As tall as the sheet's other fields, or taller where the text size needs it.
     priority_->setMinimumHeight(TLControl::heightLarge);
     priority_->setSizePolicy(priority_->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     for (const QString &value : NewTicketInput::priorities())
         priority_->addItem(Format::priority(value), value);
     priority_->setCurrentIndex(int(NewTicketInput::priorities().indexOf(QStringLiteral("normal"))));
-    auto *priorityBlock
-        = sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Priority")), priority_);
+    auto *priorityBlock = sheetLabelled(
+        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Priority")), priority_, priority_);
     priorityBlock->setFixedWidth(ApprovalsStyle::priorityWidth);
     ticket->addWidget(priorityBlock, 0, Qt::AlignTop);
     form->addLayout(ticket);
@@ -223,11 +230,13 @@ NewTicketSheet::NewTicketSheet(
     body_ = new QPlainTextEdit;
     body_->setObjectName(QStringLiteral("firstMessage"));
     body_->setFrameShape(QFrame::NoFrame);
+    body_->setTabChangesFocus(true);
     body_->viewport()->setAutoFillBackground(false);
     auto *bodyWell = new SheetWell(body_);
     bodyWell->setMinimumHeight(ApprovalsStyle::messageMinHeight);
-    auto *message = sheetLabelled(
-        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "First message (optional)")), bodyWell);
+    auto *message
+        = sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "First message (optional)")),
+            bodyWell, body_);
     form->addWidget(message, 1);
 
     errorRow_ = new QWidget;
@@ -346,6 +355,7 @@ void NewTicketSheet::showError(const QString &error)
     error_ = error;
     errorText_->setText(error);
     errorRow_->show();
+    TLAccessible::announce(errorRow_, error);
 }
 
 void NewTicketSheet::syncCreate()

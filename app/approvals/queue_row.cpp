@@ -3,8 +3,10 @@
 #include "app/approvals/approvals_copy.h"
 #include "app/approvals/approvals_style.h"
 #include "app/approvals/approvals_widgets.h"
+#include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/card.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
@@ -68,6 +70,12 @@ QueueRow::QueueRow(const PendingDraft &draft, bool isCurrent, const QDateTime &n
     second->addWidget(preview_, 1);
     column->addLayout(second);
 
+    // An item of the queue, the current draft selected; read as its title, then when it came
+    // and how it begins.
+    TLAccessible::setRole(this, QAccessible::ListItem);
+    TLAccessible::setSelected(this, isCurrent);
+    setAccessibleDescription(age_ + QStringLiteral(", ") + preview_->text());
+
     TLMotion::apply(*fade_, TLMotion::quick());
     connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         highlight_ = value.toReal();
@@ -80,6 +88,7 @@ void QueueRow::setCurrent(bool current)
     if (current == isCurrent_)
         return;
     isCurrent_ = current;
+    TLAccessible::setSelected(this, current);
     const qreal target = current ? 1.0 : 0.0;
     fade_->stop();
     if (TLAppearance::reduceMotion() || !isVisible()) {
@@ -109,12 +118,17 @@ QString QueueRow::age() const
 
 void QueueRow::paintEvent(QPaintEvent *)
 {
-    if (highlight_ <= 0)
+    const bool ring = TLFocus::visible(this);
+    if (highlight_ <= 0 && !ring)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    tlOutlined(painter, QRectF(rect()), TLRadius::row, TL::selectionFill.resolve(this, highlight_),
-        TL::selectionStroke.resolve(this, highlight_));
+    if (highlight_ > 0)
+        tlOutlined(painter, QRectF(rect()), TLRadius::row,
+            TL::selectionFill.resolve(this, highlight_),
+            TL::selectionStroke.resolve(this, highlight_));
+    if (ring)
+        TLFocus::paintRing(painter, QRectF(rect()), TLRadius::row, this);
 }
 
 } // namespace tolvane

@@ -1,8 +1,10 @@
 #include "app/chrome/brand_mark.h"
 
 #include "app/chrome/chrome_style.h"
+#include "app/design/accessibility.h"
 #include "app/design/card.h"
 #include "app/design/color.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -26,6 +28,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace tolvane {
 
@@ -341,10 +345,17 @@ public:
         }
         setCheckable(true);
         setChecked(current);
+        TLAccessible::setRole(this, QAccessible::RadioButton);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override { }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!TLFocus::visible(this))
+            return;
+        QPainter painter(this);
+        TLFocus::paintRing(painter, QRectF(rect()), TLRadius::row, this);
+    }
 };
 
 } // namespace
@@ -369,6 +380,15 @@ WorkspaceList::WorkspaceList(Session &session, QWidget *parent)
     setFixedWidth(ChromeStyle::listWidth);
 }
 
+void WorkspaceList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+        focusNextPrevChild(event->key() == Qt::Key_Down);
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
 void WorkspaceList::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -379,11 +399,11 @@ void WorkspaceList::paintEvent(QPaintEvent *)
 // --- Picker ----------------------------------------------------------------------------------
 
 WorkspacePicker::WorkspacePicker(Session &session, QWidget *parent)
-    : QWidget(parent), session_(session)
+    : QAbstractButton(parent), session_(session)
 {
     setObjectName(QStringLiteral("workspacePicker"));
-    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+    connect(this, &QAbstractButton::clicked, this, &WorkspacePicker::open);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(ChromeStyle::pickerPadding);
     line_ = new WorkspaceLine(session, true, this);
@@ -406,13 +426,17 @@ void WorkspacePicker::syncAccessibility()
     setAccessibleDescription(workspaceCount() >= 2
             ? appText(brandContext, QT_TRANSLATE_NOOP("WorkspacePicker", "Switch workspace"))
             : QString());
-    setCursor(workspaceCount() >= 2 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // With one workspace there is nothing to choose: the line only says where the user is.
+    const bool choosable = workspaceCount() >= 2;
+    setCursor(choosable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(choosable ? Qt::StrongFocus : Qt::NoFocus);
+    TLAccessible::setRole(this, choosable ? QAccessible::Button : QAccessible::StaticText);
     update();
 }
 
 QSize WorkspacePicker::sizeHint() const
 {
-    return QWidget::sizeHint().expandedTo(QSize(0, ChromeStyle::pickerMinHeight));
+    return QAbstractButton::sizeHint().expandedTo(QSize(0, ChromeStyle::pickerMinHeight));
 }
 
 void WorkspacePicker::open()
@@ -425,6 +449,16 @@ void WorkspacePicker::open()
     // Under the picker, as a popover hangs from its bottom edge.
     list_->move(mapToGlobal(QPoint(0, height() + ChromeStyle::pickerListOffset)));
     list_->show();
+    // Opened from the keyboard, the keys go on in the list: on the current workspace's row.
+    if (TLFocus::visible(this)) {
+        QList<QAbstractButton *> rows = list_->findChildren<QAbstractButton *>();
+        const auto current = std::find_if(
+            rows.begin(), rows.end(), [](QAbstractButton *row) { return row->isChecked(); });
+        if (current != rows.end())
+            (*current)->setFocus(Qt::OtherFocusReason);
+        else if (!rows.isEmpty())
+            rows.first()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void WorkspacePicker::choose(qint64 id)
@@ -449,22 +483,8 @@ void WorkspacePicker::paintEvent(QPaintEvent *)
     const QColor fill = hovering_ && workspaceCount() >= 2 ? TL::hairlineStrong.resolve(this, 0.4)
                                                            : TL::fillSubtle.resolve(this);
     painter.fillPath(tlRoundedRect(rect(), ChromeStyle::pickerRadius), fill);
-}
-
-void WorkspacePicker::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (rect().contains(event->position().toPoint()) && event->button() == Qt::LeftButton)
-        open();
-}
-
-void WorkspacePicker::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
-        || event->key() == Qt::Key_Enter) {
-        open();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, QRectF(rect()), ChromeStyle::pickerRadius, this);
 }
 
 void WorkspacePicker::enterEvent(QEnterEvent *)

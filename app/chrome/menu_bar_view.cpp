@@ -329,8 +329,9 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
     auto *name = new TLLabel(
         snapshot.workspaceName, TLFont::of(TLText::rowTitle), TL::textPrimary, header);
     name->setObjectName(QStringLiteral("panelWorkspace"));
-    // A name is read whole: it wraps where the panel is narrow.
-    name->setWordWrap(true);
+    // The panel keeps its width: a long name ends in "…" (its accessible name stays whole).
+    name->setElideMode(Qt::ElideRight);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     headerRow->addWidget(name, 1);
     headerRow->addSpacing(TLSpace::gapX::sm);
     const QString written = snapshot.updatedAt.toUTC().toString(Qt::ISODate); // whole seconds, "Z"

@@ -2,11 +2,13 @@
 
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/chrome_style.h"
+#include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/elide.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/marks.h"
@@ -28,7 +30,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -142,6 +143,9 @@ SidebarRow::SidebarRow(Section section, QWidget *parent)
     setToolTip(summary(section));
     setAccessibleName(title(section));
     setAccessibleDescription(subtitle(section));
+    // The sections are the window's pages: one of them is the one shown.
+    TLAccessible::setRole(this, QAccessible::PageTab);
+    TLAccessible::setSelected(this, false);
     badge_->hide();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     TLElide::allow(this);
@@ -152,6 +156,7 @@ void SidebarRow::setSelected(bool selected)
     if (selected_ == selected)
         return;
     selected_ = selected;
+    TLAccessible::setSelected(this, selected);
     update();
 }
 
@@ -162,6 +167,11 @@ void SidebarRow::setCount(qint64 count)
         static_cast<int>(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max())));
     badge_->setVisible(count >= 1);
     badge_->adjustSize();
+    const QString waiting = accessibleValue();
+    const QString name
+        = waiting.isEmpty() ? title(section_) : title(section_) + QStringLiteral(", ") + waiting;
+    if (name != accessibleName())
+        setAccessibleName(name);
     resizeEvent(nullptr);
     updateGeometry();
     update();
@@ -211,6 +221,8 @@ void SidebarRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     paintSidebarRowBackground(painter, QRectF(rect()), selected_, hovering_, this);
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, QRectF(rect()), ChromeStyle::rowRadius, this);
 
     constexpr int pad = ChromeStyle::rowPadX;
     const QRectF icon(pad, (height() - ChromeStyle::rowSymbolHeight) / 2.0,
@@ -299,6 +311,8 @@ void GetStartedProgressCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(
         tlRoundedRect(rect(), ChromeStyle::cardRadius), TL::frame::cardFill.resolve(this));
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, QRectF(rect()), ChromeStyle::cardRadius, this);
     constexpr int pad = ChromeStyle::cardPadding;
     const QRect inner = rect().adjusted(pad, pad, -pad, -pad);
     const int line = QFontMetrics(titleFont_).height();
@@ -400,6 +414,8 @@ void KeloCardFace::paintEvent(QPaintEvent *)
     painter.setPen(QPen(TL::accent.resolve(this, 0.22), 1));
     painter.drawPath(
         tlRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), ChromeStyle::cardRadius - 0.5));
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, card, ChromeStyle::cardRadius, this);
 
     constexpr int side = ChromeStyle::keloTileSide;
     const QRectF tile(ChromeStyle::keloPadding, (height() - side) / 2.0, side, side);
@@ -451,6 +467,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (TLFocus::visible(this))
+            TLFocus::paintRing(painter, QRectF(rect()), ChromeStyle::rowRadius, this);
         const QColor color = TL::textSecondary.resolve(this);
         TLIcon::paint(painter,
             QRectF(ChromeStyle::rowPadX + (ChromeStyle::signOutSymbolWidth - icon_) / 2.0,
@@ -531,6 +549,11 @@ Sidebar::Sidebar(
     list->setAutoFillBackground(false);
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
+    // A section chosen from the Go menu or a link may sit below the fold of a short window.
+    connect(&router, &AppRouter::sectionChanged, scroll, [this, scroll] {
+        if (SidebarRow *shown = row(router_.section()))
+            scroll->ensureWidgetVisible(shown);
+    });
 
     getStarted_ = new GetStartedProgressCard(this);
     connect(getStarted_, &QAbstractButton::clicked, this, &Sidebar::openChecklist);

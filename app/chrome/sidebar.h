@@ -27,9 +27,9 @@ class QPainter;
 namespace tolvane {
 
 class CountBadge;
+class TLConfirmDialog;
 class Session;
 class Stores;
-class TLConfirmDialog;
 class WorkspacePicker;
 
 // Whether the get-started checklist is offered: a workspace, the onboarding facts loaded, the

@@ -3,8 +3,10 @@
 #include "app/chrome/chrome_style.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/sidebar.h"
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/marks.h"
@@ -61,6 +63,7 @@ public:
         setText(AppSections::title(section));
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(ChromeStyle::kitRowHeight);
+        TLAccessible::setRole(this, QAccessible::PageTab);
         if (section == AppSection::approvals) {
             badge_ = new CountBadge(0, this);
             badge_->setObjectName(QStringLiteral("kitBadge"));
@@ -69,6 +72,7 @@ public:
     void setSelected(bool selected)
     {
         selected_ = selected;
+        TLAccessible::setSelected(this, selected);
         update();
     }
     void setCount(qint64 count)
@@ -87,6 +91,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         paintSidebarRowBackground(painter, QRectF(rect()), selected_, false, this);
+        if (TLFocus::visible(this))
+            TLFocus::paintRing(painter, QRectF(rect()), ChromeStyle::rowRadius, this);
         constexpr int pad = ChromeStyle::rowPadX;
         constexpr int column = ChromeStyle::kitSymbolWidth;
         const QRectF icon(pad + (column - icon_) / 2.0, (height() - icon_) / 2.0, icon_, icon_);
@@ -150,6 +156,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         tlCard(painter, QRectF(rect()), TL::fillSubtle, TLRadius::row, this);
+        if (TLFocus::visible(this))
+            TLFocus::paintRing(painter, QRectF(rect()), TLRadius::row, this);
         constexpr int pad = ChromeStyle::kitChipPadding;
         constexpr int side = ChromeStyle::kitChipTileSide;
         const QRectF tile(pad, (height() - side) / 2.0, side, side);

@@ -2,8 +2,12 @@
 
 #include "app/design/card.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEvent>
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -80,24 +84,181 @@ bool introSpringSettled(qreal t, qreal response, qreal damping)
     return t > 0 && introSpringEnvelope(t, response, damping) < 1e-3;
 }
 
-IntroTicker::IntroTicker(QWidget *widget) : QObject(widget)
+// The one timer behind every ticker: it wakes at the earliest frame any running ticker is due
+// for and gives a tick to every ticker due by then.
+class IntroFrameClock : public QObject {
+public:
+    // Made with the first running ticker; it ends with the application.
+    static IntroFrameClock &instance()
+    {
+        if (!made())
+            made() = new IntroFrameClock(QCoreApplication::instance());
+        return *made();
+    }
+    static bool exists() { return !made().isNull(); }
+
+    void add(IntroTicker *ticker)
+    {
+        if (!tickers_.contains(ticker))
+            tickers_.append(ticker);
+        reschedule();
+    }
+
+    void remove(IntroTicker *ticker)
+    {
+        tickers_.removeAll(ticker);
+        reschedule();
+    }
+
+    void reschedule()
+    {
+        if (firing_)
+            return;
+        if (tickers_.isEmpty()) {
+            timer_.stop();
+            return;
+        }
+        qint64 next = tickers_.front()->dueMs();
+        for (const IntroTicker *ticker : std::as_const(tickers_))
+            next = std::min(next, ticker->dueMs());
+        timer_.start(int(std::max<qint64>(0, next - IntroTicker::clockMs())));
+    }
+
+private:
+    explicit IntroFrameClock(QObject *parent) : QObject(parent)
+    {
+        timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer);
+        connect(&timer_, &QTimer::timeout, this, &IntroFrameClock::fire);
+    }
+
+    void fire()
+    {
+        // A timer may wake a little early: what falls due within half a frame comes now.
+        const qint64 now = IntroTicker::clockMs();
+        QList<QPointer<IntroTicker>> due;
+        for (IntroTicker *ticker : std::as_const(tickers_)) {
+            if (ticker->dueMs() <= now + IntroTicker::frameIntervalMs / 2)
+                due.append(ticker);
+        }
+        firing_ = true;
+        for (const QPointer<IntroTicker> &ticker : std::as_const(due)) {
+            // A tick may stop or delete another ticker.
+            if (ticker && ticker->isRunning())
+                ticker->fire(now);
+        }
+        firing_ = false;
+        reschedule();
+    }
+
+    static QPointer<IntroFrameClock> &made()
+    {
+        static QPointer<IntroFrameClock> clock;
+        return clock;
+    }
+
+    QList<IntroTicker *> tickers_;
+    QTimer timer_;
+    bool firing_ = false;
+};
+
+IntroTicker::IntroTicker(QWidget *widget)
+    : QObject(widget), widget_(widget), onScreen_(widget->isVisible())
 {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(frameIntervalMs);
-    connect(&timer_, &QTimer::timeout, this, [this, widget] {
-        emit tick();
-        widget->update();
-    });
+    // Minimising a window sends its widgets spontaneous hide events and leaves them visible;
+    // restoring it, show events.
+    widget->installEventFilter(this);
+}
+
+IntroTicker::~IntroTicker()
+{
+    if (running_ && IntroFrameClock::exists())
+        IntroFrameClock::instance().remove(this);
+}
+
+qint64 IntroTicker::clockMs()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer made;
+        made.start();
+        return made;
+    }();
+    return started.elapsed();
+}
+
+void IntroTicker::setIntervalMs(int ms)
+{
+    intervalMs_ = std::max(ms, frameIntervalMs);
+    if (running_) {
+        schedule(clockMs());
+        IntroFrameClock::instance().reschedule();
+    }
+}
+
+void IntroTicker::schedule(qint64 now)
+{
+    // On the shared grid, so that frames due together come together: the first grid point
+    // from half a frame before `now + interval` (a tick comes a little after its grid point).
+    // Slower tickers keep to every other point.
+    const qint64 grid = intervalMs_ >= restIntervalMs ? restIntervalMs : frameIntervalMs;
+    const qint64 due = now + intervalMs_ - frameIntervalMs / 2;
+    dueMs_ = (due + grid - 1) / grid * grid;
+}
+
+void IntroTicker::fire(qint64 now)
+{
+    schedule(now);
+    emit tick();
+    // Also after a tick that stopped it: that frame is the last one.
+    if (repaints_)
+        widget_->update();
+}
+
+bool IntroTicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget_) {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            onScreen_ = event->type() == QEvent::Show;
+            sync();
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void IntroTicker::setRunning(bool running)
 {
-    if (running == timer_.isActive())
+    wanted_ = running;
+    sync();
+}
+
+void IntroTicker::sync()
+{
+    const bool running = wanted_ && onScreen_;
+    if (running == running_)
         return;
-    if (running)
-        timer_.start();
-    else
-        timer_.stop();
+    running_ = running;
+    if (running) {
+        schedule(clockMs());
+        IntroFrameClock::instance().add(this);
+    } else {
+        IntroFrameClock::instance().remove(this);
+    }
+}
+
+const QPixmap &IntroPicture::picture(
+    const QSize &size, qreal ratio, const std::function<void(QPainter &)> &paint)
+{
+    const QSize pixels = (QSizeF(size) * ratio).toSize();
+    if (!pixmap_.isNull() && pixmap_.size() == pixels && pixmap_.devicePixelRatio() == ratio)
+        return pixmap_;
+    QPixmap made(pixels.expandedTo(QSize(1, 1)));
+    made.setDevicePixelRatio(ratio);
+    made.fill(Qt::transparent);
+    QPainter painter(&made);
+    paint(painter);
+    painter.end();
+    pixmap_ = made;
+    return pixmap_;
 }
 
 namespace {

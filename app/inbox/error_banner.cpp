@@ -1,5 +1,6 @@
 #include "app/inbox/error_banner.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
@@ -129,11 +130,13 @@ ErrorBanner::ErrorBanner(
         row->addWidget(button, 0, Qt::AlignVCenter);
         button_ = button;
     }
+    TLAccessible::setAlert(this, text);
 }
 
 void ErrorBanner::setText(const QString &text)
 {
     text_->setText(text);
+    TLAccessible::announce(this, text);
 }
 
 QString ErrorBanner::text() const

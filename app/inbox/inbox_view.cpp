@@ -6,6 +6,7 @@
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/marks.h"
@@ -31,7 +32,6 @@
 #include <QtGui/QActionGroup>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
@@ -235,16 +235,21 @@ InboxView::InboxView(
 
     stack_ = new QStackedWidget(this);
     model_ = new TicketListModel(store_, this);
+    const auto youName = [this]() -> std::optional<QString> {
+        if (!session_ || !session_->me())
+            return std::nullopt;
+        return session_->me()->agent.name;
+    };
+    model_->setYouName(youName);
     delegate_ = new TicketRowDelegate(
-        [this]() -> std::optional<QString> {
-            if (!session_ || !session_->me())
-                return std::nullopt;
-            return session_->me()->agent.name;
-        },
+        youName,
         [this]() -> std::optional<qint64> { return router_ ? router_->ticketId() : std::nullopt; },
         this);
     list_ = new QListView(stack_);
     list_->setObjectName(QStringLiteral("ticketList"));
+    list_->setAccessibleName(inboxText("Tickets"));
+    // Where focus lands in the inbox: the list, or the search field while the list is not shown.
+    TLKeyboard::setLanding(list_, TLKeyboard::Landing::list);
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
     list_->setUniformItemSizes(true);
@@ -275,17 +280,25 @@ InboxView::InboxView(
     connect(model_, &TicketListModel::wasReset, this, [this] {
         syncingSelection_ = false;
         syncSelection();
+        // The keyboard always has a row to start from (and to draw its ring around), even with
+        // nothing selected.
+        if (!list_->currentIndex().isValid() && model_->rowCount() > 0)
+            list_->selectionModel()->setCurrentIndex(
+                model_->index(0, 0), QItemSelectionModel::NoUpdate);
         lastRowInView_.reset();
         QTimer::singleShot(0, this, [this] { checkPaging(); });
     });
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { selectionMade(); });
+    // Return on a row opens it: its conversation takes the keys.
+    connect(list_, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
+        if (!index.isValid() || !router_)
+            return;
+        router_->setTicketId(model_->idAt(index.row()));
+        emit ticketOpened();
+    });
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkPaging(); });
     connect(list_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { checkPaging(); });
-
-    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, &InboxView::refresh);
 
     if (store_) {
         for (auto signal : {&InboxStore::ticketsChanged, &InboxStore::isLoadingChanged,
@@ -364,11 +377,15 @@ QWidget *InboxView::makeHeader()
 
     search_ = new QLineEdit(header);
     search_->setObjectName(QStringLiteral("searchField"));
+    search_->setAccessibleName(inboxText("Search tickets"));
+    TLKeyboard::setLanding(search_, TLKeyboard::Landing::search);
     search_->setPlaceholderText(inboxText("Search subject, customer or message"));
     search_->setClearButtonEnabled(true);
     search_->setFont(TLFont::body());
-    search_->addAction(
+    QAction *magnifier = search_->addAction(
         TLIcon::icon("magnifyingglass"_sym, TL::textTertiary, search_), QLineEdit::LeadingPosition);
+    magnifier->setText(inboxText("Search"));
+    connect(magnifier, &QAction::triggered, search_, [this] { search_->setFocus(); });
     connect(search_, &QLineEdit::textChanged, this, &InboxView::queryChanged);
     column->addWidget(search_);
     return header;
@@ -521,6 +538,9 @@ void InboxView::updateState()
     if (!searching && noTickets)
         shown = loading ? skeleton_->parentWidget() : emptyHolder_;
     stack_->setCurrentWidget(shown);
+    // Focus that landed on the search field while the list was loading goes on to the list.
+    if (shown == list_ && TLKeyboard::holdsLandedFocus(search_))
+        TLKeyboard::land(this);
     placeBanner();
 }
 

@@ -1,6 +1,7 @@
 #include "app/inbox/thread_view.h"
 
 #include "app/design/color.h"
+#include "app/design/keyboard.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
 #include "app/design/scroll.h"
@@ -102,6 +103,8 @@ TicketThreadView::TicketThreadView(
     scrolled->setAutoFillBackground(false);
     bodyColumn->addWidget(scroll_, 1);
     bodyColumn->addWidget(composerHolder_);
+    // Read and reached by Tab as drawn: the composer after the timeline.
+    composerHolder_->raise();
     column_->addWidget(body_, 1);
 
     connect(&stores, &TicketStores::leftInbox, this, &TicketThreadView::leftInbox);
@@ -213,6 +216,12 @@ void TicketThreadView::start()
     tl::launch(this, store.loadAssignable(), "thread members");
 }
 
+void TicketThreadView::refresh()
+{
+    if (store_)
+        tl::launch(this, store_->refresh(), "thread refresh");
+}
+
 void TicketThreadView::leftInbox(qint64 ticketId)
 {
     // The conversation closes with its ticket, unless the router already shows another one.
@@ -223,6 +232,9 @@ void TicketThreadView::leftInbox(qint64 ticketId)
 void TicketThreadView::threadChanged()
 {
     const std::optional<TicketThread> &thread = store_ ? store_->thread() : std::nullopt;
+    // Focus on the header or a message goes with them; it comes back to the conversation.
+    const bool hadFocus = TLKeyboard::holdsFocus(headerHolder_)
+        || (TLKeyboard::holdsFocus(timelineContent_) && !TLKeyboard::holdsFocus(draftHolder_));
 
     delete header_;
     header_ = nullptr;
@@ -237,6 +249,8 @@ void TicketThreadView::threadChanged()
     qDeleteAll(draftLines_);
     draftLines_.clear();
     if (thread) {
+        // Each row is stacked under the drafts, so the timeline is read and reached by Tab in
+        // the order it is drawn: the messages, then the drafts waiting.
         int index = 0;
         for (const TimelineEntry &entry : thread->timeline) {
             const EntryShown shown = entryShown(entry);
@@ -247,6 +261,7 @@ void TicketThreadView::threadChanged()
                     Format::relative(entry.createdAt, QDateTime::currentDateTimeUtc()),
                     timelineContent_);
                 timelineColumn_->insertWidget(index++, line);
+                line->stackUnder(draftHolder_);
                 draftLines_.append(line);
                 continue;
             }
@@ -259,9 +274,12 @@ void TicketThreadView::threadChanged()
                 },
                 timelineContent_);
             timelineColumn_->insertWidget(index++, message);
+            message->stackUnder(draftHolder_);
             messages_.append(message);
         }
     }
+    if (hadFocus && !TLKeyboard::holdsFocus(this))
+        TLKeyboard::land(this);
 
     const QString title = thread ? thread->ticket.subject : appText("TicketThread", "Ticket");
     if (title != title_) {

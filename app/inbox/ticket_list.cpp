@@ -1,5 +1,6 @@
 #include "app/inbox/ticket_list.h"
 
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
@@ -112,11 +113,18 @@ QVariant TicketListModel::data(const QModelIndex &index, int role) const
         const auto id = idAt(index.row());
         return id ? QVariant(*id) : QVariant();
     }
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+    if (role == Qt::DisplayRole) {
         if (const Ticket *ticket = ticketAt(index.row()))
             return ticketSubjectText(ticket->subject);
         if (const TicketHit *hit = hitAt(index.row()))
             return hit->subject;
+    }
+    // A screen reader reads the whole line the row draws, not only its subject.
+    if (role == Qt::AccessibleTextRole) {
+        if (const Ticket *ticket = ticketAt(index.row()))
+            return TicketRowModel::make(*ticket, youName_ ? youName_() : std::nullopt).spokenLine();
+        if (const TicketHit *hit = hitAt(index.row()))
+            return hit->subject + QStringLiteral(", ") + searchHitDetail(*hit);
     }
     return {};
 }
@@ -165,16 +173,26 @@ void TicketRowDelegate::paint(
     const auto *model = qobject_cast<const TicketListModel *>(index.model());
     if (!model)
         return;
-    const std::optional<qint64> selected = selectedId_ ? selectedId_() : std::nullopt;
+    const auto isSelected = [this](qint64 id) {
+        if (!selectedId_)
+            return false;
+        const std::optional<qint64> selected = selectedId_();
+        return selected.has_value() && *selected == id;
+    };
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (const Ticket *ticket = model->ticketAt(index.row())) {
         const TicketRowModel row
             = TicketRowModel::make(*ticket, youName_ ? youName_() : std::nullopt);
-        paintTicket(*painter, option.rect, option.widget, row, selected == ticket->id);
+        paintTicket(*painter, option.rect, option.widget, row, isSelected(ticket->id));
     } else if (const TicketHit *hit = model->hitAt(index.row())) {
-        paintHit(*painter, option.rect, option.widget, *hit, selected == hit->id);
+        paintHit(*painter, option.rect, option.widget, *hit, isSelected(hit->id));
     }
+    // The current row of a list that has keyboard focus.
+    painter->setOpacity(1);
+    if (option.state & QStyle::State_HasFocus)
+        TLFocus::paintRowRing(*painter, QRectF(option.rect.marginsRemoved(listRowInsets)),
+            InboxStyle::rowRadius, option.widget);
     painter->restore();
 }
 

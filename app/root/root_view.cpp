@@ -2,6 +2,7 @@
 
 #include "app/design/color.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/spinner.h"
@@ -104,6 +105,8 @@ void RootView::sync()
                 signIn_->setObjectName(QStringLiteral("signInPlaceholder"));
             }
             addWidget(signIn_);
+            setCurrentWidget(signIn_);
+            TLKeyboard::land(signIn_);
         }
         setCurrentWidget(signIn_);
         return;
@@ -136,6 +139,8 @@ void RootView::sync()
     main_ = new MainView(context_, *stores_, options_);
     addWidget(main_);
     setCurrentWidget(main_);
+    // The page that held the focus is gone: the keys go on in the new workspace's screens.
+    TLKeyboard::land(main_);
 }
 
 void RootView::dropMain()

@@ -136,6 +136,12 @@ QSize FeatureChip::minimumSizeHint() const
 void FeatureChip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.drawPixmap(QPointF(),
+        face_.picture(size(), devicePixelRatioF(), [this](QPainter &face) { paintFace(face); }));
+}
+
+void FeatureChip::paintFace(QPainter &painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
     painter.fillPath(tlRoundedRect(box, chipRadius), TL::brand::at(TL::brand::light, 0.05));
@@ -149,10 +155,9 @@ void FeatureChip::paintEvent(QPaintEvent *)
         = iconSide + chipGap + metrics.lineSpacing() * std::max(int(laid.lines.size()), 1);
     qreal y = (height() - content) / 2;
     const qreal ratio = devicePixelRatioF();
-    if (symbol_.isNull() || symbol_.devicePixelRatio() != ratio)
-        symbol_ = TLIcon::pixmap(icon_, QSize(int(iconSide), int(iconSide)),
-            TL::brand::at(TL::brand::lavender), ratio, TLIcon::Weight::bold);
-    painter.drawPixmap(QPointF((width() - iconSide) / 2, y), symbol_);
+    const QPixmap symbol = TLIcon::pixmap(icon_, QSize(int(iconSide), int(iconSide)),
+        TL::brand::at(TL::brand::lavender), ratio, TLIcon::Weight::bold);
+    painter.drawPixmap(QPointF((width() - iconSide) / 2, y), symbol);
     y += iconSide + chipGap;
     painter.setPen(TL::brand::at(TL::brand::light, 0.75));
     painter.setFont(laid.font);

@@ -4,6 +4,7 @@
 #include "app/design/appearance.h"
 #include "app/design/font.h"
 #include "app/design/intro_motion.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/text_size.h"
@@ -24,7 +25,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
-#include <QtGui/QRadialGradient>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
@@ -103,30 +104,25 @@ private:
 
     void paintMark(QPainter &painter, EntranceStep *step)
     {
-        const auto *block = qobject_cast<SignInMarkBlock *>(step->block());
+        auto *block = qobject_cast<SignInMarkBlock *>(step->block());
         if (!block)
             return;
         const EntranceStep::Frame frame = step->currentFrame();
         if (frame.opacity <= 0)
             return;
         const QPointF centre = placed(step, frame).center();
+        const qreal ratio = devicePixelRatioF();
         painter.save();
         painter.setOpacity(frame.opacity);
-        QRadialGradient glow(centre, block->glowRadius());
-        glow.setColorAt(4 / block->glowRadius(), TL::brand::at(TL::brand::indigoLight, 0.55));
-        glow.setColorAt(1, TL::brand::at(TL::brand::indigoLight, 0));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(glow);
         const qreal r = block->glowDiameter() / 2;
-        painter.drawEllipse(centre, r, r);
+        painter.drawPixmap(centre - QPointF(r, r), block->glow(ratio));
 
         const AnimatedMark *mark = block->mark();
         const qreal side = mark->tileSize();
         const qreal blur = 24;
-        const QPixmap shadow = introShadow(QSizeF(side, side), mark->cornerRadius(),
-            TL::brand::at(TL::brand::indigoLight, 0.6), blur, devicePixelRatioF());
         painter.setOpacity(frame.opacity * AnimatedMark::frame(1, true).opacity);
-        painter.drawPixmap(centre + QPointF(-side / 2 - blur, -side / 2 - blur + 8), shadow);
+        painter.drawPixmap(
+            centre + QPointF(-side / 2 - blur, -side / 2 - blur + 8), block->shadow(blur, ratio));
         painter.restore();
     }
 
@@ -137,13 +133,22 @@ private:
             return;
         const QRectF card = placed(cardStep, frame);
         const qreal blur = 40;
-        const QPixmap shadow = introShadow(card.size(), SignInCard::radius,
-            TL::brand::at(TL::brand::shade, 0.55), blur, devicePixelRatioF());
+        const qreal ratio = devicePixelRatioF();
+        // Kept while the card keeps its size: the blur is costly to make.
+        if (cardShadow_.isNull() || cardShadowFor_ != card.size()
+            || cardShadow_.devicePixelRatio() != ratio) {
+            cardShadow_ = introShadow(card.size(), SignInCard::radius,
+                TL::brand::at(TL::brand::shade, 0.55), blur, ratio);
+            cardShadowFor_ = card.size();
+        }
         painter.save();
         painter.setOpacity(frame.opacity);
-        painter.drawPixmap(card.topLeft() + QPointF(-blur, -blur + 24), shadow);
+        painter.drawPixmap(card.topLeft() + QPointF(-blur, -blur + 24), cardShadow_);
         painter.restore();
     }
+
+    QPixmap cardShadow_;
+    QSizeF cardShadowFor_;
 };
 
 SignInView::SignInView(Session &session, SignInFlow &flow, QWidget *parent)
@@ -442,23 +447,25 @@ QWidget *SignInView::buildCard()
 
 void SignInView::refresh()
 {
+    const bool hadFocus = TLKeyboard::holdsFocus(formColumn_);
     const SignInForm::Card shown = card();
+    if (flow_.state().isFailed())
+        flowError_->setText(flow_.state().text());
     choicePage_->setVisible(shown == SignInForm::Card::browserChoice && flow_.browserAvailable());
     emailOnlyPage_->setVisible(
         shown == SignInForm::Card::browserChoice && !flow_.browserAvailable());
     waitingPage_->setVisible(shown == SignInForm::Card::browserWaiting);
     failedPage_->setVisible(shown == SignInForm::Card::browserFailed);
     emailPage_->setVisible(form_.usingEmail);
-    if (flow_.state().isFailed())
-        flowError_->setText(flow_.state().text());
 
     heading_->setText(form_.heading());
     detail_->setText(form_.detailText(flow_.browserAvailable()));
 
     emailGroup_->setVisible(!form_.sent);
     codeBoxes_->setVisible(form_.sent);
-    formError_->setVisible(error_.has_value());
+    // The text first: the row is announced as it comes on screen.
     formError_->setText(error_.value_or(QString()));
+    formError_->setVisible(error_.has_value());
     formPrimary_->setText(form_.sent
             ? signInViewText(QT_TRANSLATE_NOOP("SignInView", "Sign in"))
             : signInViewText(QT_TRANSLATE_NOOP("SignInView", "Send code")));
@@ -473,6 +480,11 @@ void SignInView::refresh()
         button->setEnabled(form_.primaryEnabled());
         button->setBusy(form_.busy);
     }
+    // A page that went while it held the focus (the probe answered, a request began) hands it
+    // to the card as it is now.
+    const QWidget *now = QApplication::focusWidget();
+    if (hadFocus && !(now && now->isVisible() && formColumn_->isAncestorOf(now)))
+        TLKeyboard::land(formColumn_);
 }
 
 void SignInView::applyLayout()

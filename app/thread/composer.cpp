@@ -1,8 +1,11 @@
 #include "app/thread/composer.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/fit.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
@@ -15,6 +18,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 
 namespace tolvane {
@@ -42,6 +46,8 @@ public:
         setObjectName(QStringLiteral("sendButton"));
         setCursor(Qt::PointingHandCursor);
         setAutoDefault(false);
+        setAccessibleName(title());
+        TLAccessible::setKeyBinding(this, QKeySequence(Qt::CTRL | Qt::Key_Return));
     }
 
     static QFont titleFont() { return TLFont::of(ThreadStyle::sendTitle); }
@@ -66,6 +72,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         tlOutlined(painter, rect(), ThreadStyle::sendRadius,
             TL::controlFillPressed.resolve(this, live ? 1.0 : 0.5), TL::hairline.resolve(this));
+        if (TLFocus::visible(this))
+            TLFocus::paintRing(painter, QRectF(rect()), ThreadStyle::sendRadius, this);
         const QRect inner = rect().adjusted(ThreadStyle::sendPadX, 0, -ThreadStyle::sendPadX, 0);
         painter.setPen((live ? TL::textPrimary : TL::textFaint).resolve(this));
         painter.setFont(titleFont());
@@ -85,6 +93,9 @@ ComposerField::ComposerField(QWidget *parent)
 {
     setObjectName(QStringLiteral("replyField"));
     setPlaceholderText(composerText(QT_TRANSLATE_NOOP("Composer", "Write a reply\u2026")));
+    setAccessibleName(composerText(QT_TRANSLATE_NOOP("Composer", "Reply to the customer")));
+    // Where focus lands in a conversation, after any draft waiting to be decided.
+    TLKeyboard::setLanding(this, TLKeyboard::Landing::reply);
 }
 
 bool ComposerField::event(QEvent *event)
@@ -230,6 +241,8 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
     stack->addWidget(actions_);
 
     connect(field_, &ComposerField::submitted, this, &Composer::send);
+    // The ring around the box follows the field's keyboard focus.
+    connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
     connect(field_, &QPlainTextEdit::textChanged, this, [this] {
         if (!syncing_ && store_)
             store_->setDraft(field_->toPlainText());
@@ -293,6 +306,8 @@ void Composer::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     tlOutlined(painter, box_->geometry(), ThreadStyle::composerRadius, TL::well.resolve(this),
         TL::hairlineStrong.resolve(this));
+    if (TLFocus::visible(field_))
+        TLFocus::paintRing(painter, QRectF(box_->geometry()), ThreadStyle::composerRadius, this);
 }
 
 } // namespace tolvane

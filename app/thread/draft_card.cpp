@@ -1,11 +1,13 @@
 #include "app/thread/draft_card.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/fit.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/painting.h"
 #include "app/design/symbol_view.h"
@@ -283,6 +285,8 @@ void DraftCard::addButtons(QLayout *layout, bool row)
         {TLButtonStyle::Kind::primary, m.buttonSize()});
     approve->setObjectName(QStringLiteral("approveButton"));
     approve->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_Return)));
+    // Where focus lands when the drafts around it are rebuilt.
+    TLKeyboard::setLanding(approve, TLKeyboard::Landing::decision);
     auto *edit = new TLButton(cardText(QT_TRANSLATE_NOOP("DraftCard", "Edit")),
         {TLButtonStyle::Kind::secondary, m.buttonSize()});
     edit->setObjectName(QStringLiteral("editButton"));
@@ -339,8 +343,16 @@ void DraftCard::assignShortcuts(QWidget *window)
     for (const QPointer<DraftCard> &card : shortcutCards()) {
         if (!card || card->window() != window)
             continue;
+        const bool owns = card == first;
         for (QShortcut *shortcut : card->shortcuts_)
-            shortcut->setEnabled(card == first);
+            shortcut->setEnabled(owns);
+        // A screen reader names the keys that press the buttons only where they do.
+        for (QWidget *button : card->findChildren<QWidget *>(QStringLiteral("approveButton")))
+            TLAccessible::setKeyBinding(
+                button, owns ? QKeySequence(Qt::CTRL | Qt::Key_Return) : QKeySequence());
+        for (QWidget *button : card->findChildren<QWidget *>(QStringLiteral("rejectButton")))
+            TLAccessible::setKeyBinding(
+                button, owns ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R) : QKeySequence());
     }
 }
 

@@ -141,11 +141,12 @@ RejectSheet::RejectSheet(const PendingDraft &draft,
 
     auto *reasonBlock = new QVBoxLayout;
     reasonBlock->setSpacing(ThreadStyle::fieldLabelGap);
+    const QString why = sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Why reject it?"));
     reasonBlock->addWidget(
-        new TLLabel(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Why reject it?")),
-            TLFont::of(ThreadStyle::fieldLabel), TL::textSecondary));
+        new TLLabel(why, TLFont::of(ThreadStyle::fieldLabel), TL::textSecondary));
     auto *reason = new GrowingTextEdit(2, 6, TLFont::of(ThreadStyle::reasonText));
     reason->setObjectName(QStringLiteral("reasonField"));
+    reason->setAccessibleName(why);
     reason->setPlaceholderText(
         sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Optional. The team sees this on the ticket.")));
     reason_ = reason;
@@ -231,6 +232,7 @@ EditDraftSheet::EditDraftSheet(
 
     editor_ = new QPlainTextEdit;
     editor_->setObjectName(QStringLiteral("draftEditor"));
+    editor_->setAccessibleName(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Reply text")));
     editor_->setFont(TLFont::of(ThreadStyle::draftText));
     editor_->setFrameShape(QFrame::NoFrame);
     editor_->setTabChangesFocus(true);
