@@ -325,8 +325,9 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
     auto *name = new TLLabel(
         snapshot.workspaceName, TLFont::font(13, QFont::DemiBold), TL::textPrimary, header);
     name->setObjectName(QStringLiteral("panelWorkspace"));
-    // A name is read whole: it wraps where the panel is narrow.
-    name->setWordWrap(true);
+    // The panel keeps its width: a long name ends in "…" (its accessible name stays whole).
+    name->setElideMode(Qt::ElideRight);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     headerRow->addWidget(name, 1);
     headerRow->addSpacing(8);
     const QString written = snapshot.updatedAt.toUTC().toString(Qt::ISODate); // whole seconds, "Z"
