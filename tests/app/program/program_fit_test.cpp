@@ -21,6 +21,7 @@
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/stores.h"
+#include "tests/support/app_setup.h"
 #include "tests/support/await.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
@@ -70,14 +71,9 @@ protected:
 
     void open(bool signedIn)
     {
-        AppSetup setup;
-        setup.network = &network;
-        setup.tokens = std::make_shared<InMemoryTokenStore>(
-            signedIn ? std::optional(QStringLiteral("dev-token")) : std::nullopt);
-        setup.baseURL = service.baseURL();
-        setup.signInWeb = service.baseURL();
-        setup.manifestURL = service.baseURL().resolved(QUrl(QStringLiteral("/mac/latest.json")));
-        context = std::make_unique<AppContext>(setup);
+        context = std::make_unique<AppContext>(test::localAppSetup(network, service.baseURL(),
+            std::make_shared<InMemoryTokenStore>(
+                signedIn ? std::optional(QStringLiteral("dev-token")) : std::nullopt)));
         context->suite().setBoolean(QStringLiteral("onboarding.welcomeSeen"), true);
         context->setScreens(programScreens());
         window = std::make_unique<MainWindow>(*context);

@@ -17,6 +17,7 @@
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/stores.h"
+#include "tests/support/app_setup.h"
 #include "tests/support/temp_home.h"
 #include "tools/dev-service/dev_service.h"
 
@@ -74,13 +75,7 @@ protected:
     {
         tokens = std::make_shared<InMemoryTokenStore>(
             signedIn ? std::optional(QStringLiteral("dev-token")) : std::nullopt);
-        AppSetup setup;
-        setup.network = &network;
-        setup.tokens = tokens;
-        setup.baseURL = service.baseURL();
-        setup.signInWeb = service.baseURL();
-        setup.manifestURL = service.baseURL().resolved(QUrl(QStringLiteral("/mac/latest.json")));
-        context = std::make_unique<AppContext>(setup);
+        context = std::make_unique<AppContext>(localAppSetup(network, service.baseURL(), tokens));
         context->suite().setBoolean(QStringLiteral("onboarding.welcomeSeen"), true);
         context->setScreens(programScreens());
         qApp->installEventFilter(&windowManager);
