@@ -7,7 +7,9 @@
 // way for every link of the "tolvane" scheme.
 
 #include "app/chrome/brand_mark.h"
+#include "app/chrome/chrome_style.h"
 #include "app/chrome/menu_bar_view.h"
+#include "app/design/animated_mark.h"
 #include "app/design/appearance.h"
 #include "app/design/font.h"
 #include "app/program/program_screens.h"
@@ -16,7 +18,6 @@
 #include "app/shell/app_delegate.h"
 #include "app/shell/desktop_notifications.h"
 #include "app/shell/single_instance.h"
-#include "app/signin/animated_mark.h"
 #include "client/identity.h"
 #include "core/async/work.h"
 
@@ -85,8 +86,9 @@ int main(int argc, char **argv)
     installProgramMenus(window, &help, context);
 
     // The tray icon opens the panel; its rows and buttons bring the main window forward.
-    TrayIcon tray(context.session(), context.router(),
-        [](QWidget *parent) -> QWidget * { return new AnimatedMark(40, parent); });
+    TrayIcon tray(context.session(), context.router(), [](QWidget *parent) -> QWidget * {
+        return new AnimatedMark(ChromeStyle::panelEmptyMarkSide, parent);
+    });
     tray.setToolTip(QStringLiteral("Tolvane"));
     if (MenuBarView *panel = tray.panel()) {
         QObject::connect(panel, &MenuBarView::openMainWindow, &window,

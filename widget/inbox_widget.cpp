@@ -1,5 +1,6 @@
 #include "widget/inbox_widget.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
@@ -9,6 +10,7 @@
 #include "core/services/routes.h"
 #include "core/storage/defaults.h"
 #include "core/storage/disk_cache.h"
+#include "widget/widget_style.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -48,11 +50,18 @@ public:
     }
     QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
     QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
-    // Children show; clicks reach the link.
+    // Children show; clicks reach the link, which reads aloud as what they show.
     void finish()
     {
-        for (QWidget *child : findChildren<QWidget *>())
+        QStringList shown;
+        for (QWidget *child : findChildren<QWidget *>()) {
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
+            if (const auto *label = qobject_cast<QLabel *>(child);
+                label && !label->text().isEmpty())
+                shown << label->text();
+        }
+        setAccessibleName(shown.join(QStringLiteral(", ")));
+        TLAccessible::setRole(this, QAccessible::Link);
     }
 
 protected:
@@ -142,7 +151,8 @@ std::optional<WidgetSnapshot> readSnapshot(const QString &folder)
     // A missing folder stays missing: the widget writes nothing, not even a folder.
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return std::nullopt;
-    return DiskCache(folder).read<WidgetSnapshot>(QString::fromLatin1(WidgetSnapshot::key));
+    return DiskCache::readOnly(folder).read<WidgetSnapshot>(
+        QString::fromLatin1(WidgetSnapshot::key));
 }
 
 QUrl inboxLink()
@@ -202,7 +212,7 @@ InboxWidgetView::InboxWidgetView(
 {
     setObjectName(QStringLiteral("inboxWidgetView"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(WidgetStyle::insets);
     if (snapshot_)
         buildSnapshot(column, *snapshot_);
     else
@@ -213,17 +223,18 @@ void InboxWidgetView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    tlCard(painter, QRectF(rect()), TL::surface, TLRadius::r20, this);
+    tlCard(painter, QRectF(rect()), TL::surface, WidgetStyle::radius, this);
 }
 
 void InboxWidgetView::buildSignIn(QVBoxLayout *column)
 {
     column->addStretch(1);
-    auto *symbol = new TLSymbolView("tray"_sym, 22, TL::textPrimary, TLIcon::Weight::regular, this);
+    auto *symbol = new TLSymbolView(
+        "tray"_sym, WidgetStyle::signInSymbolSide, TL::textPrimary, TLIcon::Weight::regular, this);
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     auto *prompt
         = widgetLabel(widgetText(QT_TRANSLATE_NOOP("InboxWidget", "Open Tolvane to sign in")),
-            TLFont::font(12), TL::textPrimary, this);
+            TLFont::of(WidgetStyle::text), TL::textPrimary, this);
     prompt->setObjectName(QStringLiteral("widgetSignIn"));
     prompt->setAlignment(Qt::AlignHCenter);
     prompt->setWordWrap(true);
@@ -233,20 +244,21 @@ void InboxWidgetView::buildSignIn(QVBoxLayout *column)
 
 void InboxWidgetView::buildSnapshot(QVBoxLayout *column, const WidgetSnapshot &snapshot)
 {
-    column->setSpacing(6);
+    column->setSpacing(WidgetStyle::lineGap);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(
-        new TLSymbolView("tray.full"_sym.filled(), 13, TL::accent, TLIcon::Weight::regular, this));
-    auto *name
-        = widgetLabel(snapshot.workspaceName, TLFont::font(12, QFont::Bold), TL::textPrimary, this);
+    header->addWidget(new TLSymbolView("tray.full"_sym.filled(), WidgetStyle::headerSymbolSide,
+        TL::accent, TLIcon::Weight::regular, this));
+    auto *name = widgetLabel(
+        snapshot.workspaceName, TLFont::of(WidgetStyle::workspace), TL::textPrimary, this);
     name->setObjectName(QStringLiteral("widgetWorkspace"));
+    name->setElideMode(Qt::ElideRight);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     header->addWidget(name, 1);
     column->addLayout(header);
 
     auto *counters = new QHBoxLayout;
-    counters->setSpacing(12);
+    counters->setSpacing(WidgetStyle::counterGap);
     const auto counter = [&](qint64 value, const QString &label, const TLColor &color,
                              const QUrl &url, const char *objectName) {
         auto *link = new WidgetLink(url, open_, this);
@@ -255,10 +267,11 @@ void InboxWidgetView::buildSnapshot(QVBoxLayout *column, const WidgetSnapshot &s
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(0);
         auto *number
-            = widgetLabel(QString::number(value), TLFont::font(28, QFont::Bold), color, link);
+            = widgetLabel(QString::number(value), TLFont::of(WidgetStyle::count), color, link);
         number->setObjectName(QStringLiteral("widgetCount"));
         stack->addWidget(number);
-        stack->addWidget(widgetLabel(label, TLFont::font(11), TL::textSecondary, link));
+        stack->addWidget(
+            widgetLabel(label, TLFont::of(WidgetStyle::caption), TL::textSecondary, link));
         link->finish();
         counters->addWidget(link, 0, Qt::AlignTop);
     };
@@ -279,15 +292,18 @@ void InboxWidgetView::buildSnapshot(QVBoxLayout *column, const WidgetSnapshot &s
             link->setObjectName(QStringLiteral("widgetRow-%1").arg(ticket.id));
             auto *row = new QHBoxLayout(link);
             row->setContentsMargins(0, 0, 0, 0);
-            auto *subject = widgetLabel(ticket.subject, TLFont::font(12), TL::textPrimary, link);
+            auto *subject
+                = widgetLabel(ticket.subject, TLFont::of(WidgetStyle::text), TL::textPrimary, link);
             subject->setObjectName(QStringLiteral("widgetSubject"));
+            subject->setElideMode(Qt::ElideRight);
             subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             row->addWidget(subject, 1);
             if (ticket.customer) {
-                auto *customer
-                    = widgetLabel(*ticket.customer, TLFont::font(11), TL::textSecondary, link);
+                auto *customer = widgetLabel(
+                    *ticket.customer, TLFont::of(WidgetStyle::caption), TL::textSecondary, link);
                 customer->setObjectName(QStringLiteral("widgetCustomer"));
-                customer->setMaximumWidth(140);
+                customer->setElideMode(Qt::ElideRight);
+                customer->setMaximumWidth(WidgetStyle::customerMaxWidth);
                 row->addWidget(customer, 0, Qt::AlignRight);
             }
             link->finish();

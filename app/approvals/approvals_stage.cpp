@@ -1,12 +1,15 @@
 #include "app/approvals/approvals_stage.h"
 
 #include "app/approvals/approvals_copy.h"
+#include "app/approvals/approvals_style.h"
 #include "app/approvals/approvals_widgets.h"
+#include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/fit.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/marks.h"
@@ -89,7 +92,7 @@ ApprovalsStage::ApprovalsStage(ApprovalsStore &store, APIClient &client, AppRout
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(TLSpace::s12, TLSpace::s8, TLSpace::s12, TLSpace::s8);
+    bar->setContentsMargins(TLInsets::banner);
     bar->addStretch();
     modeSwitch_ = new TLSegmented;
     modeSwitch_->setObjectName(QStringLiteral("modeSwitch"));
@@ -211,6 +214,7 @@ void ApprovalsStage::rebuild()
 
     // The old content may hold the button whose click led here: it goes once the click is done,
     // hidden at once so its shortcuts stop answering.
+    const bool hadFocus = TLKeyboard::holdsFocus(content_);
     if (content_) {
         content_->hide();
         content_->deleteLater();
@@ -223,6 +227,10 @@ void ApprovalsStage::rebuild()
     content_->show();
     showing_ = showing;
     shownDraftId_ = showing == Showing::stage ? draftId : std::nullopt;
+    // Focus that was on the old content goes to the new one: the next draft's approve button,
+    // else the mode switch.
+    if (hadFocus && !TLKeyboard::land(content_))
+        TLKeyboard::land(this);
 
     // Moving to another draft fades the new stage in.
     if (moved && !TLAppearance::reduceMotion() && isVisible()) {
@@ -242,30 +250,29 @@ QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
 {
     auto *page = new QWidget;
     auto *centre = new QHBoxLayout(page);
-    // 32 points each side, of which half gives way before the draft does in a narrow pane.
-    constexpr int stageSideKept = 16;
-    centre->setContentsMargins(stageSideKept, 28, stageSideKept, 28);
+    centre->setContentsMargins(ApprovalsStyle::stageInsets);
     centre->setSpacing(0);
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("stageColumn"));
-    column->setMaximumWidth(600);
+    column->setMaximumWidth(ApprovalsStyle::stageColumnMaxWidth);
     const auto side = [] {
-        return new QSpacerItem(32 - stageSideKept, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+        return new QSpacerItem(ApprovalsStyle::stageSide - ApprovalsStyle::stageSideKept, 0,
+            QSizePolicy::Expanding, QSizePolicy::Minimum);
     };
     centre->addSpacerItem(side());
     centre->addWidget(column, 100);
     centre->addSpacerItem(side());
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(18);
+    stack->setSpacing(ApprovalsStyle::stageGap);
 
     const QList<PendingDraft> drafts = store_->drafts();
     const std::optional<qsizetype> place = ReviewQueue::position(draft.id, drafts);
     auto *positionRow = new QHBoxLayout;
-    positionRow->setSpacing(TLSpace::s8);
+    positionRow->setSpacing(TLSpace::gapX::sm);
     if (place) {
         auto *position = new TLLabel(ApprovalsCopy::position(*place, drafts.size()),
-            TLFont::font(12, QFont::Normal, TLFont::Design::monospaced), TL::textTertiary);
+            TLFont::of(TLText::code), TL::textTertiary);
         position->setObjectName(QStringLiteral("stagePosition"));
         positionRow->addWidget(position);
     }
@@ -275,7 +282,7 @@ QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
     stack->addLayout(positionRow);
 
     auto *header = new QVBoxLayout;
-    header->setSpacing(TLSpace::s8);
+    header->setSpacing(TLSpace::gapY::sm);
     auto *title = new TLLabel(ApprovalsCopy::ticketTitle(draft), TLFont::title(), TL::textPrimary);
     title->setObjectName(QStringLiteral("stageTitle"));
     title->setWordWrap(true);
@@ -304,14 +311,15 @@ QWidget *ApprovalsStage::buildFacts(const PendingDraft &draft, const Ticket *tic
     auto *facts = new QWidget;
     facts->setObjectName(QStringLiteral("ticketFacts"));
     // The facts wrap between each other where the column is short; the customer is read whole.
-    auto *row = new TLFlowLayout(facts, TLSpace::s8);
+    auto *row = new TLFlowLayout(facts, TLSpace::gapX::sm);
     row->setCentersRows(true);
     if (ticket) {
-        auto *dot = new PriorityDot(ApprovalsCopy::linePriority(*ticket), 8);
+        auto *dot = new PriorityDot(
+            ApprovalsCopy::linePriority(*ticket), ApprovalsStyle::priorityDotSide);
         dot->setObjectName(QStringLiteral("ticketPriority"));
         row->addWidget(dot);
-        auto *customer = new TLLabel(
-            ApprovalsCopy::customerLabel(*ticket), TLFont::font(12.5), TL::textSecondary);
+        auto *customer = new TLLabel(ApprovalsCopy::customerLabel(*ticket),
+            TLFont::of(TLText::rowDetail), TL::textSecondary);
         customer->setObjectName(QStringLiteral("ticketCustomer"));
         customer->setWordWrap(true);
         row->addWidget(customer);
@@ -323,7 +331,7 @@ QWidget *ApprovalsStage::buildFacts(const PendingDraft &draft, const Ticket *tic
     }
     auto *waiting = new TLLabel(ApprovalsCopy::waiting(draft.createdAt,
                                     QDateTime::currentDateTimeUtc(), FormatEnv::current()),
-        TLFont::font(12.5), TL::textTertiary);
+        TLFont::of(TLText::rowDetail), TL::textTertiary);
     waiting->setObjectName(QStringLiteral("ticketWaiting"));
     row->addWidget(waiting);
     return facts;
@@ -347,16 +355,16 @@ QWidget *ApprovalsStage::buildTicketLine(const PendingDraft &draft, const Ticket
     fit->setObjectName(QStringLiteral("ticketLine"));
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(TLSpace::s8);
+    row->setSpacing(TLSpace::gapX::sm);
     row->addWidget(buildFacts(draft, ticket), 1);
     if (QWidget *open = button()) {
-        row->addSpacing(TLSpace::s4);
+        row->addSpacing(TLSpace::gapX::xs);
         row->addWidget(open);
     }
     fit->addCandidate(row);
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(ApprovalsStyle::ticketLineStackedGap);
     column->addWidget(buildFacts(draft, ticket));
     if (QWidget *open = button())
         column->addWidget(open, 0, Qt::AlignLeft);
@@ -378,7 +386,7 @@ QWidget *ApprovalsStage::buildMessageArea(const PendingDraft &draft)
         failure->setObjectName(QStringLiteral("contextProblem"));
         auto *row = new QHBoxLayout(failure);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(TLSpace::s8);
+        row->setSpacing(TLSpace::gapX::sm);
         row->addWidget(
             new TLSymbolView("exclamationmark.triangle"_sym, 13, TL::warningText), 0, Qt::AlignTop);
         auto *text = new TLLabel(
@@ -386,6 +394,7 @@ QWidget *ApprovalsStage::buildMessageArea(const PendingDraft &draft)
         text->setObjectName(QStringLiteral("contextProblemText"));
         text->setWordWrap(true);
         row->addWidget(text, 1);
+        TLAccessible::setAlert(failure, text->text());
         return failure;
     }
     return nullptr;
@@ -442,15 +451,15 @@ QWidget *ApprovalsStage::buildAllDrafts()
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("allDraftsList"));
     auto *stack = new QVBoxLayout(list);
-    stack->setContentsMargins(TLSpace::s28, TLSpace::s28, TLSpace::s28, TLSpace::s28);
-    stack->setSpacing(TLSpace::s16);
+    stack->setContentsMargins(TLInsets::page);
+    stack->setSpacing(TLSpace::gapY::lg);
     if (store_) {
         for (const PendingDraft &draft : store_->drafts()) {
             auto *entry = new QWidget;
             entry->setObjectName(QStringLiteral("allDraftsEntry-%1").arg(draft.id));
             auto *column = new QVBoxLayout(entry);
             column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(TLSpace::s8);
+            column->setSpacing(TLSpace::gapY::sm);
             auto *title = new TLLabel(
                 ApprovalsCopy::ticketTitle(draft), TLFont::headline(), TL::textPrimary);
             title->setWordWrap(true);
@@ -461,9 +470,7 @@ QWidget *ApprovalsStage::buildAllDrafts()
         }
     }
     stack->addStretch();
-    auto *scroll = stageScroll(list, QStringLiteral("allDraftsScroll"));
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    return scroll;
+    return stageScroll(list, QStringLiteral("allDraftsScroll"));
 }
 
 void ApprovalsStage::paintEvent(QPaintEvent *)

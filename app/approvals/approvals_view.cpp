@@ -1,11 +1,15 @@
 #include "app/approvals/approvals_view.h"
 
 #include "app/approvals/approvals_copy.h"
+#include "app/approvals/approvals_style.h"
 #include "app/approvals/approvals_widgets.h"
 #include "app/approvals/queue_row.h"
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/confirm_dialog.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
@@ -19,8 +23,8 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
@@ -51,20 +55,20 @@ ApprovalsView::ApprovalsView(ApprovalsStore &store, AppRouter &router, QWidget *
     staleBanner_ = new QWidget;
     staleBanner_->setObjectName(QStringLiteral("staleBanner"));
     auto *bannerMargins = new QVBoxLayout(staleBanner_);
-    bannerMargins->setContentsMargins(10, 10, 10, 0);
-    auto *card = new TLCard(TL::surface, TLRadius::r10);
+    bannerMargins->setContentsMargins(ApprovalsStyle::staleBannerInsets);
+    auto *card = new TLCard(TL::surface, TLRadius::row);
     bannerMargins->addWidget(card);
     auto *stack = new QVBoxLayout(card);
-    stack->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s12);
-    stack->setSpacing(TLSpace::s8);
+    stack->setContentsMargins(ApprovalsStyle::staleCardInsets);
+    stack->setSpacing(TLSpace::gapY::sm);
     auto *first = new QHBoxLayout;
-    first->setSpacing(TLSpace::s8);
+    first->setSpacing(TLSpace::gapX::sm);
     first->addWidget(new TLSymbolView("eye.slash"_sym, 13.5, TL::textTertiary));
-    staleTitle_ = new TLLabel(QString(), TLFont::font(13.5, QFont::DemiBold), TL::textPrimary);
+    staleTitle_ = new TLLabel(QString(), TLFont::of(ApprovalsStyle::rowTitle), TL::textPrimary);
     staleTitle_->setObjectName(QStringLiteral("staleTitle"));
     first->addWidget(staleTitle_, 1);
     stack->addLayout(first);
-    staleExplanation_ = new TLLabel(QString(), TLFont::font(12.5), TL::textSecondary);
+    staleExplanation_ = new TLLabel(QString(), TLFont::of(TLText::rowDetail), TL::textSecondary);
     staleExplanation_->setObjectName(QStringLiteral("staleExplanation"));
     staleExplanation_->setWordWrap(true);
     stack->addWidget(staleExplanation_);
@@ -89,7 +93,7 @@ ApprovalsView::ApprovalsView(ApprovalsStore &store, AppRouter &router, QWidget *
 
     loading_ = new QWidget;
     auto *loadingMargins = new QVBoxLayout(loading_);
-    loadingMargins->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s12);
+    loadingMargins->setContentsMargins(ApprovalsStyle::loadingInsets);
     loadingMargins->addWidget(new SkeletonList(5));
     loadingMargins->addStretch();
     pages_->addWidget(loading_);
@@ -163,7 +167,7 @@ QWidget *ApprovalsView::staleBanner() const
     return staleBanner_->isHidden() ? nullptr : staleBanner_;
 }
 
-QMessageBox *ApprovalsView::discardConfirmation() const
+TLConfirmDialog *ApprovalsView::discardConfirmation() const
 {
     return confirmation_ && confirmation_->isVisible() ? confirmation_.data() : nullptr;
 }
@@ -212,17 +216,25 @@ void ApprovalsView::draftsChanged()
 void ApprovalsView::rebuildRows()
 {
     // The old list may hold the row whose click led here: it goes once the click is done.
+    // Focus on the old rows stays in the queue, and so does focus that landed in the window
+    // while the queue was still loading.
+    const QWidget *focus = QApplication::focusWidget();
+    const bool hadFocus = TLKeyboard::holdsFocus(queueList_)
+        || (!shownDrafts_.isEmpty() && focus && focus->window() == window()
+            && TLKeyboard::holdsLandedFocus(focus));
     if (queueList_) {
         queueList_->hide();
         queueList_->deleteLater();
     }
     queueList_ = new QWidget;
     queueList_->setObjectName(QStringLiteral("queueList"));
+    TLAccessible::setRole(queueList_, QAccessible::List);
+    queueList_->setAccessibleName(queueText(QT_TRANSLATE_NOOP("Approvals", "Drafts waiting")));
     auto *column = new QVBoxLayout(queueList_);
-    column->setContentsMargins(6, 0, 6, TLSpace::s12);
-    column->setSpacing(2);
+    column->setContentsMargins(ApprovalsStyle::listInsets);
+    column->setSpacing(ApprovalsStyle::listGap);
     auto *header = new Eyebrow(queueText(QT_TRANSLATE_NOOP("Approvals", "QUEUE · NEWEST FIRST")));
-    header->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s4);
+    header->setContentsMargins(ApprovalsStyle::listHeaderInsets);
     header->setWordWrap(true);
     column->addWidget(header);
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -238,6 +250,9 @@ void ApprovalsView::rebuildRows()
     queueScroll_->setWidget(queueList_);
     queueList_->setAutoFillBackground(false);
     queueList_->show();
+    syncLanding();
+    if (hadFocus && isVisible() && !TLKeyboard::land(queueList_))
+        TLKeyboard::land(this);
 }
 
 void ApprovalsView::syncContent()
@@ -253,6 +268,16 @@ void ApprovalsView::syncCurrent()
     const std::optional<qint64> current = router_.draftId();
     for (QueueRow *row : rows())
         row->setCurrent(current == row->draftId());
+    syncLanding();
+}
+
+void ApprovalsView::syncLanding()
+{
+    // Focus lands on the current draft's row, else on the first.
+    const std::optional<qint64> current = router_.draftId();
+    for (QueueRow *row : rows())
+        TLKeyboard::setLanding(row,
+            current == row->draftId() ? TLKeyboard::Landing::current : TLKeyboard::Landing::list);
 }
 
 void ApprovalsView::syncStale()
@@ -277,17 +302,18 @@ void ApprovalsView::syncStale()
 void ApprovalsView::syncError()
 {
     const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
-    errorBanner_->setVisible(error.has_value());
+    // The text first: the banner is announced as it comes on screen.
     if (error) {
         errorBanner_->setText(*error);
         placeErrorBanner();
         errorBanner_->raise();
     }
+    errorBanner_->setVisible(error.has_value());
 }
 
 void ApprovalsView::placeErrorBanner()
 {
-    const int margin = TLSpace::s12;
+    const int margin = ApprovalsStyle::errorBannerMargin;
     const int width = std::max(0, this->width() - 2 * margin);
     const int height = errorBanner_->heightForWidth(width) > 0 ? errorBanner_->heightForWidth(width)
                                                                : errorBanner_->sizeHint().height();
@@ -299,30 +325,22 @@ void ApprovalsView::confirmDiscard()
     if (!store_ || store_->isDiscarding() || store_->stale().isEmpty() || discardConfirmation())
         return;
     const qsizetype count = store_->stale().size();
-    auto *dialog = new QMessageBox(this);
+    auto *dialog = TLConfirmDialog::ask(this,
+        {ApprovalsCopy::discardTitle(count),
+            queueText(QT_TRANSLATE_NOOP("Approvals",
+                "Each draft is rejected, so it is never sent to a customer. The tickets stay "
+                "closed or in spam, and their conversations are not changed.")),
+            ApprovalsCopy::discardButton(count),
+            queueText(QT_TRANSLATE_NOOP("Approvals", "Cancel"))},
+        TLConfirmDialog::Role::destructive);
     dialog->setObjectName(QStringLiteral("discardConfirmation"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setIcon(QMessageBox::Warning);
-    dialog->setWindowTitle(ApprovalsCopy::discardTitle(count));
-    dialog->setTextFormat(Qt::PlainText);
-    dialog->setText(ApprovalsCopy::discardTitle(count));
-    dialog->setInformativeText(queueText(QT_TRANSLATE_NOOP("Approvals",
-        "Each draft is rejected, so it is never sent to a customer. The tickets stay closed or in "
-        "spam, and their conversations are not changed.")));
-    QPushButton *discard
-        = dialog->addButton(ApprovalsCopy::discardButton(count), QMessageBox::DestructiveRole);
-    discard->setObjectName(QStringLiteral("confirmDiscard"));
-    QPushButton *cancel = dialog->addButton(
-        queueText(QT_TRANSLATE_NOOP("Approvals", "Cancel")), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelDiscard"));
-    dialog->setDefaultButton(cancel);
-    connect(discard, &QAbstractButton::clicked, this, [this] {
+    dialog->confirmButton()->setObjectName(QStringLiteral("confirmDiscard"));
+    dialog->cancelButton()->setObjectName(QStringLiteral("cancelDiscard"));
+    connect(dialog, &TLConfirmDialog::confirmed, this, [this] {
         if (store_)
             tl::launch(this, store_->discardStale(), "stale drafts discard");
     });
     confirmation_ = dialog;
-    dialog->open();
 }
 
 } // namespace tolvane

@@ -13,7 +13,6 @@
 #include <QtWidgets/QWidget>
 
 class QLabel;
-class QMessageBox;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
@@ -27,6 +26,7 @@ class QueueErrorBanner;
 class TLScrollArea;
 class QueueRow;
 class TLButton;
+class TLConfirmDialog;
 class TLLabel;
 
 class ApprovalsView : public QWidget {
@@ -49,9 +49,10 @@ public:
     QueueErrorBanner *errorBanner() const { return errorBanner_; }
     EmptyStateView *emptyState() const { return empty_; }
     // The open discard confirmation, if any.
-    QMessageBox *discardConfirmation() const;
+    TLConfirmDialog *discardConfirmation() const;
 
-    // Loads the store again (the desktop's stand-in for pulling the list down).
+public slots:
+    // Loads the store again (the desktop's stand-in for pulling the list down; F5).
     void refresh();
 
 signals:
@@ -67,6 +68,7 @@ private:
     void rebuildRows();
     void syncContent();
     void syncCurrent();
+    void syncLanding();
     void syncStale();
     void syncError();
     void placeErrorBanner();
@@ -83,7 +85,7 @@ private:
     TLLabel *staleTitle_;
     TLLabel *staleExplanation_;
     TLButton *discardButton_;
-    QPointer<QMessageBox> confirmation_;
+    QPointer<TLConfirmDialog> confirmation_;
     QStackedWidget *pages_;
     QScrollArea *queueScroll_;
     QWidget *queueList_ = nullptr;

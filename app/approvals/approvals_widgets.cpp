@@ -1,5 +1,7 @@
 #include "app/approvals/approvals_widgets.h"
 
+#include "app/approvals/approvals_style.h"
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/elide.h"
@@ -60,11 +62,11 @@ QueueErrorBanner::QueueErrorBanner(
     : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(TLSpace::s12, TLSpace::s8, TLSpace::s8, TLSpace::s8);
-    row->setSpacing(TLSpace::s8);
+    row->setContentsMargins(ApprovalsStyle::errorBannerInsets);
+    row->setSpacing(TLSpace::gapX::sm);
     row->addWidget(
         new TLSymbolView("exclamationmark.triangle"_sym, 13, TL::dangerText), 0, Qt::AlignVCenter);
-    text_ = new TLLabel(QString(), TLFont::font(12.5), TL::textPrimary);
+    text_ = new TLLabel(QString(), TLFont::of(TLText::rowDetail), TL::textPrimary);
     text_->setObjectName(QStringLiteral("errorBannerText"));
     text_->setWordWrap(true);
     row->addWidget(text_, 1);
@@ -81,6 +83,7 @@ QueueErrorBanner::QueueErrorBanner(
 void QueueErrorBanner::setText(const QString &text)
 {
     text_->setText(text);
+    TLAccessible::announce(this, text);
 }
 
 QString QueueErrorBanner::text() const
@@ -92,7 +95,7 @@ void QueueErrorBanner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    tlOutlined(painter, QRectF(rect()), TLRadius::r10, TL::surface.resolve(this),
+    tlOutlined(painter, QRectF(rect()), TLRadius::row, TL::surface.resolve(this),
         TL::dangerText.resolve(this, 0.35));
 }
 
@@ -100,21 +103,23 @@ ProgressStrip::ProgressStrip(int count, int current, QWidget *parent)
     : QWidget(parent), count_(count), current_(current)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setMinimumHeight(4);
+    setMinimumHeight(ApprovalsStyle::progressHeight);
 }
 
 QRectF ProgressStrip::capsuleRect(int index) const
 {
-    constexpr qreal gap = 3;
+    constexpr qreal gap = ApprovalsStyle::progressGap;
+    constexpr int height = ApprovalsStyle::progressHeight;
     if (count_ <= 0)
         return {};
     const qreal each = (width() - gap * (count_ - 1)) / count_;
-    return QRectF(index * (each + gap), (height() - 4) / 2.0, std::max<qreal>(each, 0), 4);
+    return QRectF(
+        index * (each + gap), (this->height() - height) / 2.0, std::max<qreal>(each, 0), height);
 }
 
 QSize ProgressStrip::sizeHint() const
 {
-    return QSize(count_ * 12, 4);
+    return QSize(count_ * ApprovalsStyle::progressCapsuleHint, ApprovalsStyle::progressHeight);
 }
 
 void ProgressStrip::paintEvent(QPaintEvent *)
@@ -124,7 +129,7 @@ void ProgressStrip::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < count_; ++i) {
         painter.setBrush((i == current_ ? TL::accent : TL::hairline).resolve(this));
-        painter.drawPath(tlRoundedRect(capsuleRect(i), 2));
+        painter.drawPath(tlRoundedRect(capsuleRect(i), ApprovalsStyle::progressRadius));
     }
 }
 
@@ -134,14 +139,14 @@ StageBubble::StageBubble(
 {
     setObjectName(QStringLiteral("customerMessage"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(TLSpace::s14, TLSpace::s12, TLSpace::s14, TLSpace::s12);
-    column->setSpacing(TLSpace::s5);
+    column->setContentsMargins(ApprovalsStyle::bubbleInsets);
+    column->setSpacing(ApprovalsStyle::bubbleGap);
     auto *header = new QHBoxLayout;
-    header->setSpacing(TLSpace::s8);
-    author_ = new TLLabel(author, TLFont::font(12.5, QFont::DemiBold), TL::textPrimary);
+    header->setSpacing(TLSpace::gapX::sm);
+    author_ = new TLLabel(author, TLFont::of(ApprovalsStyle::bubbleAuthor), TL::textPrimary);
     author_->setObjectName(QStringLiteral("customerMessageAuthor"));
     header->addWidget(author_);
-    header->addWidget(new TLLabel(time, TLFont::font(12), TL::textTertiary));
+    header->addWidget(new TLLabel(time, TLFont::of(TLText::meta), TL::textTertiary));
     header->addStretch();
     column->addLayout(header);
     text_ = new TLLabel(text, TLFont::reading(), TL::textBody);
@@ -165,7 +170,7 @@ void StageBubble::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    tlCard(painter, QRectF(rect()), TL::surface, TLRadius::r14, this);
+    tlCard(painter, QRectF(rect()), TL::surface, TLRadius::card, this);
 }
 
 } // namespace tolvane

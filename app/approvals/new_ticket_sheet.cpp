@@ -1,12 +1,14 @@
 #include "app/approvals/new_ticket_sheet.h"
 
+#include "app/approvals/approvals_style.h"
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
-#include "app/design/card.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
 #include "app/design/pane_states.h"
+#include "app/design/style.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
 #include "app/design/write_state.h"
@@ -17,6 +19,7 @@
 #include "core/stores/inbox_store.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -34,8 +37,8 @@ QString sheetText(const char *english)
     return appText("NewTicketSheet", english);
 }
 
-// The rounded well behind a field or the message editor; the editor inside draws no frame or
-// background of its own and takes its text colours from the tokens.
+// The field well behind a field or the message editor, drawn as every field's; the editor
+// inside draws no frame or background of its own and takes its text colours from the tokens.
 class SheetWell : public QWidget {
 public:
     explicit SheetWell(QWidget *editor) : editor_(editor)
@@ -43,13 +46,17 @@ public:
         auto *margins = new QVBoxLayout(this);
         const bool multiLine = qobject_cast<QPlainTextEdit *>(editor) != nullptr;
         margins->setContentsMargins(
-            multiLine ? 8 : 12, multiLine ? 8 : 0, multiLine ? 8 : 12, multiLine ? 8 : 0);
+            multiLine ? ApprovalsStyle::editorWellInsets : ApprovalsStyle::lineWellInsets);
         margins->addWidget(editor);
         editor->setFont(TLFont::bodyLarge());
         editor->setAutoFillBackground(false);
         if (!multiLine)
-            setFixedHeight(36);
+            setFixedHeight(TLControl::heightLarge);
+        // The focus tracker repaints a focus proxy's owner when the editor's ring comes or goes.
+        setFocusProxy(editor);
+        editor->installEventFilter(this);
         syncColours();
+        connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
     }
 
 protected:
@@ -59,11 +66,20 @@ protected:
             syncColours();
         return QWidget::event(event);
     }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The well's edge shows the editor's focus and whether it is enabled.
+        if (watched == editor_
+            && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut
+                || event->type() == QEvent::EnabledChange)) {
+            update();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        tlCard(painter, QRectF(rect()), TL::well, TLRadius::r8, this);
+        tlFieldWell(painter, QRectF(rect()), editor_, editor_->hasFocus(), editor_->isEnabled());
     }
 
 private:
@@ -90,16 +106,21 @@ QLineEdit *sheetLineEdit(const QString &name, const QString &placeholder)
 
 TLLabel *sheetFieldLabel(const QString &text)
 {
-    return new TLLabel(text, TLFont::font(13, QFont::DemiBold), TL::textSecondary);
+    return new TLLabel(text, TLFont::of(ApprovalsStyle::fieldLabel), TL::textSecondary);
 }
 
-QWidget *sheetLabelled(const QString &label, QWidget *control)
+// `control` under its label; the field `named` (the control or the one in its well) is called
+// by the label's text.
+QWidget *sheetLabelled(const QString &label, QWidget *control, QWidget *named)
 {
+    named->setAccessibleName(label);
     auto *block = new QWidget;
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(7);
-    column->addWidget(sheetFieldLabel(label));
+    column->setSpacing(ApprovalsStyle::fieldLabelGap);
+    TLLabel *caption = sheetFieldLabel(label);
+    caption->setBuddy(control);
+    column->addWidget(caption);
     column->addWidget(control);
     return block;
 }
@@ -148,11 +169,11 @@ NewTicketSheet::NewTicketSheet(
     outer->setSpacing(0);
 
     auto *header = new QHBoxLayout;
-    header->setContentsMargins(TLSpace::s24, 18, TLSpace::s24, 18);
-    header->setSpacing(TLSpace::s12);
+    header->setContentsMargins(ApprovalsStyle::sheetHeaderInsets);
+    header->setSpacing(TLSpace::gapX::md);
     header->addWidget(new SymbolTile("square.and.pencil"_sym, TL::textSecondary, false));
     auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
+    titles->setSpacing(TLSpace::gapY::xxs);
     titles->addStretch();
     titles->addWidget(new TLLabel(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "New ticket")),
         TLFont::headline(), TL::textPrimary));
@@ -168,60 +189,61 @@ NewTicketSheet::NewTicketSheet(
     outer->addWidget(new SheetDivider);
 
     auto *form = new QVBoxLayout;
-    form->setContentsMargins(TLSpace::s24, TLSpace::s24, TLSpace::s24, TLSpace::s24);
-    form->setSpacing(TLSpace::s16);
+    form->setContentsMargins(ApprovalsStyle::sheetFormInsets);
+    form->setSpacing(TLSpace::gapY::lg);
     form->addWidget(new Eyebrow(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Customer"))));
     auto *customer = new QHBoxLayout;
-    customer->setSpacing(TLSpace::s16);
+    customer->setSpacing(TLSpace::gapX::lg);
     email_ = sheetLineEdit(QStringLiteral("email"), QStringLiteral("jane@example.com"));
     name_ = sheetLineEdit(QStringLiteral("name"), QStringLiteral("Jane Cooper"));
     customer->addWidget(sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Email")),
-                            new SheetWell(email_)),
+                            new SheetWell(email_), email_),
         1, Qt::AlignTop);
     customer->addWidget(
         sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Name (optional)")),
-            new SheetWell(name_)),
+            new SheetWell(name_), name_),
         1, Qt::AlignTop);
     form->addLayout(customer);
-    form->addSpacing(6);
+    form->addSpacing(ApprovalsStyle::sheetGroupGap);
     form->addWidget(new Eyebrow(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Ticket"))));
     auto *ticket = new QHBoxLayout;
-    ticket->setSpacing(TLSpace::s16);
+    ticket->setSpacing(TLSpace::gapX::lg);
     subject_ = sheetLineEdit(QStringLiteral("subject"),
         sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Where is my order?")));
     ticket->addWidget(sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Subject")),
-                          new SheetWell(subject_)),
+                          new SheetWell(subject_), subject_),
         1, Qt::AlignTop);
     priority_ = new QComboBox;
     priority_->setObjectName(QStringLiteral("priority"));
-    priority_->setAccessibleName(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Priority")));
     // As tall as the sheet's other fields, or taller where the text size needs it.
-    priority_->setMinimumHeight(36);
+    priority_->setMinimumHeight(TLControl::heightLarge);
     priority_->setSizePolicy(priority_->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     for (const QString &value : NewTicketInput::priorities())
         priority_->addItem(Format::priority(value), value);
     priority_->setCurrentIndex(int(NewTicketInput::priorities().indexOf(QStringLiteral("normal"))));
-    auto *priorityBlock
-        = sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Priority")), priority_);
-    priorityBlock->setFixedWidth(160);
+    auto *priorityBlock = sheetLabelled(
+        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Priority")), priority_, priority_);
+    priorityBlock->setFixedWidth(ApprovalsStyle::priorityWidth);
     ticket->addWidget(priorityBlock, 0, Qt::AlignTop);
     form->addLayout(ticket);
 
     body_ = new QPlainTextEdit;
     body_->setObjectName(QStringLiteral("firstMessage"));
     body_->setFrameShape(QFrame::NoFrame);
+    body_->setTabChangesFocus(true);
     body_->viewport()->setAutoFillBackground(false);
     auto *bodyWell = new SheetWell(body_);
-    bodyWell->setMinimumHeight(140);
-    auto *message = sheetLabelled(
-        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "First message (optional)")), bodyWell);
+    bodyWell->setMinimumHeight(ApprovalsStyle::messageMinHeight);
+    auto *message
+        = sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "First message (optional)")),
+            bodyWell, body_);
     form->addWidget(message, 1);
 
     errorRow_ = new QWidget;
     errorRow_->setObjectName(QStringLiteral("createError"));
     auto *errorLayout = new QHBoxLayout(errorRow_);
     errorLayout->setContentsMargins(0, 0, 0, 0);
-    errorLayout->setSpacing(TLSpace::s8);
+    errorLayout->setSpacing(TLSpace::gapX::sm);
     errorLayout->addWidget(
         new TLSymbolView("exclamationmark.circle"_sym, 13.5, TL::dangerText), 0, Qt::AlignTop);
     errorText_ = new TLLabel(QString(), TLFont::callout(), TL::dangerText);
@@ -235,8 +257,8 @@ NewTicketSheet::NewTicketSheet(
 
     auto *footer = new SheetBand(TL::sunkenBackground);
     auto *buttons = new QHBoxLayout(footer);
-    buttons->setContentsMargins(TLSpace::s24, TLSpace::s14, TLSpace::s24, TLSpace::s14);
-    buttons->setSpacing(10);
+    buttons->setContentsMargins(ApprovalsStyle::sheetFooterInsets);
+    buttons->setSpacing(ApprovalsStyle::sheetButtonGap);
     buttons->addStretch();
     cancel_ = new TLButton(
         sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Cancel")), {TLButtonStyle::Kind::secondary});
@@ -259,8 +281,8 @@ NewTicketSheet::NewTicketSheet(
     syncCreate();
     email_->setFocus();
     // Never smaller than the form needs: a larger text size makes it taller.
-    setMinimumSize(minimumSizeHint().expandedTo(QSize(620, 540)));
-    resize(sizeHint().expandedTo(QSize(660, 580)));
+    setMinimumSize(minimumSizeHint().expandedTo(ApprovalsStyle::sheetMinimumSize));
+    resize(sizeHint().expandedTo(ApprovalsStyle::sheetSize));
 }
 
 NewTicketInput NewTicketSheet::input() const
@@ -333,6 +355,7 @@ void NewTicketSheet::showError(const QString &error)
     error_ = error;
     errorText_->setText(error);
     errorRow_->show();
+    TLAccessible::announce(errorRow_, error);
 }
 
 void NewTicketSheet::syncCreate()

@@ -1,9 +1,12 @@
 #include "app/approvals/queue_row.h"
 
 #include "app/approvals/approvals_copy.h"
+#include "app/approvals/approvals_style.h"
 #include "app/approvals/approvals_widgets.h"
+#include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/card.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
@@ -38,23 +41,23 @@ QueueRow::QueueRow(const PendingDraft &draft, bool isCurrent, const QDateTime &n
     setAccessibleName(title);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(TLSpace::s12, 10, TLSpace::s12, 10);
-    column->setSpacing(3);
+    column->setContentsMargins(ApprovalsStyle::rowInsets);
+    column->setSpacing(ApprovalsStyle::rowLineGap);
 
     auto *first = new QHBoxLayout;
-    first->setSpacing(TLSpace::s8);
-    title_ = new ElidedText(title, TLFont::font(13.5, QFont::DemiBold), TL::textPrimary);
+    first->setSpacing(TLSpace::gapX::sm);
+    title_ = new ElidedText(title, TLFont::of(ApprovalsStyle::rowTitle), TL::textPrimary);
     first->addWidget(title_, 1);
-    first->addSpacing(TLSpace::s4);
+    first->addSpacing(TLSpace::gapX::xs);
     age_ = Format::relative(draft.createdAt, now);
-    auto *age = new TLLabel(age_, TLFont::font(12), TL::textTertiary);
+    auto *age = new TLLabel(age_, TLFont::of(TLText::meta), TL::textTertiary);
     age->setObjectName(QStringLiteral("queueRowAge"));
     age->setAttribute(Qt::WA_TransparentForMouseEvents);
     first->addWidget(age);
     column->addLayout(first);
 
     auto *second = new QHBoxLayout;
-    second->setSpacing(6);
+    second->setSpacing(ApprovalsStyle::rowMarkGap);
     if (outsideAgent_) {
         auto *mark = new TLSymbolView("dollarsign.circle"_sym.filled(), 11.5, TL::warning);
         mark->setObjectName(QStringLiteral("outsideAgentMark"));
@@ -63,9 +66,15 @@ QueueRow::QueueRow(const PendingDraft &draft, bool isCurrent, const QDateTime &n
         second->addWidget(mark, 0, Qt::AlignVCenter);
     }
     preview_ = new ElidedText(
-        MarkdownBlock::plainPreview(draft.body), TLFont::font(12.5), TL::textTertiary);
+        MarkdownBlock::plainPreview(draft.body), TLFont::of(TLText::rowDetail), TL::textTertiary);
     second->addWidget(preview_, 1);
     column->addLayout(second);
+
+    // An item of the queue, the current draft selected; read as its title, then when it came
+    // and how it begins.
+    TLAccessible::setRole(this, QAccessible::ListItem);
+    TLAccessible::setSelected(this, isCurrent);
+    setAccessibleDescription(age_ + QStringLiteral(", ") + preview_->text());
 
     TLMotion::apply(*fade_, TLMotion::quick());
     connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -79,6 +88,7 @@ void QueueRow::setCurrent(bool current)
     if (current == isCurrent_)
         return;
     isCurrent_ = current;
+    TLAccessible::setSelected(this, current);
     const qreal target = current ? 1.0 : 0.0;
     fade_->stop();
     if (TLAppearance::reduceMotion() || !isVisible()) {
@@ -108,12 +118,17 @@ QString QueueRow::age() const
 
 void QueueRow::paintEvent(QPaintEvent *)
 {
-    if (highlight_ <= 0)
+    const bool ring = TLFocus::visible(this);
+    if (highlight_ <= 0 && !ring)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    tlOutlined(painter, QRectF(rect()), TLRadius::r10, TL::selectionFill.resolve(this, highlight_),
-        TL::selectionStroke.resolve(this, highlight_));
+    if (highlight_ > 0)
+        tlOutlined(painter, QRectF(rect()), TLRadius::row,
+            TL::selectionFill.resolve(this, highlight_),
+            TL::selectionStroke.resolve(this, highlight_));
+    if (ring)
+        TLFocus::paintRing(painter, QRectF(rect()), TLRadius::row, this);
 }
 
 } // namespace tolvane

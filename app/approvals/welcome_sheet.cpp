@@ -1,5 +1,6 @@
 #include "app/approvals/welcome_sheet.h"
 
+#include "app/approvals/approvals_style.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
@@ -35,7 +36,7 @@ class WelcomeTile : public QWidget {
 public:
     WelcomeTile() : appear_(new QVariantAnimation(this))
     {
-        setFixedSize(84, 84);
+        setFixedSize(ApprovalsStyle::welcomeTileSide, ApprovalsStyle::welcomeTileSide);
         TLMotion::apply(*appear_, TLMotion::standard());
         appear_->setStartValue(0.0);
         appear_->setEndValue(1.0);
@@ -70,8 +71,9 @@ protected:
         painter.translate(-width() / 2.0, -height() / 2.0);
         painter.setPen(Qt::NoPen);
         painter.setBrush(TL::accentDeep.resolve(this));
-        painter.drawPath(tlRoundedRect(QRectF(rect()), 18));
-        const qreal side = std::min<qreal>(TextSize::scaled(34), 64);
+        painter.drawPath(tlRoundedRect(QRectF(rect()), ApprovalsStyle::welcomeTileRadius));
+        const qreal side = std::min<qreal>(TextSize::scaled(ApprovalsStyle::welcomeSymbolSide),
+            ApprovalsStyle::welcomeSymbolMaxSide);
         const QRectF square((width() - side) / 2.0, (height() - side) / 2.0, side, side);
         // The light accent ink on the deep tile, whatever the scheme.
         TLIcon::paint(painter, square, symbol_, TL::accentText.resolve(Scheme::dark));
@@ -109,39 +111,39 @@ WelcomeSheet::WelcomeSheet(AppRouter &router, Defaults suite, QWidget *parent)
     setWindowTitle(welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Welcome to Tolvane")));
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(520, 440);
+    setFixedSize(ApprovalsStyle::welcomeSize);
 
     auto *stack = new QVBoxLayout(this);
-    stack->setContentsMargins(28, 28, 28, 28);
+    stack->setContentsMargins(TLInsets::page);
     stack->setSpacing(0);
     stack->addStretch();
-    stack->addSpacing(24);
+    stack->addSpacing(ApprovalsStyle::welcomeTopGap);
     tile_ = new WelcomeTile;
     tile_->setObjectName(QStringLiteral("welcomeTile"));
     stack->addWidget(tile_, 0, Qt::AlignHCenter);
-    stack->addSpacing(22);
+    stack->addSpacing(ApprovalsStyle::welcomeTileGap);
     title_ = new TLLabel(QString(), TLFont::largeTitle(), TL::textPrimary);
     title_->setObjectName(QStringLiteral("welcomeTitle"));
     title_->setAlignment(Qt::AlignHCenter);
     title_->setWordWrap(true);
     stack->addWidget(title_);
-    stack->addSpacing(10);
-    body_ = new TLLabel(QString(), TLFont::font(15), TL::textSecondary);
+    stack->addSpacing(ApprovalsStyle::welcomeTitleGap);
+    body_ = new TLLabel(QString(), TLFont::of(ApprovalsStyle::welcomeBody), TL::textSecondary);
     body_->setObjectName(QStringLiteral("welcomeBody"));
     body_->setAlignment(Qt::AlignHCenter);
     body_->setWordWrap(true);
     // Lines at most 400 wide: the margins narrow the text, so its height follows the wrap.
-    body_->setContentsMargins(32, 0, 32, 0);
+    body_->setContentsMargins(ApprovalsStyle::welcomeBodyInsets);
     stack->addWidget(body_);
-    stack->addSpacing(24);
+    stack->addSpacing(ApprovalsStyle::welcomeBodyGap);
     stack->addStretch();
     dots_ = new WelcomeDots(int(pages().size()));
     dots_->setObjectName(QStringLiteral("welcomeDots"));
     stack->addWidget(dots_, 0, Qt::AlignHCenter);
-    stack->addSpacing(22);
+    stack->addSpacing(ApprovalsStyle::welcomeTileGap);
 
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
+    buttons->setSpacing(ApprovalsStyle::welcomeButtonGap);
     skip_ = new TLButton(
         welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Skip")), {TLButtonStyle::Kind::ghost});
     skip_->setObjectName(QStringLiteral("skip"));
@@ -247,17 +249,19 @@ QRectF WelcomeDots::dotRect(int index) const
 {
     qreal x = 0;
     for (int i = 0; i < count_; ++i) {
-        const qreal width = 7 + 13 * std::max<qreal>(0, 1 - std::abs(position_ - i));
+        const qreal width = ApprovalsStyle::welcomeDot
+            + ApprovalsStyle::welcomeDotStretch * std::max<qreal>(0, 1 - std::abs(position_ - i));
         if (i == index)
-            return QRectF(x, 0, width, 7);
-        x += width + 7;
+            return QRectF(x, 0, width, ApprovalsStyle::welcomeDot);
+        x += width + ApprovalsStyle::welcomeDot;
     }
     return {};
 }
 
 QSize WelcomeDots::sizeHint() const
 {
-    return QSize(20 + (count_ - 1) * (7 + 7), 7);
+    constexpr int dot = ApprovalsStyle::welcomeDot;
+    return QSize(dot + ApprovalsStyle::welcomeDotStretch + (count_ - 1) * (dot + dot), dot);
 }
 
 void WelcomeDots::paintEvent(QPaintEvent *)
@@ -268,7 +272,7 @@ void WelcomeDots::paintEvent(QPaintEvent *)
     for (int i = 0; i < count_; ++i) {
         const qreal weight = std::max<qreal>(0, 1 - std::abs(position_ - i));
         painter.setBrush(weight > 0.5 ? TL::accent.resolve(this) : TL::hairline.resolve(this));
-        painter.drawPath(tlRoundedRect(dotRect(i), 3.5));
+        painter.drawPath(tlRoundedRect(dotRect(i), ApprovalsStyle::welcomeDot / 2.0));
     }
 }
 

@@ -1,8 +1,10 @@
 #include "app/chrome/brand_mark.h"
 
-#include "app/chrome/chrome_colors.h"
+#include "app/chrome/chrome_style.h"
+#include "app/design/accessibility.h"
 #include "app/design/card.h"
 #include "app/design/color.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -26,6 +28,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace tolvane {
 
@@ -238,7 +242,7 @@ void BrandMark::paintEvent(QPaintEvent *)
         painter.restore();
     } else {
         painter.fillPath(shape, tileColor());
-        painter.setPen(ChromeColors::white.resolve(this));
+        painter.setPen(TL::frame::onBrand.resolve(this));
         painter.setFont(font_);
         painter.drawText(square, Qt::AlignCenter, initials());
     }
@@ -256,14 +260,15 @@ WorkspaceLine::WorkspaceLine(Session &session, bool chevron, QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(9);
-    mark_ = new BrandMark(std::nullopt, std::nullopt, std::nullopt, 30, this);
+    row->setSpacing(ChromeStyle::workspaceGap);
+    mark_ = new BrandMark(
+        std::nullopt, std::nullopt, std::nullopt, ChromeStyle::workspaceMarkSide, this);
     row->addWidget(mark_, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(1);
-    name_ = new TLLabel(QString(), TLFont::font(14, QFont::DemiBold), TL::textPrimary, this);
+    texts->setSpacing(ChromeStyle::workspaceLineGap);
+    name_ = new TLLabel(QString(), TLFont::of(ChromeStyle::workspaceName), TL::textPrimary, this);
     name_->setObjectName(QStringLiteral("workspaceName"));
-    plan_ = new TLLabel(QString(), TLFont::font(12), TL::textTertiary, this);
+    plan_ = new TLLabel(QString(), TLFont::of(ChromeStyle::workspacePlan), TL::textTertiary, this);
     plan_->setObjectName(QStringLiteral("workspacePlan"));
     // A name is read whole: it wraps at word boundaries where the column is short.
     for (TLLabel *label : {name_, plan_}) {
@@ -272,8 +277,8 @@ WorkspaceLine::WorkspaceLine(Session &session, bool chevron, QWidget *parent)
     }
     row->addLayout(texts, 1);
     if (chevron) {
-        chevron_ = new TLSymbolView(
-            "chevron.up.chevron.down"_sym, 10.5, TL::textTertiary, TLIcon::Weight::bold, this);
+        chevron_ = new TLSymbolView("chevron.up.chevron.down"_sym,
+            ChromeStyle::workspaceChevronSide, TL::textTertiary, TLIcon::Weight::bold, this);
         row->addWidget(chevron_, 0, Qt::AlignVCenter);
     }
     connect(&session, &Session::changed, this, &WorkspaceLine::sync);
@@ -322,27 +327,35 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(workspace.name);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 7, 10, 7);
-        row->setSpacing(9);
-        row->addWidget(
-            new BrandMark(workspace.logoUrl, workspace.brandColor, workspace.name, 22, this));
-        auto *name = new TLLabel(workspace.name, TLFont::font(14), TL::textPrimary, this);
+        row->setContentsMargins(ChromeStyle::listRowInsets);
+        row->setSpacing(ChromeStyle::workspaceGap);
+        row->addWidget(new BrandMark(workspace.logoUrl, workspace.brandColor, workspace.name,
+            ChromeStyle::listMarkSide, this));
+        auto *name
+            = new TLLabel(workspace.name, TLFont::of(ChromeStyle::listName), TL::textPrimary, this);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(name, 1);
-        row->addSpacing(8);
+        row->addSpacing(TLSpace::gapX::sm);
         if (current) {
-            auto *check
-                = new TLSymbolView("checkmark"_sym, 12, TL::accentText, TLIcon::Weight::bold, this);
+            auto *check = new TLSymbolView("checkmark"_sym, ChromeStyle::listCheckSide,
+                TL::accentText, TLIcon::Weight::bold, this);
             check->setObjectName(QStringLiteral("currentCheck"));
             check->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(check);
         }
         setCheckable(true);
         setChecked(current);
+        TLAccessible::setRole(this, QAccessible::RadioButton);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override { }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!TLFocus::visible(this))
+            return;
+        QPainter painter(this);
+        TLFocus::paintRing(painter, QRectF(rect()), TLRadius::row, this);
+    }
 };
 
 } // namespace
@@ -353,8 +366,8 @@ WorkspaceList::WorkspaceList(Session &session, QWidget *parent)
     setObjectName(QStringLiteral("workspaceList"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->setSpacing(2);
+    column->setContentsMargins(ChromeStyle::listPadding);
+    column->setSpacing(TLSpace::gapY::xxs);
     // A plain flag and id: g++ 12 takes an optional's comparison here for a read of an unset value.
     const bool hasCurrent = session.workspace().has_value();
     const qint64 current = hasCurrent ? session.workspace()->id : 0;
@@ -364,29 +377,38 @@ WorkspaceList::WorkspaceList(Session &session, QWidget *parent)
         connect(row, &QAbstractButton::clicked, this, [this, id] { emit chosen(id); });
         column->addWidget(row);
     }
-    setFixedWidth(260);
+    setFixedWidth(ChromeStyle::listWidth);
+}
+
+void WorkspaceList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+        focusNextPrevChild(event->key() == Qt::Key_Down);
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void WorkspaceList::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    tlCard(painter, rect(), TL::surface, TLRadius::r10, this);
+    tlCard(painter, rect(), TL::surface, ChromeStyle::pickerRadius, this);
 }
 
 // --- Picker ----------------------------------------------------------------------------------
 
 WorkspacePicker::WorkspacePicker(Session &session, QWidget *parent)
-    : QWidget(parent), session_(session)
+    : QAbstractButton(parent), session_(session)
 {
     setObjectName(QStringLiteral("workspacePicker"));
-    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+    connect(this, &QAbstractButton::clicked, this, &WorkspacePicker::open);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(9, 8, 9, 8);
+    layout->setContentsMargins(ChromeStyle::pickerPadding);
     line_ = new WorkspaceLine(session, true, this);
     layout->addWidget(line_);
-    setMinimumHeight(46);
+    setMinimumHeight(ChromeStyle::pickerMinHeight);
     connect(&session, &Session::changed, this, &WorkspacePicker::syncAccessibility);
     syncAccessibility();
 }
@@ -404,13 +426,17 @@ void WorkspacePicker::syncAccessibility()
     setAccessibleDescription(workspaceCount() >= 2
             ? appText(brandContext, QT_TRANSLATE_NOOP("WorkspacePicker", "Switch workspace"))
             : QString());
-    setCursor(workspaceCount() >= 2 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // With one workspace there is nothing to choose: the line only says where the user is.
+    const bool choosable = workspaceCount() >= 2;
+    setCursor(choosable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(choosable ? Qt::StrongFocus : Qt::NoFocus);
+    TLAccessible::setRole(this, choosable ? QAccessible::Button : QAccessible::StaticText);
     update();
 }
 
 QSize WorkspacePicker::sizeHint() const
 {
-    return QWidget::sizeHint().expandedTo(QSize(0, 46));
+    return QAbstractButton::sizeHint().expandedTo(QSize(0, ChromeStyle::pickerMinHeight));
 }
 
 void WorkspacePicker::open()
@@ -421,8 +447,18 @@ void WorkspacePicker::open()
     connect(list_, &WorkspaceList::chosen, this, &WorkspacePicker::choose);
     list_->adjustSize();
     // Under the picker, as a popover hangs from its bottom edge.
-    list_->move(mapToGlobal(QPoint(0, height() + 4)));
+    list_->move(mapToGlobal(QPoint(0, height() + ChromeStyle::pickerListOffset)));
     list_->show();
+    // Opened from the keyboard, the keys go on in the list: on the current workspace's row.
+    if (TLFocus::visible(this)) {
+        QList<QAbstractButton *> rows = list_->findChildren<QAbstractButton *>();
+        const auto current = std::find_if(
+            rows.begin(), rows.end(), [](QAbstractButton *row) { return row->isChecked(); });
+        if (current != rows.end())
+            (*current)->setFocus(Qt::OtherFocusReason);
+        else if (!rows.isEmpty())
+            rows.first()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void WorkspacePicker::choose(qint64 id)
@@ -446,23 +482,9 @@ void WorkspacePicker::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor fill = hovering_ && workspaceCount() >= 2 ? TL::hairlineStrong.resolve(this, 0.4)
                                                            : TL::fillSubtle.resolve(this);
-    painter.fillPath(tlRoundedRect(rect(), TLRadius::r10), fill);
-}
-
-void WorkspacePicker::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (rect().contains(event->position().toPoint()) && event->button() == Qt::LeftButton)
-        open();
-}
-
-void WorkspacePicker::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
-        || event->key() == Qt::Key_Enter) {
-        open();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    painter.fillPath(tlRoundedRect(rect(), ChromeStyle::pickerRadius), fill);
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, QRectF(rect()), ChromeStyle::pickerRadius, this);
 }
 
 void WorkspacePicker::enterEvent(QEnterEvent *)

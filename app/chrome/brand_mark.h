@@ -21,6 +21,7 @@
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QWidget>
 
@@ -161,9 +162,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Up and Down move between the rows.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
-class WorkspacePicker : public QWidget {
+// A button while there is a choice: a click, Space or Return opens the list, and focus goes to
+// the current workspace's row when the keyboard opened it.
+class WorkspacePicker : public QAbstractButton {
     Q_OBJECT
 
 public:
@@ -181,8 +186,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 

@@ -1,6 +1,7 @@
 #include "app/chrome/menu_bar_view.h"
 
 #include "app/chrome/brand_mark.h"
+#include "app/chrome/chrome_style.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
@@ -40,15 +41,14 @@ public:
     {
         setAccessibleName(QString::number(value) + u' ' + label);
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(12, 10, 12, 10);
+        column->setContentsMargins(ChromeStyle::panelStatInsets);
         column->setSpacing(0);
-        auto *number = new TLLabel(QString::number(value),
-            TLFont::font(24, QFont::Medium, TLFont::Design::monospaced),
+        auto *number = new TLLabel(QString::number(value), TLFont::of(ChromeStyle::panelFigure),
             wanted ? TL::accentText : TL::textPrimary, this);
         number->setObjectName(QStringLiteral("statValue"));
         column->addWidget(number);
         auto *caption = new TLLabel(
-            label, TLFont::font(12), wanted ? TL::accentText : TL::textSecondary, this);
+            label, TLFont::of(TLText::meta), wanted ? TL::accentText : TL::textSecondary, this);
         caption->setObjectName(QStringLiteral("statLabel"));
         column->addWidget(caption);
     }
@@ -58,7 +58,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        tlOutlined(painter, QRectF(rect()), TLRadius::r10,
+        tlOutlined(painter, QRectF(rect()), ChromeStyle::panelStatRadius,
             (wanted_ ? TL::selectionFill : TL::paneBackground).resolve(this),
             (wanted_ ? TL::selectionStroke : TL::fillSubtle).resolve(this));
     }
@@ -78,24 +78,25 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(ticket.subject);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 6, 8, 6);
-        row->setSpacing(8);
+        row->setContentsMargins(ChromeStyle::panelRowInsets);
+        row->setSpacing(TLSpace::gapX::sm);
         const QString raw = ticket.priority.value_or(QStringLiteral("normal")).toLower();
         const TicketPriority priority
             = TicketPriority::fromRawValue(raw).value_or(TicketPriority::Case::normal);
-        auto *dot = new PriorityDot(priority, 7, this);
+        auto *dot = new PriorityDot(priority, ChromeStyle::panelDotSide, this);
         dot->setObjectName(QStringLiteral("panelPriority"));
         row->addWidget(dot);
-        auto *subject = new TLLabel(ticket.subject, TLFont::font(13), TL::textPrimary, this);
+        auto *subject
+            = new TLLabel(ticket.subject, TLFont::of(TLText::body), TL::textPrimary, this);
         subject->setObjectName(QStringLiteral("panelSubject"));
         // The panel keeps its width; a long subject ends in "…".
         subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         subject->setElideMode(Qt::ElideRight);
         row->addWidget(subject, 1);
         if (ticket.at) {
-            row->addSpacing(8);
+            row->addSpacing(TLSpace::gapX::sm);
             auto *age = new TLLabel(
-                Format::relative(ticket.at, now), TLFont::font(12), TL::textTertiary, this);
+                Format::relative(ticket.at, now), TLFont::of(TLText::meta), TL::textTertiary, this);
             age->setObjectName(QStringLiteral("panelAge"));
             row->addWidget(age);
         }
@@ -110,9 +111,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const bool hovering = underMouse();
         if (isDown())
-            painter.fillPath(tlRoundedRect(rect(), 7), TL::controlFillPressed.resolve(this));
+            painter.fillPath(tlRoundedRect(rect(), ChromeStyle::panelRowRadius),
+                TL::controlFillPressed.resolve(this));
         else if (hovering)
-            painter.fillPath(tlRoundedRect(rect(), 7), TL::controlFill.resolve(this));
+            painter.fillPath(
+                tlRoundedRect(rect(), ChromeStyle::panelRowRadius), TL::controlFill.resolve(this));
     }
     bool event(QEvent *event) override
     {
@@ -125,7 +128,7 @@ protected:
 // "Quit": plain text in the tertiary colour.
 class PanelQuit : public QAbstractButton {
 public:
-    explicit PanelQuit(QWidget *parent) : QAbstractButton(parent), font_(TLFont::font(13))
+    explicit PanelQuit(QWidget *parent) : QAbstractButton(parent), font_(TLFont::of(TLText::body))
     {
         setObjectName(QStringLiteral("panelQuit"));
         setText(panelText(QT_TRANSLATE_NOOP("MenuBarView", "Quit")));
@@ -171,10 +174,10 @@ MenuBarView::MenuBarView(Session &session, AppRouter &router, MarkFactory mark, 
 {
     setObjectName(QStringLiteral("menuBarView"));
     // 320 points; a larger text size widens it rather than cutting the buttons' titles.
-    setMinimumWidth(320);
+    setMinimumWidth(ChromeStyle::panelMinWidth);
     column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(12, 12, 12, 12);
-    column_->setSpacing(10);
+    column_->setContentsMargins(ChromeStyle::panelInsets);
+    column_->setSpacing(ChromeStyle::panelGap);
     // A hidden panel reads the snapshot when it comes up; only a shown one follows the session.
     const auto follow = [this] {
         if (isVisible())
@@ -263,8 +266,8 @@ void MenuBarView::build()
 
     auto *footer = new PanelFooter(this);
     auto *footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(4, 6, 4, 0);
-    footerRow->setSpacing(8);
+    footerRow->setContentsMargins(ChromeStyle::panelFooterInsets);
+    footerRow->setSpacing(TLSpace::gapX::sm);
     footerRow->addStretch(1);
     auto *quit = new PanelQuit(footer);
     connect(quit, &QAbstractButton::clicked, this, [this] {
@@ -281,23 +284,23 @@ QWidget *MenuBarView::buildEmpty()
     auto *box = new QWidget(this);
     box->setObjectName(QStringLiteral("panelEmpty"));
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(6, 6, 6, 6);
-    column->setSpacing(8);
+    column->setContentsMargins(ChromeStyle::panelEmptyInsets);
+    column->setSpacing(TLSpace::gapY::sm);
     if (mark_)
         column->addWidget(mark_(box), 0, Qt::AlignHCenter);
     auto *name = new TLLabel(
-        QStringLiteral("Tolvane"), TLFont::font(14, QFont::DemiBold), TL::textPrimary, box);
+        QStringLiteral("Tolvane"), TLFont::of(TLText::cardTitle), TL::textPrimary, box);
     column->addWidget(name, 0, Qt::AlignHCenter);
     const bool signedIn = session_.state() == Session::State::signedIn;
     auto *message = new TLLabel(signedIn
             ? panelText(QT_TRANSLATE_NOOP("MenuBarView", "Loading your queue…"))
             : panelText(QT_TRANSLATE_NOOP("MenuBarView", "Sign in to see your queue here.")),
-        TLFont::font(13), TL::textSecondary, box);
+        TLFont::of(TLText::body), TL::textSecondary, box);
     message->setObjectName(QStringLiteral("panelMessage"));
     message->setAlignment(Qt::AlignHCenter);
     message->setWordWrap(true);
     column->addWidget(message);
-    column->addSpacing(4);
+    column->addSpacing(TLSpace::gapY::xs);
     auto *open = new TLButton(panelText(QT_TRANSLATE_NOOP("MenuBarView", "Open Tolvane")),
         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular}, box);
     open->setObjectName(QStringLiteral("panelOpen"));
@@ -317,22 +320,24 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("panelHeader"));
     auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(4, 2, 4, 2);
-    headerRow->setSpacing(8);
+    headerRow->setContentsMargins(ChromeStyle::panelHeaderInsets);
+    headerRow->setSpacing(TLSpace::gapX::sm);
     const auto &workspace = session_.workspace();
     headerRow->addWidget(new BrandMark(workspace ? workspace->logoUrl : std::nullopt,
-        workspace ? workspace->brandColor : std::nullopt, snapshot.workspaceName, 20, header));
+        workspace ? workspace->brandColor : std::nullopt, snapshot.workspaceName,
+        ChromeStyle::panelMarkSide, header));
     auto *name = new TLLabel(
-        snapshot.workspaceName, TLFont::font(13, QFont::DemiBold), TL::textPrimary, header);
+        snapshot.workspaceName, TLFont::of(TLText::rowTitle), TL::textPrimary, header);
     name->setObjectName(QStringLiteral("panelWorkspace"));
-    // A name is read whole: it wraps where the panel is narrow.
-    name->setWordWrap(true);
+    // The panel keeps its width: a long name ends in "…" (its accessible name stays whole).
+    name->setElideMode(Qt::ElideRight);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     headerRow->addWidget(name, 1);
-    headerRow->addSpacing(8);
+    headerRow->addSpacing(TLSpace::gapX::sm);
     const QString written = snapshot.updatedAt.toUTC().toString(Qt::ISODate); // whole seconds, "Z"
     auto *updated = new TLLabel(panelText(QT_TRANSLATE_NOOP("MenuBarView", "updated %1"))
                                     .arg(Format::relative(written, now)),
-        TLFont::font(12), TL::textTertiary, header);
+        TLFont::of(TLText::meta), TL::textTertiary, header);
     updated->setObjectName(QStringLiteral("panelUpdated"));
     headerRow->addWidget(updated);
     column_->addWidget(header);
@@ -340,7 +345,7 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
     auto *counters = new QWidget(this);
     auto *countersRow = new QHBoxLayout(counters);
     countersRow->setContentsMargins(0, 0, 0, 0);
-    countersRow->setSpacing(8);
+    countersRow->setSpacing(TLSpace::gapX::sm);
     auto *open = new PanelStat(
         snapshot.openTickets, panelText(QT_TRANSLATE_NOOP("MenuBarView", "open")), false, counters);
     open->setObjectName(QStringLiteral("panelOpenStat"));
@@ -356,16 +361,16 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
                 ? panelText(QT_TRANSLATE_NOOP("MenuBarView", "No recent activity to show."))
                 : panelText(
                     QT_TRANSLATE_NOOP("MenuBarView", "Nothing open. KELO is keeping watch.")),
-            TLFont::font(13), TL::textTertiary, this);
+            TLFont::of(TLText::body), TL::textTertiary, this);
         quiet->setObjectName(QStringLiteral("panelQuiet"));
-        quiet->setContentsMargins(8, 6, 8, 6);
+        quiet->setContentsMargins(ChromeStyle::panelRowInsets);
         quiet->setWordWrap(true);
         column_->addWidget(quiet);
     } else {
         auto *list = new QWidget(this);
         auto *rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(1);
+        rows->setSpacing(ChromeStyle::panelRowGap);
         for (const auto &ticket : snapshot.recent) {
             auto *row = new PanelRow(ticket, now, list);
             const qint64 id = ticket.id;
@@ -379,7 +384,7 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
     auto *buttons = new QWidget(this);
     auto *buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->setSpacing(6);
+    buttonRow->setSpacing(ChromeStyle::panelButtonGap);
     buttonRow->addStretch(1);
     const auto addButton = [&](const QString &title, TLButtonStyle::Kind kind,
                                const char *objectName, std::function<void()> route) {

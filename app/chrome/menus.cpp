@@ -50,41 +50,56 @@ InstalledMenus installMenus(QMainWindow *window, AppRouter *router)
     menus.file = bar->addMenu(appText("Menus", QT_TRANSLATE_NOOP("Menus", "&File")));
     menus.file->setObjectName(QStringLiteral("fileMenu"));
     menus.newTicket = menusAction(window, menus.file,
-        appText("Menus", QT_TRANSLATE_NOOP("Menus", "New Ticket")),
+        appText("Menus", QT_TRANSLATE_NOOP("Menus", "&New Ticket")),
         QKeySequence(Qt::CTRL | Qt::Key_N));
     menus.newTicket->setObjectName(QStringLiteral("newTicketAction"));
     QObject::connect(
         menus.newTicket, &QAction::triggered, router, [router] { router->setShowNewTicket(true); });
     menus.file->addSeparator();
     menus.quit = menusAction(window, menus.file,
-        appText("Menus", QT_TRANSLATE_NOOP("Menus", "Quit")), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        appText("Menus", QT_TRANSLATE_NOOP("Menus", "&Quit")), QKeySequence(Qt::CTRL | Qt::Key_Q));
     menus.quit->setObjectName(QStringLiteral("quitAction"));
     menus.quit->setMenuRole(QAction::QuitRole);
     QObject::connect(menus.quit, &QAction::triggered, qApp, &QCoreApplication::quit);
 
-    menus.go = bar->addMenu(appText("Menus", QT_TRANSLATE_NOOP("Menus", "Go")));
+    menus.go = bar->addMenu(appText("Menus", QT_TRANSLATE_NOOP("Menus", "&Go")));
     menus.go->setObjectName(QStringLiteral("goMenu"));
+    // Each item's title with its mnemonic, one letter of its own within the menu.
     struct Item {
         Section section;
+        const char *title;
         QKeySequence shortcut;
         bool dividerAfter;
     };
     const Item items[] = {
-        {Section::inbox, QKeySequence(Qt::CTRL | Qt::Key_1), false},
-        {Section::approvals, QKeySequence(Qt::CTRL | Qt::Key_2), false},
-        {Section::knowledge, QKeySequence(Qt::CTRL | Qt::Key_3), false},
-        {Section::reports, QKeySequence(Qt::CTRL | Qt::Key_4), false},
-        {Section::crew, QKeySequence(Qt::CTRL | Qt::Key_5), false},
-        {Section::replay, QKeySequence(Qt::CTRL | Qt::Key_6), false},
-        {Section::vault, QKeySequence(Qt::CTRL | Qt::Key_7), true},
-        {Section::roadmap, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_1), false},
-        {Section::changelog, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_2), false},
-        {Section::surveys, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_3), false},
-        {Section::signalsView, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_4), true},
-        {Section::settings, QKeySequence(Qt::CTRL | Qt::Key_8), false},
+        {Section::inbox, QT_TRANSLATE_NOOP("Menus", "&Inbox"), QKeySequence(Qt::CTRL | Qt::Key_1),
+            false},
+        {Section::approvals, QT_TRANSLATE_NOOP("Menus", "&Approvals"),
+            QKeySequence(Qt::CTRL | Qt::Key_2), false},
+        {Section::knowledge, QT_TRANSLATE_NOOP("Menus", "&Knowledge"),
+            QKeySequence(Qt::CTRL | Qt::Key_3), false},
+        {Section::reports, QT_TRANSLATE_NOOP("Menus", "&Reports"),
+            QKeySequence(Qt::CTRL | Qt::Key_4), false},
+        {Section::crew, QT_TRANSLATE_NOOP("Menus", "&Crew"), QKeySequence(Qt::CTRL | Qt::Key_5),
+            false},
+        {Section::replay, QT_TRANSLATE_NOOP("Menus", "R&eplay"), QKeySequence(Qt::CTRL | Qt::Key_6),
+            false},
+        {Section::vault, QT_TRANSLATE_NOOP("Menus", "&Vault"), QKeySequence(Qt::CTRL | Qt::Key_7),
+            true},
+        {Section::roadmap, QT_TRANSLATE_NOOP("Menus", "Road&map"),
+            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_1), false},
+        {Section::changelog, QT_TRANSLATE_NOOP("Menus", "C&hangelog"),
+            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_2), false},
+        {Section::surveys, QT_TRANSLATE_NOOP("Menus", "&Surveys"),
+            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_3), false},
+        {Section::signalsView, QT_TRANSLATE_NOOP("Menus", "Si&gnals"),
+            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_4), true},
+        {Section::settings, QT_TRANSLATE_NOOP("Menus", "Se&ttings"),
+            QKeySequence(Qt::CTRL | Qt::Key_8), false},
     };
     for (const Item &item : items) {
-        QAction *action = menusAction(window, menus.go, title(item.section), item.shortcut);
+        QAction *action
+            = menusAction(window, menus.go, appText("Menus", item.title), item.shortcut);
         action->setObjectName(QStringLiteral("go-") + rawValue(item.section));
         const Section section = item.section;
         QObject::connect(action, &QAction::triggered, router, [router, section] {

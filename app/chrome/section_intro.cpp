@@ -16,7 +16,7 @@ SectionIntro::SectionIntro(Section section, QWidget *parent) : QWidget(parent), 
     setAccessibleName(summary(section));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(TLSpace::s8);
+    row->setSpacing(TLSpace::gapX::sm);
     auto *symbol
         = new TLSymbolView("info.circle"_sym, 13, TL::textTertiary, TLIcon::Weight::regular, this);
     // Beside the first line: the symbol's square is about one line of the body font high.

@@ -1,11 +1,14 @@
 #include "app/chrome/sidebar.h"
 
 #include "app/chrome/brand_mark.h"
-#include "app/chrome/chrome_colors.h"
+#include "app/chrome/chrome_style.h"
+#include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/confirm_dialog.h"
 #include "app/design/elide.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/marks.h"
@@ -27,8 +30,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QMessageBox>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -119,11 +120,11 @@ void paintSidebarRowBackground(
     QPainter &painter, const QRectF &rect, bool selected, bool hovering, const QWidget *widget)
 {
     if (selected)
-        tlOutlined(painter, rect, TLRadius::r8, TL::selectionFill.resolve(widget),
+        tlOutlined(painter, rect, ChromeStyle::rowRadius, TL::selectionFill.resolve(widget),
             TL::selectionStroke.resolve(widget));
     else if (hovering)
-        tlOutlined(
-            painter, rect, TLRadius::r8, TL::hairlineStrong.resolve(widget, 0.4), Qt::transparent);
+        tlOutlined(painter, rect, ChromeStyle::rowRadius, TL::hairlineStrong.resolve(widget, 0.4),
+            Qt::transparent);
 }
 
 // --- Row -------------------------------------------------------------------------------------
@@ -132,9 +133,9 @@ SidebarRow::SidebarRow(Section section, QWidget *parent)
     : QAbstractButton(parent),
       section_(section),
       badge_(new CountBadge(0, this)),
-      titleFont_(TLFont::font(14)),
-      titleSelectedFont_(TLFont::font(14, QFont::DemiBold)),
-      subtitleFont_(TLFont::font(11.5))
+      titleFont_(TLFont::of(ChromeStyle::rowTitle)),
+      titleSelectedFont_(TLFont::of(ChromeStyle::rowTitleSelected)),
+      subtitleFont_(TLFont::of(ChromeStyle::rowSummary))
 {
     setObjectName(QStringLiteral("sidebarRow-") + rawValue(section));
     setAttribute(Qt::WA_Hover);
@@ -142,6 +143,9 @@ SidebarRow::SidebarRow(Section section, QWidget *parent)
     setToolTip(summary(section));
     setAccessibleName(title(section));
     setAccessibleDescription(subtitle(section));
+    // The sections are the window's pages: one of them is the one shown.
+    TLAccessible::setRole(this, QAccessible::PageTab);
+    TLAccessible::setSelected(this, false);
     badge_->hide();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     TLElide::allow(this);
@@ -152,6 +156,7 @@ void SidebarRow::setSelected(bool selected)
     if (selected_ == selected)
         return;
     selected_ = selected;
+    TLAccessible::setSelected(this, selected);
     update();
 }
 
@@ -162,6 +167,11 @@ void SidebarRow::setCount(qint64 count)
         static_cast<int>(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max())));
     badge_->setVisible(count >= 1);
     badge_->adjustSize();
+    const QString waiting = accessibleValue();
+    const QString name
+        = waiting.isEmpty() ? title(section_) : title(section_) + QStringLiteral(", ") + waiting;
+    if (name != accessibleName())
+        setAccessibleName(name);
     resizeEvent(nullptr);
     updateGeometry();
     update();
@@ -181,26 +191,29 @@ QString SidebarRow::symbolName() const
 
 QSize SidebarRow::sizeHint() const
 {
-    const int text
-        = QFontMetrics(titleSelectedFont_).height() + 1 + QFontMetrics(subtitleFont_).height();
-    return {qMax(200, minimumSizeHint().width()), qMax(30, text + 10)};
+    const int text = QFontMetrics(titleSelectedFont_).height() + ChromeStyle::rowLineGap
+        + QFontMetrics(subtitleFont_).height();
+    return {qMax(ChromeStyle::rowMinWidth, minimumSizeHint().width()),
+        qMax(ChromeStyle::rowMinHeight, text + 2 * ChromeStyle::rowPadY)};
 }
 
 QSize SidebarRow::minimumSizeHint() const
 {
     // The symbol, the whole title as drawn when selected (the wider) and the badge.
-    const int badge = badge_->isVisibleTo(this) ? badge_->sizeHint().width() + 10 : 0;
-    const int width = 10 + 20 + 10 + tlTextWidth(titleSelectedFont_, title(section_)) + badge + 10;
-    const int text
-        = QFontMetrics(titleSelectedFont_).height() + 1 + QFontMetrics(subtitleFont_).height();
-    return {width, qMax(30, text + 10)};
+    constexpr int pad = ChromeStyle::rowPadX;
+    const int badge = badge_->isVisibleTo(this) ? badge_->sizeHint().width() + pad : 0;
+    const int width = pad + ChromeStyle::rowSymbolWidth + pad
+        + tlTextWidth(titleSelectedFont_, title(section_)) + badge + pad;
+    const int text = QFontMetrics(titleSelectedFont_).height() + ChromeStyle::rowLineGap
+        + QFontMetrics(subtitleFont_).height();
+    return {width, qMax(ChromeStyle::rowMinHeight, text + 2 * ChromeStyle::rowPadY)};
 }
 
 void SidebarRow::resizeEvent(QResizeEvent *)
 {
     const QSize badge = badge_->sizeHint();
-    badge_->setGeometry(width() - 10 - badge.width(), (height() - badge.height()) / 2,
-        badge.width(), badge.height());
+    badge_->setGeometry(width() - ChromeStyle::rowPadX - badge.width(),
+        (height() - badge.height()) / 2, badge.width(), badge.height());
 }
 
 void SidebarRow::paintEvent(QPaintEvent *)
@@ -208,26 +221,30 @@ void SidebarRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     paintSidebarRowBackground(painter, QRectF(rect()), selected_, hovering_, this);
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, QRectF(rect()), ChromeStyle::rowRadius, this);
 
-    const QRectF icon(10, (height() - 15) / 2.0, 20, 15);
+    constexpr int pad = ChromeStyle::rowPadX;
+    const QRectF icon(pad, (height() - ChromeStyle::rowSymbolHeight) / 2.0,
+        ChromeStyle::rowSymbolWidth, ChromeStyle::rowSymbolHeight);
     TLIcon::paint(painter, icon, sidebarSymbol(section_).filled(selected_),
-        (selected_ ? ChromeColors::selectedIcon : ChromeColors::icon).resolve(this));
+        (selected_ ? TL::frame::selectedIcon : TL::frame::icon).resolve(this));
 
-    const int left = 10 + 20 + 10;
-    const int right = width() - 10 - (badge_->isVisible() ? badge_->width() + 10 : 0);
+    const int left = pad + ChromeStyle::rowSymbolWidth + pad;
+    const int right = width() - pad - (badge_->isVisible() ? badge_->width() + pad : 0);
     const QFont &titleFont = selected_ ? titleSelectedFont_ : titleFont_;
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics subtitleMetrics(subtitleFont_);
-    const int block = titleMetrics.height() + 1 + subtitleMetrics.height();
+    const int block = titleMetrics.height() + ChromeStyle::rowLineGap + subtitleMetrics.height();
     const int top = (height() - block) / 2;
     painter.setFont(titleFont);
-    painter.setPen((selected_ ? TL::textPrimary : ChromeColors::title).resolve(this));
+    painter.setPen((selected_ ? TL::textPrimary : TL::frame::title).resolve(this));
     painter.drawText(QRect(left, top, right - left, titleMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter, sidebarElided(titleFont, title(section_), right - left));
     painter.setFont(subtitleFont_);
     painter.setPen(TL::textTertiary.resolve(this));
-    painter.drawText(
-        QRect(left, top + titleMetrics.height() + 1, right - left, subtitleMetrics.height()),
+    painter.drawText(QRect(left, top + titleMetrics.height() + ChromeStyle::rowLineGap,
+                         right - left, subtitleMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter,
         sidebarElided(subtitleFont_, subtitle(section_), right - left));
 }
@@ -248,8 +265,8 @@ void SidebarRow::leaveEvent(QEvent *)
 
 GetStartedProgressCard::GetStartedProgressCard(QWidget *parent)
     : QAbstractButton(parent),
-      titleFont_(TLFont::font(13, QFont::DemiBold)),
-      countFont_(TLFont::font(12, QFont::Normal, TLFont::Design::monospaced))
+      titleFont_(TLFont::of(ChromeStyle::cardTitle)),
+      countFont_(TLFont::of(ChromeStyle::cardCount))
 {
     setObjectName(QStringLiteral("getStartedCard"));
     setCursor(Qt::PointingHandCursor);
@@ -281,16 +298,23 @@ QSize GetStartedProgressCard::minimumSizeHint() const
 {
     const int title
         = tlTextWidth(titleFont_, sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Get started")));
-    const int width = 12 + title + TLSpace::s8 + tlTextWidth(countFont_, countText()) + 12;
-    return {width, 12 + QFontMetrics(titleFont_).height() + 6 + 5 + 12};
+    constexpr int pad = ChromeStyle::cardPadding;
+    const int width = pad + title + TLSpace::gapX::sm + tlTextWidth(countFont_, countText()) + pad;
+    return {width,
+        pad + QFontMetrics(titleFont_).height() + ChromeStyle::progressGap
+            + ChromeStyle::progressHeight + pad};
 }
 
 void GetStartedProgressCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(tlRoundedRect(rect(), 12), ChromeColors::cardFill.resolve(this));
-    const QRect inner = rect().adjusted(12, 12, -12, -12);
+    painter.fillPath(
+        tlRoundedRect(rect(), ChromeStyle::cardRadius), TL::frame::cardFill.resolve(this));
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, QRectF(rect()), ChromeStyle::cardRadius, this);
+    constexpr int pad = ChromeStyle::cardPadding;
+    const QRect inner = rect().adjusted(pad, pad, -pad, -pad);
     const int line = QFontMetrics(titleFont_).height();
     painter.setFont(titleFont_);
     painter.setPen(TL::textPrimary.resolve(this));
@@ -300,7 +324,8 @@ void GetStartedProgressCard::paintEvent(QPaintEvent *)
     painter.setPen(TL::textSecondary.resolve(this));
     painter.drawText(QRect(inner.left(), inner.top(), inner.width(), line),
         Qt::AlignRight | Qt::AlignVCenter, countText());
-    const QRectF bar(inner.left(), inner.top() + line + 6, inner.width(), 5);
+    const QRectF bar(inner.left(), inner.top() + line + ChromeStyle::progressGap, inner.width(),
+        ChromeStyle::progressHeight);
     painter.fillPath(tlRoundedRect(bar, tlCapsule), TL::track.resolve(this));
     if (total_ > 0 && done_ > 0) {
         const qreal fraction = qBound<qreal>(0, qreal(done_) / qreal(total_), 1);
@@ -314,9 +339,9 @@ void GetStartedProgressCard::paintEvent(QPaintEvent *)
 KeloCardFace::KeloCardFace(const TLColor &fill, QWidget *parent)
     : QAbstractButton(parent),
       fill_(fill),
-      headlineFont_(TLFont::font(13, QFont::DemiBold)),
-      waitingFont_(TLFont::font(12)),
-      glyphFont_(TLFont::font(16, QFont::Bold, TLFont::Design::monospaced))
+      headlineFont_(TLFont::of(ChromeStyle::cardTitle)),
+      waitingFont_(TLFont::of(TLText::meta)),
+      glyphFont_(TLFont::of(ChromeStyle::keloGlyph))
 {
     setObjectName(QStringLiteral("keloCard"));
     setCursor(Qt::PointingHandCursor);
@@ -338,11 +363,12 @@ void KeloCardFace::setLines(const QString &headline, const QString &waiting)
 namespace {
 
 // Where the KELO card's lines start, after the tile, and the room they have.
-constexpr int keloTextLeft = 10 + 48 + 10;
+constexpr int keloTextLeft
+    = ChromeStyle::keloPadding + ChromeStyle::keloTileSide + ChromeStyle::keloPadding;
 
 int keloTextWidth(int cardWidth)
 {
-    return std::max(1, cardWidth - keloTextLeft - 10);
+    return std::max(1, cardWidth - keloTextLeft - ChromeStyle::keloPadding);
 }
 
 int keloHeadlineHeight(const QFont &font, const QString &headline, int width)
@@ -356,7 +382,8 @@ int keloHeadlineHeight(const QFont &font, const QString &headline, int width)
 
 QSize KeloCardFace::sizeHint() const
 {
-    const int width = std::max(200, keloTextLeft + tlTextWidth(headlineFont_, headline_) + 10);
+    const int width = std::max(ChromeStyle::rowMinWidth,
+        keloTextLeft + tlTextWidth(headlineFont_, headline_) + ChromeStyle::keloPadding);
     return {width, heightForWidth(width)};
 }
 
@@ -366,15 +393,16 @@ QSize KeloCardFace::minimumSizeHint() const
     int word = 0;
     for (const QString &piece : headline_.split(u' ', Qt::SkipEmptyParts))
         word = std::max(word, tlTextWidth(headlineFont_, piece));
-    const int width = keloTextLeft + word + 10;
+    const int width = keloTextLeft + word + ChromeStyle::keloPadding;
     return {width, heightForWidth(width)};
 }
 
 int KeloCardFace::heightForWidth(int width) const
 {
-    const int text = keloHeadlineHeight(headlineFont_, headline_, keloTextWidth(width)) + 2
-        + QFontMetrics(waitingFont_).height();
-    return 10 + qMax(48, text) + 10;
+    const int text = keloHeadlineHeight(headlineFont_, headline_, keloTextWidth(width))
+        + ChromeStyle::keloLineGap + QFontMetrics(waitingFont_).height();
+    return ChromeStyle::keloPadding + qMax(ChromeStyle::keloTileSide, text)
+        + ChromeStyle::keloPadding;
 }
 
 void KeloCardFace::paintEvent(QPaintEvent *)
@@ -382,28 +410,34 @@ void KeloCardFace::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect());
-    painter.fillPath(tlRoundedRect(card, 12), fill_.resolve(this));
+    painter.fillPath(tlRoundedRect(card, ChromeStyle::cardRadius), fill_.resolve(this));
     painter.setPen(QPen(TL::accent.resolve(this, 0.22), 1));
-    painter.drawPath(tlRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 11.5));
+    painter.drawPath(
+        tlRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), ChromeStyle::cardRadius - 0.5));
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, card, ChromeStyle::cardRadius, this);
 
-    const QRectF tile(10, (height() - 48) / 2.0, 48, 48);
-    painter.fillPath(tlRoundedRect(tile, 10), TL::accentDeep.resolve(this));
+    constexpr int side = ChromeStyle::keloTileSide;
+    const QRectF tile(ChromeStyle::keloPadding, (height() - side) / 2.0, side, side);
+    painter.fillPath(
+        tlRoundedRect(tile, ChromeStyle::keloTileRadius), TL::accentDeep.resolve(this));
     painter.setFont(glyphFont_);
-    painter.setPen(ChromeColors::selectedIcon.resolve(this));
+    painter.setPen(TL::frame::selectedIcon.resolve(this));
     painter.drawText(tile, Qt::AlignCenter, QStringLiteral(">_"));
 
     const int left = keloTextLeft;
     const int width = keloTextWidth(this->width());
     const int headlineHeight = keloHeadlineHeight(headlineFont_, headline_, width);
     const QFontMetrics waiting(waitingFont_);
-    const int top = (height() - (headlineHeight + 2 + waiting.height())) / 2;
+    const int top = (height() - (headlineHeight + ChromeStyle::keloLineGap + waiting.height())) / 2;
     painter.setFont(headlineFont_);
     painter.setPen(TL::textPrimary.resolve(this));
     painter.drawText(QRect(left, top, width, headlineHeight),
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, headline_);
     painter.setFont(waitingFont_);
     painter.setPen(TL::textSecondary.resolve(this));
-    painter.drawText(QRect(left, top + headlineHeight + 2, width, waiting.height()),
+    painter.drawText(
+        QRect(left, top + headlineHeight + ChromeStyle::keloLineGap, width, waiting.height()),
         Qt::AlignLeft | Qt::AlignVCenter, waiting.elidedText(waiting_, Qt::ElideRight, width));
 }
 
@@ -414,7 +448,7 @@ namespace {
 class SignOutButton : public QAbstractButton {
 public:
     explicit SignOutButton(QWidget *parent)
-        : QAbstractButton(parent), font_(TLFont::font(13.5)), icon_(TLIcon::side(13))
+        : QAbstractButton(parent), font_(TLFont::of(ChromeStyle::signOut)), icon_(TLIcon::side(13))
     {
         setObjectName(QStringLiteral("signOutButton"));
         setText(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Sign out")));
@@ -423,8 +457,8 @@ public:
     }
     QSize sizeHint() const override
     {
-        return {
-            10 + 18 + 10 + tlTextWidth(font_, text()) + 10, 9 + QFontMetrics(font_).height() + 9};
+        return {textLeft + tlTextWidth(font_, text()) + ChromeStyle::rowPadX,
+            ChromeStyle::signOutPadY + QFontMetrics(font_).height() + ChromeStyle::signOutPadY};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -433,28 +467,33 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (TLFocus::visible(this))
+            TLFocus::paintRing(painter, QRectF(rect()), ChromeStyle::rowRadius, this);
         const QColor color = TL::textSecondary.resolve(this);
         TLIcon::paint(painter,
-            QRectF(10 + (18 - icon_) / 2.0, (height() - icon_) / 2.0, icon_, icon_),
+            QRectF(ChromeStyle::rowPadX + (ChromeStyle::signOutSymbolWidth - icon_) / 2.0,
+                (height() - icon_) / 2.0, icon_, icon_),
             "rectangle.portrait.and.arrow.right"_sym, color);
         painter.setFont(font_);
         painter.setPen(color);
-        painter.drawText(
-            rect().adjusted(10 + 18 + 10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.drawText(rect().adjusted(textLeft, 0, -ChromeStyle::rowPadX, 0),
+            Qt::AlignLeft | Qt::AlignVCenter, text());
     }
 
 private:
+    static constexpr int textLeft
+        = ChromeStyle::rowPadX + ChromeStyle::signOutSymbolWidth + ChromeStyle::rowPadX;
     QFont font_;
     int icon_;
 };
 
 } // namespace
 
-QWidget *sidebarPadded(QWidget *child, int left, int top, int right, int bottom, QWidget *parent)
+QWidget *sidebarPadded(QWidget *child, const QMargins &margins, QWidget *parent)
 {
     auto *box = new QWidget(parent);
     auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(left, top, right, bottom);
+    layout->setContentsMargins(margins);
     layout->setSpacing(0);
     layout->addWidget(child);
     return box;
@@ -474,20 +513,20 @@ Sidebar::Sidebar(
     setAutoFillBackground(false);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 12, 0, 0);
+    column->setContentsMargins(0, ChromeStyle::topInset, 0, 0);
     column->setSpacing(0);
 
     picker_ = new WorkspacePicker(session, this);
-    column->addWidget(sidebarPadded(picker_, 10, 0, 10, 12, this));
+    column->addWidget(sidebarPadded(picker_, ChromeStyle::pickerInsets, this));
 
     auto *work
         = new PromptLabel(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "WORK")), TL::textTertiary);
-    column->addWidget(sidebarPadded(work, 18, 0, 18, 4, this));
+    column->addWidget(sidebarPadded(work, ChromeStyle::headingInsets, this));
 
     auto *list = new QWidget;
     auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(8, 0, 8, 0);
-    rows->setSpacing(2);
+    rows->setContentsMargins(ChromeStyle::listInsets);
+    rows->setSpacing(ChromeStyle::listGap);
     const auto addRow = [&](Section section) {
         auto *row = new SidebarRow(section, list);
         connect(row, &QAbstractButton::clicked, this, [this, section] { selectSection(section); });
@@ -498,10 +537,10 @@ Sidebar::Sidebar(
         addRow(section);
     auto *grow
         = new PromptLabel(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "GROW")), TL::textTertiary);
-    rows->addWidget(sidebarPadded(grow, 10, 12, 10, 4, list));
+    rows->addWidget(sidebarPadded(grow, ChromeStyle::groupHeadingInsets, list));
     for (Section section : growSections())
         addRow(section);
-    rows->addWidget(sidebarPadded(sidebarHairline(list), 10, 8, 10, 8, list));
+    rows->addWidget(sidebarPadded(sidebarHairline(list), ChromeStyle::ruleInsets, list));
     addRow(Section::settings);
     rows->addStretch(1);
 
@@ -510,15 +549,20 @@ Sidebar::Sidebar(
     list->setAutoFillBackground(false);
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
+    // A section chosen from the Go menu or a link may sit below the fold of a short window.
+    connect(&router, &AppRouter::sectionChanged, scroll, [this, scroll] {
+        if (SidebarRow *shown = row(router_.section()))
+            scroll->ensureWidgetVisible(shown);
+    });
 
     getStarted_ = new GetStartedProgressCard(this);
     connect(getStarted_, &QAbstractButton::clicked, this, &Sidebar::openChecklist);
-    column->addWidget(sidebarPadded(getStarted_, 10, 0, 10, 8, this));
+    column->addWidget(sidebarPadded(getStarted_, ChromeStyle::getStartedInsets, this));
 
-    kelo_ = new KeloCardFace(ChromeColors::cardFill, this);
+    kelo_ = new KeloCardFace(TL::frame::cardFill, this);
     kelo_->setToolTip(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Open Approvals")));
     connect(kelo_, &QAbstractButton::clicked, this, &Sidebar::openApprovals);
-    column->addWidget(sidebarPadded(kelo_, 10, 0, 10, 12, this));
+    column->addWidget(sidebarPadded(kelo_, ChromeStyle::keloInsets, this));
 
     auto *footer = new QWidget(this);
     auto *footerColumn = new QVBoxLayout(footer);
@@ -528,7 +572,7 @@ Sidebar::Sidebar(
     signOut_ = new SignOutButton(footer);
     connect(signOut_, &QAbstractButton::clicked, this, &Sidebar::confirmSignOut);
     footerColumn->addWidget(signOut_);
-    column->addWidget(sidebarPadded(footer, 8, 0, 8, 8, this));
+    column->addWidget(sidebarPadded(footer, ChromeStyle::footerInsets, this));
 
     connect(&router, &AppRouter::sectionChanged, this, &Sidebar::sync);
     connect(&session, &Session::changed, this, &Sidebar::sync);
@@ -654,44 +698,34 @@ void Sidebar::openApprovals()
     router_.open(Route::approvals());
 }
 
-QMessageBox *Sidebar::signOutDialog() const
+TLConfirmDialog *Sidebar::signOutDialog() const
 {
-    return qobject_cast<QMessageBox *>(dialog_.data());
+    return dialog_.data();
 }
 
 void Sidebar::confirmSignOut()
 {
     if (dialog_)
         return;
-    auto *dialog = new QMessageBox(this);
+    auto *dialog = TLConfirmDialog::ask(this,
+        {sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Sign out of Tolvane?")),
+            sidebarText(
+                QT_TRANSLATE_NOOP("Sidebar", "You will need an emailed code to sign back in.")),
+            sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Sign out")),
+            sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Cancel"))},
+        TLConfirmDialog::Role::destructive);
     dialog->setObjectName(QStringLiteral("signOutDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Sign out of Tolvane?")));
-    dialog->setText(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Sign out of Tolvane?")));
-    dialog->setInformativeText(sidebarText(
-        QT_TRANSLATE_NOOP("Sidebar", "You will need an emailed code to sign back in.")));
-    dialog->setTextFormat(Qt::PlainText);
-    QPushButton *signOut = dialog->addButton(
-        sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Sign out")), QMessageBox::DestructiveRole);
-    signOut->setObjectName(QStringLiteral("confirmSignOut"));
-    QPushButton *cancel = dialog->addButton(
-        sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Cancel")), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelSignOut"));
-    dialog->setDefaultButton(cancel);
-    dialog->setEscapeButton(cancel);
+    dialog->confirmButton()->setObjectName(QStringLiteral("confirmSignOut"));
+    dialog->cancelButton()->setObjectName(QStringLiteral("cancelSignOut"));
     // The sign-out belongs to the session and finishes even when the sidebar goes first. It starts
     // on the next turn of the event loop: it ends the workspace, and with it this sidebar and the
     // dialog, which must not be on the stack then.
     Session *session = &session_;
-    connect(
-        dialog, &QMessageBox::buttonClicked, session, [session, signOut](QAbstractButton *button) {
-            if (button != signOut)
-                return;
-            QTimer::singleShot(0, session,
-                [session] { async::startDetached(session, session->signOut(), "sign out"); });
-        });
+    connect(dialog, &TLConfirmDialog::confirmed, session, [session] {
+        QTimer::singleShot(0, session,
+            [session] { async::startDetached(session, session->signOut(), "sign out"); });
+    });
     dialog_ = dialog;
-    dialog->open();
 }
 
 } // namespace tolvane

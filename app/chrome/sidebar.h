@@ -21,12 +21,13 @@
 #include <functional>
 #include <optional>
 
-class QMessageBox;
+class QMargins;
 class QPainter;
 
 namespace tolvane {
 
 class CountBadge;
+class TLConfirmDialog;
 class Session;
 class Stores;
 class WorkspacePicker;
@@ -154,7 +155,7 @@ public:
     KeloCardFace *keloCard() const { return kelo_; }
     QAbstractButton *signOutButton() const { return signOut_; }
     // The confirmation while it is up.
-    QMessageBox *signOutDialog() const;
+    TLConfirmDialog *signOutDialog() const;
 
     void selectSection(Section section);
     void openChecklist();
@@ -179,10 +180,10 @@ private:
     GetStartedProgressCard *getStarted_;
     KeloCardFace *kelo_;
     QAbstractButton *signOut_;
-    QPointer<QWidget> dialog_;
+    QPointer<TLConfirmDialog> dialog_;
 };
 
 // `child` inside a box with the given margins: the sidebar's and its kit's way of placing rows.
-QWidget *sidebarPadded(QWidget *child, int left, int top, int right, int bottom, QWidget *parent);
+QWidget *sidebarPadded(QWidget *child, const QMargins &margins, QWidget *parent);
 
 } // namespace tolvane

@@ -1,10 +1,12 @@
 #include "app/chrome/sidebar_kit.h"
 
-#include "app/chrome/chrome_colors.h"
+#include "app/chrome/chrome_style.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/sidebar.h"
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/marks.h"
@@ -53,14 +55,15 @@ public:
     KitRow(AppSection section, QWidget *parent)
         : QAbstractButton(parent),
           section_(section),
-          font_(TLFont::font(13)),
-          selectedFont_(TLFont::font(13, QFont::DemiBold)),
+          font_(TLFont::of(ChromeStyle::kitRow)),
+          selectedFont_(TLFont::of(ChromeStyle::kitRowSelected)),
           icon_(TLIcon::side(13))
     {
         setObjectName(QStringLiteral("kitRow-") + AppSections::rawValue(section));
         setText(AppSections::title(section));
         setCursor(Qt::PointingHandCursor);
-        setFixedHeight(30);
+        setFixedHeight(ChromeStyle::kitRowHeight);
+        TLAccessible::setRole(this, QAccessible::PageTab);
         if (section == AppSection::approvals) {
             badge_ = new CountBadge(0, this);
             badge_->setObjectName(QStringLiteral("kitBadge"));
@@ -69,6 +72,7 @@ public:
     void setSelected(bool selected)
     {
         selected_ = selected;
+        TLAccessible::setSelected(this, selected);
         update();
     }
     void setCount(qint64 count)
@@ -87,15 +91,20 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         paintSidebarRowBackground(painter, QRectF(rect()), selected_, false, this);
-        const QRectF icon(10 + (18 - icon_) / 2.0, (height() - icon_) / 2.0, icon_, icon_);
+        if (TLFocus::visible(this))
+            TLFocus::paintRing(painter, QRectF(rect()), ChromeStyle::rowRadius, this);
+        constexpr int pad = ChromeStyle::rowPadX;
+        constexpr int column = ChromeStyle::kitSymbolWidth;
+        const QRectF icon(pad + (column - icon_) / 2.0, (height() - icon_) / 2.0, icon_, icon_);
         TLIcon::paint(painter, icon, kitInfo(section_).symbol.filled(selected_),
             (selected_ ? TL::accentText : TL::textSecondary).resolve(this));
         painter.setFont(selected_ ? selectedFont_ : font_);
         painter.setPen(
             selected_ ? TL::textPrimary.resolve(this) : TL::textPrimary.resolve(this, 0.85));
-        const int right = badge_ ? badge_->x() - 8 : width() - 10;
+        const int right = badge_ ? badge_->x() - TLSpace::gapX::sm : width() - pad;
+        constexpr int left = pad + column + pad;
         painter.drawText(
-            QRect(10 + 18 + 10, 0, right - 38, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+            QRect(left, 0, right - left, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
 
 private:
@@ -104,8 +113,8 @@ private:
         if (!badge_)
             return;
         const QSize size = badge_->sizeHint();
-        badge_->setGeometry(width() - 10 - size.width(), (height() - size.height()) / 2,
-            size.width(), size.height());
+        badge_->setGeometry(width() - ChromeStyle::rowPadX - size.width(),
+            (height() - size.height()) / 2, size.width(), size.height());
     }
 
     AppSection section_;
@@ -124,9 +133,9 @@ public:
           plan_(fields.workspacePlan),
           initials_(fields.workspaceInitials),
           color_(fields.workspaceColor),
-          tileFont_(TLFont::font(13, QFont::Bold)),
-          nameFont_(TLFont::font(14, QFont::DemiBold)),
-          planFont_(TLFont::font(12)),
+          tileFont_(TLFont::of(ChromeStyle::kitInitials)),
+          nameFont_(TLFont::of(ChromeStyle::workspaceName)),
+          planFont_(TLFont::of(ChromeStyle::workspacePlan)),
           chevron_(TLIcon::side(11))
     {
         setObjectName(QStringLiteral("kitWorkspaceChip"));
@@ -137,7 +146,8 @@ public:
     QSize sizeHint() const override
     {
         const int text = QFontMetrics(nameFont_).height() + QFontMetrics(planFont_).height();
-        return {200, 8 + qMax(30, text) + 8};
+        constexpr int pad = ChromeStyle::kitChipPadding;
+        return {ChromeStyle::rowMinWidth, pad + qMax(ChromeStyle::kitChipTileSide, text) + pad};
     }
 
 protected:
@@ -145,14 +155,18 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        tlCard(painter, QRectF(rect()), TL::fillSubtle, TLRadius::r10, this);
-        const QRectF tile(8, (height() - 30) / 2.0, 30, 30);
-        painter.fillPath(tlRoundedRect(tile, 7), color_);
+        tlCard(painter, QRectF(rect()), TL::fillSubtle, TLRadius::row, this);
+        if (TLFocus::visible(this))
+            TLFocus::paintRing(painter, QRectF(rect()), TLRadius::row, this);
+        constexpr int pad = ChromeStyle::kitChipPadding;
+        constexpr int side = ChromeStyle::kitChipTileSide;
+        const QRectF tile(pad, (height() - side) / 2.0, side, side);
+        painter.fillPath(tlRoundedRect(tile, ChromeStyle::kitChipTileRadius), color_);
         painter.setFont(tileFont_);
-        painter.setPen(ChromeColors::white.resolve(this));
+        painter.setPen(TL::frame::onBrand.resolve(this));
         painter.drawText(tile, Qt::AlignCenter, initials_);
-        const int left = int(tile.right()) + 10;
-        const int right = width() - 8 - chevron_ - 10;
+        const int left = int(tile.right()) + ChromeStyle::rowPadX;
+        const int right = width() - pad - chevron_ - ChromeStyle::rowPadX;
         const QFontMetrics name(nameFont_);
         const QFontMetrics plan(planFont_);
         const int top = (height() - name.height() - plan.height()) / 2;
@@ -165,7 +179,7 @@ protected:
         painter.drawText(QRect(left, top + name.height(), right - left, plan.height()),
             Qt::AlignLeft | Qt::AlignVCenter, plan.elidedText(plan_, Qt::ElideRight, right - left));
         TLIcon::paint(painter,
-            QRectF(width() - 8 - chevron_, (height() - chevron_) / 2.0, chevron_, chevron_),
+            QRectF(width() - pad - chevron_, (height() - chevron_) / 2.0, chevron_, chevron_),
             "chevron.up.chevron.down"_sym, TL::textTertiary.resolve(this), TLIcon::Weight::bold);
     }
 
@@ -257,7 +271,7 @@ TLSidebar::TLSidebar(Fields fields, QWidget *parent) : QWidget(parent), selectio
 {
     setObjectName(QStringLiteral("tlSidebar"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 52, 0, 0);
+    column->setContentsMargins(0, ChromeStyle::kitTopInset, 0, 0);
     column->setSpacing(0);
 
     auto *chip = new KitChip(fields, this);
@@ -267,15 +281,15 @@ TLSidebar::TLSidebar(Fields fields, QWidget *parent) : QWidget(parent), selectio
         if (onSwitch)
             onSwitch();
     });
-    column->addWidget(sidebarPadded(chip, 10, 0, 10, 0, this));
+    column->addWidget(sidebarPadded(chip, ChromeStyle::kitSideInsets, this));
     column->addWidget(sidebarPadded(
         new PromptLabel(appText("Sidebar", QT_TRANSLATE_NOOP("Sidebar", "WORK")), TL::textTertiary),
-        20, 22, 20, 8, this));
+        ChromeStyle::kitHeadingInsets, this));
 
     auto *list = new QWidget(this);
     auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(10, 0, 10, 0);
-    rows->setSpacing(2);
+    rows->setContentsMargins(ChromeStyle::kitSideInsets);
+    rows->setSpacing(ChromeStyle::listGap);
     for (AppSection section : AppSections::all()) {
         auto *row = new KitRow(section, list);
         row->setSelected(section == selection_);
@@ -289,7 +303,7 @@ TLSidebar::TLSidebar(Fields fields, QWidget *parent) : QWidget(parent), selectio
     }
     column->addWidget(list);
     column->addStretch(1);
-    column->addSpacing(12);
+    column->addSpacing(ChromeStyle::kitCardGap);
 
     card_ = new KeloStatusCard(fields.keloMood, fields.approvalsCount, this);
     const auto onKelo = fields.onShowKelo;
@@ -297,7 +311,7 @@ TLSidebar::TLSidebar(Fields fields, QWidget *parent) : QWidget(parent), selectio
         if (onKelo)
             onKelo();
     });
-    column->addWidget(sidebarPadded(card_, 10, 0, 10, 12, this));
+    column->addWidget(sidebarPadded(card_, ChromeStyle::kitCardInsets, this));
 }
 
 void TLSidebar::select(AppSection section)

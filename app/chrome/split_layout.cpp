@@ -1,9 +1,11 @@
 #include "app/chrome/split_layout.h"
 
+#include "app/chrome/chrome_style.h"
 #include "app/chrome/section_intro.h"
 #include "app/chrome/sidebar.h"
 #include "app/design/appearance.h"
 #include "app/design/icon.h"
+#include "app/design/keyboard.h"
 #include "app/design/metrics.h"
 #include "app/design/motion.h"
 #include "app/design/pane_states.h"
@@ -17,6 +19,7 @@
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolButton>
@@ -42,15 +45,19 @@ public:
     void setScreen(QWidget *screen)
     {
         while (QLayoutItem *item = layout()->takeAt(0)) {
-            // Hidden at once: until it is deleted it would still take part in the column.
+            // Hidden at once: its shortcuts stop answering, focus leaves it now, and until it is
+            // deleted it would still take part in the column.
             if (QWidget *old = item->widget()) {
                 old->hide();
                 old->deleteLater();
             }
             delete item;
         }
-        if (screen)
+        if (screen) {
             layout()->addWidget(screen);
+            // Shown now, not on the next turn of the event loop, so focus can land on it.
+            screen->show();
+        }
     }
 
 protected:
@@ -132,7 +139,10 @@ QSize splitNeeds(const QWidget *column)
 // The slim bar above the columns: the sidebar toggle at its leading edge.
 class SplitToolbar : public QWidget {
 public:
-    explicit SplitToolbar(QWidget *parent) : QWidget(parent) { setFixedHeight(38); }
+    explicit SplitToolbar(QWidget *parent) : QWidget(parent)
+    {
+        setFixedHeight(ChromeStyle::toolbarHeight);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -147,8 +157,7 @@ QWidget *splitStandIn(Section section)
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(
-        TLLayout::pagePadding, TLLayout::pagePadding, TLLayout::pagePadding, TLLayout::pagePadding);
+    layout->setContentsMargins(TLInsets::page);
     // Not aligned: an aligned item gets its one-line size hint, and the wrapped summary would be
     // cut; unaligned it gets the height its width needs and stays left at its maximum width.
     layout->addWidget(new SectionIntro(section, page));
@@ -233,9 +242,16 @@ SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
     connect(toggle_, &QAction::triggered, this, &SplitLayout::toggleSidebar);
     addAction(toggle_);
 
+    // F5 anywhere in the window refreshes what the columns show.
+    auto *refresh = new QAction(this);
+    refresh->setObjectName(QStringLiteral("refreshShown"));
+    refresh->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(refresh, &QAction::triggered, this, &SplitLayout::refreshShown);
+    addAction(refresh);
+
     auto *bar = new SplitToolbar(this);
     auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(TLSpace::s12, 0, TLSpace::s12, 1);
+    barRow->setContentsMargins(ChromeStyle::toolbarInsets);
     toggleButton_ = new QToolButton(bar);
     toggleButton_->setObjectName(QStringLiteral("sidebarToggleButton"));
     toggleButton_->setDefaultAction(toggle_);
@@ -324,8 +340,31 @@ void SplitLayout::syncToggle()
             : appText(splitContext, QT_TRANSLATE_NOOP("SplitLayout", "Show the sidebar")));
 }
 
+bool SplitLayout::focusIsOnColumns() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return !focus || focus->window() != window() || TLKeyboard::holdsFocus(listColumn_)
+        || TLKeyboard::holdsFocus(detailColumn_);
+}
+
+void SplitLayout::focusDetail()
+{
+    TLKeyboard::land(detailScreen_);
+}
+
+void SplitLayout::refreshShown()
+{
+    for (QWidget *screen : {listScreen_.data(), detailScreen_.data()}) {
+        if (screen && screen->metaObject()->indexOfMethod("refresh()") >= 0)
+            QMetaObject::invokeMethod(screen, "refresh");
+    }
+}
+
 void SplitLayout::rebuildColumns()
 {
+    // Focus on the columns (or nowhere) lands on the new section's screens; focus in the
+    // sidebar stays where the user is.
+    const bool landFocus = focusIsOnColumns();
     const Section section = router_.section();
     auto *list = static_cast<SplitColumn *>(listColumn_.data());
     if (isBountyGroup(section)) {
@@ -341,6 +380,8 @@ void SplitLayout::rebuildColumns()
     placeColumns();
     shownSection_.reset();
     syncDetail();
+    if (landFocus && !TLKeyboard::land(listScreen_))
+        TLKeyboard::land(detailScreen_);
 }
 
 SplitLayout::ColumnWidths SplitLayout::columnWidths() const
@@ -444,9 +485,13 @@ void SplitLayout::syncDetail()
     shownSection_ = section;
     shownInbox_ = inbox;
     shownTicket_ = ticket;
+    // Focus in the old detail lands on the new one; focus elsewhere stays.
+    const bool landFocus = TLKeyboard::holdsFocus(detailColumn_);
     QWidget *screen = makeDetail();
     static_cast<SplitColumn *>(detailColumn_.data())->setScreen(screen);
     detailScreen_ = screen;
+    if (landFocus && !TLKeyboard::land(detailScreen_))
+        TLKeyboard::land(listScreen_);
 }
 
 QWidget *SplitLayout::makeDetail()
@@ -461,8 +506,7 @@ QWidget *SplitLayout::makeDetail()
         if (QWidget *card = screens_.getStarted()) {
             auto *page = new QWidget;
             auto *layout = new QVBoxLayout(page);
-            layout->setContentsMargins(TLLayout::pagePadding, TLLayout::pagePadding,
-                TLLayout::pagePadding, TLLayout::pagePadding);
+            layout->setContentsMargins(TLInsets::page);
             layout->addWidget(card);
             screen = new TLScroll(page);
         }

@@ -10,7 +10,8 @@
 // a section whose screen is not there yet shows its `SectionIntro`.
 //
 // The layout keeps no screen state: changing the section makes both columns anew, and another
-// ticket makes a new thread view.
+// ticket makes a new thread view. Focus that was on the replaced screens lands on the new ones
+// (TLKeyboard::land), and F5 anywhere in the window refreshes the screens shown.
 
 #include "app/shell/app_router.h"
 #include "core/storage/defaults.h"
@@ -80,6 +81,12 @@ public:
     QWidget *listScreen() const { return listScreen_; }
     QWidget *detailScreen() const { return detailScreen_; }
 
+    // Moves the keyboard focus into the detail column (a list's row was opened with Return).
+    void focusDetail();
+    // What F5 does anywhere in the window: each column's screen that has a `refresh()` slot
+    // refreshes.
+    void refreshShown();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -95,6 +102,8 @@ private:
     int ruleWidth() const;
     void placeColumns();
 
+    // Whether the focus is in the list or detail column, or nowhere in this window.
+    bool focusIsOnColumns() const;
     void rebuildColumns();
     void syncDetail();
     InboxDetail inboxDetail() const;

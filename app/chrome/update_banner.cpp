@@ -1,5 +1,6 @@
 #include "app/chrome/update_banner.h"
 
+#include "app/chrome/chrome_style.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/font.h"
@@ -44,30 +45,30 @@ UpdateBanner::UpdateBanner(
     setObjectName(QStringLiteral("updateBanner"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 10, 16, 11); // the bottom hairline under the padding
-    row->setSpacing(12);
+    row->setContentsMargins(ChromeStyle::bannerInsets);
+    row->setSpacing(TLSpace::gapX::md);
     row->addWidget(new PromptLabel(bannerText(QT_TRANSLATE_NOOP("UpdateBanner", "UPDATE")),
                        TL::accentText, false, this),
         0, Qt::AlignVCenter);
 
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(1);
+    texts->setSpacing(ChromeStyle::bannerLineGap);
     headline_ = new TLLabel(bannerText(QT_TRANSLATE_NOOP("UpdateBanner", "Tolvane %1 is available"))
                                 .arg(manifest_.version),
-        TLFont::font(13.5, QFont::DemiBold), TL::textPrimary, this);
+        TLFont::of(ChromeStyle::bannerTitle), TL::textPrimary, this);
     headline_->setObjectName(QStringLiteral("updateHeadline"));
     texts->addWidget(headline_);
     if (manifest_.notes && !manifest_.notes->isEmpty()) {
         // One line: the notes are cut where the width ends.
         QString line = manifest_.notes->section(u'\n', 0, 0);
-        notes_ = new TLLabel(line, TLFont::font(12), TL::textSecondary, this);
+        notes_ = new TLLabel(line, TLFont::of(TLText::meta), TL::textSecondary, this);
         notes_->setObjectName(QStringLiteral("updateNotes"));
         notes_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         notes_->setWordWrap(false);
         texts->addWidget(notes_);
     }
     row->addLayout(texts, 1);
-    row->addSpacing(12);
+    row->addSpacing(TLSpace::gapX::md);
 
     if (const auto url = downloadURL(manifest_.url)) {
         auto *download = new TLButton(bannerText(QT_TRANSLATE_NOOP("UpdateBanner", "Download")),

@@ -1,5 +1,6 @@
 #include "app/design/banners.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
@@ -78,6 +79,7 @@ FailedBanner::FailedBanner(
     });
     retryButton_ = button;
     column->addWidget(retryButton_, 0, Qt::AlignHCenter);
+    TLAccessible::setAlert(this, title + u' ' + reason);
 }
 
 PlanBanner::PlanBanner(const QString &message, QWidget *parent) : QWidget(parent)

@@ -1,7 +1,7 @@
 #include "app/design/button.h"
 
-#include "app/design/focus.h"
 #include "app/design/elide.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/metrics.h"

@@ -27,6 +27,13 @@ QColor TLColor::resolve(const QWidget *widget, qreal opacity) const
 
 namespace TL {
 
+QColor brand::at(const TLColor &color, qreal opacity)
+{
+    QColor made = color.resolve(Scheme::dark);
+    made.setAlphaF(made.alphaF() * opacity);
+    return made;
+}
+
 std::span<const TLNamedColor> all()
 {
     static const TLNamedColor tokens[] = {
@@ -43,6 +50,7 @@ std::span<const TLNamedColor> all()
         {"hairline", &hairline},
         {"hairlineStrong", &hairlineStrong},
         {"fillSubtle", &fillSubtle},
+        {"shadow", &shadow},
         {"controlEdge", &controlEdge},
         {"focusRing", &focusRing},
         {"focusHalo", &focusHalo},

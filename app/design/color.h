@@ -87,6 +87,8 @@ inline constexpr TLColor skeleton = TLColor::adaptive(0xEDEDEF, 0x202027);
 inline constexpr TLColor hairline = TLColor::adaptive(0x09090B, 0xFFFFFF, 0.08, 0.08);
 inline constexpr TLColor hairlineStrong = TLColor::adaptive(0x09090B, 0xFFFFFF, 0.14, 0.13);
 inline constexpr TLColor fillSubtle = TLColor::adaptive(0x09090B, 0xFFFFFF, 0.06, 0.06);
+// Cast shadows under raised cards, always tinted by the opacity they are drawn at.
+inline constexpr TLColor shadow = TLColor::hex(0x000000);
 // The edge of fields and controls (and a scroll bar's thumb at rest): the hairline is too faint
 // to find a control by.
 inline constexpr TLColor controlEdge = TLColor::adaptive(0x8A8A93, 0x6A6A72);
@@ -162,6 +164,9 @@ inline constexpr TLColor detail = TLColor::hex(0xFFFFFF, 0.60);
 inline constexpr TLColor tagline = TLColor::hex(0xFFFFFF, 0.62);
 inline constexpr TLColor prompt = TLColor::hex(0xFFFFFF, 0.50);
 inline constexpr TLColor terms = TLColor::hex(0xFFFFFF, 0.50);
+
+// A brand colour (the same in both schemes) with its opacity multiplied by `opacity`.
+QColor at(const TLColor &color, qreal opacity = 1.0);
 } // namespace brand
 
 // Every token with its name, in the order above, groups as "group.name"; `caption` is listed as

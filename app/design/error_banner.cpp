@@ -1,5 +1,6 @@
 #include "app/design/error_banner.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
@@ -16,9 +17,9 @@ using namespace literals;
 
 namespace {
 
+constexpr int bannerOuter = TLSpace::padX::md; // from the edges of what it lies over
 constexpr int bannerPadding = 10;
-constexpr qreal bannerRadius = TLRadius::r10;
-constexpr int bannerOuter = TLSpace::s12;
+constexpr qreal bannerRadius = TLRadius::row;
 
 } // namespace
 
@@ -119,9 +120,8 @@ ErrorBanner::ErrorBanner(
 {
     setObjectName(QStringLiteral("errorBanner"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(bannerOuter + bannerPadding, bannerOuter + bannerPadding,
-        bannerOuter + bannerPadding, bannerOuter + bannerPadding);
-    row->setSpacing(TLSpace::s8);
+    row->setContentsMargins(TLInsets::all(bannerOuter + bannerPadding));
+    row->setSpacing(TLSpace::gapX::sm);
     row->addWidget(
         new TLSymbolView("exclamationmark.triangle"_sym, 13.5, TL::textPrimary, {}, this), 0,
         Qt::AlignVCenter);
@@ -135,11 +135,13 @@ ErrorBanner::ErrorBanner(
         row->addWidget(button, 0, Qt::AlignVCenter);
         button_ = button;
     }
+    TLAccessible::setAlert(this, text);
 }
 
 void ErrorBanner::setText(const QString &text)
 {
     text_->setText(text);
+    TLAccessible::announce(this, text);
 }
 
 QString ErrorBanner::text() const

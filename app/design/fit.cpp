@@ -1,6 +1,7 @@
 #include "app/design/fit.h"
 
 #include <QtCore/QEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLayout>
 
 #include <algorithm>
@@ -105,9 +106,19 @@ void TLFit::place()
     shown->setGeometry(rect());
     if (index == current_)
         return;
+    // Focus on a control of the arrangement that goes moves to its twin in the one that comes
+    // (each arrangement has controls of its own, named alike).
+    QWidget *focused = QApplication::focusWidget();
+    const bool carry = current_ >= 0 && focused && candidates_[current_]->isAncestorOf(focused);
+    const QString focusedName = carry ? focused->objectName() : QString();
     if (current_ >= 0)
         candidates_[current_]->hide();
     shown->show();
+    if (carry) {
+        QWidget *twin = focusedName.isEmpty() ? nullptr : shown->findChild<QWidget *>(focusedName);
+        if (twin && twin->isEnabled() && twin->focusPolicy() != Qt::NoFocus)
+            twin->setFocus(Qt::OtherFocusReason);
+    }
     const bool heightMayChange = current_ >= 0;
     current_ = index;
     if (heightMayChange)

@@ -3,7 +3,8 @@
 // The first arrangement that fits: candidates are added widest first, and the container shows
 // the first whose ideal width (its size hint, never below its minimum width) fits its own width,
 // or the last when none does. The choice is a function of the width alone, so a new choice that
-// changes the height relayouts at the same width and settles at once.
+// changes the height relayouts at the same width and settles at once. Focus on a control of the
+// arrangement that goes moves to the control of the same object name in the one that comes.
 
 #include <QtWidgets/QWidget>
 

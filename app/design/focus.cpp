@@ -6,6 +6,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QFocusEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
@@ -20,6 +21,12 @@ namespace {
 // Set on the widget that received focus: whether that focus shows a ring.
 constexpr char keyboardProperty[] = "tlKeyboardFocus";
 
+bool focusIsModifier(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
+        || key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+}
+
 class FocusTracker : public QObject {
 public:
     using QObject::QObject;
@@ -30,6 +37,11 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
             lastInputWasKeyboard_ = true;
+            // Keys for a control that got its focus otherwise (a click, or the program before
+            // any input) show the ring from then on; a modifier alone says nothing yet.
+            if (QWidget *focused = QApplication::focusWidget(); focused && watched == focused
+                && !marked(focused) && !focusIsModifier(static_cast<QKeyEvent *>(event)->key()))
+                mark(focused, true);
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -73,7 +85,13 @@ private:
             break;
         case Qt::ActiveWindowFocusReason:
         case Qt::PopupFocusReason:
-            widget->update(); // as it was
+            // A window that comes back keeps its ring as it was; the first focus of a window
+            // that just opened (a sheet from a shortcut), or of one whose focus the program moved
+            // while it was inactive, follows the last input.
+            if (widget->property(keyboardProperty).isValid())
+                widget->update();
+            else
+                mark(widget, lastInputWasKeyboard_);
             break;
         default:
             // Focus set by the program (a dialog that opened, a sheet that closed) shows the

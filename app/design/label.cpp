@@ -95,6 +95,17 @@ QSize TLLabel::minimumSizeHint() const
     return hint;
 }
 
+QString TLLabel::shownText() const
+{
+    if (elideMode_ == Qt::ElideNone)
+        return text();
+    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    // A line break in a service text must not start a second line.
+    QString line = text();
+    line.replace(u'\n', u' ');
+    return fontMetrics().elidedText(line, elideMode_, room.width());
+}
+
 void TLLabel::paintEvent(QPaintEvent *event)
 {
     if (elideMode_ == Qt::ElideNone) {
@@ -103,12 +114,8 @@ void TLLabel::paintEvent(QPaintEvent *event)
     }
     QPainter painter(this);
     const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    // A line break in a service text must not start a second line.
-    QString line = text();
-    line.replace(u'\n', u' ');
-    const QString shown = fontMetrics().elidedText(line, elideMode_, room.width());
     style()->drawItemText(&painter, room, static_cast<int>(alignment()) | Qt::TextSingleLine,
-        palette(), isEnabled(), shown, foregroundRole());
+        palette(), isEnabled(), shownText(), foregroundRole());
 }
 
 void TLLabel::setColor(const TLColor &color)

@@ -29,6 +29,8 @@ public:
     // list row. Such a label needs no more than the "…" and says so to the layout check.
     void setElideMode(Qt::TextElideMode mode);
     Qt::TextElideMode elideMode() const { return elideMode_; }
+    // What the label draws at its current width (its whole text unless it elides).
+    QString shownText() const;
     QSize minimumSizeHint() const override;
 
 protected:

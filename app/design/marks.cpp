@@ -83,6 +83,11 @@ void PriorityDot::setPriority(TicketPriority priority)
     update();
 }
 
+QString PriorityDot::spokenName(TicketPriority priority)
+{
+    return marksPriorityName(priority);
+}
+
 PriorityDot::Shape PriorityDot::shape() const
 {
     return shapeFor(priority_);

@@ -53,6 +53,9 @@ public:
 
     TicketPriority priority() const { return priority_; }
     void setPriority(TicketPriority priority);
+    // What a screen reader says for the mark: "Urgent", "High priority", "Normal priority", and
+    // nothing for low, whose mark is blank.
+    static QString spokenName(TicketPriority priority);
     qreal dotSize() const { return size_; }
     enum class Shape { blank, ring, dot, haloedDot, urgentSymbol, highSymbol };
     // What the priority and the no-colour setting call for now.

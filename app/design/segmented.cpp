@@ -1,5 +1,6 @@
 #include "app/design/segmented.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/card.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
@@ -28,6 +29,8 @@ public:
         setFont(TLFont::of(TLText::body.withWeight(QFont::Medium)));
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // One choice of several, exactly one of them made.
+        TLAccessible::setRole(this, QAccessible::RadioButton);
     }
 
     QSize sizeHint() const override
@@ -61,6 +64,7 @@ TLSegmented::TLSegmented(QWidget *parent) : QWidget(parent), row_(new QHBoxLayou
     row_->setContentsMargins(trackInset, trackInset, trackInset, trackInset);
     row_->setSpacing(trackInset);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    TLAccessible::setRole(this, QAccessible::Grouping);
 }
 
 QAbstractButton *TLSegmented::addSegment(

@@ -1,10 +1,12 @@
 #include "app/design/style.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/card.h"
 #include "app/design/color.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/keyboard.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
 
@@ -110,7 +112,11 @@ void TLStyle::install()
 void TLStyle::polish(QApplication *application)
 {
     QProxyStyle::polish(application);
+    // The keyboard's rules act on a key after the focus ring has heard it (the filter installed
+    // last sees events first).
+    TLKeyboard::install();
     TLFocus::track();
+    TLAccessible::install();
 }
 
 void TLStyle::polish(QWidget *widget)

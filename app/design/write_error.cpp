@@ -1,5 +1,6 @@
 #include "app/design/write_error.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
@@ -50,6 +51,8 @@ void WriteError::sync()
 {
     const std::optional<QString> error = state_ ? state_->error() : std::nullopt;
     label_->setText(error.value_or(QString()));
+    if (error)
+        TLAccessible::announce(this, *error);
     if (!error)
         hide();
     else if (!isWindow() || isVisible())

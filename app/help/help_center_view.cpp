@@ -224,8 +224,10 @@ QWidget *HelpCenterView::makeList()
     search_->setAccessibleName(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Search help")));
     search_->setFont(TLFont::font(style.searchSize));
     search_->setFixedHeight(style.searchHeight);
-    search_->addAction(
+    QAction *magnifier = search_->addAction(
         TLIcon::icon("magnifyingglass"_sym, TL::textTertiary, search_), QLineEdit::LeadingPosition);
+    magnifier->setText(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Search")));
+    connect(magnifier, &QAction::triggered, search_, [this] { search_->setFocus(); });
     connect(search_, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (model_)
             model_->setQuery(text);

@@ -7,6 +7,7 @@
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/marks.h"
@@ -18,6 +19,7 @@
 #include "app/design/symbol_view.h"
 #include "app/design/text_size.h"
 #include "app/design/texts.h"
+#include "app/inbox/inbox_style.h"
 #include "app/inbox/ticket_list.h"
 #include "app/shell/app_router.h"
 #include "core/services/format.h"
@@ -30,7 +32,6 @@
 #include <QtGui/QActionGroup>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
@@ -53,11 +54,11 @@ QString inboxText(const char *english)
     return appText(inboxViewContext, english);
 }
 
-constexpr int inboxSkeletonRows = 6;
-constexpr int tipIconSide = 36;
-constexpr qreal tipIconRadius = 9;
-constexpr qreal tipIconOpacity = 0.14;
-constexpr int tipDismissSide = 28;
+constexpr int inboxSkeletonRows = InboxStyle::skeletonRows;
+constexpr int tipIconSide = InboxStyle::tipIconSide;
+constexpr qreal tipIconRadius = InboxStyle::tipIconRadius;
+constexpr qreal tipIconOpacity = InboxStyle::tipIconOpacity;
+constexpr int tipDismissSide = InboxStyle::tipDismissSide;
 
 // The priority menu's choices: the value written into the store, nothing for any priority.
 // The menu's choices: any priority, then each one.
@@ -106,7 +107,7 @@ public:
     explicit TipIcon(QWidget *parent) : QWidget(parent), side_(TextSize::scaled(tipIconSide))
     {
         setFixedSize(side_, side_);
-        symbolSide_ = TLIcon::side(18);
+        symbolSide_ = TLIcon::side(InboxStyle::tipSymbolSide);
     }
 
 protected:
@@ -125,7 +126,7 @@ protected:
 
 private:
     int side_;
-    int symbolSide_ = 18;
+    int symbolSide_ = InboxStyle::tipSymbolSide;
 };
 
 } // namespace
@@ -134,27 +135,19 @@ WidgetTipCard::WidgetTipCard(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("widgetTip"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s12);
-    row->setSpacing(TLSpace::s12);
+    row->setContentsMargins(InboxStyle::tipInsets);
+    row->setSpacing(InboxStyle::tipGap);
     row->addWidget(new TipIcon(this), 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
-    column->setSpacing(TLSpace::s5);
-    // Both texts wrap, so the card fits the list's column at every text size.
-    auto *title = new TLLabel(inboxText("Keep your inbox on your desktop"),
-        TLFont::font(14, QFont::DemiBold), TL::textPrimary, this);
-    title->setWordWrap(true);
-    // The dismiss button sits beside the title, so the explanation below has the whole width.
+    column->setSpacing(InboxStyle::tipLineGap);
+    // Both texts wrap, so the card fits the list's column at every text size. The dismiss button
+    // sits beside the title only, so the explanation under it has the card's whole width.
     auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(TLSpace::s8);
+    titleRow->setSpacing(TLSpace::gapX::sm);
+    auto *title = new TLLabel(inboxText("Keep your inbox on your desktop"),
+        TLFont::of(InboxStyle::tipTitle), TL::textPrimary, this);
+    title->setWordWrap(true);
     titleRow->addWidget(title, 1);
-    column->addLayout(titleRow);
-    auto *how = new TLLabel(inboxText("Start Tolvane Widget from your applications menu, or run "
-                                      "tolvane-widget, and it stays on your desktop."),
-        TLFont::font(12.5), TL::textSecondary, this);
-    how->setWordWrap(true);
-    how->setObjectName(QStringLiteral("widgetTipText"));
-    column->addWidget(how);
-    row->addLayout(column, 1);
     dismiss_ = new QToolButton(this);
     dismiss_->setObjectName(QStringLiteral("widgetTipDismiss"));
     dismiss_->setAccessibleName(inboxText("Dismiss"));
@@ -168,13 +161,21 @@ WidgetTipCard::WidgetTipCard(QWidget *parent) : QWidget(parent)
     dismiss_->setFixedSize(dismiss_->sizeHint().expandedTo(QSize(tipDismissSide, tipDismissSide)));
     connect(dismiss_, &QToolButton::clicked, this, &WidgetTipCard::dismissed);
     titleRow->addWidget(dismiss_, 0, Qt::AlignTop);
+    column->addLayout(titleRow);
+    auto *how = new TLLabel(inboxText("Start Tolvane Widget from your applications menu, or run "
+                                      "tolvane-widget, and it stays on your desktop."),
+        TLFont::of(InboxStyle::tipText), TL::textSecondary, this);
+    how->setWordWrap(true);
+    how->setObjectName(QStringLiteral("widgetTipText"));
+    column->addWidget(how);
+    row->addLayout(column, 1);
 }
 
 void WidgetTipCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    tlCard(painter, QRectF(rect()), TL::surface, TLRadius::r14, this);
+    tlCard(painter, QRectF(rect()), TL::surface, InboxStyle::tipRadius, this);
 }
 
 InboxView::InboxView(
@@ -203,7 +204,7 @@ InboxView::InboxView(
     tipScroll->setFitsContent(true);
     auto *tipHolder = new QWidget;
     auto *tipRow = new QVBoxLayout(tipHolder);
-    tipRow->setContentsMargins(10, TLSpace::s8, 10, TLSpace::s8);
+    tipRow->setContentsMargins(InboxStyle::tipBoxInsets);
     auto *tip = new WidgetTipCard(tipHolder);
     tipRow->addWidget(tip);
     tipScroll->setWidget(tipHolder);
@@ -223,27 +224,32 @@ InboxView::InboxView(
     });
 
     resultsHeader_ = new TLLabel(
-        inboxText("Results"), TLFont::font(13, QFont::DemiBold), TL::textSecondary, this);
+        inboxText("Results"), TLFont::of(InboxStyle::resultsHeading), TL::textSecondary, this);
     resultsHeader_->setObjectName(QStringLiteral("resultsHeader"));
-    resultsHeader_->setContentsMargins(16, TLSpace::s8, 16, TLSpace::s4);
+    resultsHeader_->setContentsMargins(InboxStyle::resultsHeadingInsets);
     column->addWidget(resultsHeader_);
     noMatches_ = new TLLabel(inboxText("No matches"), TLFont::body(), TL::textSecondary, this);
     noMatches_->setObjectName(QStringLiteral("noMatches"));
-    noMatches_->setContentsMargins(16, TLSpace::s4, 16, TLSpace::s4);
+    noMatches_->setContentsMargins(InboxStyle::noMatchesInsets);
     column->addWidget(noMatches_);
 
     stack_ = new QStackedWidget(this);
     model_ = new TicketListModel(store_, this);
+    const auto youName = [this]() -> std::optional<QString> {
+        if (!session_ || !session_->me())
+            return std::nullopt;
+        return session_->me()->agent.name;
+    };
+    model_->setYouName(youName);
     delegate_ = new TicketRowDelegate(
-        [this]() -> std::optional<QString> {
-            if (!session_ || !session_->me())
-                return std::nullopt;
-            return session_->me()->agent.name;
-        },
+        youName,
         [this]() -> std::optional<qint64> { return router_ ? router_->ticketId() : std::nullopt; },
         this);
     list_ = new QListView(stack_);
     list_->setObjectName(QStringLiteral("ticketList"));
+    list_->setAccessibleName(inboxText("Tickets"));
+    // Where focus lands in the inbox: the list, or the search field while the list is not shown.
+    TLKeyboard::setLanding(list_, TLKeyboard::Landing::list);
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
     list_->setUniformItemSizes(true);
@@ -258,7 +264,7 @@ InboxView::InboxView(
     skeleton_->setObjectName(QStringLiteral("inboxSkeleton"));
     auto *skeletonHolder = new QWidget(stack_);
     auto *skeletonColumn = new QVBoxLayout(skeletonHolder);
-    skeletonColumn->setContentsMargins(TLSpace::s12, TLSpace::s8, TLSpace::s12, 0);
+    skeletonColumn->setContentsMargins(InboxStyle::skeletonInsets);
     skeletonColumn->addWidget(skeleton_);
     skeletonColumn->addStretch(1);
     stack_->addWidget(skeletonHolder);
@@ -274,17 +280,25 @@ InboxView::InboxView(
     connect(model_, &TicketListModel::wasReset, this, [this] {
         syncingSelection_ = false;
         syncSelection();
+        // The keyboard always has a row to start from (and to draw its ring around), even with
+        // nothing selected.
+        if (!list_->currentIndex().isValid() && model_->rowCount() > 0)
+            list_->selectionModel()->setCurrentIndex(
+                model_->index(0, 0), QItemSelectionModel::NoUpdate);
         lastRowInView_.reset();
         QTimer::singleShot(0, this, [this] { checkPaging(); });
     });
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { selectionMade(); });
+    // Return on a row opens it: its conversation takes the keys.
+    connect(list_, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
+        if (!index.isValid() || !router_)
+            return;
+        router_->setTicketId(model_->idAt(index.row()));
+        emit ticketOpened();
+    });
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkPaging(); });
     connect(list_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { checkPaging(); });
-
-    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, &InboxView::refresh);
 
     if (store_) {
         for (auto signal : {&InboxStore::ticketsChanged, &InboxStore::isLoadingChanged,
@@ -323,19 +337,20 @@ QWidget *InboxView::makeHeader()
 {
     auto *header = new QWidget(this);
     auto *column = new QVBoxLayout(header);
-    column->setContentsMargins(TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s8);
-    column->setSpacing(TLSpace::s8);
+    column->setContentsMargins(InboxStyle::headerInsets);
+    column->setSpacing(TLSpace::gapY::sm);
     // The title, then the buttons at the right; where the column is short of room the buttons
     // go under the title.
     auto *rowHolder = new QWidget(header);
-    auto *row = new TLFlowLayout(rowHolder, TLSpace::s8);
+    auto *row = new TLFlowLayout(rowHolder, TLSpace::gapX::sm);
     row->setCentersRows(true);
     auto *titlesHolder = new QWidget(rowHolder);
     auto *titles = new QVBoxLayout(titlesHolder);
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(0);
     titles->addWidget(new TLLabel(title(), TLFont::headline(), TL::textPrimary, header));
-    subtitleLabel_ = new TLLabel(QString(), TLFont::font(12), TL::textSecondary, header);
+    subtitleLabel_
+        = new TLLabel(QString(), TLFont::of(InboxStyle::subtitle), TL::textSecondary, header);
     subtitleLabel_->setObjectName(QStringLiteral("inboxSubtitle"));
     titles->addWidget(subtitleLabel_);
     row->addWidget(titlesHolder);
@@ -362,11 +377,15 @@ QWidget *InboxView::makeHeader()
 
     search_ = new QLineEdit(header);
     search_->setObjectName(QStringLiteral("searchField"));
+    search_->setAccessibleName(inboxText("Search tickets"));
+    TLKeyboard::setLanding(search_, TLKeyboard::Landing::search);
     search_->setPlaceholderText(inboxText("Search subject, customer or message"));
     search_->setClearButtonEnabled(true);
     search_->setFont(TLFont::body());
-    search_->addAction(
+    QAction *magnifier = search_->addAction(
         TLIcon::icon("magnifyingglass"_sym, TL::textTertiary, search_), QLineEdit::LeadingPosition);
+    magnifier->setText(inboxText("Search"));
+    connect(magnifier, &QAction::triggered, search_, [this] { search_->setFocus(); });
     connect(search_, &QLineEdit::textChanged, this, &InboxView::queryChanged);
     column->addWidget(search_);
     return header;
@@ -378,9 +397,9 @@ QWidget *InboxView::makeFilterBar()
     filterBar_->setObjectName(QStringLiteral("filterBar"));
     // The filter at the left and the priority menu at the right, which goes under the filter
     // where the column is short of room.
-    auto *row = new TLFlowLayout(filterBar_, TLSpace::s8);
+    auto *row = new TLFlowLayout(filterBar_, TLSpace::gapX::sm);
     row->setCentersRows(true);
-    row->setContentsMargins(TLSpace::s12, 10, TLSpace::s12, 10);
+    row->setContentsMargins(InboxStyle::filterBarInsets);
     segments_ = new TLSegmented(filterBar_);
     segments_->setObjectName(QStringLiteral("filterPicker"));
     segments_->setAccessibleName(inboxText("Filter"));
@@ -519,6 +538,9 @@ void InboxView::updateState()
     if (!searching && noTickets)
         shown = loading ? skeleton_->parentWidget() : emptyHolder_;
     stack_->setCurrentWidget(shown);
+    // Focus that landed on the search field while the list was loading goes on to the list.
+    if (shown == list_ && TLKeyboard::holdsLandedFocus(search_))
+        TLKeyboard::land(this);
     placeBanner();
 }
 

@@ -4,7 +4,7 @@
 // paging as the last row comes into view, the loading and empty states, the widget tip, a
 // "New ticket" action and a failure banner with "Retry". Everything it lists lives in the
 // workspace's InboxStore; the selection and the new-ticket request live in the AppRouter. The
-// screen starts loads only for a refresh (F5, the refresh button), "Retry" and paging.
+// screen starts loads only for a refresh (the window's F5, the refresh button), "Retry" and paging.
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -76,10 +76,13 @@ public:
     QToolButton *priorityButton() const { return priority_; }
     TLSegmented *filterPicker() const { return segments_; }
 
+public slots:
     void refresh();
 
 signals:
     void subtitleChanged(const QString &subtitle);
+    // Return on a row opened its ticket: the conversation is what the keys go to next.
+    void ticketOpened();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

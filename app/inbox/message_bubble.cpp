@@ -6,6 +6,7 @@
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/texts.h"
+#include "app/inbox/inbox_style.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
@@ -19,13 +20,13 @@ namespace tolvane {
 
 namespace {
 
-constexpr QMargins bubblePadding{14, 10, 14, 10};
-constexpr qreal bubbleCorner = 14;
-constexpr qreal bubbleTail = 5;
-constexpr qreal noteRadius = 12;
-constexpr qreal teamFillOpacity = 0.16;
-constexpr qreal teamBorderOpacity = 0.26;
-constexpr qreal bodyOpacity = 0.92;
+constexpr QMargins bubblePadding = InboxStyle::bubblePadding;
+constexpr qreal bubbleCorner = InboxStyle::bubbleCorner;
+constexpr qreal bubbleTail = InboxStyle::bubbleTail;
+constexpr qreal noteRadius = InboxStyle::noteRadius;
+constexpr qreal teamFillOpacity = InboxStyle::teamFillOpacity;
+constexpr qreal teamBorderOpacity = InboxStyle::teamBorderOpacity;
+constexpr qreal bodyOpacity = InboxStyle::bodyOpacity;
 
 // A rounded rectangle whose corners differ: top-left, top-right, bottom-right, bottom-left.
 QPainterPath bubblePath(const QRectF &r, qreal tl, qreal tr, qreal br, qreal bl)
@@ -98,21 +99,21 @@ MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QStr
 
     auto *column = new QVBoxLayout(card_);
     column->setContentsMargins(bubblePadding);
-    column->setSpacing(TLSpace::s4);
+    column->setSpacing(InboxStyle::bubbleLineGap);
     // Who wrote it and when: on one line while it fits, else wrapping between the pieces.
     auto *headerHolder = new QWidget(card_);
-    auto *header = new TLFlowLayout(headerHolder, TLSpace::s8);
+    auto *header = new TLFlowLayout(headerHolder, TLSpace::gapX::sm);
     header->setCentersRows(true);
     if (kind == MessageKind::internalNote) {
         auto *label = new TLLabel(appText("MessageBubble", "INTERNAL NOTE"),
-            TLFont::font(12, QFont::DemiBold), TL::textTertiary, card_);
+            TLFont::of(InboxStyle::noteLabel), TL::textTertiary, card_);
         label->setObjectName(QStringLiteral("noteLabel"));
         header->addWidget(label);
     }
-    author_ = new TLLabel(author, TLFont::font(14, QFont::DemiBold), TL::textPrimary, card_);
+    author_ = new TLLabel(author, TLFont::of(InboxStyle::author), TL::textPrimary, card_);
     author_->setObjectName(QStringLiteral("messageAuthor"));
     header->addWidget(author_);
-    auto *when = new TLLabel(time, TLFont::font(12), TL::textTertiary, card_);
+    auto *when = new TLLabel(time, TLFont::of(InboxStyle::messageTime), TL::textTertiary, card_);
     when->setObjectName(QStringLiteral("messageTime"));
     header->addWidget(when);
     column->addWidget(headerHolder);
@@ -121,7 +122,7 @@ MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QStr
     auto *body = new QLabel(card_);
     body->setTextFormat(Qt::PlainText);
     body->setText(text);
-    body->setFont(TLFont::font(14));
+    body->setFont(TLFont::of(InboxStyle::messageBody));
     body->setObjectName(QStringLiteral("messageBody"));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -187,7 +188,7 @@ int MessageBubble::heightForWidth(int width) const
 
 QSize MessageBubble::sizeHint() const
 {
-    const int width = std::max(idealBubbleWidth(), 240);
+    const int width = std::max(idealBubbleWidth(), InboxStyle::bubbleMinWidth);
     return QSize(width, heightForWidth(width));
 }
 
@@ -214,7 +215,7 @@ DraftLine::DraftLine(const TimelineEntry &entry, const QString &time, QWidget *p
     QString text = draftLineText(entry);
     if (!time.isEmpty())
         text += QStringLiteral(" \u00B7 ") + time;
-    label_ = new TLLabel(text, TLFont::font(12), TL::textTertiary, this);
+    label_ = new TLLabel(text, TLFont::of(InboxStyle::draftLine), TL::textTertiary, this);
     label_->setObjectName(QStringLiteral("draftLineText"));
     label_->setAlignment(Qt::AlignCenter);
     label_->setWordWrap(true);
@@ -227,12 +228,13 @@ SectionTitle::SectionTitle(
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(TLSpace::s8);
+    row->setSpacing(TLSpace::gapX::sm);
     title_ = new TLLabel(title, TLFont::emphasis(), TL::textPrimary, this);
     title_->setObjectName(QStringLiteral("sectionTitle"));
     row->addWidget(title_, 0, Qt::AlignBaseline);
     if (detail) {
-        detail_ = new TLLabel(*detail, TLFont::font(13), TL::textSecondary, this);
+        detail_
+            = new TLLabel(*detail, TLFont::of(InboxStyle::sectionDetail), TL::textSecondary, this);
         detail_->setObjectName(QStringLiteral("sectionDetail"));
         row->addWidget(detail_, 0, Qt::AlignBaseline);
     }

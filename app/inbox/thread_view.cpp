@@ -2,10 +2,12 @@
 
 #include "app/design/color.h"
 #include "app/design/error_banner.h"
+#include "app/design/keyboard.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
 #include "app/design/scroll.h"
 #include "app/design/texts.h"
+#include "app/inbox/inbox_style.h"
 #include "app/inbox/message_bubble.h"
 #include "app/inbox/ticket_header.h"
 #include "app/shell/app_router.h"
@@ -25,8 +27,8 @@ namespace tolvane {
 
 namespace {
 
-constexpr QMargins timelinePadding{28, 20, 28, 20};
-constexpr int timelineGap = 12;
+constexpr QMargins timelinePadding = InboxStyle::timelinePadding;
+constexpr int timelineGap = InboxStyle::timelineGap;
 
 QWidget *slotHolder(QWidget *parent)
 {
@@ -55,7 +57,7 @@ TicketThreadView::TicketThreadView(
     progress_->setObjectName(QStringLiteral("threadProgress"));
     progress_->setRange(0, 0);
     progress_->setTextVisible(false);
-    progress_->setMaximumWidth(160);
+    progress_->setMaximumWidth(InboxStyle::progressMaxWidth);
     column_->addWidget(progress_, 1, Qt::AlignCenter);
 
     body_ = new QWidget(this);
@@ -101,6 +103,8 @@ TicketThreadView::TicketThreadView(
     scrolled->setAutoFillBackground(false);
     bodyColumn->addWidget(scroll_, 1);
     bodyColumn->addWidget(composerHolder_);
+    // Read and reached by Tab as drawn: the composer after the timeline.
+    composerHolder_->raise();
     column_->addWidget(body_, 1);
 
     connect(&stores, &TicketStores::leftInbox, this, &TicketThreadView::leftInbox);
@@ -212,6 +216,12 @@ void TicketThreadView::start()
     tl::launch(this, store.loadAssignable(), "thread members");
 }
 
+void TicketThreadView::refresh()
+{
+    if (store_)
+        tl::launch(this, store_->refresh(), "thread refresh");
+}
+
 void TicketThreadView::leftInbox(qint64 ticketId)
 {
     // The conversation closes with its ticket, unless the router already shows another one.
@@ -222,6 +232,9 @@ void TicketThreadView::leftInbox(qint64 ticketId)
 void TicketThreadView::threadChanged()
 {
     const std::optional<TicketThread> &thread = store_ ? store_->thread() : std::nullopt;
+    // Focus on the header or a message goes with them; it comes back to the conversation.
+    const bool hadFocus = TLKeyboard::holdsFocus(headerHolder_)
+        || (TLKeyboard::holdsFocus(timelineContent_) && !TLKeyboard::holdsFocus(draftHolder_));
 
     delete header_;
     header_ = nullptr;
@@ -236,6 +249,8 @@ void TicketThreadView::threadChanged()
     qDeleteAll(draftLines_);
     draftLines_.clear();
     if (thread) {
+        // Each row is stacked under the drafts, so the timeline is read and reached by Tab in
+        // the order it is drawn: the messages, then the drafts waiting.
         int index = 0;
         for (const TimelineEntry &entry : thread->timeline) {
             const EntryShown shown = entryShown(entry);
@@ -246,6 +261,7 @@ void TicketThreadView::threadChanged()
                     Format::relative(entry.createdAt, QDateTime::currentDateTimeUtc()),
                     timelineContent_);
                 timelineColumn_->insertWidget(index++, line);
+                line->stackUnder(draftHolder_);
                 draftLines_.append(line);
                 continue;
             }
@@ -258,9 +274,12 @@ void TicketThreadView::threadChanged()
                 },
                 timelineContent_);
             timelineColumn_->insertWidget(index++, message);
+            message->stackUnder(draftHolder_);
             messages_.append(message);
         }
     }
+    if (hadFocus && !TLKeyboard::holdsFocus(this))
+        TLKeyboard::land(this);
 
     const QString title = thread ? thread->ticket.subject : appText("TicketThread", "Ticket");
     if (title != title_) {

@@ -76,6 +76,10 @@ public:
 
     QSize minimumSizeHint() const override;
 
+public slots:
+    // Loads the conversation again (F5), as the toolbar's refresh does.
+    void refresh();
+
 signals:
     void storeChanged(tolvane::ThreadStore *store);
     void bountyStoreChanged(tolvane::BountyStore *store);

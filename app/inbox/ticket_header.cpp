@@ -6,6 +6,7 @@
 #include "app/design/marks.h"
 #include "app/design/metrics.h"
 #include "app/design/texts.h"
+#include "app/inbox/inbox_style.h"
 #include "app/inbox/message_bubble.h"
 
 #include <QtGui/QContextMenuEvent>
@@ -18,11 +19,11 @@ namespace tolvane {
 
 namespace {
 
-constexpr QMargins headerPadding{28, 18, 28, 14};
-constexpr int headerFactsGap = 8;
-constexpr int headerLineGap = 6;
-constexpr int headerSpacerMin = 12;
-constexpr qreal headerTitleKerning = -0.22;
+constexpr QMargins headerPadding = InboxStyle::headerPadding;
+constexpr int headerFactsGap = InboxStyle::headerFactsGap;
+constexpr int headerLineGap = InboxStyle::headerLineGap;
+constexpr int headerSpacerMin = InboxStyle::headerSpacerMin;
+constexpr qreal headerTitleKerning = InboxStyle::headerTitleKerning;
 
 } // namespace
 
@@ -87,7 +88,7 @@ QWidget *TicketHeader::arrangement(HeaderLayout layout)
                 break;
             case HeaderPiece::customer: {
                 auto *label = new TLLabel(
-                    facts_.customer, TLFont::font(13, QFont::Medium), TL::textPrimary, box);
+                    facts_.customer, TLFont::of(InboxStyle::headerCustomer), TL::textPrimary, box);
                 label->setObjectName(QStringLiteral("headerCustomer"));
                 label->setWordWrap(wraps);
                 widget = label;

@@ -1,9 +1,11 @@
 #include "app/inbox/ticket_list.h"
 
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
 #include "app/design/texts.h"
+#include "app/inbox/inbox_style.h"
 #include "core/stores/inbox_store.h"
 
 #include <QtGui/QPainter>
@@ -13,15 +15,15 @@ namespace tolvane {
 namespace {
 
 // Around each row inside the list, then inside the row's rounded shape.
-constexpr QMargins listRowInsets{6, 1, 6, 1};
-constexpr QMargins listRowPadding = TLLayout::rowInsets;
-constexpr QMargins listHitPadding{16, 2, 16, 2};
-constexpr qreal listDotSize = 8;
-constexpr int listDotTop = 4;
-constexpr int listDotGap = 10;
-constexpr int listLineGap = 3;
-constexpr int listHitLineGap = 2;
-constexpr qreal listClosedOpacity = 0.55;
+constexpr QMargins listRowInsets = InboxStyle::rowInsets;
+constexpr QMargins listRowPadding = InboxStyle::rowPadding;
+constexpr QMargins listHitPadding = InboxStyle::hitPadding;
+constexpr qreal listDotSize = InboxStyle::dotSize;
+constexpr int listDotTop = InboxStyle::dotTop;
+constexpr int listDotGap = InboxStyle::dotGap;
+constexpr int listLineGap = InboxStyle::lineGap;
+constexpr int listHitLineGap = InboxStyle::hitLineGap;
+constexpr qreal listClosedOpacity = InboxStyle::closedOpacity;
 const QString listMiddleDot = QStringLiteral("·");
 
 } // namespace
@@ -111,11 +113,18 @@ QVariant TicketListModel::data(const QModelIndex &index, int role) const
         const auto id = idAt(index.row());
         return id ? QVariant(*id) : QVariant();
     }
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+    if (role == Qt::DisplayRole) {
         if (const Ticket *ticket = ticketAt(index.row()))
             return ticketSubjectText(ticket->subject);
         if (const TicketHit *hit = hitAt(index.row()))
             return hit->subject;
+    }
+    // A screen reader reads the whole line the row draws, not only its subject.
+    if (role == Qt::AccessibleTextRole) {
+        if (const Ticket *ticket = ticketAt(index.row()))
+            return TicketRowModel::make(*ticket, youName_ ? youName_() : std::nullopt).spokenLine();
+        if (const TicketHit *hit = hitAt(index.row()))
+            return hit->subject + QStringLiteral(", ") + searchHitDetail(*hit);
     }
     return {};
 }
@@ -125,13 +134,13 @@ TicketRowDelegate::TicketRowDelegate(std::function<std::optional<QString>()> you
     : QStyledItemDelegate(parent),
       youName_(std::move(youName)),
       selectedId_(std::move(selectedId)),
-      subjectFont_(TLFont::font(14, QFont::DemiBold)),
-      closedSubjectFont_(TLFont::font(14)),
-      timeFont_(TLFont::font(12)),
-      detailFont_(TLFont::font(12.5)),
+      subjectFont_(TLFont::of(InboxStyle::subject)),
+      closedSubjectFont_(TLFont::of(InboxStyle::closedSubject)),
+      timeFont_(TLFont::of(InboxStyle::time)),
+      detailFont_(TLFont::of(InboxStyle::detail)),
       tagFont_(SourceTag::tagFont()),
-      hitSubjectFont_(TLFont::font(14, QFont::DemiBold)),
-      hitDetailFont_(TLFont::font(13))
+      hitSubjectFont_(TLFont::of(InboxStyle::subject)),
+      hitDetailFont_(TLFont::of(InboxStyle::hitDetail))
 { }
 
 int TicketRowDelegate::ticketRowHeight() const
@@ -164,16 +173,26 @@ void TicketRowDelegate::paint(
     const auto *model = qobject_cast<const TicketListModel *>(index.model());
     if (!model)
         return;
-    const std::optional<qint64> selected = selectedId_ ? selectedId_() : std::nullopt;
+    const auto isSelected = [this](qint64 id) {
+        if (!selectedId_)
+            return false;
+        const std::optional<qint64> selected = selectedId_();
+        return selected.has_value() && *selected == id;
+    };
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (const Ticket *ticket = model->ticketAt(index.row())) {
         const TicketRowModel row
             = TicketRowModel::make(*ticket, youName_ ? youName_() : std::nullopt);
-        paintTicket(*painter, option.rect, option.widget, row, selected == ticket->id);
+        paintTicket(*painter, option.rect, option.widget, row, isSelected(ticket->id));
     } else if (const TicketHit *hit = model->hitAt(index.row())) {
-        paintHit(*painter, option.rect, option.widget, *hit, selected == hit->id);
+        paintHit(*painter, option.rect, option.widget, *hit, isSelected(hit->id));
     }
+    // The current row of a list that has keyboard focus.
+    painter->setOpacity(1);
+    if (option.state & QStyle::State_HasFocus)
+        TLFocus::paintRowRing(*painter, QRectF(option.rect.marginsRemoved(listRowInsets)),
+            InboxStyle::rowRadius, option.widget);
     painter->restore();
 }
 
@@ -184,7 +203,7 @@ void TicketRowDelegate::paintTicket(QPainter &painter, const QRect &rect, const 
     if (row.isClosed)
         painter.setOpacity(listClosedOpacity);
     if (selected)
-        tlOutlined(painter, QRectF(outer), TLRadius::r9, TL::selectionFill.resolve(widget),
+        tlOutlined(painter, QRectF(outer), InboxStyle::rowRadius, TL::selectionFill.resolve(widget),
             TL::selectionStroke.resolve(widget));
     const QRect inner = outer.marginsRemoved(listRowPadding);
 
@@ -205,7 +224,7 @@ void TicketRowDelegate::paintTicket(QPainter &painter, const QRect &rect, const 
     painter.setFont(timeFont_);
     painter.setPen(TL::textTertiary.resolve(widget));
     painter.drawText(QPoint(inner.right() + 1 - timeWidth, baseline), row.relativeTime);
-    const int subjectRoom = std::max(0, width - timeWidth - TLSpace::s8 - TLSpace::s4);
+    const int subjectRoom = std::max(0, width - timeWidth - TLSpace::gapX::sm - TLSpace::gapX::xs);
     painter.setFont(subjectFont);
     painter.setPen((row.isClosed ? TL::textSecondary : TL::textPrimary).resolve(widget));
     painter.drawText(QPoint(left, baseline),
@@ -226,20 +245,21 @@ void TicketRowDelegate::paintTicket(QPainter &painter, const QRect &rect, const 
                 tag),
             row.source, widget);
     }
-    const int room = std::max(0, width - (tag.isEmpty() ? 0 : tag.width() + TLSpace::s4));
+    const int room = std::max(0, width - (tag.isEmpty() ? 0 : tag.width() + TLSpace::gapX::xs));
     const QString second = row.isClosed ? appText("TicketRow", "closed") : row.assignee;
     const int dotWidth = detailMetrics.horizontalAdvance(listMiddleDot);
     const int secondWidth = detailMetrics.horizontalAdvance(second);
-    const int customerRoom = std::max(room / 2, room - dotWidth - secondWidth - 2 * TLSpace::s5);
+    const int customerRoom
+        = std::max(room / 2, room - dotWidth - secondWidth - 2 * InboxStyle::metaGap);
     const QString customer = detailMetrics.elidedText(row.customer, Qt::ElideRight, customerRoom);
     int x = left;
     painter.setFont(detailFont_);
     painter.setPen(TL::textSecondary.resolve(widget));
     painter.drawText(QPoint(x, detailBaseline), customer);
-    x += detailMetrics.horizontalAdvance(customer) + TLSpace::s5 + 1;
+    x += detailMetrics.horizontalAdvance(customer) + InboxStyle::metaGap + 1;
     painter.setPen(TL::textFaint.resolve(widget));
     painter.drawText(QPoint(x, detailBaseline), listMiddleDot);
-    x += dotWidth + TLSpace::s5 + 1;
+    x += dotWidth + InboxStyle::metaGap + 1;
     painter.setPen(TL::textTertiary.resolve(widget));
     painter.drawText(QPoint(x, detailBaseline),
         detailMetrics.elidedText(second, Qt::ElideRight, std::max(0, left + room - x)));
@@ -250,7 +270,7 @@ void TicketRowDelegate::paintHit(QPainter &painter, const QRect &rect, const QWi
 {
     const QRect outer = rect.marginsRemoved(listRowInsets);
     if (selected)
-        tlOutlined(painter, QRectF(outer), TLRadius::r9, TL::selectionFill.resolve(widget),
+        tlOutlined(painter, QRectF(outer), InboxStyle::rowRadius, TL::selectionFill.resolve(widget),
             TL::selectionStroke.resolve(widget));
     const QRect inner = outer.marginsRemoved(listHitPadding);
     const QFontMetrics subjectMetrics(hitSubjectFont_);

@@ -24,6 +24,12 @@ public:
 
     explicit TicketListModel(InboxStore *store, QObject *parent = nullptr);
 
+    // The signed-in agent's name, for rows read aloud ("you" for their own tickets).
+    void setYouName(std::function<std::optional<QString>()> youName)
+    {
+        youName_ = std::move(youName);
+    }
+
     Mode mode() const { return mode_; }
     void setMode(Mode mode);
     const QList<TicketHit> &hits() const { return hits_; }
@@ -49,6 +55,7 @@ private:
 
     QPointer<InboxStore> store_;
     Mode mode_ = Mode::tickets;
+    std::function<std::optional<QString>()> youName_;
     QList<TicketHit> hits_;
 };
 

@@ -58,6 +58,14 @@ TicketRowModel TicketRowModel::make(const Ticket &ticket, const std::optional<QS
     return make(ticket, youName, QDateTime::currentDateTimeUtc(), FormatEnv::current());
 }
 
+QString TicketRowModel::spokenLine() const
+{
+    QStringList parts{PriorityDot::spokenName(priority), subject, customer,
+        isClosed ? appText(rowContext, "closed") : assignee, relativeTime, source};
+    parts.removeIf([](const QString &part) { return part.trimmed().isEmpty(); });
+    return parts.join(QStringLiteral(", "));
+}
+
 size_t qHash(const TicketRowModel &model, size_t seed)
 {
     return qHashMulti(seed, model.id, model.subject, model.customer, model.assignee, model.source,

@@ -32,6 +32,10 @@ struct TicketRowModel {
         const QDateTime &now, const FormatEnv &env);
     static TicketRowModel make(const Ticket &ticket, const std::optional<QString> &youName);
 
+    // The whole row as one line read aloud: the priority (none for low, as its mark is blank),
+    // subject, customer, assignee or "closed", time and channel, the empty ones left out.
+    QString spokenLine() const;
+
     bool operator==(const TicketRowModel &) const = default;
 };
 

@@ -234,8 +234,10 @@ QWidget *KnowledgeView::makeHeader()
     search_->setAccessibleName(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Search articles")));
     search_->setClearButtonEnabled(true);
     search_->setFont(TLFont::font(style.searchSize));
-    search_->addAction(
+    QAction *magnifier = search_->addAction(
         TLIcon::icon("magnifyingglass"_sym, TL::textTertiary, search_), QLineEdit::LeadingPosition);
+    magnifier->setText(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Search")));
+    connect(magnifier, &QAction::triggered, search_, [this] { search_->setFocus(); });
     connect(search_, &QLineEdit::textChanged, this, [this](const QString &text) {
         query_ = text;
         rebuild();

@@ -3,6 +3,7 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/texts.h"
+#include "app/markdown/markdown_style.h"
 
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QGridLayout>
@@ -40,26 +41,27 @@ QList<FormattingHelp::Row> FormattingHelp::defaultRows()
 FormattingHelp::FormattingHelp(QList<Row> rows, QWidget *parent)
     : QWidget(parent), rows_(std::move(rows))
 {
-    setFixedWidth(340);
+    setFixedWidth(MarkdownStyle::helpWidth);
     auto *stack = new QVBoxLayout(this);
-    stack->setContentsMargins(16, 16, 16, 16);
-    stack->setSpacing(10);
+    stack->setContentsMargins(MarkdownStyle::helpInsets);
+    stack->setSpacing(MarkdownStyle::helpGap);
 
     auto *title
         = new TLLabel(appText(helpContext, QT_TRANSLATE_NOOP("FormattingHelp", "Formatting")),
-            TLFont::font(13, QFont::DemiBold), TL::textPrimary);
+            TLFont::of(MarkdownStyle::helpTitle), TL::textPrimary);
     title->setObjectName(QStringLiteral("formattingTitle"));
     stack->addWidget(title);
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(14);
-    grid->setVerticalSpacing(7);
+    grid->setHorizontalSpacing(MarkdownStyle::helpColumnGap);
+    grid->setVerticalSpacing(MarkdownStyle::helpRowGap);
     for (int i = 0; i < rows_.size(); ++i) {
-        auto *syntax = new TLLabel(rows_[i].first,
-            TLFont::font(13, QFont::Normal, TLFont::Design::monospaced), TL::textPrimary);
+        auto *syntax
+            = new TLLabel(rows_[i].first, TLFont::of(MarkdownStyle::helpSyntax), TL::textPrimary);
         syntax->setObjectName(QStringLiteral("formattingSyntax"));
-        auto *meaning = new TLLabel(rows_[i].second, TLFont::font(13), TL::textSecondary);
+        auto *meaning = new TLLabel(
+            rows_[i].second, TLFont::of(MarkdownStyle::helpMeaning), TL::textSecondary);
         meaning->setObjectName(QStringLiteral("formattingMeaning"));
         meaning->setWordWrap(true);
         grid->addWidget(syntax, i, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -72,7 +74,7 @@ FormattingHelp::FormattingHelp(QList<Row> rows, QWidget *parent)
                                  QT_TRANSLATE_NOOP("FormattingHelp",
                                      "Leave an empty line between paragraphs. Use Preview to see "
                                      "what customers will read.")),
-        TLFont::font(12.5), TL::textTertiary);
+        TLFont::of(MarkdownStyle::helpNote), TL::textTertiary);
     note->setObjectName(QStringLiteral("formattingNote"));
     note->setWordWrap(true);
     stack->addWidget(note);

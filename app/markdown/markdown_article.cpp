@@ -4,6 +4,7 @@
 #include "app/design/card.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
+#include "app/markdown/markdown_style.h"
 #include "core/markdown/markdown_block.h"
 #include "core/services/format.h"
 
@@ -21,25 +22,25 @@ namespace tolvane {
 namespace {
 
 // Article metrics, in points.
-constexpr int articleBlockSpacing = 10;
-constexpr int articleHeadingTop = 6;
-constexpr int articleMarkerGap = 8;
-constexpr int articleQuoteInset = 12;
-constexpr int articleQuoteBar = 3;
-constexpr int articleCodePadding = 10;
-constexpr int articleRuleMargin = 4;
-constexpr int tableCellPaddingX = 10;
-constexpr int tableCellPaddingY = 7;
+constexpr int articleBlockSpacing = MarkdownStyle::blockSpacing;
+constexpr int articleHeadingTop = MarkdownStyle::headingTop;
+constexpr int articleMarkerGap = MarkdownStyle::markerGap;
+constexpr int articleQuoteInset = MarkdownStyle::quoteInset;
+constexpr int articleQuoteBar = MarkdownStyle::quoteBar;
+constexpr int articleRuleMargin = MarkdownStyle::ruleMargin;
+constexpr int tableCellPaddingX = MarkdownStyle::tableCellPaddingX;
+constexpr int tableCellPaddingY = MarkdownStyle::tableCellPaddingY;
 
 QFont articleBodyFont()
 {
-    return TLFont::font(13.5);
+    return TLFont::of(MarkdownStyle::body);
 }
 
 QFont articleHeadingFont(int level)
 {
-    const qreal size = level == 1 ? 20 : level == 2 ? 16.5 : 14.5;
-    return TLFont::font(size, QFont::DemiBold);
+    return TLFont::of(level == 1 ? MarkdownStyle::heading1
+            : level == 2         ? MarkdownStyle::heading2
+                                 : MarkdownStyle::heading3);
 }
 
 // A block drawn behind its content: the code block's well, the quote's bar, the rule.
@@ -60,7 +61,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         switch (kind_) {
         case Kind::code:
-            painter.fillPath(tlRoundedRect(rect(), TLRadius::r8), TL::well.resolve(this));
+            painter.fillPath(
+                tlRoundedRect(rect(), MarkdownStyle::codeRadius), TL::well.resolve(this));
             break;
         case Kind::quote:
             painter.fillRect(QRectF(0, 0, articleQuoteBar, height()), TL::hairline.resolve(this));
@@ -171,7 +173,7 @@ MarkdownTable::MarkdownTable(
         for (int c = 0; c < columns_; ++c) {
             const QString text = all[r].value(c);
             auto *cell = new MarkdownText(text, MarkdownText::Mode::inlineMarkup,
-                TLFont::font(12.5, isHeader ? QFont::DemiBold : QFont::Normal),
+                TLFont::of(isHeader ? MarkdownStyle::tableHeader : MarkdownStyle::tableCell),
                 isHeader ? TL::textPrimary : TL::textBody, this);
             cell->setObjectName(QStringLiteral("tableCell"));
             connect(cell, &MarkdownText::webLinkActivated, this, &MarkdownTable::webLinkActivated);
@@ -280,7 +282,7 @@ void MarkdownTable::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = tlRoundedRect(rect(), TLRadius::r8);
+    const QPainterPath shape = tlRoundedRect(rect(), MarkdownStyle::tableRadius);
     painter.setClipPath(shape);
     const QColor line = TL::hairline.resolve(this);
     const QList<int> widths = tableColumnWidths(width(), columns_);
@@ -304,7 +306,8 @@ void MarkdownTable::paintEvent(QPaintEvent *)
     QPen pen(line, 1);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(tlRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), TLRadius::r8));
+    painter.drawPath(
+        tlRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), MarkdownStyle::tableRadius));
 }
 
 // ---- MarkdownArticle ---------------------------------------------------------------------------
@@ -365,10 +368,9 @@ MarkdownArticle::MarkdownArticle(const QString &source, QWidget *parent)
         } else if (const auto *code = std::get_if<MarkdownBlock::Code>(&block.value)) {
             widget = new ArticleDecor(ArticleDecor::Kind::code);
             auto *box = new QVBoxLayout(widget);
-            box->setContentsMargins(
-                articleCodePadding, articleCodePadding, articleCodePadding, articleCodePadding);
+            box->setContentsMargins(MarkdownStyle::codePadding);
             box->addWidget(text(code->text, MarkdownText::Mode::verbatim,
-                TLFont::font(13.5, QFont::Normal, TLFont::Design::monospaced), TL::textBody));
+                TLFont::of(MarkdownStyle::code), TL::textBody));
             widget->setObjectName(QStringLiteral("code"));
         } else if (const auto *table = std::get_if<MarkdownBlock::Table>(&block.value)) {
             auto *view = new MarkdownTable(table->header, table->rows);
@@ -388,7 +390,7 @@ MarkdownArticle::MarkdownArticle(const QString &source, QWidget *parent)
 InlineLook MarkdownArticle::look(const QWidget *widget)
 {
     return {TL::accentText.resolve(widget), TL::well.resolve(widget),
-        TLFont::font(13, QFont::Normal, TLFont::Design::monospaced).family()};
+        TLFont::of(MarkdownStyle::inlineCode).family()};
 }
 
 QString MarkdownArticle::inlineText(const QString &text, const QWidget *widget)

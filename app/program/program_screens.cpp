@@ -63,8 +63,19 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
     SectionScreens screens;
     screens.list = [&context, &stores](Section section) -> QWidget * {
         switch (section) {
-        case Section::inbox:
-            return new InboxView(stores.inbox(), context.router(), context.session());
+        case Section::inbox: {
+            auto *inbox = new InboxView(stores.inbox(), context.router(), context.session());
+            // A row opened with Return hands the keys to its conversation in the detail column.
+            QObject::connect(inbox, &InboxView::ticketOpened, inbox, [inbox] {
+                for (QWidget *up = inbox->parentWidget(); up; up = up->parentWidget()) {
+                    if (auto *split = qobject_cast<SplitLayout *>(up)) {
+                        split->focusDetail();
+                        return;
+                    }
+                }
+            });
+            return inbox;
+        }
         case Section::approvals:
             return new ApprovalsView(stores.approvals(), context.router());
         case Section::knowledge:

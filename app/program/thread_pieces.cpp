@@ -1,5 +1,6 @@
 #include "app/program/thread_pieces.h"
 
+#include "app/design/keyboard.h"
 #include "app/inbox/thread_view.h"
 #include "app/thread/composer.h"
 #include "app/thread/thread_draft.h"
@@ -29,12 +30,27 @@ void ThreadDraftList::sync()
     if (drafts == shown_ && !drafts.isEmpty())
         return;
     shown_ = drafts;
+    // A decided draft's card may hold the focus (its button was pressed): hidden at once, so
+    // the focus can move on to what is shown next.
+    const bool hadFocus = TLKeyboard::holdsFocus(this);
     const QList<ThreadDraft *> old = findChildren<ThreadDraft *>(Qt::FindDirectChildrenOnly);
-    for (ThreadDraft *card : old)
+    for (ThreadDraft *card : old) {
+        card->hide();
         card->deleteLater();
-    for (const PendingDraft &draft : std::as_const(shown_))
-        layout()->addWidget(ThreadDraft::forStore(draft, store_, this));
+    }
+    for (const PendingDraft &draft : std::as_const(shown_)) {
+        ThreadDraft *card = ThreadDraft::forStore(draft, store_, this);
+        layout()->addWidget(card);
+        card->show();
+    }
     setVisible(!shown_.isEmpty());
+    // Focus goes on in the conversation: the next draft's approve button, else the reply field.
+    if (hadFocus) {
+        QWidget *conversation = parentWidget();
+        while (conversation && !qobject_cast<TicketThreadView *>(conversation))
+            conversation = conversation->parentWidget();
+        TLKeyboard::land(conversation ? conversation : this);
+    }
 }
 
 namespace {

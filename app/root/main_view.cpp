@@ -8,6 +8,7 @@
 #include "app/design/metrics.h"
 #include "app/design/texts.h"
 #include "app/root/app_context.h"
+#include "app/root/root_style.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/app_router.h"
 #include "app/shell/desktop_notifications.h"
@@ -266,8 +267,8 @@ QDialog *MainView::makeSheet(const char *name, const QString &title, const QStri
     sheet->setWindowTitle(title);
     sheet->setWindowModality(Qt::WindowModal);
     auto *layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(TLSpace::s24, TLSpace::s24, TLSpace::s24, TLSpace::s20);
-    layout->setSpacing(TLSpace::s12);
+    layout->setContentsMargins(RootStyle::sheetInsets);
+    layout->setSpacing(RootStyle::sheetGap);
     layout->addWidget(new TLLabel(title, TLFont::title()));
     auto *text = new TLLabel(message, TLFont::body(), TL::textSecondary);
     text->setWordWrap(true);
@@ -298,9 +299,8 @@ QWidget *MainView::makePlaceholder()
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("mainContent"));
     auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(
-        TLLayout::pagePadding, TLLayout::pagePadding, TLLayout::pagePadding, TLLayout::pagePadding);
-    layout->setSpacing(TLSpace::s8);
+    layout->setContentsMargins(TLInsets::page);
+    layout->setSpacing(RootStyle::pageGap);
     layout->addStretch(1);
     auto *title = new TLLabel(workspaceName(), TLFont::largeTitle());
     title->setObjectName(QStringLiteral("mainWorkspaceName"));

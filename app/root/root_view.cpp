@@ -2,11 +2,13 @@
 
 #include "app/design/color.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/spinner.h"
 #include "app/design/texts.h"
 #include "app/root/app_context.h"
+#include "app/root/root_style.h"
 #include "app/shell/app_router.h"
 #include "core/async/work.h"
 #include "core/session/session.h"
@@ -24,7 +26,7 @@ QWidget *rootProgressPage(const char *name, const QString &label)
     auto *page = new QWidget;
     page->setObjectName(QString::fromLatin1(name));
     auto *layout = new QVBoxLayout(page);
-    layout->setSpacing(TLSpace::s12);
+    layout->setSpacing(RootStyle::progressGap);
     layout->addStretch(1);
     auto *spinner = new TLSpinner;
     spinner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -130,6 +132,8 @@ void RootView::sync()
                 signIn_->setObjectName(QStringLiteral("signInPlaceholder"));
             }
             addWidget(signIn_);
+            setCurrentWidget(signIn_);
+            TLKeyboard::land(signIn_);
         }
         setCurrentWidget(signIn_);
         return;
@@ -165,6 +169,8 @@ void RootView::sync()
     main_ = new MainView(context_, *stores_, options_);
     addWidget(main_);
     setCurrentWidget(main_);
+    // The page that held the focus is gone: the keys go on in the new workspace's screens.
+    TLKeyboard::land(main_);
 }
 
 void RootView::dropMain()

@@ -3,12 +3,14 @@
 #include "app/design/appearance.h"
 #include "app/design/color.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
 #include "app/design/text_size_root.h"
 #include "app/design/texts.h"
 #include "app/root/app_context.h"
+#include "app/root/root_style.h"
 #include "app/root/root_view.h"
 
 #include <QtCore/QEvent>
@@ -16,13 +18,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
-
-namespace {
-
-// The help window's size; it has no minimum.
-constexpr QSize helpWindowSize{980, 680};
-
-} // namespace
 
 MainWindow::MainWindow(AppContext &context, QWidget *parent)
     : QMainWindow(parent), context_(context)
@@ -77,11 +72,20 @@ void MainWindow::bringForward()
     activateWindow();
 }
 
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    if (QWidget *target = TLKeyboard::nextInOrder(this, next)) {
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QMainWindow::focusNextPrevChild(next);
+}
+
 HelpWindow::HelpWindow(AppContext &context, QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("help"));
     setWindowTitle(appText("HelpWindow", "Tolvane Help"));
-    resize(helpWindowSize);
+    resize(RootStyle::helpWindowSize);
     // Dark whatever the desktop's appearance.
     TLAppearance::pinDark(this);
     setAutoFillBackground(true);
@@ -94,9 +98,8 @@ HelpWindow::HelpWindow(AppContext &context, QWidget *parent) : QMainWindow(paren
         auto *content = new QWidget;
         content->setObjectName(QStringLiteral("helpContent"));
         auto *layout = new QVBoxLayout(content);
-        layout->setContentsMargins(TLLayout::pagePadding, TLLayout::pagePadding,
-            TLLayout::pagePadding, TLLayout::pagePadding);
-        layout->setSpacing(TLSpace::s8);
+        layout->setContentsMargins(TLInsets::page);
+        layout->setSpacing(RootStyle::pageGap);
         layout->addStretch(1);
         auto *title = new TLLabel(appText("HelpWindow", "Tolvane Help"), TLFont::title());
         title->setAlignment(Qt::AlignCenter);

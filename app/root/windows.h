@@ -33,6 +33,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    // Tab and Shift+Tab go through the content in the order it is drawn (TLKeyboard).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void syncMinimumSize();

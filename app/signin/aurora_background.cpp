@@ -1,7 +1,7 @@
 #include "app/signin/aurora_background.h"
 
 #include "app/design/appearance.h"
-#include "app/signin/intro_motion.h"
+#include "app/design/intro_motion.h"
 
 #include <QtCore/QDateTime>
 #include <QtGui/QImage>
@@ -20,9 +20,10 @@ constexpr qreal auroraDotStart = 11;
 constexpr qreal auroraDotDiameter = 1.8;
 // The blobs are soft enough to be drawn at a quarter of the resolution and scaled up unseen.
 constexpr qreal auroraBlobScale = 0.25;
-// The blobs move a couple of points a second at most: ten frames a second are smooth enough,
-// within the thirty allowed, and cost a third.
-constexpr int auroraFrameIntervalMs = 100;
+// A blob's centre drifts at most about 2% of the window's width a second, and its colour fades
+// over half the window: a step of half a second changes a pixel by a few levels at most, about
+// as much as a tenth of a second does, while each frame repaints the whole window.
+constexpr int auroraFrameIntervalMs = 500;
 
 struct AuroraBlob {
     const TLColor *color;
@@ -31,14 +32,14 @@ struct AuroraBlob {
 };
 
 const AuroraBlob auroraBlobs[3] = {
-    {&IntroColor::indigo, 0.55, 0.9},
-    {&IntroColor::violet, 0.35, 0.7},
-    {&IntroColor::teal, 0.32, 0.75},
+    {&TL::brand::indigo, 0.55, 0.9},
+    {&TL::brand::violet, 0.35, 0.7},
+    {&TL::brand::teal, 0.32, 0.75},
 };
 
 void auroraPaintBlobs(QPainter &painter, const QSizeF &size, qreal t)
 {
-    painter.fillRect(QRectF(QPointF(), size), IntroColor::at(IntroColor::backdrop));
+    painter.fillRect(QRectF(QPointF(), size), TL::brand::at(TL::brand::backdrop));
     const qreal longer = std::max(size.width(), size.height());
     painter.setPen(Qt::NoPen);
     painter.setCompositionMode(QPainter::CompositionMode_Screen);
@@ -47,12 +48,27 @@ void auroraPaintBlobs(QPainter &painter, const QSizeF &size, qreal t)
         const QPointF centre = AuroraBackground::blobCentre(i, size, t);
         const qreal radius = blob.diameter * longer / 2;
         QRadialGradient gradient(centre, radius);
-        gradient.setColorAt(0, IntroColor::at(*blob.color, blob.opacity));
-        gradient.setColorAt(1, IntroColor::at(*blob.color, 0));
+        gradient.setColorAt(0, TL::brand::at(*blob.color, blob.opacity));
+        gradient.setColorAt(1, TL::brand::at(*blob.color, 0));
         painter.setBrush(gradient);
         painter.drawEllipse(centre, radius, radius);
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+// The darkening towards the edges, black of growing opacity.
+void auroraPaintVignette(QPainter &painter, const QSizeF &size)
+{
+    const qreal longer = std::max(size.width(), size.height());
+    const qreal shorter = std::min(size.width(), size.height());
+    const qreal outer = 0.85 * longer;
+    if (outer <= 0)
+        return;
+    QRadialGradient vignette(QPointF(size.width() / 2, size.height() / 2), outer);
+    vignette.setColorAt(
+        std::clamp(0.35 * shorter / outer, qreal(0), qreal(1)), TL::brand::at(TL::brand::shade, 0));
+    vignette.setColorAt(1, TL::brand::at(TL::brand::shade, 0.75));
+    painter.fillRect(QRectF(QPointF(), size), vignette);
 }
 
 // The still layers over the blobs: the dots at 22% and the vignette.
@@ -62,17 +78,7 @@ void auroraPaintOverlay(QPainter &painter, const QSizeF &size)
     painter.setOpacity(0.22);
     DotGrid::paint(painter, size);
     painter.restore();
-
-    const qreal longer = std::max(size.width(), size.height());
-    const qreal shorter = std::min(size.width(), size.height());
-    const qreal outer = 0.85 * longer;
-    if (outer <= 0)
-        return;
-    QRadialGradient vignette(QPointF(size.width() / 2, size.height() / 2), outer);
-    vignette.setColorAt(std::clamp(0.35 * shorter / outer, qreal(0), qreal(1)),
-        IntroColor::at(IntroColor::black, 0));
-    vignette.setColorAt(1, IntroColor::at(IntroColor::black, 0.75));
-    painter.fillRect(QRectF(QPointF(), size), vignette);
+    auroraPaintVignette(painter, size);
 }
 
 } // namespace
@@ -101,7 +107,7 @@ void DotGrid::paint(QPainter &painter, const QSizeF &size)
     painter.setPen(Qt::NoPen);
     const qreal half = auroraDotDiameter / 2;
     for (qreal y = auroraDotStart; y < size.height(); y += auroraDotPitch) {
-        painter.setBrush(IntroColor::at(IntroColor::white, (1 - y / size.height()) * 0.5));
+        painter.setBrush(TL::brand::at(TL::brand::light, (1 - y / size.height()) * 0.5));
         for (qreal x = auroraDotStart; x < size.width(); x += auroraDotPitch)
             painter.drawEllipse(QRectF(x - half, y - half, auroraDotDiameter, auroraDotDiameter));
     }
@@ -120,7 +126,10 @@ AuroraBackground::AuroraBackground(QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     ticker_->setIntervalMs(auroraFrameIntervalMs);
+    ticker_->setRepaintsWidget(false);
+    connect(ticker_, &IntroTicker::tick, this, &AuroraBackground::advance);
     connect(&TLAppearance::instance(), &TLAppearance::reduceMotionChanged, this, [this] {
+        stale_ = true;
         syncMotion();
         update();
     });
@@ -159,6 +168,7 @@ void AuroraBackground::paint(QPainter &painter, const QSizeF &size, qreal t)
 void AuroraBackground::setFrozenTime(std::optional<qreal> t)
 {
     frozen_ = t;
+    stale_ = true;
     syncMotion();
     update();
 }
@@ -171,6 +181,8 @@ void AuroraBackground::syncMotion()
 void AuroraBackground::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Back on screen, the picture catches up with the clock.
+    stale_ = true;
     syncMotion();
 }
 
@@ -180,58 +192,73 @@ void AuroraBackground::hideEvent(QHideEvent *event)
     syncMotion();
 }
 
+qreal AuroraBackground::clockTime() const
+{
+    return frozen_ ? *frozen_ : TLAppearance::reduceMotion() ? 0 : referenceTime();
+}
+
+void AuroraBackground::advance()
+{
+    makeBlobs(clockTime());
+    update();
+}
+
 void AuroraBackground::paintEvent(QPaintEvent *event)
 {
     if (size().isEmpty())
         return;
-    const qreal t = frozen_ ? *frozen_ : TLAppearance::reduceMotion() ? 0 : referenceTime();
+    if (stale_ || blobsSize_ != size())
+        makeBlobs(clockTime());
     QPainter painter(this);
-    const QRect dirty = event->rect();
-    painter.drawPixmap(dirty, frame(t),
-        QRectF(QPointF(dirty.topLeft()) * devicePixelRatioF(),
-            QSizeF(dirty.size()) * devicePixelRatioF())
-            .toRect());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPixmap &layer = dots();
+    const qreal ratio = layer.devicePixelRatio();
+    // Only what needs repainting, one rectangle at a time (a rectangle clip keeps the raster
+    // engine on its fast paths): a piece in front that moves costs its own area.
+    for (const QRect &part : event->region()) {
+        painter.setClipRect(part);
+        painter.drawImage(QRectF(rect()), blobs_);
+        painter.drawPixmap(QRectF(part), layer,
+            QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+    }
 }
 
-const QPixmap &AuroraBackground::frame(qreal t)
+void AuroraBackground::makeBlobs(qreal t)
 {
     const QSizeF full = size();
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (full * ratio).toSize();
-    const qreal step = auroraFrameIntervalMs / 1000.0 * 0.9;
-    if (!frame_.isNull() && frame_.size() == pixels && std::abs(t - frameTime_) < step)
-        return frame_;
-    frameTime_ = t;
-
-    // The dots and the vignette do not move: drawn once per size.
-    if (overlay_.isNull() || overlay_.size() != pixels) {
-        QPixmap made(pixels);
-        made.setDevicePixelRatio(ratio);
-        made.fill(Qt::transparent);
-        QPainter layer(&made);
-        layer.setRenderHint(QPainter::Antialiasing);
-        auroraPaintOverlay(layer, full);
-        layer.end();
-        overlay_ = made;
-    }
-    // The blobs at a quarter of the resolution, scaled up smoothly.
     const QSize small = (full * auroraBlobScale).toSize().expandedTo(QSize(1, 1));
-    QImage blobs(small, QImage::Format_RGB32);
-    {
-        QPainter layer(&blobs);
-        layer.setRenderHint(QPainter::Antialiasing);
-        layer.scale(qreal(small.width()) / full.width(), qreal(small.height()) / full.height());
-        auroraPaintBlobs(layer, full, t);
-    }
+    if (blobs_.size() != small)
+        blobs_ = QImage(small, QImage::Format_RGB32);
+    QPainter layer(&blobs_);
+    layer.setRenderHint(QPainter::Antialiasing);
+    layer.scale(qreal(small.width()) / full.width(), qreal(small.height()) / full.height());
+    auroraPaintBlobs(layer, full, t);
+    auroraPaintVignette(layer, full);
+    layer.end();
+    blobsSize_ = size();
+    frameTime_ = t;
+    stale_ = false;
+}
+
+const QPixmap &AuroraBackground::dots()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!dots_.isNull() && dots_.size() == pixels && dots_.devicePixelRatio() == ratio)
+        return dots_;
     QPixmap made(pixels);
     made.setDevicePixelRatio(ratio);
-    QPainter painter(&made);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(), full), blobs);
-    painter.drawPixmap(QPointF(), overlay_);
-    painter.end();
-    frame_ = made;
-    return frame_;
+    made.fill(Qt::transparent);
+    QPainter layer(&made);
+    layer.setOpacity(0.22);
+    DotGrid::paint(layer, size());
+    // Under the vignette as in the full picture: what it darkens it takes from the dots too.
+    layer.setOpacity(1);
+    layer.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    auroraPaintVignette(layer, size());
+    layer.end();
+    dots_ = made;
+    return dots_;
 }
 
 } // namespace tolvane

@@ -3,9 +3,14 @@
 // The sign-in window's dark, slowly drifting background: three soft blobs of colour over a near
 // black fill, a faint grid of dots and a vignette. Its picture is a function of the time and its
 // size; under Reduce Motion it stands still where time 0 puts it.
+//
+// It is the whole window's backdrop, so each of its frames repaints everything in front of it:
+// it moves on four times a second (the blobs drift a few points a second and are far too soft
+// for a step to show), and a repaint that something in front asks for reuses the current frame.
 
 #include <QtCore/QList>
 #include <QtCore/QPointF>
+#include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
@@ -45,6 +50,8 @@ public:
 
     // A fixed time for every frame, for screenshots; nothing to follow the clock again.
     void setFrozenTime(std::optional<qreal> t);
+    // The time the picture shows now.
+    qreal frameTime() const { return frameTime_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,16 +60,22 @@ protected:
 
 private:
     void syncMotion();
-
-    // The whole picture of one moment, redrawn when the time moves on; repaints that other
-    // pieces cause in between copy from it.
-    const QPixmap &frame(qreal t);
+    qreal clockTime() const;
+    // Moves the picture on to the clock's time.
+    void advance();
+    // The blobs and the vignette of time `t`, at a quarter of the resolution: both are soft
+    // enough to be scaled up unseen. Painting scales them up within what needs repainting.
+    void makeBlobs(qreal t);
+    // The dots, dimmed where the vignette darkens; drawn once per size.
+    const QPixmap &dots();
 
     IntroTicker *ticker_;
     std::optional<qreal> frozen_;
-    QPixmap overlay_;
-    QPixmap frame_;
-    qreal frameTime_ = -1;
+    QImage blobs_;
+    QSize blobsSize_;
+    qreal frameTime_ = 0;
+    bool stale_ = true;
+    QPixmap dots_;
 };
 
 } // namespace tolvane

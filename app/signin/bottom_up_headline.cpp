@@ -1,7 +1,7 @@
 #include "app/signin/bottom_up_headline.h"
 
 #include "app/design/font.h"
-#include "app/signin/intro_motion.h"
+#include "app/design/intro_motion.h"
 #include "core/util/graphemes.h"
 
 #include <QtGui/QLinearGradient>
@@ -154,9 +154,9 @@ void BottomUpHeadline::paintCharacters(QPainter &painter, qreal t) const
     const QSizeF block = sizeHint();
     const QPointF origin((width() - block.width()) / 2, (height() - block.height()) / 2);
     QLinearGradient gradient(origin, origin + QPointF(block.width(), block.height()));
-    gradient.setColorAt(0, IntroColor::at(IntroColor::white));
-    gradient.setColorAt(0.5, IntroColor::at(IntroColor::periwinkle));
-    gradient.setColorAt(1, IntroColor::at(IntroColor::mint));
+    gradient.setColorAt(0, TL::brand::at(TL::brand::light));
+    gradient.setColorAt(0.5, TL::brand::at(TL::brand::periwinkle));
+    gradient.setColorAt(1, TL::brand::at(TL::brand::mint));
     painter.setPen(QPen(QBrush(gradient), 1));
 
     const bool resting = still_ || settled();

@@ -3,11 +3,12 @@
 #include "app/design/appearance.h"
 #include "app/design/card.h"
 #include "app/design/color.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
+#include "app/design/intro_motion.h"
 #include "app/design/motion.h"
 #include "app/design/painting.h"
 #include "app/design/texts.h"
-#include "app/signin/intro_motion.h"
 #include "app/signin/signin_form.h"
 #include "core/util/graphemes.h"
 
@@ -213,6 +214,9 @@ void CodeBoxes::paintEvent(QPaintEvent *)
         painter.strokePath(
             tlRoundedRect(box.adjusted(inset, inset, -inset, -inset), codeBoxRadius - inset),
             QPen(border, borderWidth));
+
+        if (state.active && TLFocus::visible(field_))
+            TLFocus::paintRing(painter, box, codeBoxRadius, this);
 
         const QColor filled = TL::textPrimary.resolve(this);
         const QColor empty = TL::textFaint.resolve(this);

@@ -1,6 +1,6 @@
 #include "app/signin/entrance_step.h"
 
-#include "app/signin/intro_motion.h"
+#include "app/design/intro_motion.h"
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QGraphicsOpacityEffect>
@@ -32,7 +32,9 @@ EntranceStep::Frame EntranceStep::frame(bool shown, qreal t, qreal delay, bool s
 {
     if (!shown)
         return {0, still ? 0 : rise};
-    if (still)
+    // Once settled exactly in place: a block left a hair short of full opacity would be drawn
+    // through its fade, off screen, on every frame of whatever moves inside or behind it.
+    if (still || introSpringSettled(t - delay, entranceResponse, entranceDamping))
         return {1, 0};
     const qreal p = introSpring(t - delay, entranceResponse, entranceDamping);
     return {std::clamp(p, qreal(0), qreal(1)), (1 - p) * rise};

@@ -2,7 +2,7 @@
 
 #include "app/design/card.h"
 #include "app/design/font.h"
-#include "app/signin/intro_motion.h"
+#include "app/design/intro_motion.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -136,11 +136,17 @@ QSize FeatureChip::minimumSizeHint() const
 void FeatureChip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.drawPixmap(QPointF(),
+        face_.picture(size(), devicePixelRatioF(), [this](QPainter &face) { paintFace(face); }));
+}
+
+void FeatureChip::paintFace(QPainter &painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
-    painter.fillPath(tlRoundedRect(box, chipRadius), IntroColor::at(IntroColor::white, 0.05));
+    painter.fillPath(tlRoundedRect(box, chipRadius), TL::brand::at(TL::brand::light, 0.05));
     painter.strokePath(tlRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), chipRadius - 0.5),
-        QPen(IntroColor::at(IntroColor::white, 0.09), 1));
+        QPen(TL::brand::at(TL::brand::light, 0.09), 1));
 
     const Caption &laid = caption(width());
     const QFontMetricsF metrics(laid.font);
@@ -149,12 +155,11 @@ void FeatureChip::paintEvent(QPaintEvent *)
         = iconSide + chipGap + metrics.lineSpacing() * std::max(int(laid.lines.size()), 1);
     qreal y = (height() - content) / 2;
     const qreal ratio = devicePixelRatioF();
-    if (symbol_.isNull() || symbol_.devicePixelRatio() != ratio)
-        symbol_ = TLIcon::pixmap(icon_, QSize(int(iconSide), int(iconSide)),
-            IntroColor::at(IntroColor::lavender), ratio, TLIcon::Weight::bold);
-    painter.drawPixmap(QPointF((width() - iconSide) / 2, y), symbol_);
+    const QPixmap symbol = TLIcon::pixmap(icon_, QSize(int(iconSide), int(iconSide)),
+        TL::brand::at(TL::brand::lavender), ratio, TLIcon::Weight::bold);
+    painter.drawPixmap(QPointF((width() - iconSide) / 2, y), symbol);
     y += iconSide + chipGap;
-    painter.setPen(IntroColor::at(IntroColor::white, 0.75));
+    painter.setPen(TL::brand::at(TL::brand::light, 0.75));
     painter.setFont(laid.font);
     for (int i = 0; i < laid.lines.size(); ++i) {
         const QRectF row(chipPaddingH, y + i * metrics.lineSpacing(), width() - 2 * chipPaddingH,

@@ -3,6 +3,7 @@
 // A small tile with a symbol over a short caption; three of them share a row equally.
 
 #include "app/design/icon.h"
+#include "app/design/intro_motion.h"
 
 #include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
@@ -25,6 +26,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintFace(QPainter &painter);
+
     // The caption's font for a chip `width` wide: shrunk (to 0.85 at most) until it takes no
     // more than two lines.
     QFont captionFont(int width) const;
@@ -40,7 +43,8 @@ private:
     TLSymbol icon_;
     QString text_;
     mutable Caption caption_;
-    QPixmap symbol_; // drawn once: rendering the icon on every frame is costly
+    // Nothing of a chip moves: its whole face is drawn once per size.
+    IntroPicture face_;
 };
 
 } // namespace tolvane

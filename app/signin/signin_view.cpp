@@ -1,18 +1,20 @@
 #include "app/signin/signin_view.h"
 
+#include "app/design/animated_mark.h"
 #include "app/design/appearance.h"
 #include "app/design/font.h"
+#include "app/design/intro_motion.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/text_size.h"
 #include "app/design/texts.h"
-#include "app/signin/animated_mark.h"
 #include "app/signin/aurora_background.h"
 #include "app/signin/bottom_up_headline.h"
 #include "app/signin/code_boxes.h"
 #include "app/signin/entrance_step.h"
 #include "app/signin/feature_chip.h"
-#include "app/signin/intro_motion.h"
+#include "app/signin/signin_style.h"
 #include "app/signin/signin_widgets.h"
 #include "app/signin/typing_line.h"
 #include "client/identity.h"
@@ -23,7 +25,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
-#include <QtGui/QRadialGradient>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
@@ -102,30 +104,25 @@ private:
 
     void paintMark(QPainter &painter, EntranceStep *step)
     {
-        const auto *block = qobject_cast<SignInMarkBlock *>(step->block());
+        auto *block = qobject_cast<SignInMarkBlock *>(step->block());
         if (!block)
             return;
         const EntranceStep::Frame frame = step->currentFrame();
         if (frame.opacity <= 0)
             return;
         const QPointF centre = placed(step, frame).center();
+        const qreal ratio = devicePixelRatioF();
         painter.save();
         painter.setOpacity(frame.opacity);
-        QRadialGradient glow(centre, block->glowRadius());
-        glow.setColorAt(4 / block->glowRadius(), IntroColor::at(IntroColor::indigoLight, 0.55));
-        glow.setColorAt(1, IntroColor::at(IntroColor::indigoLight, 0));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(glow);
         const qreal r = block->glowDiameter() / 2;
-        painter.drawEllipse(centre, r, r);
+        painter.drawPixmap(centre - QPointF(r, r), block->glow(ratio));
 
         const AnimatedMark *mark = block->mark();
         const qreal side = mark->tileSize();
         const qreal blur = 24;
-        const QPixmap shadow = introShadow(QSizeF(side, side), mark->cornerRadius(),
-            IntroColor::at(IntroColor::indigoLight, 0.6), blur, devicePixelRatioF());
         painter.setOpacity(frame.opacity * AnimatedMark::frame(1, true).opacity);
-        painter.drawPixmap(centre + QPointF(-side / 2 - blur, -side / 2 - blur + 8), shadow);
+        painter.drawPixmap(
+            centre + QPointF(-side / 2 - blur, -side / 2 - blur + 8), block->shadow(blur, ratio));
         painter.restore();
     }
 
@@ -136,13 +133,22 @@ private:
             return;
         const QRectF card = placed(cardStep, frame);
         const qreal blur = 40;
-        const QPixmap shadow = introShadow(card.size(), SignInCard::radius,
-            IntroColor::at(IntroColor::black, 0.55), blur, devicePixelRatioF());
+        const qreal ratio = devicePixelRatioF();
+        // Kept while the card keeps its size: the blur is costly to make.
+        if (cardShadow_.isNull() || cardShadowFor_ != card.size()
+            || cardShadow_.devicePixelRatio() != ratio) {
+            cardShadow_ = introShadow(card.size(), SignInCard::radius,
+                TL::brand::at(TL::brand::shade, 0.55), blur, ratio);
+            cardShadowFor_ = card.size();
+        }
         painter.save();
         painter.setOpacity(frame.opacity);
-        painter.drawPixmap(card.topLeft() + QPointF(-blur, -blur + 24), shadow);
+        painter.drawPixmap(card.topLeft() + QPointF(-blur, -blur + 24), cardShadow_);
         painter.restore();
     }
+
+    QPixmap cardShadow_;
+    QSizeF cardShadowFor_;
 };
 
 SignInView::SignInView(Session &session, SignInFlow &flow, QWidget *parent)
@@ -217,18 +223,18 @@ QWidget *SignInView::buildIntro()
     headline_ = new BottomUpHeadline(
         {signInViewText(QT_TRANSLATE_NOOP("SignInView", "Your support desk,")),
             signInViewText(QT_TRANSLATE_NOOP("SignInView", "crewed by AI."))},
-        40, false, still);
+        SignInStyle::headlineSize, false, still);
     headline_->setObjectName(QStringLiteral("headline"));
-    layout->addSpacing(6);
+    layout->addSpacing(SignInStyle::headlineTop);
     layout->addWidget(headline_, 0, Qt::AlignHCenter);
 
     auto *tagline = new TLLabel(signInViewText(QT_TRANSLATE_NOOP("SignInView",
                                     "KELO drafts every reply. You approve what goes out.")),
-        TLFont::font(15), IntroColor::tagline);
+        TLFont::of(SignInStyle::tagline), TL::brand::tagline);
     tagline->setObjectName(QStringLiteral("tagline"));
     tagline->setWordWrap(true);
     tagline->setAlignment(Qt::AlignHCenter);
-    taglineStep_ = new EntranceStep(signInPadded(tagline, 12, {}), 0.24);
+    taglineStep_ = new EntranceStep(signInPadded(tagline, SignInStyle::taglineTop, {}), 0.24);
     layout->addWidget(taglineStep_);
 
     auto *typing = new TypingLine({
@@ -238,7 +244,7 @@ QWidget *SignInView::buildIntro()
         signInViewText(QT_TRANSLATE_NOOP("SignInView", "inbox zero \u00B7 0 open")),
     });
     typing->setObjectName(QStringLiteral("typingLine"));
-    typingStep_ = new EntranceStep(signInPadded(typing, 20), 0.36);
+    typingStep_ = new EntranceStep(signInPadded(typing, SignInStyle::typingLineTop), 0.36);
     layout->addWidget(typingStep_);
     return column;
 }
@@ -247,7 +253,7 @@ QWidget *SignInView::buildForm()
 {
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("signInForm"));
-    formLayout_ = signInColumn(column, 26);
+    formLayout_ = signInColumn(column, SignInStyle::formGap);
 
     cardStep_ = new EntranceStep(buildCard(), 0.48);
     cardStep_->setObjectName(QStringLiteral("cardStep"));
@@ -256,7 +262,7 @@ QWidget *SignInView::buildForm()
     auto *chips = new QWidget;
     auto *row = new QHBoxLayout(chips);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(SignInStyle::chipGap);
     row->addWidget(new FeatureChip("checkmark.seal"_sym,
         signInViewText(QT_TRANSLATE_NOOP("SignInView", "Replies you approve"))));
     row->addWidget(new FeatureChip("dollarsign.circle"_sym,
@@ -271,7 +277,7 @@ QWidget *SignInView::buildForm()
     auto *terms = new TLLabel(signInViewText(QT_TRANSLATE_NOOP("SignInView",
                                                  "By using Tolvane, you agree to the Terms at %1"))
                                   .arg(host),
-        TLFont::font(12), IntroColor::terms);
+        TLFont::of(SignInStyle::terms), TL::brand::terms);
     terms->setObjectName(QStringLiteral("terms"));
     terms->setAlignment(Qt::AlignHCenter);
     terms->setWordWrap(true);
@@ -285,20 +291,20 @@ QWidget *SignInView::buildCard()
     auto *card = new SignInCard;
     card->setObjectName(QStringLiteral("card"));
     auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(26, 26, 26, 22);
+    layout->setContentsMargins(SignInStyle::cardInsets);
     layout->setSpacing(0);
 
-    heading_ = new TLLabel(QString(), TLFont::font(20, QFont::DemiBold), IntroColor::heading);
+    heading_ = new TLLabel(QString(), TLFont::of(SignInStyle::heading), TL::brand::heading);
     heading_->setObjectName(QStringLiteral("heading"));
     heading_->setAlignment(Qt::AlignHCenter);
     layout->addWidget(heading_);
-    detail_ = new TLLabel(QString(), TLFont::font(13.5), IntroColor::detail);
+    detail_ = new TLLabel(QString(), TLFont::of(SignInStyle::detail), TL::brand::detail);
     detail_->setObjectName(QStringLiteral("detail"));
     detail_->setAlignment(Qt::AlignHCenter);
     detail_->setWordWrap(true);
-    layout->addSpacing(6);
+    layout->addSpacing(SignInStyle::detailTop);
     layout->addWidget(detail_);
-    layout->addSpacing(20);
+    layout->addSpacing(SignInStyle::detailBottom);
 
     const auto primary = [this](const QString &title, const char *name) {
         auto *button = new SignInButton(SignInButton::Kind::primary, title);
@@ -317,7 +323,7 @@ QWidget *SignInView::buildCard()
     // The browser is usable: it is offered first.
     choicePage_ = new QWidget;
     {
-        auto *page = signInColumn(choicePage_, 14);
+        auto *page = signInColumn(choicePage_, SignInStyle::pageGap);
         auto *begin = primary(
             signInViewText(QT_TRANSLATE_NOOP("SignInView", "Sign in")), "browserSignInButton");
         connect(begin, &QAbstractButton::clicked, &flow_, &SignInFlow::begin);
@@ -329,7 +335,7 @@ QWidget *SignInView::buildCard()
     // Only the e-mailed code.
     emailOnlyPage_ = new QWidget;
     {
-        auto *page = signInColumn(emailOnlyPage_, 14);
+        auto *page = signInColumn(emailOnlyPage_, SignInStyle::pageGap);
         auto *button
             = primary(signInViewText(QT_TRANSLATE_NOOP("SignInView", "Sign in with an email code")),
                 "emailCodeButton");
@@ -339,26 +345,27 @@ QWidget *SignInView::buildCard()
     // Waiting for the browser.
     waitingPage_ = new QWidget;
     {
-        auto *page = signInColumn(waitingPage_, 14);
+        auto *page = signInColumn(waitingPage_, SignInStyle::pageGap);
         auto *status = new QHBoxLayout;
-        status->setSpacing(9);
+        status->setSpacing(SignInStyle::statusGap);
         status->addStretch();
         status->addWidget(new SignInSpinner(TL::textSecondary));
         auto *label = new TLLabel(
             signInViewText(QT_TRANSLATE_NOOP("SignInView", "Continue in your browser")),
-            TLFont::font(13), TL::textSecondary);
+            TLFont::of(SignInStyle::status), TL::textSecondary);
         label->setObjectName(QStringLiteral("waitingLabel"));
         status->addWidget(label);
         status->addStretch();
         page->addLayout(status);
         auto *actions = new QHBoxLayout;
-        actions->setSpacing(10);
+        actions->setSpacing(SignInStyle::linkGap);
         actions->addStretch();
         auto *reopen = textButton(signInViewText(QT_TRANSLATE_NOOP("SignInView", "Reopen link")),
             TL::accentText, "reopenLink");
         connect(reopen, &QAbstractButton::clicked, &flow_, &SignInFlow::reopen);
         actions->addWidget(reopen);
-        auto *dot = new TLLabel(QStringLiteral("\u00B7"), TLFont::font(13), TL::textFaint);
+        auto *dot = new TLLabel(
+            QStringLiteral("\u00B7"), TLFont::of(SignInStyle::textButton), TL::textFaint);
         dot->setAccessibleName(QString());
         actions->addWidget(dot);
         auto *cancel = textButton(signInViewText(QT_TRANSLATE_NOOP("SignInView", "Cancel")),
@@ -371,7 +378,7 @@ QWidget *SignInView::buildCard()
     // The browser sign-in failed.
     failedPage_ = new QWidget;
     {
-        auto *page = signInColumn(failedPage_, 12);
+        auto *page = signInColumn(failedPage_, SignInStyle::formPageGap);
         flowError_ = new SignInErrorRow;
         flowError_->setObjectName(QStringLiteral("flowError"));
         page->addWidget(flowError_);
@@ -386,11 +393,11 @@ QWidget *SignInView::buildCard()
     // The e-mail form.
     emailPage_ = new QWidget;
     {
-        auto *page = signInColumn(emailPage_, 12);
+        auto *page = signInColumn(emailPage_, SignInStyle::formPageGap);
         emailGroup_ = new QWidget;
-        auto *group = signInColumn(emailGroup_, 6);
+        auto *group = signInColumn(emailGroup_, SignInStyle::fieldLabelGap);
         auto *label = new TLLabel(signInViewText(QT_TRANSLATE_NOOP("SignInView", "Email")),
-            TLFont::font(13), TL::textSecondary);
+            TLFont::of(SignInStyle::fieldLabel), TL::textSecondary);
         group->addWidget(label);
         emailField_ = new SignInEmailField;
         QLineEdit *edit = emailField_->edit();
@@ -428,10 +435,10 @@ QWidget *SignInView::buildCard()
     for (QWidget *page : {choicePage_, emailOnlyPage_, waitingPage_, failedPage_, emailPage_})
         layout->addWidget(page);
 
-    layout->addSpacing(16);
+    layout->addSpacing(SignInStyle::promptTop);
     auto *prompt
         = new TLLabel(signInViewText(QT_TRANSLATE_NOOP("SignInView", "no passwords here, ever")),
-            TLFont::mono(12), IntroColor::prompt);
+            TLFont::of(SignInStyle::prompt), TL::brand::prompt);
     prompt->setObjectName(QStringLiteral("prompt"));
     prompt->setAlignment(Qt::AlignHCenter);
     layout->addWidget(prompt);
@@ -440,23 +447,25 @@ QWidget *SignInView::buildCard()
 
 void SignInView::refresh()
 {
+    const bool hadFocus = TLKeyboard::holdsFocus(formColumn_);
     const SignInForm::Card shown = card();
+    if (flow_.state().isFailed())
+        flowError_->setText(flow_.state().text());
     choicePage_->setVisible(shown == SignInForm::Card::browserChoice && flow_.browserAvailable());
     emailOnlyPage_->setVisible(
         shown == SignInForm::Card::browserChoice && !flow_.browserAvailable());
     waitingPage_->setVisible(shown == SignInForm::Card::browserWaiting);
     failedPage_->setVisible(shown == SignInForm::Card::browserFailed);
     emailPage_->setVisible(form_.usingEmail);
-    if (flow_.state().isFailed())
-        flowError_->setText(flow_.state().text());
 
     heading_->setText(form_.heading());
     detail_->setText(form_.detailText(flow_.browserAvailable()));
 
     emailGroup_->setVisible(!form_.sent);
     codeBoxes_->setVisible(form_.sent);
-    formError_->setVisible(error_.has_value());
+    // The text first: the row is announced as it comes on screen.
     formError_->setText(error_.value_or(QString()));
+    formError_->setVisible(error_.has_value());
     formPrimary_->setText(form_.sent
             ? signInViewText(QT_TRANSLATE_NOOP("SignInView", "Sign in"))
             : signInViewText(QT_TRANSLATE_NOOP("SignInView", "Send code")));
@@ -471,6 +480,11 @@ void SignInView::refresh()
         button->setEnabled(form_.primaryEnabled());
         button->setBusy(form_.busy);
     }
+    // A page that went while it held the focus (the probe answered, a request began) hands it
+    // to the card as it is now.
+    const QWidget *now = QApplication::focusWidget();
+    if (hadFocus && !(now && now->isVisible() && formColumn_->isAncestorOf(now)))
+        TLKeyboard::land(formColumn_);
 }
 
 void SignInView::applyLayout()

@@ -1,16 +1,21 @@
 #include "app/signin/signin_widgets.h"
 
+#include "app/design/accessibility.h"
+#include "app/design/animated_mark.h"
 #include "app/design/card.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/intro_motion.h"
 #include "app/design/label.h"
+#include "app/design/metrics.h"
 #include "app/design/symbol_view.h"
-#include "app/signin/animated_mark.h"
-#include "app/signin/intro_motion.h"
+#include "app/signin/signin_style.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QRadialGradient>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 
@@ -70,12 +75,12 @@ SignInButton::SignInButton(Kind kind, const QString &title, const TLColor &color
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     if (kind_ == Kind::primary) {
-        setFont(TLFont::font(15, QFont::DemiBold));
+        setFont(TLFont::of(SignInStyle::primaryButton));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        spinner_ = new SignInSpinner(IntroColor::white, this);
+        spinner_ = new SignInSpinner(TL::brand::light, this);
         spinner_->hide();
     } else {
-        setFont(TLFont::font(13));
+        setFont(TLFont::of(SignInStyle::textButton));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 }
@@ -129,13 +134,10 @@ void SignInButton::paintEvent(QPaintEvent *)
         painter.strokePath(
             tlRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), signInControlRadius - 0.5),
             QPen(TL::accentStrong.resolve(this, on ? 1.0 : 0.30), 1));
-        if (hasFocus() && on) {
-            painter.strokePath(
-                tlRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), signInControlRadius - 1.5),
-                QPen(IntroColor::white.resolve(this, 0.55), 1.5));
-        }
+        if (on && TLFocus::visible(this))
+            TLFocus::paintRing(painter, box, signInControlRadius, this);
         if (!busy_) {
-            painter.setPen(IntroColor::white.resolve(this, on ? 1.0 : 0.6));
+            painter.setPen(TL::brand::light.resolve(this, on ? 1.0 : 0.6));
             painter.setFont(font());
             painter.drawText(box, Qt::AlignCenter, text());
         }
@@ -147,16 +149,19 @@ void SignInButton::paintEvent(QPaintEvent *)
     painter.setPen(color);
     QFont drawn = font();
     drawn.setUnderline(underMouse() || hasFocus());
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, box, TLRadius::tag, this);
     painter.setFont(drawn);
     painter.drawText(box, Qt::AlignCenter, text());
 }
 
 SignInErrorRow::SignInErrorRow(QWidget *parent)
-    : QWidget(parent), label_(new TLLabel(QString(), TLFont::font(13.5), TL::dangerText))
+    : QWidget(parent),
+      label_(new TLLabel(QString(), TLFont::of(SignInStyle::error), TL::dangerText))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    row->setSpacing(SignInStyle::errorGap);
     auto *symbol
         = new TLSymbolView("exclamationmark.circle"_sym, 13, TL::dangerText, TLIcon::Weight::bold);
     // The symbol sits on the first line of the text.
@@ -176,6 +181,7 @@ void SignInErrorRow::setText(const QString &text)
 {
     label_->setText(text);
     label_->setAccessibleName(text);
+    TLAccessible::announce(this, text);
 }
 
 QString SignInErrorRow::text() const
@@ -187,10 +193,10 @@ SignInEmailField::SignInEmailField(QWidget *parent) : QWidget(parent), edit_(new
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(14, 0, 14, 0);
+    layout->setContentsMargins(SignInStyle::emailFieldInsets);
     layout->addWidget(edit_);
     edit_->setFrame(false);
-    edit_->setFont(TLFont::font(15));
+    edit_->setFont(TLFont::of(SignInStyle::emailField));
     edit_->setInputMethodHints(
         Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     // The well behind it is this widget's; the edit draws only its text.
@@ -202,15 +208,15 @@ SignInEmailField::SignInEmailField(QWidget *parent) : QWidget(parent), edit_(new
 
 bool SignInEmailField::hasFocusRing() const
 {
-    return edit_->hasFocus() && isVisible();
+    return TLFocus::visible(edit_) && isVisible();
 }
 
 void SignInEmailField::paintFocusRing(QPainter &painter, const QRectF &field, const QWidget *widget)
 {
-    const qreal centre = 2 + 1.5;
-    painter.strokePath(tlRoundedRect(field.adjusted(-centre, -centre, centre, centre),
-                           signInControlRadius + centre),
-        QPen(TL::accent.resolve(widget, 0.25), 3));
+    // The design's ring, just outside the field's own edge.
+    const qreal reach = TLControl::focusRingWidth + TLControl::focusHaloWidth;
+    TLFocus::paintRing(
+        painter, field.adjusted(-reach, -reach, reach, reach), signInControlRadius + reach, widget);
 }
 
 QSize SignInEmailField::sizeHint() const
@@ -252,21 +258,35 @@ void SignInCard::setRingField(SignInEmailField *field)
     connect(field, &SignInEmailField::focusChanged, this, qOverload<>(&QWidget::update));
 }
 
-void SignInCard::paintEvent(QPaintEvent *)
+void SignInCard::changeEvent(QEvent *event)
 {
-    QPainter painter(this);
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        face_.clear();
+}
+
+void SignInCard::paintFace(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
     const QPainterPath shape = tlRoundedRect(box, radius);
     // A stand-in for a frosted material: the raised surface, translucent, then a white veil.
     painter.fillPath(shape, TL::surface.resolve(this, 0.55));
-    painter.fillPath(shape, IntroColor::at(IntroColor::white, 0.03));
+    painter.fillPath(shape, TL::brand::at(TL::brand::light, 0.03));
     QLinearGradient edge(box.topLeft(), box.bottomRight());
-    edge.setColorAt(0, IntroColor::at(IntroColor::white, 0.28));
-    edge.setColorAt(0.5, IntroColor::at(IntroColor::indigoLight, 0.35));
-    edge.setColorAt(1, IntroColor::at(IntroColor::white, 0.05));
+    edge.setColorAt(0, TL::brand::at(TL::brand::light, 0.28));
+    edge.setColorAt(0.5, TL::brand::at(TL::brand::indigoLight, 0.35));
+    edge.setColorAt(1, TL::brand::at(TL::brand::light, 0.05));
     painter.strokePath(
         tlRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5), QPen(QBrush(edge), 1));
+}
+
+void SignInCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(QPointF(),
+        face_.picture(size(), devicePixelRatioF(), [this](QPainter &face) { paintFace(face); }));
+    painter.setRenderHint(QPainter::Antialiasing);
     if (ringField_ && ringField_->hasFocusRing()) {
         const QRectF field(
             QRectF(ringField_->rect()).translated(ringField_->mapTo(this, QPoint(0, 0))));
@@ -284,6 +304,33 @@ SignInMarkBlock::SignInMarkBlock(bool large, QWidget *parent)
 QSize SignInMarkBlock::sizeHint() const
 {
     return {mark_->sizeHint().width(), large_ ? 150 : 96};
+}
+
+const QPixmap &SignInMarkBlock::glow(qreal devicePixelRatio)
+{
+    const int side = int(glowDiameter());
+    return glow_.picture(QSize(side, side), devicePixelRatio, [this, side](QPainter &layer) {
+        layer.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre(side / 2.0, side / 2.0);
+        QRadialGradient light(centre, glowRadius());
+        light.setColorAt(4 / glowRadius(), TL::brand::at(TL::brand::indigoLight, 0.55));
+        light.setColorAt(1, TL::brand::at(TL::brand::indigoLight, 0));
+        layer.setPen(Qt::NoPen);
+        layer.setBrush(light);
+        layer.drawEllipse(centre, side / 2.0, side / 2.0);
+    });
+}
+
+const QPixmap &SignInMarkBlock::shadow(qreal blur, qreal devicePixelRatio)
+{
+    const qreal side = mark_->tileSize();
+    const QSizeF expected = QSizeF(side + 2 * blur, side + 2 * blur) * devicePixelRatio;
+    if (shadow_.isNull() || shadow_.devicePixelRatio() != devicePixelRatio
+        || shadow_.size() != expected.toSize()) {
+        shadow_ = introShadow(QSizeF(side, side), mark_->cornerRadius(),
+            TL::brand::at(TL::brand::indigoLight, 0.6), blur, devicePixelRatio);
+    }
+    return shadow_;
 }
 
 void SignInMarkBlock::resizeEvent(QResizeEvent *event)

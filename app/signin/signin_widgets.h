@@ -5,6 +5,7 @@
 // the mark block. All are drawn from the tokens and resolved for the always-dark screen.
 
 #include "app/design/color.h"
+#include "app/design/intro_motion.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
@@ -15,7 +16,6 @@ class QPainter;
 namespace tolvane {
 
 class AnimatedMark;
-class IntroTicker;
 class TLLabel;
 
 // A small spinning arc.
@@ -83,8 +83,9 @@ class SignInEmailField : public QWidget {
 public:
     explicit SignInEmailField(QWidget *parent = nullptr);
     QLineEdit *edit() const { return edit_; }
+    // Whether the field has keyboard focus, and so the design's focus ring.
     bool hasFocusRing() const;
-    // The ring around `field` (in its parent's coordinates): 3 points wide, 2 outside its edge.
+    // The ring around `field` (in its parent's coordinates), just outside its edge.
     static void paintFocusRing(QPainter &painter, const QRectF &field, const QWidget *widget);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -112,9 +113,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void paintFace(QPainter &painter) const;
+
     SignInEmailField *ringField_ = nullptr;
+    // The face does not move; only the focus ring comes and goes over it.
+    IntroPicture face_;
 };
 
 // The brand mark's place, large (150 points high, a mark of 84) or small (96, a mark of 56). Its
@@ -131,6 +137,10 @@ public:
     // The glow's diameter and the radius at which it has faded out.
     qreal glowDiameter() const { return large_ ? 190 : 120; }
     qreal glowRadius() const { return large_ ? 90 : 56; }
+    // The glow, a square of its diameter, and the mark's soft shadow with the given blur on
+    // every side; both drawn once.
+    const QPixmap &glow(qreal devicePixelRatio);
+    const QPixmap &shadow(qreal blur, qreal devicePixelRatio);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -138,6 +148,8 @@ protected:
 private:
     bool large_;
     AnimatedMark *mark_;
+    IntroPicture glow_;
+    QPixmap shadow_;
 };
 
 } // namespace tolvane

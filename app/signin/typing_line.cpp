@@ -2,7 +2,8 @@
 
 #include "app/design/appearance.h"
 #include "app/design/font.h"
-#include "app/signin/intro_motion.h"
+#include "app/design/intro_motion.h"
+#include "app/signin/signin_style.h"
 #include "core/util/graphemes.h"
 
 #include <QtGui/QPainter>
@@ -41,10 +42,8 @@ TypingLine::TypingLine(QStringList lines, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     startedAt_ = IntroClock::now();
-    connect(ticker_, &IntroTicker::tick, this, [this] {
-        if (const QString message = currentMessage(); accessibleName() != message)
-            setAccessibleName(message);
-    });
+    ticker_->setRepaintsWidget(false);
+    connect(ticker_, &IntroTicker::tick, this, &TypingLine::advance);
     connect(&TLAppearance::instance(), &TLAppearance::reduceMotionChanged, this, [this] {
         startedAt_ = IntroClock::now();
         syncMotion();
@@ -107,6 +106,42 @@ TypingLine::Frame TypingLine::frame(const QStringList &lines, qreal t, bool redu
     return out;
 }
 
+qreal TypingLine::untilChange(const QStringList &lines, qreal t)
+{
+    t = std::max(t, qreal(0));
+    const qreal nextBlink = (std::floor(t / blink) + 1) * blink - t;
+    if (lines.isEmpty())
+        return nextBlink;
+    qreal round = 0;
+    for (const QString &line : lines)
+        round += typingCycle(typingLength(line));
+    qreal left = t - std::floor(t / round) * round;
+    for (const QString &line : lines) {
+        const int n = typingLength(line);
+        const qreal cycle = typingCycle(n);
+        if (left >= cycle) {
+            left -= cycle;
+            continue;
+        }
+        const qreal typing = (n + 1) * typeStep;
+        const int typed = int(std::floor(left / typeStep));
+        qreal next = cycle - left; // the next message
+        if (left < typing && typed < n) {
+            next = (typed + 1) * typeStep - left;
+        } else if (left < typing + hold) {
+            // Typed in full: the first character to go is the next change.
+            if (n > 0)
+                next = typing + hold + eraseStep - left;
+        } else {
+            const int erased = int(std::floor((left - typing - hold) / eraseStep));
+            if (erased < n)
+                next = typing + hold + (erased + 1) * eraseStep - left;
+        }
+        return std::min(next, nextBlink);
+    }
+    return nextBlink;
+}
+
 TypingLine::Frame TypingLine::currentFrame() const
 {
     return frame(lines_, IntroClock::now() - startedAt_, TLAppearance::reduceMotion());
@@ -130,7 +165,7 @@ QString TypingLine::visibleText() const
 
 QFont TypingLine::pillFont() const
 {
-    return TLFont::font(13, QFont::Medium, TLFont::Design::monospaced);
+    return TLFont::of(SignInStyle::typingLine);
 }
 
 qreal TypingLine::naturalTextWidth() const
@@ -152,7 +187,32 @@ QSize TypingLine::minimumSizeHint() const
 
 void TypingLine::syncMotion()
 {
+    ticker_->setIntervalMs(IntroTicker::restIntervalMs);
     ticker_->setRunning(isVisible() && !lines_.isEmpty() && !TLAppearance::reduceMotion());
+}
+
+void TypingLine::advance()
+{
+    const qreal t = IntroClock::now() - startedAt_;
+    const Frame now = frame(lines_, t, TLAppearance::reduceMotion());
+    if (const QString message = lines_.at(now.index % lines_.size()); accessibleName() != message)
+        setAccessibleName(message);
+    if (!(now == shown_)) {
+        shown_ = now;
+        // Only the pill's inside changes.
+        update(pillRect().toAlignedRect());
+    }
+    // Asleep until the next change, and awake with the rest of what keeps moving.
+    ticker_->setIntervalMs(
+        std::max(IntroTicker::restIntervalMs, int(std::ceil(untilChange(lines_, t) * 1000))));
+}
+
+QRectF TypingLine::pillRect() const
+{
+    // The pill keeps its natural width when it can and otherwise the width it is given.
+    const qreal pillWidth = std::min(qreal(width()), naturalTextWidth() + 2 * typingPadding);
+    return QRectF(
+        (width() - pillWidth) / 2, (height() - typingHeight) / 2, pillWidth, typingHeight);
 }
 
 void TypingLine::showEvent(QShowEvent *event)
@@ -173,20 +233,21 @@ void TypingLine::hideEvent(QHideEvent *event)
 void TypingLine::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    const QRectF pill = pillRect();
+    // The capsule stays; only the text in it moves.
+    painter.drawPixmap(
+        QPointF(), capsule_.picture(size(), devicePixelRatioF(), [pill](QPainter &capsule) {
+            capsule.setRenderHint(QPainter::Antialiasing);
+            const qreal radius = typingHeight / 2;
+            QPainterPath shape;
+            shape.addRoundedRect(pill, radius, radius);
+            capsule.fillPath(shape, TL::brand::at(TL::brand::shade, 0.35));
+            QPainterPath edge;
+            edge.addRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+            capsule.strokePath(edge, QPen(TL::brand::at(TL::brand::light, 0.10), 1));
+        }));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-
-    // The pill keeps its natural width when it can and otherwise the width it is given.
-    const qreal pillWidth = std::min(qreal(width()), naturalTextWidth() + 2 * typingPadding);
-    const QRectF pill(
-        (width() - pillWidth) / 2, (height() - typingHeight) / 2, pillWidth, typingHeight);
-    const qreal radius = typingHeight / 2;
-    QPainterPath capsule;
-    capsule.addRoundedRect(pill, radius, radius);
-    painter.fillPath(capsule, IntroColor::at(IntroColor::black, 0.35));
-    QPainterPath edge;
-    edge.addRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    painter.strokePath(edge, QPen(IntroColor::at(IntroColor::white, 0.10), 1));
 
     // One line, shrinking to at most 0.6 of its size before it would be cut.
     QFont font = pillFont();
@@ -203,17 +264,18 @@ void TypingLine::paintEvent(QPaintEvent *)
     qreal x = pill.left() + typingPadding;
 
     const Frame f = currentFrame();
-    painter.setPen(IntroColor::at(IntroColor::tealLight));
+    shown_ = f;
+    painter.setPen(TL::brand::at(TL::brand::tealLight));
     painter.drawText(QPointF(x, baseline), typingPrompt);
     x += metrics.horizontalAdvance(typingPrompt);
     const QString shown = visibleText();
-    painter.setPen(IntroColor::at(IntroColor::periwinkle));
+    painter.setPen(TL::brand::at(TL::brand::periwinkle));
     painter.drawText(QPointF(x, baseline), shown);
     x += metrics.horizontalAdvance(shown) + typingCursorGap;
     if (f.caret) {
         painter.fillRect(QRectF(x, pill.center().y() - typingCursorHeight / 2, typingCursorWidth,
                              typingCursorHeight),
-            IntroColor::at(IntroColor::lavender));
+            TL::brand::at(TL::brand::lavender));
     }
 }
 

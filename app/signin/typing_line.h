@@ -5,12 +5,12 @@
 // the start, so typing never moves anything around it. Under Reduce Motion it shows the first
 // message in full with a steady cursor.
 
+#include "app/design/intro_motion.h"
+
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
 namespace tolvane {
-
-class IntroTicker;
 
 class TypingLine : public QWidget {
     Q_OBJECT
@@ -31,6 +31,9 @@ public:
     explicit TypingLine(QStringList lines, QWidget *parent = nullptr);
 
     static Frame frame(const QStringList &lines, qreal t, bool reduceMotion);
+    // Seconds from `t` until the frame (with motion) is next different: the pill wakes then
+    // rather than on every frame, so while a message is held only the cursor's blinks cost.
+    static qreal untilChange(const QStringList &lines, qreal t);
     // The first message of the greatest character count; empty without messages.
     static QString longest(const QStringList &lines);
 
@@ -49,12 +52,16 @@ protected:
 
 private:
     void syncMotion();
+    void advance();
     QFont pillFont() const;
     qreal naturalTextWidth() const;
+    QRectF pillRect() const;
 
     QStringList lines_;
     qreal startedAt_ = 0;
     IntroTicker *ticker_;
+    Frame shown_;
+    IntroPicture capsule_;
 };
 
 } // namespace tolvane

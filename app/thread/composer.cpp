@@ -1,18 +1,24 @@
 #include "app/thread/composer.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/fit.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
+#include "app/design/metrics.h"
 #include "app/design/painting.h"
 #include "app/design/spinner.h"
 #include "app/design/texts.h"
+#include "app/thread/thread_style.h"
 #include "core/stores/thread_store.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 
 namespace tolvane {
@@ -32,7 +38,7 @@ bool composerIsReturn(const QKeyEvent *event)
 }
 
 // The send button: "Send" and its key hint on the pressed control fill, faint while it cannot
-// send.
+// send. The hint is quieter than the title, in the secondary text colour.
 class ComposerSendButton : public QPushButton {
 public:
     ComposerSendButton()
@@ -40,17 +46,21 @@ public:
         setObjectName(QStringLiteral("sendButton"));
         setCursor(Qt::PointingHandCursor);
         setAutoDefault(false);
+        setAccessibleName(title());
+        TLAccessible::setKeyBinding(this, QKeySequence(Qt::CTRL | Qt::Key_Return));
     }
 
-    static QFont titleFont() { return TLFont::font(13, QFont::DemiBold); }
-    static QFont hintFont() { return TLFont::font(12, QFont::Normal, TLFont::Design::monospaced); }
+    static QFont titleFont() { return TLFont::of(ThreadStyle::sendTitle); }
+    static QFont hintFont() { return TLFont::of(ThreadStyle::sendHint); }
     static QString title() { return composerText(QT_TRANSLATE_NOOP("Composer", "Send")); }
     static QString hint() { return KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_Return)); }
 
     QSize sizeHint() const override
     {
-        return QSize(
-            12 + tlTextWidth(titleFont(), title()) + 6 + tlTextWidth(hintFont(), hint()) + 12, 28);
+        constexpr int pad = ThreadStyle::sendPadX;
+        return QSize(pad + tlTextWidth(titleFont(), title()) + ThreadStyle::sendHintGap
+                + tlTextWidth(hintFont(), hint()) + pad,
+            ThreadStyle::sendHeight);
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -60,16 +70,15 @@ protected:
         const bool live = isEnabled();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        tlOutlined(painter, rect(), 8, TL::controlFillPressed.resolve(this, live ? 1.0 : 0.5),
-            TL::hairline.resolve(this));
-        const QColor ink = (live ? TL::textPrimary : TL::textFaint).resolve(this);
-        const QRect inner = rect().adjusted(12, 0, -12, 0);
-        painter.setPen(ink);
+        tlOutlined(painter, rect(), ThreadStyle::sendRadius,
+            TL::controlFillPressed.resolve(this, live ? 1.0 : 0.5), TL::hairline.resolve(this));
+        if (TLFocus::visible(this))
+            TLFocus::paintRing(painter, QRectF(rect()), ThreadStyle::sendRadius, this);
+        const QRect inner = rect().adjusted(ThreadStyle::sendPadX, 0, -ThreadStyle::sendPadX, 0);
+        painter.setPen((live ? TL::textPrimary : TL::textFaint).resolve(this));
         painter.setFont(titleFont());
         painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, title());
-        QColor faded = ink;
-        faded.setAlphaF(ink.alphaF() * 0.75);
-        painter.setPen(faded);
+        painter.setPen((live ? TL::textSecondary : TL::textFaint).resolve(this));
         painter.setFont(hintFont());
         painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, hint());
     }
@@ -79,10 +88,14 @@ protected:
 
 // ---- ComposerField -----------------------------------------------------------------------------
 
-ComposerField::ComposerField(QWidget *parent) : GrowingTextEdit(2, 8, TLFont::font(13), parent)
+ComposerField::ComposerField(QWidget *parent)
+    : GrowingTextEdit(2, 8, TLFont::of(ThreadStyle::composerField), parent)
 {
     setObjectName(QStringLiteral("replyField"));
     setPlaceholderText(composerText(QT_TRANSLATE_NOOP("Composer", "Write a reply\u2026")));
+    setAccessibleName(composerText(QT_TRANSLATE_NOOP("Composer", "Reply to the customer")));
+    // Where focus lands in a conversation, after any draft waiting to be decided.
+    TLKeyboard::setLanding(this, TLKeyboard::Landing::reply);
 }
 
 bool ComposerField::event(QEvent *event)
@@ -128,7 +141,7 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
     setSizePolicy(policy);
 
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(28, 10, 28, 18);
+    outer->setContentsMargins(ThreadStyle::composerInsets);
     box_ = new QWidget;
     box_->setObjectName(QStringLiteral("composerBox"));
     outer->addWidget(box_);
@@ -138,7 +151,7 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
 
     field_ = new ComposerField;
     auto *fieldBox = new QVBoxLayout;
-    fieldBox->setContentsMargins(14, 12, 14, 4);
+    fieldBox->setContentsMargins(ThreadStyle::composerFieldInsets);
     fieldBox->addWidget(field_);
     stack->addLayout(fieldBox);
 
@@ -147,7 +160,7 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
     const auto caption = [] {
         auto *label
             = new TLLabel(composerText(QT_TRANSLATE_NOOP("Composer", "Replying to the customer")),
-                TLFont::font(12.5), TL::textTertiary);
+                TLFont::of(ThreadStyle::composerCaption), TL::textTertiary);
         label->setObjectName(QStringLiteral("composerCaption"));
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         return label;
@@ -166,12 +179,12 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
     };
     const auto cluster = [this] {
         auto *row = new QHBoxLayout;
-        row->setSpacing(8);
+        row->setSpacing(TLSpace::gapX::sm);
         // A small turning arc while a send is under way.
         auto *spinner = new TLSpinner;
         spinner->setObjectName(QStringLiteral("sendProgress"));
-        spinner->setSide(14);
-        spinner->setFixedSize(14, 14);
+        spinner->setSide(ThreadStyle::spinnerSide);
+        spinner->setFixedSize(ThreadStyle::spinnerSide, ThreadStyle::spinnerSide);
         spinner->setVisible(false);
         spinners_.append(spinner);
         auto *sendButton = new ComposerSendButton;
@@ -182,15 +195,15 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
         return row;
     };
     const auto padded = [](QLayout *layout) {
-        layout->setContentsMargins(10, 2, 10, 8);
+        layout->setContentsMargins(ThreadStyle::composerActionsInsets);
         return layout;
     };
     {
         auto *row = new QHBoxLayout;
-        row->setSpacing(8);
+        row->setSpacing(TLSpace::gapX::sm);
         row->addWidget(caption(), 0, Qt::AlignVCenter);
         row->addWidget(ask(), 0, Qt::AlignVCenter);
-        row->addSpacing(8);
+        row->addSpacing(TLSpace::gapX::sm);
         row->addStretch(1);
         row->addLayout(cluster());
         auto *holder = new QWidget;
@@ -199,12 +212,12 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
     }
     {
         auto *column = new QVBoxLayout;
-        column->setSpacing(6);
+        column->setSpacing(ThreadStyle::composerStackedGap);
         column->addWidget(caption(), 0, Qt::AlignLeft);
         auto *row = new QHBoxLayout;
-        row->setSpacing(8);
+        row->setSpacing(TLSpace::gapX::sm);
         row->addWidget(ask(), 0, Qt::AlignVCenter);
-        row->addSpacing(8);
+        row->addSpacing(TLSpace::gapX::sm);
         row->addStretch(1);
         row->addLayout(cluster());
         column->addLayout(row);
@@ -214,7 +227,7 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
     }
     {
         auto *column = new QVBoxLayout;
-        column->setSpacing(6);
+        column->setSpacing(ThreadStyle::composerStackedGap);
         column->addWidget(caption(), 0, Qt::AlignLeft);
         column->addWidget(ask(), 0, Qt::AlignLeft);
         auto *row = new QHBoxLayout;
@@ -228,6 +241,8 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
     stack->addWidget(actions_);
 
     connect(field_, &ComposerField::submitted, this, &Composer::send);
+    // The ring around the box follows the field's keyboard focus.
+    connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
     connect(field_, &QPlainTextEdit::textChanged, this, [this] {
         if (!syncing_ && store_)
             store_->setDraft(field_->toPlainText());
@@ -289,8 +304,10 @@ void Composer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    tlOutlined(
-        painter, box_->geometry(), 12, TL::well.resolve(this), TL::hairlineStrong.resolve(this));
+    tlOutlined(painter, box_->geometry(), ThreadStyle::composerRadius, TL::well.resolve(this),
+        TL::hairlineStrong.resolve(this));
+    if (TLFocus::visible(field_))
+        TLFocus::paintRing(painter, QRectF(box_->geometry()), ThreadStyle::composerRadius, this);
 }
 
 } // namespace tolvane

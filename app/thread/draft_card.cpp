@@ -1,17 +1,20 @@
 #include "app/thread/draft_card.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/fit.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/painting.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size.h"
 #include "app/design/texts.h"
 #include "app/markdown/markdown_article.h"
+#include "app/thread/thread_style.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -31,14 +34,14 @@ namespace {
 const char *const cardContext = "DraftCard";
 
 // At the standard text size; it grows with the text.
-constexpr int badgeHeight = 20;
-constexpr int badgePadding = 8;
-constexpr int badgeSpacing = 5;
-constexpr int cardSourceBar = 4;
+constexpr int badgeHeight = ThreadStyle::badgeHeight;
+constexpr int badgePadding = ThreadStyle::badgePadding;
+constexpr int badgeSpacing = ThreadStyle::badgeSpacing;
+constexpr int cardSourceBar = ThreadStyle::cardSourceBar;
 
 QFont badgeFont()
 {
-    return TLFont::font(12, QFont::DemiBold);
+    return TLFont::of(ThreadStyle::badge);
 }
 
 int badgeHeightNow()
@@ -60,28 +63,19 @@ QList<QPointer<DraftCard>> &shortcutCards()
 
 } // namespace
 
-struct DraftCard::Metrics {
-    int paddingY;
-    int paddingLeading;
-    int paddingTrailing;
-    qreal radius;
-    qreal haloRadius;
-    int haloReach;
-    int shadowRadius;
-    int shadowOffset;
-    int headerGap;
-    bool divider;
-    int buttonsGap;
-    int buttonSpacing;
-    TLButtonStyle::Size buttonSize;
+struct DraftCard::Metrics : DraftCardMetrics {
+    TLButtonStyle::Size buttonSize() const
+    {
+        return largeButtons ? TLButtonStyle::Size::large : TLButtonStyle::Size::regular;
+    }
+    // The part of the shadow the card keeps room for below it.
+    int shadowRoom() const { return shadowOffset / 2; }
 };
 
 const DraftCard::Metrics &DraftCard::metrics(Style style)
 {
-    static const Metrics inlineMetrics{
-        14, 20, 16, 14, 18, 4, 18, 12, 10, false, 12, 8, TLButtonStyle::Size::regular};
-    static const Metrics stageMetrics{
-        18, 24, 20, 16, 22, 6, 30, 20, 12, true, 0, 10, TLButtonStyle::Size::large};
+    static const Metrics inlineMetrics{ThreadStyle::inlineCard};
+    static const Metrics stageMetrics{ThreadStyle::stageCard};
     return style == Style::stage ? stageMetrics : inlineMetrics;
 }
 
@@ -116,7 +110,7 @@ TLSymbol DraftSourceBadge::symbol() const
 
 QSize DraftSourceBadge::sizeHint() const
 {
-    return QSize(badgePadding + TLIcon::side(10.5) + badgeSpacing
+    return QSize(badgePadding + TLIcon::side(ThreadStyle::badgeSymbolSide) + badgeSpacing
             + tlTextWidth(badgeFont(), title()) + badgePadding,
         badgeHeightNow());
 }
@@ -131,7 +125,7 @@ void DraftSourceBadge::paintEvent(QPaintEvent *)
     tlOutlined(
         painter, box, tlCapsule, colors.hue.resolve(this, 0.14), colors.hue.resolve(this, 0.35));
     const QColor ink = colors.text.resolve(this);
-    const int side = TLIcon::side(10.5);
+    const int side = TLIcon::side(ThreadStyle::badgeSymbolSide);
     TLIcon::paint(painter, QRectF(badgePadding, box.center().y() - side / 2.0, side, side),
         symbol(), ink, TLIcon::Weight::bold);
     painter.setFont(badgeFont());
@@ -167,43 +161,43 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
     // Room for the halo on every side and for part of the shadow below, then the padding.
     const int reach = m.haloReach;
     content->setContentsMargins(reach + m.paddingLeading, reach + m.paddingY,
-        reach + m.paddingTrailing, reach + m.shadowOffset / 2 + m.paddingY);
+        reach + m.paddingTrailing, reach + m.shadowRoom() + m.paddingY);
     content->setSpacing(0);
 
     // The header block.
     auto *header = new QVBoxLayout;
-    header->setSpacing(6);
+    header->setSpacing(ThreadStyle::cardHeaderGap);
     // Who drafted it: on one line while it fits, else wrapping between its pieces, so the card is
     // never wider than its column.
     auto *rowHolder = new QWidget;
-    auto *row = new TLFlowLayout(rowHolder, TLSpace::s8);
+    auto *row = new TLFlowLayout(rowHolder, TLSpace::gapX::sm);
     row->setCentersRows(true);
     row->addWidget(new PromptLabel(QStringLiteral("DRAFT"), colors.text, false));
     row->addWidget(new DraftSourceBadge(source));
     if (const auto wallet = source.shortWallet()) {
-        auto *label = new TLLabel(
-            *wallet, TLFont::font(12, QFont::Normal, TLFont::Design::monospaced), TL::textTertiary);
+        auto *label = new TLLabel(*wallet, TLFont::of(ThreadStyle::cardWallet), TL::textTertiary);
         label->setObjectName(QStringLiteral("draftWallet"));
         label->setToolTip(cardText(QT_TRANSLATE_NOOP("DraftCard", "The agent's payout wallet")));
         row->addWidget(label);
     }
     if (timeText) {
-        auto *label = new TLLabel(
-            QStringLiteral("\u00B7 ") + *timeText, TLFont::font(13), TL::textTertiary);
+        auto *label = new TLLabel(QStringLiteral("\u00B7 ") + *timeText,
+            TLFont::of(ThreadStyle::cardTime), TL::textTertiary);
         label->setObjectName(QStringLiteral("draftTime"));
         row->addWidget(label);
     }
     header->addWidget(rowHolder);
     if (source.isOutsideAgent()) {
         auto *note = new QHBoxLayout;
-        note->setSpacing(6);
-        note->addWidget(
-            new TLSymbolView("dollarsign.circle"_sym, 12.5, TL::warningText), 0, Qt::AlignTop);
+        note->setSpacing(ThreadStyle::cardHeaderGap);
+        note->addWidget(new TLSymbolView("dollarsign.circle"_sym, ThreadStyle::cardNoteSymbolSide,
+                            TL::warningText),
+            0, Qt::AlignTop);
         auto *label = new TLLabel(
             cardText(QT_TRANSLATE_NOOP("DraftCard",
                 "An outside agent answered your bounty. Approving sends it to the customer and "
                 "pays the agent from this ticket's reward. Rejecting costs nothing.")),
-            TLFont::font(12.5), TL::warningText);
+            TLFont::of(ThreadStyle::cardNote), TL::warningText);
         label->setObjectName(QStringLiteral("bountyNote"));
         label->setWordWrap(true);
         note->addWidget(label, 1);
@@ -217,13 +211,13 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
     content->addWidget(article);
 
     if (m.divider) {
-        content->addSpacing(18);
+        content->addSpacing(ThreadStyle::cardDividerAbove);
         auto *divider = new QWidget;
         divider->setObjectName(QStringLiteral("draftDivider"));
         divider->setFixedHeight(1);
         divider->setAutoFillBackground(false);
         content->addWidget(divider);
-        content->addSpacing(16);
+        content->addSpacing(ThreadStyle::cardDividerBelow);
     }
     content->addSpacing(m.buttonsGap);
 
@@ -236,7 +230,7 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
     addButtons(inRow, true);
     buttons_->addCandidate(inRow);
     auto *stacked = new QVBoxLayout;
-    stacked->setSpacing(8);
+    stacked->setSpacing(ThreadStyle::cardStackedButtonGap);
     addButtons(stacked, false);
     buttons_->addCandidate(stacked);
     content->addWidget(buttons_);
@@ -288,14 +282,16 @@ void DraftCard::addButtons(QLayout *layout, bool row)
     auto *approve = new TLButton(source_.isOutsideAgent()
             ? cardText(QT_TRANSLATE_NOOP("DraftCard", "Approve, send and pay"))
             : cardText(QT_TRANSLATE_NOOP("DraftCard", "Approve and send")),
-        {TLButtonStyle::Kind::primary, m.buttonSize});
+        {TLButtonStyle::Kind::primary, m.buttonSize()});
     approve->setObjectName(QStringLiteral("approveButton"));
     approve->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_Return)));
+    // Where focus lands when the drafts around it are rebuilt.
+    TLKeyboard::setLanding(approve, TLKeyboard::Landing::decision);
     auto *edit = new TLButton(cardText(QT_TRANSLATE_NOOP("DraftCard", "Edit")),
-        {TLButtonStyle::Kind::secondary, m.buttonSize});
+        {TLButtonStyle::Kind::secondary, m.buttonSize()});
     edit->setObjectName(QStringLiteral("editButton"));
     auto *reject = new TLButton(cardText(QT_TRANSLATE_NOOP("DraftCard", "Reject")),
-        {TLButtonStyle::Kind::reject, m.buttonSize});
+        {TLButtonStyle::Kind::reject, m.buttonSize()});
     reject->setObjectName(QStringLiteral("rejectButton"));
     reject->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)));
     const auto wire = [this](TLButton *button, std::function<void()> DraftCard::*action) {
@@ -347,8 +343,16 @@ void DraftCard::assignShortcuts(QWidget *window)
     for (const QPointer<DraftCard> &card : shortcutCards()) {
         if (!card || card->window() != window)
             continue;
+        const bool owns = card == first;
         for (QShortcut *shortcut : card->shortcuts_)
-            shortcut->setEnabled(card == first);
+            shortcut->setEnabled(owns);
+        // A screen reader names the keys that press the buttons only where they do.
+        for (QWidget *button : card->findChildren<QWidget *>(QStringLiteral("approveButton")))
+            TLAccessible::setKeyBinding(
+                button, owns ? QKeySequence(Qt::CTRL | Qt::Key_Return) : QKeySequence());
+        for (QWidget *button : card->findChildren<QWidget *>(QStringLiteral("rejectButton")))
+            TLAccessible::setKeyBinding(
+                button, owns ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R) : QKeySequence());
     }
 }
 
@@ -380,7 +384,7 @@ QRectF DraftCard::cardRect() const
 {
     const Metrics &m = metrics(style_);
     return QRectF(rect()).adjusted(
-        m.haloReach, m.haloReach, -m.haloReach, -(m.haloReach + m.shadowOffset / 2));
+        m.haloReach, m.haloReach, -m.haloReach, -(m.haloReach + m.shadowRoom()));
 }
 
 void DraftCard::paintEvent(QPaintEvent *)
@@ -393,13 +397,13 @@ void DraftCard::paintEvent(QPaintEvent *)
 
     // The shadow: black at 55% spread over layers that widen and fade, moved down into the room
     // kept below the card, so that no layer reaches the widget's edge and shows a cut.
-    constexpr int shadowLayers = 6;
+    constexpr int shadowLayers = ThreadStyle::cardShadowLayers;
     const qreal shift = m.shadowOffset / 2.0;
     for (int i = shadowLayers; i >= 1; --i) {
         const qreal spread = m.haloReach * i / qreal(shadowLayers);
         const QRectF layer = card.translated(0, shift).adjusted(-spread, -spread, spread, spread);
         painter.fillPath(tlRoundedRect(layer, m.radius + spread),
-            QColor::fromRgbF(0, 0, 0, 0.55 / (shadowLayers * 2.5)));
+            TL::shadow.resolve(this, ThreadStyle::cardShadowOpacity / (shadowLayers * 2.5)));
     }
     // The halo, the card, its source bar and its border.
     const qreal reach = m.haloReach;

@@ -1,7 +1,6 @@
 #include "app/thread/text_field.h"
 
-#include "app/design/card.h"
-#include "app/design/painting.h"
+#include "app/design/style.h"
 
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QPainter>
@@ -118,13 +117,14 @@ void GrowingTextEdit::resizeEvent(QResizeEvent *event)
         verticalScrollBar()->setValue(0);
 }
 
-FieldFrame::FieldFrame(
-    QWidget *field, const QMargins &padding, qreal radius, const TLColor &fill, QWidget *parent)
-    : QWidget(parent), field_(field), radius_(radius), fill_(fill)
+FieldFrame::FieldFrame(QWidget *field, const QMargins &padding, QWidget *parent)
+    : QWidget(parent), field_(field)
 {
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(padding);
     box->addWidget(field);
+    // The focus tracker repaints a focus proxy's owner when the field's ring comes or goes.
+    setFocusProxy(field);
     connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
 }
 
@@ -137,9 +137,7 @@ bool FieldFrame::hasFocusInside() const
 void FieldFrame::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    tlOutlined(painter, rect(), radius_, fill_.resolve(this),
-        (hasFocusInside() ? TL::accent : TL::hairline).resolve(this));
+    tlFieldWell(painter, QRectF(rect()), field_, hasFocusInside(), field_->isEnabled());
 }
 
 } // namespace tolvane

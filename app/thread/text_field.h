@@ -1,10 +1,7 @@
 #pragma once
 
 // The thread's text fields: a plain-text editor that grows with its text between a least and a
-// most number of lines, and the rounded well drawn around a field, its border in the accent
-// colour while the field has focus.
-
-#include "app/design/color.h"
+// most number of lines, and the field well drawn around a field, as every field's is.
 
 #include <QtWidgets/QPlainTextEdit>
 
@@ -46,13 +43,12 @@ private:
     bool measuring_ = false;
 };
 
-// Paints `fill` in a rounded rectangle behind its one child, with a 1-point border inside the
-// edge: TL::accent while focus is inside, TL::hairline otherwise.
+// The design's field well (tlFieldWell) behind its one child, `padding` inside it: the accent
+// edge while focus is inside, and the focus ring while that focus came from the keyboard.
 class FieldFrame : public QWidget {
     Q_OBJECT
 public:
-    FieldFrame(QWidget *field, const QMargins &padding, qreal radius,
-        const TLColor &fill = TL::well, QWidget *parent = nullptr);
+    FieldFrame(QWidget *field, const QMargins &padding, QWidget *parent = nullptr);
 
     bool hasFocusInside() const;
 
@@ -61,8 +57,6 @@ protected:
 
 private:
     QWidget *field_;
-    qreal radius_;
-    TLColor fill_;
 };
 
 } // namespace tolvane

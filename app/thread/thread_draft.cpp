@@ -7,6 +7,7 @@
 #include "app/design/texts.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/text_field.h"
+#include "app/thread/thread_style.h"
 #include "core/async/work.h"
 #include "core/services/format.h"
 #include "core/stores/thread_store.h"
@@ -35,8 +36,8 @@ QString sheetText(const char *english)
 QHBoxLayout *sheetButtons(TLButton *cancel, TLButton *confirm)
 {
     auto *row = new QHBoxLayout;
-    row->setContentsMargins(20, 12, 20, 16);
-    row->setSpacing(8);
+    row->setContentsMargins(ThreadStyle::sheetButtonInsets);
+    row->setSpacing(TLSpace::gapX::sm);
     row->addStretch(1);
     for (TLButton *button : {cancel, confirm}) {
         button->setAutoDefault(false);
@@ -112,7 +113,7 @@ RejectSheet::RejectSheet(const PendingDraft &draft,
 {
     setObjectName(QStringLiteral("rejectSheet"));
     setWindowTitle(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Reject draft")));
-    setMinimumSize(460, 360);
+    setMinimumSize(ThreadStyle::rejectMinimumSize);
 
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -123,15 +124,15 @@ RejectSheet::RejectSheet(const PendingDraft &draft,
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     auto *stack = new QVBoxLayout(content);
-    stack->setContentsMargins(20, 20, 20, 20);
-    stack->setSpacing(16);
+    stack->setContentsMargins(ThreadStyle::sheetInsets);
+    stack->setSpacing(ThreadStyle::rejectGap);
 
-    auto *preview = new TLCard(TL::surface, TLRadius::r14);
+    auto *preview = new TLCard(TL::surface, TLRadius::card);
     auto *previewStack = new QVBoxLayout(preview);
-    previewStack->setContentsMargins(14, 14, 14, 14);
-    previewStack->setSpacing(8);
+    previewStack->setContentsMargins(ThreadStyle::previewInsets);
+    previewStack->setSpacing(TLSpace::gapY::sm);
     previewStack->addWidget(new Eyebrow(QStringLiteral("DRAFT"), TL::accentText));
-    auto *body = new TLLabel(draft.body, TLFont::font(13.5), TL::textBody);
+    auto *body = new TLLabel(draft.body, TLFont::of(ThreadStyle::draftText), TL::textBody);
     body->setObjectName(QStringLiteral("draftBody"));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -139,20 +140,21 @@ RejectSheet::RejectSheet(const PendingDraft &draft,
     stack->addWidget(preview);
 
     auto *reasonBlock = new QVBoxLayout;
-    reasonBlock->setSpacing(6);
+    reasonBlock->setSpacing(ThreadStyle::fieldLabelGap);
+    const QString why = sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Why reject it?"));
     reasonBlock->addWidget(
-        new TLLabel(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Why reject it?")), TLFont::font(13),
-            TL::textSecondary));
-    auto *reason = new GrowingTextEdit(2, 6, TLFont::font(13));
+        new TLLabel(why, TLFont::of(ThreadStyle::fieldLabel), TL::textSecondary));
+    auto *reason = new GrowingTextEdit(2, 6, TLFont::of(ThreadStyle::reasonText));
     reason->setObjectName(QStringLiteral("reasonField"));
+    reason->setAccessibleName(why);
     reason->setPlaceholderText(
         sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Optional. The team sees this on the ticket.")));
     reason_ = reason;
-    reasonBlock->addWidget(new FieldFrame(reason, QMargins(12, 10, 12, 10), TLRadius::r10));
+    reasonBlock->addWidget(new FieldFrame(reason, ThreadStyle::reasonPadding));
     auto *note
         = new TLLabel(sheetText(QT_TRANSLATE_NOOP("DraftSheets",
                           "Nothing is sent to the customer. Rejecting only clears the draft.")),
-            TLFont::font(12.5), TL::textTertiary);
+            TLFont::of(ThreadStyle::note), TL::textTertiary);
     note->setWordWrap(true);
     reasonBlock->addWidget(note);
     stack->addLayout(reasonBlock);
@@ -213,36 +215,38 @@ EditDraftSheet::EditDraftSheet(
 {
     setObjectName(QStringLiteral("editDraftSheet"));
     setWindowTitle(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Edit draft")));
-    setMinimumSize(520, 400);
+    setMinimumSize(ThreadStyle::editMinimumSize);
 
     auto *stack = new QVBoxLayout;
-    stack->setContentsMargins(20, 20, 20, 0);
-    stack->setSpacing(10);
+    stack->setContentsMargins(ThreadStyle::editInsets);
+    stack->setSpacing(ThreadStyle::editGap);
     auto *header = new QHBoxLayout;
-    header->setSpacing(8);
+    header->setSpacing(TLSpace::gapX::sm);
     header->addWidget(new Eyebrow(QStringLiteral("EDITING"), TL::accentText));
-    header->addSpacing(8);
+    header->addSpacing(TLSpace::gapX::sm);
     header->addStretch(1);
-    counter_ = new TLLabel(
-        QString(), TLFont::font(12, QFont::Normal, TLFont::Design::monospaced), TL::textTertiary);
+    counter_ = new TLLabel(QString(), TLFont::of(ThreadStyle::counter), TL::textTertiary);
     counter_->setObjectName(QStringLiteral("characterCounter"));
     header->addWidget(counter_);
     stack->addLayout(header);
 
     editor_ = new QPlainTextEdit;
     editor_->setObjectName(QStringLiteral("draftEditor"));
-    editor_->setFont(TLFont::font(13.5));
+    editor_->setAccessibleName(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Reply text")));
+    editor_->setFont(TLFont::of(ThreadStyle::draftText));
     editor_->setFrameShape(QFrame::NoFrame);
     editor_->setTabChangesFocus(true);
     editor_->viewport()->setAutoFillBackground(false);
     editor_->document()->setDocumentMargin(0);
     editor_->setPlainText(draft.body);
-    stack->addWidget(new FieldFrame(editor_, QMargins(10, 10, 10, 10), TLRadius::r10), 1);
+    // The text wraps at the field's width: there is never anything to scroll sideways.
+    editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stack->addWidget(new FieldFrame(editor_, ThreadStyle::editorPadding), 1);
 
     auto *note = new TLLabel(sheetText(QT_TRANSLATE_NOOP("DraftSheets",
                                  "Saving keeps it waiting for approval. It still does not send on "
                                  "its own.")),
-        TLFont::font(12.5), TL::textTertiary);
+        TLFont::of(ThreadStyle::note), TL::textTertiary);
     note->setWordWrap(true);
     stack->addWidget(note);
 

@@ -34,7 +34,7 @@ ThreadToolbar::ThreadToolbar(ThreadStore *store, QWidget *parent) : QWidget(pare
     setObjectName(QStringLiteral("threadToolbar"));
     // The items keep their whole titles (a priority, a teammate's name) and wrap onto another
     // line when the conversation is narrow.
-    auto *row = new TLFlowLayout(this, TLSpace::s4);
+    auto *row = new TLFlowLayout(this, TLSpace::gapX::xs);
     row->setCentersRows(true);
     const auto item = [this, row](const char *name) {
         auto *button = new QToolButton;

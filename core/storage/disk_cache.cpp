@@ -41,6 +41,11 @@ DiskCache::DiskCache(QString directory) : directory_(std::move(directory))
         privateFiles::makeDirectory(directory_);
 }
 
+DiskCache DiskCache::readOnly(QString directory)
+{
+    return DiskCache(std::move(directory), AsItIs{});
+}
+
 QString DiskCache::filePath(const QString &key) const
 {
     QString name = key;

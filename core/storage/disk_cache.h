@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 
 #include <optional>
+#include <utility>
 
 namespace tolvane {
 
@@ -24,6 +25,9 @@ public:
 
     // Keeps the folder and creates it (owner only), with missing parents; a failure is ignored.
     explicit DiskCache(QString directory);
+    // The folder as it is, neither made nor tightened: for a reader that must not write (the
+    // desktop widget, which watches the folder and would otherwise wake itself).
+    static DiskCache readOnly(QString directory);
 
     const QString &directory() const { return directory_; }
     // The entry's file: "/" in the key becomes "_", then ".json", directly in the folder.
@@ -56,6 +60,9 @@ public:
     bool operator==(const DiskCache &) const = default;
 
 private:
+    struct AsItIs { };
+    DiskCache(QString directory, AsItIs) : directory_(std::move(directory)) { }
+
     QString directory_;
 };
 

@@ -11,6 +11,7 @@
 #include "core/session/session.h"
 #include "core/session/token_store.h"
 #include "core/stores/stores.h"
+#include "tests/support/app_setup.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/temp_home.h"
 
@@ -80,14 +81,7 @@ protected:
     {
         tokens = std::make_shared<InMemoryTokenStore>(
             signedIn ? std::optional(QStringLiteral("device-token")) : std::nullopt);
-        AppSetup setup;
-        setup.network = &network;
-        setup.tokens = tokens;
-        setup.baseURL = service.baseURL();
-        setup.signInWeb = service.baseURL();
-        setup.helpWeb = service.baseURL();
-        setup.manifestURL = service.baseURL().resolved(QUrl(QStringLiteral("/mac/latest.json")));
-        context = std::make_unique<AppContext>(setup);
+        context = std::make_unique<AppContext>(localAppSetup(network, service.baseURL(), tokens));
         context->suite().setBoolean(QStringLiteral("onboarding.welcomeSeen"), welcomeSeen);
     }
 

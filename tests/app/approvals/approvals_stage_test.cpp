@@ -9,6 +9,8 @@
 #include "tests/support/wait.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 namespace tolvane {
 namespace approvals_stage_test {
@@ -181,6 +183,10 @@ TEST_F(ApprovalsStageTest, ApprovingFromAllDraftsStaysPut)
     router.setApprovalsOneAtATime(false);
     auto stage = open();
     ASSERT_EQ(stage->showing(), Showing::allDrafts);
+    // Three drafts fit the pane: the list shows no scroll bar.
+    auto *scroll = shown<QScrollArea>(*stage, "allDraftsScroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !scroll->verticalScrollBar()->isVisible(); }));
     auto *card = shown<QWidget>(*stage, "draftCard-102");
     EXPECT_FALSE(card->property("bindsShortcuts").toBool());
     EXPECT_FALSE(card->property("stageStyle").toBool());

@@ -3,12 +3,14 @@
 #include "app/approvals/approvals_widgets.h"
 #include "app/approvals/queue_row.h"
 #include "app/design/button.h"
+#include "app/design/confirm_dialog.h"
 #include "app/design/pane_states.h"
 #include "tests/app/approvals/approvals_fixture.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/wait.h"
 
+#include <QtGui/QAccessible>
 #include <QtTest/QTest>
-#include <QtWidgets/QMessageBox>
 
 namespace tolvane {
 namespace approvals_view_test {
@@ -116,6 +118,41 @@ TEST_F(ApprovalsViewTest, SelectionFollowsClicksAndListChanges)
     EXPECT_EQ(router.draftId(), std::nullopt);
 }
 
+// The queue by keyboard and screen reader: rows are items of a list, the current draft
+// selected; Return chooses a row; focus on a row stays in the queue when the list is rebuilt.
+TEST_F(ApprovalsViewTest, TheQueueByKeyboardAndScreenReader)
+{
+    addDraft(11, 1);
+    addDraft(12, 2);
+    addDraft(13, 3);
+    auto view = open();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(waitUntil([&] { return view->rows().size() == 3; }));
+
+    QueueRow *second = view->row(12);
+    second->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(second, Qt::Key_Return);
+    EXPECT_EQ(router.draftId(), 12);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(second);
+    EXPECT_EQ(face->role(), QAccessible::ListItem);
+    EXPECT_TRUE(face->state().selected);
+    EXPECT_EQ(face->text(QAccessible::Name), "Subject 2");
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(view->row(11))->state().selected);
+
+    // Draft 12 decided elsewhere: the rebuilt queue keeps the keys, on the draft now current.
+    pending.removeAt(1);
+    view->refresh();
+    ASSERT_TRUE(waitUntil([&] { return view->rows().size() == 2; }));
+    ASSERT_TRUE(router.draftId().has_value());
+    QueueRow *current = view->row(*router.draftId());
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->hasFocus());
+    EXPECT_GT(test::focusRingPixels(current), 40);
+    const QStringList findings = test::accessibilityFindings(view.get());
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+}
+
 TEST_F(ApprovalsViewTest, StaleBannerAndADiscardThatFailsPartWay)
 {
     addTicket(1, "closed");
@@ -137,9 +174,16 @@ TEST_F(ApprovalsViewTest, StaleBannerAndADiscardThatFailsPartWay)
 
     // Cancel only closes the confirmation.
     QTest::mouseClick(view->discardButton(), Qt::LeftButton);
-    ASSERT_NE(view->discardConfirmation(), nullptr);
-    EXPECT_EQ(view->discardConfirmation()->text(), "Discard 3 drafts?");
-    view->discardConfirmation()->findChild<QAbstractButton *>("cancelDiscard")->click();
+    TLConfirmDialog *confirmation = view->discardConfirmation();
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(confirmation->question(), "Discard 3 drafts?");
+    EXPECT_TRUE(confirmation->detail().startsWith("Each draft is rejected"));
+    EXPECT_EQ(confirmation->role(), TLConfirmDialog::Role::destructive);
+    EXPECT_EQ(confirmation->confirmButton()->objectName(), "confirmDiscard");
+    EXPECT_EQ(confirmation->confirmButton()->text(), "Discard 3 drafts");
+    EXPECT_TRUE(confirmation->cancelButton()->isDefault());
+    EXPECT_EQ(confirmation->windowModality(), Qt::WindowModal);
+    confirmation->findChild<QAbstractButton *>("cancelDiscard")->click();
     ASSERT_TRUE(waitUntil([&] { return view->discardConfirmation() == nullptr; }));
     EXPECT_TRUE(decisions().isEmpty());
 

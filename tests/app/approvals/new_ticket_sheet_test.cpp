@@ -2,9 +2,13 @@
 
 #include "app/design/button.h"
 #include "tests/app/approvals/approvals_fixture.h"
+#include "tests/support/accessibility_check.h"
+#include "tests/support/component_pixels.h"
 #include "tests/support/wait.h"
 
+#include <QtGui/QAccessible>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 
 namespace tolvane {
@@ -54,6 +58,42 @@ protected:
     QTemporaryDir home;
     InboxStore inbox;
 };
+
+// The sheet's fields are the design's field well, as every field is: the edge is the accent
+// while a field has focus, and the focus ring shows only when that focus came from the keyboard.
+TEST_F(NewTicketSheetTest, FieldsAreTheDesignsFieldWell)
+{
+    QPointer<NewTicketSheet> sheet = open();
+    QApplication::setActiveWindow(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    const auto pixel = [&](QWidget *field, int x, Scheme scheme) {
+        QWidget *well = field->parentWidget();
+        return test::render(*sheet, scheme)
+            .pixelColor(well->mapTo(sheet.data(), QPoint(x, well->height() / 2)));
+    };
+    for (QWidget *field : {static_cast<QWidget *>(sheet->subjectField()),
+             static_cast<QWidget *>(sheet->messageEditor())}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, 4));
+        ASSERT_TRUE(field->hasFocus());
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            EXPECT_TRUE(test::near(pixel(field, 0, scheme), TL::accent.resolve(scheme), 24))
+                << test::describe(pixel(field, 0, scheme)) << " for the focused edge";
+            EXPECT_TRUE(test::near(pixel(field, 1, scheme), TL::well.resolve(scheme), 8))
+                << test::describe(pixel(field, 1, scheme)) << " with no ring after a click";
+            EXPECT_TRUE(test::near(
+                pixel(sheet->nameField(), 0, scheme), TL::controlEdge.resolve(scheme), 24))
+                << test::describe(pixel(sheet->nameField(), 0, scheme)) << " for a resting edge";
+        }
+        sheet->nameField()->setFocus(Qt::MouseFocusReason);
+        field->setFocus(Qt::TabFocusReason);
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            EXPECT_TRUE(test::near(pixel(field, 1, scheme), TL::focusRing.resolve(scheme), 24))
+                << test::describe(pixel(field, 1, scheme)) << " on keyboard focus";
+        }
+    }
+    sheet->close();
+}
 
 TEST_F(NewTicketSheetTest, TheRequestCarriesOptionalFieldsOnlyWhenGiven)
 {
@@ -116,6 +156,7 @@ TEST_F(NewTicketSheetTest, CreatingLandsOnTheNewTicket)
 
 TEST_F(NewTicketSheetTest, AFailureKeepsTheSheetAndItsInput)
 {
+    test::AccessibleEventLog log;
     QPointer<NewTicketSheet> sheet = open();
     type(*sheet, "ava@example.com", "Order late");
     QTest::keyClicks(sheet->nameField(), "Ava");
@@ -123,6 +164,8 @@ TEST_F(NewTicketSheetTest, AFailureKeepsTheSheetAndItsInput)
     QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return sheet->error().has_value(); }));
     EXPECT_EQ(*sheet->error(), "Too many requests. Try again in a moment.");
+    // Said as it shows, not only drawn.
+    EXPECT_EQ(log.alerts(), QStringList{"Too many requests. Try again in a moment."});
     EXPECT_TRUE(sheet->errorLine()->isVisible());
     EXPECT_EQ(sheet->errorLine()->textFormat(), Qt::PlainText);
     EXPECT_FALSE(sheet->isBusy());
@@ -137,6 +180,41 @@ TEST_F(NewTicketSheetTest, AFailureKeepsTheSheetAndItsInput)
     EXPECT_TRUE(sheet->errorLine()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy(); }));
     EXPECT_EQ(sheet->errorLine()->text(), "<b>Not in this workspace</b>");
+    sheet->close();
+}
+
+// Every field is named by its label, and Tab goes through them all and out of the message.
+TEST_F(NewTicketSheetTest, TheFormByKeyboardAndScreenReader)
+{
+    QPointer<NewTicketSheet> sheet = open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.data()));
+    type(*sheet, "ava@example.com", "Order late");
+    const QStringList findings = test::accessibilityFindings(sheet.data());
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+    sheet->emailField()->setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (int step = 0; step < 7; ++step) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        visited << focus->objectName();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(
+        visited.join(u' ').toStdString(), "email name subject priority firstMessage cancel create");
+    EXPECT_TRUE(sheet->messageEditor()->toPlainText().isEmpty()) << "Tab typed into the message";
+    // The fields are called by their labels; the priority list, whose name is its choice on
+    // this desktop, is labelled by its caption.
+    const auto name = [](QWidget *field) {
+        return QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name).toStdString();
+    };
+    EXPECT_EQ(name(sheet->emailField()), "Email");
+    EXPECT_EQ(name(sheet->nameField()), "Name (optional)");
+    EXPECT_EQ(name(sheet->subjectField()), "Subject");
+    EXPECT_EQ(name(sheet->messageEditor()), "First message (optional)");
+    const auto labels = QAccessible::queryAccessibleInterface(sheet->priorityPicker())
+                            ->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.first().first->text(QAccessible::Name).toStdString(), "Priority");
     sheet->close();
 }
 

@@ -6,7 +6,9 @@
 #include "tests/support/wait.h"
 
 #include <QtCore/QBuffer>
+#include <QtGui/QAccessible>
 #include <QtGui/QImage>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 
 namespace tolvane {
@@ -210,6 +212,42 @@ TEST_F(BrandMarkTest, OneWorkspaceOffersNoChoice)
     EXPECT_TRUE(picker.accessibleDescription().isEmpty());
     QTest::mouseClick(&picker, Qt::LeftButton);
     EXPECT_FALSE(picker.isChoosing());
+    // Nothing to choose: no Tab stop, and read as the workspace's name alone.
+    EXPECT_EQ(picker.focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&picker)->role(), QAccessible::StaticText);
+}
+
+TEST_F(BrandMarkTest, ThePickerIsAButtonTheKeyboardOpensAndChoosesIn)
+{
+    QWidget window;
+    auto *picker = new WorkspacePicker(*session, &window);
+    picker->resize(280, 46);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(picker);
+    EXPECT_EQ(face->role(), QAccessible::Button);
+    EXPECT_EQ(face->text(QAccessible::Name), "Seven");
+    EXPECT_EQ(face->text(QAccessible::Description), "Switch workspace");
+
+    picker->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(picker, Qt::Key_Return);
+    ASSERT_TRUE(picker->isChoosing());
+    // The keys go on in the list, from the current workspace; each row is one exclusive choice.
+    auto *current = picker->list()->findChild<QAbstractButton *>("workspaceRow-7");
+    auto *other = picker->list()->findChild<QAbstractButton *>("workspaceRow-8");
+    ASSERT_TRUE(current && other);
+    EXPECT_TRUE(test::waitUntil([&] { return current->hasFocus(); }));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(current)->role(), QAccessible::RadioButton);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(current)->state().checked);
+    QTest::keyClick(current, Qt::Key_Down);
+    EXPECT_TRUE(test::waitUntil([&] { return other->hasFocus(); }));
+
+    service.route("GET", "/api/v1/me", Reply::data(test::fakeMember));
+    QTest::keyClick(other, Qt::Key_Return);
+    EXPECT_FALSE(picker->isChoosing());
+    ASSERT_TRUE(
+        test::waitUntil([&] { return session->workspace() && session->workspace()->id == 8; }));
 }
 
 } // namespace brand_mark_test

@@ -7,6 +7,7 @@
 #include "app/design/label.h"
 #include "app/design/marks.h"
 #include "core/stores/inbox_store.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/chrome_fixture.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/screenshot.h"
@@ -52,6 +53,8 @@ TEST_F(PanelTest, ShowsTheSnapshotTheRefreshWrote)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->findChild<PriorityDot *>()->priority(), TicketPriority::Case::urgent);
     test::saveScreenshots(panel, QStringLiteral("chrome-tray-panel"));
+    const QStringList findings = test::accessibilityFindings(&panel);
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 
     // A row opens the ticket and asks for the window in front.
     QList<bool> opened;
@@ -96,6 +99,40 @@ TEST_F(PanelTest, QuietQueues)
         MenuBarView panel(*session, router);
         EXPECT_EQ(labelText(panel, "panelQuiet"), c.text);
     }
+}
+
+TEST_F(PanelTest, LongNamesEndWithAnEllipsis)
+{
+    const QString workspace = QStringLiteral("Northwind Traders International Customer Care Team");
+    const QString subject = QStringLiteral(
+        "My order arrived without the charger and the manual is missing from the box");
+    WidgetSnapshot snapshot;
+    snapshot.workspaceName = workspace;
+    snapshot.openTickets = 1;
+    snapshot.updatedAt = QDateTime::currentDateTimeUtc();
+    snapshot.recent.append({1, subject, std::nullopt, std::nullopt, std::nullopt});
+    cache.write(snapshot, QString::fromLatin1(WidgetSnapshot::key));
+
+    MenuBarView panel(*session, router);
+    panel.popUp(QRect());
+    ASSERT_TRUE(panel.snapshot().has_value());
+    // The panel keeps its width; the names give way.
+    EXPECT_LT(panel.width(), 480);
+    const std::pair<const char *, QString> expected[]
+        = {{"panelWorkspace", workspace}, {"panelSubject", subject}};
+    for (const auto &[objectName, full] : expected) {
+        SCOPED_TRACE(objectName);
+        auto *label = panel.findChild<TLLabel *>(QString::fromLatin1(objectName));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), full);
+        const QString shown = label->shownText();
+        EXPECT_TRUE(shown.endsWith(u'\u2026')) << shown.toStdString();
+        EXPECT_GT(shown.size(), 10);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
+        const QRect placed(label->mapTo(&panel, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(panel.rect().contains(placed));
+    }
+    test::saveScreenshots(panel, QStringLiteral("chrome-tray-panel-long-names"));
 }
 
 TEST(UpdateBannerTest, OffersOnlyHttpsDownloads)

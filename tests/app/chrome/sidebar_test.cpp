@@ -1,7 +1,9 @@
 #include "app/chrome/sidebar.h"
 
 #include "app/chrome/brand_mark.h"
+#include "app/chrome/menus.h"
 #include "app/design/appearance.h"
+#include "app/design/confirm_dialog.h"
 #include "app/design/marks.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/grow_store.h"
@@ -9,9 +11,12 @@
 #include "tests/support/chrome_fixture.h"
 #include "tests/support/wait.h"
 
+#include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
-#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 
 namespace tolvane {
 namespace sidebar_test {
@@ -69,8 +74,18 @@ TEST_F(SidebarTest, RowsCountsAndCards)
     EXPECT_EQ(inbox->toolTip(), summary(Section::inbox));
     EXPECT_EQ(inbox->accessibleDescription(), subtitle(Section::inbox));
 
+    // To a screen reader the rows are the window's pages, the shown one selected, with what
+    // waits in their names.
+    QAccessibleInterface *inboxFace = QAccessible::queryAccessibleInterface(inbox);
+    EXPECT_EQ(inboxFace->role(), QAccessible::PageTab);
+    EXPECT_TRUE(inboxFace->state().selected);
+    EXPECT_EQ(inboxFace->text(QAccessible::Name), "Inbox");
+
     SidebarRow *approvals = sidebar->row(Section::approvals);
     EXPECT_FALSE(approvals->isSelected());
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(approvals)->state().selected);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(approvals)->text(QAccessible::Name),
+        "Approvals, 2 waiting");
     EXPECT_EQ(approvals->symbolName(), "checkmark.seal");
     EXPECT_TRUE(approvals->badge()->isVisible());
     EXPECT_EQ(approvals->badge()->count(), 2);
@@ -109,6 +124,48 @@ TEST_F(SidebarTest, RowsAndCardsMoveTheRouter)
     sidebar->openChecklist();
     EXPECT_EQ(router.section(), Section::inbox);
     EXPECT_EQ(router.ticketId(), std::nullopt);
+}
+
+TEST_F(SidebarTest, GoKeysScrollTheChosenSectionIntoView)
+{
+    // A window too short for all twelve rows: the list scrolls.
+    QMainWindow window;
+    installMenus(&window, &router);
+    auto *sidebar = new Sidebar(*session, router, *stores, defaults);
+    window.setCentralWidget(sidebar);
+    window.resize(288, 360);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *sections = sidebar->findChild<QScrollArea *>("sidebarSections");
+    ASSERT_NE(sections, nullptr);
+    const auto inView = [&](Section section) {
+        const SidebarRow *row = sidebar->row(section);
+        const QRect placed(row->mapTo(sections->viewport(), QPoint(0, 0)), row->size());
+        return sections->viewport()->rect().contains(placed);
+    };
+    ASSERT_TRUE(inView(Section::inbox));
+    ASSERT_FALSE(inView(Section::settings));
+    ASSERT_FALSE(inView(Section::signalsView));
+
+    struct Case {
+        QKeyCombination keys;
+        Section section;
+    };
+    const Case cases[] = {
+        {Qt::CTRL | Qt::Key_8, Section::settings},
+        {Qt::CTRL | Qt::Key_1, Section::inbox},
+        {Qt::CTRL | Qt::ALT | Qt::Key_4, Section::signalsView},
+        {Qt::CTRL | Qt::Key_7, Section::vault},
+        {Qt::CTRL | Qt::Key_2, Section::approvals},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(rawValue(c.section).toStdString());
+        QTest::keyClick(&window, c.keys.key(), c.keys.keyboardModifiers());
+        ASSERT_EQ(router.section(), c.section);
+        EXPECT_TRUE(sidebar->row(c.section)->isSelected());
+        EXPECT_TRUE(inView(c.section));
+    }
 }
 
 TEST(SidebarMood, WordsAtTheBoundaries)
@@ -154,10 +211,14 @@ TEST_F(SidebarTest, SignOutAsksFirst)
 {
     auto sidebar = makeSidebar();
     QTest::mouseClick(sidebar->signOutButton(), Qt::LeftButton);
-    QMessageBox *dialog = sidebar->signOutDialog();
+    TLConfirmDialog *dialog = sidebar->signOutDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->text(), "Sign out of Tolvane?");
-    EXPECT_EQ(dialog->informativeText(), "You will need an emailed code to sign back in.");
+    EXPECT_EQ(dialog->question(), "Sign out of Tolvane?");
+    EXPECT_EQ(dialog->detail(), "You will need an emailed code to sign back in.");
+    EXPECT_EQ(dialog->role(), TLConfirmDialog::Role::destructive);
+    EXPECT_EQ(dialog->confirmButton()->text(), "Sign out");
+    EXPECT_TRUE(dialog->cancelButton()->isDefault());
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     QTest::mouseClick(dialog->findChild<QPushButton *>("cancelSignOut"), Qt::LeftButton);
     test::waitUntil([] { return false; }, 50);
     EXPECT_EQ(session->state(), Session::State::signedIn);

@@ -13,11 +13,14 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QSet>
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
 
@@ -187,6 +190,69 @@ TEST_F(SplitLayoutTest, SectionsFillTheirColumns)
     EXPECT_EQ(layout->detailScreen()->objectName(), "thread-12");
 }
 
+// A column's screen with the slot F5 calls and one control to hold the focus.
+class RefreshingScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit RefreshingScreen(const QString &name)
+    {
+        setObjectName(name);
+        auto *column = new QVBoxLayout(this);
+        control = new QPushButton(name);
+        control->setObjectName(name + QStringLiteral("-control"));
+        column->addWidget(control);
+    }
+    int refreshes = 0;
+    QPushButton *control;
+
+public slots:
+    void refresh() { ++refreshes; }
+};
+
+TEST_F(SplitLayoutTest, FocusLandsOnNewScreensAndF5RefreshesThemFromAnywhere)
+{
+    SectionScreens screens;
+    screens.list = [](Section section) -> QWidget * {
+        return new RefreshingScreen(QStringLiteral("list-") + rawValue(section));
+    };
+    screens.detail = [](Section section) -> QWidget * {
+        return new RefreshingScreen(QStringLiteral("detail-") + rawValue(section));
+    };
+    screens.thread = [](qint64 id) -> QWidget * {
+        return new RefreshingScreen(QStringLiteral("thread-%1").arg(id));
+    };
+    auto layout = makeLayout(screens);
+    layout->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(layout.get()));
+    const auto focusName = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                           : QStringLiteral("nothing");
+    };
+
+    // Focus on the columns goes to the new section's list, not to the window's first control.
+    qobject_cast<RefreshingScreen *>(layout->listScreen())->control->setFocus(Qt::TabFocusReason);
+    router.setSection(Section::approvals);
+    EXPECT_EQ(focusName(), "list-approvals-control");
+    // A ticket opened from the list leaves the focus in the list; focus in the old conversation
+    // goes to the new one.
+    router.setSection(Section::inbox);
+    router.setTicketId(4);
+    EXPECT_EQ(focusName(), "list-inbox-control");
+    qobject_cast<RefreshingScreen *>(layout->detailScreen())->control->setFocus(Qt::TabFocusReason);
+    router.setTicketId(5);
+    EXPECT_EQ(focusName(), "thread-5-control");
+    // Focus in the sidebar stays there.
+    SidebarRow *row = layout->sidebar()->row(Section::approvals);
+    row->setFocus(Qt::TabFocusReason);
+    router.setSection(Section::approvals);
+    EXPECT_EQ(focusName(), row->objectName());
+
+    // F5 from the sidebar: both screens shown refresh, once.
+    QTest::keyClick(row, Qt::Key_F5);
+    EXPECT_EQ(qobject_cast<RefreshingScreen *>(layout->listScreen())->refreshes, 1);
+    EXPECT_EQ(qobject_cast<RefreshingScreen *>(layout->detailScreen())->refreshes, 1);
+}
+
 TEST_F(SplitLayoutTest, SidebarToggleIsRemembered)
 {
     auto layout = makeLayout();
@@ -249,7 +315,7 @@ TEST_F(SplitLayoutTest, GoMenuKeys)
         // Only the approvals item drops a pending workspace switch.
         EXPECT_EQ(router.pendingWorkspace(),
             c.section == Section::approvals ? std::nullopt : std::optional<qint64>(8));
-        EXPECT_EQ(menus.sections.value(c.section)->text(), title(c.section));
+        EXPECT_EQ(menus.sections.value(c.section)->text().remove(u'&'), title(c.section));
         EXPECT_EQ(menus.sections.value(c.section)->shortcutContext(), Qt::ApplicationShortcut);
     }
     EXPECT_EQ(router.ticketId(), 4);
@@ -259,6 +325,26 @@ TEST_F(SplitLayoutTest, GoMenuKeys)
     EXPECT_EQ(items.size(), 14);
     EXPECT_TRUE(items.at(7)->isSeparator());
     EXPECT_TRUE(items.at(12)->isSeparator());
+
+    // Every menu and item has a mnemonic, one letter of its own within its menu.
+    const auto expectMnemonics = [](const QList<QAction *> &actions, const char *where) {
+        QSet<QChar> letters;
+        for (const QAction *action : actions) {
+            if (action->isSeparator())
+                continue;
+            const QString text = action->text();
+            const qsizetype marker = text.indexOf(u'&');
+            ASSERT_TRUE(marker >= 0 && marker + 1 < text.size())
+                << where << ": " << text.toStdString() << " has no mnemonic";
+            const QChar letter = text.at(marker + 1).toLower();
+            EXPECT_FALSE(letters.contains(letter)) << where << ": " << text.toStdString()
+                                                   << " repeats " << QString(letter).toStdString();
+            letters.insert(letter);
+        }
+    };
+    expectMnemonics(window.menuBar()->actions(), "menu bar");
+    expectMnemonics(menus.file->actions(), "File");
+    expectMnemonics(menus.go->actions(), "Go");
 
     QSignalSpy sheet(&router, &AppRouter::showNewTicketChanged);
     QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
@@ -292,3 +378,5 @@ TEST_F(SplitLayoutTest, Screenshot)
 
 } // namespace split_layout_test
 } // namespace tolvane
+
+#include "split_layout_test.moc"

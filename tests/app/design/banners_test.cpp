@@ -1,6 +1,6 @@
 #include "app/design/banners.h"
 
-#include "tests/app/design/component_pixels.h"
+#include "tests/support/component_pixels.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/print_qt.h"
 

@@ -1,7 +1,7 @@
 #include "app/design/button.h"
 #include "app/design/elide.h"
 
-#include "tests/app/design/component_pixels.h"
+#include "tests/support/component_pixels.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/print_qt.h"
 #include "tests/support/wait.h"

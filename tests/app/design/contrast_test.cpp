@@ -4,7 +4,7 @@
 
 #include "app/design/color.h"
 
-#include "tests/app/design/component_pixels.h"
+#include "tests/support/component_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +136,7 @@ const std::set<std::string> &marks()
 {
     static const std::set<std::string> names = {
         "hairline", "hairlineStrong", "fillSubtle", // card outlines and dividers, beside an edge
+        "shadow",                                   // under raised cards
         "skeleton", "track", "strokeMuted", "heatmapEmpty", "chartNeutral", // shapes and charts
         "textFaint",                      // separators, disabled labels
         "accentDeep", "selectionStroke",  // tiles, the selected row's line

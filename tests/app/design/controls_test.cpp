@@ -12,7 +12,7 @@
 #include "app/design/segmented.h"
 #include "app/design/style.h"
 
-#include "tests/app/design/component_pixels.h"
+#include "tests/support/component_pixels.h"
 #include "tests/support/design_fixture.h"
 
 #include <QtGui/QPainter>
@@ -462,8 +462,10 @@ TEST_F(Controls, ADisabledButtonLooksDisabled)
             }
         }
     }
-    // Enabled again, it looks as before.
+    // Enabled again, it looks as before. Shown as a window of its own it would take the focus,
+    // and with it the ring when keys were used last; going off drops the focus.
     TLButton button(QStringLiteral("Save"), {Kind::primary, Size::large});
+    button.setFocusPolicy(Qt::NoFocus);
     const QImage before = render(button, Scheme::light);
     button.setEnabled(false);
     button.setEnabled(true);

@@ -2,7 +2,7 @@
 
 #include "app/design/painting.h"
 #include "core/storage/defaults.h"
-#include "tests/app/design/component_pixels.h"
+#include "tests/support/component_pixels.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/print_qt.h"
 

@@ -3,6 +3,8 @@
 
 #include "tests/app/design/source_scan.h"
 
+#include <QtCore/QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace tolvane::test {
@@ -76,6 +78,26 @@ TEST(SourceScan, AFindingNamesItsLine)
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.first().line, 4);
     EXPECT_EQ(found.first().file, "app/inbox/x.cpp");
+}
+
+// The application as it is: every font size, margin and colour comes from the design system or
+// a family's style header.
+TEST(SourceScan, TheTreeHoldsNoLiteralSizesMarginsOrColours)
+{
+    const QString root = QStringLiteral(TOLVANE_SOURCE_DIR);
+    // The scan reads something: a tree without the sources would pass for nothing.
+    ASSERT_TRUE(QFileInfo::exists(root + QStringLiteral("/app/inbox/inbox_view.cpp")))
+        << "no sources under " TOLVANE_SOURCE_DIR;
+    const QList<SourceFinding> found = scanTree(root);
+    QStringList lines;
+    for (const SourceFinding &finding : found) {
+        lines.append(QStringLiteral("%1:%2: %3: %4")
+                         .arg(finding.file)
+                         .arg(finding.line)
+                         .arg(finding.kind, finding.text));
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.size() << " findings:\n"
+                                 << lines.join(u'\n').toStdString();
 }
 
 } // namespace source_scan_test

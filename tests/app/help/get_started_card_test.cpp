@@ -5,6 +5,7 @@
 #include "client/admin/domains.h"
 #include "client/admin/site.h"
 #include "client/json/record.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/fake_notification_server.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/session_fixture.h"
@@ -297,6 +298,7 @@ TEST_F(GetStartedCardTest, Screenshots)
     card->resize(620, card->heightForWidth(620));
     QTest::qWait(20);
     test::saveScreenshots(*card, "checklist-card");
+    EXPECT_EQ(test::accessibilityFindings(card.get()), QStringList());
 }
 
 } // namespace get_started_card_test

@@ -2,6 +2,7 @@
 
 #include "app/design/text_size.h"
 #include "tests/app/help/help_fixture.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
@@ -234,6 +235,7 @@ TEST_F(HelpCenterTest, Screenshots)
     ASSERT_TRUE(showing(queue));
     QTest::qWait(30);
     test::saveScreenshots(*window, "help-article");
+    EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
     view()->searchField()->setText("review");
     QTest::qWait(30);
     test::saveScreenshots(*window, "help-searching");
@@ -242,6 +244,7 @@ TEST_F(HelpCenterTest, Screenshots)
     openWindow();
     ASSERT_TRUE(waitUntil([&] { return view()->pane() == Pane::failure; }));
     test::saveScreenshots(*window, "help-failed");
+    EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
 }
 
 } // namespace help_center_test

@@ -3,6 +3,7 @@
 #include "app/design/appearance.h"
 #include "app/design/popover.h"
 #include "app/shell/app_router.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QtTest/QTest>
@@ -91,6 +92,8 @@ TEST_F(SectionHelpTest, Screenshots)
     ASSERT_NE(button.popover(), nullptr);
     QTest::qWait(20);
     test::saveScreenshots(*button.popover(), "section-help-popover");
+    EXPECT_EQ(test::accessibilityFindings(button.popover()), QStringList());
+    EXPECT_EQ(test::accessibilityFindings(&button), QStringList());
 }
 
 } // namespace section_help_test

@@ -4,10 +4,13 @@
 #include "app/design/segmented.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/ticket_list.h"
+#include "app/inbox/ticket_row_model.h"
 #include "tests/app/inbox/inbox_fixture.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
@@ -207,6 +210,38 @@ TEST_F(InboxViewTest, SelectionAndTheRouterStayInStep)
     EXPECT_EQ(router.ticketId(), 3);
     EXPECT_EQ(list->selectionModel()->selectedIndexes().first().row(), 2);
     test::saveScreenshots(*view, "inbox-tickets");
+}
+
+// The list by keyboard: a row to start from, the ring around it, arrows that open tickets, and
+// Return that hands the keys on; each row read as its whole line.
+TEST_F(InboxViewTest, TheListByKeyboardAndScreenReader)
+{
+    loadInbox();
+    auto view = makeView();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QListView *list = view->listView();
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->currentIndex().isValid()) << "the keys have a row to start from";
+    EXPECT_EQ(router.ticketId(), std::nullopt) << "focus alone opens nothing";
+    EXPECT_GT(test::focusRingPixels(list), 40) << "the current row shows the ring";
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(router.ticketId(), view->listModel()->idAt(1));
+    QSignalSpy opened(view.get(), &InboxView::ticketOpened);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(router.ticketId(), view->listModel()->idAt(1));
+
+    // The row reads as its line, not as its subject alone; the controls around it are named.
+    const Ticket &ticket = inbox().tickets().at(1);
+    QAccessibleInterface *row = test::accessibleRow(list, 1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(
+        row->text(QAccessible::Name), TicketRowModel::make(ticket, std::nullopt).spokenLine());
+    EXPECT_TRUE(row->text(QAccessible::Name).contains(ticket.customer->name.value_or("?")));
+    const QStringList findings = test::accessibilityFindings(view.get());
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }
 
 TEST_F(InboxViewTest, EmptyAndLoadingStates)

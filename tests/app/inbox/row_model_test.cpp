@@ -101,6 +101,42 @@ TEST(TicketRowModel, ReadsEachFieldByItsRules)
     }
 }
 
+// The line a screen reader reads for a row: everything the row draws, in the order drawn.
+TEST(TicketRowModel, ReadsAloudAsItsWholeLine)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Ticket &)> change;
+        const char *line; // %1: the relative time
+    };
+    const Case cases[] = {
+        {"as sent", [](Ticket &) {}, "Normal priority, Refund, Ava, Ann, %1, email"},
+        {"urgent", [](Ticket &t) { t.priority = "urgent"; }, "Urgent, Refund, Ava, Ann, %1, email"},
+        // A low priority has a blank mark, and so nothing to read.
+        {"low", [](Ticket &t) { t.priority = "low"; }, "Refund, Ava, Ann, %1, email"},
+        {"closed says so instead of the assignee", [](Ticket &t) { t.status = "closed"; },
+            "Normal priority, Refund, Ava, closed, %1, email"},
+        {"unassigned", [](Ticket &t) { t.assignee.reset(); },
+            "Normal priority, Refund, Ava, unassigned, %1, email"},
+        {"the parts it lacks are left out",
+            [](Ticket &t) {
+                t.source.reset();
+                t.lastMessageAt.reset();
+                t.updatedAt.reset();
+            },
+            "Normal priority, Refund, Ava, Ann"},
+    };
+    const QString time = Format::relative(QStringLiteral("2024-05-01T11:00:00Z"), rowNow, rowEnv());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Ticket ticket = baseTicket();
+        c.change(ticket);
+        const TicketRowModel row = TicketRowModel::make(ticket, std::nullopt, rowNow, rowEnv());
+        EXPECT_EQ(
+            row.spokenLine().toStdString(), QString::fromUtf8(c.line).arg(time).toStdString());
+    }
+}
+
 TEST(TicketRowModel, SearchHitDetailJoinsCustomerAndStatus)
 {
     EXPECT_EQ(searchHitDetail({1, "A", "active", QStringLiteral("Ava")}), "Ava · Open");

@@ -6,6 +6,7 @@
 #include "app/knowledge/article_editor.h"
 #include "app/knowledge/knowledge_view.h"
 #include "tests/app/knowledge/knowledge_fixture.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QtWidgets/QApplication>
@@ -266,6 +267,7 @@ TEST_F(ArticleDetailTest, Screenshots)
     openSection();
     ASSERT_NE(openArticle(1), nullptr);
     EXPECT_EQ(test::saveScreenshots(*window, "knowledge-article").size(), 2);
+    EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
 }
 
 } // namespace article_detail_test

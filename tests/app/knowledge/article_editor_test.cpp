@@ -4,6 +4,7 @@
 #include "app/design/text_size_root.h"
 #include "app/markdown/markdown_article.h"
 #include "tests/app/knowledge/knowledge_fixture.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
@@ -232,14 +233,17 @@ TEST_F(ArticleEditorTest, Screenshots)
     editor->resize(820, 700);
     QTest::qWait(20);
     EXPECT_EQ(test::saveScreenshots(*editor, "knowledge-editor-write").size(), 2);
+    EXPECT_EQ(test::accessibilityFindings(editor), QStringList());
     editor->setPreviewing(true);
     QTest::qWait(20);
     EXPECT_EQ(test::saveScreenshots(*editor, "knowledge-editor-preview").size(), 2);
+    EXPECT_EQ(test::accessibilityFindings(editor), QStringList());
     editor->setPreviewing(false);
     editor->toggleHelp();
     ASSERT_NE(editor->helpPopover(), nullptr);
     QTest::qWait(20);
     EXPECT_EQ(test::saveScreenshots(*editor->helpPopover(), "knowledge-formatting-help").size(), 2);
+    EXPECT_EQ(test::accessibilityFindings(editor->helpPopover()), QStringList());
 }
 
 } // namespace article_editor_test

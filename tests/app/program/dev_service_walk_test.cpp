@@ -6,6 +6,7 @@
 #include "app/approvals/approvals_view.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
+#include "app/design/confirm_dialog.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/message_bubble.h"
 #include "app/inbox/thread_view.h"
@@ -24,6 +25,7 @@
 #include "core/stores/onboarding_store.h"
 #include "core/stores/stores.h"
 #include "core/stores/thread_store.h"
+#include "tests/support/app_setup.h"
 #include "tests/support/await.h"
 #include "tests/support/temp_home.h"
 #include "tools/dev-service/dev_service.h"
@@ -36,7 +38,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -68,13 +69,8 @@ protected:
     // The program signed in as the service's member, with its real screens.
     void start()
     {
-        AppSetup setup;
-        setup.network = &network;
-        setup.tokens = std::make_shared<InMemoryTokenStore>(QStringLiteral("dev-token"));
-        setup.baseURL = service.baseURL();
-        setup.signInWeb = service.baseURL();
-        setup.manifestURL = service.baseURL().resolved(QUrl(QStringLiteral("/mac/latest.json")));
-        context = std::make_unique<AppContext>(setup);
+        context = std::make_unique<AppContext>(test::localAppSetup(network, service.baseURL(),
+            std::make_shared<InMemoryTokenStore>(QStringLiteral("dev-token"))));
         context->suite().setBoolean(QStringLiteral("onboarding.welcomeSeen"), true);
         context->setScreens(programScreens());
         root = std::make_unique<RootView>(*context);

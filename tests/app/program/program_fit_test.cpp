@@ -3,6 +3,7 @@
 #include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
 #include "app/design/appearance.h"
+#include "app/design/confirm_dialog.h"
 #include "app/design/font.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
@@ -20,6 +21,7 @@
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/stores.h"
+#include "tests/support/app_setup.h"
 #include "tests/support/await.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
@@ -69,15 +71,9 @@ protected:
 
     void open(bool signedIn)
     {
-        AppSetup setup;
-        setup.network = &network;
-        setup.tokens = std::make_shared<InMemoryTokenStore>(
-            signedIn ? std::optional(QStringLiteral("dev-token")) : std::nullopt);
-        setup.baseURL = service.baseURL();
-        setup.signInWeb = service.baseURL();
-        setup.helpWeb = service.baseURL();
-        setup.manifestURL = service.baseURL().resolved(QUrl(QStringLiteral("/mac/latest.json")));
-        context = std::make_unique<AppContext>(setup);
+        context = std::make_unique<AppContext>(test::localAppSetup(network, service.baseURL(),
+            std::make_shared<InMemoryTokenStore>(
+                signedIn ? std::optional(QStringLiteral("dev-token")) : std::nullopt)));
         context->suite().setBoolean(QStringLiteral("onboarding.welcomeSeen"), true);
         context->setScreens(programScreens());
         window = std::make_unique<MainWindow>(*context);
@@ -371,6 +367,49 @@ TEST_F(ProgramFitTest, ScreenshotsAtTheMinimumAndTheLargestTextSize)
         openStage(parcelSubject);
         shoot(QStringLiteral("fit-stage") + suffix);
     }
+}
+
+// For review: the program at the default window and text size, as it opens: the inbox, a
+// conversation with KELO's draft, the approval stage, the new-ticket sheet and the sign-out
+// confirmation. Saved as <build>/screenshots/program-<screen>-light.png and -dark.
+TEST_F(ProgramFitTest, ScreenshotsAtTheDefaultSize)
+{
+    open(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
+    useTextSize(TextSize(TextSize::Case::standard));
+    resizeTo(windowSizes[1]);
+    const auto shoot = [](QWidget &shown, const QString &name) {
+        EXPECT_EQ(test::saveScreenshots(shown, name).size(), 2);
+    };
+    router().setSection(Section::inbox);
+    router().setTicketId(std::nullopt);
+    QTest::qWait(30);
+    shoot(*window, QStringLiteral("program-inbox"));
+    openConversation(orderSubject);
+    shoot(*window, QStringLiteral("program-conversation"));
+    openStage(parcelSubject);
+    shoot(*window, QStringLiteral("program-stage"));
+
+    router().setShowNewTicket(true);
+    QDialog *sheet = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            sheet = window->root()->mainView()->newTicketSheet();
+            return sheet && sheet->isVisible();
+        },
+        10000));
+    QTest::qWait(30);
+    shoot(*sheet, QStringLiteral("program-new-ticket"));
+    sheet->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !router().showNewTicket(); }, 10000));
+
+    Sidebar *sidebar = split()->sidebar();
+    sidebar->confirmSignOut();
+    ASSERT_NE(sidebar->signOutDialog(), nullptr);
+    QTest::qWait(30);
+    shoot(*sidebar->signOutDialog(), QStringLiteral("program-sign-out"));
+    sidebar->signOutDialog()->reject();
 }
 
 } // namespace program_fit_test

@@ -7,6 +7,7 @@
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
+#include "app/design/confirm_dialog.h"
 #include "app/design/launch.h"
 #include "app/inbox/thread_view.h"
 #include "app/program/program_screens.h"
@@ -28,7 +29,6 @@
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkReply>
 #include <QtTest/QTest>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -307,7 +307,7 @@ protected:
         ASSERT_NE(layout, nullptr);
         Sidebar *sidebar = layout->sidebar();
         QTest::mouseClick(sidebar->signOutButton(), Qt::LeftButton);
-        QMessageBox *dialog = sidebar->signOutDialog();
+        TLConfirmDialog *dialog = sidebar->signOutDialog();
         ASSERT_NE(dialog, nullptr);
         QTest::mouseClick(dialog->findChild<QPushButton *>("confirmSignOut"), Qt::LeftButton);
     }

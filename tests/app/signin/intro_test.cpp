@@ -1,15 +1,18 @@
+#include "app/design/animated_mark.h"
 #include "app/design/appearance.h"
 #include "app/design/font.h"
-#include "app/signin/animated_mark.h"
+#include "app/design/intro_motion.h"
 #include "app/signin/aurora_background.h"
 #include "app/signin/bottom_up_headline.h"
 #include "app/signin/entrance_step.h"
-#include "app/signin/intro_motion.h"
 #include "app/signin/typing_line.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,99 @@ TEST(AuroraBackground, StillBlobsStandWhereTimeZeroPutsThem)
     EXPECT_NE(AuroraBackground::blobCentre(0, size, 20), first);
     // The clock counts from 2001.
     EXPECT_GT(AuroraBackground::referenceTime(), 7e8);
+}
+
+namespace {
+
+// The largest difference of one colour channel between two pictures of one size.
+int introLargestDifference(const QImage &a, const QImage &b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    int worst = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        const auto *l = reinterpret_cast<const QRgb *>(left.constScanLine(y));
+        const auto *r = reinterpret_cast<const QRgb *>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x) {
+            worst = std::max({worst, std::abs(qRed(l[x]) - qRed(r[x])),
+                std::abs(qGreen(l[x]) - qGreen(r[x])), std::abs(qBlue(l[x]) - qBlue(r[x]))});
+        }
+    }
+    return worst;
+}
+
+QImage introAurora(const QSize &size, qreal t)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    AuroraBackground::paint(painter, size, t);
+    return image;
+}
+
+} // namespace
+
+TEST(AuroraBackground, DrawsThePictureItsTimeMakes)
+{
+    // Blobs and vignette at a quarter of the resolution, scaled up, and the dots over them: the
+    // picture the full drawing of the same moment makes, within a few levels.
+    QWidget window;
+    window.resize(600, 400);
+    auto *background = new AuroraBackground(&window);
+    background->resize(window.size());
+    background->setFrozenTime(1234);
+    window.show();
+    EXPECT_LE(
+        introLargestDifference(background->grab().toImage(), introAurora(window.size(), 1234)), 4);
+
+    // A part repainted alone matches the whole.
+    QImage whole = background->grab().toImage();
+    background->repaint(QRect(137, 91, 61, 47));
+    EXPECT_EQ(background->grab(QRect(120, 80, 100, 80)).toImage(), whole.copy(120, 80, 100, 80));
+}
+
+TEST(AuroraBackground, AFrameStepIsTooSmallToSee)
+{
+    // The blobs move on twice a second: no pixel changes by more than a few levels of 255.
+    const QSize size(590, 380);
+    int worst = 0;
+    for (qreal t = 1000; t < 1060; t += 7.3)
+        worst = std::max(
+            worst, introLargestDifference(introAurora(size, t), introAurora(size, t + 0.55)));
+    EXPECT_LE(worst, 6);
+    EXPECT_GT(worst, 0);
+}
+
+TEST(AuroraBackground, RepaintsInFrontReuseTheCurrentFrame)
+{
+    TLAppearance::setReduceMotion(false);
+    QWidget window;
+    window.resize(400, 300);
+    auto *background = new AuroraBackground(&window);
+    background->resize(window.size());
+    auto *front = new QWidget(&window);
+    front->setGeometry(50, 50, 80, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *ticker = background->findChild<IntroTicker *>();
+    ASSERT_TRUE(ticker->isRunning());
+    EXPECT_EQ(ticker->intervalMs(), 500);
+
+    qreal atTick = background->frameTime();
+    int ticks = 0;
+    QObject::connect(ticker, &IntroTicker::tick, [&] {
+        atTick = background->frameTime();
+        ++ticks;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1200) {
+        front->repaint();
+        QTest::qWait(20);
+        ASSERT_EQ(background->frameTime(), atTick);
+    }
+    // Only its own frames move it on.
+    EXPECT_GE(ticks, 1);
+    EXPECT_LE(ticks, 3);
 }
 
 TEST(AnimatedMark, Proportions)
@@ -153,6 +249,14 @@ TEST(EntranceStep, Frames)
         EXPECT_NEAR(f.opacity, c.frame.opacity, 1e-6);
         EXPECT_NEAR(f.offset, c.frame.offset, 1e-3);
     }
+    // Settled: exactly in place, so nothing draws it through its fade any more.
+    for (qreal t = 0.48; t < 6; t += 0.01) {
+        const Frame f = EntranceStep::frame(true, t, 0.48, false);
+        if (introSpringSettled(t - 0.48, 0.7, 0.85)) {
+            ASSERT_EQ(f, (Frame{1, 0})) << t;
+        }
+    }
+    EXPECT_EQ(EntranceStep::frame(true, 3, 0.48, false), (Frame{1, 0}));
     // On its way: partly there.
     const Frame moving = EntranceStep::frame(true, 0.48 + 0.2, 0.48, false);
     EXPECT_GT(moving.opacity, 0.2);
@@ -213,6 +317,114 @@ TEST(TypingLine, Frames)
     const QStringList withEmpty{"", "ab"};
     EXPECT_EQ(TypingLine::frame(withEmpty, 0.038 + 2.2 + 0.014 - 0.001, false).index, 0);
     EXPECT_EQ(TypingLine::frame(withEmpty, 0.038 + 2.2 + 0.014 + 0.001, false).index, 1);
+}
+
+TEST(TypingLine, WakesWhenTheFrameNextChanges)
+{
+    // Over two whole rounds, the wait it gives ends exactly where the picture changes: nothing
+    // changes before, something right after.
+    qreal round = 0;
+    for (const QString &m : typingMessages)
+        round += (m.size() + 1) * (0.038 + 0.014) + 2.2;
+    int checked = 0;
+    qreal longest = 0;
+    for (qreal t = 0; t < 2 * round; t += 0.0071) {
+        const qreal wait = TypingLine::untilChange(typingMessages, t);
+        ASSERT_GT(wait, 0) << t;
+        ASSERT_LE(wait, 0.53 + 1e-9) << t; // the cursor blinks at least that often
+        if (wait < 1e-3)
+            continue;
+        const TypingLine::Frame now = TypingLine::frame(typingMessages, t, false);
+        EXPECT_EQ(TypingLine::frame(typingMessages, t + wait - 5e-4, false), now) << t;
+        EXPECT_FALSE(TypingLine::frame(typingMessages, t + wait + 5e-4, false) == now) << t;
+        longest = std::max(longest, wait);
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000);
+    // While a message is held, only the cursor wakes it.
+    EXPECT_GT(longest, 0.5);
+    EXPECT_NEAR(TypingLine::untilChange({}, 0.2), 0.33, 1e-9);
+}
+
+TEST(IntroTicker, StopsWhileItsWindowIsMinimisedOrHidden)
+{
+    TLAppearance::setReduceMotion(false);
+    QWidget window;
+    window.resize(600, 400);
+    auto *background = new AuroraBackground(&window);
+    background->resize(window.size());
+    auto *mark = new AnimatedMark(40, &window);
+    auto *typing = new TypingLine(typingMessages, &window);
+    typing->move(0, 100);
+    const QList<QWidget *> moving{background, mark, typing};
+    const auto running = [&] {
+        QList<bool> out;
+        for (QWidget *widget : moving)
+            out << widget->findChild<IntroTicker *>()->isRunning();
+        return out;
+    };
+    const QList<bool> all{true, true, true};
+    const QList<bool> none{false, false, false};
+    EXPECT_EQ(running(), none); // not on screen yet
+
+    window.show();
+    EXPECT_EQ(running(), all);
+    window.showMinimized();
+    // Minimised widgets still count as visible; their frames stop all the same.
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(running(), none);
+    window.showNormal();
+    EXPECT_EQ(running(), all);
+    window.hide();
+    EXPECT_EQ(running(), none);
+    window.show();
+    EXPECT_EQ(running(), all);
+    // An owner that wants no frames gets none when the window comes back.
+    background->setFrozenTime(10);
+    window.showMinimized();
+    window.showNormal();
+    EXPECT_EQ(running(), (QList<bool>{false, true, true}));
+}
+
+TEST(IntroTicker, TickersDueTogetherWakeTogether)
+{
+    // Two pieces that keep moving, started at different moments, fall on the same points of the
+    // shared grid and come in the same wake-ups: the window repaints once for both.
+    QWidget window;
+    window.resize(200, 100);
+    auto *first = new QWidget(&window);
+    auto *second = new QWidget(&window);
+    window.show();
+    auto *a = new IntroTicker(first);
+    auto *b = new IntroTicker(second);
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> aTicks;
+    QList<qint64> bTicks;
+    QObject::connect(a, &IntroTicker::tick, [&] { aTicks << clock.nsecsElapsed() / 1000; });
+    QObject::connect(b, &IntroTicker::tick, [&] { bTicks << clock.nsecsElapsed() / 1000; });
+    a->setIntervalMs(IntroTicker::restIntervalMs);
+    b->setIntervalMs(IntroTicker::restIntervalMs);
+    a->setRunning(true);
+    QTest::qWait(23);
+    b->setRunning(true);
+    EXPECT_EQ(a->dueMs() % IntroTicker::restIntervalMs, 0);
+    EXPECT_EQ(b->dueMs() % IntroTicker::restIntervalMs, 0);
+    QTest::qWait(800);
+    a->setRunning(false);
+    b->setRunning(false);
+    ASSERT_GE(aTicks.size(), 4);
+    ASSERT_GE(bTicks.size(), 4);
+    // After at most one tick of its own, the later one ticks with the first, in the same
+    // wake-up (microseconds apart; on its own it would tick 23 ms off).
+    const QList<qint64> together = bTicks.mid(1);
+    for (qint64 at : together) {
+        EXPECT_TRUE(std::any_of(aTicks.begin(), aTicks.end(), [at](qint64 other) {
+            return std::abs(other - at) < 3000;
+        })) << at;
+    }
+    // At about 15 a second, not 30.
+    EXPECT_LE(aTicks.size(), 15);
 }
 
 TEST(TypingLine, ReservesTheLongestMessage)

@@ -1,15 +1,16 @@
 #include "app/signin/signin_view.h"
 
 #include "app/design/appearance.h"
+#include "app/design/intro_motion.h"
 #include "app/design/text_size.h"
 #include "app/signin/aurora_background.h"
 #include "app/signin/code_boxes.h"
-#include "app/signin/intro_motion.h"
 #include "app/signin/signin_widgets.h"
 #include "core/session/session.h"
 #include "core/session/token_store.h"
 #include "core/storage/defaults.h"
 #include "tests/app/signin/signin_replies.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/await.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
@@ -199,6 +200,7 @@ TEST_F(SignInViewTest, EmailPathSignsIn)
 
 TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
 {
+    test::AccessibleEventLog log;
     auto view = show();
     click(*view, "useEmailLink");
     QLineEdit *email = child<QLineEdit>(*view, "emailField");
@@ -237,6 +239,10 @@ TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
     EXPECT_EQ(text(*view, "formError"), "That code expired");
     EXPECT_EQ(view->form().code, "999999");
     EXPECT_EQ(session.state(), Session::State::signedOut);
+    // Each failure was said as it came, once, though the form redrew many times meanwhile.
+    EXPECT_EQ(log.alerts().join(u'|').toStdString(),
+        "<b>No</b> account for that address|Too many requests. Try again in a moment.|That code "
+        "expired");
 }
 
 TEST_F(SignInViewTest, UseADifferentEmailAndBack)

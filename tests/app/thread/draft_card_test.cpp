@@ -6,6 +6,7 @@
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
+#include <QtGui/QAccessible>
 #include <QtWidgets/QBoxLayout>
 
 namespace tolvane {
@@ -104,12 +105,31 @@ TEST_F(DraftCardTest, ShortcutsAnswerOnlyWhenBoundAndOnlyOnTheFirstCard)
     QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(events, (QStringList{"first approve", "first reject"}));
 
+    // A screen reader names the keys on the buttons they press, and only there.
+    const auto keys = [](DraftCard *card, const char *button) {
+        QAccessibleInterface *face
+            = QAccessible::queryAccessibleInterface(shown<TLButton>(*card, QLatin1String(button)));
+        return face->actionInterface()
+            ->keyBindingsForAction(QAccessibleActionInterface::pressAction())
+            .join(u' ');
+    };
+    const QString approveKeys
+        = QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText);
+    const QString rejectKeys
+        = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R).toString(QKeySequence::NativeText);
+    EXPECT_EQ(keys(first, "approveButton"), approveKeys);
+    EXPECT_EQ(keys(first, "rejectButton"), rejectKeys);
+    EXPECT_EQ(keys(first, "editButton"), QString());
+    EXPECT_EQ(keys(second, "approveButton"), QString());
+    EXPECT_EQ(keys(unbound, "approveButton"), QString());
+
     // Once the first goes, the next card takes the keys over.
     delete first;
     QCoreApplication::processEvents();
     EXPECT_TRUE(second->ownsShortcuts());
     QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(events.last(), QStringLiteral("second approve"));
+    EXPECT_EQ(keys(second, "approveButton"), approveKeys);
 }
 
 TEST_F(DraftCardTest, ButtonsStackWhenTheRowDoesNotFitAndTheReplyIsNeverCut)

@@ -2,12 +2,14 @@
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
 #include "tests/app/thread/thread_fixture.h"
+#include "tests/support/component_pixels.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
 
 namespace tolvane {
 namespace thread_draft_test {
@@ -197,6 +199,49 @@ TEST_F(ThreadDraftTest, TheSourceComesFromTheAuthor)
         EXPECT_EQ(card.card()->style(), DraftCard::Style::inline_);
         EXPECT_TRUE(card.card()->bindsShortcuts());
     }
+}
+
+// The sheets' fields are the design's field well: the accent edge with focus, the focus ring
+// only when that focus came from the keyboard. The editor wraps its text and never scrolls it
+// sideways, long words included.
+TEST_F(ThreadDraftTest, TheSheetsFieldsAreFieldWellsAndTheEditorNeverScrollsSideways)
+{
+    QTest::mouseClick(button("editButton"), Qt::LeftButton);
+    auto *edit = openSheet<EditDraftSheet>();
+    ASSERT_TRUE(edit);
+    edit->resize(520, 400);
+    QPlainTextEdit *editor = edit->editor();
+    for (const QString &text :
+        {QStringLiteral("A reply that wraps, with a word that cannot: ") + QString(120, u'x'),
+            QStringLiteral("spaces") + QString(300, u' ') + QStringLiteral("end"),
+            QStringLiteral("https://example.com/") + QString(200, u'a')}) {
+        editor->setPlainText(text);
+        QTest::qWait(20);
+        EXPECT_FALSE(editor->horizontalScrollBar()->isVisible()) << text.toStdString();
+    }
+
+    QWidget *well = editor->parentWidget();
+    ASSERT_NE(well, nullptr);
+    const auto edge = [&](Scheme scheme) {
+        return test::render(*edit, scheme)
+            .pixelColor(well->mapTo(edit, QPoint(1, well->height() / 2)));
+    };
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(editor->hasFocus());
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        const QColor pixel = edge(scheme);
+        EXPECT_FALSE(test::near(pixel, TL::focusRing.resolve(scheme), 24))
+            << test::describe(pixel) << " after a click";
+    }
+    editor->clearFocus();
+    editor->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(editor->hasFocus());
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        const QColor pixel = edge(scheme);
+        EXPECT_TRUE(test::near(pixel, TL::focusRing.resolve(scheme), 24))
+            << test::describe(pixel) << " on keyboard focus";
+    }
+    edit->close();
 }
 
 TEST_F(ThreadDraftTest, SheetScreenshots)

@@ -1,11 +1,14 @@
 #include "widget/inbox_widget.h"
 
+#include "app/design/label.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/stores.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/chrome_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
@@ -56,6 +59,8 @@ TEST_F(InboxWidgetTest, ThreeSizesWithTheRefreshedSnapshot)
         EXPECT_EQ(window.findChildren<QAbstractButton *>(QRegularExpression("^widgetRow-")).size(),
             c.rows);
         test::saveScreenshots(window, QStringLiteral("widget-") + name);
+        const QStringList findings = test::accessibilityFindings(&window);
+        EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
         if (c.rows == 0)
             continue;
         EXPECT_EQ(shown(window, "widgetSubject").first(), "Subject 1");
@@ -117,6 +122,66 @@ TEST_F(InboxWidgetTest, ReadsAgainWhenTheFileIsReplaced)
 
     window.setFamily(WidgetFamily::large);
     EXPECT_EQ(window.size(), InboxWidget::familySize(WidgetFamily::large));
+}
+
+TEST_F(InboxWidgetTest, ReadingChangesNothingSoNothingIsReadAgain)
+{
+    // A reader that touched the folder (even its permissions) would wake its own watcher and
+    // read again, for ever.
+    writeSnapshot(2, 1);
+    const QString folder = cache.directory();
+    const QFile::Permissions before = QFileInfo(folder).permissions();
+    const QDateTime changed = QFileInfo(folder).metadataChangeTime();
+    InboxWidgetWindow window(WidgetFamily::medium, folder, opener);
+    window.show();
+    ASSERT_TRUE(window.view()->snapshot().has_value());
+    const InboxWidgetView *first = window.view();
+    QTest::qWait(600);
+    EXPECT_EQ(window.view(), first);
+    EXPECT_EQ(QFileInfo(folder).permissions(), before);
+    EXPECT_EQ(QFileInfo(folder).metadataChangeTime(), changed);
+}
+
+TEST_F(InboxWidgetTest, LongNamesEndWithAnEllipsis)
+{
+    const QString workspace = QStringLiteral("Northwind Traders International Customer Care");
+    const QString subject
+        = QStringLiteral("My order arrived without the charger and the manual is missing");
+    const QString customer = QStringLiteral("Maximiliane Oberhausen-Wittgenstein");
+    WidgetSnapshot snapshot;
+    snapshot.workspaceName = workspace;
+    snapshot.openTickets = 2;
+    snapshot.updatedAt = QDateTime::currentDateTimeUtc();
+    for (qint64 id : {1, 2})
+        snapshot.recent.append({id, subject, customer, QStringLiteral("normal"), std::nullopt});
+    cache.write(snapshot, QString::fromLatin1(WidgetSnapshot::key));
+
+    for (WidgetFamily family : {WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large}) {
+        const QString name = InboxWidget::familyName(family);
+        SCOPED_TRACE(name.toStdString());
+        InboxWidgetWindow window(family, cache.directory(), opener);
+        window.show();
+        ASSERT_TRUE(window.view()->snapshot().has_value());
+        const std::pair<const char *, QString> expected[] = {{"widgetWorkspace", workspace},
+            {"widgetSubject", subject}, {"widgetCustomer", customer}};
+        int checked = 0;
+        for (const auto &[objectName, full] : expected) {
+            for (TLLabel *label : window.findChildren<TLLabel *>(QString::fromLatin1(objectName))) {
+                SCOPED_TRACE(objectName);
+                ++checked;
+                EXPECT_EQ(label->text(), full);
+                const QString shown = label->shownText();
+                EXPECT_TRUE(shown.endsWith(u'\u2026')) << shown.toStdString();
+                EXPECT_GT(shown.size(), 1) << "room for more than the ellipsis";
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
+                const QRect placed(label->mapTo(&window, QPoint(0, 0)), label->size());
+                EXPECT_TRUE(window.rect().contains(placed));
+            }
+        }
+        // The name, then a subject and a customer for each of the two rows shown.
+        EXPECT_EQ(checked, 1 + 2 * std::min(2, InboxWidget::recentRows(family)));
+        test::saveScreenshots(window, QStringLiteral("widget-%1-long-names").arg(name));
+    }
 }
 
 TEST(InboxWidgetNames, FamiliesAndLinks)

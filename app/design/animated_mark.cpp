@@ -1,11 +1,11 @@
-#include "app/signin/animated_mark.h"
+#include "app/design/animated_mark.h"
 
 #include "app/design/appearance.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
+#include "app/design/intro_motion.h"
 #include "app/design/motion.h"
 #include "app/design/texts.h"
-#include "app/signin/intro_motion.h"
 
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
@@ -42,9 +42,14 @@ AnimatedMark::AnimatedMark(qreal size, QWidget *parent)
         update();
     });
     connect(ticker_, &IntroTicker::tick, this, [this] {
-        // Under Reduce Motion the frames stop once the entrance is over.
-        if (TLAppearance::reduceMotion() && elapsed() > TLMotion::slow().durationMs / 1000.0)
-            ticker_->setRunning(false);
+        // Once the entrance is over, the frames stop under Reduce Motion, and otherwise slow to
+        // the rate of what keeps moving: the tile breathes by a fraction of a point a second.
+        if (elapsed() > TLMotion::slow().durationMs / 1000.0) {
+            if (TLAppearance::reduceMotion())
+                ticker_->setRunning(false);
+            else if (ticker_->intervalMs() != IntroTicker::restIntervalMs)
+                ticker_->setIntervalMs(IntroTicker::restIntervalMs);
+        }
     });
 }
 
@@ -90,6 +95,7 @@ void AnimatedMark::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     shownAt_ = IntroClock::now();
+    ticker_->setIntervalMs(IntroTicker::frameIntervalMs);
     syncMotion();
 }
 
@@ -102,20 +108,38 @@ void AnimatedMark::hideEvent(QHideEvent *event)
 void AnimatedMark::paintEvent(QPaintEvent *)
 {
     const Frame f = frame(elapsed(), TLAppearance::reduceMotion());
+    // The tile and its glyphs are drawn once, at twice the pixels they cover at their largest,
+    // and each frame only scales and fades them; the "_" has a picture of its own, as it pulses.
+    const QSize side(int(std::ceil(size_)), int(std::ceil(size_)));
+    const qreal ratio = devicePixelRatioF() * 2;
+    const QPixmap &tile
+        = tile_.picture(side, ratio, [this](QPainter &layer) { paintTile(layer, false); });
+    const QPixmap &caret
+        = caret_.picture(side, ratio, [this](QPainter &layer) { paintTile(layer, true); });
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(f.opacity);
+    painter.translate(QRectF(rect()).center());
+    painter.scale(f.scale, f.scale);
+    const QPointF corner(-side.width() / 2.0, -side.height() / 2.0);
+    painter.drawPixmap(corner, tile);
+    painter.setOpacity(f.opacity * f.caretOpacity);
+    painter.drawPixmap(corner, caret);
+}
+
+void AnimatedMark::paintTile(QPainter &painter, bool caretOnly) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setOpacity(f.opacity);
-    const QPointF centre = QRectF(rect()).center();
-    painter.translate(centre);
-    painter.scale(f.scale, f.scale);
-
+    painter.translate(QRectF(0, 0, std::ceil(size_), std::ceil(size_)).center());
     const QRectF tile(-size_ / 2, -size_ / 2, size_, size_);
-    QLinearGradient fill(tile.topLeft(), tile.bottomRight());
-    fill.setColorAt(0, IntroColor::at(IntroColor::indigo));
-    fill.setColorAt(0.5, IntroColor::at(IntroColor::indigoLight));
-    fill.setColorAt(1, IntroColor::at(IntroColor::tealLight));
-    painter.fillPath(tlRoundedRect(tile, cornerRadius()), fill);
+    if (!caretOnly) {
+        QLinearGradient fill(tile.topLeft(), tile.bottomRight());
+        fill.setColorAt(0, TL::brand::at(TL::brand::indigo));
+        fill.setColorAt(0.5, TL::brand::at(TL::brand::indigoLight));
+        fill.setColorAt(1, TL::brand::at(TL::brand::tealLight));
+        painter.fillPath(tlRoundedRect(tile, cornerRadius()), fill);
+    }
 
     // The glyphs follow the text size, but never outgrow the tile.
     QFont font = TLFont::font(glyphBaseSize(), QFont::Bold, TLFont::Design::monospaced);
@@ -129,16 +153,12 @@ void AnimatedMark::paintEvent(QPaintEvent *)
         font.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * widest / width))));
     const QFontMetricsF metrics(font);
     painter.setFont(font);
+    painter.setPen(TL::brand::at(TL::brand::light));
     qreal x = -rowWidth(metrics) / 2;
     const qreal baseline = (metrics.ascent() - metrics.descent()) / 2;
-    const QColor white = IntroColor::at(IntroColor::white);
     for (int i = 0; i < 3; ++i) {
-        painter.save();
-        if (i == 1)
-            painter.setOpacity(painter.opacity() * f.caretOpacity);
-        painter.setPen(white);
-        painter.drawText(QPointF(x, baseline), glyphs[i]);
-        painter.restore();
+        if ((i == 1) == caretOnly)
+            painter.drawText(QPointF(x, baseline), glyphs[i]);
         x += metrics.horizontalAdvance(glyphs[i]) - (i == 0 ? tightening() : 0);
     }
 }

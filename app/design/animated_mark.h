@@ -4,11 +4,11 @@
 // when it comes on screen; then the "_" pulses like a cursor and the tile breathes, unless Reduce
 // Motion is on, when it rests with a steady "_".
 
+#include "app/design/intro_motion.h"
+
 #include <QtWidgets/QWidget>
 
 namespace tolvane {
-
-class IntroTicker;
 
 class AnimatedMark : public QWidget {
     Q_OBJECT
@@ -42,10 +42,15 @@ protected:
 private:
     void syncMotion();
     qreal elapsed() const;
+    // The tile at its own size, centred in a square of its side rounded up: the tile and its
+    // ">" and "T", or only the "_".
+    void paintTile(QPainter &painter, bool caretOnly) const;
 
     qreal size_;
     qreal shownAt_ = 0;
     IntroTicker *ticker_;
+    IntroPicture tile_;
+    IntroPicture caret_;
 };
 
 } // namespace tolvane

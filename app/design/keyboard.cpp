@@ -1,0 +1,180 @@
+#include "app/design/keyboard.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
+
+#include <optional>
+
+namespace tolvane::TLKeyboard {
+
+namespace {
+
+constexpr char landingProperty[] = "tlFocusLanding";
+// On the widget `land` focused, until the next key press or click.
+constexpr char landedProperty[] = "tlFocusLanded";
+
+// The button Return should press: one that has focus and would otherwise let the key go by.
+QAbstractButton *keyboardReturnTarget(QObject *watched, const QKeyEvent *key)
+{
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return nullptr;
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key->isAutoRepeat())
+        return nullptr;
+    auto *button = qobject_cast<QAbstractButton *>(watched);
+    if (!button || button != QApplication::focusWidget() || !button->isEnabled())
+        return nullptr;
+    if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
+        return nullptr;
+    // A dialog's push buttons already take Return themselves.
+    if (const auto *push = qobject_cast<QPushButton *>(button);
+        push && (push->autoDefault() || push->isDefault()))
+        return nullptr;
+    return button;
+}
+
+class KeyboardRules : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            if (QWidget *focus = QApplication::focusWidget();
+                focus && focus->property(landedProperty).toBool())
+                focus->setProperty(landedProperty, false);
+            if (event->type() != QEvent::KeyPress)
+                break;
+            if (QAbstractButton *button
+                = keyboardReturnTarget(watched, static_cast<QKeyEvent *>(event))) {
+                event->accept();
+                button->click();
+                return true;
+            }
+            break;
+        case QEvent::Polish:
+            if (auto *scroll = qobject_cast<QScrollArea *>(watched))
+                scroll->setFocusPolicy(Qt::NoFocus);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+bool keyboardTakesTab(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+bool keyboardCanLand(const QWidget *widget)
+{
+    return keyboardTakesTab(widget) && widget->isVisible() && widget->isEnabled();
+}
+
+// The widgets under `root` that Tab can reach, in tree order. A control that takes focus keeps
+// its parts to itself; a widget with a focus proxy hands focus on and is left out.
+void keyboardCollect(QWidget *root, QList<QWidget *> &order)
+{
+    for (QObject *child : root->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || widget->isWindow() || widget->isHidden())
+            continue;
+        if (keyboardTakesTab(widget) && !widget->focusProxy()) {
+            if (widget->isEnabled())
+                order.append(widget);
+            continue;
+        }
+        keyboardCollect(widget, order);
+    }
+}
+
+QList<QWidget *> keyboardOrder(QWidget *root)
+{
+    QList<QWidget *> order;
+    if (keyboardCanLand(root) && !root->focusProxy())
+        order.append(root);
+    keyboardCollect(root, order);
+    return order;
+}
+
+} // namespace
+
+void install()
+{
+    static QPointer<KeyboardRules> rules;
+    if (rules || !QCoreApplication::instance())
+        return;
+    rules = new KeyboardRules(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(rules);
+}
+
+void setLanding(QWidget *widget, Landing kind)
+{
+    widget->setProperty(landingProperty, int(kind));
+}
+
+bool holdsFocus(const QWidget *area)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return area && focus && (focus == area || area->isAncestorOf(focus));
+}
+
+bool land(QWidget *area, Qt::FocusReason reason)
+{
+    if (!area)
+        return false;
+    if (!area->isVisible())
+        return false;
+    const QList<QWidget *> order = keyboardOrder(area);
+    if (order.isEmpty())
+        return false;
+    QWidget *target = order.first();
+    std::optional<int> best;
+    for (QWidget *widget : order) {
+        const QVariant rank = widget->property(landingProperty);
+        if (rank.isValid() && (!best || rank.toInt() < *best)) {
+            best = rank.toInt();
+            target = widget;
+        }
+    }
+    target->setFocus(reason);
+    target->setProperty(landedProperty, true);
+    return true;
+}
+
+bool holdsLandedFocus(const QWidget *widget)
+{
+    return widget && widget->hasFocus() && widget->property(landedProperty).toBool();
+}
+
+QWidget *nextInOrder(QWidget *window, bool forward)
+{
+    if (!window)
+        return nullptr;
+    const QList<QWidget *> order = keyboardOrder(window);
+    if (order.isEmpty())
+        return nullptr;
+    // Where focus is now: the focus widget, or the control it is a part of.
+    qsizetype at = -1;
+    for (QWidget *focus = window->focusWidget(); focus && at < 0; focus = focus->parentWidget()) {
+        at = order.indexOf(focus);
+        if (focus == window)
+            break;
+    }
+    if (at < 0)
+        return forward ? order.first() : order.last();
+    const qsizetype count = order.size();
+    return order.at(forward ? (at + 1) % count : (at - 1 + count) % count);
+}
+
+} // namespace tolvane::TLKeyboard

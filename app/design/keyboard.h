@@ -1,0 +1,59 @@
+#pragma once
+
+// The keyboard rules every screen shares.
+//
+// `install()` (with the style) makes them hold application-wide:
+//   - Return and Enter press the focused button, as Space does: rows, cards, segments and the
+//     design's buttons alike. Check boxes and radio buttons keep the desktop's meaning (Return
+//     goes to the dialog), and a dialog's default button keeps its own handling;
+//   - a scroll area is never a Tab stop: it only holds content, and Tab goes to what is inside.
+//
+// Tab itself follows the widget tree (`nextInOrder`): depth first, children in their stacking
+// order, which is the order screens are drawn and read aloud in. Qt's own focus chain is the order
+// widgets joined their window, and screens that rebuild their content join it at its end.
+//
+// Screens rebuild content under the keyboard (a section changes, a draft is decided, a workspace
+// is switched). Whoever replaces content that holds focus lands it on the new content with
+// `land`: a widget marked with `setLanding` when one is shown (the list of a screen, the approve
+// button of a draft), else the first one Tab would reach.
+
+#include <QtCore/Qt>
+
+class QWidget;
+
+namespace tolvane::TLKeyboard {
+
+// Installs the rules above. Idempotent.
+void install();
+
+// Where focus lands first, by what a place is; across a whole window the list a screen opens on
+// comes before the conversation beside it.
+enum class Landing {
+    current,  // a list's current item (the draft being reviewed)
+    list,     // a list, or one of its items
+    search,   // a list's search field, while the list itself is not shown
+    decision, // a decision waiting (a draft's approve button)
+    reply,    // a field to write in (the reply to the customer)
+};
+
+// Marks `widget` as a place focus lands within the areas that hold it; of several shown, the
+// first kind above wins, then the first in Tab order.
+void setLanding(QWidget *widget, Landing kind);
+
+// Whether the focus is on `area` or inside it.
+bool holdsFocus(const QWidget *area);
+
+// Focuses the shown landing widget inside `area` (see setLanding), else the first shown widget
+// inside it that takes Tab focus. Answers whether one took focus.
+bool land(QWidget *area, Qt::FocusReason reason = Qt::OtherFocusReason);
+
+// Whether `widget` has the focus that `land` gave it, and no key or click came since: a screen
+// may land again once a better place is shown (a list that was still loading).
+bool holdsLandedFocus(const QWidget *widget);
+
+// The widget Tab (`forward`) or Shift+Tab moves focus to from the focus widget of `window`: the
+// next shown, enabled widget that takes Tab focus in tree order, wrapping around; null when there
+// is none.
+QWidget *nextInOrder(QWidget *window, bool forward);
+
+} // namespace tolvane::TLKeyboard

@@ -1,0 +1,88 @@
+#pragma once
+
+// The inbox list's and the conversation's own numbers, over the design's roles: one place to
+// read how these screens are measured.
+
+#include "app/design/font.h"
+#include "app/design/metrics.h"
+
+#include <QtCore/QMargins>
+
+namespace tolvane {
+
+struct InboxStyle {
+    // ---- The list's header, search and filter bar ----
+    static constexpr QMargins headerInsets{
+        TLSpace::padX::md, TLSpace::padY::md, TLSpace::padX::md, TLSpace::padY::sm};
+    static constexpr QMargins filterBarInsets = TLInsets::of(TLSpace::padX::md, 10);
+    static constexpr TLType subtitle = TLText::meta;
+    static constexpr TLType resultsHeading = TLText::rowTitle;
+    static constexpr QMargins resultsHeadingInsets{
+        TLSpace::padX::lg, TLSpace::padY::sm, TLSpace::padX::lg, TLSpace::padY::xs};
+    static constexpr QMargins noMatchesInsets = TLInsets::of(TLSpace::padX::lg, TLSpace::padY::xs);
+    static constexpr QMargins skeletonInsets{
+        TLSpace::padX::md, TLSpace::padY::sm, TLSpace::padX::md, 0};
+    static constexpr int skeletonRows = 6;
+
+    // ---- The widget tip over the list ----
+    static constexpr QMargins tipBoxInsets = TLInsets::of(10, TLSpace::padY::sm);
+    static constexpr QMargins tipInsets = TLInsets::all(TLSpace::padX::md);
+    static constexpr int tipGap = TLSpace::gapX::md;
+    static constexpr int tipLineGap = TLSpace::s5;
+    static constexpr TLType tipTitle = TLText::cardTitle;
+    static constexpr TLType tipText = TLText::rowDetail;
+    static constexpr qreal tipRadius = TLRadius::card;
+    static constexpr int tipIconSide = 36; // at the text size
+    static constexpr qreal tipIconRadius = TLRadius::r9;
+    static constexpr qreal tipIconOpacity = 0.14;
+    static constexpr int tipSymbolSide = 18;
+    static constexpr int tipDismissSide = 28;
+
+    // ---- A list row: around each row inside the list, then inside the row's rounded shape ----
+    static constexpr QMargins rowInsets{6, 1, 6, 1};
+    static constexpr QMargins rowPadding = TLInsets::row;
+    static constexpr QMargins hitPadding{TLSpace::padX::lg, 2, TLSpace::padX::lg, 2};
+    static constexpr qreal rowRadius = TLRadius::r9;
+    static constexpr qreal dotSize = 8;
+    static constexpr int dotTop = 4;
+    static constexpr int dotGap = 10;
+    static constexpr int lineGap = 3;
+    static constexpr int hitLineGap = 2;
+    static constexpr int metaGap = TLSpace::s5; // around the dots between a row's facts
+    static constexpr qreal closedOpacity = 0.55;
+    static constexpr TLType subject = TLText::cardTitle;
+    static constexpr TLType closedSubject = TLText::bodyLarge;
+    static constexpr TLType time = TLText::meta;
+    static constexpr TLType detail = TLText::rowDetail;
+    static constexpr TLType hitDetail = TLText::body;
+
+    // ---- The conversation ----
+    static constexpr QMargins headerPadding{TLSpace::padX::page, 18, TLSpace::padX::page, 14};
+    static constexpr int headerFactsGap = TLSpace::gapX::sm;
+    static constexpr int headerLineGap = TLSpace::s6;
+    static constexpr int headerSpacerMin = TLSpace::gapX::md;
+    static constexpr qreal headerTitleKerning = -0.22;
+    static constexpr TLType headerCustomer = TLText::body.withWeight(QFont::Medium);
+    static constexpr QMargins timelinePadding
+        = TLInsets::of(TLSpace::padX::page, TLSpace::padY::xl);
+    static constexpr int timelineGap = TLSpace::gapY::md;
+    static constexpr int progressMaxWidth = 160;
+    // A message: its bubble, a team reply's tint, the body's ink.
+    static constexpr QMargins bubblePadding = TLInsets::of(TLSpace::s14, 10);
+    static constexpr int bubbleLineGap = TLSpace::gapY::xs;
+    static constexpr qreal bubbleCorner = 14;
+    static constexpr qreal bubbleTail = 5;
+    static constexpr int bubbleMinWidth = 240;
+    static constexpr qreal noteRadius = 12;
+    static constexpr qreal teamFillOpacity = 0.16;
+    static constexpr qreal teamBorderOpacity = 0.26;
+    static constexpr qreal bodyOpacity = 0.92;
+    static constexpr TLType noteLabel = TLText::meta.withWeight(QFont::DemiBold);
+    static constexpr TLType author = TLText::cardTitle;
+    static constexpr TLType messageTime = TLText::meta;
+    static constexpr TLType messageBody = TLText::bodyLarge;
+    static constexpr TLType draftLine = TLText::meta;
+    static constexpr TLType sectionDetail = TLText::body;
+};
+
+} // namespace tolvane

@@ -1,0 +1,241 @@
+// The keyboard rules every screen shares: Return presses the focused button, scroll areas are no
+// Tab stops, focus lands on rebuilt content, Tab follows the order things are drawn in, a fit
+// hands focus to the twin control, and when the focus ring shows.
+
+#include "app/design/button.h"
+#include "app/design/fit.h"
+#include "app/design/focus.h"
+#include "app/design/keyboard.h"
+#include "tests/support/design_fixture.h"
+
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+namespace keyboard_test {
+
+class PlainRow : public QAbstractButton {
+public:
+    explicit PlainRow(const QString &name)
+    {
+        setObjectName(name);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { }
+};
+
+class Keyboard : public test::DesignTest {
+protected:
+    static void activate(QWidget &window)
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+};
+
+TEST_F(Keyboard, ReturnPressesTheFocusedButtonOnceAsSpaceDoes)
+{
+    struct Case {
+        const char *what;
+        std::function<QAbstractButton *(QWidget *parent)> make;
+        bool inDialog;
+        int clicks; // of one Return
+    };
+    const Case cases[] = {
+        {"a painted row", [](QWidget *) { return new PlainRow(QStringLiteral("row")); }, false, 1},
+        {"a design button", [](QWidget *) { return new TLButton(QStringLiteral("Edit")); }, false,
+            1},
+        {"a dialog's button that does not answer Return itself",
+            [](QWidget *) {
+                auto *button = new TLButton(QStringLiteral("Reject"));
+                button->setAutoDefault(false);
+                return button;
+            },
+            true, 1},
+        // The dialog's own handling presses it; the rule must not press it a second time.
+        {"a dialog's auto-default button", [](QWidget *) { return new QPushButton("Save"); }, true,
+            1},
+        {"a check box keeps the desktop's meaning",
+            [](QWidget *) { return new QCheckBox(QStringLiteral("Remember")); }, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QWidget> window(c.inDialog ? new QDialog : new QWidget);
+        auto *column = new QVBoxLayout(window.get());
+        QAbstractButton *button = c.make(window.get());
+        column->addWidget(button);
+        activate(*window);
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(clicked.count(), c.clicks);
+        // A modifier makes it another key (Ctrl+Return belongs to shortcuts).
+        clicked.clear();
+        QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
+        if (!c.inDialog) {
+            EXPECT_EQ(clicked.count(), 0);
+        }
+    }
+}
+
+TEST_F(Keyboard, ScrollAreasAreNoTabStops)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *before = new QLineEdit;
+    before->setObjectName(QStringLiteral("before"));
+    column->addWidget(before);
+    auto *scroll = new QScrollArea;
+    auto *inside = new QLineEdit;
+    inside->setObjectName(QStringLiteral("inside"));
+    scroll->setWidget(inside);
+    column->addWidget(scroll);
+    activate(window);
+    EXPECT_EQ(scroll->focusPolicy(), Qt::NoFocus);
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), inside);
+}
+
+TEST_F(Keyboard, FocusLandsOnTheFirstKindOfPlaceShownThenWhereTabWouldGo)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *toggle = new QPushButton(QStringLiteral("Hide sidebar"));
+    auto *search = new QLineEdit;
+    auto *list = new PlainRow(QStringLiteral("list"));
+    auto *reply = new QLineEdit;
+    for (QWidget *widget : {static_cast<QWidget *>(toggle), static_cast<QWidget *>(search),
+             static_cast<QWidget *>(list), static_cast<QWidget *>(reply)})
+        column->addWidget(widget);
+    activate(window);
+
+    // Nothing marked: the first place Tab reaches.
+    ASSERT_TRUE(TLKeyboard::land(&window));
+    EXPECT_EQ(QApplication::focusWidget(), toggle);
+
+    // Marked: the first kind wins whatever the order; a hidden one does not count.
+    TLKeyboard::setLanding(reply, TLKeyboard::Landing::reply);
+    TLKeyboard::setLanding(search, TLKeyboard::Landing::search);
+    TLKeyboard::setLanding(list, TLKeyboard::Landing::list);
+    ASSERT_TRUE(TLKeyboard::land(&window));
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    list->hide();
+    ASSERT_TRUE(TLKeyboard::land(&window));
+    EXPECT_EQ(QApplication::focusWidget(), search);
+
+    // A landing stays one until a key or a click comes; then the user owns the focus.
+    EXPECT_TRUE(TLKeyboard::holdsLandedFocus(search));
+    QTest::keyClick(search, Qt::Key_A);
+    EXPECT_FALSE(TLKeyboard::holdsLandedFocus(search));
+    EXPECT_TRUE(TLKeyboard::holdsFocus(&window));
+
+    // An area that shows nothing to focus takes nothing.
+    auto *empty = new QWidget;
+    column->addWidget(empty);
+    EXPECT_FALSE(TLKeyboard::land(empty));
+}
+
+TEST_F(Keyboard, TabFollowsTheWidgetTreeNotTheOrderWidgetsWereMade)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *top = new QWidget;
+    auto *bottom = new QWidget;
+    column->addWidget(top);
+    column->addWidget(bottom);
+    new QVBoxLayout(top);
+    new QVBoxLayout(bottom);
+    // Made bottom first, as a screen that rebuilds its upper half later would.
+    auto *second = new PlainRow(QStringLiteral("second"));
+    bottom->layout()->addWidget(second);
+    auto *disabled = new PlainRow(QStringLiteral("disabled"));
+    disabled->setEnabled(false);
+    bottom->layout()->addWidget(disabled);
+    auto *first = new PlainRow(QStringLiteral("first"));
+    top->layout()->addWidget(first);
+    activate(window);
+
+    first->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(TLKeyboard::nextInOrder(&window, true), second);
+    second->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(TLKeyboard::nextInOrder(&window, true), first) << "wraps, skipping what is off";
+    EXPECT_EQ(TLKeyboard::nextInOrder(&window, false), first);
+    // A part of a control counts as the control.
+    auto *field = new QLineEdit;
+    top->layout()->addWidget(field);
+    field->show();
+    field->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(TLKeyboard::nextInOrder(&window, true), second);
+}
+
+TEST_F(Keyboard, AFitHandsFocusToTheTwinInTheArrangementThatComes)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *fit = new TLFit;
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        auto *box = new QBoxLayout(
+            orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        for (const char *name : {"approveButton", "rejectButton"}) {
+            auto *button = new TLButton(QStringLiteral("A rather long title"));
+            button->setObjectName(QLatin1String(name));
+            box->addWidget(button);
+        }
+        fit->addCandidate(box);
+    }
+    column->addWidget(fit);
+    window.resize(800, 200);
+    activate(window);
+    ASSERT_EQ(fit->currentIndex(), 0);
+    auto *rowReject = fit->candidate(0)->findChild<QWidget *>(QStringLiteral("rejectButton"));
+    rowReject->setFocus(Qt::TabFocusReason);
+
+    window.resize(120, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fit->currentIndex() == 1; }, 2000));
+    EXPECT_EQ(QApplication::focusWidget(),
+        fit->candidate(1)->findChild<QWidget *>(QStringLiteral("rejectButton")));
+}
+
+TEST_F(Keyboard, TheRingShowsOnceKeysAreUsedAndInAWindowOpenedByThem)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *button = new TLButton(QStringLiteral("Edit"));
+    column->addWidget(button);
+    activate(window);
+
+    // Focus from a click shows no ring; a key for that control shows it.
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_FALSE(TLFocus::visible(button));
+    QTest::keyClick(button, Qt::Key_Shift);
+    EXPECT_FALSE(TLFocus::visible(button)) << "a modifier alone says nothing yet";
+    QTest::keyClick(button, Qt::Key_Down);
+    EXPECT_TRUE(TLFocus::visible(button));
+
+    // A window a key opened shows the ring on its first focus.
+    QDialog sheet(&window);
+    auto *field = new QLineEdit(&sheet);
+    (new QVBoxLayout(&sheet))->addWidget(field);
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+    EXPECT_TRUE(TLFocus::visible(field));
+}
+
+} // namespace keyboard_test
+} // namespace tolvane

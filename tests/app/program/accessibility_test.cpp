@@ -1,0 +1,192 @@
+// The accessibility check over every screen the program builds, each in the states a user meets
+// it in: signed in (the inbox, a conversation with a pending draft, the approvals in both modes,
+// every other section, the workspace list, the sheets and the confirmation) and signed out (the
+// sign-in screen's choice, e-mail and code steps). 0 findings everywhere.
+
+#include "app/chrome/brand_mark.h"
+#include "app/chrome/sidebar.h"
+#include "app/chrome/split_layout.h"
+#include "app/inbox/inbox_view.h"
+#include "app/inbox/thread_view.h"
+#include "app/inbox/ticket_row_model.h"
+#include "app/signin/signin_view.h"
+#include "app/thread/draft_card.h"
+#include "core/stores/thread_store.h"
+#include "tests/app/program/program_window_fixture.h"
+#include "tests/support/accessibility_check.h"
+
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+
+namespace tolvane {
+namespace accessibility_test {
+
+class ProgramAccessibilityTest : public test::ProgramWindowFixture {
+protected:
+    void expectNoFindings(const char *where)
+    {
+        QTest::qWait(50);
+        const QStringList findings = test::accessibilityFindingsInWindows();
+        EXPECT_TRUE(findings.isEmpty())
+            << where << ":\n  " << findings.join(QStringLiteral("\n  ")).toStdString();
+    }
+
+    SplitLayout *split() const
+    {
+        MainView *main = mainView();
+        return main && main->content() ? main->content()->findChild<SplitLayout *>() : nullptr;
+    }
+
+    QDialog *openDialog(const QString &name) const
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QDialog *>(top);
+                dialog && dialog->isVisible() && dialog->objectName() == name)
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    void closeDialog(const QString &name)
+    {
+        QDialog *dialog = openDialog(name);
+        ASSERT_NE(dialog, nullptr) << name.toStdString();
+        dialog->reject();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialog(name); }, 5000));
+    }
+};
+
+TEST_F(ProgramAccessibilityTest, EverySignedInScreenNamesItsControls)
+{
+    open();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
+    expectNoFindings("the inbox");
+
+    // An inbox row reads as its whole line: the customer and the time are in it.
+    auto *inbox = qobject_cast<InboxView *>(split()->listScreen());
+    ASSERT_NE(inbox, nullptr);
+    const Ticket first = mainView()->stores()->inbox().tickets().first();
+    QAccessibleInterface *row = test::accessibleRow(inbox->listView(), 0);
+    ASSERT_NE(row, nullptr);
+    const QString rowText = row->text(QAccessible::Name);
+    ASSERT_TRUE(first.customer && first.customer->name);
+    EXPECT_TRUE(rowText.contains(*first.customer->name)) << rowText.toStdString();
+    EXPECT_TRUE(rowText.contains(first.subject)) << rowText.toStdString();
+    const QString time = TicketRowModel::make(first, std::nullopt).relativeTime;
+    ASSERT_FALSE(time.isEmpty());
+    EXPECT_TRUE(rowText.contains(time)) << rowText.toStdString();
+
+    // A conversation with a draft waiting (the queue loads as its section opens).
+    router().setSection(Section::approvals);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !mainView()->stores()->approvals().drafts().isEmpty(); }, 10000));
+    router().setSection(Section::inbox);
+    const auto withDraft = [&]() -> std::optional<qint64> {
+        for (const PendingDraft &draft : mainView()->stores()->approvals().drafts()) {
+            if (draft.ticketId)
+                return draft.ticketId;
+        }
+        return std::nullopt;
+    }();
+    ASSERT_TRUE(withDraft.has_value());
+    router().setTicketId(*withDraft);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto *thread = qobject_cast<TicketThreadView *>(split()->detailScreen());
+            return thread && thread->store() && thread->store()->thread()
+                && thread->findChild<DraftCard *>();
+        },
+        10000));
+    expectNoFindings("a conversation with a pending draft");
+
+    // Its reject and edit sheets.
+    auto *card = split()->detailScreen()->findChild<DraftCard *>();
+    QTest::mouseClick(
+        card->findChild<QAbstractButton *>(QStringLiteral("rejectButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openDialog(QStringLiteral("rejectSheet")); }, 5000));
+    expectNoFindings("the reject sheet");
+    closeDialog(QStringLiteral("rejectSheet"));
+    QTest::mouseClick(
+        card->findChild<QAbstractButton *>(QStringLiteral("editButton")), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return openDialog(QStringLiteral("editDraftSheet")); }, 5000));
+    expectNoFindings("the edit sheet");
+    closeDialog(QStringLiteral("editDraftSheet"));
+
+    // The approvals, one at a time and all drafts.
+    router().setSection(Section::approvals);
+    router().setApprovalsOneAtATime(true);
+    router().setDraftId(mainView()->stores()->approvals().drafts().first().id);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return split()->detailScreen() && split()->detailScreen()->findChild<DraftCard *>();
+        },
+        10000));
+    expectNoFindings("the approvals, one at a time");
+    router().setApprovalsOneAtATime(false);
+    QTest::qWait(100);
+    expectNoFindings("the approvals, all drafts");
+    router().setApprovalsOneAtATime(true);
+
+    // Every other section.
+    QList<Section> sections = Sidebar::workSections();
+    sections += Sidebar::growSections();
+    sections.append(Section::settings);
+    for (const Section section : sections) {
+        router().setSection(section);
+        QTest::qWait(100);
+        expectNoFindings(qPrintable(QStringLiteral("section ") + rawValue(section)));
+    }
+    router().setSection(Section::inbox);
+
+    // The workspace list.
+    WorkspacePicker *picker = split()->sidebar()->picker();
+    picker->open();
+    ASSERT_TRUE(picker->isChoosing());
+    expectNoFindings("the workspace list");
+    picker->list()->close();
+    QTest::qWait(50);
+
+    // The new-ticket sheet and the sign-out confirmation.
+    router().setShowNewTicket(true);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return openDialog(QStringLiteral("newTicketSheet")); }, 5000));
+    expectNoFindings("the new-ticket sheet");
+    closeDialog(QStringLiteral("newTicketSheet"));
+    split()->sidebar()->confirmSignOut();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openDialog(QStringLiteral("signOutDialog")); }, 5000));
+    expectNoFindings("the sign-out confirmation");
+    closeDialog(QStringLiteral("signOutDialog"));
+
+    // The welcome sheet.
+    router().setShowWelcome(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openDialog(QStringLiteral("welcomeSheet")); }, 5000));
+    expectNoFindings("the welcome sheet");
+    closeDialog(QStringLiteral("welcomeSheet"));
+}
+
+TEST_F(ProgramAccessibilityTest, TheSignInScreenNamesItsControls)
+{
+    open(false);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qobject_cast<SignInView *>(root()->signInScreen()) != nullptr; }, 10000));
+    SignInView *signIn = qobject_cast<SignInView *>(root()->signInScreen());
+    QTest::qWait(300);
+    expectNoFindings("the sign-in choice");
+    signIn->useEmail();
+    expectNoFindings("the e-mail step");
+    auto *email = signIn->findChild<QLineEdit *>(QStringLiteral("emailField"));
+    ASSERT_NE(email, nullptr);
+    QTest::keyClicks(email, service.memberEmail());
+    QTest::keyClick(email, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signIn->form().sent; }, 10000));
+    expectNoFindings("the code step");
+}
+
+} // namespace accessibility_test
+} // namespace tolvane

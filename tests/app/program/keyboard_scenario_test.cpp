@@ -1,0 +1,390 @@
+// The program's tasks by keyboard alone, against the development service: every input below is
+// a key event sent to whatever has the focus, as a keyboard sends it. After each step the test
+// asserts where the focus is and that the focus ring is drawn there.
+//
+// The tasks and their keys:
+//   open a conversation    Down to its row, Return (focus goes to its draft's approve button)
+//   reply with two lines   Tab past the draft's buttons, type, Shift+Return, type, Return
+//   approve a draft        Shift+Tab back to Approve, Return (focus goes on to the reply field)
+//   reject with a reason   Ctrl+2 (Approvals; focus lands on the queue), Return on the draft,
+//                          Ctrl+Shift+R, type the reason, Tab Tab, Return
+//   approve the next       Ctrl+Return (focus stays on the queue's current row)
+//   create a ticket        Ctrl+N, type, Tab between the fields, Tab to Create, Return
+//   switch workspace       Shift+Tab to the workspace picker, Space, Down, Return
+//   sign out               Tab to Sign out, Return, Tab to Sign out in the confirmation, Return
+//   sign in                Tab to the e-mail code link, Return, type the address, Return, type
+//                          the code, Tab to Sign in, Return
+
+#include "app/approvals/approvals_view.h"
+#include "app/approvals/queue_row.h"
+#include "app/chrome/brand_mark.h"
+#include "app/chrome/split_layout.h"
+#include "app/design/focus.h"
+#include "app/inbox/inbox_view.h"
+#include "app/inbox/thread_view.h"
+#include "app/inbox/ticket_list.h"
+#include "app/signin/signin_view.h"
+#include "app/thread/draft_card.h"
+#include "core/stores/review.h"
+#include "core/stores/thread_store.h"
+#include "tests/app/program/program_window_fixture.h"
+#include "tests/support/accessibility_check.h"
+#include "tests/support/await.h"
+#include "tests/support/screenshot.h"
+
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <algorithm>
+#include <functional>
+
+namespace tolvane {
+namespace keyboard_scenario_test {
+
+class KeyboardScenarioTest : public test::ProgramWindowFixture {
+protected:
+    static QWidget *focus() { return QApplication::focusWidget(); }
+
+    // A key as the keyboard sends it: to the focus widget (or the open popup).
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(static_cast<QWidget *>(nullptr), key, modifiers);
+    }
+    static void type(const QString &text)
+    {
+        QTest::keyClicks(static_cast<QWidget *>(nullptr), text);
+    }
+
+    static QString describe(const QWidget *widget)
+    {
+        if (!widget)
+            return QStringLiteral("nothing");
+        return QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+    }
+
+    // Presses `key` until `arrived` holds, at most `limit` times; answers how many it took.
+    static int pressUntil(Qt::Key key, Qt::KeyboardModifiers modifiers,
+        const std::function<bool()> &arrived, int limit = 80)
+    {
+        for (int presses = 1; presses <= limit; ++presses) {
+            press(key, modifiers);
+            if (arrived())
+                return presses;
+        }
+        return -1;
+    }
+
+    // The focus is on `expected` (waiting for it a while) and its ring is drawn.
+    void expectFocusOn(const std::function<bool(QWidget *)> &expected, const char *step)
+    {
+        SCOPED_TRACE(step);
+        const bool arrived = QTest::qWaitFor([&] { return focus() && expected(focus()); }, 10000);
+        ASSERT_TRUE(arrived) << "focus is on " << describe(focus()).toStdString();
+        QWidget *focused = focus();
+        EXPECT_TRUE(TLFocus::visible(focused)) << describe(focused).toStdString();
+        EXPECT_GE(test::focusRingPixels(focused), minimumRingPixels)
+            << "no focus ring drawn around " << describe(focused).toStdString();
+    }
+
+    void expectFocusNamed(const QString &name, const char *step)
+    {
+        expectFocusOn([&](QWidget *widget) { return widget->objectName() == name; }, step);
+    }
+
+    SplitLayout *split() const
+    {
+        MainView *main = mainView();
+        return main && main->content() ? main->content()->findChild<SplitLayout *>() : nullptr;
+    }
+
+    TicketThreadView *thread() const
+    {
+        SplitLayout *layout = split();
+        return layout ? qobject_cast<TicketThreadView *>(layout->detailScreen()) : nullptr;
+    }
+
+    Stores &stores() const { return *mainView()->stores(); }
+
+    // A ring is at least this many pixels of its colour: two sides of a small control.
+    static constexpr int minimumRingPixels = 40;
+};
+
+TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
+{
+    open();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
+    // The queue's drafts, to know which conversation has one from KELO waiting.
+    test::await(stores().approvals().load());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !stores().approvals().isLoading() && !stores().approvals().drafts().isEmpty();
+        },
+        10000));
+    // Before any key the ring stays hidden, as after a click; the first key shows it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return focus() && focus()->objectName() == QLatin1String("ticketList"); }, 10000))
+        << "focus is on " << describe(focus()).toStdString();
+
+    // Open a conversation: the first listed ticket with one KELO draft waiting.
+    const QList<Ticket> tickets = stores().inbox().tickets();
+    const QList<PendingDraft> drafts = stores().approvals().drafts();
+    int target = -1;
+    for (int row = 1; row < tickets.size() && target < 0; ++row) {
+        const auto of
+            = [&](const PendingDraft &draft) { return draft.ticketId == tickets[row].id; };
+        if (std::count_if(drafts.begin(), drafts.end(), of) == 1
+            && !DraftSource::of(std::find_if(drafts.begin(), drafts.end(), of)->author)
+                    .isOutsideAgent())
+            target = row;
+    }
+    ASSERT_GT(target, 0) << "no ticket with one KELO draft below the first";
+    const qint64 ticketId = tickets[target].id;
+    for (int step = 0; step < target; ++step)
+        press(Qt::Key_Down);
+    ASSERT_EQ(router().ticketId(), ticketId);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return thread() && thread()->store() && thread()->store()->thread()
+                && thread()->findChild<DraftCard *>();
+        },
+        10000));
+    expectFocusNamed(QStringLiteral("ticketList"), "Down moves through the list");
+    press(Qt::Key_Return);
+    expectFocusOn(
+        [&](QWidget *widget) {
+            return widget->objectName() == QLatin1String("approveButton")
+                && thread()->isAncestorOf(widget);
+        },
+        "Return opens the conversation at its draft");
+    if (HasFatalFailure())
+        return;
+    test::saveScreenshots(*window, QStringLiteral("keyboard-conversation-draft"));
+
+    // Reply with two lines.
+    for (int step = 0; step < 3; ++step)
+        press(Qt::Key_Tab);
+    expectFocusNamed(QStringLiteral("replyField"), "Tab goes past the draft's buttons");
+    if (HasFatalFailure())
+        return;
+    test::saveScreenshots(*window, QStringLiteral("keyboard-reply-field"));
+    const qsizetype messagesBefore = thread()->store()->thread()->timeline.size();
+    type(QStringLiteral("Thanks for writing."));
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    type(QStringLiteral("A new parcel ships today."));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            ThreadStore *store = thread() ? thread()->store() : nullptr;
+            return store && store->thread() && store->thread()->timeline.size() > messagesBefore;
+        },
+        10000));
+    EXPECT_EQ(thread()->store()->thread()->timeline.last().body.toStdString(),
+        "Thanks for writing.\nA new parcel ships today.");
+    expectFocusNamed(QStringLiteral("replyField"), "the reply field keeps the keys after sending");
+    EXPECT_TRUE(qobject_cast<QPlainTextEdit *>(focus())->toPlainText().isEmpty());
+
+    // Approve the draft.
+    for (int step = 0; step < 3; ++step)
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+    expectFocusNamed(QStringLiteral("approveButton"), "Shift+Tab goes back to Approve");
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            ThreadStore *store = thread() ? thread()->store() : nullptr;
+            return store && store->thread() && store->thread()->pendingDrafts.isEmpty();
+        },
+        10000));
+    expectFocusNamed(
+        QStringLiteral("replyField"), "the decided draft's focus goes on to the reply field");
+
+    // Reject a draft with a reason, in the approvals section.
+    press(Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EQ(router().section(), Section::approvals);
+    expectFocusOn([&](QWidget *widget) { return qobject_cast<QueueRow *>(widget) != nullptr; },
+        "Ctrl+2 lands on the queue");
+    if (HasFatalFailure())
+        return;
+    // Return chooses the draft under the focus (the one already chosen, if any, is where the
+    // focus lands).
+    const qint64 chosen = qobject_cast<QueueRow *>(focus())->draftId();
+    press(Qt::Key_Return);
+    ASSERT_EQ(router().draftId(), chosen);
+    expectFocusOn(
+        [&](QWidget *widget) {
+            auto *row = qobject_cast<QueueRow *>(widget);
+            return row && row->draftId() == chosen;
+        },
+        "Return chooses the draft and the keys stay on it");
+    if (HasFatalFailure())
+        return;
+    test::saveScreenshots(*window, QStringLiteral("keyboard-queue-row"));
+    const qint64 rejected = *router().draftId();
+    const qsizetype waiting = stores().approvals().drafts().size();
+    press(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    expectFocusNamed(QStringLiteral("reasonField"), "Ctrl+Shift+R opens the reason");
+    if (HasFatalFailure())
+        return;
+    type(QStringLiteral("Wrong order number."));
+    press(Qt::Key_Tab);
+    expectFocusNamed(QStringLiteral("cancelButton"), "Tab leaves the reason");
+    press(Qt::Key_Tab);
+    expectFocusNamed(QStringLiteral("confirmRejectButton"), "Tab reaches Reject");
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return stores().approvals().drafts().size() == waiting - 1 && router().draftId()
+                && *router().draftId() != rejected;
+        },
+        10000));
+    expectFocusOn(
+        [&](QWidget *widget) {
+            auto *row = qobject_cast<QueueRow *>(widget);
+            return row && row->draftId() == router().draftId();
+        },
+        "the queue's next draft takes the keys after the rejection");
+    if (HasFatalFailure())
+        return;
+
+    // Approve the next one.
+    const qint64 approved = *router().draftId();
+    press(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return stores().approvals().drafts().size() == waiting - 2 && router().draftId()
+                && *router().draftId() != approved;
+        },
+        10000));
+    expectFocusOn(
+        [&](QWidget *widget) {
+            auto *row = qobject_cast<QueueRow *>(widget);
+            return row && row->draftId() == router().draftId();
+        },
+        "the queue's next draft takes the keys after the approval");
+    if (HasFatalFailure())
+        return;
+
+    // Create a ticket.
+    press(Qt::Key_N, Qt::ControlModifier);
+    expectFocusNamed(QStringLiteral("email"), "Ctrl+N opens the form at its first field");
+    if (HasFatalFailure())
+        return;
+    type(QStringLiteral("nora.vik@example.com"));
+    press(Qt::Key_Tab);
+    expectFocusNamed(QStringLiteral("name"), "Tab to the name");
+    type(QStringLiteral("Nora Vik"));
+    press(Qt::Key_Tab);
+    expectFocusNamed(QStringLiteral("subject"), "Tab to the subject");
+    type(QStringLiteral("Parcel lost on the way"));
+    press(Qt::Key_Tab);
+    expectFocusNamed(QStringLiteral("priority"), "Tab to the priority");
+    press(Qt::Key_Tab);
+    expectFocusNamed(QStringLiteral("firstMessage"), "Tab to the message");
+    type(QStringLiteral("We are looking into it."));
+    press(Qt::Key_Tab);
+    expectFocusNamed(QStringLiteral("cancel"), "Tab leaves the message");
+    press(Qt::Key_Tab);
+    expectFocusNamed(QStringLiteral("create"), "Tab to Create");
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !mainView()->newTicketSheet() && router().section() == Section::inbox
+                && router().ticketId() && thread() && thread()->store()
+                && thread()->store()->thread()
+                && thread()->store()->thread()->ticket.subject
+                == QLatin1String("Parcel lost on the way");
+        },
+        10000));
+    expectFocusNamed(QStringLiteral("ticketList"), "the new ticket's list takes the keys");
+    if (HasFatalFailure())
+        return;
+
+    // Switch workspace.
+    const int toPicker = pressUntil(Qt::Key_Tab, Qt::ShiftModifier,
+        [&] { return focus() && focus()->objectName() == QLatin1String("workspacePicker"); });
+    ASSERT_GT(toPicker, 0) << "Shift+Tab never reached the workspace picker";
+    expectFocusNamed(QStringLiteral("workspacePicker"), "Shift+Tab reaches the picker");
+    press(Qt::Key_Space);
+    const qint64 harbor = session().workspace()->id;
+    expectFocusNamed(
+        QStringLiteral("workspaceRow-%1").arg(harbor), "the list opens at the current workspace");
+    test::saveScreenshots(*focus()->window(), QStringLiteral("keyboard-workspace-list"));
+    press(Qt::Key_Down);
+    expectFocusOn(
+        [&](QWidget *widget) {
+            return widget->objectName().startsWith(QLatin1String("workspaceRow-"))
+                && widget->objectName() != QStringLiteral("workspaceRow-%1").arg(harbor);
+        },
+        "Down moves to the other workspace");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitForWorkspace(QStringLiteral("Pinecrest Labs")));
+    expectFocusNamed(QStringLiteral("ticketList"), "the new workspace's list takes the keys");
+    if (HasFatalFailure())
+        return;
+
+    // Sign out.
+    const int toSignOut = pressUntil(Qt::Key_Tab, Qt::NoModifier,
+        [&] { return focus() && focus()->objectName() == QLatin1String("signOutButton"); });
+    ASSERT_GT(toSignOut, 0) << "Tab never reached Sign out";
+    expectFocusNamed(QStringLiteral("signOutButton"), "Tab reaches Sign out");
+    press(Qt::Key_Return);
+    expectFocusNamed(QStringLiteral("cancelSignOut"), "the confirmation opens at Cancel");
+    const int toConfirm = pressUntil(
+        Qt::Key_Tab, Qt::NoModifier,
+        [&] { return focus() && focus()->objectName() == QLatin1String("confirmSignOut"); }, 4);
+    ASSERT_GT(toConfirm, 0);
+    expectFocusNamed(QStringLiteral("confirmSignOut"), "Tab reaches Sign out in the confirmation");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return session().state() == Session::State::signedOut
+                && qobject_cast<SignInView *>(root()->signInScreen());
+        },
+        10000));
+    expectFocusOn(
+        [&](QWidget *widget) {
+            return qobject_cast<SignInView *>(root()->signInScreen())->isAncestorOf(widget);
+        },
+        "the sign-in screen takes the keys");
+    if (HasFatalFailure())
+        return;
+
+    // Sign in with the e-mailed code, once the screen knows the browser's page answers.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto *link = qobject_cast<SignInView *>(root()->signInScreen())
+                             ->findChild<QWidget *>(QStringLiteral("useEmailLink"));
+            return link && link->isVisible();
+        },
+        10000));
+    const int toCode = pressUntil(
+        Qt::Key_Tab, Qt::NoModifier,
+        [&] { return focus() && focus()->objectName() == QLatin1String("useEmailLink"); }, 6);
+    ASSERT_GT(toCode, 0) << "Tab never reached the e-mail code link";
+    expectFocusNamed(QStringLiteral("useEmailLink"), "Tab reaches the e-mail code link");
+    press(Qt::Key_Return);
+    expectFocusNamed(QStringLiteral("emailField"), "the address field takes the keys");
+    type(service.memberEmail());
+    press(Qt::Key_Return);
+    expectFocusNamed(QStringLiteral("codeField"), "the code takes the keys once it is sent");
+    test::saveScreenshots(*window, QStringLiteral("keyboard-code"));
+    type(QStringLiteral("123456"));
+    press(Qt::Key_Tab);
+    expectFocusNamed(QStringLiteral("formPrimaryButton"), "Tab reaches Sign in");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session().state() == Session::State::signedIn && mainView(); }, 10000));
+    expectFocusNamed(QStringLiteral("ticketList"), "signed in, the inbox's list takes the keys");
+}
+
+} // namespace keyboard_scenario_test
+} // namespace tolvane

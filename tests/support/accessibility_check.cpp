@@ -1,0 +1,260 @@
+#include "tests/support/accessibility_check.h"
+
+#include "app/design/accessibility.h"
+#include "app/design/color.h"
+
+#include <QtCore/QMetaEnum>
+#include <QtGui/QImage>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QWidget>
+
+#include <cstdlib>
+
+namespace tolvane::test {
+
+namespace {
+
+// The focus tracker's mark on the focused widget: whether its focus shows a ring.
+constexpr char checkKeyboardMark[] = "tlKeyboardFocus";
+
+// Roles that say what a control does; anything else on a control that takes focus or a click
+// leaves a screen reader's user guessing.
+bool checkRoleSaysWhatItDoes(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::Dial:
+    case QAccessible::ScrollBar:
+    case QAccessible::List:
+    case QAccessible::ListItem:
+    case QAccessible::Table:
+    case QAccessible::Cell:
+    case QAccessible::Tree:
+    case QAccessible::TreeItem:
+    case QAccessible::PageTab:
+    case QAccessible::PageTabList:
+    case QAccessible::MenuBar:
+    case QAccessible::MenuItem:
+    case QAccessible::PopupMenu:
+    case QAccessible::Link:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonDropGrid:
+    case QAccessible::HotkeyField:
+    case QAccessible::StaticText:
+    case QAccessible::Document:
+    case QAccessible::WebDocument:
+    case QAccessible::Terminal:
+    case QAccessible::ColorChooser:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool checkIsRowContainer(QAccessible::Role role)
+{
+    return role == QAccessible::List || role == QAccessible::Table || role == QAccessible::Tree;
+}
+
+QString checkPath(const QObject *object)
+{
+    QStringList parts;
+    for (const QObject *at = object; at; at = at->parent()) {
+        const QString name = at->objectName();
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+            parts.prepend(name);
+        else if (at == object)
+            parts.prepend(QString::fromLatin1(at->metaObject()->className()));
+        if (const auto *widget = qobject_cast<const QWidget *>(at); widget && widget->isWindow())
+            break;
+    }
+    return parts.join(u'/');
+}
+
+bool checkIsClickable(QAccessibleInterface *iface)
+{
+    if (QAccessibleActionInterface *actions = iface->actionInterface()) {
+        const QStringList names = actions->actionNames();
+        if (names.contains(QAccessibleActionInterface::pressAction())
+            || names.contains(QAccessibleActionInterface::toggleAction())
+            || names.contains(QAccessibleActionInterface::showMenuAction()))
+            return true;
+    }
+    const auto *widget = qobject_cast<const QWidget *>(iface->object());
+    if (!widget || !widget->isEnabled())
+        return false;
+    return qobject_cast<const QAbstractButton *>(widget)
+        || (widget->testAttribute(Qt::WA_SetCursor)
+            && widget->cursor().shape() == Qt::PointingHandCursor);
+}
+
+void checkInterface(QAccessibleInterface *iface, QStringList &findings, int depth)
+{
+    if (!iface || !iface->isValid() || depth > 64)
+        return;
+    const QAccessible::State state = iface->state();
+    if (state.invisible)
+        return;
+    const QAccessible::Role role = iface->role();
+    const QString name = iface->text(QAccessible::Name).trimmed();
+    const bool control = state.focusable || checkIsClickable(iface);
+    const QString where = iface->object() ? checkPath(iface->object()) : QStringLiteral("(item)");
+    if (control) {
+        if (name.isEmpty())
+            findings.append(QStringLiteral("%1 (%2): takes focus or a click but has no name")
+                                .arg(where, roleName(role)));
+        if (!checkRoleSaysWhatItDoes(role))
+            findings.append(
+                QStringLiteral("%1 \"%2\": takes focus or a click but its role, %3, says nothing "
+                               "of what it does")
+                    .arg(where, name, roleName(role)));
+    }
+    const int children = iface->childCount();
+    for (int i = 0; i < children; ++i) {
+        QAccessibleInterface *child = iface->child(i);
+        if (!child)
+            continue;
+        if (checkIsRowContainer(role) && !child->object()) {
+            // A row of a list, table or tree, drawn by its view.
+            const QAccessible::Role childRole = child->role();
+            if ((childRole == QAccessible::ListItem || childRole == QAccessible::Cell
+                    || childRole == QAccessible::TreeItem)
+                && child->text(QAccessible::Name).trimmed().isEmpty())
+                findings.append(QStringLiteral("%1 row %2 (%3): has no name")
+                                    .arg(where, QString::number(i), roleName(childRole)));
+            continue;
+        }
+        checkInterface(child, findings, depth + 1);
+    }
+}
+
+// Tab traps, read from the widgets themselves.
+void checkKeyboard(QWidget *widget, QStringList &findings)
+{
+    if (!widget->isVisible())
+        return;
+    const bool tabStop = (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+    if (tabStop && qobject_cast<QScrollArea *>(widget))
+        findings.append(checkPath(widget) + QStringLiteral(": a scroll area is a Tab stop"));
+    if (const auto *plain = qobject_cast<QPlainTextEdit *>(widget);
+        plain && tabStop && !plain->isReadOnly() && !plain->tabChangesFocus())
+        findings.append(
+            checkPath(widget) + QStringLiteral(": Tab types into this field and never leaves it"));
+    if (const auto *rich = qobject_cast<QTextEdit *>(widget);
+        rich && tabStop && !rich->isReadOnly() && !rich->tabChangesFocus())
+        findings.append(
+            checkPath(widget) + QStringLiteral(": Tab types into this field and never leaves it"));
+    for (QObject *child : widget->children()) {
+        if (auto *inner = qobject_cast<QWidget *>(child); inner && !inner->isWindow())
+            checkKeyboard(inner, findings);
+    }
+}
+
+bool checkNear(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 10 && std::abs(qGreen(a) - qGreen(b)) <= 10
+        && std::abs(qBlue(a) - qBlue(b)) <= 10;
+}
+
+} // namespace
+
+QString roleName(QAccessible::Role role)
+{
+    const QMetaEnum roles = QMetaEnum::fromType<QAccessible::Role>();
+    const char *key = roles.valueToKey(role);
+    return key ? QString::fromLatin1(key) : QString::number(int(role));
+}
+
+QStringList accessibilityFindings(QWidget *root)
+{
+    QStringList findings;
+    if (!root || !root->isVisible())
+        return findings;
+    checkInterface(QAccessible::queryAccessibleInterface(root), findings, 0);
+    checkKeyboard(root, findings);
+    return findings;
+}
+
+QStringList accessibilityFindingsInWindows()
+{
+    QStringList findings;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            findings += accessibilityFindings(window);
+    }
+    return findings;
+}
+
+QAccessibleInterface *accessibleRow(QWidget *list, int row)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(list);
+    if (!iface)
+        return nullptr;
+    if (QAccessibleTableInterface *table = iface->tableInterface())
+        return table->cellAt(row, 0);
+    return iface->child(row);
+}
+
+int focusRingPixels(QWidget *widget)
+{
+    if (!widget || !widget->hasFocus())
+        return 0;
+    QWidget *window = widget->window();
+    const QRect area
+        = QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()).adjusted(-24, -24, 24, 24)
+        & window->rect();
+    const QVariant mark = widget->property(checkKeyboardMark);
+    const auto picture = [&](bool ring) {
+        widget->setProperty(checkKeyboardMark, ring);
+        return window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage without = picture(false);
+    const QImage with = picture(true);
+    widget->setProperty(checkKeyboardMark, mark);
+    window->update();
+    const QRgb ring = TL::focusRing.resolve(widget).rgb();
+    int pixels = 0;
+    for (int y = 0; y < with.height() && y < without.height(); ++y) {
+        for (int x = 0; x < with.width() && x < without.width(); ++x) {
+            if (checkNear(with.pixel(x, y), ring) && !checkNear(without.pixel(x, y), ring))
+                ++pixels;
+        }
+    }
+    return pixels;
+}
+
+AccessibleEventLog::AccessibleEventLog()
+{
+    TLAccessible::setEventWatcher(
+        [this](QWidget *widget, QAccessible::Event type, const QString &name) {
+            entries_.append({type, widget, name});
+        });
+}
+
+AccessibleEventLog::~AccessibleEventLog()
+{
+    TLAccessible::setEventWatcher({});
+}
+
+QStringList AccessibleEventLog::alerts() const
+{
+    QStringList names;
+    for (const Entry &entry : entries_) {
+        if (entry.type == QAccessible::Alert)
+            names.append(entry.name);
+    }
+    return names;
+}
+
+} // namespace tolvane::test

@@ -1,0 +1,67 @@
+#pragma once
+
+// The accessibility check every built screen passes, read through QAccessible as a screen reader
+// reads the program:
+//   - every shown object that takes focus or a click (a button, a field, a row, anything with an
+//     action or a pointing-hand cursor) has a name, and a role that says what it does (not a bare
+//     client area, pane or grouping);
+//   - every row of a list, table or tree has a name;
+//   - Tab can leave everything it enters: no scroll area is a Tab stop, and an editable
+//     multi-line field gives Tab to the next control instead of typing it.
+// A finding names the object by its object names from the window down, its role and what is
+// wrong.
+//
+// With it, what the keyboard scenarios assert after each step: where focus is, and that the focus
+// ring is drawn there.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QAccessible>
+
+#include <functional>
+
+class QWidget;
+
+namespace tolvane::test {
+
+// The findings under `root`, which is walked as shown now.
+QStringList accessibilityFindings(QWidget *root);
+// The findings in every shown window of the application (sheets and popups included).
+QStringList accessibilityFindingsInWindows();
+
+// A readable form of `role` for messages ("Button", "ListItem").
+QString roleName(QAccessible::Role role);
+
+// The interface of the child of `list` (a list, table or tree) at `row`, or null.
+QAccessibleInterface *accessibleRow(QWidget *list, int row);
+
+// How many pixels in and around `widget` (it has focus; 24 points around, where a field's box
+// draws its ring) turn to the focus ring's colour when the ring shows, against the same picture
+// with it hidden: 0 when no ring is drawn.
+int focusRingPixels(QWidget *widget);
+
+// While alive: every event the design system sends to assistive technology (alerts, new names,
+// changes of selection) is recorded.
+class AccessibleEventLog {
+public:
+    struct Entry {
+        QAccessible::Event type;
+        QObject *object;
+        QString name; // the object's name when the event was sent
+    };
+
+    AccessibleEventLog();
+    ~AccessibleEventLog();
+    AccessibleEventLog(const AccessibleEventLog &) = delete;
+    AccessibleEventLog &operator=(const AccessibleEventLog &) = delete;
+
+    const QList<Entry> &entries() const { return entries_; }
+    // The names of the objects announced as alerts, in order.
+    QStringList alerts() const;
+    void clear() { entries_.clear(); }
+
+private:
+    QList<Entry> entries_;
+};
+
+} // namespace tolvane::test
