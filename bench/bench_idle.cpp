@@ -89,7 +89,7 @@ void idleWaitFor(const bool &flag)
 }
 
 // Lets what is on screen settle (entrance animations, first loads), then measures the process
-// while the event loop runs. Prints the busiest timers when TOLVANE_BENCH_IDLE_TIMERS is set.
+// while the event loop runs. Lists the timers by owner when TOLVANE_BENCH_IDLE_TIMERS is set.
 void idleMeasure(benchmark::State &state)
 {
     idleRunFor(3000);
