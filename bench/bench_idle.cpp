@@ -9,6 +9,7 @@
 #include "app/program/program_screens.h"
 #include "app/root/app_context.h"
 #include "app/root/windows.h"
+#include "bench/program_bench_support.h"
 #include "core/session/token_store.h"
 #include "tools/dev-service/dev_service.h"
 
@@ -28,6 +29,10 @@
 #include <memory>
 
 namespace {
+
+using tolvane::bench::FirstPaint;
+using tolvane::bench::Profile;
+using tolvane::bench::profile;
 
 double idleProcessSeconds()
 {
@@ -67,24 +72,6 @@ protected:
     }
 };
 
-// Notes the first paint of a widget of one kind.
-class IdleFirstPaint : public QObject {
-public:
-    explicit IdleFirstPaint(const char *className) : className_(className) { }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->inherits(className_))
-            painted = true;
-        return false;
-    }
-
-private:
-    const char *className_;
-};
-
 // Runs the event loop as the program does, sleeping until something is due.
 void idleRunFor(int ms)
 {
@@ -102,7 +89,7 @@ void idleWaitFor(const bool &flag)
 }
 
 // Lets what is on screen settle (entrance animations, first loads), then measures the process
-// while the event loop runs. Prints the busiest timers when TOLVANE_BENCH_IDLE_TIMERS is set.
+// while the event loop runs. Lists the timers by owner when TOLVANE_BENCH_IDLE_TIMERS is set.
 void idleMeasure(benchmark::State &state)
 {
     idleRunFor(3000);
@@ -125,29 +112,11 @@ void idleMeasure(benchmark::State &state)
     }
 }
 
-struct IdleProfile {
-    IdleProfile()
-    {
-        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
-        qputenv("XDG_CACHE_HOME", (dir.path() + "/cache").toUtf8());
-    }
-    QTemporaryDir dir;
-    tolvane::dev::DevService service{tolvane::dev::Options()};
-    QNetworkAccessManager network;
-};
-
-IdleProfile &idleProfile()
-{
-    static IdleProfile shared;
-    return shared;
-}
-
 // The program's window against the development service, signed in or not, until the screen of
 // kind `shown` has painted; then the measurement.
 void idleProgram(benchmark::State &state, bool signedIn, const char *shown)
 {
-    IdleProfile &p = idleProfile();
+    Profile &p = profile();
     tolvane::AppSetup setup;
     setup.network = &p.network;
     setup.tokens = signedIn
@@ -158,7 +127,7 @@ void idleProgram(benchmark::State &state, bool signedIn, const char *shown)
     tolvane::AppContext context(setup);
     context.suite().setBoolean(QStringLiteral("onboarding.welcomeSeen"), true);
     context.setScreens(tolvane::programScreens());
-    IdleFirstPaint watch(shown);
+    FirstPaint watch(shown);
     qApp->installEventFilter(&watch);
     {
         tolvane::MainWindow window(context);

@@ -7,6 +7,7 @@
 #include "app/root/main_view.h"
 #include "app/root/root_view.h"
 #include "app/root/windows.h"
+#include "bench/program_bench_support.h"
 #include "core/session/token_store.h"
 #include "tools/dev-service/dev_service.h"
 
@@ -22,23 +23,9 @@
 
 namespace {
 
-// Notes the first paint of a widget of one kind.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(const char *className) : className_(className) { }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->inherits(className_))
-            painted = true;
-        return false;
-    }
-
-private:
-    const char *className_;
-};
+using tolvane::bench::FirstPaint;
+using tolvane::bench::Profile;
+using tolvane::bench::profile;
 
 void waitFor(const bool &flag)
 {
@@ -46,24 +33,6 @@ void waitFor(const bool &flag)
     clock.start();
     while (!flag && clock.elapsed() < 30'000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-struct Profile {
-    Profile()
-    {
-        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
-        qputenv("XDG_CACHE_HOME", (dir.path() + "/cache").toUtf8());
-    }
-    QTemporaryDir dir;
-    tolvane::dev::DevService service{tolvane::dev::Options()};
-    QNetworkAccessManager network;
-};
-
-Profile &profile()
-{
-    static Profile shared;
-    return shared;
 }
 
 // One start: the context, the window, the launch tasks, until the main view has painted.
