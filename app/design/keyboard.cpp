@@ -177,4 +177,15 @@ QWidget *nextInOrder(QWidget *window, bool forward)
     return order.at(forward ? (at + 1) % count : (at - 1 + count) % count);
 }
 
+int listStep(const QKeyEvent *event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return 0;
+    if (event->key() == Qt::Key_Down)
+        return 1;
+    if (event->key() == Qt::Key_Up)
+        return -1;
+    return 0;
+}
+
 } // namespace tolvane::TLKeyboard

@@ -21,6 +21,8 @@
 
 class QWidget;
 
+class QKeyEvent;
+
 namespace tolvane::TLKeyboard {
 
 // Installs the rules above. Idempotent.
@@ -55,5 +57,9 @@ bool holdsLandedFocus(const QWidget *widget);
 // next shown, enabled widget that takes Tab focus in tree order, wrapping around; null when there
 // is none.
 QWidget *nextInOrder(QWidget *window, bool forward);
+
+// For a row that stands in a list of its own kind: +1 for Down, -1 for Up (without modifiers,
+// the keypad's aside), else 0.
+int listStep(const QKeyEvent *event);
 
 } // namespace tolvane::TLKeyboard

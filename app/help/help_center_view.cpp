@@ -5,6 +5,7 @@
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/scroll.h"
 #include "app/design/spinner.h"
@@ -29,11 +30,6 @@ using namespace literals;
 namespace {
 
 // An arrow without Ctrl, Alt or Shift (the keypad's arrows too).
-bool helpPlainKey(const QKeyEvent *event)
-{
-    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 QString helpText(const char *english)
 {
     return appText("HelpCenterView", english);
@@ -130,12 +126,8 @@ QSize HelpArticleRow::sizeHint() const
 void HelpArticleRow::keyPressEvent(QKeyEvent *event)
 {
     // Up and Down walk the rows as in a list; Space (or Return) chooses one.
-    if (event->key() == Qt::Key_Down && helpPlainKey(event)) {
-        emit stepRequested(1);
-        return;
-    }
-    if (event->key() == Qt::Key_Up && helpPlainKey(event)) {
-        emit stepRequested(-1);
+    if (const int step = TLKeyboard::listStep(event)) {
+        emit stepRequested(step);
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

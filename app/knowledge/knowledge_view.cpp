@@ -6,6 +6,7 @@
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/marks.h"
@@ -39,11 +40,6 @@ using namespace literals;
 namespace {
 
 // An arrow without Ctrl, Alt or Shift (the keypad's arrows too).
-bool knowledgePlainKey(const QKeyEvent *event)
-{
-    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 QString listText(const char *english)
 {
     return appText("KnowledgeView", english);
@@ -104,12 +100,8 @@ void ArticleRow::setSelected(bool selected)
 void ArticleRow::keyPressEvent(QKeyEvent *event)
 {
     // Up and Down walk the rows as in a list; Space (or Return) chooses one.
-    if (event->key() == Qt::Key_Down && knowledgePlainKey(event)) {
-        emit stepRequested(1);
-        return;
-    }
-    if (event->key() == Qt::Key_Up && knowledgePlainKey(event)) {
-        emit stepRequested(-1);
+    if (const int step = TLKeyboard::listStep(event)) {
+        emit stepRequested(step);
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
