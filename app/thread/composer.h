@@ -5,7 +5,7 @@
 // Return sends (the store refuses an empty reply or a second send), Shift+Return breaks the line,
 // Ctrl+Return sends as well; the action row takes the first of three arrangements that fits.
 
-#include "app/thread/text_field.h"
+#include "app/design/field_well.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>

@@ -6,7 +6,7 @@
 #include "app/design/label.h"
 #include "app/design/texts.h"
 #include "app/thread/draft_card.h"
-#include "app/thread/text_field.h"
+#include "app/design/field_well.h"
 #include "app/thread/thread_style.h"
 #include "core/async/work.h"
 #include "core/services/format.h"

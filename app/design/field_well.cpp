@@ -1,4 +1,4 @@
-#include "app/thread/text_field.h"
+#include "app/design/field_well.h"
 
 #include "app/design/style.h"
 
