@@ -1,7 +1,7 @@
 #pragma once
 
-// The design system's text fields: a plain-text editor that grows with its text between a least and a
-// most number of lines, and the field well drawn around a field, as every field's is.
+// Text fields: a plain-text editor that grows with its text between a least and a most number of
+// lines, and the field well drawn around a field, as every field's is.
 
 #include <QtWidgets/QPlainTextEdit>
 
