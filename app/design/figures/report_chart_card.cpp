@@ -126,6 +126,10 @@ ReportChartCard::ReportChartCard(const ReportPresentation::Chart &chart, QWidget
     view->setBackgroundBrush(Qt::NoBrush);
     view->setAutoFillBackground(false);
     view->viewport()->setAutoFillBackground(false);
+    // A picture, not a control: no Tab stop, nothing for a screen reader to press.
+    view->setFocusPolicy(Qt::NoFocus);
+    view->viewport()->setFocusPolicy(Qt::NoFocus);
+    view->setAccessibleName(chart.title);
     view_ = view;
     column->addWidget(view);
     buildChart();
