@@ -60,6 +60,8 @@ std::optional<Reply> knowledgeCall(Call &call);
 // The public help board on the web host: its index page, an article's page and its markdown
 // (dev_knowledge.cpp). `rest` is the path after "/board/tolvane/kb".
 Reply helpBoardPage(const QStringList &rest);
+// Runs a listed report over the days asked for; sets the report time zone (dev_reports.cpp).
+std::optional<Reply> reportCall(Call &call);
 // GET /api/v1/changes, outside "/api/v1/app/".
 Reply changesCall(const WorkspaceData &data, const Request &request);
 

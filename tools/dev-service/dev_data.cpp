@@ -483,12 +483,20 @@ DevData DevData::seeded(const QDateTime &now)
             {QStringLiteral("pax"), QStringLiteral("writes articles"), QStringLiteral("locked"),
                 std::nullopt}},
         {}};
+    // A report of each kind of picture, and one the plan leaves out.
+    const auto report = [](const char *id, const char *title, const char *section, bool available) {
+        return ReportDef{QString::fromLatin1(id), QString::fromLatin1(title),
+            QString::fromLatin1(section), std::nullopt, std::nullopt, available};
+    };
     harbor.reports = ReportsList{ReportAccess{false, true, std::nullopt, std::nullopt},
         QStringLiteral("Europe/Lisbon"),
-        {{QStringLiteral("volume"), QStringLiteral("Ticket volume"), QStringLiteral("Overview"),
-             std::nullopt, std::nullopt, true},
-            {QStringLiteral("response-times"), QStringLiteral("Response times"),
-                QStringLiteral("Overview"), std::nullopt, std::nullopt, true}}};
+        {report("volume", "Ticket volume", "Overview", true),
+            report("busiest-hours", "Busiest hours", "Overview", true),
+            report("ai-vs-human", "AI and people", "Overview", true),
+            report("satisfaction", "Satisfaction", "Customers", true),
+            report("customer-geo", "Where customers write from", "Customers", true),
+            report("content-gaps", "Unanswered questions", "Knowledge", true),
+            report("board-pnl", "Bounty board money", "Bounties", false)}};
 
     WorkspaceData pinecrest;
     pinecrest.workspace = Workspace{2, QStringLiteral("pinecrest-labs"),
@@ -513,8 +521,8 @@ DevData DevData::seeded(const QDateTime &now)
         {}};
     pinecrest.reports
         = ReportsList{ReportAccess{true, false, std::nullopt, std::nullopt}, std::nullopt,
-            {{QStringLiteral("volume"), QStringLiteral("Ticket volume"), QStringLiteral("Overview"),
-                std::nullopt, std::nullopt, true}}};
+            {report("volume", "Ticket volume", "Overview", true),
+                report("busiest-hours", "Busiest hours", "Overview", false)}};
 
     world.me = Me{dana, {harbor.workspace, pinecrest.workspace}, 1,
         Device{9, QStringLiteral("Development machine"), QStringLiteral("macos"),

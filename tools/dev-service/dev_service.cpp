@@ -115,6 +115,8 @@ struct DevService::Impl {
             return *reply;
         if (std::optional<Reply> reply = workspaceRead(call))
             return *reply;
+        if (std::optional<Reply> reply = reportCall(call))
+            return *reply;
         return notFound();
     }
 
