@@ -2,6 +2,10 @@
 
 #include "client/send.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
 namespace tolvane {
 
 QMap<QString, bool> NotificationPrefs::readSwitches(const QJsonValue &value)
@@ -72,7 +76,22 @@ QCoro::Task<JSONValue> APIClient::runReport(QString reportId, std::optional<QStr
         query.append({QStringLiteral("to"), *to});
     if (channel)
         query.append({QStringLiteral("channel"), *channel});
-    co_return co_await send<JSONValue>(QStringLiteral("GET"), path, query, std::nullopt, scoped);
+    const QByteArray reply
+        = co_await sendRaw(QStringLiteral("GET"), path, std::move(query), std::nullopt, scoped);
+    // A report's result runs to many thousand rows: it is read on a worker so the screens keep
+    // drawing meanwhile. The failure is thrown here, on the caller's thread.
+    QFuture<std::optional<JSONValue>> decoding
+        = QtConcurrent::run([reply]() -> std::optional<JSONValue> {
+              try {
+                  return decodeReply<JSONValue>(reply, false);
+              } catch (const APIError &) {
+                  return std::nullopt;
+              }
+          });
+    std::optional<JSONValue> result = co_await decoding;
+    if (!result)
+        throw APIError::decoding(APIError::decodingText());
+    co_return std::move(*result);
 }
 
 QCoro::Task<Account> APIClient::account()
