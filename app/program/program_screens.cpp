@@ -18,6 +18,8 @@
 #include "app/knowledge/article_detail.h"
 #include "app/knowledge/knowledge_view.h"
 #include "app/program/thread_pieces.h"
+#include "app/reports/report_detail.h"
+#include "app/reports/reports_view.h"
 #include "app/root/app_context.h"
 #include "app/signin/signin_flow.h"
 #include "app/signin/signin_view.h"
@@ -58,6 +60,15 @@ StageParts stageParts()
     return parts;
 }
 
+// The computer's clock, zone, save dialog and file manager; help opens in the help window.
+ReportPlatform reportPlatform(AppContext &context)
+{
+    ReportPlatform platform = ReportPlatform::system();
+    platform.openHelp
+        = [&context](std::optional<QString> slug) { context.openHelp(std::move(slug)); };
+    return platform;
+}
+
 SectionScreens sectionScreens(AppContext &context, Stores &stores)
 {
     SectionScreens screens;
@@ -80,6 +91,8 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
             return new ApprovalsView(stores.approvals(), context.router());
         case Section::knowledge:
             return new KnowledgeView(stores.knowledge(), context.session(), context.router());
+        case Section::reports:
+            return new ReportsView(context.session(), context.router());
         default:
             return nullptr;
         }
@@ -91,6 +104,9 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
                 context.router(), stageParts(), TolvaneDefaults::standard());
         case Section::knowledge:
             return new KnowledgeDetailHost(stores.knowledge(), context.session(), context.router());
+        case Section::reports:
+            return new ReportDetailHost(
+                context.session(), context.router(), reportPlatform(context));
         default:
             return nullptr;
         }

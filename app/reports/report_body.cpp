@@ -1,0 +1,622 @@
+#include "app/reports/report_body.h"
+
+#include "app/design/accessibility.h"
+#include "app/design/banners.h"
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/figures/fitted_text.h"
+#include "app/design/figures/heatmap.h"
+#include "app/design/figures/report_chart_card.h"
+#include "app/design/figures/sankey_view.h"
+#include "app/design/figures/world_map_card.h"
+#include "app/design/focus.h"
+#include "app/design/font.h"
+#include "app/design/icon.h"
+#include "app/design/label.h"
+#include "app/design/pane_states.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "app/reports/reports_style.h"
+#include "core/reports/world_map.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include <type_traits>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString bodyText(const char *english)
+{
+    return appText("ReportBody", english);
+}
+
+// A rounded block in one token colour behind its children.
+class Panel : public QWidget {
+public:
+    Panel(const TLColor &fill, qreal radius, qreal opacity = 1, QWidget *parent = nullptr)
+        : QWidget(parent), fill_(fill), radius_(radius), opacity_(opacity)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(tlRoundedRect(QRectF(rect()), radius_), fill_.resolve(this, opacity_));
+    }
+
+private:
+    TLColor fill_;
+    qreal radius_;
+    qreal opacity_;
+};
+
+// A fixed bar of the skeleton.
+class Bar : public Panel {
+public:
+    Bar(int width, int height, qreal opacity, QWidget *parent)
+        : Panel(TL::skeleton, ReportsStyle::skeleton.barRadius, opacity, parent)
+    {
+        setFixedSize(width, height);
+    }
+};
+
+QLayout *bare(QLayout *layout, int spacing)
+{
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+// A picture that needs more width than the column has scrolls sideways, as wide tables do,
+// instead of being squeezed.
+class Sideways : public QScrollArea {
+public:
+    Sideways(QWidget *content, QWidget *parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setFocusPolicy(Qt::NoFocus);
+        viewport()->setAutoFillBackground(false);
+        content->setMinimumWidth(content->sizeHint().width());
+        setWidget(content);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize content = widget()->sizeHint();
+        return {content.width(), content.height() + (scrolls() ? barHeight() : 0)};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        const bool before = scrolled_;
+        QScrollArea::resizeEvent(event);
+        scrolled_ = scrolls();
+        if (scrolled_ != before)
+            updateGeometry(); // the bar comes or goes below the picture
+    }
+
+private:
+    bool scrolls() const { return widget()->minimumWidth() > width(); }
+    int barHeight() const { return horizontalScrollBar()->sizeHint().height(); }
+
+    bool scrolled_ = false;
+};
+
+// The disclosure's chevron: pointing right while closed, down while open.
+class Chevron : public QWidget {
+public:
+    Chevron(qreal size, QWidget *parent) : QWidget(parent), side_(TLIcon::side(size))
+    {
+        setFixedSize(side_, side_);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setOpen(bool open)
+    {
+        open_ = open;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QPointF centre = QRectF(rect()).center();
+        painter.translate(centre);
+        if (open_)
+            painter.rotate(90);
+        painter.translate(-centre);
+        TLIcon::paint(
+            painter, QRectF(rect()), "chevron.right"_sym, TL::textSecondary.resolve(this));
+    }
+
+private:
+    int side_;
+    bool open_ = false;
+};
+
+// The on-screen disclosure of the meanings: a chevron and the label; Space or Return toggles.
+class DisclosureButton : public QAbstractButton {
+public:
+    DisclosureButton(const QString &title, QWidget *parent) : QAbstractButton(parent)
+    {
+        setCheckable(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setText(title);
+        setAccessibleName(title);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(TLSpace::s4, TLSpace::s2, TLSpace::s4, TLSpace::s2);
+        row->setSpacing(TLSpace::s6);
+        auto *chevron = new Chevron(ReportsStyle::body.disclosureSize, this);
+        row->addWidget(chevron, 0, Qt::AlignVCenter);
+        auto *label
+            = new TLLabel(title, TLFont::font(ReportsStyle::body.disclosureSize, QFont::DemiBold),
+                TL::textSecondary, this);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(label);
+        row->addStretch(1);
+        connect(this, &QAbstractButton::toggled, chevron, &Chevron::setOpen);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!TLFocus::visible(this))
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        TLFocus::paintRing(painter, QRectF(rect()), TLRadius::r8, this);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+// --- Skeleton ---------------------------------------------------------------------------------
+
+ReportSkeleton::ReportSkeleton(QWidget *parent) : QWidget(parent)
+{
+    const ReportsStyle::Skeleton &style = ReportsStyle::skeleton;
+    setObjectName(QStringLiteral("reportSkeleton"));
+    setAccessibleName(bodyText(QT_TRANSLATE_NOOP("ReportBody", "Loading")));
+    auto *column = new QVBoxLayout(this);
+    bare(column, style.spacing);
+    column->addWidget(new Bar(style.titleWidth, style.titleHeight, 1, this));
+    auto *cards = new QHBoxLayout;
+    cards->setSpacing(style.cardSpacing);
+    for (int i = 0; i < 3; ++i) {
+        auto *card = new Panel(TL::surface, style.cardRadius, 1, this);
+        auto *lines = new QVBoxLayout(card);
+        lines->setContentsMargins(
+            style.cardHorizontal, style.cardVertical, style.cardHorizontal, style.cardVertical);
+        lines->setSpacing(style.cardLineSpacing);
+        lines->addWidget(new Bar(style.labelWidth, style.labelHeight, style.labelOpacity, card));
+        lines->addWidget(new Bar(style.valueWidth, style.valueHeight, 1, card));
+        cards->addWidget(card, 1);
+    }
+    column->addLayout(cards);
+    auto *block = new Panel(TL::surface, style.cardRadius, 1, this);
+    block->setFixedHeight(style.blockHeight);
+    column->addWidget(block);
+    column->addStretch(1);
+}
+
+// --- Upgrade card -----------------------------------------------------------------------------
+
+UpgradeCard::UpgradeCard(const QString &text, QWidget *parent) : QWidget(parent)
+{
+    const ReportsStyle::Upgrade &style = ReportsStyle::upgrade;
+    setObjectName(QStringLiteral("upgradeCard"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(style.padding, style.padding, style.padding, style.padding);
+    row->setSpacing(style.spacing);
+    row->addWidget(new TLSymbolView(
+                       "lock"_sym, style.textSize, TL::textPrimary, TLIcon::Weight::regular, this),
+        0, Qt::AlignTop);
+    auto *label = new TLLabel(text, TLFont::font(style.textSize), TL::textPrimary, this);
+    label->setObjectName(QStringLiteral("upgradeText"));
+    label->setWordWrap(true);
+    row->addWidget(label, 1);
+}
+
+void UpgradeCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(
+        tlRoundedRect(QRectF(rect()), ReportsStyle::upgrade.radius), TL::fillSubtle.resolve(this));
+}
+
+// --- More figures -----------------------------------------------------------------------------
+
+MoreFigures::MoreFigures(const QList<Stat> &stats, QWidget *parent) : QWidget(parent)
+{
+    const ReportsStyle::Tiles &style = ReportsStyle::tiles;
+    setObjectName(QStringLiteral("moreFigures"));
+    for (const Stat &stat : stats) {
+        auto *tile = new Panel(TL::surface, style.radius, style.fillOpacity, this);
+        tile->setObjectName(QStringLiteral("figureTile"));
+        auto *lines = new QVBoxLayout(tile);
+        lines->setContentsMargins(style.horizontalPadding, style.verticalPadding,
+            style.horizontalPadding, style.verticalPadding);
+        lines->setSpacing(style.lineSpacing);
+        auto *label
+            = new TLLabel(stat.label, TLFont::font(style.labelSize), TL::textSecondary, tile);
+        label->setWordWrap(true);
+        lines->addWidget(label);
+        QFont valueFont = TLFont::mono(style.valueSize);
+        valueFont.setWeight(QFont::DemiBold);
+        lines->addWidget(new FittedText(
+            stat.value, valueFont, TL::textPrimary, style.valueShrink, Qt::AlignLeft, tile));
+        QString spoken = stat.label + QStringLiteral(": ") + stat.value;
+        if (stat.delta) {
+            auto *delta = new TLLabel(*stat.delta, TLFont::font(style.deltaSize),
+                stat.improved ? TL::success : TL::textSecondary, tile);
+            delta->setWordWrap(true);
+            lines->addWidget(delta);
+            spoken += QStringLiteral(", ") + *stat.delta;
+        }
+        lines->addStretch(1);
+        // One element for a screen reader, its lines read together.
+        tile->setAccessibleName(spoken);
+        if (stat.help && !stat.help->isEmpty())
+            tile->setToolTip(*stat.help);
+        tiles_.append(tile);
+    }
+}
+
+int MoreFigures::columnsAt(int width) const
+{
+    const ReportsStyle::Tiles &style = ReportsStyle::tiles;
+    const int fit = (width + style.spacing) / (style.minWidth + style.spacing);
+    return std::max(1, std::min(fit, int(std::max<qsizetype>(1, tiles_.size()))));
+}
+
+int MoreFigures::heightForWidth(int width) const
+{
+    const ReportsStyle::Tiles &style = ReportsStyle::tiles;
+    const int columns = std::max(1, (width + style.spacing) / (style.minWidth + style.spacing));
+    const int tileWidth = std::max(1, (width - (columns - 1) * style.spacing) / columns);
+    int height = 0;
+    for (qsizetype start = 0; start < tiles_.size(); start += columns) {
+        int rowHeight = 0;
+        for (qsizetype i = start; i < std::min(tiles_.size(), start + columns); ++i)
+            rowHeight = std::max(rowHeight, tiles_.at(i)->heightForWidth(tileWidth));
+        height += rowHeight + (start ? style.spacing : 0);
+    }
+    return height;
+}
+
+QSize MoreFigures::sizeHint() const
+{
+    const int width = 3 * ReportsStyle::tiles.minWidth + 2 * ReportsStyle::tiles.spacing;
+    return {width, heightForWidth(width)};
+}
+
+QSize MoreFigures::minimumSizeHint() const
+{
+    return {ReportsStyle::tiles.minWidth, heightForWidth(ReportsStyle::tiles.minWidth)};
+}
+
+void MoreFigures::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void MoreFigures::place()
+{
+    const ReportsStyle::Tiles &style = ReportsStyle::tiles;
+    const int width = this->width();
+    // The grid keeps adding columns as the width allows, as an adaptive grid does; the tiles
+    // of a short last row keep the width of the others.
+    const int columns = std::max(1, (width + style.spacing) / (style.minWidth + style.spacing));
+    const int tileWidth = std::max(1, (width - (columns - 1) * style.spacing) / columns);
+    int y = 0;
+    for (qsizetype start = 0; start < tiles_.size(); start += columns) {
+        int rowHeight = 0;
+        const qsizetype end = std::min(tiles_.size(), start + columns);
+        for (qsizetype i = start; i < end; ++i)
+            rowHeight = std::max(rowHeight, tiles_.at(i)->heightForWidth(tileWidth));
+        for (qsizetype i = start; i < end; ++i) {
+            const int x = int(i - start) * (tileWidth + style.spacing);
+            tiles_.at(i)->setGeometry(x, y, tileWidth, rowHeight);
+        }
+        y += rowHeight + style.spacing;
+    }
+}
+
+// --- Help link --------------------------------------------------------------------------------
+
+ReportHelpLink::ReportHelpLink(const QString &slug, HelpOpener open, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    bare(row, 0);
+    button_ = new TLButton(bodyText(QT_TRANSLATE_NOOP("ReportBody", "Read how this works")),
+        {TLButtonStyle::Kind::secondary}, this);
+    button_->setObjectName(QStringLiteral("reportHelpLink"));
+    button_->setSymbol("book"_sym);
+    connect(button_, &QAbstractButton::clicked, this, [slug, open = std::move(open)] {
+        if (open)
+            open(slug);
+    });
+    row->addWidget(button_);
+    row->addStretch(1);
+}
+
+// --- Body -------------------------------------------------------------------------------------
+
+ReportBody::ReportBody(const ReportPresentation &report, const QString &title, bool isFree,
+    bool printable, HelpOpener openHelp, QWidget *parent)
+    : QWidget(parent), printable_(printable)
+{
+    setObjectName(QStringLiteral("reportBody"));
+    column_ = new QVBoxLayout(this);
+    bare(column_, ReportsStyle::body.spacing);
+
+    if (report.isEmpty()) {
+        EmptyState state;
+        state.prompt = bodyText(QT_TRANSLATE_NOOP("ReportBody", "no data"));
+        state.title = bodyText(QT_TRANSLATE_NOOP("ReportBody", "Nothing in this period"));
+        state.message = report.period
+            ? bodyText(QT_TRANSLATE_NOOP("ReportBody", "No activity between %1."))
+                  .arg(*report.period)
+            : bodyText(QT_TRANSLATE_NOOP("ReportBody", "No activity to show."));
+        auto *empty
+            = new EmptyStateView(state, new SymbolTile("chart.bar"_sym, TL::textSecondary), this);
+        empty->setObjectName(QStringLiteral("reportEmpty"));
+        empty_ = empty;
+        column_->addWidget(empty);
+        complete_ = true;
+        return;
+    }
+
+    if (isFree && !printable) {
+        banner_ = new PlanBanner(bodyText(QT_TRANSLATE_NOOP("ReportBody",
+                                     "Free plan shows the last 30 days. Upgrade for history and "
+                                     "exports.")),
+            this);
+        banner_->setObjectName(QStringLiteral("reportPlanBanner"));
+        column_->addWidget(banner_);
+    }
+    addHeader(report, title);
+    const QList<Stat> cards = ReportRules::figureCards(report.stats);
+    if (!cards.isEmpty()) {
+        headline_ = new StatGrid(cards.mid(0, 3), this);
+        headline_->setObjectName(QStringLiteral("reportHeadline"));
+        column_->addWidget(headline_);
+    }
+    if (cards.size() > 3) {
+        more_ = new MoreFigures(cards.mid(3), this);
+        column_->addWidget(more_);
+    }
+    addNote(report, openHelp);
+    column_->addStretch(1);
+
+    // The rest comes block by block: on screen each on a later turn of the event loop, so a long
+    // report's page shows without stalling the window; printed, all at once.
+    if (!report.allZero)
+        stages_.append([this] { addPicture(*report_); });
+    for (qsizetype i = 0; i < report.tables.size(); ++i)
+        stages_.append([this, i] { addTable(*report_, i); });
+    stages_.append([this] { addMeanings(*report_); });
+    report_ = std::make_shared<const ReportPresentation>(report);
+    if (printable_) {
+        while (!stages_.isEmpty())
+            stages_.takeFirst()();
+        report_.reset();
+        complete_ = true;
+        return;
+    }
+    QMetaObject::invokeMethod(this, &ReportBody::nextStage, Qt::QueuedConnection);
+}
+
+void ReportBody::nextStage()
+{
+    if (!stages_.isEmpty())
+        stages_.takeFirst()();
+    if (!stages_.isEmpty()) {
+        QMetaObject::invokeMethod(this, &ReportBody::nextStage, Qt::QueuedConnection);
+        return;
+    }
+    report_.reset();
+    complete_ = true;
+    emit completed();
+}
+
+void ReportBody::place(QWidget *block)
+{
+    // Above the closing stretch.
+    column_->insertWidget(column_->count() - 1, block);
+}
+
+void ReportBody::addHeader(const ReportPresentation &report, const QString &title)
+{
+    const ReportsStyle::Body &style = ReportsStyle::body;
+    if (title.isEmpty() && !report.period)
+        return;
+    header_ = new QWidget(this);
+    header_->setObjectName(QStringLiteral("reportHeader"));
+    auto *lines = new QVBoxLayout(header_);
+    bare(lines, style.headerSpacing);
+    if (!title.isEmpty()) {
+        auto *heading = new TLLabel(
+            title, TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary, header_);
+        heading->setObjectName(QStringLiteral("reportTitle"));
+        heading->setWordWrap(true);
+        lines->addWidget(heading);
+    }
+    if (report.period) {
+        QString subtitle = *report.period;
+        if (report.timezoneNote)
+            subtitle += QStringLiteral(" · ") + *report.timezoneNote;
+        auto *line
+            = new TLLabel(subtitle, TLFont::font(style.subtitleSize), TL::textSecondary, header_);
+        line->setObjectName(QStringLiteral("reportSubtitle"));
+        line->setWordWrap(true);
+        lines->addWidget(line);
+    }
+    column_->addWidget(header_);
+}
+
+void ReportBody::addNote(const ReportPresentation &report, const HelpOpener &openHelp)
+{
+    const ReportsStyle::Body &style = ReportsStyle::body;
+    if (!report.emptyNote)
+        return;
+    note_ = new Panel(TL::surface, style.noteRadius, 1, this);
+    note_->setObjectName(QStringLiteral("reportNote"));
+    auto *row = new QHBoxLayout(note_);
+    row->setContentsMargins(
+        style.notePadding, style.notePadding, style.notePadding, style.notePadding);
+    row->setSpacing(style.noteSpacing);
+    row->addWidget(new TLSymbolView("info.circle"_sym, style.noteSize, TL::textTertiary,
+                       TLIcon::Weight::regular, note_),
+        0, Qt::AlignTop);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(style.noteSpacing);
+    auto *text
+        = new TLLabel(*report.emptyNote, TLFont::font(style.noteSize), TL::textSecondary, note_);
+    text->setObjectName(QStringLiteral("reportNoteText"));
+    text->setWordWrap(true);
+    lines->addWidget(text);
+    if (report.helpSlug && !printable_) {
+        helpLink_ = new ReportHelpLink(*report.helpSlug, openHelp, note_);
+        lines->addWidget(helpLink_);
+    }
+    row->addLayout(lines, 1);
+    column_->addWidget(note_);
+}
+
+void ReportBody::addPicture(const ReportPresentation &report)
+{
+    const ReportsStyle::Body &style = ReportsStyle::body;
+    QWidget *picture = std::visit(
+        [&](const auto &visual) -> QWidget * {
+            using V = std::decay_t<decltype(visual)>;
+            if constexpr (std::is_same_v<V, ReportPresentation::Ring>) {
+                // The design's ring card is already a padded surface card: not wrapped again.
+                const QString caption
+                    = bodyText(QT_TRANSLATE_NOOP("ReportBody", "%1 groups"))
+                          .arg(QLocale().toString(qlonglong(visual.parts.size())));
+                return new RingCard(ReportRules::ringSegments(visual.parts),
+                    ReportRules::ringTotal(visual.parts, QLocale()), caption, this);
+            } else if constexpr (std::is_same_v<V, ReportPresentation::Bars>) {
+                return new HBarList(std::nullopt, ReportRules::barRows(visual.parts), this);
+            } else if constexpr (std::is_same_v<V, ReportPresentation::Heatmap>) {
+                auto *block = new QWidget(this);
+                auto *lines = new QVBoxLayout(block);
+                bare(lines, style.tableSpacing);
+                lines->addWidget(new Eyebrow(
+                    bodyText(QT_TRANSLATE_NOOP("ReportBody", "TICKETS BY DAY AND HOUR")),
+                    TL::textTertiary, block));
+                lines->addWidget(new Heatmap(visual.grid, Heatmap::weekdaySymbols(), block));
+                return block;
+            } else if constexpr (std::is_same_v<V, ReportPresentation::Map>) {
+                return new WorldMapCard(visual.totals, WorldMap::shared(), this);
+            } else if constexpr (std::is_same_v<V, ReportPresentation::FlowView>) {
+                // The flow's three columns need their width; narrower, it scrolls.
+                return new Sideways(new SankeyView(ReportRules::sankeyFlow(visual.flow)), this);
+            } else if constexpr (std::is_same_v<V, ReportPresentation::Line>) {
+                return report.chart ? new ReportChartCard(*report.chart, this) : nullptr;
+            } else {
+                return nullptr;
+            }
+        },
+        report.visual());
+    if (!picture)
+        return;
+    picture->setObjectName(QStringLiteral("reportPicture"));
+    picture_ = picture;
+    place(picture);
+}
+
+void ReportBody::addTable(const ReportPresentation &report, qsizetype index)
+{
+    const ReportsStyle::Body &style = ReportsStyle::body;
+    const ReportPresentation::Table &table = report.tables.at(index);
+    auto *block = new QWidget(this);
+    // Two tables of one title are told apart by their place.
+    block->setObjectName(QStringLiteral("reportTable-%1").arg(index));
+    auto *lines = new QVBoxLayout(block);
+    bare(lines, style.tableSpacing);
+    lines->addWidget(new Eyebrow(table.title, TL::textTertiary, block));
+    lines->addWidget(
+        new ReportTable(ReportRules::tableColumns(table), ReportRules::tableRows(table), block));
+    tables_.append(block);
+    place(block);
+}
+
+void ReportBody::addMeanings(const ReportPresentation &report)
+{
+    const ReportsStyle::Body &style = ReportsStyle::body;
+    const QList<ReportRules::Meaning> list = ReportRules::meanings(report);
+    if (list.isEmpty())
+        return;
+    meanings_ = new QWidget(this);
+    meanings_->setObjectName(QStringLiteral("reportMeanings"));
+    auto *outer = new QVBoxLayout(meanings_);
+    bare(outer, printable_ ? style.printableMeaningsSpacing : 0);
+    if (printable_) {
+        outer->addWidget(
+            new Eyebrow(bodyText(QT_TRANSLATE_NOOP("ReportBody", "WHAT THESE FIGURES MEAN")),
+                TL::textTertiary, meanings_));
+    } else {
+        auto *toggle = new DisclosureButton(
+            bodyText(QT_TRANSLATE_NOOP("ReportBody", "What these figures mean")), meanings_);
+        toggle->setObjectName(QStringLiteral("meaningsToggle"));
+        toggle_ = toggle;
+        outer->addWidget(toggle);
+    }
+    meaningsContent_ = new QWidget(meanings_);
+    auto *lines = new QVBoxLayout(meaningsContent_);
+    lines->setContentsMargins(0, printable_ ? 0 : style.meaningsTop, 0, 0);
+    lines->setSpacing(printable_ ? style.printableMeaningsSpacing : style.meaningsSpacing);
+    for (const ReportRules::Meaning &meaning : list) {
+        // The label and its meaning come from the service: arguments, never read as markup.
+        auto *line = new TLEmphasizedLabel(QStringLiteral("**%1**: %2"),
+            {meaning.label, meaning.text}, TL::textSecondary, TLFont::font(style.meaningSize),
+            TL::textSecondary, meaningsContent_);
+        line->setObjectName(QStringLiteral("meaningLine"));
+        line->setWordWrap(true);
+        lines->addWidget(line);
+        meaningLines_.append(line);
+    }
+    outer->addWidget(meaningsContent_);
+    if (toggle_) {
+        meaningsContent_->setVisible(false);
+        connect(toggle_, &QAbstractButton::toggled, meaningsContent_, &QWidget::setVisible);
+    }
+    place(meanings_);
+}
+
+bool ReportBody::meaningsExpanded() const
+{
+    return meaningsContent_ && !meaningsContent_->isHidden();
+}
+
+} // namespace tolvane

@@ -1,0 +1,646 @@
+#include "app/reports/report_detail.h"
+
+#include "app/design/banners.h"
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/pane_states.h"
+#include "app/design/scroll.h"
+#include "app/design/segmented.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "app/reports/report_body.h"
+#include "app/reports/report_pdf.h"
+#include "app/reports/reports_style.h"
+#include "app/shell/app_router.h"
+#include "client/api_client.h"
+#include "client/transport/api_error.h"
+#include "core/reports/export.h"
+#include "core/session/session.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QVBoxLayout>
+
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
+
+namespace tolvane {
+
+using namespace literals;
+using ReportRules::ExportFormat;
+
+namespace {
+
+QString detailText(const char *english)
+{
+    return appText("ReportDetail", english);
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Out of the page at once (a button of it may be mid-signal), deleted soon after.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+// The export note's box: the surface colour inside a hairline.
+class NoteBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(TL::hairline.resolve(this), 1));
+        painter.setBrush(TL::surface.resolve(this));
+        painter.drawPath(tlRoundedRect(box, ReportsStyle::detail.bannerRadius));
+    }
+};
+
+// The text of a text format, made from a copy of the presentation: nothing shared is touched.
+QString exportText(ExportFormat format, const ReportPresentation &report, const QString &reportId,
+    const QString &title, const QLocale &locale)
+{
+    switch (format) {
+    case ExportFormat::markdown:
+        return ReportExport::markdown(report, title, locale);
+    case ExportFormat::json:
+        return ReportExport::json(report, reportId, title);
+    case ExportFormat::csv:
+        return ReportCSV::make(report, title);
+    case ExportFormat::pdf:
+        break;
+    }
+    return {};
+}
+
+// Writes the whole file or leaves whatever was there: the error's text, or none.
+std::optional<QString> writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace
+
+// --- Detail -----------------------------------------------------------------------------------
+
+ReportDetail::ReportDetail(const QString &reportId, const QString &title, Session &session,
+    AppRouter &router, ReportPlatform platform, QWidget *parent)
+    : QWidget(parent),
+      reportId_(reportId),
+      title_(title),
+      session_(&session),
+      router_(router),
+      platform_(std::move(platform))
+{
+    setObjectName(QStringLiteral("reportDetail"));
+    setWindowTitle(title_);
+    const ReportsStyle::Detail &style = ReportsStyle::detail;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(makeHeader());
+
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("reportPage"));
+    auto *frame = new QHBoxLayout(page);
+    frame->setContentsMargins(style.padding, style.padding, style.padding, style.padding);
+    auto *holder = new QWidget(page);
+    holder->setMaximumWidth(style.maxWidth);
+    column_ = new QVBoxLayout(holder);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(style.spacing);
+    notes_ = new QWidget(holder);
+    notesColumn_ = new QVBoxLayout(notes_);
+    notesColumn_->setContentsMargins(0, 0, 0, 0);
+    notesColumn_->setSpacing(style.spacing);
+    column_->addWidget(notes_);
+    column_->addStretch(1);
+    frame->addWidget(holder, 1);
+    auto *scroll = new TLScroll(page, this);
+    scroll->setObjectName(QStringLiteral("reportScroll"));
+    outer->addWidget(scroll, 1);
+
+    // The free-plan banner follows the list's latest word; the zone note, who is signed in.
+    connect(&router, &AppRouter::reportsAreFreeChanged, this, &ReportDetail::syncState);
+    connect(&session, &Session::meChanged, this, &ReportDetail::syncNotes);
+    syncState();
+    tl::launch(this, run(), "report run");
+}
+
+QWidget *ReportDetail::makeHeader()
+{
+    const ReportsStyle::Detail &style = ReportsStyle::detail;
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("reportToolbar"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(
+        style.headerHorizontal, style.headerVertical, style.headerHorizontal, style.headerVertical);
+    row->setSpacing(style.headerSpacing);
+    row->addStretch(1);
+
+    rangePicker_ = new TLSegmented(header);
+    rangePicker_->setObjectName(QStringLiteral("reportRange"));
+    rangePicker_->setAccessibleName(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Range")));
+    rangePicker_->setToolTip(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Range")));
+    for (const int days : ReportRules::ranges) {
+        rangePicker_->addSegment(detailText(QT_TRANSLATE_NOOP("ReportDetail", "%1 days")).arg(days),
+            QString::number(days), QStringLiteral("range-%1").arg(days));
+    }
+    rangePicker_->setCurrentValue(QString::number(range_));
+    connect(rangePicker_, &TLSegmented::chosen, this,
+        [this](const QString &value) { setRange(value.toInt()); });
+    row->addWidget(rangePicker_, 0, Qt::AlignVCenter);
+
+    exportButton_ = new TLButton(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Export")),
+        {TLButtonStyle::Kind::ghost}, header);
+    exportButton_->setObjectName(QStringLiteral("exportButton"));
+    exportButton_->setSymbol("square.and.arrow.up"_sym);
+    exportButton_->setToolTip(detailText(QT_TRANSLATE_NOOP(
+        "ReportDetail", "Save or copy this report as PDF, Markdown, JSON or CSV")));
+    exportMenu_ = new QMenu(exportButton_);
+    exportMenu_->setObjectName(QStringLiteral("exportMenu"));
+    exportMenu_->addSection(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Save as")));
+    for (const ExportFormat format : ReportRules::exportFormats) {
+        QAction *action = exportMenu_->addAction(ReportRules::menuTitle(format));
+        action->setObjectName(QStringLiteral("saveAs-") + ReportRules::extension(format));
+        connect(action, &QAction::triggered, this, [this, format] { save(format); });
+    }
+    exportMenu_->addSection(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Copy")));
+    QAction *copyMarkdown
+        = exportMenu_->addAction(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Copy as Markdown")));
+    copyMarkdown->setObjectName(QStringLiteral("copyAs-md"));
+    connect(copyMarkdown, &QAction::triggered, this, [this] { copy(ExportFormat::markdown); });
+    QAction *copyJson
+        = exportMenu_->addAction(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Copy as JSON")));
+    copyJson->setObjectName(QStringLiteral("copyAs-json"));
+    connect(copyJson, &QAction::triggered, this, [this] { copy(ExportFormat::json); });
+    // Opened without a nested event loop, below the button.
+    connect(exportButton_, &QAbstractButton::clicked, this, [this] {
+        exportMenu_->popup(exportButton_->mapToGlobal(QPoint(0, exportButton_->height())));
+    });
+    row->addWidget(exportButton_, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QAction *ReportDetail::exportAction(ExportFormat format, bool copy) const
+{
+    return exportMenu_->findChild<QAction *>(
+        (copy ? QStringLiteral("copyAs-") : QStringLiteral("saveAs-"))
+        + ReportRules::extension(format));
+}
+
+void ReportDetail::setTitle(const QString &title)
+{
+    if (title_ == title)
+        return;
+    title_ = title;
+    setWindowTitle(title_);
+    syncState();
+}
+
+std::optional<QString> ReportDetail::localZoneId() const
+{
+    const QString id = platform_.zone ? QString::fromUtf8(platform_.zone().id()) : QString();
+    if (!ReportRules::isZoneId(id))
+        return std::nullopt;
+    return id;
+}
+
+bool ReportDetail::showsZoneNote() const
+{
+    if (!presentation_ || !presentation_->timezone || !session_ || !session_->isAdmin())
+        return false;
+    const std::optional<QString> local = localZoneId();
+    return local && *local != *presentation_->timezone;
+}
+
+void ReportDetail::syncExport()
+{
+    exportButton_->setEnabled(presentation_.has_value() && !planRequired_ && !error_);
+}
+
+void ReportDetail::syncState()
+{
+    syncExport();
+    // The body is made again only for a new state; the notes above it change on their own.
+    if (state_) {
+        column_->removeWidget(state_);
+        state_->hide();
+        state_->setParent(nullptr);
+        state_->deleteLater();
+    }
+    state_ = nullptr;
+    body_ = nullptr;
+    QWidget *holder = column_->parentWidget();
+    if (planRequired_) {
+        state_ = new UpgradeCard(
+            detailText(QT_TRANSLATE_NOOP("ReportDetail", "This report needs a paid plan.")),
+            holder);
+    } else if (error_) {
+        state_ = new FailedBanner(
+            detailText(QT_TRANSLATE_NOOP("ReportDetail", "Could not run this report")), *error_,
+            [this] { rerun(); }, holder);
+        state_->setObjectName(QStringLiteral("reportFailed"));
+    } else if (!presentation_) {
+        state_ = new ReportSkeleton(holder);
+    } else {
+        body_ = new ReportBody(
+            *presentation_, title_, router_.reportsAreFree(), false, platform_.openHelp, holder);
+        state_ = body_;
+    }
+    column_->insertWidget(1, state_);
+    syncNotes();
+}
+
+void ReportDetail::syncNotes()
+{
+    const ReportsStyle::Detail &style = ReportsStyle::detail;
+    clearLayout(notesColumn_);
+    zoneNote_ = nullptr;
+    banner_ = nullptr;
+    // Only above a report: the plan, failure and loading states stand alone.
+    const bool report = presentation_ && !planRequired_ && !error_;
+    if (report && showsZoneNote()) {
+        const QString local = *localZoneId();
+        zoneNote_ = new QWidget(notes_);
+        zoneNote_->setObjectName(QStringLiteral("zoneNote"));
+        auto *row = new QHBoxLayout(zoneNote_);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(style.noteSpacing);
+        row->addWidget(new TLSymbolView("clock"_sym, style.noteSize, TL::textTertiary,
+                           TLIcon::Weight::regular, zoneNote_),
+            0, Qt::AlignVCenter);
+        auto *text
+            = new TLLabel(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Reports use %1 time."))
+                              .arg(*presentation_->timezone),
+                TLFont::font(style.noteSize), TL::textSecondary, zoneNote_);
+        text->setObjectName(QStringLiteral("zoneNoteText"));
+        text->setWordWrap(true);
+        row->addWidget(text);
+        auto *button = new TLButton(settingZone_
+                ? detailText(QT_TRANSLATE_NOOP("ReportDetail", "Changing…"))
+                : detailText(QT_TRANSLATE_NOOP("ReportDetail", "Use %1 instead")).arg(local),
+            {TLButtonStyle::Kind::ghost}, zoneNote_);
+        button->setObjectName(QStringLiteral("useZoneButton"));
+        button->setEnabled(!settingZone_);
+        connect(button, &QAbstractButton::clicked, this, [this, local] { useTimezone(local); });
+        row->addWidget(button, 0, Qt::AlignVCenter);
+        row->addStretch(1);
+        notesColumn_->addWidget(zoneNote_);
+    }
+    if (report && exportNote_) {
+        const ExportNote &note = *exportNote_;
+        banner_ = new NoteBox(notes_);
+        banner_->setObjectName(QStringLiteral("exportNote"));
+        auto *row = new QHBoxLayout(banner_);
+        row->setContentsMargins(style.bannerHorizontal, style.bannerVertical,
+            style.bannerHorizontal, style.bannerVertical);
+        row->setSpacing(style.bannerSpacing);
+        row->addWidget(new TLSymbolView(note.failed ? "exclamationmark.triangle"_sym
+                                                    : "checkmark.circle"_sym.filled(),
+                           style.bannerSize, note.failed ? TL::warningText : TL::successText,
+                           TLIcon::Weight::regular, banner_),
+            0, Qt::AlignVCenter);
+        auto *text = new TLLabel(note.text, TLFont::font(style.bannerSize), TL::textBody, banner_);
+        text->setObjectName(QStringLiteral("exportNoteText"));
+        text->setWordWrap(true);
+        row->addWidget(text, 1);
+        row->addSpacing(style.bannerSpacing);
+        if (note.file) {
+            auto *show
+                = new TLButton(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Show in Folder")),
+                    {TLButtonStyle::Kind::ghost}, banner_);
+            show->setObjectName(QStringLiteral("showInFolder"));
+            const QString file = *note.file;
+            connect(show, &QAbstractButton::clicked, this, [this, file] { reveal(file); });
+            row->addWidget(show, 0, Qt::AlignVCenter);
+        }
+        auto *dismiss = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, banner_);
+        dismiss->setObjectName(QStringLiteral("dismissNote"));
+        dismiss->setSymbol("xmark"_sym);
+        dismiss->setAccessibleName(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Dismiss")));
+        dismiss->setToolTip(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Dismiss")));
+        connect(dismiss, &QAbstractButton::clicked, this, &ReportDetail::dismissNote);
+        row->addWidget(dismiss, 0, Qt::AlignVCenter);
+        notesColumn_->addWidget(banner_);
+    }
+    notes_->setVisible(zoneNote_ || banner_);
+    emit stateChanged();
+}
+
+void ReportDetail::setNote(std::optional<ExportNote> note)
+{
+    if (exportNote_ == note)
+        return;
+    exportNote_ = std::move(note);
+    syncNotes();
+}
+
+void ReportDetail::setRange(int days)
+{
+    if (!ReportRules::ranges.contains(days) || days == range_)
+        return;
+    range_ = days;
+    rangePicker_->setCurrentValue(QString::number(days));
+    exportNote_.reset();
+    tl::launch(this, run(), "report run");
+}
+
+void ReportDetail::rerun()
+{
+    tl::launch(this, run(), "report run");
+}
+
+QCoro::Task<> ReportDetail::run()
+{
+    const QPointer<ReportDetail> self(this);
+    if (!session_)
+        co_return;
+    const quint64 generation = ++runs_;
+    ++running_;
+    result_.reset();
+    presentation_.reset();
+    error_.reset();
+    planRequired_ = false;
+    syncState();
+
+    const ReportRules::Dates dates
+        = ReportRules::dates(range_, platform_.now ? platform_.now() : QDateTime::currentDateTime(),
+            platform_.zone ? platform_.zone() : QTimeZone::systemTimeZone());
+    std::optional<JSONValue> value;
+    std::optional<QString> failure;
+    bool refused = false;
+    try {
+        // Reports count in the workspace's zone on the service; no channel is ever sent.
+        QCoro::Task<JSONValue> running
+            = session_->client().runReport(reportId_, dates.from, dates.to, std::nullopt);
+        value = co_await std::move(running);
+    } catch (const APIError &error) {
+        refused = error.isPlanRequired();
+        if (!refused)
+            failure = error.message();
+    } catch (const std::exception &error) {
+        failure = QString::fromLocal8Bit(error.what());
+    }
+    if (!self)
+        co_return; // the page is gone: touch nothing
+    --running_;
+    if (generation != runs_)
+        co_return; // a newer run decides what is shown
+    if (value) {
+        // Shaped on a worker from copies; the page waits with its skeleton meanwhile.
+        const QString id = reportId_;
+        const QLocale locale;
+        const QTimeZone zone = platform_.zone ? platform_.zone() : QTimeZone::systemTimeZone();
+        ++running_;
+        // g++ 12 destroys a lambda's captures twice when it is made inside the co_await.
+        QFuture<ReportPresentation> shaping
+            = QtConcurrent::run([result = *value, id, locale, zone] {
+                  return ReportPresentation::make(result, id, locale, zone);
+              });
+        ReportPresentation shaped = co_await shaping;
+        if (!self)
+            co_return;
+        --running_;
+        if (generation != runs_)
+            co_return;
+        result_ = std::move(value);
+        presentation_ = std::move(shaped);
+    } else if (refused) {
+        planRequired_ = true;
+    } else {
+        error_ = failure;
+    }
+    syncState();
+}
+
+void ReportDetail::useTimezone(const QString &zone)
+{
+    if (settingZone_)
+        return;
+    tl::launch(this, changeZone(zone), "report time zone");
+}
+
+QCoro::Task<> ReportDetail::changeZone(QString zone)
+{
+    const QPointer<ReportDetail> self(this);
+    settingZone_ = true;
+    syncNotes();
+    std::optional<QString> failure;
+    try {
+        if (!session_)
+            co_return;
+        QCoro::Task<> changing = session_->client().setReportTimezone(zone);
+        co_await std::move(changing);
+    } catch (const APIError &error) {
+        failure = error.message();
+    } catch (const std::exception &error) {
+        failure = QString::fromLocal8Bit(error.what());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        // The earlier result stays, hidden behind the failure until the next run.
+        error_ = failure;
+        settingZone_ = false;
+        syncState();
+        co_return;
+    }
+    QCoro::Task<> running = run();
+    co_await std::move(running);
+    if (!self)
+        co_return;
+    settingZone_ = false;
+    syncNotes();
+}
+
+QCoro::Task<std::optional<QByteArray>> ReportDetail::exportData(ExportFormat format)
+{
+    if (!presentation_)
+        co_return std::nullopt;
+    if (format == ExportFormat::pdf) {
+        // Widgets draw the page: on this thread.
+        co_return renderReportPDF(*presentation_, title_);
+    }
+    const QPointer<ReportDetail> self(this);
+    QFuture<QByteArray> making = QtConcurrent::run(
+        [format, report = *presentation_, id = reportId_, title = title_, locale = QLocale()] {
+            return exportText(format, report, id, title, locale).toUtf8();
+        });
+    QByteArray bytes = co_await making;
+    if (!self)
+        co_return std::nullopt;
+    co_return bytes;
+}
+
+void ReportDetail::save(ExportFormat format)
+{
+    tl::launch(this, saveAs(format), "report save");
+}
+
+QCoro::Task<> ReportDetail::saveAs(ExportFormat format)
+{
+    const QPointer<ReportDetail> self(this);
+    QCoro::Task<std::optional<QByteArray>> making = exportData(format);
+    const std::optional<QByteArray> bytes = co_await std::move(making);
+    if (!self)
+        co_return;
+    if (!bytes) {
+        setNote(ExportNote{
+            detailText(QT_TRANSLATE_NOOP("ReportDetail", "Could not make the file. Try again.")),
+            std::nullopt, true});
+        co_return;
+    }
+    const QString suggested = ReportExport::filename(title_, ReportRules::extension(format),
+        platform_.now ? platform_.now() : QDateTime::currentDateTime(),
+        platform_.zone ? platform_.zone() : QTimeZone::systemTimeZone());
+    // The dialog opens on a later turn of the event loop, never inside the call that started
+    // the save: its own event loop may close the page, and the starter must not be on the stack
+    // then. The function is copied, as the page (and its platform) may go while it runs.
+    QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await std::move(turn);
+    if (!self)
+        co_return;
+    const auto choose = platform_.chooseSaveFile;
+    const std::optional<QString> path
+        = choose ? choose(this, suggested, ReportRules::nameFilter(format)) : std::nullopt;
+    if (!self || !path || path->isEmpty())
+        co_return;
+    QFuture<std::optional<QString>> writing
+        = QtConcurrent::run([target = *path, data = *bytes] { return writeWhole(target, data); });
+    const std::optional<QString> failure = co_await writing;
+    if (!self)
+        co_return;
+    if (failure) {
+        setNote(ExportNote{*failure, std::nullopt, true});
+        co_return;
+    }
+    setNote(ExportNote{
+        detailText(QT_TRANSLATE_NOOP("ReportDetail", "Saved %1")).arg(QFileInfo(*path).fileName()),
+        *path, false});
+}
+
+void ReportDetail::copy(ExportFormat format)
+{
+    if (format != ExportFormat::markdown && format != ExportFormat::json)
+        return;
+    tl::launch(this, copyAs(format), "report copy");
+}
+
+QCoro::Task<> ReportDetail::copyAs(ExportFormat format)
+{
+    const QPointer<ReportDetail> self(this);
+    QCoro::Task<std::optional<QByteArray>> making = exportData(format);
+    const std::optional<QByteArray> bytes = co_await std::move(making);
+    if (!self || !bytes || bytes->isEmpty())
+        co_return;
+    // Plain text only: whatever the clipboard held is replaced.
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(*bytes));
+    setNote(ExportNote{format == ExportFormat::json
+            ? detailText(QT_TRANSLATE_NOOP("ReportDetail", "Copied as JSON. Paste it anywhere."))
+            : detailText(
+                QT_TRANSLATE_NOOP("ReportDetail", "Copied as Markdown. Paste it anywhere.")),
+        std::nullopt, false});
+}
+
+void ReportDetail::reveal(const QString &path)
+{
+    if (platform_.reveal)
+        platform_.reveal(path);
+}
+
+void ReportDetail::dismissNote()
+{
+    setNote(std::nullopt);
+}
+
+// --- Host -------------------------------------------------------------------------------------
+
+ReportDetailHost::ReportDetailHost(
+    Session &session, AppRouter &router, ReportPlatform platform, QWidget *parent)
+    : QWidget(parent), session_(session), router_(router), platform_(std::move(platform))
+{
+    setObjectName(QStringLiteral("reportDetailHost"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    connect(&router, &AppRouter::reportIdChanged, this, &ReportDetailHost::sync);
+    connect(&router, &AppRouter::reportTitleChanged, this, &ReportDetailHost::sync);
+    sync();
+}
+
+QString ReportDetailHost::title() const
+{
+    const QString &title = router_.reportTitle();
+    return title.isEmpty() ? router_.reportId().value_or(QString()) : title;
+}
+
+void ReportDetailHost::sync()
+{
+    const std::optional<QString> id = router_.reportId();
+    if (id && detail_ && detail_->reportId() == *id) {
+        detail_->setTitle(title());
+        return;
+    }
+    if (!id && empty_)
+        return;
+    // Another report: the page before goes with all of its state.
+    for (QWidget *gone : {static_cast<QWidget *>(detail_), empty_.data()}) {
+        if (!gone)
+            continue;
+        column_->removeWidget(gone);
+        gone->hide();
+        gone->setParent(nullptr);
+        gone->deleteLater();
+    }
+    detail_ = nullptr;
+    empty_ = nullptr;
+    if (id) {
+        detail_ = new ReportDetail(*id, title(), session_, router_, platform_, this);
+        column_->addWidget(detail_);
+        setWindowTitle(detail_->title());
+    } else {
+        EmptyState state;
+        state.prompt = detailText(QT_TRANSLATE_NOOP("ReportDetail", "no report chosen"));
+        state.title = detailText(QT_TRANSLATE_NOOP("ReportDetail", "Pick a report"));
+        state.message = detailText(QT_TRANSLATE_NOOP(
+            "ReportDetail", "Reports run on the server. Choose one and it opens here."));
+        auto *empty
+            = new EmptyStateView(state, new SymbolTile("chart.bar"_sym, TL::textSecondary), this);
+        empty->setObjectName(QStringLiteral("reportNoneChosen"));
+        empty_ = empty;
+        column_->addWidget(empty);
+        setWindowTitle(QString());
+    }
+}
+
+} // namespace tolvane

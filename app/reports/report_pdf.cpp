@@ -1,0 +1,92 @@
+#include "app/reports/report_pdf.h"
+
+#include "app/design/appearance.h"
+#include "app/reports/report_body.h"
+#include "app/reports/reports_style.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
+#include <QtGui/QPageLayout>
+#include <QtGui/QPageSize>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+// The page's background fills the margins too.
+class Page : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), TL::paneBackground.resolve(this));
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QWidget> printablePage(const ReportPresentation &report, const QString &title)
+{
+    const ReportsStyle::Pdf &style = ReportsStyle::pdf;
+    auto page = std::make_unique<Page>();
+    page->setObjectName(QStringLiteral("printablePage"));
+    // Laid out and painted like a window, never shown on the screen.
+    page->setAttribute(Qt::WA_DontShowOnScreen);
+    TLAppearance::pin(page.get(), Scheme::light);
+    page->setPalette(TLAppearance::palette(Scheme::light));
+    auto *column = new QVBoxLayout(page.get());
+    column->setContentsMargins(style.margin, style.margin, style.margin, style.margin);
+    column->setSpacing(0);
+    column->addWidget(new ReportBody(report, title, false, true, {}, page.get()));
+    page->setFixedWidth(style.pageWidth);
+    page->show();
+    // Widgets made while shown settle on the next turns of the event loop.
+    QCoreApplication::sendPostedEvents();
+    column->activate();
+    const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(style.pageWidth)
+                                                   : column->totalSizeHint().height();
+    page->setFixedHeight(height);
+    QCoreApplication::sendPostedEvents();
+    column->activate();
+    return page;
+}
+
+std::optional<QByteArray> renderReportPDF(const ReportPresentation &report, const QString &title)
+{
+    const ReportsStyle::Pdf &style = ReportsStyle::pdf;
+    const std::unique_ptr<QWidget> page = printablePage(report, title);
+    const QSize size = page->size();
+    if (size.isEmpty())
+        return std::nullopt;
+
+    QBuffer buffer;
+    if (!buffer.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(style.resolution);
+        writer.setCreator(QString());
+        writer.setTitle(QString());
+        if (!writer.setPageLayout(QPageLayout(
+                QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                QPageLayout::Portrait, QMarginsF(0, 0, 0, 0))))
+            return std::nullopt;
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return std::nullopt;
+        page->render(
+            &painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        // Ending the painter finishes the document; only a finished one is handed back.
+        if (!painter.end())
+            return std::nullopt;
+    }
+    buffer.close();
+    if (buffer.data().isEmpty())
+        return std::nullopt;
+    return buffer.data();
+}
+
+} // namespace tolvane

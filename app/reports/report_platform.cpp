@@ -1,0 +1,82 @@
+#include "app/reports/report_platform.h"
+
+#include "app/design/texts.h"
+#include "core/services/checklist.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QUrl>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusPendingCallWatcher>
+#include <QtDBus/QDBusPendingReply>
+#include <QtGui/QDesktopServices>
+#include <QtWidgets/QFileDialog>
+
+namespace tolvane {
+
+namespace {
+
+void openFolderOf(const QString &path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+} // namespace
+
+void revealInFileManager(const QString &path)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        openFolderOf(path);
+        return;
+    }
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+            QStringLiteral("/org/freedesktop/FileManager1"),
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString()}
+         << QString();
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+        [path](QDBusPendingCallWatcher *finished) {
+            // No file manager that speaks the interface: the folder, in whatever opens folders.
+            if (finished->isError())
+                openFolderOf(path);
+            finished->deleteLater();
+        });
+}
+
+ReportPlatform ReportPlatform::system()
+{
+    ReportPlatform platform;
+    platform.now = [] { return QDateTime::currentDateTime(); };
+    platform.zone = [] {
+        // The reading the onboarding checklist uses, so both name the zone alike.
+        const QTimeZone zone(Onboarding::localTimezone().toUtf8());
+        return zone.isValid() ? zone : QTimeZone::systemTimeZone();
+    };
+    platform.chooseSaveFile = [](QWidget *parent, const QString &suggested,
+                                  const QString &filter) -> std::optional<QString> {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty())
+            folder = QDir::homePath();
+        QFileDialog dialog(parent,
+            appText("ReportDetail", QT_TRANSLATE_NOOP("ReportDetail", "Save report")), folder);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter(filter);
+        dialog.selectFile(suggested);
+        // A name typed without its extension still gets the format's.
+        dialog.setDefaultSuffix(QFileInfo(suggested).suffix());
+        dialog.setWindowModality(Qt::ApplicationModal);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().first();
+    };
+    platform.reveal = &revealInFileManager;
+    return platform;
+}
+
+} // namespace tolvane

@@ -1,0 +1,314 @@
+#include "app/reports/reports_view.h"
+
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/error_banner.h"
+#include "app/design/focus.h"
+#include "app/design/font.h"
+#include "app/design/keyboard.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/pane_states.h"
+#include "app/design/scroll.h"
+#include "app/design/spinner.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "app/reports/report_rules.h"
+#include "app/reports/reports_style.h"
+#include "app/shell/app_router.h"
+#include "client/api_client.h"
+#include "client/transport/api_error.h"
+#include "core/session/session.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QShortcut>
+#include <QtGui/QShowEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString listText(const char *english)
+{
+    return appText("ReportsView", english);
+}
+
+} // namespace
+
+// --- Row --------------------------------------------------------------------------------------
+
+ReportListRow::ReportListRow(const ReportDef &report, bool isSelected, QWidget *parent)
+    : QAbstractButton(parent),
+      reportId_(report.id),
+      selected_(isSelected),
+      available_(report.available)
+{
+    const ReportsStyle::Row &style = ReportsStyle::row;
+    setObjectName(QStringLiteral("reportRow-") + report.id);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(report.available
+            ? report.title
+            : listText(QT_TRANSLATE_NOOP("ReportsView", "%1, not in your plan")).arg(report.title));
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(style.horizontalPadding, style.insets + style.verticalPadding,
+        style.horizontalPadding, style.insets + style.verticalPadding);
+    row->setSpacing(style.spacing);
+    title_ = new ClampedText(report.title,
+        TLFont::font(style.titleSize, isSelected ? QFont::DemiBold : QFont::Normal), 1, this);
+    title_->setColor(report.available ? TL::textPrimary : TL::textTertiary);
+    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    title_->setObjectName(QStringLiteral("reportTitle"));
+    row->addWidget(title_, 1);
+    if (!report.available) {
+        lock_ = new TLSymbolView(
+            "lock"_sym.filled(), style.lockSize, TL::textTertiary, TLIcon::Weight::regular, this);
+        lock_->setObjectName(QStringLiteral("reportLock"));
+        lock_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(lock_, 0, Qt::AlignVCenter);
+    }
+}
+
+void ReportListRow::setSelected(bool selected)
+{
+    if (selected_ == selected)
+        return;
+    selected_ = selected;
+    title_->setFont(
+        TLFont::font(ReportsStyle::row.titleSize, selected ? QFont::DemiBold : QFont::Normal));
+    update();
+}
+
+void ReportListRow::keyPressEvent(QKeyEvent *event)
+{
+    // Up and Down walk the rows as in a list; Space or Return chooses one.
+    if (const int step = TLKeyboard::listStep(event)) {
+        emit stepRequested(step);
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ReportListRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(
+        0, ReportsStyle::row.insets / 2.0, 0, -ReportsStyle::row.insets / 2.0);
+    if (selected_) {
+        painter.setPen(QPen(TL::selectionStroke.resolve(this), 1));
+        painter.setBrush(TL::selectionFill.resolve(this));
+        painter.drawPath(tlRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), TLRadius::r8));
+    }
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, box, TLRadius::r8, this);
+}
+
+// --- List -------------------------------------------------------------------------------------
+
+ReportsView::ReportsView(Session &session, AppRouter &router, QWidget *parent)
+    : QWidget(parent), session_(&session), router_(router)
+{
+    const ReportsStyle::List &style = ReportsStyle::list;
+    setObjectName(QStringLiteral("reportsView"));
+    setWindowTitle(listText(QT_TRANSLATE_NOOP("ReportsView", "Reports")));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *header = new QWidget(this);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(style.headerPadding, style.headerPadding, style.headerPadding, 0);
+    headerRow->addWidget(new TLLabel(windowTitle(), TLFont::font(style.headerSize, QFont::DemiBold),
+                             TL::textPrimary, header),
+        1);
+    auto *refresh = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, header);
+    refresh->setObjectName(QStringLiteral("refreshReports"));
+    refresh->setSymbol("arrow.clockwise"_sym);
+    refresh->setToolTip(listText(QT_TRANSLATE_NOOP("ReportsView", "Refresh (F5)")));
+    refresh->setAccessibleName(listText(QT_TRANSLATE_NOOP("ReportsView", "Refresh")));
+    connect(refresh, &QAbstractButton::clicked, this, &ReportsView::load);
+    headerRow->addWidget(refresh, 0, Qt::AlignVCenter);
+    outer->addWidget(header);
+
+    pages_ = new QStackedWidget(this);
+    auto *progress = new QWidget(pages_);
+    auto *progressColumn = new QVBoxLayout(progress);
+    auto *spinner = new TLSpinner(progress);
+    spinner->setObjectName(QStringLiteral("reportsProgress"));
+    progressColumn->addWidget(spinner, 0, Qt::AlignCenter);
+    pages_->addWidget(progress);
+
+    listPage_ = new QWidget;
+    listPage_->setObjectName(QStringLiteral("reportsList"));
+    listColumn_ = new QVBoxLayout(listPage_);
+    listColumn_->setContentsMargins(style.padding, 0, style.padding, style.padding);
+    listColumn_->setSpacing(0);
+    auto *scroll = new TLScroll(listPage_);
+    scroll->setObjectName(QStringLiteral("reportsScroll"));
+    pages_->addWidget(scroll);
+
+    failureHolder_ = new QWidget(pages_);
+    failureHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    auto *failureColumn = new QVBoxLayout(failureHolder_);
+    failureColumn->setContentsMargins(0, 0, 0, 0);
+    pages_->addWidget(failureHolder_);
+    outer->addWidget(pages_, 1);
+
+    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refreshKey, &QShortcut::activated, this, &ReportsView::load);
+
+    connect(&router, &AppRouter::reportIdChanged, this, [this] {
+        router_.setReportTitle(ReportRules::titleFor(list_, router_.reportId()));
+        syncSelection();
+    });
+    rebuild();
+}
+
+bool ReportsView::isShowingProgress() const
+{
+    return pages_->currentIndex() == 0;
+}
+
+void ReportsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Each time the list comes on screen; the desktop's own show events are no new visit.
+    if (!event->spontaneous())
+        load();
+}
+
+void ReportsView::load()
+{
+    tl::launch(this, fetch(), "reports load");
+}
+
+QCoro::Task<> ReportsView::fetch()
+{
+    const QPointer<ReportsView> self(this);
+    if (!session_)
+        co_return;
+    const quint64 generation = ++loads_;
+    std::optional<ReportsList> loaded;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<ReportsList> loading = session_->client().reports();
+        loaded = co_await std::move(loading);
+    } catch (const APIError &error) {
+        failure = error.message();
+    } catch (const std::exception &error) {
+        failure = QString::fromLocal8Bit(error.what());
+    }
+    // Gone, or overtaken by a newer load: that one decides.
+    if (!self || generation != self->loads_)
+        co_return;
+    if (loaded) {
+        list_ = std::move(loaded);
+        router_.setReportsAreFree(list_->access.free);
+        error_.reset();
+    } else {
+        // A list already shown stays; the failure shows only without one.
+        error_ = failure;
+    }
+    rebuild();
+}
+
+void ReportsView::rebuild()
+{
+    std::optional<QString> focused;
+    for (ReportListRow *row : std::as_const(rows_)) {
+        if (row->hasFocus())
+            focused = row->reportId();
+    }
+    while (QLayoutItem *item = listColumn_->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    rows_.clear();
+    groupNames_.clear();
+    if (failure_) {
+        // Its "Try again" may be mid-signal.
+        failure_->hide();
+        failure_->setParent(nullptr);
+        failure_->deleteLater();
+        failure_ = nullptr;
+    }
+
+    if (list_) {
+        const ReportsStyle::List &style = ReportsStyle::list;
+        const std::optional<QString> picked = router_.reportId();
+        ReportListRow *refocus = nullptr;
+        const QList<ReportRules::Group> groups = ReportRules::sections(
+            list_->reports, listText(QT_TRANSLATE_NOOP("ReportsView", "Reports")));
+        for (const ReportRules::Group &group : groups) {
+            listColumn_->addSpacing(style.groupSpacing);
+            // The service's name, as it is.
+            auto *eyebrow = new Eyebrow(group.name, TL::textTertiary, listPage_);
+            eyebrow->setObjectName(QStringLiteral("groupHeader"));
+            eyebrow->setContentsMargins(ReportsStyle::row.horizontalPadding, 0, 0, 0);
+            listColumn_->addWidget(eyebrow);
+            listColumn_->addSpacing(style.eyebrowBottom);
+            groupNames_.append(group.name);
+            for (const ReportDef &report : group.reports) {
+                auto *row = new ReportListRow(report, picked == report.id, listPage_);
+                const QString id = report.id;
+                connect(
+                    row, &QAbstractButton::clicked, this, [this, id] { router_.setReportId(id); });
+                connect(row, &ReportListRow::stepRequested, this, [this, row](int step) {
+                    const qsizetype next = rows_.indexOf(row) + step;
+                    if (next >= 0 && next < rows_.size())
+                        rows_.at(next)->setFocus(Qt::TabFocusReason);
+                });
+                listColumn_->addWidget(row);
+                listColumn_->addSpacing(style.rowSpacing);
+                rows_.append(row);
+                if (focused == id)
+                    refocus = row;
+            }
+        }
+        listColumn_->addStretch(1);
+        pages_->setCurrentIndex(1);
+        if (refocus)
+            refocus->setFocus();
+        return;
+    }
+    if (error_) {
+        EmptyState state;
+        state.title = listText(QT_TRANSLATE_NOOP("ReportsView", "Reports could not load"));
+        state.message = *error_;
+        state.actionTitle = listText(QT_TRANSLATE_NOOP("ReportsView", "Try again"));
+        state.action = [this] { load(); };
+        failure_ = new EmptyStateView(state, new SymbolTile("chart.bar"_sym, TL::textSecondary));
+        failure_->setObjectName(QStringLiteral("reportsFailed"));
+        failureHolder_->layout()->addWidget(failure_);
+        pages_->setCurrentWidget(failureHolder_);
+        return;
+    }
+    pages_->setCurrentIndex(0);
+}
+
+void ReportsView::syncSelection()
+{
+    const std::optional<QString> picked = router_.reportId();
+    for (ReportListRow *row : std::as_const(rows_))
+        row->setSelected(picked == row->reportId());
+}
+
+} // namespace tolvane

@@ -1,0 +1,95 @@
+#pragma once
+
+// The Reports section's list: the reports the service offers the workspace, grouped under their
+// sections, a lock on those the plan leaves out (they open all the same). Choosing a row writes
+// the router's report; the list also gives the router the picked report's title and whether the
+// workspace is on the free plan. A failed first load shows "Reports could not load" with
+// "Try again"; a failed reload keeps the list shown.
+
+#include "client/conversation/reports.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace tolvane {
+
+class AppRouter;
+class ClampedText;
+class EmptyStateView;
+class Session;
+
+class ReportListRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    ReportListRow(const ReportDef &report, bool isSelected, QWidget *parent = nullptr);
+
+    const QString &reportId() const { return reportId_; }
+    bool isSelected() const { return selected_; }
+    void setSelected(bool selected);
+    bool isLocked() const { return lock_ != nullptr; }
+    ClampedText *titleText() const { return title_; }
+
+signals:
+    // Up (-1) or Down (+1): the list moves the focus to the neighbouring row.
+    void stepRequested(int step);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString reportId_;
+    bool selected_;
+    bool available_;
+    ClampedText *title_;
+    QWidget *lock_ = nullptr;
+};
+
+class ReportsView : public QWidget {
+    Q_OBJECT
+public:
+    ReportsView(Session &session, AppRouter &router, QWidget *parent = nullptr);
+
+    const std::optional<ReportsList> &list() const { return list_; }
+    const std::optional<QString> &error() const { return error_; }
+    // The group names shown, in order, and the rows.
+    QStringList groupNames() const { return groupNames_; }
+    QList<ReportListRow *> rows() const { return rows_; }
+    // The failed state; null unless shown.
+    EmptyStateView *failure() const { return failure_; }
+    bool isShowingProgress() const;
+
+    // Loads the list again (on coming on screen, F5 and "Try again").
+    void load();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void rebuild();
+    void syncSelection();
+    QCoro::Task<> fetch();
+
+    QPointer<Session> session_;
+    AppRouter &router_;
+    std::optional<ReportsList> list_;
+    std::optional<QString> error_;
+    quint64 loads_ = 0; // the newest load decides what is shown
+    QStackedWidget *pages_;
+    QWidget *listPage_;
+    QVBoxLayout *listColumn_;
+    QWidget *failureHolder_;
+    EmptyStateView *failure_ = nullptr;
+    QList<ReportListRow *> rows_;
+    QStringList groupNames_;
+};
+
+} // namespace tolvane

@@ -1,0 +1,67 @@
+// The development service answers every report it lists, each with the picture it is there to
+// show, and refuses the one the plan leaves out as the service does.
+
+#include "client/api_client.h"
+#include "client/conversation/reports.h"
+#include "core/reports/presentation.h"
+#include "core/session/session.h"
+#include "core/session/token_store.h"
+#include "tests/support/await.h"
+#include "tests/support/temp_home.h"
+#include "tools/dev-service/dev_service.h"
+
+#include <QtNetwork/QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace dev_reports_test {
+
+TEST(DevReports, EveryListedReportRunsWithItsPicture)
+{
+    test::TempHome home;
+    dev::DevService service(dev::Options{});
+    QNetworkAccessManager network;
+    QTemporaryDir folder;
+    DiskCache cache(folder.path() + "/cache");
+    Session session(service.baseURL(), QStringLiteral("2.3"),
+        std::make_shared<InMemoryTokenStore>(QStringLiteral("dev-token")), cache,
+        Defaults::atFile(folder.path() + "/defaults.json"), &network);
+    test::await(session.restore());
+    ASSERT_EQ(session.state(), Session::State::signedIn);
+
+    const auto list = test::await(session.client().reports());
+    ASSERT_TRUE(list.value.has_value());
+    QMap<QString, int> kinds; // the index of the visual's case, by report
+    QStringList refused;
+    for (const ReportDef &report : list.value->reports) {
+        auto run = test::await(session.client().runReport(
+            report.id, QStringLiteral("2026-11-13"), QStringLiteral("2026-12-12")));
+        if (!report.available) {
+            ASSERT_TRUE(run.error.has_value()) << report.id.toStdString();
+            EXPECT_TRUE(run.error->isPlanRequired());
+            refused.append(report.id);
+            continue;
+        }
+        ASSERT_TRUE(run.value.has_value()) << report.id.toStdString();
+        const ReportPresentation shaped = ReportPresentation::make(
+            *run.value, report.id, QLocale(QLocale::English), QTimeZone::utc());
+        EXPECT_FALSE(shaped.isEmpty()) << report.id.toStdString();
+        EXPECT_EQ(shaped.period.has_value(), true) << report.id.toStdString();
+        kinds.insert(report.id, int(shaped.visual().index()));
+    }
+    // ring, bars, heatmap, map, flow, line: one report each.
+    const QMap<QString, int> expected{{"satisfaction", 0}, {"content-gaps", 1},
+        {"busiest-hours", 2}, {"customer-geo", 3}, {"ai-vs-human", 4}, {"volume", 5}};
+    EXPECT_EQ(kinds, expected);
+    EXPECT_EQ(refused, QStringList{"board-pnl"});
+
+    // The report time zone is kept and reported with the next run.
+    test::await(session.client().setReportTimezone(QStringLiteral("America/New_York")));
+    const auto again = test::await(session.client().runReport(QStringLiteral("volume")));
+    ASSERT_TRUE(again.value.has_value());
+    EXPECT_EQ(again.value->find("timezone")->stringValue(), QStringLiteral("America/New_York"));
+}
+
+} // namespace dev_reports_test
+} // namespace tolvane

@@ -1,0 +1,232 @@
+#include "app/reports/report_pdf.h"
+
+#include "client/json/record.h"
+#include "tests/app/reports/reports_fixture.h"
+#include "tests/support/screenshot.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QWidget>
+
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace report_pdf_test {
+
+// Enough of a PDF reader to check what a writer put in: objects, streams (inflated), the page's
+// media box, and the text of the content streams read through each font's ToUnicode map.
+class PdfReader {
+public:
+    explicit PdfReader(const QByteArray &bytes) : bytes_(bytes)
+    {
+        static const QRegularExpression object(QStringLiteral("(\\d+) 0 obj(.*?)endobj"),
+            QRegularExpression::DotMatchesEverythingOption);
+        const QString text = QString::fromLatin1(bytes);
+        for (auto it = object.globalMatch(text); it.hasNext();) {
+            const auto match = it.next();
+            objects_.insert(match.captured(1).toInt(), match.captured(2).toLatin1());
+        }
+    }
+
+    int count(const char *needle) const { return int(bytes_.count(needle)); }
+
+    QList<QSizeF> mediaBoxes() const
+    {
+        static const QRegularExpression box(
+            QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
+        QList<QSizeF> boxes;
+        for (auto it = box.globalMatch(QString::fromLatin1(bytes_)); it.hasNext();) {
+            const auto match = it.next();
+            boxes.append({match.captured(1).toDouble(), match.captured(2).toDouble()});
+        }
+        return boxes;
+    }
+
+    // The stream of object `id`, inflated when it is compressed.
+    QByteArray stream(int id) const
+    {
+        const QByteArray object = objects_.value(id);
+        const qsizetype start = object.indexOf("stream");
+        const qsizetype end = object.lastIndexOf("endstream");
+        if (start < 0 || end < 0)
+            return {};
+        qsizetype from = start + 6;
+        if (object.at(from) == '\r')
+            ++from;
+        if (object.at(from) == '\n')
+            ++from;
+        QByteArray data = object.mid(from, end - from);
+        if (!object.left(start).contains("/FlateDecode"))
+            return data;
+        // qUncompress wants the length in front; a generous guess grows as needed.
+        return qUncompress(QByteArray::fromHex("01000000") + data);
+    }
+
+    // The page's text: every shown glyph mapped back to its characters, font by font.
+    QString pageText() const
+    {
+        static const QRegularExpression fontRef(QStringLiteral("/(F\\d+) (\\d+) 0 R"));
+        static const QRegularExpression toUnicode(QStringLiteral("/ToUnicode (\\d+) 0 R"));
+        static const QRegularExpression contents(QStringLiteral("/Contents (\\d+) 0 R"));
+        QHash<QString, QHash<uint, QString>> maps;
+        for (auto it = fontRef.globalMatch(QString::fromLatin1(bytes_)); it.hasNext();) {
+            const auto match = it.next();
+            const auto cmap
+                = toUnicode.match(QString::fromLatin1(objects_.value(match.captured(2).toInt())));
+            if (cmap.hasMatch())
+                maps.insert(match.captured(1), unicodeMap(stream(cmap.captured(1).toInt())));
+        }
+        QString text;
+        for (auto page = contents.globalMatch(QString::fromLatin1(bytes_)); page.hasNext();) {
+            const QString content = QString::fromLatin1(stream(page.next().captured(1).toInt()));
+            static const QRegularExpression token(
+                QStringLiteral("/(F\\d+) [0-9.]+ Tf|<([0-9A-Fa-f]+)> Tj|\\bET\\b"));
+            QString font;
+            for (auto it = token.globalMatch(content); it.hasNext();) {
+                const auto match = it.next();
+                if (!match.captured(1).isEmpty()) {
+                    font = match.captured(1);
+                } else if (!match.captured(2).isEmpty()) {
+                    const QString hex = match.captured(2);
+                    for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
+                        text += maps.value(font).value(hex.mid(i, 4).toUInt(nullptr, 16));
+                } else {
+                    text += u'\n';
+                }
+            }
+        }
+        // The writer maps the space glyph to a tab.
+        return text.replace(u'\t', u' ');
+    }
+
+private:
+    static QHash<uint, QString> unicodeMap(const QByteArray &cmap)
+    {
+        QHash<uint, QString> map;
+        const QString text = QString::fromLatin1(cmap);
+        const auto character = [](const QString &hex) {
+            QString out;
+            for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
+                out += QChar(char16_t(hex.mid(i, 4).toUInt(nullptr, 16)));
+            return out;
+        };
+        static const QRegularExpression single(
+            QStringLiteral("<([0-9A-Fa-f]+)> <([0-9A-Fa-f]+)>\\s*$"),
+            QRegularExpression::MultilineOption);
+        static const QRegularExpression range(QStringLiteral(
+            "<([0-9A-Fa-f]+)> <([0-9A-Fa-f]+)> (?:<([0-9A-Fa-f]+)>|\\[([^\\]]*)\\])"));
+        for (auto it = range.globalMatch(text); it.hasNext();) {
+            const auto match = it.next();
+            const uint first = match.captured(1).toUInt(nullptr, 16);
+            const uint last = match.captured(2).toUInt(nullptr, 16);
+            if (!match.captured(3).isEmpty()) {
+                const uint base = match.captured(3).toUInt(nullptr, 16);
+                for (uint code = first; code <= last; ++code)
+                    map.insert(code, QString(QChar(char16_t(base + code - first))));
+            } else {
+                static const QRegularExpression item(QStringLiteral("<([0-9A-Fa-f]+)>"));
+                uint code = first;
+                for (auto items = item.globalMatch(match.captured(4)); items.hasNext(); ++code)
+                    map.insert(code, character(items.next().captured(1)));
+            }
+        }
+        for (auto it = single.globalMatch(text); it.hasNext();) {
+            const auto match = it.next();
+            map.insert(match.captured(1).toUInt(nullptr, 16), character(match.captured(2)));
+        }
+        return map;
+    }
+
+    QByteArray bytes_;
+    QHash<int, QByteArray> objects_;
+};
+
+ReportPresentation shaped(const QByteArray &bytes)
+{
+    return ReportPresentation::make(JSONValue::fromJson(json::parse(bytes)),
+        QStringLiteral("volume"), QLocale(QLocale::English, QLocale::UnitedStates),
+        QTimeZone("Europe/Berlin"));
+}
+
+class ReportPdfTest : public ::testing::Test {
+protected:
+    void SetUp() override { TLAppearance::setSystemScheme(Scheme::dark); }
+    void TearDown() override { TLAppearance::setSystemScheme(Scheme::light); }
+    test::TempHome home_;
+};
+
+TEST_F(ReportPdfTest, OnePageAsTallAsTheBodyWithItsText)
+{
+    ReportPresentation report = shaped(test::results::line);
+    report.emptyNote = "Figures count tickets in Berlin time.";
+    const QString title = QStringLiteral("Ticket volume");
+
+    const std::unique_ptr<QWidget> page = printablePage(report, title);
+    ASSERT_EQ(page->width(), 760);
+    const QWidget *body = page->findChild<QWidget *>("reportBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->geometry(), QRect(32, 32, 696, page->height() - 64));
+    EXPECT_GT(body->height(), 300);
+    // The picture of what went into the document, beside the document.
+    QDir().mkpath(test::screenshotDir());
+    const QString base = QDir(test::screenshotDir()).filePath("report-pdf-body");
+    EXPECT_TRUE(page->grab().save(base + ".png"));
+
+    const std::optional<QByteArray> pdf = renderReportPDF(report, title);
+    ASSERT_TRUE(pdf.has_value());
+    QFile file(base + ".pdf");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*pdf);
+    file.close();
+
+    const PdfReader reader(*pdf);
+    EXPECT_TRUE(pdf->startsWith("%PDF-"));
+    EXPECT_TRUE(pdf->trimmed().endsWith("%%EOF"));
+    EXPECT_EQ(reader.count("/Type /Page\n"), 1);
+    EXPECT_EQ(reader.mediaBoxes(), (QList<QSizeF>{QSizeF(760, page->height())}));
+    EXPECT_EQ(reader.mediaBoxes().value(0).height(), body->height() + 64);
+    // No title or creator of ours; the writer names itself as producer, which it always does.
+    EXPECT_TRUE(pdf->contains("/Title ()"));
+    EXPECT_TRUE(pdf->contains("/Creator ()"));
+
+    const QString text = reader.pageText();
+    for (const char *shown : {"Ticket volume", "Figures count tickets in Berlin time.",
+             "WHAT THESE FIGURES MEAN", "Resolved"}) {
+        EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n"
+                                                               << text.toStdString();
+    }
+    // Printable: no help button, no free-plan banner, no disclosure.
+    EXPECT_FALSE(text.contains("Read how this works"));
+    EXPECT_FALSE(text.contains("What these figures mean"));
+}
+
+TEST_F(ReportPdfTest, EmptyAndLongReportsStayOnePage)
+{
+    const std::optional<QByteArray> empty = renderReportPDF(shaped(test::results::empty), "Empty");
+    ASSERT_TRUE(empty.has_value());
+    const PdfReader emptyReader(*empty);
+    EXPECT_EQ(emptyReader.count("/Type /Page\n"), 1);
+    ASSERT_EQ(emptyReader.mediaBoxes().size(), 1);
+    EXPECT_EQ(emptyReader.mediaBoxes().first().width(), 760);
+    EXPECT_TRUE(emptyReader.pageText().contains("Nothing in this period"));
+
+    // 600 rows: 200 drawn, on one tall page.
+    QByteArray rows;
+    for (int i = 0; i < 600; ++i) {
+        rows += QByteArray(i ? "," : "") + R"({"question":"Question )" + QByteArray::number(i)
+            + R"(","asked":)" + QByteArray::number(i % 7) + R"(,"answered":1})";
+    }
+    const std::optional<QByteArray> longReport
+        = renderReportPDF(shaped(R"({"result":{"questions":[)" + rows + "]}}"), "Long");
+    ASSERT_TRUE(longReport.has_value());
+    const PdfReader reader(*longReport);
+    EXPECT_EQ(reader.count("/Type /Page\n"), 1);
+    ASSERT_EQ(reader.mediaBoxes().size(), 1);
+    EXPECT_GT(reader.mediaBoxes().first().height(), 200 * 20);
+    const QString text = reader.pageText();
+    EXPECT_TRUE(text.contains("Question 199"));
+    EXPECT_FALSE(text.contains("Question 200"));
+}
+
+} // namespace report_pdf_test
+} // namespace tolvane
