@@ -1,8 +1,19 @@
+#include "app/reports/report_body.h"
+#include "app/reports/report_detail.h"
+#include "app/shell/app_router.h"
 #include "client/json/record.h"
 #include "core/reports/export.h"
 #include "core/reports/presentation.h"
+#include "core/session/session.h"
+#include "core/session/token_store.h"
+#include "tools/fake-service/fake_service.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +60,16 @@ void parseReport(benchmark::State &state)
         benchmark::DoNotOptimize(parsed(bytes));
 }
 BENCHMARK(parseReport)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// What the client does with a report's reply on the main thread before the page sees it: the
+// bytes read straight into the result.
+void decodeReportReply(benchmark::State &state)
+{
+    const QByteArray bytes = largeReport(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tolvane::json::decodeBytes<JSONValue>(bytes));
+}
+BENCHMARK(decodeReportReply)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // The baseline of shaping: the document parser alone over the same bytes.
 void parseReportBare(benchmark::State &state)
@@ -103,6 +124,78 @@ void exportJson(benchmark::State &state)
 }
 BENCHMARK(exportJson)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
+// The main thread's longest stall while the report page runs a 10,000-row report and shows it:
+// the request, the reply's decoding, the shaping (on a worker) and the page's first paint. A
+// 1 ms heartbeat on the main thread measures the gaps; the figure is the longest of all runs,
+// beside shapeReport's time for the same rows.
+void showReportStall(benchmark::State &state)
+{
+    using tolvane::test::FakeService;
+    FakeService service;
+    service.setRecording(false);
+    service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/me"),
+        FakeService::Reply::data(R"({"agent":{"id":1,"email":"ann@example.com","name":"Ann",)"
+                                 R"("role":"admin"},"workspaces":[{"id":7,"slug":"seven",)"
+                                 R"("name":"Seven","plan":"pro"}],"currentWorkspace":7})"));
+    service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/app/reports/volume"),
+        FakeService::Reply::data(largeReport(int(state.range(0)))));
+    QTemporaryDir folder;
+    QNetworkAccessManager network;
+    tolvane::Session session(service.baseURL(), QStringLiteral("2.3"),
+        std::make_shared<tolvane::InMemoryTokenStore>(QStringLiteral("token")),
+        tolvane::DiskCache(folder.path() + "/cache"),
+        tolvane::Defaults::atFile(folder.path() + "/defaults.json"), &network);
+    QCoro::waitFor(session.restore()); // restoring never throws
+    if (session.state() != tolvane::Session::State::signedIn) {
+        state.SkipWithError("no session");
+        return;
+    }
+
+    tolvane::AppRouter router;
+    tolvane::ReportPlatform platform = tolvane::ReportPlatform::system();
+    qint64 longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer beat;
+        qint64 worst = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(1);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            worst = std::max(worst, beat.nsecsElapsed());
+            beat.restart();
+        });
+        beat.start();
+        heartbeat.start();
+        {
+            tolvane::ReportDetail detail(
+                QStringLiteral("volume"), QStringLiteral("Volume"), session, router, platform);
+            detail.resize(1180, 760);
+            detail.show();
+            QElapsedTimer clock;
+            clock.start();
+            while ((detail.isRunning() || !detail.body() || !detail.body()->isComplete())
+                && clock.elapsed() < 60'000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            // The first paint of the page.
+            detail.repaint();
+            QCoreApplication::processEvents();
+            worst = std::max(worst, beat.nsecsElapsed());
+            heartbeat.stop();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        longest = std::max(longest, worst);
+    }
+    state.counters["stall_ms"] = double(longest) / 1e6;
+}
+BENCHMARK(showReportStall)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}
