@@ -286,7 +286,8 @@ QWidget *unrecognisedRow(const CrewMember &member, QWidget *parent)
     // The state exactly as sent.
     auto *state = wrapping(member.state, style.unrecognisedState, TL::textTertiary, row);
     state->setObjectName(QStringLiteral("memberState"));
-    layout->addWidget(state, 0, Qt::AlignRight);
+    state->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    layout->addWidget(state, 0);
     return row;
 }
 

@@ -8,6 +8,7 @@
 #include "app/design/texts.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane::crew {
@@ -36,6 +37,18 @@ inline TLLabel *wrapping(
     auto *label = new TLLabel(text, TLFont::of(type), color, parent);
     label->setWordWrap(true);
     return label;
+}
+
+// The section's introduction in a row of its own: the row gives it its width, at most its
+// maximum, and so the height that width needs (a box column would ask it for the height of its
+// own, wider width, and cut its last line).
+inline void addIntro(QVBoxLayout *column, QWidget *intro)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(intro, 1);
+    row->addStretch(0);
+    column->addLayout(row);
 }
 
 // A page state other than the content (loading, failed): padded, at the top.

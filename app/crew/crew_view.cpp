@@ -271,6 +271,8 @@ void CrewView::showEvent(QShowEvent *event)
         store_ = new CrewStore(client_, cache_, &QDateTime::currentDateTimeUtc, this);
         connect(store_, &CrewStore::changed, this, &CrewView::sync);
     }
+    if (behind_)
+        sync();
     tl::launch(this, store_->load(), "crew load");
 }
 
@@ -288,6 +290,13 @@ void CrewView::celebrate(const QString &milestoneId)
 
 void CrewView::sync()
 {
+    // Off screen the page only notes that it is behind: it may be going away with its window,
+    // where no widget may be made. It catches up when it comes back.
+    if (face_ && !isVisible()) {
+        behind_ = true;
+        return;
+    }
+    behind_ = false;
     const ScreenState now = state();
     std::optional<Crew> crew;
     if (now.kind() == ScreenState::Kind::ready && store_)
@@ -357,7 +366,7 @@ QWidget *CrewView::readyFace(const Crew &crew)
     auto *layout = column(content, style.spacing, style.insets);
     if (intro_) {
         if (QWidget *intro = intro_())
-            layout->addWidget(intro);
+            addIntro(layout, intro);
     }
     layout->addWidget(new LevelCard(crew, content));
 
@@ -377,7 +386,10 @@ QWidget *CrewView::readyFace(const Crew &crew)
         crewText(QT_TRANSLATE_NOOP("CrewView", "ON THE DESK")), TL::textTertiary, content);
     desk->setObjectName(QStringLiteral("deskSection"));
     desk->layout()->addWidget(deskContent(crew.active(), desk));
-    deskAndDoor->addWidget(desk, 1, Qt::AlignTop);
+    // Unaligned, so each column gets the height its width needs; the stretch keeps the shorter
+    // column's content at the top.
+    static_cast<QVBoxLayout *>(desk->layout())->addStretch(1);
+    deskAndDoor->addWidget(desk, 1);
     const QList<CrewMember> atDoor = crew.atDoor();
     if (!atDoor.isEmpty()) {
         QWidget *door = section(crewText(QT_TRANSLATE_NOOP("CrewView", "AT THE DOOR")),
@@ -385,7 +397,8 @@ QWidget *CrewView::readyFace(const Crew &crew)
         door->setObjectName(QStringLiteral("doorSection"));
         door->setMaximumWidth(style.doorMaxWidth);
         door->layout()->addWidget(new DoorCard(atDoor.first(), session_.workspace(), door));
-        deskAndDoor->addWidget(door, 1, Qt::AlignTop);
+        static_cast<QVBoxLayout *>(door->layout())->addStretch(1);
+        deskAndDoor->addWidget(door, 1);
     }
     layout->addLayout(deskAndDoor);
 

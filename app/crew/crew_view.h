@@ -95,6 +95,7 @@ private:
     QPointer<QWidget> face_;
     std::optional<ScreenState> shownState_;
     std::optional<Crew> shownCrew_;
+    bool behind_ = false; // the store changed while the page was off screen
 };
 
 } // namespace tolvane

@@ -172,6 +172,8 @@ void ReplayView::showEvent(QShowEvent *event)
         store_ = new ReplayStore(client_, replayClock_, this);
         connect(store_, &ReplayStore::changed, this, &ReplayView::sync);
     }
+    if (behind_)
+        sync();
     tl::launch(this, store_->load(), "replay load");
 }
 
@@ -202,6 +204,13 @@ void ReplayView::togglePlayback()
 
 void ReplayView::sync()
 {
+    // Off screen the page only notes that it is behind: it may be going away with its window,
+    // where no widget may be made. It catches up when it comes back.
+    if (face_ && !isVisible()) {
+        behind_ = true;
+        return;
+    }
+    behind_ = false;
     const ScreenState now = state();
     if (!face_ || shownState_ != now) {
         shownState_ = now;
@@ -285,7 +294,7 @@ QWidget *ReplayView::roundFace()
     auto *headerColumn = column(header, style.headerSpacing, style.headerInsets);
     if (intro_) {
         if (QWidget *intro = intro_())
-            headerColumn->addWidget(intro);
+            addIntro(headerColumn, intro);
     }
     auto *chooser = new QHBoxLayout;
     chooser->setSpacing(style.chooserSpacing);
@@ -326,7 +335,7 @@ QWidget *ReplayView::roundFace()
     timeline_->setObjectName(QStringLiteral("replayTimeline"));
     timeline_->setFixedWidth(style.timelineWidth);
     column(timeline_, 0);
-    bodyRow->addWidget(timeline_, 0, Qt::AlignTop);
+    bodyRow->addWidget(timeline_, 0);
     auto *card = new Card(TL::sidebarBackground, style.stageRadius, body);
     card->setObjectName(QStringLiteral("stageCard"));
     card->setMinimumHeight(style.stageMinHeight);
@@ -334,7 +343,7 @@ QWidget *ReplayView::roundFace()
     stage_ = new ReplayStage(timers_, card);
     cardColumn->addWidget(stage_);
     cardColumn->addStretch(1);
-    bodyRow->addWidget(card, 1, Qt::AlignTop);
+    bodyRow->addWidget(card, 1);
     auto *scroll = new TLScroll(body);
     scroll->setObjectName(QStringLiteral("replayScroll"));
     bands->addWidget(scroll, 1);
@@ -427,6 +436,7 @@ void ReplayView::syncTimeline(const QList<ReplayStep> &steps)
     }
     for (const ReplayStep &step : steps)
         rows->addWidget(new StepRow(step, timeline_));
+    static_cast<QVBoxLayout *>(rows)->addStretch(1);
 }
 
 void ReplayView::syncReceipt(const std::optional<StageEvent::Paid> &receipt)

@@ -93,6 +93,7 @@ private:
     QVBoxLayout *layout_;
     QPointer<QWidget> face_;
     std::optional<ScreenState> shownState_;
+    bool behind_ = false; // the store changed while the page was off screen
 
     // The round's bands, while shown.
     QPointer<QWidget> pickerBox_;
