@@ -167,8 +167,8 @@ TEST_F(CrewPagesTest, AtTheStandardTextSizeTheSidebarsCrewTextsAreWhole)
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
-// Both pages beside the sidebar: nothing cut at any text size, at the window's least and default
-// sizes, light or dark; the replay with its receipt shown (its widest).
+// Both pages beside the sidebar, with the section's introduction: nothing cut at any text size,
+// at the window's least and default sizes, light or dark.
 TEST_F(CrewPagesTest, BothPagesFitAtEveryTextSizeAndWindowSize)
 {
     open();
@@ -207,9 +207,13 @@ TEST_F(CrewPagesTest, BothPagesFitAtEveryTextSizeAndWindowSize)
                     return replay && replay->state().kind() == ScreenState::Kind::ready;
                 },
                 waitMs));
-            // The whole round at once: the receipt card is the widest the bar gets.
-            QTest::mouseClick(replay->playButton(), Qt::LeftButton);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return replay->receiptRow() != nullptr; }, waitMs));
+            // At the largest text size, the whole round played (real time, 8.4 s): the receipt
+            // card is the widest the bar gets. The replay's own tests check it at every size.
+            if (value == TextSize::Case::huge) {
+                QTest::mouseClick(replay->playButton(), Qt::LeftButton);
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return replay->receiptRow() != nullptr; }, waitMs));
+            }
             QTest::qWait(30);
             for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
                 TLAppearance::setSystemScheme(scheme);
