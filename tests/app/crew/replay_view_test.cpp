@@ -118,6 +118,26 @@ TEST_F(ReplayViewTest, EachScreenState)
     EXPECT_EQ(nothing->titleLine()->accessibleName(), "Nothing to replay");
 }
 
+// A reload that fails while a round is shown keeps the round and shows no error; coming back
+// to the page stops and clears the playback.
+TEST_F(ReplayViewTest, AFailedReloadKeepsTheRoundOnScreen)
+{
+    seedRounds();
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return ready(*view); }));
+    pressPlay(*view);
+    play(1800);
+    feedFailure = true;
+    view->hide();
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->store()->error().has_value(); }));
+    EXPECT_TRUE(ready(*view));
+    EXPECT_EQ(view->face()->findChild<FailedBanner *>(), nullptr);
+    EXPECT_TRUE(view->store()->shown().isEmpty());
+    EXPECT_EQ(view->stage()->rowCount(), 0);
+    EXPECT_EQ(view->playButton()->accessibleName(), "Play");
+}
+
 TEST_F(ReplayViewTest, TheRoundMenuListsTwoOrMoreRoundsBySubjectOrQuestion)
 {
     rounds = QJsonArray{round(5, "Only round", "3")};
