@@ -200,6 +200,16 @@ RoadmapDetail::RoadmapDetail(GrowStore &store, AppRouter &router, QWidget *paren
     sync();
 }
 
+RoadmapIssuePage *RoadmapDetail::page() const
+{
+    return page_;
+}
+
+RoadmapOverview *RoadmapDetail::overview() const
+{
+    return overview_;
+}
+
 void RoadmapDetail::sync()
 {
     std::optional<RoadmapIssue> found;

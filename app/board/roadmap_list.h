@@ -71,8 +71,8 @@ public:
     RoadmapDetail(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     // The one shown; the other is null.
-    RoadmapIssuePage *page() const { return page_; }
-    RoadmapOverview *overview() const { return overview_; }
+    RoadmapIssuePage *page() const;
+    RoadmapOverview *overview() const;
 
 private:
     void sync();

@@ -182,6 +182,16 @@ SignalDetailPane::SignalDetailPane(GrowStore &store, AppRouter &router, QWidget 
     sync();
 }
 
+SignalPage *SignalDetailPane::page() const
+{
+    return page_;
+}
+
+SignalsOverview *SignalDetailPane::overview() const
+{
+    return overview_;
+}
+
 void SignalDetailPane::sync()
 {
     const std::optional<QString> id = router_.signalId();

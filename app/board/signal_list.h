@@ -77,8 +77,8 @@ public:
     SignalDetailPane(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     // The one shown; the other is null.
-    SignalPage *page() const { return page_; }
-    SignalsOverview *overview() const { return overview_; }
+    SignalPage *page() const;
+    SignalsOverview *overview() const;
 
 private:
     void sync();
