@@ -105,6 +105,30 @@ TEST_F(RoadmapTest, TheListGroupsIdeasByStatusAndOrdersThemByVotes)
     EXPECT_FALSE(list->roadmapRows().first()->isBug());
 }
 
+TEST_F(RoadmapTest, RowsAreSteppedWithTheArrowsAndChosenWithReturn)
+{
+    seed();
+    openSection();
+    // Rows made while the list is shown come on screen on the next turn of the event loop.
+    QList<RoadmapRow *> rows = list->roadmapRows();
+    ASSERT_TRUE(waitUntil([&] { return rows.first()->isVisible(); }));
+    rows.first()->setFocus();
+    QTest::keyClick(rows.first(), Qt::Key_Down);
+    ASSERT_EQ(list->focusWidget(), rows.at(1));
+    QTest::keyClick(rows.at(1), Qt::Key_Down);
+    QTest::keyClick(rows.at(2), Qt::Key_Up);
+    ASSERT_EQ(list->focusWidget(), rows.at(1));
+    QTest::keyClick(rows.at(1), Qt::Key_Return);
+    EXPECT_EQ(router.roadmapId(), rows.at(1)->issue().id.value);
+    ASSERT_NE(detail->page(), nullptr);
+    // A reload keeps the focus on the row of the same idea.
+    const QString focused = rows.at(1)->objectName();
+    list->refresh();
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return list->focusWidget() && list->focusWidget()->isVisible(); }));
+    EXPECT_EQ(list->focusWidget()->objectName(), focused);
+}
+
 TEST_F(RoadmapTest, AnEmptyRoadmapShowsItsEmptyStateOnlyOnceLoaded)
 {
     RoadmapList early(*store, router);

@@ -391,6 +391,30 @@ TEST_F(SignalsTest, AGroupWithoutTicketsOrStackSaysSo)
     EXPECT_TRUE(list->findChild<SignalRowView *>("signalRow-42")->isSelected());
 }
 
+TEST_F(SignalsTest, ServiceTextIsShownAsTyped)
+{
+    const QString markup = QStringLiteral("<b>Bold</b> & <a href='x'>link</a>");
+    QJsonObject tagged = group("g1", markup, "open");
+    tagged.insert("kind", markup);
+    tagged.insert("sampleStack", markup);
+    groups = {tagged};
+    tickets.insert("g1", QJsonArray{QJsonObject{{"id", 7}, {"subject", markup}, {"status", "x"}}});
+    openSection();
+    SignalPage *page = openGroup("g1");
+    ASSERT_NE(page, nullptr);
+    for (const char *name : {"signalHeading", "signalKind", "stackText"}) {
+        SCOPED_TRACE(name);
+        auto *label = page->findChild<TLLabel *>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), markup);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
+    EXPECT_EQ(list->signalRows().first()->titleText()->text(), markup);
+    QTest::mouseClick(action(page, "ignoreButton"), Qt::LeftButton);
+    ASSERT_NE(page->ignoreDialog(), nullptr);
+    EXPECT_EQ(page->ignoreDialog()->field()->text(), markup);
+}
+
 TEST_F(SignalsTest, ALoadWhosePageWentAwayLeavesTheErrorAlone)
 {
     seed();
