@@ -4,6 +4,8 @@
 #include "app/approvals/approvals_view.h"
 #include "app/approvals/new_ticket_sheet.h"
 #include "app/approvals/welcome_sheet.h"
+#include "app/board/roadmap_list.h"
+#include "app/board/signal_list.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/review_prompt.h"
 #include "app/chrome/section_intro.h"
@@ -85,6 +87,10 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
             return new ApprovalsView(stores.approvals(), context.router());
         case Section::knowledge:
             return new KnowledgeView(stores.knowledge(), context.session(), context.router());
+        case Section::roadmap:
+            return new RoadmapList(stores.grow(), context.router());
+        case Section::signalsView:
+            return new SignalList(stores.grow(), context.router());
         default:
             return nullptr;
         }
@@ -96,6 +102,10 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
                 context.router(), stageParts(), TolvaneDefaults::standard());
         case Section::knowledge:
             return new KnowledgeDetailHost(stores.knowledge(), context.session(), context.router());
+        case Section::roadmap:
+            return new RoadmapDetail(stores.grow(), context.router());
+        case Section::signalsView:
+            return new SignalDetailPane(stores.grow(), context.router());
         // The crew and replay pages have no list: each is the whole detail.
         case Section::crew:
             return new CrewView(stores.client(), stores.cache(), context.session(),
