@@ -368,6 +368,28 @@ TEST_F(ReportDetailTest, WorkReturningAfterThePageIsGoneTouchesNothing)
     EXPECT_FALSE(QFile::exists(*chosen));
 }
 
+TEST_F(ReportDetailTest, KeyboardOnlyRangeAndExport)
+{
+    service.route("GET", volumePath, Reply::data(test::results::line));
+    auto detail = open();
+    ASSERT_TRUE(shown(*detail));
+    // Tab reaches the range's segments and the Export button; Space works each.
+    QAbstractButton *seven = segment(*detail, 7);
+    seven->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(seven, Qt::Key_Space);
+    EXPECT_EQ(detail->range(), 7);
+    ASSERT_TRUE(shown(*detail));
+    detail->exportButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(detail->exportButton(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return detail->exportMenu()->isVisible(); }));
+    // The menu's first item is "PDF"; Down and Return choose "Markdown (.md)".
+    chosen = folder.filePath("keys.md");
+    QTest::keyClick(detail->exportMenu(), Qt::Key_Down);
+    QTest::keyClick(detail->exportMenu(), Qt::Key_Down);
+    QTest::keyClick(detail->exportMenu(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return noteText(*detail) == "Saved keys.md"; }));
+}
+
 TEST_F(ReportDetailTest, HostMakesAFreshPageForEachReport)
 {
     service.route("GET", volumePath, Reply::data(test::results::line));
