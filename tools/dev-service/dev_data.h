@@ -17,6 +17,7 @@
 #include "client/conversation/knowledge.h"
 #include "client/conversation/reports.h"
 #include "client/conversation/tickets.h"
+#include "client/market/autofund.h"
 #include "client/market/bounties.h"
 
 #include <QtCore/QDateTime>
@@ -60,6 +61,11 @@ struct WorkspaceData {
     ReportsList reports;
     BountyCredit credit; // `balanceUsd` is the sum of `byNetwork`
     QList<BountyRecord> bounties;
+    // USDC deposits: where to send on each network, the deposits started (one per network) and
+    // the standing auto-funding rule.
+    DepositInfo deposit;
+    QMap<QString, StartedDeposit> deposits;
+    std::optional<AutoFundConfig> autoFund;
     quint64 changes = 0; // counts every change; the change feed's cursor is "c" + this
     qint64 nextId = 1000;
 
