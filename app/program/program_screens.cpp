@@ -6,6 +6,7 @@
 #include "app/approvals/welcome_sheet.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/review_prompt.h"
+#include "app/chrome/section_intro.h"
 #include "app/chrome/split_layout.h"
 #include "app/chrome/update_banner.h"
 #include "app/design/text_size.h"
@@ -23,6 +24,7 @@
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
+#include "app/vault/vault_view.h"
 #include "core/services/wins.h"
 #include "core/session/session.h"
 #include "core/storage/defaults.h"
@@ -91,6 +93,12 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
                 context.router(), stageParts(), TolvaneDefaults::standard());
         case Section::knowledge:
             return new KnowledgeDetailHost(stores.knowledge(), context.session(), context.router());
+        case Section::vault: {
+            auto *vault = new VaultView(context.session(), context.router(),
+                [&context](const QString &slug) { context.openHelp(slug); });
+            vault->setIntro(new SectionIntro(Section::vault));
+            return vault;
+        }
         default:
             return nullptr;
         }
@@ -105,7 +113,7 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
     };
     screens.thread = [&context, &stores](qint64 ticketId) -> QWidget * {
         auto *view = new TicketThreadView(ticketId, stores.tickets(), context.router());
-        fitThreadPieces(*view);
+        fitThreadPieces(*view, &context.session(), &context.router());
         return view;
     };
     return screens;
