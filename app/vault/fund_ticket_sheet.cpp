@@ -8,6 +8,7 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
+#include "app/design/painting.h"
 #include "app/design/scroll.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
@@ -191,6 +192,7 @@ FundTicketSheet::FundTicketSheet(
     stack->addStretch(1);
 
     auto *scroll = new TLScroll(content);
+    scroll_ = scroll;
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     cancel_ = new TLButton(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Cancel")),
@@ -238,9 +240,24 @@ FundTicketSheet *FundTicketSheet::present(
 {
     auto *sheet = new FundTicketSheet(store, subject, router, parent);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
+    // The whole sheet where the window has the height, else the window's height, scrolling.
+    int height = sheet->wantedHeight();
+    if (parent)
+        height = std::min(height, parent->window()->height());
+    sheet->resize(sheet->width(), height);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->open();
     return sheet;
+}
+
+int FundTicketSheet::wantedHeight() const
+{
+    QWidget *content = scroll_->widget();
+    // Measured beside the scroll bar's room, which the area keeps even while the bar is hidden.
+    const int across = width() - TLControl::scrollBarWidth;
+    const int contentHeight = content->hasHeightForWidth() ? content->heightForWidth(across)
+                                                           : content->sizeHint().height();
+    return contentHeight + layout()->itemAt(1)->sizeHint().height();
 }
 
 void FundTicketSheet::choosePreset(double value)
@@ -291,7 +308,11 @@ void FundTicketSheet::rebuildPresets()
         presets_.append(chip);
     }
     rewardGrid_->addWidget(other_);
-    fitChipColumns(rewardGrid_, presets_, sheetMetrics.chipMinWidth);
+    // "Other" shares the chips' columns and must show its whole placeholder.
+    const int otherLeast = tlTextWidth(other_->font(), other_->placeholderText())
+        + 2 * sheetMetrics.otherPadding + 2 * TLInsets::field.left() + 2 * TLSpace::padX::xs;
+    other_->setMinimumWidth(otherLeast);
+    fitChipColumns(rewardGrid_, presets_, std::max(sheetMetrics.chipMinWidth, otherLeast));
     // Stacked in the order drawn, so Tab follows the grid.
     for (ChoiceChip *chip : std::as_const(presets_))
         chip->stackUnder(other_);

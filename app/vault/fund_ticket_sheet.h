@@ -29,6 +29,7 @@ class LinkButton;
 class TLButton;
 class TLFlowLayout;
 class TLLabel;
+class TLScroll;
 
 class FundTicketSheet : public QDialog {
     Q_OBJECT
@@ -51,6 +52,8 @@ public:
     LinkButton *vaultLink() const { return vaultLink_; }
     TLLabel *errorLabel() const { return error_; }
     TLConfirmDialog *confirmation() const { return confirm_; }
+    // The height that shows the whole sheet at its width.
+    int wantedHeight() const;
 
     // Fund pressed: the confirmation, unless one is open or Fund cannot be pressed.
     void askToFund();
@@ -77,6 +80,7 @@ private:
     QList<double> shownPresets_;
     QList<NetworkBalance> shownNetworks_;
 
+    TLScroll *scroll_;
     TLFlowLayout *rewardGrid_;
     QList<ChoiceChip *> presets_;
     QLineEdit *other_;

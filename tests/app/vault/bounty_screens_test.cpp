@@ -28,7 +28,7 @@ protected:
         VaultFixture::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         host = std::make_unique<QWidget>();
-        host->resize(900, 400);
+        host->resize(1180, 900);
         store = new BountyStore(session->client(), test::ticketId, host.get());
     }
     void TearDown() override

@@ -357,6 +357,8 @@ TEST_F(VaultViewTest, ChecksAndScreenshots)
     ASSERT_TRUE(waitUntil([&] { return find<QWidget>("startedDeposit") != nullptr; }));
     EXPECT_TRUE(test::fitsWithoutCuts(*view, "started deposit"));
     EXPECT_EQ(test::accessibilityFindings(view.get()), QStringList());
+    // Tall enough to show the whole section.
+    view->resize(1000, 1700);
     EXPECT_EQ(test::saveScreenshots(*view, "vault-started-deposit").size(), 2);
 }
 
