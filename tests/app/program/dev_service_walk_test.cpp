@@ -350,13 +350,13 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
     ASSERT_TRUE(until([&] { return shown<QWidget>(QStringLiteral("startedDeposit"), vault); }));
     QTest::keyClicks(shown<QLineEdit>(QStringLiteral("txHash"), vault),
         QStringLiteral("0x5f2a9c0d7e41b3a68c2f0e9d1b7a4c3e5f6a8b9c"));
-    const double before = vault->store()->credit()->balanceUsd;
+    const double vaultBefore = vault->store()->credit()->balanceUsd;
     QTest::mouseClick(shown<QAbstractButton>(QStringLiteral("claimButton"), vault), Qt::LeftButton);
     ASSERT_TRUE(until([&] {
         return vault->store()->claimResult() == QStringLiteral("Credited 25.00 USDC.")
             && !vault->store()->isClaiming();
     }));
-    EXPECT_EQ(vault->store()->credit()->balanceUsd, before + 25);
+    EXPECT_EQ(vault->store()->credit()->balanceUsd, vaultBefore + 25);
 
     // A new ticket: it is created, lands in the inbox and opens.
     router().setShowNewTicket(true);

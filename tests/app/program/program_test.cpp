@@ -329,7 +329,7 @@ TEST_F(ProgramTest, ScreenshotOfTheSignedInWindow)
 TEST_F(ProgramTest, TheConversationOffersFundToAdministratorsAlone)
 {
     using Reply = test::FakeService::Reply;
-    for (const QString role : {QStringLiteral("admin"), QStringLiteral("agent")}) {
+    for (const QString &role : {QStringLiteral("admin"), QStringLiteral("agent")}) {
         SCOPED_TRACE(role.toStdString());
         QByteArray member = test::fakeMember;
         member.replace(R"("role":"admin")", QStringLiteral(R"("role":"%1")").arg(role).toUtf8());
@@ -339,6 +339,9 @@ TEST_F(ProgramTest, TheConversationOffersFundToAdministratorsAlone)
                         R"("balanceUsd":40}],"topUpAmounts":[],"maxBountyUsd":20}})"));
         service.route("POST", "/api/v1/app/bounties",
             Reply::data(R"({"1":{"bountyId":4,"amountUsd":5,"network":"base","status":"open"}})"));
+        service.route("GET", "/api/v1/app/tickets/1",
+            Reply::data(R"({"ticket":{"id":1,"subject":"Hello","status":"active"},)"
+                        R"("timeline":[],"pendingDrafts":[]})"));
         MainView *view = signedInMainView();
         ASSERT_NE(view, nullptr);
         SplitLayout *split = layout(view);
@@ -347,7 +350,8 @@ TEST_F(ProgramTest, TheConversationOffersFundToAdministratorsAlone)
         ASSERT_TRUE(test::waitUntil(
             [&] {
                 thread = qobject_cast<TicketThreadView *>(split ? split->detailScreen() : nullptr);
-                return thread && thread->findChild<BountyBanner *>();
+                return thread && thread->findChild<BountyBanner *>() && thread->store()
+                    && thread->store()->thread();
             },
             5000));
         auto *fund = thread->findChild<QToolButton *>(QStringLiteral("fundButton"));
