@@ -55,6 +55,8 @@ std::optional<qint64> wholeNumber(const QString &text);
 std::optional<Reply> conversationCall(Call &call);
 std::optional<Reply> bountyCall(Call &call);
 std::optional<Reply> workspaceRead(const Call &call);
+// The settings pages' reads and writes (dev_settings.cpp).
+std::optional<Reply> settingsCall(Call &call);
 // The knowledge base's reads and writes (dev_knowledge.cpp).
 std::optional<Reply> knowledgeCall(Call &call);
 // The public help board on the web host: its index page, an article's page and its markdown

@@ -66,6 +66,12 @@ struct WorkspaceData {
     DepositInfo deposit;
     QMap<QString, StartedDeposit> deposits;
     std::optional<AutoFundConfig> autoFund;
+    // The settings pages' records (dev_settings.cpp).
+    Branding branding;
+    PublicAnswers publicAnswers;
+    QList<TeamDevice> devices;
+    Account account;
+    NotificationPrefs notifications;
     quint64 changes = 0; // counts every change; the change feed's cursor is "c" + this
     qint64 nextId = 1000;
 
@@ -91,6 +97,11 @@ struct DevData {
     // The seeded world, with times counted back from `now`.
     static DevData seeded(const QDateTime &now);
 };
+
+// The settings pages' records of a workspace as `member` on `device` finds them
+// (dev_settings.cpp).
+void seedSettings(
+    WorkspaceData &data, const Person &member, const Device &device, const QDateTime &now);
 
 // One article of the public help board: the board lists its title under its slug and serves its
 // markdown.
