@@ -50,8 +50,8 @@ QVBoxLayout *group(int spacing)
 
 } // namespace
 
-FundTicketSheet::FundTicketSheet(
-    BountyStore *store, const QString &subject, AppRouter *router, QWidget *parent)
+FundTicketSheet::FundTicketSheet(BountyStore *store, const QString &subject, AppRouter *router,
+    BriefFactory briefField, QWidget *parent)
     : QDialog(parent), store_(store), router_(router)
 {
     setObjectName(QStringLiteral("fundTicketSheet"));
@@ -127,26 +127,33 @@ FundTicketSheet::FundTicketSheet(
         amountChanged(before);
     });
 
-    // Acceptance brief.
-    auto *briefGroup = group(sheetMetrics.groupSpacing);
+    // Acceptance brief: the form's editor when the program hands one, else a field of our own.
     const QString briefTitle
         = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "What “accepted” means"));
-    briefGroup->addWidget(sheetLabel(briefTitle, sheetMetrics.briefLabel, TL::textBody, content));
-    auto *brief = new GrowingTextEdit(sheetMetrics.briefMinLines, sheetMetrics.briefMaxLines,
-        TLFont::of(TLText::bodyLarge), content);
-    brief->setObjectName(QStringLiteral("acceptanceBrief"));
-    brief->setAccessibleName(briefTitle);
-    brief->setTabChangesFocus(true);
-    brief->setPlainText(choice_.acceptance);
-    brief_ = brief;
-    briefGroup->addWidget(new FieldFrame(brief, TLInsets::field, content));
-    briefGroup->addWidget(
-        sheetLabel(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet",
-                       "Agents see the customer's question and this brief. If you do "
-                       "not pick a winner, it is also the judge's whole brief, so "
-                       "write it as you would brief a contractor.")),
-            sheetMetrics.briefHelp, TL::textTertiary, content));
-    stack->addLayout(briefGroup);
+    const QString briefHelp = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet",
+        "Agents see the customer's question and this brief. If you do not pick a winner, it is "
+        "also the judge's whole brief, so write it as you would brief a contractor."));
+    if (briefField) {
+        const BriefField made = briefField(briefTitle, sheetMetrics.briefMinHeight,
+            sheetMetrics.briefMaxHeight, briefHelp, content);
+        brief_ = made.editor;
+        stack->addWidget(made.widget);
+    } else {
+        auto *briefGroup = group(sheetMetrics.groupSpacing);
+        briefGroup->addWidget(
+            sheetLabel(briefTitle, sheetMetrics.briefLabel, TL::textBody, content));
+        auto *brief = new GrowingTextEdit(sheetMetrics.briefMinLines, sheetMetrics.briefMaxLines,
+            TLFont::of(TLText::bodyLarge), content);
+        brief->setTabChangesFocus(true);
+        brief_ = brief;
+        briefGroup->addWidget(new FieldFrame(brief, TLInsets::field, content));
+        briefGroup->addWidget(
+            sheetLabel(briefHelp, sheetMetrics.briefHelp, TL::textTertiary, content));
+        stack->addLayout(briefGroup);
+    }
+    brief_->setObjectName(QStringLiteral("acceptanceBrief"));
+    brief_->setAccessibleName(briefTitle);
+    brief_->setPlainText(choice_.acceptance);
     connect(brief_, &QPlainTextEdit::textChanged, this, [this] {
         choice_.acceptance = brief_->toPlainText();
         sync();
@@ -235,10 +242,10 @@ FundTicketSheet::FundTicketSheet(
     sync();
 }
 
-FundTicketSheet *FundTicketSheet::present(
-    BountyStore *store, const QString &subject, AppRouter *router, QWidget *parent)
+FundTicketSheet *FundTicketSheet::present(BountyStore *store, const QString &subject,
+    AppRouter *router, BriefFactory briefField, QWidget *parent)
 {
-    auto *sheet = new FundTicketSheet(store, subject, router, parent);
+    auto *sheet = new FundTicketSheet(store, subject, router, std::move(briefField), parent);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     // The whole sheet where the window has the height, else the window's height, scrolling.
     int height = sheet->wantedHeight();

@@ -15,6 +15,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 class QLineEdit;
 class QPlainTextEdit;
 class QVBoxLayout;
@@ -34,13 +36,23 @@ class TLScroll;
 class FundTicketSheet : public QDialog {
     Q_OBJECT
 public:
-    // `router` (optional) takes "Add credit in Vault" to the Vault section.
-    FundTicketSheet(
-        BountyStore *store, const QString &subject, AppRouter *router, QWidget *parent = nullptr);
+    // The acceptance brief's field as the settings' form kit makes it (a labelled multi-line
+    // editor with its help), handed in by the program: this family does not know the settings.
+    struct BriefField {
+        QWidget *widget = nullptr;        // what the sheet places
+        QPlainTextEdit *editor = nullptr; // the text typed
+    };
+    using BriefFactory = std::function<BriefField(
+        const QString &label, int minHeight, int maxHeight, const QString &help, QWidget *parent)>;
+
+    // `router` (optional) takes "Add credit in Vault" to the Vault section. Without a
+    // `briefField` the sheet makes a growing field in the design's well.
+    FundTicketSheet(BountyStore *store, const QString &subject, AppRouter *router,
+        BriefFactory briefField = {}, QWidget *parent = nullptr);
 
     // A new sheet, window-modal over `parent`'s window, deleted when it closes.
-    static FundTicketSheet *present(
-        BountyStore *store, const QString &subject, AppRouter *router, QWidget *parent);
+    static FundTicketSheet *present(BountyStore *store, const QString &subject, AppRouter *router,
+        BriefFactory briefField, QWidget *parent);
 
     const vault::FundChoice &choice() const { return choice_; }
     QList<ChoiceChip *> presetChips() const { return presets_; }

@@ -38,7 +38,9 @@ struct Sheet {
     int networkHeight = 48;
     qreal networkRadius = 10;
     int networkLineGap = 2;
-    int briefMinLines = 3; // about 72 points of 13-point text
+    int briefMinHeight = 72;
+    int briefMaxHeight = 110;
+    int briefMinLines = 3; // about 72 points of text, for the sheet's own field
     int briefMaxLines = 5; // about 110 points
     qreal selectedFillOpacity = 0.22;
     TLType title{18, DemiBold};

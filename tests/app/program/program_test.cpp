@@ -20,6 +20,7 @@
 #include "app/program/thread_pieces.h"
 #include "app/root/main_view.h"
 #include "app/root/windows.h"
+#include "app/settings/settings_kit.h"
 #include "app/thread/composer.h"
 #include "app/thread/thread_toolbar.h"
 #include "app/vault/bounty_banner.h"
@@ -362,7 +363,12 @@ TEST_F(ProgramTest, TheConversationOffersFundToAdministratorsAlone)
             emit thread->findChild<ThreadToolbar *>()->fund();
             ASSERT_TRUE(test::waitUntil(
                 [&] { return thread->findChild<FundTicketSheet *>() != nullptr; }, 5000));
-            thread->findChild<FundTicketSheet *>()->reject();
+            auto *sheet = thread->findChild<FundTicketSheet *>();
+            // The brief is the settings form's editor.
+            auto *editor = sheet->findChild<SettingsEditor *>();
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->editor(), sheet->briefField());
+            sheet->reject();
         }
         root.reset();
         context.reset();
