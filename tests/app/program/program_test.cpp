@@ -369,6 +369,10 @@ TEST_F(ProgramTest, TheConversationOffersFundToAdministratorsAlone)
             ASSERT_NE(editor, nullptr);
             EXPECT_EQ(editor->editor(), sheet->briefField());
             sheet->reject();
+            ASSERT_TRUE(test::waitUntil(
+                [&] { return thread->findChild<FundTicketSheet *>() == nullptr; }, 5000));
+            QTest::qWait(100);
+            test::saveScreenshots(*root, QStringLiteral("vault-thread-with-bounty"));
         }
         root.reset();
         context.reset();
