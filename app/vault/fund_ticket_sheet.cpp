@@ -110,7 +110,7 @@ FundTicketSheet::FundTicketSheet(BountyStore *store, const QString &subject, App
     other_->setPlaceholderText(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Other")));
     other_->setAccessibleName(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Other amount")));
     other_->setFont(TLFont::of(sheetMetrics.other));
-    other_->setFixedHeight(sheetMetrics.chipHeight);
+    other_->setFixedHeight(std::max(sheetMetrics.chipHeight, other_->minimumSizeHint().height()));
     other_->setTextMargins(sheetMetrics.otherPadding, 0, sheetMetrics.otherPadding, 0);
     rewardGrid_->addWidget(other_);
     reward->addWidget(grid);

@@ -355,19 +355,34 @@ QWidget *VaultView::buildReady()
     auto *stack = column(page, metrics.spacing,
         QMargins(metrics.padding, metrics.padding, metrics.padding, metrics.padding));
     if (intro_) {
+        // In a row of its own with room beside it: its height is then measured at the width it
+        // gets (it may be narrower than the page), not at the page's width.
         intro_->setParent(page);
-        stack->addWidget(intro_);
+        auto *introRow = new QHBoxLayout;
+        introRow->setContentsMargins(0, 0, 0, 0);
+        introRow->addWidget(intro_, 1);
+        introRow->addStretch(0);
+        stack->addLayout(introRow);
         intro_->show();
     }
     stack->addWidget(buildBalance());
     auto *cards = new QHBoxLayout;
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(metrics.cardRowSpacing);
-    cards->addWidget(buildAddCredit(), 1, Qt::AlignTop);
+    // Each card as tall as its own content, at the top: a column with room below it, since an
+    // item aligned in the row would be measured without its width and cut.
+    const auto atTop = [](QWidget *card) {
+        auto *holder = new QVBoxLayout;
+        holder->setContentsMargins(0, 0, 0, 0);
+        holder->addWidget(card);
+        holder->addStretch(1);
+        return holder;
+    };
+    cards->addLayout(atTop(buildAddCredit()), 1);
     QWidget *standing = buildStanding();
     standing->setMaximumWidth(metrics.standingMaxWidth);
     standing->setMinimumWidth(metrics.standingMinWidth);
-    cards->addWidget(standing, 1, Qt::AlignTop);
+    cards->addLayout(atTop(standing), 1);
     stack->addLayout(cards);
     stack->addStretch(1);
     auto *scroll = new TLScroll(page);
@@ -808,7 +823,7 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
         field->setPlaceholderText(vaultText(QT_TRANSLATE_NOOP("VaultView", "Amount in USD")));
         field->setAccessibleName(field->placeholderText());
         field->setFont(TLFont::of(metrics.amountField));
-        field->setFixedHeight(metrics.fieldHeight);
+        field->setFixedHeight(std::max(metrics.fieldHeight, field->minimumSizeHint().height()));
         field->setText(depositUsd_);
         auto *dollar
             = new TLLabel(QStringLiteral("$"), TLFont::of(metrics.dollar), TL::textTertiary);
@@ -850,7 +865,7 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
         vaultText(QT_TRANSLATE_NOOP("VaultView", "%1 transaction hash")).arg(title));
     hash->setAccessibleName(hash->placeholderText());
     hash->setFont(TLFont::of(metrics.hashField));
-    hash->setFixedHeight(metrics.fieldHeight);
+    hash->setFixedHeight(std::max(metrics.fieldHeight, hash->minimumSizeHint().height()));
     hash->setText(txHash_);
     claimRow->addWidget(hash, 1);
     const bool busyClaiming = store_->isClaiming();

@@ -24,6 +24,11 @@ ChoiceChip::ChoiceChip(
     setCursor(Qt::PointingHandCursor);
     TLAccessible::setRole(this, QAccessible::Button);
     setLines(std::move(lines));
+    // Never shorter than its lines at the text size in use.
+    int linesHeight = 2 * TLSpace::padY::xs;
+    for (const Line &line : std::as_const(lines_))
+        linesHeight += QFontMetrics(TLFont::of(line.type)).height();
+    height_ = std::max(height_, linesHeight);
     if (width_)
         setFixedSize(*width_, height_);
     else

@@ -5,6 +5,7 @@
 #include "app/design/copy_button.h"
 #include "app/design/label.h"
 #include "app/design/segmented.h"
+#include "app/design/text_size.h"
 #include "app/vault/vault_widgets.h"
 #include "core/session/workspace_scope.h"
 #include "core/stores/vault_store.h"
@@ -360,6 +361,35 @@ TEST_F(VaultViewTest, ChecksAndScreenshots)
     // Tall enough to show the whole section.
     view->resize(1000, 1700);
     EXPECT_EQ(test::saveScreenshots(*view, "vault-started-deposit").size(), 2);
+}
+
+// Nothing on the page or in the fund sheet is cut at any text size, in a detail column as narrow
+// as the smallest window leaves and as wide as a large one gives.
+TEST_F(VaultViewTest, FitsAtEveryTextSize)
+{
+    for (const TextSize::Case value : TextSize::allCases) {
+        SCOPED_TRACE(TextSize(value).rawValue().toStdString());
+        TextSize::defaults().setText(
+            QLatin1String(TextSize::defaultsKey), TextSize(value).rawValue());
+        open();
+        // As the section's introduction is: a wrapping summary at most 720 wide.
+        auto *intro = new TLLabel(summary(Section::vault), TLFont::body(), TL::textSecondary);
+        intro->setWordWrap(true);
+        intro->setMaximumWidth(720);
+        view->setIntro(intro);
+        ASSERT_TRUE(waitUntil([&] { return find("standingRule") != nullptr; }));
+        for (const QSize size : {QSize(700, 560), QSize(1180, 900)}) {
+            view->resize(size);
+            QTest::qWait(20);
+            EXPECT_TRUE(test::fitsWithoutCuts(*view, QStringLiteral("card %1").arg(size.width())));
+        }
+        useUsdc();
+        click("depositNetwork_solana");
+        view->resize(700, 560);
+        QTest::qWait(20);
+        EXPECT_TRUE(test::fitsWithoutCuts(*view, QStringLiteral("deposit")));
+    }
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
 } // namespace vault_view_test
