@@ -32,7 +32,7 @@ BountyBanner::BountyBanner(BountyStore *store, QWidget *parent) : QWidget(parent
     constexpr auto &metrics = VaultStyle::banner;
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(metrics.horizontalPadding, metrics.verticalPadding,
-        metrics.horizontalPadding, metrics.verticalPadding + 1);
+        metrics.horizontalPadding, metrics.verticalPadding + metrics.rule);
     row->setSpacing(metrics.spacing);
     auto *symbol = new TLSymbolView("dollarsign.circle.fill"_sym, metrics.summary.size,
         TL::successText, TLIcon::Weight::regular, this);
@@ -90,9 +90,10 @@ QCoro::Task<> BountyBanner::withdraw(QPointer<BountyStore> store)
 void BountyBanner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRect strip = rect().adjusted(0, 0, 0, -1);
-    painter.fillRect(strip, TL::success.resolve(this, VaultStyle::banner.fillOpacity));
-    painter.fillRect(QRect(0, height() - 1, width(), 1), TL::hairline.resolve(this));
+    const int rule = VaultStyle::banner.rule;
+    painter.fillRect(
+        rect().adjusted(0, 0, 0, -rule), TL::success.resolve(this, VaultStyle::banner.fillOpacity));
+    painter.fillRect(QRect(0, height() - rule, width(), rule), TL::hairline.resolve(this));
 }
 
 } // namespace tolvane

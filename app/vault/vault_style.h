@@ -17,6 +17,7 @@ struct Banner {
     int horizontalPadding = 28;
     int verticalPadding = 10;
     int spacing = 10;
+    int rule = 1;             // the hairline over the bottom edge
     qreal fillOpacity = 0.08; // the success colour behind the row
     TLType summary{13};
 };
