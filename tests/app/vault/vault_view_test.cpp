@@ -17,6 +17,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 #include <memory>
@@ -390,6 +391,52 @@ TEST_F(VaultViewTest, FitsAtEveryTextSize)
         EXPECT_TRUE(test::fitsWithoutCuts(*view, QStringLiteral("deposit")));
     }
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+}
+
+// An admin buys by card and sends USDC with the keyboard alone: Tab reaches every control in the
+// order drawn, Space and Return press them, and a rebuilt page keeps the focus where it was.
+TEST_F(VaultViewTest, MainTasksByKeyboardAlone)
+{
+    openLoaded();
+    view->activateWindow();
+    const auto tabTo = [&](const QString &name) {
+        for (int i = 0; i < 60; ++i) {
+            QWidget *focused = QApplication::focusWidget();
+            if (focused && focused->objectName() == name)
+                return true;
+            QTest::keyClick(focused ? focused : view.get(), Qt::Key_Tab);
+        }
+        return false;
+    };
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+
+    ASSERT_TRUE(tabTo("cardAmount_50"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(view->chosen(), 50.0);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("cardAmount_50"));
+    ASSERT_TRUE(tabTo("buyButton"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(actions("topup"), QStringList{R"({"action":"topup","amountUsd":50})"});
+
+    ASSERT_TRUE(tabTo("sendUsdcInstead"));
+    press(Qt::Key_Space);
+    ASSERT_EQ(view->method(), VaultView::Method::usdc);
+    ASSERT_TRUE(tabTo("depositNetwork_base"));
+    press(Qt::Key_Space);
+    ASSERT_EQ(view->claimNetwork(), QStringLiteral("base"));
+    ASSERT_TRUE(tabTo("depositAmount"));
+    QTest::keyClicks(QApplication::focusWidget(), "25");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return find("startedDeposit") != nullptr; }));
+    ASSERT_TRUE(tabTo("exactAmountCopy"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("25.001234"));
+    ASSERT_TRUE(tabTo("txHash"));
+    QTest::keyClicks(QApplication::focusWidget(), QString(24, u'd'));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return text("claimResult") == "Credited 25.00 USDC."; }));
+    EXPECT_EQ(actions("claim-deposit").size(), 1);
 }
 
 } // namespace vault_view_test
