@@ -387,6 +387,35 @@ TEST_F(SettingsPagesTest, InviteAddsThenGivesTheMessage)
     ASSERT_TRUE(deleted(QPointer<InviteSheet>(sheet)));
 }
 
+// The invitation sheet, its form and its message, is cut at no text size, light or dark.
+TEST_F(SettingsPagesTest, InviteSheetFitsAtEveryTextSize)
+{
+    for (const TextSize::Case value : TextSize::allCases) {
+        SCOPED_TRACE(TextSize(value).rawValue().toStdString());
+        TextSize::defaults().setText(
+            QLatin1String(TextSize::defaultsKey), TextSize(value).rawValue());
+        auto *sheet = new InviteSheet(environment(), {});
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->show();
+        QTest::keyClicks(sheet->emailField()->lineEdit(), "kim@example.com");
+        QTest::keyClicks(sheet->nameField()->lineEdit(), "Kim");
+        QTest::qWait(20);
+        EXPECT_TRUE(test::fitsWithoutCuts(*sheet, "form " + TextSize(value).rawValue()));
+        sheet->addButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return sheet->isInvited(); }));
+        QTest::qWait(20);
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            TLAppearance::setSystemScheme(scheme);
+            EXPECT_TRUE(test::fitsWithoutCuts(*sheet, "message " + TextSize(value).rawValue()));
+        }
+        TLAppearance::setSystemScheme(Scheme::light);
+        const QPointer<InviteSheet> closing(sheet);
+        sheet->reject();
+        ASSERT_TRUE(deleted(closing));
+    }
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+}
+
 // --- Devices ----------------------------------------------------------------------------------
 
 TEST_F(SettingsPagesTest, DevicesSignOutAnotherAndThisOne)
