@@ -109,9 +109,10 @@ DevicesContent::DevicesContent(const SettingsEnvironment &environment,
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(style.rowGap);
         auto *frame = new QWidget;
-        // The symbol's frame grows with the text size, as the symbol does.
-        frame->setFixedSize(
+        // The symbol's frame grows with the text size, as the symbol does, and never cuts it.
+        frame->setMinimumSize(
             TextSize::scaled(style.symbolWidth), TextSize::scaled(style.symbolHeight));
+        frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         auto *centred = new QHBoxLayout(frame);
         centred->setContentsMargins(0, 0, 0, 0);
         auto *symbol = new TLSymbolView(

@@ -28,6 +28,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvane {
 
 using namespace literals;
@@ -137,9 +139,10 @@ SettingsRow::SettingsRow(SettingsPage page, bool isSelected, QWidget *parent)
         isSelected ? TL::accentText : TL::textTertiary);
     symbol->setObjectName(QStringLiteral("rowSymbol"));
     symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The symbol's column keeps its width at every text size, so the titles line up.
+    // The symbol's column is the same in every row, so the titles line up: 17 points, or the
+    // symbol's own width where the text size makes it wider (it is never cut).
     auto *frame = new QWidget;
-    frame->setFixedWidth(style.symbolColumn);
+    frame->setFixedWidth(std::max(style.symbolColumn, symbol->sizeHint().width()));
     frame->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *centred = new QHBoxLayout(frame);
     centred->setContentsMargins(0, 0, 0, 0);

@@ -15,6 +15,8 @@
 #include "app/root/app_context.h"
 #include "app/root/main_view.h"
 #include "app/root/root_view.h"
+#include "app/settings/settings_view.h"
+#include "app/settings/settings_workspace.h"
 #include "app/shell/app_router.h"
 #include "app/thread/composer.h"
 #include "app/thread/thread_toolbar.h"
@@ -41,6 +43,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -457,6 +460,110 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
              "GET /api/v1/app/inbox-forwarding", "GET /api/v1/app/install",
              "GET /api/v1/app/integrations", "GET /api/v1/app/kb/articles", "GET /api/v1/app/crew",
              "GET /api/v1/app/reports", "GET /api/v1/app/team"}) {
+        EXPECT_TRUE(made.contains(QString::fromLatin1(call))) << call;
+    }
+    for (const QString &line : std::as_const(log)) {
+        const int status = line.section(QStringLiteral("-> "), -1).toInt();
+        EXPECT_TRUE(status >= 200 && status < 300) << line.toStdString();
+    }
+}
+
+// The settings pages' actions against the development service: each change shows after its
+// reload, and every call is answered.
+TEST_F(DevServiceWalkTest, EverySettingsActionIsAnswered)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    router().setSection(Section::settings);
+    const auto page = [&]<typename Content>(SettingsPage which, Content *) {
+        router().setSettingsPage(which);
+        Content *content = nullptr;
+        EXPECT_TRUE(until([&] { return (content = root->findChild<Content *>()) != nullptr; }))
+            << rawValue(which).toStdString();
+        return content;
+    };
+    const auto settled = [&](WriteState *state) {
+        return until([&] { return !state->isBusy(); }) && state->error() == std::nullopt;
+    };
+
+    // The workspace: a new name reaches the member's record; the switches save.
+    auto *workspace = page(SettingsPage::workspace, static_cast<WorkspaceContent *>(nullptr));
+    ASSERT_NE(workspace, nullptr);
+    workspace->nameField()->lineEdit()->selectAll();
+    QTest::keyClicks(workspace->nameField()->lineEdit(), QStringLiteral("Harbor Tea"));
+    workspace->saveBar()->button()->click();
+    ASSERT_TRUE(settled(workspace->state()));
+    ASSERT_TRUE(until([&] {
+        return context->session().workspace()
+            && context->session().workspace()->name == QStringLiteral("Harbor Tea");
+    }));
+    workspace->aiDraft()->control()->click();
+    ASSERT_TRUE(settled(workspace->switchState()));
+    ASSERT_TRUE(until([&] { return workspace->findChild<PublicAnswersContent *>() != nullptr; }));
+    auto *answers = workspace->findChild<PublicAnswersContent *>();
+    answers->toggle()->control()->click();
+    ASSERT_TRUE(settled(answers->state()));
+
+    // The team: a role change, an invitation, and removing the member just invited.
+    auto *team = page(SettingsPage::team, static_cast<TeamContent *>(nullptr));
+    ASSERT_NE(team, nullptr);
+    ASSERT_NE(team->roleMenu(102), nullptr);
+    team->roleMenu(102)->menu()->findChild<QAction *>(QStringLiteral("makeAdmin"))->trigger();
+    ASSERT_TRUE(settled(team->state()));
+    ASSERT_TRUE(until([&] { return team->roleMenu(102)->text() == QStringLiteral("Admin"); }));
+    team->inviteButton()->click();
+    InviteSheet *sheet = team->sheet();
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClicks(sheet->emailField()->lineEdit(), QStringLiteral("rosa@tolvane.test"));
+    QTest::keyClicks(sheet->nameField()->lineEdit(), QStringLiteral("Rosa"));
+    sheet->addButton()->click();
+    ASSERT_TRUE(until([&] { return sheet->isInvited(); }));
+    sheet->accept();
+    ASSERT_TRUE(until([&] { return team->countLabel()->text() == QStringLiteral("5 members"); }));
+    // The member just invited is the last row.
+    QToolButton *last = nullptr;
+    for (QToolButton *menu : team->findChildren<QToolButton *>(QStringLiteral("roleMenu")))
+        last = menu;
+    ASSERT_NE(last, nullptr);
+    last->menu()->findChild<QAction *>(QStringLiteral("removeMember"))->trigger();
+    ASSERT_TRUE(settled(team->state()));
+    ASSERT_TRUE(until([&] { return team->countLabel()->text() == QStringLiteral("4 members"); }));
+
+    // Devices: signing another device out.
+    auto *devices = page(SettingsPage::devices, static_cast<DevicesContent *>(nullptr));
+    ASSERT_NE(devices, nullptr);
+    ASSERT_EQ(devices->shownDevices().size(), 2);
+    const qint64 other = devices->shownDevices().last();
+    devices->deviceRow(other)
+        ->findChild<QAbstractButton *>(QStringLiteral("signOutDevice"))
+        ->click();
+    ASSERT_TRUE(until([&] {
+        auto *fresh = root->findChild<DevicesContent *>();
+        return fresh && fresh->shownDevices().size() == 1;
+    }));
+
+    // Account and notifications.
+    auto *account = page(SettingsPage::account, static_cast<AccountContent *>(nullptr));
+    ASSERT_NE(account, nullptr);
+    QTest::keyClicks(account->nameField()->lineEdit(), QStringLiteral(" R."));
+    account->saveBar()->button()->click();
+    ASSERT_TRUE(settled(account->state()));
+    auto *notifications
+        = page(SettingsPage::notifications, static_cast<NotificationsContent *>(nullptr));
+    ASSERT_NE(notifications, nullptr);
+    notifications->toggle(QStringLiteral("approvalNeeded"), false)->control()->click();
+    notifications->toggle(QStringLiteral("newTicket"), true)->control()->click();
+    ASSERT_TRUE(settled(notifications->state()));
+
+    QTest::qWait(200);
+    const QSet<QString> made = callsMade();
+    for (const char *call :
+        {"GET /api/v1/app/branding", "PATCH /api/v1/app/branding", "GET /api/v1/app/public-answers",
+            "PATCH /api/v1/app/public-answers", "GET /api/v1/app/team", "POST /api/v1/app/team",
+            "PATCH /api/v1/app/team/{id}", "DELETE /api/v1/app/team/{id}",
+            "GET /api/v1/app/team/devices", "DELETE /api/v1/app/team/devices/{id}",
+            "GET /api/v1/app/account", "PATCH /api/v1/app/account", "GET /api/v1/app/notifications",
+            "PATCH /api/v1/app/notifications"}) {
         EXPECT_TRUE(made.contains(QString::fromLatin1(call))) << call;
     }
     for (const QString &line : std::as_const(log)) {
