@@ -17,6 +17,7 @@
 #include "app/vault/vault_widgets.h"
 #include "core/stores/bounty_store.h"
 
+#include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -417,6 +418,8 @@ void FundTicketSheet::sync()
     else
         fund_->setText(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund %1 USDC on %2"))
                            .arg(vault::bare(chosen), vault::networkTitle(choice_.network)));
+    // The title carries the service's network name: an "&" in it must not become a shortcut.
+    fund_->setShortcut(QKeySequence());
     fund_->setEnabled(!busy && choice_.fundEnabled(cap, payable));
 }
 

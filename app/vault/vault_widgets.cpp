@@ -41,8 +41,8 @@ void ChoiceChip::setLines(QList<Line> lines)
     QStringList texts;
     for (const Line &line : std::as_const(lines_))
         texts.append(line.text);
-    setText(texts.join(QLatin1Char(' ')));
-    setAccessibleName(text());
+    // Named, not titled: a title would turn an "&" in a service's network name into a shortcut.
+    setAccessibleName(texts.join(QLatin1Char(' ')));
     updateGeometry();
     update();
 }
@@ -106,7 +106,8 @@ LinkButton::LinkButton(
     const QString &title, const TLType &type, std::optional<TLSymbol> symbol, QWidget *parent)
     : QAbstractButton(parent), type_(type), symbol_(std::move(symbol))
 {
-    setText(title);
+    // Kept apart from the button's own title, which would turn an "&" into a shortcut.
+    title_ = title;
     setAccessibleName(title);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -118,7 +119,7 @@ QSize LinkButton::sizeHint() const
 {
     const QFont font = TLFont::of(type_);
     const QFontMetrics metrics(font);
-    int width = tlTextWidth(font, text()) + 2 * TLSpace::padX::xs;
+    int width = tlTextWidth(font, title_) + 2 * TLSpace::padX::xs;
     if (symbol_)
         width += TLIcon::side(type_.size) + TLSpace::gapX::xs;
     return {width, metrics.height() + 2 * TLSpace::padY::xxs};
@@ -139,7 +140,7 @@ void LinkButton::paintEvent(QPaintEvent *)
     }
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft, text());
+    painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft, title_);
     if (TLFocus::visible(this))
         TLFocus::paintRing(painter, QRectF(rect()), TLRadius::chip, this);
 }

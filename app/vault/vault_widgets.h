@@ -66,6 +66,7 @@ public:
     LinkButton(const QString &title, const TLType &type, std::optional<TLSymbol> symbol = {},
         QWidget *parent = nullptr);
 
+    const QString &title() const { return title_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -73,6 +74,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QString title_;
     TLType type_;
     std::optional<TLSymbol> symbol_;
 };

@@ -294,5 +294,19 @@ TEST_F(BountyScreensTest, ChecksAndScreenshots)
     EXPECT_EQ(test::saveScreenshots(*sheet, "vault-fund-sheet-disabled").size(), 2);
 }
 
+// Service text stays text: a network named with "&" is shown as named and makes no shortcut.
+TEST_F(BountyScreensTest, NetworkNamesAreText)
+{
+    credit["byNetwork"] = QJsonArray{QJsonObject{{"network", "r&d chain"}, {"balanceUsd", 50}}};
+    load();
+    QPointer<FundTicketSheet> sheet = openSheet();
+    EXPECT_EQ(sheet->choice().network, QStringLiteral("r&d chain"));
+    EXPECT_EQ(sheet->fundButton()->text(), QStringLiteral("Fund 1.00 USDC on R&d Chain"));
+    EXPECT_TRUE(sheet->fundButton()->shortcut().isEmpty());
+    EXPECT_EQ(
+        chip(sheet, "network_r&d chain")->accessibleName(), QStringLiteral("R&d Chain 50.00 USDC"));
+    EXPECT_TRUE(chip(sheet, "network_r&d chain")->shortcut().isEmpty());
+}
+
 } // namespace bounty_screens_test
 } // namespace tolvane
