@@ -195,13 +195,22 @@ TEST_F(VaultViewTest, DepositWarningsFollowTheAddresses)
         const char *name;
         QJsonObject addresses;
         const char *network;
+        const char *title;
         bool fourNetworks;
+        const char *coin;
+        bool guide;
     };
     const Case cases[] = {
-        {"shared by base and polygon", {{"base", "0xA"}, {"polygon", "0xA"}}, "base", true},
-        {"solana never shares", {{"base", "0xA"}, {"polygon", "0xA"}}, "solana", false},
-        {"polygon without an address", {{"base", "0xA"}, {"solana", "So1"}}, "base", false},
+        {"shared by base and polygon", {{"base", "0xA"}, {"polygon", "0xA"}}, "base", "Base", true,
+            "ETH", true},
+        {"solana never shares", {{"base", "0xA"}, {"polygon", "0xA"}}, "solana", "Solana", false,
+            "SOL", true},
+        {"polygon without an address", {{"base", "0xA"}, {"solana", "So1"}}, "base", "Base", false,
+            "ETH", true},
+        {"a network no table knows", {{"base", "0xA"}, {"polygon", "0xA"}}, "tron", "Tron", false,
+            "the network's own coin", false},
     };
+    deposit->insert("networks", QJsonArray{"base", "polygon", "solana", "tron"});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         deposit->insert("addresses", c.addresses);
@@ -211,16 +220,24 @@ TEST_F(VaultViewTest, DepositWarningsFollowTheAddresses)
             "All of these networks work. Pick the one you will send on; its address appears once "
             "you have.");
         click(QStringLiteral("depositNetwork_%1").arg(c.network));
-        const QString second = find<BulletLine>("depositWarning1")->textLabel()->text();
+        const auto bullet = [&](int index) {
+            auto *line = find<BulletLine>(QStringLiteral("depositWarning%1").arg(index));
+            return line ? line->textLabel()->text() : QString();
+        };
+        EXPECT_EQ(bullet(0),
+            QStringLiteral("Only Circle's USDC counts. Never send %1 or any other token: it adds "
+                           "nothing to your credit.")
+                .arg(c.coin));
         if (c.fourNetworks)
-            EXPECT_TRUE(second.startsWith("This address is the same on Base, Polygon"));
+            EXPECT_TRUE(bullet(1).startsWith("This address is the same on Base, Polygon"));
         else
-            EXPECT_EQ(second,
+            EXPECT_EQ(bullet(1),
                 QStringLiteral("This address works only on %1. USDC sent to it from any other "
                                "network is lost.")
-                    .arg(QString::fromLatin1(c.network).replace(
-                        0, 1, QString::fromLatin1(c.network).at(0).toUpper())));
+                    .arg(c.title));
+        EXPECT_EQ(find("depositGuide") != nullptr, c.guide);
     }
+    click("depositNetwork_base");
     click("depositGuide");
     EXPECT_EQ(guides, QStringList{"152-fund-bounty-credit-with-usdc-on-base"});
 }
