@@ -28,6 +28,7 @@
 #include "app/vault/bounty_banner.h"
 #include "app/vault/fund_ticket_sheet.h"
 #include "app/vault/vault_view.h"
+#include "core/stores/thread_store.h"
 #include "tests/support/await.h"
 #include "tests/support/root_fixture.h"
 #include "tests/support/screenshot.h"
