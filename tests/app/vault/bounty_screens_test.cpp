@@ -1,6 +1,7 @@
 #include "app/design/button.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/label.h"
+#include "app/design/text_size.h"
 #include "app/vault/bounty_banner.h"
 #include "app/vault/fund_ticket_sheet.h"
 #include "app/vault/vault_widgets.h"
@@ -306,6 +307,29 @@ TEST_F(BountyScreensTest, NetworkNamesAreText)
     EXPECT_EQ(
         chip(sheet, "network_r&d chain")->accessibleName(), QStringLiteral("R&d Chain 50.00 USDC"));
     EXPECT_TRUE(chip(sheet, "network_r&d chain")->shortcut().isEmpty());
+}
+
+// The sheet fits over the smallest window at every text size: what does not fit scrolls.
+TEST_F(BountyScreensTest, SheetFitsAtEveryTextSize)
+{
+    load();
+    host->resize(960, 600);
+    for (const TextSize::Case value : TextSize::allCases) {
+        SCOPED_TRACE(TextSize(value).rawValue().toStdString());
+        TextSize::defaults().setText(
+            QLatin1String(TextSize::defaultsKey), TextSize(value).rawValue());
+        QPointer<FundTicketSheet> sheet = openSheet();
+        EXPECT_LE(sheet->height(), 600);
+        QTest::keyClicks(sheet->otherField(), "90");
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            TLAppearance::setSystemScheme(scheme);
+            EXPECT_TRUE(test::fitsWithoutCuts(*sheet, TextSize(value).rawValue()));
+        }
+        TLAppearance::setSystemScheme(Scheme::light);
+        sheet->reject();
+        ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    }
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
 } // namespace bounty_screens_test
