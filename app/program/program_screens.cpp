@@ -6,6 +6,7 @@
 #include "app/approvals/welcome_sheet.h"
 #include "app/board/roadmap_list.h"
 #include "app/board/signal_list.h"
+#include "app/chrome/brand_mark.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/review_prompt.h"
 #include "app/chrome/section_intro.h"
@@ -26,10 +27,12 @@
 #include "app/reports/report_detail.h"
 #include "app/reports/reports_view.h"
 #include "app/root/app_context.h"
+#include "app/settings/settings_view.h"
 #include "app/signin/signin_flow.h"
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
+#include "app/vault/vault_view.h"
 #include "core/async/clock.h"
 #include "core/services/wins.h"
 #include "core/session/session.h"
@@ -76,6 +79,20 @@ ReportPlatform reportPlatform(AppContext &context)
     return platform;
 }
 
+// The settings section's columns: the session, the router and the workspace's client, with the
+// chrome's workspace label and brand mark.
+SettingsEnvironment settingsEnvironment(AppContext &context, Stores &stores)
+{
+    SettingsParts parts;
+    parts.workspaceLabel
+        = [&context]() -> QWidget * { return new WorkspaceLabel(context.session()); };
+    parts.brandMark = [](const std::optional<QString> &url, const std::optional<QString> &color,
+                          const std::optional<QString> &name,
+                          int size) -> QWidget * { return new BrandMark(url, color, name, size); };
+    return SettingsEnvironment{context.session(), context.router(), stores.client(), parts}
+        .withDefaults();
+}
+
 SectionScreens sectionScreens(AppContext &context, Stores &stores)
 {
     SectionScreens screens;
@@ -98,6 +115,8 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
             return new ApprovalsView(stores.approvals(), context.router());
         case Section::knowledge:
             return new KnowledgeView(stores.knowledge(), context.session(), context.router());
+        case Section::settings:
+            return new SettingsListView(settingsEnvironment(context, stores));
         case Section::roadmap:
             return new RoadmapList(stores.grow(), context.router());
         case Section::signalsView:
@@ -115,6 +134,14 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
                 context.router(), stageParts(), TolvaneDefaults::standard());
         case Section::knowledge:
             return new KnowledgeDetailHost(stores.knowledge(), context.session(), context.router());
+        case Section::vault: {
+            auto *vault = new VaultView(context.session(), context.router(),
+                [&context](const QString &slug) { context.openHelp(slug); });
+            vault->setIntro(new SectionIntro(Section::vault));
+            return vault;
+        }
+        case Section::settings:
+            return new SettingsDetailHost(settingsEnvironment(context, stores));
         case Section::roadmap:
             return new RoadmapDetail(stores.grow(), context.router());
         case Section::signalsView:
@@ -143,7 +170,7 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
     };
     screens.thread = [&context, &stores](qint64 ticketId) -> QWidget * {
         auto *view = new TicketThreadView(ticketId, stores.tickets(), context.router());
-        fitThreadPieces(*view);
+        fitThreadPieces(*view, &context.session(), &context.router());
         return view;
     };
     return screens;
