@@ -55,6 +55,9 @@ std::optional<qint64> wholeNumber(const QString &text);
 std::optional<Reply> conversationCall(Call &call);
 std::optional<Reply> bountyCall(Call &call);
 std::optional<Reply> workspaceRead(const Call &call);
+// One changelog entry and one survey with its results, and the changelog's and surveys' writes
+// (dev_board_writes.cpp); the lists themselves are read by `workspaceRead`.
+std::optional<Reply> boardWritesCall(Call &call);
 // The knowledge base's reads and writes (dev_knowledge.cpp).
 std::optional<Reply> knowledgeCall(Call &call);
 // The public help board on the web host: its index page, an article's page and its markdown

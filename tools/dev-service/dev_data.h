@@ -20,6 +20,7 @@
 #include "client/market/bounties.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonValue>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 
@@ -42,6 +43,15 @@ struct BountyRecord {
     QString createdAt;
 };
 
+// What a survey holds beyond its row of the list: its questions and the results the service
+// sends for it (any JSON shape the results reader accepts).
+struct SurveyDetail {
+    QString question;
+    std::optional<QString> followUp;
+    std::optional<QList<SurveyQuestion>> questions;
+    QJsonValue results;
+};
+
 struct WorkspaceData {
     Workspace workspace;
     QList<TeamMemberRow> team;
@@ -52,6 +62,10 @@ struct WorkspaceData {
     FeedbackConfig board;
     QList<ChangelogRow> changelog;
     QList<SurveyRow> surveys;
+    // The changelog's whole bodies and the surveys' details, by id text; the lists above are what
+    // the list calls send (dev_board_writes.cpp keeps both in step).
+    QMap<QString, QString> changelogBodies;
+    QMap<QString, SurveyDetail> surveyDetails;
     SignalsView signalsView;
     InboxForwardingState forwarding;
     InstallConfig install;
