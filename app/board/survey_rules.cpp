@@ -1,5 +1,6 @@
 #include "app/board/survey_rules.h"
 
+#include "app/board/board_vocabulary.h"
 #include "app/board/form_rules.h"
 #include "app/design/texts.h"
 #include "client/identity.h"
@@ -20,20 +21,6 @@ QString surveyText(const char *english)
 }
 
 const QString separator = QStringLiteral(" \u00B7 ");
-
-// BOARD-KIT: replaced by the board vocabulary's survey type title once it lands.
-QString typeTitle(const QString &type)
-{
-    if (type == u"csat")
-        return surveyText(QT_TRANSLATE_NOOP("SurveyRules", "CSAT, 1 to 5"));
-    if (type == u"nps")
-        return surveyText(QT_TRANSLATE_NOOP("SurveyRules", "NPS, 0 to 10"));
-    if (type == u"idea")
-        return surveyText(QT_TRANSLATE_NOOP("SurveyRules", "Idea"));
-    if (type == u"open")
-        return surveyText(QT_TRANSLATE_NOOP("SurveyRules", "Open question"));
-    return type.toUpper();
-}
 
 } // namespace
 
@@ -109,7 +96,7 @@ QString rowSubtitle(const SurveyRow &survey)
               .arg(survey.questionCount < std::numeric_limits<qint64>::max()
                       ? survey.questionCount + 1
                       : survey.questionCount);
-    return typeTitle(survey.type) + separator + questions + separator
+    return BoardVocabulary::surveyTypeTitle(survey.type) + separator + questions + separator
         + patternText(survey.urlPattern);
 }
 
@@ -125,7 +112,8 @@ const TLColor &statusHue(const QString &status)
 QList<QuestionRow> questionRows(const SurveyFull &survey)
 {
     QList<QuestionRow> rows;
-    rows.append({QStringLiteral("1."), survey.question, typeTitle(survey.type)});
+    rows.append(
+        {QStringLiteral("1."), survey.question, BoardVocabulary::surveyTypeTitle(survey.type)});
     if (survey.followUp && !survey.followUp->isEmpty())
         rows.append({QStringLiteral("\u21B3"), *survey.followUp,
             surveyText(QT_TRANSLATE_NOOP("SurveyRules", "Follow-up"))});

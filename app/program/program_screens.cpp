@@ -4,6 +4,10 @@
 #include "app/approvals/approvals_view.h"
 #include "app/approvals/new_ticket_sheet.h"
 #include "app/approvals/welcome_sheet.h"
+#include "app/board/changelog_list.h"
+#include "app/board/changelog_pages.h"
+#include "app/board/survey_list.h"
+#include "app/board/survey_pages.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/review_prompt.h"
 #include "app/chrome/split_layout.h"
@@ -80,6 +84,11 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
             return new ApprovalsView(stores.approvals(), context.router());
         case Section::knowledge:
             return new KnowledgeView(stores.knowledge(), context.session(), context.router());
+        // The board's changelog and surveys sections.
+        case Section::changelog:
+            return new ChangelogList(stores.grow(), context.router());
+        case Section::surveys:
+            return new SurveyList(stores.grow(), context.router());
         default:
             return nullptr;
         }
@@ -91,6 +100,11 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
                 context.router(), stageParts(), TolvaneDefaults::standard());
         case Section::knowledge:
             return new KnowledgeDetailHost(stores.knowledge(), context.session(), context.router());
+        // The board's changelog and surveys sections.
+        case Section::changelog:
+            return new ChangelogDetail(stores.grow(), context.router());
+        case Section::surveys:
+            return new SurveyDetail(stores.grow(), context.router());
         default:
             return nullptr;
         }
