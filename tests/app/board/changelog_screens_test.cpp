@@ -104,6 +104,22 @@ TEST_F(ChangelogScreensTest, DraftsFirstThenMonthsAndSelection)
     EXPECT_EQ(child<QAbstractButton>(detail->page(), "publishEntry")->text(), "Publish");
 }
 
+// The keyboard alone: Up and Down step through the rows, Return opens one.
+TEST_F(ChangelogScreensTest, RowsStepWithTheArrowsAndOpenWithReturn)
+{
+    seed();
+    openSection();
+    ASSERT_EQ(list->rows().size(), 3);
+    ASSERT_TRUE(waitUntil([&] { return list->rows().first()->isVisible(); }));
+    list->rows().first()->setFocus();
+    QTest::keyClick(list->rows().first(), Qt::Key_Down);
+    ASSERT_EQ(list->focusWidget(), list->rows().at(1));
+    QTest::keyClick(list->rows().at(1), Qt::Key_Return);
+    EXPECT_EQ(router.changelogId(), QStringLiteral("c-1"));
+    QTest::keyClick(list->rows().at(1), Qt::Key_Up);
+    EXPECT_EQ(list->focusWidget(), list->rows().first());
+}
+
 TEST_F(ChangelogScreensTest, AnEmptyChangelogOffersANewEntry)
 {
     openSection();

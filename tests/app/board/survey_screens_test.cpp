@@ -178,6 +178,30 @@ TEST_F(SurveyScreensTest, CreatingAFormSendsEveryFieldAsTyped)
     ASSERT_TRUE(waitUntil([&] { return list->rows().size() == 4; }));
 }
 
+// Cancel closes the sheet at once; the save already sent still creates, reloads and selects, and
+// the sheet goes only after it ended.
+TEST_F(SurveyScreensTest, CancelDuringASaveLetsItFinish)
+{
+    seed();
+    openSection();
+    SurveyEditor *editor = newSurvey();
+    ASSERT_NE(editor, nullptr);
+    const QImage disabled = editor->saveButton()->grab().toImage();
+    editor->fields()->nameField()->setText("Quick poll");
+    editor->fields()->questionField()->setText("Yes?");
+    ASSERT_TRUE(editor->saveButton()->isEnabled());
+    EXPECT_NE(editor->saveButton()->grab().toImage(), disabled);
+    service.route("POST", "/api/v1/app/surveys", Reply::data(R"({"id":"s-9"})").after(200));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(editor->saveButton()->text(), "Saving\u2026");
+    QPointer<SurveyEditor> sheet(editor);
+    QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(editor->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return router.surveyId() == QStringLiteral("s-9"); }));
+    ASSERT_TRUE(deleted(sheet));
+    EXPECT_GE(service.count("GET", "/api/v1/app/surveys"), 2); // reloaded after the save
+}
+
 TEST_F(SurveyScreensTest, EditingFillsTheFormAndKeepsHiddenOptions)
 {
     seed();
