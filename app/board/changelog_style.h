@@ -7,24 +7,7 @@
 
 namespace tolvane::ChangelogStyle {
 
-struct Header {
-    int padding = 12; // around the list's header
-    int spacing = 8;
-    qreal titleSize = 16; // "Changelog", semibold
-};
-
-struct List {
-    int padding = 10;
-    int groupSpacing = 14; // above each section's eyebrow
-    int eyebrowBottom = 4;
-    int rowSpacing = 2;
-};
-
 struct Row {
-    int horizontalPadding = 10;
-    int verticalPadding = 3;
-    int insets = 6; // the highlight's own room above and below
-    int lineSpacing = 3;
     int titleSpacing = 8;
     int detailSpacing = 6;
     qreal titleSize = 14;
@@ -38,7 +21,6 @@ struct Page {
     int actionSpacing = 8;
     qreal titleSize = 24;
     qreal metaSize = 13;
-    qreal linkSize = 13.5;
 };
 
 struct Bars {
@@ -61,12 +43,9 @@ struct Editor {
     int bodySpacing = 8;
     int bodyMinHeight = 220;
     int previewPadding = 12;
-    qreal previewRadius = 8;
     qreal hintSize = 12; // monospaced
 };
 
-inline constexpr Header header{};
-inline constexpr List list{};
 inline constexpr Row row{};
 inline constexpr Page page{};
 inline constexpr Bars bars{};

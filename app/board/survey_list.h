@@ -6,55 +6,40 @@
 // router's `surveyId`; the detail column follows it. The list reloads the surveys each time it
 // is shown.
 
+#include "app/board/board_list.h"
 #include "client/board/surveys.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QWidget>
-
-class QStackedWidget;
-class QVBoxLayout;
 
 namespace tolvane {
 
 class AppRouter;
 class ClampedText;
-class EmptyStateView;
 class GrowStore;
 
 // One survey: its name (semibold while selected) over its type, question count and pages.
-class SurveyRowView : public QAbstractButton {
+class SurveyRowView : public BoardRow {
     Q_OBJECT
 public:
     SurveyRowView(const SurveyRow &survey, bool isSelected, QWidget *parent = nullptr);
 
-    const QString &surveyId() const { return id_; }
-    bool isSelected() const { return selected_; }
-    void setSelected(bool selected);
+    const QString &surveyId() const { return key(); }
+    void setSelected(bool selected) override;
     ClampedText *subtitleText() const { return subtitle_; }
 
-signals:
-    void stepRequested(int step);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
 private:
-    QString id_;
-    bool selected_;
     ClampedText *title_;
     ClampedText *subtitle_;
 };
 
-class SurveyList : public QWidget {
+class SurveyList : public BoardListColumn {
     Q_OBJECT
 public:
     SurveyList(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
-    const QStringList &sectionTitles() const { return sections_; }
-    const QList<SurveyRowView *> &rows() const { return rows_; }
-    EmptyStateView *emptyOverlay() const { return empty_; }
+    QStringList sectionTitles() const { return sectionHeadings(); }
+    QList<SurveyRowView *> surveyRows() const;
+    EmptyStateView *emptyOverlay() const { return emptyState(); }
     QWidget *editorSheet() const { return editor_; }
 
     void refresh();
@@ -69,13 +54,6 @@ private:
 
     QPointer<GrowStore> store_;
     AppRouter &router_;
-    QStackedWidget *pages_;
-    QWidget *listPage_;
-    QVBoxLayout *listColumn_;
-    QWidget *emptyHolder_;
-    EmptyStateView *empty_ = nullptr;
-    QList<SurveyRowView *> rows_;
-    QStringList sections_;
     QPointer<QWidget> editor_;
 };
 

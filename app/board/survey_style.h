@@ -7,24 +7,7 @@
 
 namespace tolvane::SurveyStyle {
 
-struct Header {
-    int padding = 12; // around the list's header
-    int spacing = 8;
-    qreal titleSize = 16; // "Surveys", semibold
-};
-
-struct List {
-    int padding = 10;
-    int groupSpacing = 14; // above each section's eyebrow
-    int eyebrowBottom = 4;
-    int rowSpacing = 2;
-};
-
 struct Row {
-    int horizontalPadding = 10;
-    int verticalPadding = 3;
-    int insets = 6;
-    int lineSpacing = 3;
     qreal titleSize = 14;
     qreal detailSize = 12.5;
 };
@@ -35,7 +18,6 @@ struct Page {
     int actionSpacing = 8;
     qreal titleSize = 24;
     qreal metaSize = 13;
-    qreal linkSize = 13.5;
     int questionsSpacing = 10;
     int questionSpacing = 10; // between the marker and the text
     int markerWidth = 22;
@@ -74,8 +56,6 @@ struct Editor {
     qreal removeSymbolSize = 14;
 };
 
-inline constexpr Header header{};
-inline constexpr List list{};
 inline constexpr Row row{};
 inline constexpr Page page{};
 inline constexpr Results results{};

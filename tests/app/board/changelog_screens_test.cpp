@@ -11,6 +11,7 @@
 #include "app/design/label.h"
 #include "app/design/link_row.h"
 #include "app/design/marks.h"
+#include "app/design/metrics.h"
 #include "app/design/pane_states.h"
 #include "app/design/segmented.h"
 #include "app/design/text_size.h"
@@ -42,7 +43,8 @@ protected:
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         list = new ChangelogList(*store, router);
-        list->setFixedWidth(340);
+        // As the split layout does: the list's width, or more where its header needs it.
+        list->setFixedWidth(std::max(TLLayout::listWidth, list->minimumSizeHint().width()));
         row->addWidget(list);
         detail = new ChangelogDetail(*store, router);
         row->addWidget(detail, 1);
@@ -82,16 +84,16 @@ TEST_F(ChangelogScreensTest, DraftsFirstThenMonthsAndSelection)
         expected.append(
             locale.standaloneMonthName(forty.month()) + u' ' + QString::number(forty.year()));
     EXPECT_EQ(list->sectionTitles(), expected);
-    ASSERT_EQ(list->rows().size(), 3);
-    EXPECT_EQ(list->rows().first()->entryId(), "c-3");
-    EXPECT_TRUE(list->rows().first()->hasDraftPill());
-    EXPECT_FALSE(list->rows().at(1)->hasDraftPill());
+    ASSERT_EQ(list->entryRows().size(), 3);
+    EXPECT_EQ(list->entryRows().first()->entryId(), "c-3");
+    EXPECT_TRUE(list->entryRows().first()->hasDraftPill());
+    EXPECT_FALSE(list->entryRows().at(1)->hasDraftPill());
     EXPECT_NE(detail->overview(), nullptr);
 
-    QTest::mouseClick(list->rows().at(1), Qt::LeftButton);
+    QTest::mouseClick(list->entryRows().at(1), Qt::LeftButton);
     EXPECT_EQ(router.changelogId(), QStringLiteral("c-1"));
-    EXPECT_TRUE(list->rows().at(1)->isSelected());
-    EXPECT_EQ(list->rows().at(1)->titleText()->font().weight(), QFont::DemiBold);
+    EXPECT_TRUE(list->entryRows().at(1)->isSelected());
+    EXPECT_EQ(list->entryRows().at(1)->titleText()->font().weight(), QFont::DemiBold);
     ASSERT_NE(detail->page(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return detail->page()->isShowingEntry(); }));
     EXPECT_EQ(child<StatusPill>(detail->page(), "statusPill")->label(), "Published");
@@ -109,15 +111,15 @@ TEST_F(ChangelogScreensTest, RowsStepWithTheArrowsAndOpenWithReturn)
 {
     seed();
     openSection();
-    ASSERT_EQ(list->rows().size(), 3);
-    ASSERT_TRUE(waitUntil([&] { return list->rows().first()->isVisible(); }));
-    list->rows().first()->setFocus();
-    QTest::keyClick(list->rows().first(), Qt::Key_Down);
-    ASSERT_EQ(list->focusWidget(), list->rows().at(1));
-    QTest::keyClick(list->rows().at(1), Qt::Key_Return);
+    ASSERT_EQ(list->entryRows().size(), 3);
+    ASSERT_TRUE(waitUntil([&] { return list->entryRows().first()->isVisible(); }));
+    list->entryRows().first()->setFocus();
+    QTest::keyClick(list->entryRows().first(), Qt::Key_Down);
+    ASSERT_EQ(list->focusWidget(), list->entryRows().at(1));
+    QTest::keyClick(list->entryRows().at(1), Qt::Key_Return);
     EXPECT_EQ(router.changelogId(), QStringLiteral("c-1"));
-    QTest::keyClick(list->rows().at(1), Qt::Key_Up);
-    EXPECT_EQ(list->focusWidget(), list->rows().first());
+    QTest::keyClick(list->entryRows().at(1), Qt::Key_Up);
+    EXPECT_EQ(list->focusWidget(), list->entryRows().first());
 }
 
 TEST_F(ChangelogScreensTest, AnEmptyChangelogOffersANewEntry)
@@ -150,7 +152,7 @@ TEST_F(ChangelogScreensTest, CreatingSendsTheTextAsWrittenAndSelectsTheEntry)
         QStringList{
             R"(POST /api/v1/app/changelog {"body":"Three questions.\n","title":" Tea finder "})"});
     EXPECT_EQ(router.changelogId(), QStringLiteral("c-100"));
-    ASSERT_TRUE(waitUntil([&] { return list->rows().size() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return list->entryRows().size() == 4; }));
     ASSERT_TRUE(waitUntil([&] { return detail->page() && detail->page()->isShowingEntry(); }));
     EXPECT_EQ(detail->page()->entry()->title, " Tea finder ");
 }
@@ -245,7 +247,7 @@ TEST_F(ChangelogScreensTest, DeleteAsksFirstAndCancelSendsNothing)
     ASSERT_TRUE(waitUntil([&] { return !router.changelogId(); }));
     EXPECT_EQ(writes(), QStringList{"DELETE /api/v1/app/changelog/c-1 "});
     EXPECT_NE(detail->overview(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return list->rows().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return list->entryRows().size() == 2; }));
 }
 
 // A delete that answers after another entry was chosen leaves that choice alone; a failed one

@@ -11,6 +11,7 @@
 #include "app/design/form_field.h"
 #include "app/design/label.h"
 #include "app/design/link_row.h"
+#include "app/design/metrics.h"
 #include "app/design/pane_states.h"
 #include "app/design/text_size.h"
 #include "tests/app/board/changelog_survey_fixture.h"
@@ -39,7 +40,8 @@ protected:
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         list = new SurveyList(*store, router);
-        list->setFixedWidth(340);
+        // As the split layout does: the list's width, or more where its header needs it.
+        list->setFixedWidth(std::max(TLLayout::listWidth, list->minimumSizeHint().width()));
         row->addWidget(list);
         detail = new SurveyDetail(*store, router);
         row->addWidget(detail, 1);
@@ -90,16 +92,16 @@ TEST_F(SurveyScreensTest, SectionsByStatusWithTheirCounts)
     EXPECT_EQ(list->sectionTitles(),
         (QStringList{"Live \u00B7 2", "Draft \u00B7 1", "Archived \u00B7 1"}));
     QStringList ids;
-    for (SurveyRowView *row : list->rows())
+    for (SurveyRowView *row : list->surveyRows())
         ids.append(row->surveyId());
     EXPECT_EQ(ids, (QStringList{"s-1", "s-4", "s-2", "s-3"})); // the paused one is not listed
-    EXPECT_EQ(
-        list->rows().at(1)->subtitleText()->text(), "POLL \u00B7 in the widget \u00B7 all pages");
-    EXPECT_EQ(list->rows().at(2)->subtitleText()->text(),
+    EXPECT_EQ(list->surveyRows().at(1)->subtitleText()->text(),
+        "POLL \u00B7 in the widget \u00B7 all pages");
+    EXPECT_EQ(list->surveyRows().at(2)->subtitleText()->text(),
         "Open question \u00B7 3 questions \u00B7 /account/*");
-    QTest::mouseClick(list->rows().at(2), Qt::LeftButton);
+    QTest::mouseClick(list->surveyRows().at(2), Qt::LeftButton);
     EXPECT_EQ(router.surveyId(), QStringLiteral("s-2"));
-    EXPECT_TRUE(list->rows().at(2)->isSelected());
+    EXPECT_TRUE(list->surveyRows().at(2)->isSelected());
 }
 
 TEST_F(SurveyScreensTest, TheOverviewCountsAndAnEmptyListOffersANewSurvey)
@@ -175,7 +177,7 @@ TEST_F(SurveyScreensTest, CreatingAFormSendsEveryFieldAsTyped)
             R"("questions":[{"kind":"choice","options":["Red","Blue"],"prompt":"First"},)"
             R"({"kind":"text","prompt":"Third"}],"type":"nps","urlPattern":"/pricing*"})"});
     EXPECT_EQ(router.surveyId(), QStringLiteral("s-100"));
-    ASSERT_TRUE(waitUntil([&] { return list->rows().size() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return list->surveyRows().size() == 4; }));
 }
 
 // Cancel closes the sheet at once; the save already sent still creates, reloads and selects, and
@@ -301,7 +303,7 @@ TEST_F(SurveyScreensTest, DeleteGoesWithItsResponses)
     ASSERT_TRUE(waitUntil([&] { return !router.surveyId(); }));
     EXPECT_EQ(writes(), QStringList{"DELETE /api/v1/app/surveys/s-1?withResponses=1 "});
     EXPECT_NE(detail->overview(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return list->rows().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return list->surveyRows().size() == 2; }));
 }
 
 TEST_F(SurveyScreensTest, ResultsCardShowsTilesBarsAndPlainComments)

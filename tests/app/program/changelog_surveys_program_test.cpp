@@ -57,13 +57,13 @@ TEST_F(ChangelogSurveysProgramTest, BothSectionsListAndOpenTheirItems)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             changelog = qobject_cast<ChangelogList *>(split->listScreen());
-            return changelog && changelog->rows().size() == 1;
+            return changelog && changelog->entryRows().size() == 1;
         },
         5000));
     auto *changelogDetail = qobject_cast<ChangelogDetail *>(split->detailScreen());
     ASSERT_NE(changelogDetail, nullptr);
     EXPECT_NE(changelogDetail->overview(), nullptr);
-    QTest::mouseClick(changelog->rows().first(), Qt::LeftButton);
+    QTest::mouseClick(changelog->entryRows().first(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return changelogDetail->page() && changelogDetail->page()->isShowingEntry(); },
         5000));
@@ -73,13 +73,13 @@ TEST_F(ChangelogSurveysProgramTest, BothSectionsListAndOpenTheirItems)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             surveys = qobject_cast<SurveyList *>(split->listScreen());
-            return surveys && surveys->rows().size() == 1;
+            return surveys && surveys->surveyRows().size() == 1;
         },
         5000));
     auto *surveyDetail = qobject_cast<SurveyDetail *>(split->detailScreen());
     ASSERT_NE(surveyDetail, nullptr);
     // An id that came as a number is selected as its text.
-    QTest::mouseClick(surveys->rows().first(), Qt::LeftButton);
+    QTest::mouseClick(surveys->surveyRows().first(), Qt::LeftButton);
     EXPECT_EQ(router().surveyId(), QStringLiteral("17"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return surveyDetail->page() && surveyDetail->page()->isShowingSurvey(); }, 5000));
