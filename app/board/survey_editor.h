@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QComboBox;
 class QVBoxLayout;
 

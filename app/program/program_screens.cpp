@@ -8,10 +8,15 @@
 #include "app/board/changelog_pages.h"
 #include "app/board/survey_list.h"
 #include "app/board/survey_pages.h"
+#include "app/board/roadmap_list.h"
+#include "app/board/signal_list.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/review_prompt.h"
+#include "app/chrome/section_intro.h"
 #include "app/chrome/split_layout.h"
 #include "app/chrome/update_banner.h"
+#include "app/crew/crew_view.h"
+#include "app/crew/replay_view.h"
 #include "app/design/text_size.h"
 #include "app/help/get_started_card.h"
 #include "app/help/help_center_model.h"
@@ -27,9 +32,11 @@
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
+#include "core/async/clock.h"
 #include "core/services/wins.h"
 #include "core/session/session.h"
 #include "core/storage/defaults.h"
+#include "core/stores/replay_store.h"
 #include "core/stores/stores.h"
 
 #include <QtWidgets/QMainWindow>
@@ -84,6 +91,10 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
             return new ApprovalsView(stores.approvals(), context.router());
         case Section::knowledge:
             return new KnowledgeView(stores.knowledge(), context.session(), context.router());
+        case Section::roadmap:
+            return new RoadmapList(stores.grow(), context.router());
+        case Section::signalsView:
+            return new SignalList(stores.grow(), context.router());
         // The board's changelog and surveys sections.
         case Section::changelog:
             return new ChangelogList(stores.grow(), context.router());
@@ -100,6 +111,17 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
                 context.router(), stageParts(), TolvaneDefaults::standard());
         case Section::knowledge:
             return new KnowledgeDetailHost(stores.knowledge(), context.session(), context.router());
+        case Section::roadmap:
+            return new RoadmapDetail(stores.grow(), context.router());
+        case Section::signalsView:
+            return new SignalDetailPane(stores.grow(), context.router());
+        // The crew and replay pages have no list: each is the whole detail.
+        case Section::crew:
+            return new CrewView(stores.client(), stores.cache(), context.session(),
+                [] { return new SectionIntro(Section::crew); });
+        case Section::replay:
+            return new ReplayView(stores.client(), ReplayClock::timers(), async::Clock::timers(),
+                [] { return new SectionIntro(Section::replay); });
         // The board's changelog and surveys sections.
         case Section::changelog:
             return new ChangelogDetail(stores.grow(), context.router());

@@ -20,6 +20,7 @@
 #include "client/market/bounties.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 #include <QtCore/QList>
 #include <QtCore/QMap>
@@ -67,6 +68,7 @@ struct WorkspaceData {
     QMap<QString, QString> changelogBodies;
     QMap<QString, SurveyDetail> surveyDetails;
     SignalsView signalsView;
+    QHash<QString, QList<SignalDetail::LinkedTicket>> signalTickets; // by a group's id text
     InboxForwardingState forwarding;
     InstallConfig install;
     IntegrationsView integrations;
@@ -95,6 +97,8 @@ struct WorkspaceData {
 struct DevData {
     Me me;
     QMap<qint64, WorkspaceData> workspaces;
+    // The public feed of settled bounty rounds, as the service sends it.
+    QJsonObject arenaFeed;
 
     // The seeded world, with times counted back from `now`.
     static DevData seeded(const QDateTime &now);
