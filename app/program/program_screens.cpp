@@ -10,6 +10,7 @@
 #include "app/board/survey_pages.h"
 #include "app/board/roadmap_list.h"
 #include "app/board/signal_list.h"
+#include "app/chrome/brand_mark.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/review_prompt.h"
 #include "app/chrome/section_intro.h"
@@ -28,10 +29,12 @@
 #include "app/knowledge/knowledge_view.h"
 #include "app/program/thread_pieces.h"
 #include "app/root/app_context.h"
+#include "app/settings/settings_view.h"
 #include "app/signin/signin_flow.h"
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
+#include "app/vault/vault_view.h"
 #include "core/async/clock.h"
 #include "core/services/wins.h"
 #include "core/session/session.h"
@@ -69,6 +72,20 @@ StageParts stageParts()
     return parts;
 }
 
+// The settings section's columns: the session, the router and the workspace's client, with the
+// chrome's workspace label and brand mark.
+SettingsEnvironment settingsEnvironment(AppContext &context, Stores &stores)
+{
+    SettingsParts parts;
+    parts.workspaceLabel
+        = [&context]() -> QWidget * { return new WorkspaceLabel(context.session()); };
+    parts.brandMark = [](const std::optional<QString> &url, const std::optional<QString> &color,
+                          const std::optional<QString> &name,
+                          int size) -> QWidget * { return new BrandMark(url, color, name, size); };
+    return SettingsEnvironment{context.session(), context.router(), stores.client(), parts}
+        .withDefaults();
+}
+
 SectionScreens sectionScreens(AppContext &context, Stores &stores)
 {
     SectionScreens screens;
@@ -91,6 +108,8 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
             return new ApprovalsView(stores.approvals(), context.router());
         case Section::knowledge:
             return new KnowledgeView(stores.knowledge(), context.session(), context.router());
+        case Section::settings:
+            return new SettingsListView(settingsEnvironment(context, stores));
         case Section::roadmap:
             return new RoadmapList(stores.grow(), context.router());
         case Section::signalsView:
@@ -111,6 +130,14 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
                 context.router(), stageParts(), TolvaneDefaults::standard());
         case Section::knowledge:
             return new KnowledgeDetailHost(stores.knowledge(), context.session(), context.router());
+        case Section::vault: {
+            auto *vault = new VaultView(context.session(), context.router(),
+                [&context](const QString &slug) { context.openHelp(slug); });
+            vault->setIntro(new SectionIntro(Section::vault));
+            return vault;
+        }
+        case Section::settings:
+            return new SettingsDetailHost(settingsEnvironment(context, stores));
         case Section::roadmap:
             return new RoadmapDetail(stores.grow(), context.router());
         case Section::signalsView:
@@ -141,7 +168,7 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
     };
     screens.thread = [&context, &stores](qint64 ticketId) -> QWidget * {
         auto *view = new TicketThreadView(ticketId, stores.tickets(), context.router());
-        fitThreadPieces(*view);
+        fitThreadPieces(*view, &context.session(), &context.router());
         return view;
     };
     return screens;

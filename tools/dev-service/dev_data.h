@@ -17,6 +17,7 @@
 #include "client/conversation/knowledge.h"
 #include "client/conversation/reports.h"
 #include "client/conversation/tickets.h"
+#include "client/market/autofund.h"
 #include "client/market/bounties.h"
 
 #include <QtCore/QDateTime>
@@ -76,6 +77,17 @@ struct WorkspaceData {
     ReportsList reports;
     BountyCredit credit; // `balanceUsd` is the sum of `byNetwork`
     QList<BountyRecord> bounties;
+    // USDC deposits: where to send on each network, the deposits started (one per network) and
+    // the standing auto-funding rule.
+    DepositInfo deposit;
+    QMap<QString, StartedDeposit> deposits;
+    std::optional<AutoFundConfig> autoFund;
+    // The settings pages' records (dev_settings.cpp).
+    Branding branding;
+    PublicAnswers publicAnswers;
+    QList<TeamDevice> devices;
+    Account account;
+    NotificationPrefs notifications;
     quint64 changes = 0; // counts every change; the change feed's cursor is "c" + this
     qint64 nextId = 1000;
 
@@ -103,6 +115,11 @@ struct DevData {
     // The seeded world, with times counted back from `now`.
     static DevData seeded(const QDateTime &now);
 };
+
+// The settings pages' records of a workspace as `member` on `device` finds them
+// (dev_settings.cpp).
+void seedSettings(
+    WorkspaceData &data, const Person &member, const Device &device, const QDateTime &now);
 
 // One article of the public help board: the board lists its title under its slug and serves its
 // markdown.
