@@ -306,6 +306,36 @@ TEST_F(SurveyScreensTest, DeleteGoesWithItsResponses)
     ASSERT_TRUE(waitUntil([&] { return list->surveyRows().size() == 2; }));
 }
 
+// A delete that answers after another survey was chosen leaves that choice; a status change that
+// answers after its page went away touches nothing.
+TEST_F(SurveyScreensTest, LateAnswersKeepTheNewChoice)
+{
+    seed();
+    openSection();
+    SurveyPage *page = openSurvey("s-3");
+    ASSERT_NE(page, nullptr);
+    service.route("DELETE", "/api/v1/app/surveys/s-3", Reply::data(R"({"ok":true})").after(200));
+    page->act(PageActions::Control::confirmRemove);
+    router.setSurveyId(QStringLiteral("s-2"));
+    // The list reloads after the delete; the choice made meanwhile stays.
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", "/api/v1/app/surveys") == 2; }));
+    QTest::qWait(100);
+    EXPECT_EQ(router.surveyId(), QStringLiteral("s-2"));
+
+    page = openSurvey("s-2");
+    ASSERT_NE(page, nullptr);
+    service.route("PATCH", "/api/v1/app/surveys/s-2", Reply::data(R"({"ok":true})").after(200));
+    QPointer<SurveyPage> gone(page);
+    page->act(PageActions::Control::goLive);
+    router.setSurveyId(std::nullopt);
+    ASSERT_TRUE(deleted(gone));
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", "/api/v1/app/surveys") == 3; }));
+    QTest::qWait(100);
+    EXPECT_EQ(router.surveyId(), std::nullopt);
+    EXPECT_NE(detail->overview(), nullptr);
+    EXPECT_EQ(service.count("GET", "/api/v1/app/surveys/s-2"), 1); // no reload for a page gone
+}
+
 TEST_F(SurveyScreensTest, ResultsCardShowsTilesBarsAndPlainComments)
 {
     seed();
