@@ -89,6 +89,7 @@ BoardListColumn::BoardListColumn(const QString &title, GrowStore &store, QWidget
 
     const GrowStyle::Header &style = GrowStyle::header;
     auto *header = new QHBoxLayout;
+    header_ = header;
     header->setContentsMargins(style.padding);
     header->setSpacing(style.spacing);
     auto *heading = new TLLabel(title, TLFont::of(style.title), TL::textPrimary, this);
@@ -123,6 +124,12 @@ BoardListColumn::BoardListColumn(const QString &title, GrowStore &store, QWidget
     emptyColumn->setContentsMargins(0, 0, 0, 0);
     pages_->addWidget(emptyHolder_);
     outer->addWidget(pages_, 1);
+}
+
+void BoardListColumn::addHeaderAction(QWidget *action)
+{
+    // Before the refresh button, which stays last.
+    header_->insertWidget(header_->count() - 1, action, 0, Qt::AlignVCenter);
 }
 
 void BoardListColumn::clear()

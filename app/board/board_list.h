@@ -10,6 +10,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
 
+class QHBoxLayout;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -51,6 +52,9 @@ public:
 
     const QString &title() const { return title_; }
     GrowErrorBanner *errorBanner() const { return banner_; }
+    // A section's own action ("New entry"), in the header between the title and the refresh
+    // button, as the inbox keeps its actions.
+    void addHeaderAction(QWidget *action);
 
     // Rebuilding: `clear`, then sections and their rows in order, then `finish`. Focus stays on
     // the row of the same key.
@@ -73,6 +77,7 @@ signals:
 private:
     QString title_;
     GrowErrorBanner *banner_;
+    QHBoxLayout *header_;
     QStackedWidget *pages_;
     QWidget *listPage_;
     QVBoxLayout *listColumn_;

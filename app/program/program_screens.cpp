@@ -4,8 +4,12 @@
 #include "app/approvals/approvals_view.h"
 #include "app/approvals/new_ticket_sheet.h"
 #include "app/approvals/welcome_sheet.h"
+#include "app/board/changelog_list.h"
+#include "app/board/changelog_pages.h"
 #include "app/board/roadmap_list.h"
 #include "app/board/signal_list.h"
+#include "app/board/survey_list.h"
+#include "app/board/survey_pages.h"
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/review_prompt.h"
@@ -123,6 +127,11 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
             return new SignalList(stores.grow(), context.router());
         case Section::reports:
             return new ReportsView(context.session(), context.router());
+        // The board's changelog and surveys sections.
+        case Section::changelog:
+            return new ChangelogList(stores.grow(), context.router());
+        case Section::surveys:
+            return new SurveyList(stores.grow(), context.router());
         default:
             return nullptr;
         }
@@ -156,6 +165,11 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
         case Section::reports:
             return new ReportDetailHost(
                 context.session(), context.router(), reportPlatform(context));
+        // The board's changelog and surveys sections.
+        case Section::changelog:
+            return new ChangelogDetail(stores.grow(), context.router());
+        case Section::surveys:
+            return new SurveyDetail(stores.grow(), context.router());
         default:
             return nullptr;
         }

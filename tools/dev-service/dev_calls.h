@@ -62,6 +62,9 @@ std::optional<Reply> settingsCall(Call &call);
 std::optional<Reply> roadmapSignalsCall(Call &call);
 // The crew's one write: marking a milestone as seen (dev_workspace.cpp).
 std::optional<Reply> crewCall(Call &call);
+// One changelog entry and one survey with its results, and the changelog's and surveys' writes
+// (dev_board_writes.cpp); the lists themselves are read by `workspaceRead`.
+std::optional<Reply> boardWritesCall(Call &call);
 // The knowledge base's reads and writes (dev_knowledge.cpp).
 std::optional<Reply> knowledgeCall(Call &call);
 // The public help board on the web host: its index page, an article's page and its markdown

@@ -1,6 +1,7 @@
 #include "tools/dev-service/dev_data.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 
 #include <algorithm>
 #include <iterator>
@@ -498,22 +499,81 @@ DevData DevData::seeded(const QDateTime &now)
             QStringLiteral("Same as the decaf sampler."), QStringLiteral("duplicate"), 2, false,
             std::nullopt, std::nullopt, isoTime(now.addDays(-35))}};
     harbor.board = FeedbackConfig{QStringLiteral("https://tolvane.test/b/harbor-tea"), 7, 3};
-    harbor.changelog
-        = {{AnyID{QStringLiteral("c-1")}, QStringLiteral("Gift wrapping is here"),
-               QStringLiteral("published"), isoTime(now.addDays(-9)), isoTime(now.addDays(-9)),
-               QStringLiteral("Wrap any order as a gift at checkout.")},
-            {AnyID{QStringLiteral("c-2")}, QStringLiteral("Faster delivery to Scandinavia"),
-                QStringLiteral("published"), isoTime(now.addDays(-21)), isoTime(now.addDays(-21)),
-                QStringLiteral("Parcels to Norway, Sweden and Denmark now take three days.")},
-            {AnyID{QStringLiteral("c-3")}, QStringLiteral("Pause your subscription"),
-                QStringLiteral("draft"), std::nullopt, isoTime(now.addDays(-1)),
-                QStringLiteral("Soon you can skip a month.")}};
+    // Entries over several months; one published entry carries a date the client cannot read.
+    const struct {
+        const char *id;
+        const char *title;
+        bool published;
+        int publishedDaysAgo; // 0: no publishedAt
+        int updatedDaysAgo;
+        const char *body;
+    } changelog[] = {
+        {"c-1", "Gift wrapping is here", true, 9, 9,
+            "## Wrap any order as a gift\n\nPick **Gift wrap** at checkout and add a note.\n\n"
+            "- Recycled paper\n- A handwritten card\n- No prices on the slip"},
+        {"c-2", "Faster delivery to Scandinavia", true, 21, 21,
+            "Parcels to Norway, Sweden and Denmark now take three days.\n\n"
+            "Track them as before from your order page."},
+        {"c-3", "Pause your subscription", false, 0, 1,
+            "Soon you can skip a month.\n\n1. Open *Account*\n2. Choose **Pause**"},
+        {"c-4", "A tea finder", true, 48, 47,
+            "Answer three questions and we suggest a tea.\n\n"
+            "> Most of you asked for it on the board."},
+        {"c-5", "Order updates by text message", true, 96, 95,
+            "Get a text when your parcel leaves us and when it arrives."},
+        {"c-6", "Loyalty points", true, -1, 130,
+            "Every order earns points you can spend on samplers."},
+    };
+    for (const auto &entry : changelog) {
+        const QString id = QString::fromLatin1(entry.id);
+        const QString body = QString::fromUtf8(entry.body);
+        std::optional<QString> publishedAt;
+        if (entry.publishedDaysAgo > 0)
+            publishedAt = isoTime(now.addDays(-entry.publishedDaysAgo));
+        else if (entry.publishedDaysAgo < 0)
+            publishedAt = QStringLiteral("last spring");
+        harbor.changelog.append({AnyID{id}, QString::fromUtf8(entry.title),
+            entry.published ? QStringLiteral("published") : QStringLiteral("draft"), publishedAt,
+            isoTime(now.addDays(-entry.updatedDaysAgo)), body.left(120)});
+        harbor.changelogBodies.insert(id, body);
+    }
     harbor.surveys = {
         {AnyID{QStringLiteral("s-1")}, QStringLiteral("After-chat rating"), QStringLiteral("csat"),
-            QStringLiteral("active"), QString(), isoTime(now.addDays(-14)), 1},
+            QStringLiteral("active"), QString(), isoTime(now.addDays(-14)), 0},
         {AnyID{QStringLiteral("s-2")}, QStringLiteral("Subscription feedback"),
-            QStringLiteral("form"), QStringLiteral("draft"), QStringLiteral("/account/*"),
-            isoTime(now.addDays(-4)), 4}};
+            QStringLiteral("open"), QStringLiteral("draft"), QStringLiteral("/account/*"),
+            isoTime(now.addDays(-4)), 2},
+        {AnyID{QStringLiteral("s-3")}, QStringLiteral("Spring NPS"), QStringLiteral("nps"),
+            QStringLiteral("archived"), QStringLiteral("/pricing*"), isoTime(now.addDays(-60)), 0}};
+    harbor.surveyDetails.insert(QStringLiteral("s-1"),
+        {QStringLiteral("How did we do?"), QStringLiteral("What could we do better?"), std::nullopt,
+            QJsonObject{{"responses", 48}, {"average", 4.3},
+                {"distribution", QJsonObject{{"1", 1}, {"2", 2}, {"3", 4}, {"4", 15}, {"5", 26}}},
+                {"comments",
+                    QJsonArray{"Quick and friendly.", "The tracking link did not work at first.",
+                        "Lovely to talk to a person."}}}});
+    harbor.surveyDetails.insert(QStringLiteral("s-2"),
+        {QStringLiteral("What would make your subscription better?"), std::nullopt,
+            QList<SurveyQuestion>{
+                {QStringLiteral("Which box do you get?"), QStringLiteral("choice"),
+                    QStringList{
+                        QStringLiteral("Green"), QStringLiteral("Black"), QStringLiteral("Mixed")},
+                    true},
+                {QStringLiteral("How good is the value?"), QStringLiteral("rating"), std::nullopt,
+                    std::nullopt}},
+            QJsonObject{}});
+    harbor.surveyDetails.insert(QStringLiteral("s-3"),
+        {QStringLiteral("How likely are you to recommend us to a friend?"), QString(), std::nullopt,
+            QJsonObject{{"responses", 120}, {"nps", 42.4}, {"average", 8.1},
+                {"distribution",
+                    QJsonArray{QJsonObject{{"label", "0"}, {"count", 2}},
+                        QJsonObject{{"label", "3"}, {"count", 5}},
+                        QJsonObject{{"label", "6"}, {"count", 11}},
+                        QJsonObject{{"label", "7"}, {"count", 14}},
+                        QJsonObject{{"label", "8"}, {"count", 20}},
+                        QJsonObject{{"label", "9"}, {"count", 31}},
+                        QJsonObject{{"label", "10"}, {"count", 37}}}},
+                {"comments", QJsonArray{"Best oolong I have had."}}}});
     harbor.signalsView = SignalsView{
         {{AnyID{QStringLiteral("g-1")}, QStringLiteral("TypeError: cart is undefined"),
              QStringLiteral("browser"), QStringLiteral("open"), 37, 12, QStringLiteral("/checkout"),

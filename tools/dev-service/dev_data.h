@@ -22,6 +22,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 
@@ -44,6 +45,15 @@ struct BountyRecord {
     QString createdAt;
 };
 
+// What a survey holds beyond its row of the list: its questions and the results the service
+// sends for it (any JSON shape the results reader accepts).
+struct SurveyDetail {
+    QString question;
+    std::optional<QString> followUp;
+    std::optional<QList<SurveyQuestion>> questions;
+    QJsonValue results;
+};
+
 struct WorkspaceData {
     Workspace workspace;
     QList<TeamMemberRow> team;
@@ -54,6 +64,10 @@ struct WorkspaceData {
     FeedbackConfig board;
     QList<ChangelogRow> changelog;
     QList<SurveyRow> surveys;
+    // The changelog's whole bodies and the surveys' details, by id text; the lists above are what
+    // the list calls send (dev_board_writes.cpp keeps both in step).
+    QMap<QString, QString> changelogBodies;
+    QMap<QString, SurveyDetail> surveyDetails;
     SignalsView signalsView;
     QHash<QString, QList<SignalDetail::LinkedTicket>> signalTickets; // by a group's id text
     InboxForwardingState forwarding;

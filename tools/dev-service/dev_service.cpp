@@ -126,6 +126,8 @@ struct DevService::Impl {
             return *reply;
         if (std::optional<Reply> reply = crewCall(call))
             return *reply;
+        if (std::optional<Reply> reply = boardWritesCall(call))
+            return *reply;
         if (std::optional<Reply> reply = workspaceRead(call))
             return *reply;
         if (std::optional<Reply> reply = reportCall(call))

@@ -4,9 +4,16 @@
 
 #include "app/approvals/approvals_stage.h"
 #include "app/approvals/approvals_view.h"
+#include "app/board/changelog_editor.h"
+#include "app/board/changelog_list.h"
+#include "app/board/changelog_pages.h"
+#include "app/board/survey_editor.h"
+#include "app/board/survey_list.h"
+#include "app/board/survey_pages.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/confirm_dialog.h"
+#include "app/design/form_field.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/message_bubble.h"
 #include "app/inbox/thread_view.h"
@@ -24,6 +31,7 @@
 #include "core/session/token_store.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/bounty_store.h"
+#include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/onboarding_store.h"
 #include "core/stores/stores.h"
@@ -566,6 +574,106 @@ TEST_F(DevServiceWalkTest, EverySettingsActionIsAnswered)
             "PATCH /api/v1/app/notifications"}) {
         EXPECT_TRUE(made.contains(QString::fromLatin1(call))) << call;
     }
+    for (const QString &line : std::as_const(log)) {
+        const int status = line.section(QStringLiteral("-> "), -1).toInt();
+        EXPECT_TRUE(status >= 200 && status < 300) << line.toStdString();
+    }
+}
+
+// The changelog and surveys sections: every action of their pages and editors is answered, and
+// each change shows on the page and in the list.
+TEST_F(DevServiceWalkTest, TheChangelogAndSurveysActionsAreAnswered)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto click = [&](const char *name, QWidget *in) {
+        QAbstractButton *button = nullptr;
+        const bool found = until([&] {
+            button = shown<QAbstractButton>(QString::fromLatin1(name), in);
+            return button != nullptr;
+        });
+        EXPECT_TRUE(found) << name;
+        if (button)
+            QTest::mouseClick(button, Qt::LeftButton);
+    };
+    const auto confirm = [&](QWidget *page) {
+        TLConfirmDialog *asked = nullptr;
+        ASSERT_TRUE(until([&] {
+            asked = page->findChild<TLConfirmDialog *>(QStringLiteral("deleteConfirmation"));
+            return asked && asked->isVisible();
+        }));
+        QTest::mouseClick(asked->confirmButton(), Qt::LeftButton);
+    };
+
+    router().setSection(Section::changelog);
+    ChangelogList *changelog = nullptr;
+    ASSERT_TRUE(until([&] {
+        changelog = root->findChild<ChangelogList *>();
+        return changelog && changelog->entryRows().size() == 6;
+    }));
+    click("newEntryButton", changelog);
+    auto *writing = qobject_cast<ChangelogEditor *>(changelog->editorSheet());
+    ASSERT_NE(writing, nullptr);
+    writing->titleField()->setText(QStringLiteral("Tea finder, improved"));
+    writing->bodyField()->setText(QStringLiteral("## Better\n\nIt learns what you like."));
+    QTest::mouseClick(writing->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return router().changelogId().has_value(); }));
+    ChangelogEntryPage *entry = nullptr;
+    ASSERT_TRUE(until([&] {
+        entry = root->findChild<ChangelogEntryPage *>();
+        return entry && entry->isShowingEntry() && changelog->entryRows().size() == 7;
+    }));
+    for (const char *status : {"published", "draft"}) {
+        click("publishEntry", entry);
+        ASSERT_TRUE(until([&] { return entry->entry()->status == QLatin1String(status); }));
+    }
+    click("editEntry", entry);
+    ChangelogEditor *editing = entry->editorSheet();
+    ASSERT_NE(editing, nullptr);
+    editing->titleField()->setText(QStringLiteral("Tea finder, again"));
+    QTest::mouseClick(editing->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return entry->entry()->title == u"Tea finder, again"; }));
+    click("deleteEntry", entry);
+    confirm(entry);
+    ASSERT_TRUE(
+        until([&] { return !router().changelogId() && changelog->entryRows().size() == 6; }));
+
+    router().setSection(Section::surveys);
+    SurveyList *surveys = nullptr;
+    ASSERT_TRUE(until([&] {
+        surveys = root->findChild<SurveyList *>();
+        return surveys && surveys->surveyRows().size() == 3;
+    }));
+    click("newSurveyButton", surveys);
+    auto *asking = qobject_cast<SurveyEditor *>(surveys->editorSheet());
+    ASSERT_NE(asking, nullptr);
+    asking->fields()->nameField()->setText(QStringLiteral("Packaging"));
+    asking->fields()->questionField()->setText(QStringLiteral("How was the box?"));
+    asking->fields()->addQuestion();
+    asking->fields()->promptFields().at(0)->setText(QStringLiteral("Anything broken?"));
+    QTest::mouseClick(asking->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return router().surveyId().has_value(); }));
+    SurveyPage *survey = nullptr;
+    ASSERT_TRUE(until([&] {
+        survey = root->findChild<SurveyPage *>();
+        return survey && survey->isShowingSurvey() && surveys->surveyRows().size() == 4;
+    }));
+    EXPECT_EQ(survey->survey()->questionCount, 1);
+    for (const auto &[button, status] :
+        {std::pair{"goLive", "active"}, {"stopSurvey", "archived"}, {"backToDraft", "draft"}}) {
+        click(button, survey);
+        ASSERT_TRUE(until([&] { return survey->survey()->status == QLatin1String(status); }));
+    }
+    click("deleteSurvey", survey);
+    confirm(survey);
+    ASSERT_TRUE(until([&] { return !router().surveyId() && surveys->surveyRows().size() == 3; }));
+    EXPECT_EQ(stores().grow().error(), std::nullopt);
+
+    QTest::qWait(200);
+    const QSet<QString> made = callsMade();
+    for (const char *call : {"GET /api/v1/app/changelog", "POST /api/v1/app/changelog",
+             "GET /api/v1/app/surveys", "POST /api/v1/app/surveys"})
+        EXPECT_TRUE(made.contains(QString::fromLatin1(call))) << call;
     for (const QString &line : std::as_const(log)) {
         const int status = line.section(QStringLiteral("-> "), -1).toInt();
         EXPECT_TRUE(status >= 200 && status < 300) << line.toStdString();

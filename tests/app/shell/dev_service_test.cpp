@@ -2,6 +2,7 @@
 
 #include "client/api_client.h"
 #include "client/board/roadmap.h"
+#include "client/board/surveys.h"
 #include "client/conversation/tickets.h"
 #include "client/transport/platform.h"
 #include "core/services/widget_snapshot.h"
@@ -167,8 +168,8 @@ TEST_F(DevServiceTest, ASignedInSessionWorksItsWorkspaces)
     EXPECT_EQ(grow.roadmap().size(), 7);
     ASSERT_TRUE(grow.board().has_value());
     EXPECT_EQ(grow.board()->totalIssues, 7);
-    EXPECT_EQ(grow.changelog().size(), 3);
-    EXPECT_EQ(grow.surveys().size(), 2);
+    EXPECT_EQ(grow.changelog().size(), 6);
+    EXPECT_EQ(grow.surveys().size(), 3);
     EXPECT_EQ(grow.signalsView()->groups.size(), 4);
     test::await(stores.knowledge().load());
     EXPECT_EQ(stores.knowledge().error(), std::nullopt);
@@ -240,6 +241,68 @@ TEST_F(DevServiceTest, KnowledgeWritesLand)
     test::await(store.load());
     EXPECT_EQ(store.articles().size(), 4);
     EXPECT_FALSE(test::await(store.article(id)).value->has_value());
+}
+
+// The changelog's and the surveys' writes land, and the lists and records show them.
+TEST_F(DevServiceTest, ChangelogAndSurveyWritesLand)
+{
+    test::await(session.verify(QStringLiteral("dana@tolvane.test"), QStringLiteral("123456"),
+        QStringLiteral("Test"), DevicePlatform::macOS()));
+    ASSERT_EQ(session.state(), Session::State::signedIn);
+    APIClient &client = session.client();
+
+    // The seeded entries span months; one cannot be dated.
+    const auto rows = test::await(client.changelog());
+    ASSERT_TRUE(rows.value);
+    EXPECT_TRUE(std::any_of(rows.value->cbegin(), rows.value->cend(),
+        [](const ChangelogRow &r) { return r.publishedAt == QStringLiteral("last spring"); }));
+    const auto created = test::await(
+        client.createChangelog(QStringLiteral("Tea finder"), QStringLiteral("## New\n\nTry it.")));
+    ASSERT_TRUE(created.value);
+    test::await(client.setChangelogStatus(*created.value, true));
+    auto entry = test::await(client.changelogEntry(*created.value));
+    ASSERT_TRUE(entry.value);
+    EXPECT_EQ(entry.value->status, QString("published"));
+    EXPECT_TRUE(entry.value->publishedAt.has_value());
+    EXPECT_EQ(entry.value->body, "## New\n\nTry it.");
+    test::await(
+        client.updateChangelog(*created.value, QStringLiteral("Finder"), QStringLiteral("B")));
+    test::await(client.setChangelogStatus(*created.value, false));
+    entry = test::await(client.changelogEntry(*created.value));
+    ASSERT_TRUE(entry.value);
+    EXPECT_EQ(entry.value->title, "Finder");
+    EXPECT_EQ(entry.value->status, QString("draft"));
+    EXPECT_EQ(entry.value->publishedAt, std::nullopt);
+    EXPECT_TRUE(test::await(
+        client.updateChangelog(*created.value, QStringLiteral(" "), QStringLiteral("B")))
+                    .error);
+    test::await(client.deleteChangelog(*created.value));
+    EXPECT_EQ(test::await(client.changelog()).value->size(), 6);
+
+    // A survey with extra questions, its results, its status and its deletion.
+    SurveyInput input;
+    input.name = QStringLiteral("Colours");
+    input.question = QStringLiteral("Which?");
+    input.followUp = QString();
+    input.questions = {{QStringLiteral("Pick"), QStringLiteral("choice"),
+        QStringList{QStringLiteral("Red")}, std::nullopt}};
+    const auto survey = test::await(client.createSurvey(input));
+    ASSERT_TRUE(survey.value);
+    auto full = test::await(client.survey(*survey.value));
+    ASSERT_TRUE(full.value);
+    EXPECT_EQ(full.value->status, QString("draft"));
+    EXPECT_EQ(full.value->questionCount, 1);
+    EXPECT_EQ(full.value->followUp, QString());
+    EXPECT_EQ(full.value->questions, input.questions);
+    test::await(client.setSurveyStatus(*survey.value, QStringLiteral("active")));
+    EXPECT_EQ(test::await(client.survey(*survey.value)).value->status, QString("active"));
+    EXPECT_TRUE(test::await(client.setSurveyStatus(*survey.value, QStringLiteral("paused"))).error);
+    EXPECT_TRUE(test::await(client.surveyResults(AnyID{QStringLiteral("s-1")})).value.has_value());
+    // Answered surveys go only with their responses.
+    EXPECT_TRUE(test::await(client.deleteSurvey(AnyID{QStringLiteral("s-1")}, false)).error);
+    EXPECT_FALSE(test::await(client.deleteSurvey(AnyID{QStringLiteral("s-1")}, true)).error);
+    EXPECT_FALSE(test::await(client.deleteSurvey(*survey.value, false)).error);
+    EXPECT_EQ(test::await(client.surveys()).value->size(), 2);
 }
 
 // The help board answers without a credential: its index, each article's markdown and page.

@@ -1,0 +1,225 @@
+#include "app/board/changelog_editor.h"
+
+#include "app/board/board_operations.h"
+#include "app/board/changelog_rules.h"
+#include "app/board/changelog_style.h"
+#include "app/board/sheet_body.h"
+#include "app/design/field_well.h"
+#include "app/design/font.h"
+#include "app/design/form_field.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/scroll.h"
+#include "app/design/segmented.h"
+#include "app/design/texts.h"
+#include "app/design/write_state.h"
+#include "app/markdown/markdown_article.h"
+#include "app/shell/app_router.h"
+#include "client/api_client.h"
+#include "core/stores/grow_store.h"
+
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString editorText(const char *english)
+{
+    return appText("ChangelogEditor", english);
+}
+
+} // namespace
+
+ChangelogEditor::ChangelogEditor(GrowStore &store, AppRouter &router,
+    std::optional<ChangelogFull> entry, Done done, QWidget *parent)
+    : GrowSheet("sparkles"_sym,
+        entry ? editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Edit changelog entry"))
+              : editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "New changelog entry")),
+        editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Customers see it once it is published.")),
+        editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Save entry")), parent),
+      store_(&store),
+      router_(&router),
+      entry_(std::move(entry)),
+      done_(std::move(done))
+{
+    setObjectName(QStringLiteral("changelogEditor"));
+    const ChangelogStyle::Editor &style = ChangelogStyle::editor;
+    resize(style.idealWidth, style.idealHeight);
+    if (entry_) {
+        title_ = entry_->title;
+        body_ = entry_->body;
+    }
+
+    auto *content = new QWidget;
+    auto *fields = new QVBoxLayout(content);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(style.fieldsSpacing);
+
+    titleField_ = new TLTextInput(
+        editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Faster replies with saved answers")));
+    titleField_->setObjectName(QStringLiteral("entryTitleField"));
+    titleField_->setText(title_);
+    connect(titleField_, &TLTextInput::textChanged, this, [this](const QString &text) {
+        title_ = text;
+        syncCanSave();
+    });
+    fields->addWidget(
+        new TLFormField(editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Title")), titleField_));
+
+    auto *bodyBox = new QWidget;
+    auto *bodyColumn = new QVBoxLayout(bodyBox);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(style.bodySpacing);
+    mode_ = new TLSegmented(bodyBox);
+    mode_->setObjectName(QStringLiteral("entryMode"));
+    mode_->setAccessibleName(editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Mode")));
+    mode_->addSegment(editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Write")),
+        QStringLiteral("write"), QStringLiteral("writeMode"));
+    mode_->addSegment(editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Preview")),
+        QStringLiteral("preview"), QStringLiteral("previewMode"));
+    mode_->setCurrentValue(QStringLiteral("write"));
+    connect(mode_, &TLSegmented::chosen, this,
+        [this](const QString &value) { setPreviewing(value == u"preview"); });
+    bodyColumn->addWidget(mode_, 0, Qt::AlignLeft);
+
+    bodyPages_ = new QStackedWidget(bodyBox);
+    bodyField_ = new TLTextArea(style.bodyMinHeight);
+    bodyField_->setObjectName(QStringLiteral("entryBodyField"));
+    bodyField_->editor()->setAccessibleName(
+        editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "What changed")));
+    bodyField_->setText(body_);
+    connect(bodyField_, &TLTextArea::textChanged, this, [this] {
+        body_ = bodyField_->text();
+        syncCanSave();
+    });
+    bodyPages_->addWidget(bodyField_);
+
+    // The preview renders the body exactly as the entry page does, on the field's well.
+    auto *previewBox = new QWidget;
+    auto *previewColumn = new QVBoxLayout(previewBox);
+    previewColumn->setContentsMargins(
+        style.previewPadding, style.previewPadding, style.previewPadding, style.previewPadding);
+    preview_ = new MarkdownArticle(body_, previewBox);
+    preview_->setObjectName(QStringLiteral("entryPreview"));
+    previewColumn->addWidget(preview_);
+    previewColumn->addStretch(1);
+    auto *previewScroll = new TLScroll(previewBox);
+    previewScroll->setObjectName(QStringLiteral("entryPreviewScroll"));
+    auto *previewWell = new FieldFrame(previewScroll, QMargins());
+    previewWell->setObjectName(QStringLiteral("entryPreviewWell"));
+    previewWell->setMinimumHeight(style.bodyMinHeight);
+    bodyPages_->addWidget(previewWell);
+    bodyColumn->addWidget(bodyPages_, 1);
+
+    auto *hint = new TLLabel(editorText(QT_TRANSLATE_NOOP("ChangelogEditor",
+                                 "Markdown works: **bold**, - list items, ## headings, "
+                                 "[link text](https://\u2026)")),
+        TLFont::mono(style.hintSize), TL::textTertiary, bodyBox);
+    hint->setObjectName(QStringLiteral("markdownHint"));
+    hint->setWordWrap(true);
+    bodyColumn->addWidget(hint);
+    auto *bodyRow
+        = new TLFormField(editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "What changed")), bodyBox,
+            bodyField_->editor());
+    // The body takes the sheet's remaining height, and more than its hint where its lines wrap.
+    bodyRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    fields->addWidget(bodyRow, 1);
+
+    setContent(content);
+    SheetBody::fill(content);
+    // At least the sheet's own size; more where a larger text size needs it.
+    const int needed = std::max(heightForWidth(style.minWidth), minimumSizeHint().height());
+    setMinimumSize(style.minWidth, std::max(style.minHeight, needed));
+    connect(this, &GrowSheet::saveRequested, this, &ChangelogEditor::save);
+    connect(this, &QDialog::finished, this, &ChangelogEditor::retire);
+    syncCanSave();
+}
+
+void ChangelogEditor::setPreviewing(bool previewing)
+{
+    if (previewing_ == previewing)
+        return;
+    previewing_ = previewing;
+    mode_->setCurrentValue(previewing ? QStringLiteral("preview") : QStringLiteral("write"));
+    if (previewing) {
+        // The article is drawn from the body as it is now.
+        auto *fresh = new MarkdownArticle(body_, preview_->parentWidget());
+        fresh->setObjectName(QStringLiteral("entryPreview"));
+        preview_->parentWidget()->layout()->replaceWidget(preview_, fresh);
+        preview_->deleteLater();
+        preview_ = fresh;
+    }
+    bodyPages_->setCurrentIndex(previewing ? 1 : 0);
+}
+
+void ChangelogEditor::syncCanSave()
+{
+    setCanSave(ChangelogRules::canSave(title_, body_));
+}
+
+void ChangelogEditor::save()
+{
+    if (!ChangelogRules::canSave(title_, body_) || writeState()->isBusy())
+        return;
+    // Sent exactly as written: the trimming only decides whether saving is allowed.
+    const std::optional<AnyID> id = entry_ ? std::optional(entry_->id) : std::nullopt;
+    WriteState::Work work = [store = store_, router = router_, id, title = title_, body = body_] {
+        return send(store, router, id, title, body);
+    };
+    WriteState::Work then = [self = QPointer<ChangelogEditor>(this), store = store_, done = done_] {
+        return finish(self, store, done);
+    };
+    tl::launch(this, writeState()->run(std::move(work), std::move(then)), "changelog save");
+}
+
+QCoro::Task<> ChangelogEditor::send(QPointer<GrowStore> store, QPointer<AppRouter> router,
+    std::optional<AnyID> id, QString title, QString body)
+{
+    if (!store)
+        co_return;
+    APIClient &client = store->client();
+    if (id) {
+        co_await client.updateChangelog(*id, title, body);
+        co_return;
+    }
+    const AnyID created = co_await client.createChangelog(title, body);
+    if (router)
+        router->setChangelogId(created.value);
+}
+
+QCoro::Task<> ChangelogEditor::finish(
+    QPointer<ChangelogEditor> self, QPointer<GrowStore> store, Done done)
+{
+    if (store)
+        co_await store->refresh(GrowStore::Key::changelog);
+    if (done)
+        co_await done();
+    if (self && self->isVisible())
+        self->accept();
+}
+
+void ChangelogEditor::retire()
+{
+    if (retiring_)
+        return;
+    retiring_ = true;
+    // A save under way runs to its end before the sheet goes.
+    if (!writeState()->isBusy()) {
+        deleteLater();
+        return;
+    }
+    connect(writeState(), &WriteState::busyChanged, this, [this] {
+        if (!writeState()->isBusy())
+            deleteLater();
+    });
+}
+
+} // namespace tolvane

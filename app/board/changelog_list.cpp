@@ -1,0 +1,183 @@
+#include "app/board/changelog_list.h"
+
+#include "app/board/changelog_editor.h"
+#include "app/board/changelog_rules.h"
+#include "app/board/changelog_style.h"
+#include "app/design/button.h"
+#include "app/design/error_banner.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/marks.h"
+#include "app/design/texts.h"
+#include "app/shell/app_router.h"
+#include "core/markdown/markdown_block.h"
+#include "core/stores/grow_store.h"
+
+#include <QtGui/QShowEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString listText(const char *english)
+{
+    return appText("ChangelogList", english);
+}
+
+} // namespace
+
+// --- Row ------------------------------------------------------------------------------------
+
+ChangelogRowView::ChangelogRowView(const ChangelogRow &entry, bool isSelected, QWidget *parent)
+    : BoardRow(entry.id.value, isSelected, parent)
+{
+    const ChangelogStyle::Row &style = ChangelogStyle::row;
+    setObjectName(QStringLiteral("changelogRow-") + entry.id.value);
+    setAccessibleName(entry.title);
+
+    auto *first = new QHBoxLayout;
+    first->setSpacing(style.titleSpacing);
+    title_ = new ClampedText(entry.title,
+        TLFont::font(style.titleSize, isSelected ? QFont::DemiBold : QFont::Normal), 1, this);
+    title_->setObjectName(QStringLiteral("entryTitle"));
+    first->addWidget(title_, 1);
+    if (!ChangelogRules::isPublished(entry.status)) {
+        pill_ = StatusPill::draft(this);
+        pill_->setObjectName(QStringLiteral("draftPill"));
+        first->addWidget(pill_, 0, Qt::AlignVCenter);
+    }
+    lines()->addLayout(first);
+
+    auto *second = new QHBoxLayout;
+    second->setSpacing(style.detailSpacing);
+    time_ = new TLLabel(
+        ChangelogRules::rowTime(entry, QDateTime::currentDateTimeUtc(), FormatEnv::current()),
+        TLFont::mono(style.timeSize), TL::textTertiary, this);
+    time_->setObjectName(QStringLiteral("entryTime"));
+    second->addWidget(time_);
+    auto *preview = new ClampedText(
+        MarkdownBlock::plainPreview(entry.bodyPreview), TLFont::font(style.previewSize), 1, this);
+    preview->setColor(TL::textTertiary);
+    preview->setObjectName(QStringLiteral("entryPreview"));
+    second->addWidget(preview, 1);
+    lines()->addLayout(second);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ChangelogRowView::setSelected(bool selected)
+{
+    BoardRow::setSelected(selected);
+    title_->setFont(
+        TLFont::font(ChangelogStyle::row.titleSize, selected ? QFont::DemiBold : QFont::Normal));
+}
+
+// --- List -----------------------------------------------------------------------------------
+
+ChangelogList::ChangelogList(GrowStore &store, AppRouter &router, QWidget *parent)
+    : BoardListColumn(listText(QT_TRANSLATE_NOOP("ChangelogList", "Changelog")), store, parent),
+      store_(&store),
+      router_(router)
+{
+    setObjectName(QStringLiteral("changelogList"));
+    errorBanner()->setObjectName(QStringLiteral("changelogError"));
+    auto *newEntry = new TLButton(listText(QT_TRANSLATE_NOOP("ChangelogList", "New entry")),
+        {TLButtonStyle::Kind::ghost}, this);
+    newEntry->setObjectName(QStringLiteral("newEntryButton"));
+    newEntry->setSymbol("square.and.pencil"_sym);
+    connect(newEntry, &QAbstractButton::clicked, this, &ChangelogList::createEntry);
+    // Its whole title always: the column widens rather than cut it.
+    newEntry->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    addHeaderAction(newEntry);
+
+    connect(this, &BoardListColumn::refreshRequested, this, &ChangelogList::refresh);
+    connect(&store, &GrowStore::changelogChanged, this, &ChangelogList::rebuild);
+    connect(&store, &GrowStore::loadedChanged, this, &ChangelogList::rebuild);
+    connect(&router, &AppRouter::changelogIdChanged, this, &ChangelogList::syncSelection);
+    rebuild();
+}
+
+QList<ChangelogRowView *> ChangelogList::entryRows() const
+{
+    QList<ChangelogRowView *> out;
+    for (BoardRow *row : rows())
+        out.append(static_cast<ChangelogRowView *>(row));
+    return out;
+}
+
+void ChangelogList::showEvent(QShowEvent *event)
+{
+    BoardListColumn::showEvent(event);
+    // Each time the list comes on screen; the desktop's own show events are not a new visit.
+    if (!event->spontaneous())
+        refresh();
+}
+
+void ChangelogList::refresh()
+{
+    if (store_)
+        tl::launch(this, store_->refresh(GrowStore::Key::changelog), "changelog load");
+}
+
+void ChangelogList::rebuild()
+{
+    if (!store_)
+        return;
+    clear();
+    const std::optional<QString> open = router_.changelogId();
+    for (const ChangelogStats::MonthGroup &group :
+        ChangelogStats::grouped(store_->changelog(), QCalendar(), FormatEnv::current().zone)) {
+        addSection(ChangelogRules::groupTitle(group.month, QLocale()));
+        for (const ChangelogRow &entry : group.rows) {
+            auto *row = new ChangelogRowView(entry, open == entry.id.value);
+            const QString id = entry.id.value;
+            connect(
+                row, &QAbstractButton::clicked, this, [this, id] { router_.setChangelogId(id); });
+            addRow(row);
+        }
+    }
+    finish();
+
+    // Nothing over the list while it has entries, nor before its first load ended.
+    if (!store_->changelog().isEmpty() || !store_->isLoaded(GrowStore::Key::changelog)) {
+        hideEmpty();
+        return;
+    }
+    EmptyState state;
+    state.prompt = listText(QT_TRANSLATE_NOOP("ChangelogList", "no entries"));
+    state.title = listText(QT_TRANSLATE_NOOP("ChangelogList", "Nothing announced yet"));
+    state.message = listText(QT_TRANSLATE_NOOP("ChangelogList",
+        "Tell customers what shipped. Published entries appear on your board and in the widget."));
+    state.actionTitle = listText(QT_TRANSLATE_NOOP("ChangelogList", "New entry"));
+    state.action = [this] { createEntry(); };
+    showEmpty(state, new SymbolTile("sparkles"_sym, TL::textSecondary));
+}
+
+void ChangelogList::syncSelection()
+{
+    const std::optional<QString> open = router_.changelogId();
+    for (BoardRow *row : rows())
+        row->setSelected(open == row->key());
+}
+
+void ChangelogList::createEntry()
+{
+    if (editor_) {
+        editor_->raise();
+        editor_->activateWindow();
+        return;
+    }
+    if (!store_)
+        return;
+    // The sheet belongs to the window: a rebuild of the window's content leaves it open.
+    auto *editor = new ChangelogEditor(*store_, router_, std::nullopt, {}, window());
+    editor_ = editor;
+    editor->open();
+}
+
+} // namespace tolvane

@@ -1,0 +1,461 @@
+#include "app/board/changelog_pages.h"
+
+#include "app/board/board_operations.h"
+#include "app/board/changelog_editor.h"
+#include "app/board/changelog_style.h"
+#include "app/board/grow_kit.h"
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/confirm_dialog.h"
+#include "app/design/figures/figure_cards.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/link_row.h"
+#include "app/design/marks.h"
+#include "app/design/spinner.h"
+#include "app/design/texts.h"
+#include "app/markdown/markdown_article.h"
+#include "app/shell/app_router.h"
+#include "client/api_client.h"
+#include "core/stores/grow_store.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QShowEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString pageText(const char *english)
+{
+    return appText("ChangelogPages", english);
+}
+
+class Rule : public QWidget {
+public:
+    Rule() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), TL::hairline.resolve(this));
+    }
+};
+
+// Empties a layout at once; its widgets are deleted soon after (one may be mid-signal).
+void clear(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace
+
+// --- Month bars -----------------------------------------------------------------------------
+
+MonthBars::MonthBars(const QList<ChangelogStats::MonthCount> &months, QWidget *parent)
+    : QWidget(parent)
+{
+    const ChangelogStyle::Bars &style = ChangelogStyle::bars;
+    setObjectName(QStringLiteral("monthBars"));
+    bars_ = ChangelogRules::monthBars(months, QLocale(), style.tallest, style.stub);
+    // The design's height, taller where a larger text size needs room for the busiest month's
+    // count above its bar.
+    const int needed = QFontMetrics(TLFont::mono(style.countSize)).height()
+        + QFontMetrics(TLFont::font(style.monthSize)).height() + 2 * style.columnSpacing
+        + int(std::ceil(style.tallest));
+    setFixedHeight(std::max(style.height, needed));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // One element for assistive technology: every month with its count.
+    QStringList spoken;
+    for (const ChangelogRules::Bar &bar : std::as_const(bars_))
+        spoken.append(bar.month + u' ' + bar.count);
+    setAccessibleName(spoken.join(QStringLiteral(", ")));
+}
+
+void MonthBars::paintEvent(QPaintEvent *)
+{
+    if (bars_.isEmpty())
+        return;
+    const ChangelogStyle::Bars &style = ChangelogStyle::bars;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFont countFont = TLFont::mono(style.countSize);
+    const QFont monthFont = TLFont::font(style.monthSize);
+    const int countHeight = QFontMetrics(countFont).height();
+    const int monthHeight = QFontMetrics(monthFont).height();
+    const qsizetype n = bars_.size();
+    const qreal columnWidth = (width() - style.spacing * qreal(n - 1)) / qreal(n);
+    const qreal bottom = height() - monthHeight - style.columnSpacing;
+    for (qsizetype i = 0; i < n; ++i) {
+        const ChangelogRules::Bar &bar = bars_.at(i);
+        const qreal left = i * (columnWidth + style.spacing);
+        const QRectF barRect(left, bottom - bar.height, columnWidth, bar.height);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush((bar.empty ? TL::track : TL::accent).resolve(this));
+        painter.drawPath(tlRoundedRect(barRect, style.radius));
+        painter.setFont(countFont);
+        painter.setPen((bar.empty ? TL::textTertiary : TL::textPrimary).resolve(this));
+        painter.drawText(QRectF(left, barRect.top() - style.columnSpacing - countHeight,
+                             columnWidth, countHeight),
+            Qt::AlignCenter, bar.count);
+        painter.setFont(monthFont);
+        painter.setPen(TL::textSecondary.resolve(this));
+        painter.drawText(QRectF(left, height() - monthHeight, columnWidth, monthHeight),
+            Qt::AlignCenter, bar.month);
+    }
+}
+
+// --- Overview -------------------------------------------------------------------------------
+
+ChangelogOverview::ChangelogOverview(GrowStore &store, QWidget *parent)
+    : QWidget(parent), store_(&store)
+{
+    setObjectName(QStringLiteral("changelogOverview"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    connect(&store, &GrowStore::changelogChanged, this, &ChangelogOverview::rebuild);
+    connect(&store, &GrowStore::boardChanged, this, &ChangelogOverview::rebuild);
+    rebuild();
+}
+
+void ChangelogOverview::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // The overview's one hook: the board's settings hold the public changelog's address.
+    struct Loader : PageActions::Handler {
+        ChangelogOverview *overview;
+        void raise(PageActions::Flag) override { }
+        void setText(const QString &) override { }
+        void start(const PageActions::Operation &op) override
+        {
+            if (op.kind == PageActions::Operation::Kind::loadBoardIfNeeded)
+                tl::launch(overview, loadBoardIfNeeded(overview->store_), "board settings");
+        }
+    } loader;
+    loader.overview = this;
+    PageActions::handle(
+        PageActions::Page::changelogOverview, PageActions::Control::appear, {}, loader);
+}
+
+QCoro::Task<> ChangelogOverview::loadBoardIfNeeded(QPointer<GrowStore> store)
+{
+    if (store && !store->board())
+        co_await store->refresh(GrowStore::Key::roadmap);
+}
+
+void ChangelogOverview::rebuild()
+{
+    if (!store_)
+        return;
+    if (content_) {
+        column_->removeWidget(content_);
+        content_->hide();
+        content_->deleteLater();
+    }
+    auto *page = new GrowPage(this);
+    page->setObjectName(QStringLiteral("changelogOverviewPage"));
+    page->addItem(new GrowIntro(Section::changelog));
+
+    const ChangelogStats::Summary summary = ChangelogStats::summary(store_->changelog());
+    const QString last = summary.lastPublished
+        ? Format::relative(summary.lastPublished, QDateTime::currentDateTimeUtc())
+        : QStringLiteral("-");
+    figures_ = new StatGrid({Stat(pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Published")),
+                                 QString::number(summary.published)),
+        Stat(pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Drafts")),
+            QString::number(summary.drafts), std::nullopt, false,
+            pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Written, not yet visible to customers"))),
+        Stat(pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Last published")), last)});
+    figures_->setObjectName(QStringLiteral("changelogFigures"));
+    page->addItem(figures_);
+
+    auto *card = new ReportCard(pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Entries per month")));
+    const FormatEnv env = FormatEnv::current();
+    bars_ = new MonthBars(ChangelogStats::perMonth(store_->changelog(), 6,
+                              QDateTime::currentDateTimeUtc(), QCalendar(), env.zone),
+        card);
+    card->addContent(bars_);
+    page->addItem(card);
+
+    link_ = nullptr;
+    if (const std::optional<QUrl> url = ChangelogRules::publicChangelog(store_->board())) {
+        auto *link = new LinkRow(
+            pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Open your public changelog")),
+            url->toString(), page);
+        link->setObjectName(QStringLiteral("publicChangelog"));
+        page->addItem(link);
+        link_ = link;
+    }
+    page->column()->addStretch(1);
+    content_ = page;
+    column_->addWidget(page);
+}
+
+// --- Entry page -----------------------------------------------------------------------------
+
+ChangelogEntryPage::ChangelogEntryPage(
+    const AnyID &id, GrowStore &store, AppRouter &router, QWidget *parent)
+    : QWidget(parent), id_(id), store_(&store), router_(router)
+{
+    setObjectName(QStringLiteral("changelogEntryPage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    pages_ = new QStackedWidget(this);
+    auto *loading = new QWidget(pages_);
+    auto *loadingColumn = new QVBoxLayout(loading);
+    auto *spinner = new TLSpinner(loading);
+    spinner->setObjectName(QStringLiteral("entryLoading"));
+    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
+    pages_->addWidget(loading);
+    pageHolder_ = new QWidget(pages_);
+    new QVBoxLayout(pageHolder_);
+    pageHolder_->layout()->setContentsMargins(0, 0, 0, 0);
+    pages_->addWidget(pageHolder_);
+    outer->addWidget(pages_, 1);
+    act(PageActions::Control::appear);
+}
+
+bool ChangelogEntryPage::isShowingEntry() const
+{
+    return pages_->currentIndex() == 1;
+}
+
+void ChangelogEntryPage::act(PageActions::Control control)
+{
+    PageActions::State state;
+    if (entry_)
+        state.status = entry_->status;
+    PageActions::handle(PageActions::Page::changelogEntryPage, control, state, *this);
+}
+
+void ChangelogEntryPage::raise(PageActions::Flag flag)
+{
+    if (flag == PageActions::Flag::editing)
+        edit();
+    else if (flag == PageActions::Flag::confirmDelete)
+        confirmDelete();
+}
+
+void ChangelogEntryPage::start(const PageActions::Operation &operation)
+{
+    using Kind = PageActions::Operation::Kind;
+    const QPointer<ChangelogEntryPage> self(this);
+    switch (operation.kind) {
+    case Kind::load:
+        tl::launch(this, load(self, store_, id_), "changelog entry load");
+        return;
+    case Kind::setPublished:
+        tl::launch(this, setPublished(self, store_, id_, operation.value.value_or(true)),
+            "changelog publish");
+        return;
+    case Kind::remove:
+        tl::launch(this, remove(store_, QPointer<AppRouter>(&router_), id_), "changelog delete");
+        return;
+    default:
+        return;
+    }
+}
+
+QCoro::Task<> ChangelogEntryPage::load(
+    QPointer<ChangelogEntryPage> self, QPointer<GrowStore> store, AnyID id)
+{
+    if (!store)
+        co_return;
+    try {
+        ChangelogFull entry = co_await store->client().changelogEntry(id);
+        // A page gone meanwhile is not touched; a failed reload keeps what is shown.
+        if (!self)
+            co_return;
+        self->entry_ = std::move(entry);
+        self->showEntry();
+    } catch (...) {
+        if (store)
+            store->setError(GrowOps::failureText(std::current_exception()));
+    }
+}
+
+QCoro::Task<> ChangelogEntryPage::setPublished(
+    QPointer<ChangelogEntryPage> self, QPointer<GrowStore> store, AnyID id, bool published)
+{
+    if (!store)
+        co_return;
+    const bool written = co_await GrowOps::write(
+        store, store->client().setChangelogStatus(id, published), GrowStore::Key::changelog);
+    if (written && self)
+        co_await load(self, store, id);
+}
+
+QCoro::Task<> ChangelogEntryPage::remove(
+    QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id)
+{
+    if (!store)
+        co_return;
+    const bool removed = co_await GrowOps::write(
+        store, store->client().deleteChangelog(id), GrowStore::Key::changelog);
+    // Only while the router still holds this entry: another may have been chosen meanwhile.
+    if (removed && router && router->changelogId() == id.value)
+        router->setChangelogId(std::nullopt);
+}
+
+void ChangelogEntryPage::showEntry()
+{
+    clear(pageHolder_->layout());
+    if (!entry_) {
+        pages_->setCurrentIndex(0);
+        return;
+    }
+    const ChangelogFull &entry = *entry_;
+    const ChangelogStyle::Page &style = ChangelogStyle::page;
+    auto *page = new GrowPage(pageHolder_);
+    page->setObjectName(QStringLiteral("entryPage"));
+
+    auto *header = new QWidget;
+    auto *headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(style.headerSpacing);
+    auto *title = new TLLabel(
+        entry.title, TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary, header);
+    title->setObjectName(QStringLiteral("entryHeading"));
+    title->setWordWrap(true);
+    title->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    headerColumn->addWidget(title);
+    auto *meta = new QHBoxLayout;
+    meta->setSpacing(style.metaSpacing);
+    StatusPill *pill = ChangelogRules::isPublished(entry.status) ? StatusPill::published(header)
+                                                                 : StatusPill::draft(header);
+    pill->setObjectName(QStringLiteral("statusPill"));
+    meta->addWidget(pill);
+    auto *date = new TLLabel(ChangelogRules::pageDate(entry, FormatEnv::current()),
+        TLFont::font(style.metaSize), TL::textTertiary, header);
+    date->setObjectName(QStringLiteral("entryDate"));
+    meta->addWidget(date);
+    meta->addStretch(1);
+    headerColumn->addLayout(meta);
+    page->addItem(header);
+
+    // Every button is always enabled: each press starts its own task.
+    auto *actions = new QWidget;
+    auto *actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(style.actionSpacing);
+    for (const PageActions::Button &spec : PageActions::changelogButtons(entry.status)) {
+        if (spec.control == PageActions::Control::remove)
+            actionRow->addStretch(1);
+        auto *button = new TLButton(PageActions::title(spec), {spec.kind}, actions);
+        if (spec.symbol)
+            button->setSymbol(*spec.symbol);
+        const PageActions::Control control = spec.control;
+        button->setObjectName(control == PageActions::Control::edit ? QStringLiteral("editEntry")
+                : control == PageActions::Control::publish          ? QStringLiteral("publishEntry")
+                                                           : QStringLiteral("deleteEntry"));
+        connect(button, &QAbstractButton::clicked, this, [this, control] { act(control); });
+        actionRow->addWidget(button);
+    }
+    page->addItem(actions);
+    page->addItem(new Rule);
+    auto *body = new MarkdownArticle(entry.body);
+    body->setObjectName(QStringLiteral("entryBody"));
+    page->addItem(body);
+    page->column()->addStretch(1);
+    pageHolder_->layout()->addWidget(page);
+    pages_->setCurrentIndex(1);
+}
+
+void ChangelogEntryPage::edit()
+{
+    if (editor_) {
+        editor_->raise();
+        return;
+    }
+    if (!store_ || !entry_)
+        return;
+    const QPointer<ChangelogEntryPage> self(this);
+    const QPointer<GrowStore> store = store_;
+    const AnyID id = id_;
+    // The editor awaits the page's reload; a page gone by then is not touched.
+    auto *editor = new ChangelogEditor(
+        *store_, router_, entry_, [self, store, id]() { return load(self, store, id); }, window());
+    editor_ = editor;
+    editor->open();
+}
+
+void ChangelogEntryPage::confirmDelete()
+{
+    if (confirmation_ && confirmation_->isVisible())
+        return;
+    TLConfirmDialog::Texts texts;
+    texts.question = pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Delete \u201C%1\u201D?"))
+                         .arg(entry_ ? entry_->title : QString());
+    texts.detail = pageText(QT_TRANSLATE_NOOP("ChangelogPages",
+        "It is removed from your changelog and the widget. This cannot be undone."));
+    texts.confirm = pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Delete entry"));
+    texts.cancel = pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Cancel"));
+    TLConfirmDialog *dialog = TLConfirmDialog::ask(this, texts, TLConfirmDialog::Role::destructive);
+    dialog->setObjectName(QStringLiteral("deleteConfirmation"));
+    connect(dialog, &TLConfirmDialog::confirmed, this,
+        [this] { act(PageActions::Control::confirmRemove); });
+    confirmation_ = dialog;
+}
+
+// --- Detail column --------------------------------------------------------------------------
+
+ChangelogDetail::ChangelogDetail(GrowStore &store, AppRouter &router, QWidget *parent)
+    : QWidget(parent), store_(store), router_(router)
+{
+    setObjectName(QStringLiteral("changelogDetail"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    connect(&router, &AppRouter::changelogIdChanged, this, &ChangelogDetail::sync);
+    sync();
+}
+
+void ChangelogDetail::sync()
+{
+    const std::optional<QString> id = router_.changelogId();
+    // The same selection keeps its page and state.
+    if (shownOnce_ && id == shownId_ && shown_)
+        return;
+    shownOnce_ = true;
+    shownId_ = id;
+    if (shown_) {
+        column_->removeWidget(shown_);
+        shown_->hide();
+        shown_->deleteLater();
+    }
+    page_ = nullptr;
+    overview_ = nullptr;
+    if (id) {
+        auto *page = new ChangelogEntryPage(AnyID{*id}, store_, router_, this);
+        page_ = page;
+        shown_ = page;
+    } else {
+        auto *overview = new ChangelogOverview(store_, this);
+        overview_ = overview;
+        shown_ = overview;
+    }
+    column_->addWidget(shown_);
+}
+
+} // namespace tolvane

@@ -1,0 +1,54 @@
+#pragma once
+
+// The changelog screens' own measures: sizes in points, text sizes as base points (the text size
+// scales them where fonts are made). Colours stay tokens.
+
+#include <QtCore/QtGlobal>
+
+namespace tolvane::ChangelogStyle {
+
+struct Row {
+    int titleSpacing = 8;
+    int detailSpacing = 6;
+    qreal titleSize = 14;
+    qreal timeSize = 11.5; // monospaced
+    qreal previewSize = 12.5;
+};
+
+struct Page {
+    int headerSpacing = 12;
+    int metaSpacing = 10;
+    int actionSpacing = 8;
+    qreal titleSize = 24;
+    qreal metaSize = 13;
+};
+
+struct Bars {
+    int height = 130;
+    int spacing = 14;
+    int columnSpacing = 6;
+    qreal tallest = 90; // the busiest month's bar
+    qreal stub = 4;     // a month without entries
+    qreal radius = 4;
+    qreal countSize = 12; // monospaced
+    qreal monthSize = 12;
+};
+
+struct Editor {
+    int minWidth = 680;
+    int minHeight = 600;
+    int idealWidth = 720;
+    int idealHeight = 640;
+    int fieldsSpacing = 16;
+    int bodySpacing = 8;
+    int bodyMinHeight = 220;
+    int previewPadding = 12;
+    qreal hintSize = 12; // monospaced
+};
+
+inline constexpr Row row{};
+inline constexpr Page page{};
+inline constexpr Bars bars{};
+inline constexpr Editor editor{};
+
+} // namespace tolvane::ChangelogStyle

@@ -1,0 +1,255 @@
+#include "app/board/page_actions.h"
+
+#include "app/design/texts.h"
+
+namespace tolvane::PageActions {
+
+using namespace literals;
+
+namespace {
+
+using Kind = Operation::Kind;
+
+Operation operation(Kind kind)
+{
+    return Operation{kind, std::nullopt, std::nullopt, std::nullopt};
+}
+
+Operation withCode(Kind kind, const QString &code)
+{
+    Operation op = operation(kind);
+    op.code = code;
+    return op;
+}
+
+void signalsOverview(Control control, const State &state, Handler &handler)
+{
+    if (control == Control::collectErrors) {
+        Operation op = operation(Kind::setEnabled);
+        op.value = state.flag;
+        handler.start(op);
+    }
+}
+
+void signalPage(Control control, const State &state, Handler &handler)
+{
+    switch (control) {
+    case Control::appear:
+        handler.start(operation(Kind::load));
+        return;
+    case Control::resolve:
+        handler.start(withCode(Kind::act, QString::fromUtf16(codes::resolve)));
+        return;
+    case Control::mute:
+        handler.start(withCode(Kind::act, QString::fromUtf16(codes::mute)));
+        return;
+    case Control::reopen:
+        handler.start(withCode(Kind::act, QString::fromUtf16(codes::reopen)));
+        return;
+    case Control::ignorePattern:
+        // The group's title to start from; the person trims it to what identifies the error.
+        handler.setText(state.title.value_or(QString()));
+        handler.raise(Flag::ignoring);
+        return;
+    case Control::ignore: {
+        // Sent exactly as typed: an empty pattern is a pattern, not none.
+        Operation op = withCode(Kind::act, QString::fromUtf16(codes::ignore));
+        op.text = state.text;
+        handler.start(op);
+        return;
+    }
+    case Control::openTicket: {
+        Operation op = operation(Kind::openTicket);
+        op.text = state.text;
+        handler.start(op);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void roadmapOverview(Control control, const State &state, Handler &handler)
+{
+    if (control == Control::openRow) {
+        Operation op = operation(Kind::open);
+        op.text = state.text;
+        handler.start(op);
+    }
+}
+
+void roadmapIssuePage(Control control, const State &state, Handler &handler)
+{
+    switch (control) {
+    case Control::appear:
+        handler.setText(state.title.value_or(QString()));
+        return;
+    case Control::statusItem:
+        handler.start(withCode(Kind::update, state.text));
+        return;
+    case Control::versionReturn: {
+        Operation op = operation(Kind::update);
+        op.text = state.text;
+        handler.start(op);
+        return;
+    }
+    case Control::visibility: {
+        Operation op = operation(Kind::update);
+        op.value = !state.flag;
+        handler.start(op);
+        return;
+    }
+    case Control::remove:
+        handler.raise(Flag::confirmDelete);
+        return;
+    case Control::confirmRemove:
+        handler.start(operation(Kind::remove));
+        return;
+    default:
+        return;
+    }
+}
+
+void changelogOverview(Control control, Handler &handler)
+{
+    if (control == Control::appear)
+        handler.start(operation(Kind::loadBoardIfNeeded));
+}
+
+void changelogEntryPage(Control control, const State &state, Handler &handler)
+{
+    switch (control) {
+    case Control::appear:
+        handler.start(operation(Kind::load));
+        return;
+    case Control::publish: {
+        // Publishes anything that is not published now: every other status is a draft.
+        Operation op = operation(Kind::setPublished);
+        op.value = state.status != u"published";
+        handler.start(op);
+        return;
+    }
+    case Control::edit:
+        handler.raise(Flag::editing);
+        return;
+    case Control::remove:
+        handler.raise(Flag::confirmDelete);
+        return;
+    case Control::confirmRemove:
+        handler.start(operation(Kind::remove));
+        return;
+    default:
+        return;
+    }
+}
+
+void surveyOverview(Control control, Handler &handler)
+{
+    if (control == Control::newSurvey)
+        handler.raise(Flag::creating);
+}
+
+void surveyPage(Control control, Handler &handler)
+{
+    switch (control) {
+    case Control::appear:
+        handler.start(operation(Kind::load));
+        return;
+    case Control::goLive:
+        handler.start(withCode(Kind::setStatus, QString::fromUtf16(codes::active)));
+        return;
+    case Control::stop:
+        handler.start(withCode(Kind::setStatus, QString::fromUtf16(codes::archived)));
+        return;
+    case Control::backToDraft:
+        handler.start(withCode(Kind::setStatus, QString::fromUtf16(codes::draft)));
+        return;
+    case Control::edit:
+        handler.raise(Flag::editing);
+        return;
+    case Control::remove:
+        handler.raise(Flag::confirmDelete);
+        return;
+    case Control::confirmRemove:
+        handler.start(operation(Kind::remove));
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace
+
+void handle(Page page, Control control, const State &state, Handler &handler)
+{
+    // "Cancel" of every alert and confirmation sends nothing: the presentation lowers its flag.
+    if (control == Control::cancel)
+        return;
+    switch (page) {
+    case Page::signalsOverview:
+        signalsOverview(control, state, handler);
+        return;
+    case Page::signalPage:
+        signalPage(control, state, handler);
+        return;
+    case Page::roadmapOverview:
+        roadmapOverview(control, state, handler);
+        return;
+    case Page::roadmapIssuePage:
+        roadmapIssuePage(control, state, handler);
+        return;
+    case Page::changelogOverview:
+        changelogOverview(control, handler);
+        return;
+    case Page::changelogEntryPage:
+        changelogEntryPage(control, state, handler);
+        return;
+    case Page::surveyOverview:
+        surveyOverview(control, handler);
+        return;
+    case Page::surveyPage:
+        surveyPage(control, handler);
+        return;
+    }
+}
+
+QList<Button> changelogButtons(const QString &status)
+{
+    using K = TLButtonStyle::Kind;
+    const bool published = status == u"published";
+    return {
+        {Control::edit, QT_TRANSLATE_NOOP("PageActions", "Edit"), "pencil"_sym, K::secondary},
+        published ? Button{Control::publish, QT_TRANSLATE_NOOP("PageActions", "Unpublish"),
+            "eye.slash"_sym, K::secondary}
+                  : Button{Control::publish, QT_TRANSLATE_NOOP("PageActions", "Publish"),
+                      "paperplane"_sym, K::primary},
+        {Control::remove, QT_TRANSLATE_NOOP("PageActions", "Delete"), "trash"_sym, K::reject},
+    };
+}
+
+QList<Button> surveyButtons(const QString &status)
+{
+    using K = TLButtonStyle::Kind;
+    const Button goLive{Control::goLive, QT_TRANSLATE_NOOP("PageActions", "Go live"),
+        "play.circle"_sym, K::primary};
+    const Button stop{
+        Control::stop, QT_TRANSLATE_NOOP("PageActions", "Stop"), "stop.circle"_sym, K::secondary};
+    const Button edit{
+        Control::edit, QT_TRANSLATE_NOOP("PageActions", "Edit"), "pencil"_sym, K::secondary};
+    const Button backToDraft{Control::backToDraft,
+        QT_TRANSLATE_NOOP("PageActions", "Back to draft"), std::nullopt, K::ghost};
+    const Button remove{
+        Control::remove, QT_TRANSLATE_NOOP("PageActions", "Delete"), "trash"_sym, K::reject};
+    if (status == u"active")
+        return {stop, edit, backToDraft, remove};
+    if (status == u"draft")
+        return {goLive, edit, remove};
+    return {goLive, edit, backToDraft, remove};
+}
+
+QString title(const Button &button)
+{
+    return appText("PageActions", button.label);
+}
+
+} // namespace tolvane::PageActions

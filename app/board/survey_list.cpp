@@ -1,0 +1,168 @@
+#include "app/board/survey_list.h"
+
+#include "app/board/board_vocabulary.h"
+#include "app/board/survey_editor.h"
+#include "app/board/survey_rules.h"
+#include "app/board/survey_style.h"
+#include "app/design/button.h"
+#include "app/design/error_banner.h"
+#include "app/design/font.h"
+#include "app/design/launch.h"
+#include "app/design/texts.h"
+#include "app/shell/app_router.h"
+#include "core/stores/grow_store.h"
+
+#include <QtGui/QShowEvent>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString listText(const char *english)
+{
+    return appText("SurveyList", english);
+}
+
+} // namespace
+
+// --- Row ------------------------------------------------------------------------------------
+
+SurveyRowView::SurveyRowView(const SurveyRow &survey, bool isSelected, QWidget *parent)
+    : BoardRow(survey.id.value, isSelected, parent)
+{
+    const SurveyStyle::Row &style = SurveyStyle::row;
+    setObjectName(QStringLiteral("surveyRow-") + survey.id.value);
+    setAccessibleName(survey.name);
+    title_ = new ClampedText(survey.name,
+        TLFont::font(style.titleSize, isSelected ? QFont::DemiBold : QFont::Normal), 1, this);
+    title_->setObjectName(QStringLiteral("surveyName"));
+    lines()->addWidget(title_);
+    subtitle_ = new ClampedText(
+        SurveyRules::rowSubtitle(survey), TLFont::font(style.detailSize), 1, this);
+    subtitle_->setColor(TL::textTertiary);
+    subtitle_->setObjectName(QStringLiteral("surveySubtitle"));
+    lines()->addWidget(subtitle_);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SurveyRowView::setSelected(bool selected)
+{
+    BoardRow::setSelected(selected);
+    title_->setFont(
+        TLFont::font(SurveyStyle::row.titleSize, selected ? QFont::DemiBold : QFont::Normal));
+}
+
+// --- List -----------------------------------------------------------------------------------
+
+SurveyList::SurveyList(GrowStore &store, AppRouter &router, QWidget *parent)
+    : BoardListColumn(listText(QT_TRANSLATE_NOOP("SurveyList", "Surveys")), store, parent),
+      store_(&store),
+      router_(router)
+{
+    setObjectName(QStringLiteral("surveyList"));
+    errorBanner()->setObjectName(QStringLiteral("surveysError"));
+    auto *newSurvey = new TLButton(listText(QT_TRANSLATE_NOOP("SurveyList", "New survey")),
+        {TLButtonStyle::Kind::ghost}, this);
+    newSurvey->setObjectName(QStringLiteral("newSurveyButton"));
+    newSurvey->setSymbol("plus"_sym);
+    connect(newSurvey, &QAbstractButton::clicked, this, &SurveyList::createSurvey);
+    // Its whole title always: the column widens rather than cut it.
+    newSurvey->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    addHeaderAction(newSurvey);
+
+    connect(this, &BoardListColumn::refreshRequested, this, &SurveyList::refresh);
+    connect(&store, &GrowStore::surveysChanged, this, &SurveyList::rebuild);
+    connect(&store, &GrowStore::loadedChanged, this, &SurveyList::rebuild);
+    connect(&router, &AppRouter::surveyIdChanged, this, &SurveyList::syncSelection);
+    rebuild();
+}
+
+QList<SurveyRowView *> SurveyList::surveyRows() const
+{
+    QList<SurveyRowView *> out;
+    for (BoardRow *row : rows())
+        out.append(static_cast<SurveyRowView *>(row));
+    return out;
+}
+
+void SurveyList::showEvent(QShowEvent *event)
+{
+    BoardListColumn::showEvent(event);
+    if (!event->spontaneous())
+        refresh();
+}
+
+void SurveyList::refresh()
+{
+    if (store_)
+        tl::launch(this, store_->refresh(GrowStore::Key::surveys), "surveys load");
+}
+
+void SurveyList::rebuild()
+{
+    if (!store_)
+        return;
+    clear();
+    const std::optional<QString> open = router_.surveyId();
+    for (const QString &status :
+        {QStringLiteral("active"), QStringLiteral("draft"), QStringLiteral("archived")}) {
+        QList<SurveyRow> members;
+        for (const SurveyRow &survey : store_->surveys()) {
+            if (survey.status == status)
+                members.append(survey);
+        }
+        if (members.isEmpty())
+            continue;
+        addSection(BoardVocabulary::surveyStatusTitle(status) + QStringLiteral(" \u00B7 ")
+            + BoardVocabulary::count(members.size()));
+        for (const SurveyRow &survey : std::as_const(members)) {
+            auto *row = new SurveyRowView(survey, open == survey.id.value);
+            const QString id = survey.id.value;
+            connect(row, &QAbstractButton::clicked, this, [this, id] { router_.setSurveyId(id); });
+            addRow(row);
+        }
+    }
+    finish();
+
+    // A survey of an unlisted status still counts as something held: no empty state.
+    if (!store_->surveys().isEmpty() || !store_->isLoaded(GrowStore::Key::surveys)) {
+        hideEmpty();
+        return;
+    }
+    EmptyState state;
+    state.prompt = listText(QT_TRANSLATE_NOOP("SurveyList", "no surveys"));
+    state.title = listText(QT_TRANSLATE_NOOP("SurveyList", "No surveys yet"));
+    state.message = listText(QT_TRANSLATE_NOOP("SurveyList",
+        "Ask customers how it went: a rating after a conversation, or a longer form on its own "
+        "page."));
+    state.actionTitle = listText(QT_TRANSLATE_NOOP("SurveyList", "New survey"));
+    state.action = [this] { createSurvey(); };
+    showEmpty(state, new SymbolTile("list.clipboard"_sym, TL::textSecondary));
+}
+
+void SurveyList::syncSelection()
+{
+    const std::optional<QString> open = router_.surveyId();
+    for (BoardRow *row : rows())
+        row->setSelected(open == row->key());
+}
+
+void SurveyList::createSurvey()
+{
+    if (editor_) {
+        editor_->raise();
+        editor_->activateWindow();
+        return;
+    }
+    if (!store_)
+        return;
+    auto *editor = new SurveyEditor(*store_, router_, std::nullopt, {}, window());
+    editor_ = editor;
+    editor->open();
+}
+
+} // namespace tolvane

@@ -1,0 +1,467 @@
+#include "app/board/survey_pages.h"
+
+#include "app/board/board_operations.h"
+#include "app/board/board_vocabulary.h"
+#include "app/board/grow_kit.h"
+#include "app/board/survey_editor.h"
+#include "app/board/survey_results_card.h"
+#include "app/board/survey_rules.h"
+#include "app/board/survey_style.h"
+#include "app/design/button.h"
+#include "app/design/confirm_dialog.h"
+#include "app/design/figures/figure_cards.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/link_row.h"
+#include "app/design/spinner.h"
+#include "app/design/texts.h"
+#include "app/shell/app_router.h"
+#include "client/api_client.h"
+#include "core/stores/grow_store.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString pageText(const char *english)
+{
+    return appText("SurveyPages", english);
+}
+
+void clear(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+// A line beginning with a marker in its own column: the bullets of the overview, the question rows
+// of the page.
+QWidget *markedLine(
+    const QString &marker, const QFont &markerFont, int markerWidth, int spacing, QWidget *text)
+{
+    auto *line = new QWidget;
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    auto *mark = new TLLabel(marker, markerFont, TL::textTertiary, line);
+    if (markerWidth > 0) {
+        mark->setFixedWidth(markerWidth);
+        mark->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    }
+    row->addWidget(mark, 0, Qt::AlignTop);
+    text->setParent(line);
+    row->addWidget(text, 1);
+    return line;
+}
+
+} // namespace
+
+// --- Overview -------------------------------------------------------------------------------
+
+SurveyOverview::SurveyOverview(GrowStore &store, AppRouter &router, QWidget *parent)
+    : QWidget(parent), store_(&store), router_(router)
+{
+    setObjectName(QStringLiteral("surveyOverview"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    connect(&store, &GrowStore::surveysChanged, this, &SurveyOverview::rebuild);
+    rebuild();
+}
+
+void SurveyOverview::act(PageActions::Control control)
+{
+    PageActions::handle(PageActions::Page::surveyOverview, control, {}, *this);
+}
+
+void SurveyOverview::raise(PageActions::Flag flag)
+{
+    if (flag != PageActions::Flag::creating || !store_)
+        return;
+    if (editor_) {
+        editor_->raise();
+        return;
+    }
+    auto *editor = new SurveyEditor(*store_, router_, std::nullopt, {}, window());
+    editor_ = editor;
+    editor->open();
+}
+
+void SurveyOverview::rebuild()
+{
+    if (!store_)
+        return;
+    if (content_) {
+        column_->removeWidget(content_);
+        content_->hide();
+        content_->deleteLater();
+    }
+    const SurveyStyle::Page &style = SurveyStyle::page;
+    auto *page = new GrowPage(this);
+    page->setObjectName(QStringLiteral("surveyOverviewPage"));
+    page->addItem(new GrowIntro(Section::surveys));
+
+    qint64 live = 0;
+    qint64 drafts = 0;
+    qint64 archived = 0;
+    for (const SurveyRow &survey : store_->surveys()) {
+        live += survey.status == u"active";
+        drafts += survey.status == u"draft";
+        archived += survey.status == u"archived";
+    }
+    figures_ = new StatGrid({Stat(pageText(QT_TRANSLATE_NOOP("SurveyPages", "Live")),
+                                 BoardVocabulary::count(live), std::nullopt, false,
+                                 pageText(QT_TRANSLATE_NOOP(
+                                     "SurveyPages", "Being shown to customers now"))),
+        Stat(pageText(QT_TRANSLATE_NOOP("SurveyPages", "Drafts")), BoardVocabulary::count(drafts)),
+        Stat(pageText(QT_TRANSLATE_NOOP("SurveyPages", "Archived")),
+            BoardVocabulary::count(archived))});
+    figures_->setObjectName(QStringLiteral("surveyFigures"));
+    page->addItem(figures_);
+
+    auto *card = new ReportCard(pageText(QT_TRANSLATE_NOOP("SurveyPages", "How surveys work")));
+    auto *bullets = new QWidget(card);
+    auto *bulletColumn = new QVBoxLayout(bullets);
+    bulletColumn->setContentsMargins(0, 0, 0, 0);
+    bulletColumn->setSpacing(style.bulletsSpacing);
+    for (const char *sentence : {
+             QT_TRANSLATE_NOOP("SurveyPages",
+                 "A CSAT survey asks for a rating from 1 to 5, between 2 and 48 hours after a "
+                 "ticket is resolved, once per ticket."),
+             QT_TRANSLATE_NOOP("SurveyPages",
+                 "An NPS survey asks how likely the customer is to recommend you, from 0 to 10."),
+             QT_TRANSLATE_NOOP("SurveyPages",
+                 "Add questions and it becomes a form on its own page that you can link to."),
+             QT_TRANSLATE_NOOP("SurveyPages", "Open a survey to see its responses and score."),
+         }) {
+        auto *text = new TLLabel(pageText(sentence), TLFont::font(style.bulletSize), TL::textBody);
+        text->setWordWrap(true);
+        bulletColumn->addWidget(markedLine(QStringLiteral("\u2022"), TLFont::font(style.bulletSize),
+            0, style.bulletSpacing, text));
+    }
+    card->addContent(bullets);
+    page->addItem(card);
+
+    auto *newSurvey = new TLButton(
+        pageText(QT_TRANSLATE_NOOP("SurveyPages", "New survey")), {TLButtonStyle::Kind::primary});
+    newSurvey->setObjectName(QStringLiteral("overviewNewSurvey"));
+    newSurvey->setSymbol("plus"_sym);
+    connect(newSurvey, &QAbstractButton::clicked, this,
+        [this] { act(PageActions::Control::newSurvey); });
+    auto *buttonRow = new QWidget;
+    auto *buttonLayout = new QHBoxLayout(buttonRow);
+    buttonLayout->setContentsMargins(0, 0, 0, 0);
+    newSurvey->setParent(buttonRow);
+    buttonLayout->addWidget(newSurvey);
+    buttonLayout->addStretch(1);
+    page->addItem(buttonRow);
+    page->column()->addStretch(1);
+    content_ = page;
+    column_->addWidget(page);
+}
+
+// --- Page -----------------------------------------------------------------------------------
+
+SurveyPage::SurveyPage(const AnyID &id, GrowStore &store, AppRouter &router, QWidget *parent)
+    : QWidget(parent), id_(id), store_(&store), router_(router)
+{
+    setObjectName(QStringLiteral("surveyPage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    pages_ = new QStackedWidget(this);
+    auto *loading = new QWidget(pages_);
+    auto *loadingColumn = new QVBoxLayout(loading);
+    auto *spinner = new TLSpinner(loading);
+    spinner->setObjectName(QStringLiteral("surveyLoading"));
+    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
+    pages_->addWidget(loading);
+    pageHolder_ = new QWidget(pages_);
+    new QVBoxLayout(pageHolder_);
+    pageHolder_->layout()->setContentsMargins(0, 0, 0, 0);
+    pages_->addWidget(pageHolder_);
+    outer->addWidget(pages_, 1);
+    act(PageActions::Control::appear);
+}
+
+bool SurveyPage::isShowingSurvey() const
+{
+    return pages_->currentIndex() == 1;
+}
+
+void SurveyPage::act(PageActions::Control control)
+{
+    PageActions::State state;
+    if (survey_)
+        state.status = survey_->status;
+    PageActions::handle(PageActions::Page::surveyPage, control, state, *this);
+}
+
+void SurveyPage::raise(PageActions::Flag flag)
+{
+    if (flag == PageActions::Flag::editing)
+        edit();
+    else if (flag == PageActions::Flag::confirmDelete)
+        confirmDelete();
+}
+
+void SurveyPage::start(const PageActions::Operation &operation)
+{
+    using Kind = PageActions::Operation::Kind;
+    const QPointer<SurveyPage> self(this);
+    switch (operation.kind) {
+    case Kind::load:
+        tl::launch(this, load(self, store_, id_), "survey load");
+        return;
+    case Kind::setStatus:
+        tl::launch(this, setStatus(self, store_, id_, operation.code.value_or(QString())),
+            "survey status");
+        return;
+    case Kind::remove:
+        tl::launch(this, remove(store_, QPointer<AppRouter>(&router_), id_), "survey delete");
+        return;
+    default:
+        return;
+    }
+}
+
+QCoro::Task<> SurveyPage::load(QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id)
+{
+    if (!store)
+        co_return;
+    std::optional<SurveyFull> survey;
+    try {
+        survey = co_await store->client().survey(id);
+    } catch (...) {
+        if (store)
+            store->setError(GrowOps::failureText(std::current_exception()));
+        co_return;
+    }
+    // A page gone meanwhile is not touched, and asks for no results.
+    if (!self || !store)
+        co_return;
+    self->survey_ = std::move(survey);
+    std::optional<SurveyResults> results;
+    try {
+        results = SurveyResults::parse(co_await store->client().surveyResults(id));
+    } catch (...) {
+        results.reset(); // not an error: the card says nobody answered yet
+    }
+    if (!self)
+        co_return;
+    self->results_ = std::move(results);
+    self->showSurvey();
+}
+
+QCoro::Task<> SurveyPage::setStatus(
+    QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id, QString status)
+{
+    if (!store)
+        co_return;
+    const bool written = co_await GrowOps::write(
+        store, store->client().setSurveyStatus(id, status), GrowStore::Key::surveys);
+    if (written && self)
+        co_await load(self, store, id);
+}
+
+QCoro::Task<> SurveyPage::remove(QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id)
+{
+    if (!store)
+        co_return;
+    const bool removed = co_await GrowOps::write(
+        store, store->client().deleteSurvey(id, true), GrowStore::Key::surveys);
+    if (removed && router && router->surveyId() == id.value)
+        router->setSurveyId(std::nullopt);
+}
+
+void SurveyPage::showSurvey()
+{
+    clear(pageHolder_->layout());
+    resultsCard_ = nullptr;
+    if (!survey_) {
+        pages_->setCurrentIndex(0);
+        return;
+    }
+    const SurveyFull &survey = *survey_;
+    const SurveyStyle::Page &style = SurveyStyle::page;
+    auto *page = new GrowPage(pageHolder_);
+    page->setObjectName(QStringLiteral("surveyPageContent"));
+
+    auto *header = new QWidget;
+    auto *headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(style.headerSpacing);
+    auto *name = new TLLabel(
+        survey.name, TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary, header);
+    name->setObjectName(QStringLiteral("surveyHeading"));
+    name->setWordWrap(true);
+    headerColumn->addWidget(name);
+    auto *meta = new QHBoxLayout;
+    meta->setSpacing(style.metaSpacing);
+    auto *pill = new Pill(BoardVocabulary::surveyStatusTitle(survey.status),
+        SurveyRules::statusHue(survey.status), header);
+    pill->setObjectName(QStringLiteral("statusPill"));
+    meta->addWidget(pill);
+    auto *type = new TLLabel(BoardVocabulary::surveyTypeTitle(survey.type),
+        TLFont::font(style.metaSize), TL::textSecondary, header);
+    type->setObjectName(QStringLiteral("surveyType"));
+    meta->addWidget(type);
+    auto *pattern = new TLLabel(SurveyRules::patternText(survey.urlPattern),
+        TLFont::font(style.metaSize), TL::textTertiary, header);
+    pattern->setObjectName(QStringLiteral("surveyPattern"));
+    meta->addWidget(pattern, 1);
+    headerColumn->addLayout(meta);
+    page->addItem(header);
+
+    // Every button is always enabled: each press starts its own task.
+    auto *actions = new QWidget;
+    auto *actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(style.actionSpacing);
+    for (const PageActions::Button &spec : PageActions::surveyButtons(survey.status)) {
+        auto *button = new TLButton(PageActions::title(spec), {spec.kind}, actions);
+        if (spec.symbol)
+            button->setSymbol(*spec.symbol);
+        const PageActions::Control control = spec.control;
+        static const QHash<int, QString> names{
+            {int(PageActions::Control::goLive), QStringLiteral("goLive")},
+            {int(PageActions::Control::stop), QStringLiteral("stopSurvey")},
+            {int(PageActions::Control::edit), QStringLiteral("editSurvey")},
+            {int(PageActions::Control::backToDraft), QStringLiteral("backToDraft")},
+            {int(PageActions::Control::remove), QStringLiteral("deleteSurvey")}};
+        button->setObjectName(names.value(int(control)));
+        connect(button, &QAbstractButton::clicked, this, [this, control] { act(control); });
+        actionRow->addWidget(button);
+    }
+    actionRow->addStretch(1);
+    page->addItem(actions);
+
+    resultsCard_ = new SurveyResultsCard(survey.type, results_);
+    page->addItem(resultsCard_);
+
+    auto *questions = new ReportCard(pageText(QT_TRANSLATE_NOOP("SurveyPages", "Questions")));
+    questions->setObjectName(QStringLiteral("surveyQuestions"));
+    auto *rows = new QWidget(questions);
+    auto *rowColumn = new QVBoxLayout(rows);
+    rowColumn->setContentsMargins(0, 0, 0, 0);
+    rowColumn->setSpacing(style.questionsSpacing);
+    for (const SurveyRules::QuestionRow &question : SurveyRules::questionRows(survey)) {
+        auto *texts = new QWidget;
+        auto *textColumn = new QVBoxLayout(texts);
+        textColumn->setContentsMargins(0, 0, 0, 0);
+        textColumn->setSpacing(style.questionLineSpacing);
+        auto *text
+            = new TLLabel(question.text, TLFont::font(style.questionSize), TL::textPrimary, texts);
+        text->setWordWrap(true);
+        textColumn->addWidget(text);
+        auto *detail = new TLLabel(
+            question.detail, TLFont::font(style.questionDetailSize), TL::textTertiary, texts);
+        detail->setWordWrap(true);
+        textColumn->addWidget(detail);
+        QWidget *line = markedLine(question.marker, TLFont::mono(style.markerSize),
+            style.markerWidth, style.questionSpacing, texts);
+        line->setObjectName(QStringLiteral("questionRow"));
+        rowColumn->addWidget(line);
+    }
+    questions->addContent(rows);
+    page->addItem(questions);
+
+    if (const std::optional<QUrl> form = SurveyRules::formLink(survey.id, survey.questionCount)) {
+        auto *link = new LinkRow(pageText(QT_TRANSLATE_NOOP("SurveyPages", "Open the form")),
+            form->toString(QUrl::FullyEncoded));
+        link->setObjectName(QStringLiteral("formLink"));
+        page->addItem(link);
+    }
+    page->column()->addStretch(1);
+    pageHolder_->layout()->addWidget(page);
+    pages_->setCurrentIndex(1);
+}
+
+void SurveyPage::edit()
+{
+    if (editor_) {
+        editor_->raise();
+        return;
+    }
+    if (!store_ || !survey_)
+        return;
+    const QPointer<SurveyPage> self(this);
+    const QPointer<GrowStore> store = store_;
+    const AnyID id = id_;
+    auto *editor = new SurveyEditor(
+        *store_, router_, survey_, [self, store, id]() { return load(self, store, id); }, window());
+    editor_ = editor;
+    editor->open();
+}
+
+void SurveyPage::confirmDelete()
+{
+    if (confirmation_ && confirmation_->isVisible())
+        return;
+    TLConfirmDialog::Texts texts;
+    texts.question = pageText(QT_TRANSLATE_NOOP("SurveyPages", "Delete \u201C%1\u201D?"))
+                         .arg(survey_ ? survey_->name : QString());
+    texts.detail = pageText(QT_TRANSLATE_NOOP(
+        "SurveyPages", "The survey and every response to it are deleted. This cannot be undone."));
+    texts.confirm = pageText(QT_TRANSLATE_NOOP("SurveyPages", "Delete survey and responses"));
+    texts.cancel = pageText(QT_TRANSLATE_NOOP("SurveyPages", "Cancel"));
+    TLConfirmDialog *dialog = TLConfirmDialog::ask(this, texts, TLConfirmDialog::Role::destructive);
+    dialog->setObjectName(QStringLiteral("deleteConfirmation"));
+    connect(dialog, &TLConfirmDialog::confirmed, this,
+        [this] { act(PageActions::Control::confirmRemove); });
+    confirmation_ = dialog;
+}
+
+// --- Detail column --------------------------------------------------------------------------
+
+SurveyDetail::SurveyDetail(GrowStore &store, AppRouter &router, QWidget *parent)
+    : QWidget(parent), store_(store), router_(router)
+{
+    setObjectName(QStringLiteral("surveyDetail"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    connect(&router, &AppRouter::surveyIdChanged, this, &SurveyDetail::sync);
+    sync();
+}
+
+void SurveyDetail::sync()
+{
+    const std::optional<QString> id = router_.surveyId();
+    if (shownOnce_ && id == shownId_ && shown_)
+        return;
+    shownOnce_ = true;
+    shownId_ = id;
+    if (shown_) {
+        column_->removeWidget(shown_);
+        shown_->hide();
+        shown_->deleteLater();
+    }
+    page_ = nullptr;
+    overview_ = nullptr;
+    if (id) {
+        auto *page = new SurveyPage(AnyID{*id}, store_, router_, this);
+        page_ = page;
+        shown_ = page;
+    } else {
+        auto *overview = new SurveyOverview(store_, router_, this);
+        overview_ = overview;
+        shown_ = overview;
+    }
+    column_->addWidget(shown_);
+}
+
+} // namespace tolvane

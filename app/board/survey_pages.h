@@ -1,0 +1,117 @@
+#pragma once
+
+// The Surveys section's detail column. `SurveyDetail` follows the router's `surveyId`: the
+// overview without one, a fresh `SurveyPage` for each selected survey. The overview counts the
+// store's surveys by status, says how surveys work and offers "New survey"; the page loads its
+// survey and then its results, and offers the status buttons of its status, Edit and Delete (with
+// its responses, after a confirmation) through the board's page actions. Every failure goes to
+// the board store's error.
+
+#include "app/board/page_actions.h"
+#include "app/board/survey_editor.h"
+#include "app/design/confirm_dialog.h"
+#include "client/board/surveys.h"
+#include "core/board/survey_results.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace tolvane {
+
+class AppRouter;
+class GrowStore;
+class StatGrid;
+class SurveyResultsCard;
+
+class SurveyOverview : public QWidget, private PageActions::Handler {
+    Q_OBJECT
+public:
+    SurveyOverview(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
+
+    StatGrid *figures() const { return figures_; }
+    SurveyEditor *editorSheet() const { return editor_; }
+    void act(PageActions::Control control);
+
+private:
+    void raise(PageActions::Flag flag) override;
+    void setText(const QString &) override { }
+    void start(const PageActions::Operation &) override { }
+    void rebuild();
+
+    QPointer<GrowStore> store_;
+    AppRouter &router_;
+    QVBoxLayout *column_;
+    QWidget *content_ = nullptr;
+    StatGrid *figures_ = nullptr;
+    QPointer<SurveyEditor> editor_;
+};
+
+class SurveyPage : public QWidget, private PageActions::Handler {
+    Q_OBJECT
+public:
+    SurveyPage(const AnyID &id, GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
+
+    const AnyID &id() const { return id_; }
+    const std::optional<SurveyFull> &survey() const { return survey_; }
+    const std::optional<SurveyResults> &results() const { return results_; }
+    bool isShowingSurvey() const;
+    SurveyResultsCard *resultsCard() const { return resultsCard_; }
+    TLConfirmDialog *deleteConfirmation() const { return confirmation_; }
+    SurveyEditor *editorSheet() const { return editor_; }
+
+    void act(PageActions::Control control);
+
+private:
+    void raise(PageActions::Flag flag) override;
+    void setText(const QString &) override { }
+    void start(const PageActions::Operation &operation) override;
+    void showSurvey();
+    void edit();
+    void confirmDelete();
+
+    static QCoro::Task<> load(QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id);
+    static QCoro::Task<> setStatus(
+        QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id, QString status);
+    static QCoro::Task<> remove(QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id);
+
+    AnyID id_;
+    QPointer<GrowStore> store_;
+    AppRouter &router_;
+    std::optional<SurveyFull> survey_;
+    std::optional<SurveyResults> results_;
+    QStackedWidget *pages_;
+    QWidget *pageHolder_;
+    SurveyResultsCard *resultsCard_ = nullptr;
+    QPointer<TLConfirmDialog> confirmation_;
+    QPointer<SurveyEditor> editor_;
+};
+
+class SurveyDetail : public QWidget {
+    Q_OBJECT
+public:
+    SurveyDetail(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
+
+    SurveyPage *page() const { return page_; }
+    SurveyOverview *overview() const { return overview_; }
+
+private:
+    void sync();
+
+    GrowStore &store_;
+    AppRouter &router_;
+    QVBoxLayout *column_;
+    QPointer<QWidget> shown_;
+    std::optional<QString> shownId_;
+    bool shownOnce_ = false;
+    QPointer<SurveyPage> page_;
+    QPointer<SurveyOverview> overview_;
+};
+
+} // namespace tolvane

@@ -1,0 +1,397 @@
+#include "app/board/changelog_editor.h"
+#include "app/board/changelog_list.h"
+#include "app/board/changelog_pages.h"
+
+#include "app/board/grow_kit.h"
+#include "app/design/button.h"
+#include "app/design/confirm_dialog.h"
+#include "app/design/error_banner.h"
+#include "app/design/figures/figure_cards.h"
+#include "app/design/form_field.h"
+#include "app/design/label.h"
+#include "app/design/link_row.h"
+#include "app/design/marks.h"
+#include "app/design/metrics.h"
+#include "app/design/pane_states.h"
+#include "app/design/segmented.h"
+#include "app/design/text_size.h"
+#include "app/markdown/markdown_article.h"
+#include "tests/app/board/changelog_survey_fixture.h"
+#include "tests/support/accessibility_check.h"
+#include "tests/support/fit_check.h"
+#include "tests/support/screenshot.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+
+namespace tolvane {
+namespace changelog_screens_test {
+
+using test::FakeService;
+using test::waitUntil;
+using Reply = FakeService::Reply;
+
+// The list and the detail side by side, as the section shows them.
+class ChangelogScreensTest : public test::ChangelogSurveyFixture {
+protected:
+    void openSection()
+    {
+        window = std::make_unique<QWidget>();
+        auto *row = new QHBoxLayout(window.get());
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        list = new ChangelogList(*store, router);
+        // As the split layout does: the list's width, or more where its header needs it.
+        list->setFixedWidth(std::max(TLLayout::listWidth, list->minimumSizeHint().width()));
+        row->addWidget(list);
+        detail = new ChangelogDetail(*store, router);
+        row->addWidget(detail, 1);
+        window->resize(1180, 760);
+        window->show();
+        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(GrowStore::Key::changelog); }));
+    }
+    ChangelogEntryPage *openEntry(const QString &id)
+    {
+        router.setChangelogId(id);
+        ChangelogEntryPage *page = detail->page();
+        if (!page || !waitUntil([&] { return page->isShowingEntry(); }))
+            return nullptr;
+        return page;
+    }
+    template <typename T = QAbstractButton> static T *child(QWidget *in, const char *name)
+    {
+        return in->findChild<T *>(QString::fromLatin1(name));
+    }
+    QStringList lastWrites(int count) const { return writes().mid(writes().size() - count); }
+
+    std::unique_ptr<QWidget> window;
+    ChangelogList *list = nullptr;
+    ChangelogDetail *detail = nullptr;
+};
+
+TEST_F(ChangelogScreensTest, DraftsFirstThenMonthsAndSelection)
+{
+    seed();
+    openSection();
+    const QLocale locale;
+    const QDate twoDays = QDateTime::currentDateTimeUtc().addDays(-2).date();
+    const QDate forty = QDateTime::currentDateTimeUtc().addDays(-40).date();
+    QStringList expected{"Drafts",
+        locale.standaloneMonthName(twoDays.month()) + u' ' + QString::number(twoDays.year())};
+    if (forty.month() != twoDays.month())
+        expected.append(
+            locale.standaloneMonthName(forty.month()) + u' ' + QString::number(forty.year()));
+    EXPECT_EQ(list->sectionTitles(), expected);
+    ASSERT_EQ(list->entryRows().size(), 3);
+    EXPECT_EQ(list->entryRows().first()->entryId(), "c-3");
+    EXPECT_TRUE(list->entryRows().first()->hasDraftPill());
+    EXPECT_FALSE(list->entryRows().at(1)->hasDraftPill());
+    EXPECT_NE(detail->overview(), nullptr);
+
+    QTest::mouseClick(list->entryRows().at(1), Qt::LeftButton);
+    EXPECT_EQ(router.changelogId(), QStringLiteral("c-1"));
+    EXPECT_TRUE(list->entryRows().at(1)->isSelected());
+    EXPECT_EQ(list->entryRows().at(1)->titleText()->font().weight(), QFont::DemiBold);
+    ASSERT_NE(detail->page(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return detail->page()->isShowingEntry(); }));
+    EXPECT_EQ(child<StatusPill>(detail->page(), "statusPill")->label(), "Published");
+    // Choosing another entry builds a fresh page that loads its own entry.
+    QPointer<ChangelogEntryPage> first = detail->page();
+    router.setChangelogId(QStringLiteral("c-3"));
+    EXPECT_NE(detail->page(), first.data());
+    EXPECT_FALSE(detail->page()->isShowingEntry());
+    ASSERT_TRUE(waitUntil([&] { return detail->page()->isShowingEntry(); }));
+    EXPECT_EQ(child<QAbstractButton>(detail->page(), "publishEntry")->text(), "Publish");
+}
+
+// The keyboard alone: Up and Down step through the rows, Return opens one.
+TEST_F(ChangelogScreensTest, RowsStepWithTheArrowsAndOpenWithReturn)
+{
+    seed();
+    openSection();
+    ASSERT_EQ(list->entryRows().size(), 3);
+    ASSERT_TRUE(waitUntil([&] { return list->entryRows().first()->isVisible(); }));
+    list->entryRows().first()->setFocus();
+    QTest::keyClick(list->entryRows().first(), Qt::Key_Down);
+    ASSERT_EQ(list->focusWidget(), list->entryRows().at(1));
+    QTest::keyClick(list->entryRows().at(1), Qt::Key_Return);
+    EXPECT_EQ(router.changelogId(), QStringLiteral("c-1"));
+    QTest::keyClick(list->entryRows().at(1), Qt::Key_Up);
+    EXPECT_EQ(list->focusWidget(), list->entryRows().first());
+}
+
+TEST_F(ChangelogScreensTest, AnEmptyChangelogOffersANewEntry)
+{
+    openSection();
+    ASSERT_NE(list->emptyOverlay(), nullptr);
+    EXPECT_EQ(list->emptyOverlay()->titleLine()->accessibleName(), "Nothing announced yet");
+    list->emptyOverlay()->actionButton()->click();
+    EXPECT_NE(qobject_cast<ChangelogEditor *>(list->editorSheet()), nullptr);
+}
+
+TEST_F(ChangelogScreensTest, CreatingSendsTheTextAsWrittenAndSelectsTheEntry)
+{
+    seed();
+    openSection();
+    QTest::mouseClick(child(list, "newEntryButton"), Qt::LeftButton);
+    auto *editor = qobject_cast<ChangelogEditor *>(list->editorSheet());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->titleLabel()->text(), "New changelog entry");
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    QTest::keyClicks(editor->titleField()->edit(), " Tea finder ");
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    editor->bodyField()->editor()->setPlainText(" \n ");
+    EXPECT_FALSE(editor->saveButton()->isEnabled()); // white space and line breaks only
+    editor->bodyField()->editor()->setPlainText("Three questions.\n");
+    ASSERT_TRUE(editor->saveButton()->isEnabled());
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(deleted(QPointer<QWidget>(list->editorSheet())));
+    EXPECT_EQ(writes(),
+        QStringList{
+            R"(POST /api/v1/app/changelog {"body":"Three questions.\n","title":" Tea finder "})"});
+    EXPECT_EQ(router.changelogId(), QStringLiteral("c-100"));
+    ASSERT_TRUE(waitUntil([&] { return list->entryRows().size() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return detail->page() && detail->page()->isShowingEntry(); }));
+    EXPECT_EQ(detail->page()->entry()->title, " Tea finder ");
+}
+
+TEST_F(ChangelogScreensTest, EditingReloadsTheListThenThePage)
+{
+    seed();
+    openSection();
+    ChangelogEntryPage *page = openEntry("c-2");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(click(page, "editEntry"));
+    ChangelogEditor *editor = page->editorSheet();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->titleLabel()->text(), "Edit changelog entry");
+    EXPECT_EQ(editor->titleField()->text(), "Faster delivery");
+    editor->titleField()->setText("Faster delivery to Norway");
+    service.clear();
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page->entry()->title == "Faster delivery to Norway"; }));
+    EXPECT_EQ(writes(),
+        QStringList{
+            R"(PATCH /api/v1/app/changelog/c-2 {"body":"Parcels now take three days.","title":"Faster delivery to Norway"})"});
+    // The list first, then the entry; the editor never sends a status.
+    QStringList reads;
+    for (const auto &request : service.requests())
+        reads.append(request.method + u' ' + request.path);
+    EXPECT_EQ(reads,
+        (QStringList{"PATCH /api/v1/app/changelog/c-2", "GET /api/v1/app/changelog",
+            "GET /api/v1/app/changelog/c-2"}));
+    EXPECT_TRUE(deleted(QPointer<ChangelogEditor>(editor)));
+}
+
+TEST_F(ChangelogScreensTest, AFailedSaveStaysInTheSheet)
+{
+    seed();
+    openSection();
+    ChangelogEntryPage *page = openEntry("c-2");
+    ASSERT_NE(page, nullptr);
+    page->act(PageActions::Control::edit);
+    ChangelogEditor *editor = page->editorSheet();
+    ASSERT_NE(editor, nullptr);
+    editor->setPreviewing(true);
+    service.route("PATCH", "/api/v1/app/changelog/c-2", Reply::error(422, "invalid", "Too long"));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return editor->errorLabel() != nullptr; }));
+    EXPECT_EQ(editor->errorLabel()->text(), "Too long");
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->previewing());
+    EXPECT_EQ(editor->saveButton()->text(), "Save entry");
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    EXPECT_EQ(service.count("GET", "/api/v1/app/changelog"), 1); // nothing reloaded
+}
+
+TEST_F(ChangelogScreensTest, PublishAndUnpublishMoveTheEntry)
+{
+    seed();
+    openSection();
+    ChangelogEntryPage *page = openEntry("c-3");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(click(page, "publishEntry"));
+    ASSERT_TRUE(waitUntil([&] {
+        return child(page, "publishEntry") && child(page, "publishEntry")->text() == "Unpublish";
+    }));
+    EXPECT_EQ(writes(), QStringList{R"(PATCH /api/v1/app/changelog/c-3 {"status":"published"})"});
+    EXPECT_EQ(child<StatusPill>(page, "statusPill")->label(), "Published");
+    ASSERT_TRUE(waitUntil([&] { return !list->sectionTitles().contains("Drafts"); }));
+
+    ASSERT_TRUE(click(page, "publishEntry"));
+    ASSERT_TRUE(waitUntil([&] { return child(page, "publishEntry")->text() == "Publish"; }));
+    EXPECT_EQ(lastWrites(1), QStringList{R"(PATCH /api/v1/app/changelog/c-3 {"status":"draft"})"});
+    ASSERT_TRUE(waitUntil([&] { return list->sectionTitles().value(0) == "Drafts"; }));
+}
+
+TEST_F(ChangelogScreensTest, DeleteAsksFirstAndCancelSendsNothing)
+{
+    seed();
+    openSection();
+    ChangelogEntryPage *page = openEntry("c-1");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(click(page, "deleteEntry"));
+    ASSERT_NE(page->deleteConfirmation(), nullptr);
+    EXPECT_EQ(page->deleteConfirmation()->question(),
+        QString::fromUtf8("Delete \u201CGift wrapping is here\u201D?"));
+    EXPECT_EQ(page->deleteConfirmation()->confirmButton()->text(), "Delete entry");
+    page->deleteConfirmation()->cancelButton()->click();
+    QTest::qWait(50);
+    EXPECT_EQ(writes(), QStringList());
+    EXPECT_EQ(router.changelogId(), QStringLiteral("c-1"));
+
+    ASSERT_TRUE(click(page, "deleteEntry"));
+    page->deleteConfirmation()->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !router.changelogId(); }));
+    EXPECT_EQ(writes(), QStringList{"DELETE /api/v1/app/changelog/c-1 "});
+    EXPECT_NE(detail->overview(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return list->entryRows().size() == 2; }));
+}
+
+// A delete that answers after another entry was chosen leaves that choice alone; a failed one
+// keeps the page and the selection and tells in the banner.
+TEST_F(ChangelogScreensTest, ADeleteClearsOnlyItsOwnSelection)
+{
+    seed();
+    openSection();
+    ChangelogEntryPage *page = openEntry("c-1");
+    ASSERT_NE(page, nullptr);
+    service.route("DELETE", "/api/v1/app/changelog/c-1", Reply::data(R"({"ok":true})").after(200));
+    page->act(PageActions::Control::confirmRemove);
+    router.setChangelogId(QStringLiteral("c-2"));
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", "/api/v1/app/changelog") >= 2; }));
+    QTest::qWait(100);
+    EXPECT_EQ(router.changelogId(), QStringLiteral("c-2"));
+
+    page = openEntry("c-2");
+    ASSERT_NE(page, nullptr);
+    service.route(
+        "DELETE", "/api/v1/app/changelog/c-2", Reply::error(403, "forbidden", "Not yours"));
+    page->act(PageActions::Control::confirmRemove);
+    auto *banner = list->findChild<GrowErrorBanner *>("changelogError");
+    ASSERT_TRUE(waitUntil([&] { return store->error() == QStringLiteral("Not yours"); }));
+    EXPECT_TRUE(banner->banner()->isVisibleTo(list));
+    EXPECT_EQ(router.changelogId(), QStringLiteral("c-2"));
+    EXPECT_TRUE(page->isShowingEntry());
+}
+
+// Pages that went away before their call answered are left alone.
+TEST_F(ChangelogScreensTest, LateAnswersTouchNoPageThatWent)
+{
+    seed();
+    openSection();
+    service.route("GET", "/api/v1/app/changelog/c-1",
+        Reply::data(R"({"id":"c-1","title":"Late","status":"draft","updatedAt":"x","body":"B"})")
+            .after(200));
+    router.setChangelogId(QStringLiteral("c-1"));
+    QPointer<ChangelogEntryPage> first = detail->page();
+    router.setChangelogId(std::nullopt);
+    ASSERT_TRUE(deleted(first));
+    QTest::qWait(300);
+    EXPECT_EQ(store->error(), std::nullopt);
+    EXPECT_NE(detail->overview(), nullptr);
+}
+
+TEST_F(ChangelogScreensTest, TheOverviewSumsTheChangelogUp)
+{
+    seed();
+    openSection();
+    ChangelogOverview *overview = detail->overview();
+    ASSERT_NE(overview, nullptr);
+    QStringList values;
+    for (auto *card : overview->figures()->findChildren<StatCard *>())
+        values.append(card->stat().label + u'=' + card->stat().value);
+    EXPECT_EQ(values.mid(0, 2), (QStringList{"Published=2", "Drafts=1"}));
+    const QList<ChangelogRules::Bar> &bars = overview->monthBars()->bars();
+    ASSERT_EQ(bars.size(), 6);
+    EXPECT_FALSE(bars.last().empty);
+    EXPECT_EQ(bars.last().height, 90);
+    // Without the board's settings the overview loads them once, then links the changelog.
+    ASSERT_TRUE(waitUntil([&] { return detail->overview()->publicLink() != nullptr; }));
+    EXPECT_EQ(service.count("GET", "/api/v1/app/feedback-config"), 1);
+    EXPECT_EQ(qobject_cast<LinkRow *>(detail->overview()->publicLink())->url(),
+        QUrl("https://tolvane.test/b/harbor-tea/changelog"));
+    // Shown again with the settings held: nothing is loaded.
+    router.setChangelogId(QStringLiteral("c-1"));
+    router.setChangelogId(std::nullopt);
+    QTest::qWait(50);
+    EXPECT_EQ(service.count("GET", "/api/v1/app/feedback-config"), 1);
+    EXPECT_NE(detail->overview()->publicLink(), nullptr);
+}
+
+TEST_F(ChangelogScreensTest, PreviewRendersTheBodyAndSaveLooksDisabled)
+{
+    seed();
+    openSection();
+    auto *editor = new ChangelogEditor(*store, router, std::nullopt, {}, window.get());
+    editor->open();
+    QTest::qWait(20);
+    const QImage disabled = editor->saveButton()->grab().toImage();
+    editor->titleField()->setText("Title");
+    editor->bodyField()->setText("## Heading\n\n**Bold** words");
+    ASSERT_TRUE(editor->saveButton()->isEnabled());
+    QTest::qWait(20);
+    const QImage enabled = editor->saveButton()->grab().toImage();
+    EXPECT_NE(disabled, enabled);
+    QTest::mouseClick(child(editor->modePicker(), "previewMode"), Qt::LeftButton);
+    EXPECT_TRUE(editor->previewing());
+    EXPECT_EQ(editor->preview()->source(), "## Heading\n\n**Bold** words");
+    editor->setPreviewing(false);
+    editor->bodyField()->setText(QString());
+    editor->setPreviewing(true);
+    QTest::qWait(20);
+    EXPECT_GE(editor->findChild<QWidget *>("entryPreviewWell")->height(), 220);
+    editor->reject();
+}
+
+TEST_F(ChangelogScreensTest, ScreensFitAndAreNamed)
+{
+    seed();
+    openSection();
+    window->resize(960, 600);
+    QTest::qWait(20);
+    EXPECT_TRUE(test::fitsWithoutCuts(*window, "overview at the minimum"));
+    EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
+    ASSERT_NE(openEntry("c-1"), nullptr);
+    QTest::qWait(20);
+    EXPECT_TRUE(test::fitsWithoutCuts(*window, "entry at the minimum"));
+    EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
+    for (const TextSize::Case value : TextSize::allCases) {
+        TextSize::defaults().setText(
+            QLatin1String(TextSize::defaultsKey), TextSize(value).rawValue());
+        auto *editor = new ChangelogEditor(*store, router, std::nullopt, {}, window.get());
+        editor->titleField()->setText("Faster replies");
+        editor->open();
+        editor->resize(editor->minimumSizeHint().expandedTo(editor->minimumSize()));
+        QTest::qWait(20);
+        EXPECT_TRUE(test::fitsWithoutCuts(*editor, TextSize(value).rawValue()));
+        EXPECT_EQ(test::accessibilityFindings(editor), QStringList());
+        editor->reject();
+    }
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+}
+
+TEST_F(ChangelogScreensTest, Screenshots)
+{
+    seed();
+    openSection();
+    QTest::qWait(50);
+    EXPECT_EQ(test::saveScreenshots(*window, "changelog-overview").size(), 2);
+    ASSERT_NE(openEntry("c-1"), nullptr);
+    EXPECT_EQ(test::saveScreenshots(*window, "changelog-entry").size(), 2);
+    detail->page()->act(PageActions::Control::edit);
+    ChangelogEditor *editor = detail->page()->editorSheet();
+    ASSERT_NE(editor, nullptr);
+    editor->resize(720, 640);
+    QTest::qWait(20);
+    EXPECT_EQ(test::saveScreenshots(*editor, "changelog-editor-write").size(), 2);
+    editor->setPreviewing(true);
+    QTest::qWait(20);
+    EXPECT_EQ(test::saveScreenshots(*editor, "changelog-editor-preview").size(), 2);
+    editor->reject();
+}
+
+} // namespace changelog_screens_test
+} // namespace tolvane
