@@ -4,6 +4,8 @@
 #include "app/approvals/approvals_view.h"
 #include "app/approvals/new_ticket_sheet.h"
 #include "app/approvals/welcome_sheet.h"
+#include "app/board/roadmap_list.h"
+#include "app/board/signal_list.h"
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/review_prompt.h"
@@ -96,6 +98,10 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
             return new ApprovalsView(stores.approvals(), context.router());
         case Section::knowledge:
             return new KnowledgeView(stores.knowledge(), context.session(), context.router());
+        case Section::roadmap:
+            return new RoadmapList(stores.grow(), context.router());
+        case Section::signalsView:
+            return new SignalList(stores.grow(), context.router());
         case Section::settings:
             return new SettingsListView(settingsEnvironment(context, stores));
         default:
@@ -109,6 +115,10 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
                 context.router(), stageParts(), TolvaneDefaults::standard());
         case Section::knowledge:
             return new KnowledgeDetailHost(stores.knowledge(), context.session(), context.router());
+        case Section::roadmap:
+            return new RoadmapDetail(stores.grow(), context.router());
+        case Section::signalsView:
+            return new SignalDetailPane(stores.grow(), context.router());
         case Section::settings:
             return new SettingsDetailHost(settingsEnvironment(context, stores));
         default:

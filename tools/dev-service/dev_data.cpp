@@ -426,8 +426,14 @@ DevData DevData::seeded(const QDateTime &now)
             QStringLiteral("2.4"), isoTime(now.addDays(-9)), isoTime(now.addDays(-80))},
         {AnyID{QStringLiteral("r-5")}, QStringLiteral("idea"), QStringLiteral("Tea of the month"),
             QStringLiteral("A surprise tea each month."), QStringLiteral("open"), 12, true,
-            std::nullopt, std::nullopt, isoTime(now.addDays(-6))}};
-    harbor.board = FeedbackConfig{QStringLiteral("https://tolvane.test/b/harbor-tea"), 5, 3};
+            std::nullopt, std::nullopt, isoTime(now.addDays(-6))},
+        {AnyID{QStringLiteral("r-6")}, QStringLiteral("idea"), QStringLiteral("Same-day delivery"),
+            QStringLiteral("Deliver orders the day they are placed."), QStringLiteral("declined"),
+            9, true, std::nullopt, std::nullopt, isoTime(now.addDays(-50))},
+        {AnyID{QStringLiteral("r-7")}, QStringLiteral("idea"), QStringLiteral("Decaf samples"),
+            QStringLiteral("Same as the decaf sampler."), QStringLiteral("duplicate"), 2, false,
+            std::nullopt, std::nullopt, isoTime(now.addDays(-35))}};
+    harbor.board = FeedbackConfig{QStringLiteral("https://tolvane.test/b/harbor-tea"), 7, 3};
     harbor.changelog
         = {{AnyID{QStringLiteral("c-1")}, QStringLiteral("Gift wrapping is here"),
                QStringLiteral("published"), isoTime(now.addDays(-9)), isoTime(now.addDays(-9)),
@@ -455,8 +461,17 @@ DevData DevData::seeded(const QDateTime &now)
                 isoTime(now.addDays(-5))},
             {AnyID{QStringLiteral("g-3")}, QStringLiteral("Image failed to load: hero.webp"),
                 QStringLiteral("browser"), QStringLiteral("muted"), 210, 95, QStringLiteral("/"),
-                std::nullopt, isoTime(now.addDays(-20)), isoTime(now.addDays(-1))}},
+                std::nullopt, isoTime(now.addDays(-20)), isoTime(now.addDays(-1))},
+            {AnyID{QStringLiteral("g-4")}, QStringLiteral("ResizeObserver loop limit exceeded"),
+                QStringLiteral("browser"), QStringLiteral("ignored"), 1204, 410, std::nullopt,
+                std::nullopt, isoTime(now.addDays(-60)), isoTime(now.addSecs(-600))}},
         true, true};
+    // The checkout error opened tickets for two signed-in customers.
+    for (qsizetype i = 0; i < 2 && i < harbor.tickets.size(); ++i) {
+        const Ticket &ticket = harbor.tickets.at(i).ticket;
+        harbor.signalTickets[QStringLiteral("g-1")].append(
+            {AnyID{ticket.id}, ticket.subject, ticket.status});
+    }
     harbor.forwarding = InboxForwardingState{
         QStringLiteral("harbor-tea"), QStringLiteral("harbor-tea@in.tolvane.test"), true, true};
     harbor.install.widgetKey = QStringLiteral("wk_dev_harbor");

@@ -53,6 +53,7 @@ struct WorkspaceData {
     QList<ChangelogRow> changelog;
     QList<SurveyRow> surveys;
     SignalsView signalsView;
+    QHash<QString, QList<SignalDetail::LinkedTicket>> signalTickets; // by a group's id text
     InboxForwardingState forwarding;
     InstallConfig install;
     IntegrationsView integrations;

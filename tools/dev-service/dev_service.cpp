@@ -120,6 +120,8 @@ struct DevService::Impl {
             return *reply;
         if (std::optional<Reply> reply = knowledgeCall(call))
             return *reply;
+        if (std::optional<Reply> reply = roadmapSignalsCall(call))
+            return *reply;
         if (std::optional<Reply> reply = settingsCall(call))
             return *reply;
         if (std::optional<Reply> reply = workspaceRead(call))
