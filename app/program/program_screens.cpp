@@ -9,8 +9,11 @@
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/review_prompt.h"
+#include "app/chrome/section_intro.h"
 #include "app/chrome/split_layout.h"
 #include "app/chrome/update_banner.h"
+#include "app/crew/crew_view.h"
+#include "app/crew/replay_view.h"
 #include "app/design/text_size.h"
 #include "app/help/get_started_card.h"
 #include "app/help/help_center_model.h"
@@ -27,9 +30,11 @@
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
+#include "core/async/clock.h"
 #include "core/services/wins.h"
 #include "core/session/session.h"
 #include "core/storage/defaults.h"
+#include "core/stores/replay_store.h"
 #include "core/stores/stores.h"
 
 #include <QtWidgets/QMainWindow>
@@ -119,6 +124,13 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
             return new RoadmapDetail(stores.grow(), context.router());
         case Section::signalsView:
             return new SignalDetailPane(stores.grow(), context.router());
+        // The crew and replay pages have no list: each is the whole detail.
+        case Section::crew:
+            return new CrewView(stores.client(), stores.cache(), context.session(),
+                [] { return new SectionIntro(Section::crew); });
+        case Section::replay:
+            return new ReplayView(stores.client(), ReplayClock::timers(), async::Clock::timers(),
+                [] { return new SectionIntro(Section::replay); });
         case Section::settings:
             return new SettingsDetailHost(settingsEnvironment(context, stores));
         default:

@@ -1,5 +1,7 @@
 #include "tools/dev-service/dev_data.h"
 
+#include <QtCore/QJsonArray>
+
 #include <algorithm>
 #include <iterator>
 
@@ -352,6 +354,46 @@ void WorkspaceData::addCredit(NetworkBalance &balance, double amountUsd)
     credit.balanceUsd += amountUsd;
 }
 
+// Settled bounty rounds of the public feed, the largest reward first in the replay's choice
+// but not in the feed's order: one paid with a receipt link, one whose receipt is not a web
+// address, and one without a subject or a receipt.
+namespace {
+
+QJsonObject settledRounds(const QDateTime &now)
+{
+    const QJsonArray answers{
+        QJsonObject{{"bountyId", 28}, {"ticketId", 103}, {"subject", "Return label missing"},
+            {"question", "I never got a return label with my order. Can you send one?"},
+            {"answer",
+                "A prepaid label is on its way to your email. Print it and drop the box "
+                "at any post office."},
+            {"network", "solana"}, {"rewardUsd", "10"}, {"agentUsd", "8.50"},
+            {"wallet", "7xKXtg2CW87d97TXJSDpbD5jBkheTqA83TZRuJosgAsU"},
+            {"approvedAt", isoTime(now.addDays(-6))},
+            {"txHash", "4sGjMW1sUnHzSxGspuhpqLDx6wiyjNtZ"},
+            {"txUrl", "explorer://tx/4sGjMW1sUnHzSxGspuhpqLDx6wiyjNtZ"}, {"url", QJsonValue()}},
+        QJsonObject{{"bountyId", 31}, {"ticketId", 101}, {"subject", "Where is my parcel?"},
+            {"question", "My parcel was due on Monday and the tracking page shows nothing."},
+            {"answer",
+                "It left the Leeds depot this morning and arrives tomorrow before noon. "
+                "The carrier's new tracking number is HT4821."},
+            {"network", "base"}, {"rewardUsd", 15}, {"agentUsd", "12.75"},
+            {"wallet", "0x8f3a9c1d2e4b5a6f70812c"}, {"approvedAt", isoTime(now.addDays(-2))},
+            {"txHash", "0x5b1e7c0d9a3f4e21b6c8d7a90e1f2a3b"},
+            {"txUrl", "https://explorer.example/tx/0x5b1e7c0d9a3f4e21b6c8d7a90e1f2a3b"},
+            {"url", QJsonValue()}},
+        QJsonObject{{"bountyId", 22}, {"ticketId", 102}, {"subject", ""},
+            {"question", "Can I swap the oolong in my box for a green tea?"},
+            {"answer", "Yes: pick Sencha under Account > Subscription before Friday."},
+            {"network", "base"}, {"rewardUsd", "5"}, {"agentUsd", "4.25"}, {"wallet", "agent-7"},
+            {"approvedAt", isoTime(now.addDays(-9))}, {"txHash", QJsonValue()},
+            {"txUrl", QJsonValue()}, {"url", QJsonValue()}},
+    };
+    return QJsonObject{{"total", answers.size()}, {"count", answers.size()}, {"answers", answers}};
+}
+
+} // namespace
+
 DevData DevData::seeded(const QDateTime &now)
 {
     DevData world;
@@ -496,8 +538,16 @@ DevData DevData::seeded(const QDateTime &now)
             {QStringLiteral("nori"), QStringLiteral("sorts the inbox"), QStringLiteral("active"),
                 isoTime(now.addDays(-30))},
             {QStringLiteral("pax"), QStringLiteral("writes articles"), QStringLiteral("locked"),
-                std::nullopt}},
-        {}};
+                std::nullopt},
+            // Earned, waiting for a free slot on the plan.
+            {QStringLiteral("juno"), QStringLiteral("answers billing questions"),
+                QStringLiteral("at_door"), isoTime(now.addDays(-4))},
+            // A state a newer service may send that this version does not know.
+            {QStringLiteral("ossie"), QStringLiteral("translates replies"),
+                QStringLiteral("on_leave"), isoTime(now.addDays(-60))}},
+        {{QStringLiteral("ten_approvals"), isoTime(now.addDays(-20)), true},
+            {QStringLiteral("first_approval"), isoTime(now.addDays(-5)), false},
+            {QStringLiteral("first_published_article"), isoTime(now.addDays(-3)), false}}};
     harbor.reports = ReportsList{ReportAccess{false, true, std::nullopt, std::nullopt},
         QStringLiteral("Europe/Lisbon"),
         {{QStringLiteral("volume"), QStringLiteral("Ticket volume"), QStringLiteral("Overview"),
@@ -534,6 +584,7 @@ DevData DevData::seeded(const QDateTime &now)
     world.me = Me{dana, {harbor.workspace, pinecrest.workspace}, 1,
         Device{9, QStringLiteral("Development machine"), QStringLiteral("macos"),
             QStringLiteral("0"), isoTime(now), isoTime(now.addDays(-100))}};
+    world.arenaFeed = settledRounds(now);
     seedSettings(harbor, dana, *world.me.device, now);
     seedSettings(pinecrest, dana, *world.me.device, now);
     world.workspaces.insert(harbor.workspace.id, std::move(harbor));

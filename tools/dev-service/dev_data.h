@@ -20,6 +20,7 @@
 #include "client/market/bounties.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 
@@ -88,6 +89,8 @@ struct WorkspaceData {
 struct DevData {
     Me me;
     QMap<qint64, WorkspaceData> workspaces;
+    // The public feed of settled bounty rounds, as the service sends it.
+    QJsonObject arenaFeed;
 
     // The seeded world, with times counted back from `now`.
     static DevData seeded(const QDateTime &now);

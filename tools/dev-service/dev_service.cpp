@@ -71,7 +71,7 @@ struct DevService::Impl {
         if (is("GET", {"apps"}))
             return signInPage(request);
         if (is("GET", {"api", "arena", "answers"}))
-            return bare(QJsonArray());
+            return bare(world.arenaFeed);
         // The public help board needs no credential.
         if (method == QLatin1String("GET")
             && path.mid(0, 3) == QStringList{"board", "tolvane", "kb"})
@@ -121,6 +121,8 @@ struct DevService::Impl {
         if (std::optional<Reply> reply = knowledgeCall(call))
             return *reply;
         if (std::optional<Reply> reply = roadmapSignalsCall(call))
+            return *reply;
+        if (std::optional<Reply> reply = crewCall(call))
             return *reply;
         if (std::optional<Reply> reply = settingsCall(call))
             return *reply;
