@@ -30,6 +30,7 @@
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
+#include "app/vault/vault_view.h"
 #include "core/async/clock.h"
 #include "core/services/wins.h"
 #include "core/session/session.h"
@@ -103,12 +104,12 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
             return new ApprovalsView(stores.approvals(), context.router());
         case Section::knowledge:
             return new KnowledgeView(stores.knowledge(), context.session(), context.router());
+        case Section::settings:
+            return new SettingsListView(settingsEnvironment(context, stores));
         case Section::roadmap:
             return new RoadmapList(stores.grow(), context.router());
         case Section::signalsView:
             return new SignalList(stores.grow(), context.router());
-        case Section::settings:
-            return new SettingsListView(settingsEnvironment(context, stores));
         default:
             return nullptr;
         }
@@ -120,6 +121,14 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
                 context.router(), stageParts(), TolvaneDefaults::standard());
         case Section::knowledge:
             return new KnowledgeDetailHost(stores.knowledge(), context.session(), context.router());
+        case Section::vault: {
+            auto *vault = new VaultView(context.session(), context.router(),
+                [&context](const QString &slug) { context.openHelp(slug); });
+            vault->setIntro(new SectionIntro(Section::vault));
+            return vault;
+        }
+        case Section::settings:
+            return new SettingsDetailHost(settingsEnvironment(context, stores));
         case Section::roadmap:
             return new RoadmapDetail(stores.grow(), context.router());
         case Section::signalsView:
@@ -131,8 +140,6 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
         case Section::replay:
             return new ReplayView(stores.client(), ReplayClock::timers(), async::Clock::timers(),
                 [] { return new SectionIntro(Section::replay); });
-        case Section::settings:
-            return new SettingsDetailHost(settingsEnvironment(context, stores));
         default:
             return nullptr;
         }
@@ -147,7 +154,7 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
     };
     screens.thread = [&context, &stores](qint64 ticketId) -> QWidget * {
         auto *view = new TicketThreadView(ticketId, stores.tickets(), context.router());
-        fitThreadPieces(*view);
+        fitThreadPieces(*view, &context.session(), &context.router());
         return view;
     };
     return screens;

@@ -56,12 +56,12 @@ std::optional<qint64> wholeNumber(const QString &text);
 std::optional<Reply> conversationCall(Call &call);
 std::optional<Reply> bountyCall(Call &call);
 std::optional<Reply> workspaceRead(const Call &call);
+// The settings pages' reads and writes (dev_settings.cpp).
+std::optional<Reply> settingsCall(Call &call);
 // The roadmap's and the error signals' writes, and a signal's detail (dev_roadmap_signals.cpp).
 std::optional<Reply> roadmapSignalsCall(Call &call);
 // The crew's one write: marking a milestone as seen (dev_workspace.cpp).
 std::optional<Reply> crewCall(Call &call);
-// The settings pages' reads and writes (dev_settings.cpp).
-std::optional<Reply> settingsCall(Call &call);
 // The knowledge base's reads and writes (dev_knowledge.cpp).
 std::optional<Reply> knowledgeCall(Call &call);
 // The public help board on the web host: its index page, an article's page and its markdown

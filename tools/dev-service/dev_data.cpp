@@ -278,6 +278,17 @@ const QList<HelpBoardArticle> &helpBoard()
         {QStringLiteral("10-invite-teammates-and-set-roles"),
             QStringLiteral("Invite teammates and set roles"),
             page("Settings > Team: invite by email and choose **Admin** or **Agent**.")},
+        // The vault's deposit guides, one per network the development vault takes.
+        {QStringLiteral("152-fund-bounty-credit-with-usdc-on-base"),
+            QStringLiteral("Fund bounty credit with USDC on Base"),
+            page("Start a deposit in the vault, send the **exact amount** of USDC on Base, then "
+                 "paste the transaction hash.")},
+        {QStringLiteral("153-fund-bounty-credit-with-usdc-on-polygon"),
+            QStringLiteral("Fund bounty credit with USDC on Polygon"),
+            page("Send USDC on Polygon, never POL, to the address the vault shows.")},
+        {QStringLiteral("156-fund-bounty-credit-with-usdc-on-solana"),
+            QStringLiteral("Fund bounty credit with USDC on Solana"),
+            page("Solana has its own deposit address: send USDC on Solana only.")},
     };
     return articles;
 }
@@ -426,6 +437,17 @@ DevData DevData::seeded(const QDateTime &now)
             "Tell the customer where the parcel is, with a working tracking link."},
         {"Return label missing", 10, "solana", "Get the customer a return label they can use."},
     };
+    // Base and Polygon share one address, as the service's EVM networks do; Solana has its own.
+    harbor.deposit = DepositInfo{
+        {{QStringLiteral("base"), QStringLiteral("0x7a3F9c1E2b4D5a6C8e0F1b2A3c4D5e6F7a8B9c0D")},
+            {QStringLiteral("polygon"),
+                QStringLiteral("0x7a3F9c1E2b4D5a6C8e0F1b2A3c4D5e6F7a8B9c0D")},
+            {QStringLiteral("solana"),
+                QStringLiteral("9xQeWvG816bUx9EPjHmaT23yvVM2ZWbrrpZb9PusVFin")}},
+        {QStringLiteral("base"), QStringLiteral("polygon"), QStringLiteral("solana")}, 12};
+    harbor.autoFund = AutoFundConfig{25, QStringLiteral("base"),
+        QStringLiteral("Answer from our help articles."), isoTime(now.addDays(-20)),
+        {QStringLiteral("widget"), QStringLiteral("email")}, {}, 72};
     for (const auto &seed : bountySeeds) {
         for (const TicketRecord &record : std::as_const(harbor.tickets)) {
             if (record.ticket.subject == QLatin1String(seed.subject))
@@ -565,6 +587,9 @@ DevData DevData::seeded(const QDateTime &now)
     pinecrest.board = FeedbackConfig{QStringLiteral("https://tolvane.test/b/pinecrest"), 0, 0};
     pinecrest.signalsView = SignalsView{{}, false, true};
     pinecrest.credit = BountyCredit{0, {}, {25, 50, 100}, 200, std::nullopt, std::nullopt};
+    pinecrest.deposit = DepositInfo{
+        {{QStringLiteral("base"), QStringLiteral("0x1c2D3e4F5a6B7c8D9e0F1a2B3c4D5e6F7a8B9c0E")}},
+        {QStringLiteral("base")}, 12};
     pinecrest.forwarding = InboxForwardingState{std::nullopt, std::nullopt, false, false};
     pinecrest.install.widgetKey = QStringLiteral("wk_dev_pinecrest");
     pinecrest.install.boardSlug = QStringLiteral("pinecrest");
@@ -584,9 +609,9 @@ DevData DevData::seeded(const QDateTime &now)
     world.me = Me{dana, {harbor.workspace, pinecrest.workspace}, 1,
         Device{9, QStringLiteral("Development machine"), QStringLiteral("macos"),
             QStringLiteral("0"), isoTime(now), isoTime(now.addDays(-100))}};
-    world.arenaFeed = settledRounds(now);
     seedSettings(harbor, dana, *world.me.device, now);
     seedSettings(pinecrest, dana, *world.me.device, now);
+    world.arenaFeed = settledRounds(now);
     world.workspaces.insert(harbor.workspace.id, std::move(harbor));
     world.workspaces.insert(pinecrest.workspace.id, std::move(pinecrest));
     return world;

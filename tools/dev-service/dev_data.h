@@ -17,6 +17,7 @@
 #include "client/conversation/knowledge.h"
 #include "client/conversation/reports.h"
 #include "client/conversation/tickets.h"
+#include "client/market/autofund.h"
 #include "client/market/bounties.h"
 
 #include <QtCore/QDateTime>
@@ -62,6 +63,11 @@ struct WorkspaceData {
     ReportsList reports;
     BountyCredit credit; // `balanceUsd` is the sum of `byNetwork`
     QList<BountyRecord> bounties;
+    // USDC deposits: where to send on each network, the deposits started (one per network) and
+    // the standing auto-funding rule.
+    DepositInfo deposit;
+    QMap<QString, StartedDeposit> deposits;
+    std::optional<AutoFundConfig> autoFund;
     // The settings pages' records (dev_settings.cpp).
     Branding branding;
     PublicAnswers publicAnswers;

@@ -120,11 +120,11 @@ struct DevService::Impl {
             return *reply;
         if (std::optional<Reply> reply = knowledgeCall(call))
             return *reply;
+        if (std::optional<Reply> reply = settingsCall(call))
+            return *reply;
         if (std::optional<Reply> reply = roadmapSignalsCall(call))
             return *reply;
         if (std::optional<Reply> reply = crewCall(call))
-            return *reply;
-        if (std::optional<Reply> reply = settingsCall(call))
             return *reply;
         if (std::optional<Reply> reply = workspaceRead(call))
             return *reply;

@@ -20,6 +20,7 @@
 #include "app/shell/app_router.h"
 #include "app/thread/composer.h"
 #include "app/thread/thread_toolbar.h"
+#include "app/vault/vault_view.h"
 #include "core/session/token_store.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/bounty_store.h"
@@ -27,6 +28,7 @@
 #include "core/stores/onboarding_store.h"
 #include "core/stores/stores.h"
 #include "core/stores/thread_store.h"
+#include "core/stores/vault_store.h"
 #include "tests/support/app_setup.h"
 #include "tests/support/await.h"
 #include "tests/support/temp_home.h"
@@ -309,9 +311,10 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
     EXPECT_FALSE(bounty->bounty());
     const double credit = bounty->credit()->balanceUsd;
     ASSERT_EQ(bounty->payable(25).value(0).network, QStringLiteral("base"));
-    EXPECT_TRUE(*test::await(bounty->fund(25, QStringLiteral("base"),
-                                 QStringLiteral("  Get the customer an infuser.  ")))
-                     .value);
+    EXPECT_EQ(*test::await(bounty->fund(25, QStringLiteral("base"),
+                               QStringLiteral("  Get the customer an infuser.  ")))
+                   .value,
+        CallResult::done);
     EXPECT_EQ(bounty->error(), std::nullopt);
     ASSERT_TRUE(bounty->bounty().has_value());
     EXPECT_TRUE(bounty->bounty()->bountyId.has_value());
@@ -322,6 +325,41 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
     EXPECT_EQ(bounty->error(), std::nullopt);
     EXPECT_FALSE(bounty->bounty());
     EXPECT_EQ(bounty->credit()->balanceUsd, credit);
+
+    // The vault: the credit shows; a card purchase opens the service's page; a USDC deposit is
+    // started on a network, its exact amount copied, and claimed by its hash.
+    QList<QUrl> opened;
+    VaultView::setUrlOpener([&opened](const QUrl &url) { opened.append(url); });
+    router().setSection(Section::vault);
+    VaultView *vault = nullptr;
+    ASSERT_TRUE(until([&] {
+        vault = root->findChild<VaultView *>();
+        return vault && shown<QWidget>(QStringLiteral("balanceCard"), vault)
+            && shown<QWidget>(QStringLiteral("standingRule"), vault);
+    }));
+    QTest::mouseClick(shown<QAbstractButton>(QStringLiteral("buyButton"), vault), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return !opened.isEmpty(); }));
+    VaultView::setUrlOpener({});
+    QTest::mouseClick(shown<QAbstractButton>(QStringLiteral("methodUsdc"), vault), Qt::LeftButton);
+    ASSERT_TRUE(
+        until([&] { return shown<QWidget>(QStringLiteral("depositNetwork_base"), vault); }));
+    QTest::mouseClick(
+        shown<QAbstractButton>(QStringLiteral("depositNetwork_base"), vault), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return shown<QLineEdit>(QStringLiteral("depositAmount"), vault); }));
+    QTest::keyClicks(
+        shown<QLineEdit>(QStringLiteral("depositAmount"), vault), QStringLiteral("25"));
+    QTest::mouseClick(
+        shown<QAbstractButton>(QStringLiteral("startDeposit"), vault), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return shown<QWidget>(QStringLiteral("startedDeposit"), vault); }));
+    QTest::keyClicks(shown<QLineEdit>(QStringLiteral("txHash"), vault),
+        QStringLiteral("0x5f2a9c0d7e41b3a68c2f0e9d1b7a4c3e5f6a8b9c"));
+    const double vaultBefore = vault->store()->credit()->balanceUsd;
+    QTest::mouseClick(shown<QAbstractButton>(QStringLiteral("claimButton"), vault), Qt::LeftButton);
+    ASSERT_TRUE(until([&] {
+        return vault->store()->claimResult() == QStringLiteral("Credited 25.00 USDC.")
+            && !vault->store()->isClaiming();
+    }));
+    EXPECT_EQ(vault->store()->credit()->balanceUsd, vaultBefore + 25);
 
     // A new ticket: it is created, lands in the inbox and opens.
     router().setShowNewTicket(true);
@@ -418,10 +456,10 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
              "POST /api/v1/app/tickets", "GET /api/v1/app/approvals/pending",
              "POST /api/v1/app/approvals/{id}/approve", "POST /api/v1/app/approvals/{id}/reject",
              "POST /api/v1/app/approvals/{id}/edit", "GET /api/v1/app/bounties",
-             "POST /api/v1/app/bounties", "GET /api/v1/app/inbox-forwarding",
-             "GET /api/v1/app/install", "GET /api/v1/app/integrations",
-             "GET /api/v1/app/kb/articles", "GET /api/v1/app/crew", "GET /api/v1/app/reports",
-             "GET /api/v1/app/team"}) {
+             "GET /api/v1/app/auto-fund", "POST /api/v1/app/bounties",
+             "GET /api/v1/app/inbox-forwarding", "GET /api/v1/app/install",
+             "GET /api/v1/app/integrations", "GET /api/v1/app/kb/articles", "GET /api/v1/app/crew",
+             "GET /api/v1/app/reports", "GET /api/v1/app/team"}) {
         EXPECT_TRUE(made.contains(QString::fromLatin1(call))) << call;
     }
     for (const QString &line : std::as_const(log)) {
