@@ -58,14 +58,12 @@ struct Rows {
     qreal inputSize = 14;
     int inputPadding = 12; // left and right inside the well
     int fieldHeight = 36;
-    qreal wellRadius = 8;
     int editorPadding = 8;
     qreal helpSize = 12;
     int toggleGap = 16;
     int toggleLines = 3;
     qreal toggleTitleSize = 14; // medium
     qreal toggleDetailSize = 12.5;
-    int flexibleMin = 12;
     qreal valueSize = 14;
     int valueGap = 8;
     int dividerHeight = 1;

@@ -697,6 +697,7 @@ TEST_F(SettingsNotificationsTest, ThisComputerCardAndTheTestNotification)
     page->firstButton()->click();
     EXPECT_EQ(page->firstButton()->text(), "Sent");
     EXPECT_FALSE(page->firstButton()->isEnabled());
+    check(*host, "settings-notifications-sent");
     ASSERT_TRUE(waitUntil([&] { return server.posted.size() == 1; }));
     EXPECT_EQ(server.posted[0].summary, "Tolvane notifications work");
     EXPECT_EQ(
