@@ -519,6 +519,8 @@ DevData DevData::seeded(const QDateTime &now)
     world.me = Me{dana, {harbor.workspace, pinecrest.workspace}, 1,
         Device{9, QStringLiteral("Development machine"), QStringLiteral("macos"),
             QStringLiteral("0"), isoTime(now), isoTime(now.addDays(-100))}};
+    seedAdmin(harbor, true, now);
+    seedAdmin(pinecrest, false, now);
     world.workspaces.insert(harbor.workspace.id, std::move(harbor));
     world.workspaces.insert(pinecrest.workspace.id, std::move(pinecrest));
     return world;

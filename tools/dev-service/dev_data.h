@@ -5,6 +5,7 @@
 // feedback board and the settings the get-started checklist reads. Everything is held in the
 // client's own records, so what the service sends is what the client reads.
 
+#include "client/admin/agents.h"
 #include "client/admin/crew.h"
 #include "client/admin/domains.h"
 #include "client/admin/integrations.h"
@@ -17,7 +18,9 @@
 #include "client/conversation/knowledge.h"
 #include "client/conversation/reports.h"
 #include "client/conversation/tickets.h"
+#include "client/market/autofund.h"
 #include "client/market/bounties.h"
+#include "client/market/collections.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
@@ -42,6 +45,22 @@ struct BountyRecord {
     QString createdAt;
 };
 
+// The admin settings pages' world (dev_admin.cpp): outside agents, API keys, the custom and the
+// sending domain, the auto-fund rule, NFT collections and the chat services' channels.
+struct AdminSettings {
+    DoorView door;
+    ExternalAgentSettings externalAgent;
+    QList<Credential> credentials;
+    QList<ApiKey> apiKeys;
+    DomainState domain;
+    SendDomainState sendDomain;
+    std::optional<AutoFundConfig> autoFund;
+    CollectionsView collections;
+    QList<ChatChannel> slackChannels;
+    QList<ChatChannel> discordChannels;
+    qint64 minted = 0; // secrets minted so far, so that each one differs
+};
+
 struct WorkspaceData {
     Workspace workspace;
     QList<TeamMemberRow> team;
@@ -60,6 +79,7 @@ struct WorkspaceData {
     ReportsList reports;
     BountyCredit credit; // `balanceUsd` is the sum of `byNetwork`
     QList<BountyRecord> bounties;
+    AdminSettings admin;
     quint64 changes = 0; // counts every change; the change feed's cursor is "c" + this
     qint64 nextId = 1000;
 
@@ -85,6 +105,10 @@ struct DevData {
     // The seeded world, with times counted back from `now`.
     static DevData seeded(const QDateTime &now);
 };
+
+// Seeds the admin settings of `data`: `paid` gives a workspace on a paid plan with every setting
+// in use; otherwise a free one, whose HubSpot and Webflow values are malformed.
+void seedAdmin(WorkspaceData &data, bool paid, const QDateTime &now);
 
 // One article of the public help board: the board lists its title under its slug and serves its
 // markdown.

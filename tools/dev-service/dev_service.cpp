@@ -113,6 +113,8 @@ struct DevService::Impl {
             return *reply;
         if (std::optional<Reply> reply = knowledgeCall(call))
             return *reply;
+        if (std::optional<Reply> reply = adminCall(call))
+            return *reply;
         if (std::optional<Reply> reply = workspaceRead(call))
             return *reply;
         return notFound();
