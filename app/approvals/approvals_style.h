@@ -61,9 +61,6 @@ struct ApprovalsStyle {
     static constexpr int sheetButtonGap = 10;
     static constexpr TLType fieldLabel = TLText::rowTitle;
     static constexpr int fieldLabelGap = 7;
-    // Inside a field's well: a one-line field is centred in it, the message editor padded.
-    static constexpr QMargins lineWellInsets = TLInsets::of(TLSpace::padX::md, 0);
-    static constexpr QMargins editorWellInsets = TLInsets::all(TLSpace::padX::sm);
     static constexpr int priorityWidth = 160;
     static constexpr int messageMinHeight = 140;
 

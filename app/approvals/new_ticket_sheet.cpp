@@ -4,6 +4,7 @@
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/font.h"
+#include "app/design/form_field.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
@@ -37,71 +38,13 @@ QString sheetText(const char *english)
     return appText("NewTicketSheet", english);
 }
 
-// The field well behind a field or the message editor, drawn as every field's; the editor
-// inside draws no frame or background of its own and takes its text colours from the tokens.
-class SheetWell : public QWidget {
-public:
-    explicit SheetWell(QWidget *editor) : editor_(editor)
-    {
-        auto *margins = new QVBoxLayout(this);
-        const bool multiLine = qobject_cast<QPlainTextEdit *>(editor) != nullptr;
-        margins->setContentsMargins(
-            multiLine ? ApprovalsStyle::editorWellInsets : ApprovalsStyle::lineWellInsets);
-        margins->addWidget(editor);
-        editor->setFont(TLFont::bodyLarge());
-        editor->setAutoFillBackground(false);
-        if (!multiLine)
-            setFixedHeight(TLControl::heightLarge);
-        // The focus tracker repaints a focus proxy's owner when the editor's ring comes or goes.
-        setFocusProxy(editor);
-        editor->installEventFilter(this);
-        syncColours();
-        connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
-    }
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::Show)
-            syncColours();
-        return QWidget::event(event);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // The well's edge shows the editor's focus and whether it is enabled.
-        if (watched == editor_
-            && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut
-                || event->type() == QEvent::EnabledChange)) {
-            update();
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        tlFieldWell(painter, QRectF(rect()), editor_, editor_->hasFocus(), editor_->isEnabled());
-    }
-
-private:
-    void syncColours()
-    {
-        QPalette palette = editor_->palette();
-        palette.setColor(QPalette::Base, Qt::transparent);
-        palette.setColor(QPalette::Text, TL::textPrimary.resolve(this));
-        palette.setColor(QPalette::PlaceholderText, TL::textTertiary.resolve(this));
-        if (palette != editor_->palette())
-            editor_->setPalette(palette);
-    }
-    QWidget *editor_;
-};
-
-QLineEdit *sheetLineEdit(const QString &name, const QString &placeholder)
+// A one-line field in the design's one field well; `field` is its editor.
+TLTextInput *sheetInput(const QString &name, const QString &placeholder, QLineEdit *&field)
 {
-    auto *edit = new QLineEdit;
-    edit->setObjectName(name);
-    edit->setFrame(false);
-    edit->setPlaceholderText(placeholder);
-    return edit;
+    auto *input = new TLTextInput(placeholder);
+    field = input->edit();
+    field->setObjectName(name);
+    return input;
 }
 
 TLLabel *sheetFieldLabel(const QString &text)
@@ -194,24 +137,25 @@ NewTicketSheet::NewTicketSheet(
     form->addWidget(new Eyebrow(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Customer"))));
     auto *customer = new QHBoxLayout;
     customer->setSpacing(TLSpace::gapX::lg);
-    email_ = sheetLineEdit(QStringLiteral("email"), QStringLiteral("jane@example.com"));
-    name_ = sheetLineEdit(QStringLiteral("name"), QStringLiteral("Jane Cooper"));
-    customer->addWidget(sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Email")),
-                            new SheetWell(email_), email_),
-        1, Qt::AlignTop);
+    TLTextInput *email
+        = sheetInput(QStringLiteral("email"), QStringLiteral("jane@example.com"), email_);
+    TLTextInput *name = sheetInput(QStringLiteral("name"), QStringLiteral("Jane Cooper"), name_);
     customer->addWidget(
-        sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Name (optional)")),
-            new SheetWell(name_), name_),
+        sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Email")), email, email_), 1,
+        Qt::AlignTop);
+    customer->addWidget(
+        sheetLabelled(
+            sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Name (optional)")), name, name_),
         1, Qt::AlignTop);
     form->addLayout(customer);
     form->addSpacing(ApprovalsStyle::sheetGroupGap);
     form->addWidget(new Eyebrow(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Ticket"))));
     auto *ticket = new QHBoxLayout;
     ticket->setSpacing(TLSpace::gapX::lg);
-    subject_ = sheetLineEdit(QStringLiteral("subject"),
-        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Where is my order?")));
-    ticket->addWidget(sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Subject")),
-                          new SheetWell(subject_), subject_),
+    TLTextInput *subject = sheetInput(QStringLiteral("subject"),
+        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Where is my order?")), subject_);
+    ticket->addWidget(
+        sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Subject")), subject, subject_),
         1, Qt::AlignTop);
     priority_ = new QComboBox;
     priority_->setObjectName(QStringLiteral("priority"));
@@ -227,13 +171,9 @@ NewTicketSheet::NewTicketSheet(
     ticket->addWidget(priorityBlock, 0, Qt::AlignTop);
     form->addLayout(ticket);
 
-    body_ = new QPlainTextEdit;
+    auto *bodyWell = new TLTextArea(ApprovalsStyle::messageMinHeight);
+    body_ = bodyWell->editor();
     body_->setObjectName(QStringLiteral("firstMessage"));
-    body_->setFrameShape(QFrame::NoFrame);
-    body_->setTabChangesFocus(true);
-    body_->viewport()->setAutoFillBackground(false);
-    auto *bodyWell = new SheetWell(body_);
-    bodyWell->setMinimumHeight(ApprovalsStyle::messageMinHeight);
     auto *message
         = sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "First message (optional)")),
             bodyWell, body_);

@@ -1,5 +1,6 @@
 #include "app/design/field_well.h"
 
+#include "app/design/color.h"
 #include "app/design/style.h"
 
 #include <QtCore/QScopedValueRollback>
@@ -125,7 +126,35 @@ FieldFrame::FieldFrame(QWidget *field, const QMargins &padding, QWidget *parent)
     box->addWidget(field);
     // The focus tracker repaints a focus proxy's owner when the field's ring comes or goes.
     setFocusProxy(field);
+    field->setAutoFillBackground(false);
+    field->installEventFilter(this);
+    syncColours();
     connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
+}
+
+bool FieldFrame::event(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::Show)
+        syncColours();
+    return QWidget::event(event);
+}
+
+bool FieldFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    // The well's edge shows whether the field is enabled.
+    if (watched == field_ && event->type() == QEvent::EnabledChange)
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FieldFrame::syncColours()
+{
+    QPalette palette = field_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, TL::textPrimary.resolve(this));
+    palette.setColor(QPalette::PlaceholderText, TL::textTertiary.resolve(this));
+    if (palette != field_->palette())
+        field_->setPalette(palette);
 }
 
 bool FieldFrame::hasFocusInside() const

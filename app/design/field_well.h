@@ -44,18 +44,25 @@ private:
 };
 
 // The design's field well (tlFieldWell) behind its one child, `padding` inside it: the accent
-// edge while focus is inside, and the focus ring while that focus came from the keyboard.
+// edge while focus is inside, the focus ring while that focus came from the keyboard, and the
+// faded edge while the field is disabled. The field inside draws no background of its own (its
+// corners would show over the well's rounding) and takes its text colours from the tokens.
 class FieldFrame : public QWidget {
     Q_OBJECT
 public:
     FieldFrame(QWidget *field, const QMargins &padding, QWidget *parent = nullptr);
 
+    QWidget *field() const { return field_; }
     bool hasFocusInside() const;
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void syncColours();
+
     QWidget *field_;
 };
 

@@ -9,6 +9,7 @@
 #include <unicode/numberformatter.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/timezone.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <memory>
@@ -279,11 +280,52 @@ QString Format::usd(double amount, const QLocale &locale)
     return fromIcu(out);
 }
 
+namespace {
+
+// Words end only at these: a hyphen, an underscore or an apostrophe stays inside its word.
+bool formatWordSeparator(char32_t c)
+{
+    switch (c) {
+    case U'\t':
+    case U'\n':
+    case U'\v':
+    case U'\f':
+    case U'\r':
+    case 0x85:   // next line
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+        return true;
+    default:
+        return u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
+    }
+}
+
+} // namespace
+
 QString Format::capitalized(const QString &text)
 {
-    icu::UnicodeString u = toIcu(text);
-    u.toTitle(nullptr, icu::Locale::getRoot());
-    return fromIcu(u);
+    const icu::UnicodeString source = toIcu(text);
+    icu::UnicodeString out;
+    int32_t start = 0;
+    while (start < source.length()) {
+        int32_t end = start;
+        while (end < source.length() && !formatWordSeparator(char32_t(source.char32At(end))))
+            end = source.moveIndex32(end, 1);
+        if (end > start) {
+            // The word alone, titled as one piece: its first cased letter upper (or title) case,
+            // the rest lower case, whatever Unicode's word-break rules would say inside it.
+            icu::UnicodeString word(source, start, end - start);
+            word.toTitle(nullptr, icu::Locale::getRoot(), U_TITLECASE_WHOLE_STRING);
+            out.append(word);
+        }
+        if (end < source.length()) {
+            const int32_t next = source.moveIndex32(end, 1);
+            out.append(source, end, next - end);
+            end = next;
+        }
+        start = end;
+    }
+    return fromIcu(out);
 }
 
 std::optional<QUrl> ExternalLink::web(const std::optional<QString> &text)

@@ -64,7 +64,8 @@ struct Format {
     static QString usd(double amount, const QLocale &locale);
     static QString usd(double amount) { return usd(amount, QLocale()); }
 
-    // Each word's first letter upper case, the rest lower case, by Unicode word boundaries.
+    // Each word's first letter upper case, the rest lower case. Words are split at spaces, tabs
+    // and line breaks only, so "in-review" and "on_hold" are one word each.
     static QString capitalized(const QString &text);
 };
 

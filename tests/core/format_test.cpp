@@ -168,16 +168,45 @@ TEST(FormatNames, Status)
         {text("closed"), "Closed"},
         {text("pending"), "Pending"},
         {text("spam"), "Spam"},
-        {text("Active"), "Active"},   // case matters: not a known status
-        {text("ACTIVE"), "Active"},   // capitalized, not translated
-        {text("on_hold"), "On_hold"}, // one word to the word-break rules
-        {text("waiting on-customer"), "Waiting On-Customer"},
+        {text("Active"), "Active"},                           // case matters: not a known status
+        {text("ACTIVE"), "Active"},                           // capitalized, not translated
+        {text("on_hold"), "On_hold"},                         // one word to the word-break rules
+        {text("waiting on-customer"), "Waiting On-customer"}, // a hyphen stays inside its word
         {text(""), ""},
         {std::nullopt, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input.value_or(QStringLiteral("<none>")).toStdString());
         EXPECT_EQ(Format::status(c.input), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(FormatNames, CapitalizedSplitsAtBlanksOnly)
+{
+    const struct {
+        const char *input;
+        const char *expected;
+    } cases[] = {
+        {"a-b", "A-b"},
+        {"in-review", "In-review"},
+        {"in_review", "In_review"},
+        {"in review", "In Review"},
+        {"IN REVIEW", "In Review"},
+        {"in\treview", "In\tReview"},
+        {"in\nreview", "In\nReview"},
+        {"in\r\nreview", "In\r\nReview"},
+        {"  two  spaces ", "  Two  Spaces "},
+        {"don't stop", "Don't Stop"},
+        {"o'neil", "O'neil"},
+        {"1st place", "1st Place"},
+        {"(draft)", "(Draft)"}, // the first letter, past any punctuation
+        {"\u00e9t\u00e9 \u00e0 paris", "\u00c9t\u00e9 \u00c0 Paris"},
+        {"caf\u00e9\u00a0noir", "Caf\u00e9\u00a0Noir"}, // a no-break space is a space
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(Format::capitalized(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected));
     }
 }
 

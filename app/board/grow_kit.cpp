@@ -1,0 +1,277 @@
+#include "app/board/grow_kit.h"
+
+#include "app/board/board_style.h"
+#include "app/design/button.h"
+#include "app/design/error_banner.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/pane_states.h"
+#include "app/design/scroll.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "app/design/write_state.h"
+#include "app/shell/app_router.h"
+#include "core/stores/grow_store.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString kitText(const char *english)
+{
+    return appText("GrowKit", english);
+}
+
+// A band filled with one token: the sheet's rules and footer.
+class GrowBand : public QWidget {
+public:
+    explicit GrowBand(const TLColor &fill, QWidget *parent = nullptr) : QWidget(parent), fill_(fill)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), fill_.resolve(this));
+    }
+
+private:
+    TLColor fill_;
+};
+
+GrowBand *growRule(QWidget *parent)
+{
+    auto *rule = new GrowBand(TL::hairline, parent);
+    rule->setFixedHeight(1);
+    return rule;
+}
+
+} // namespace
+
+// --- Intro ----------------------------------------------------------------------------------
+
+GrowIntro::GrowIntro(Section section, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("growIntro"));
+    const GrowStyle::Intro &style = GrowStyle::intro;
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(style.spacing);
+    title_ = new TLLabel(title(section), TLFont::of(style.title), TL::textPrimary, this);
+    title_->setObjectName(QStringLiteral("introTitle"));
+    title_->setWordWrap(true);
+    column->addWidget(title_);
+    summary_ = new TLLabel(summary(section), TLFont::of(style.summary), TL::textSecondary, this);
+    summary_->setObjectName(QStringLiteral("introSummary"));
+    summary_->setWordWrap(true);
+    column->addWidget(summary_);
+}
+
+// --- Page -----------------------------------------------------------------------------------
+
+GrowPage::GrowPage(QWidget *parent) : QWidget(parent)
+{
+    const GrowStyle::Page &style = GrowStyle::page;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *frame = new QWidget;
+    auto *row = new QHBoxLayout(frame);
+    row->setContentsMargins(style.padding);
+    row->setSpacing(0);
+    holder_ = new QWidget(frame);
+    holder_->setObjectName(QStringLiteral("growPageColumn"));
+    holder_->setMaximumWidth(style.maxWidth);
+    column_ = new QVBoxLayout(holder_);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(style.spacing);
+    row->addWidget(holder_, 1);
+    row->addStretch(0);
+    auto *scroll = new TLScroll(frame, this);
+    scroll->setObjectName(QStringLiteral("growPageScroll"));
+    outer->addWidget(scroll);
+}
+
+void GrowPage::addItem(QWidget *item)
+{
+    column_->addWidget(item);
+}
+
+void GrowPage::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), TL::paneBackground.resolve(this));
+}
+
+// --- Sheet ----------------------------------------------------------------------------------
+
+GrowSheet::GrowSheet(const TLSymbol &icon, const QString &title, const QString &subtitle,
+    const QString &saveTitle, QWidget *parent)
+    : QDialog(parent), saveTitle_(saveTitle), writes_(new WriteState(this))
+{
+    const GrowStyle::Sheet &style = GrowStyle::sheet;
+    setObjectName(QStringLiteral("growSheet"));
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setMinimumSize(style.minWidth, style.minHeight);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(style.header);
+    header->setSpacing(style.headerSpacing);
+    header->addWidget(new SymbolTile(icon, TL::textSecondary, false, this), 0, Qt::AlignTop);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(style.titlesSpacing);
+    title_ = new TLLabel(title, TLFont::of(style.title), TL::textPrimary, this);
+    title_->setObjectName(QStringLiteral("sheetTitle"));
+    title_->setWordWrap(true);
+    titles->addWidget(title_);
+    auto *sub = new TLLabel(subtitle, TLFont::of(style.subtitle), TL::textSecondary, this);
+    sub->setObjectName(QStringLiteral("sheetSubtitle"));
+    sub->setWordWrap(true);
+    titles->addWidget(sub);
+    header->addLayout(titles, 1);
+    outer->addLayout(header);
+    outer->addWidget(growRule(this));
+
+    body_ = new QVBoxLayout;
+    body_->setContentsMargins(style.body);
+    body_->setSpacing(style.errorSpacing);
+    errorRow_ = new QWidget(this);
+    errorRow_->setObjectName(QStringLiteral("sheetError"));
+    auto *errorLine = new QHBoxLayout(errorRow_);
+    errorLine->setContentsMargins(0, 0, 0, 0);
+    errorLine->setSpacing(style.errorSymbolGap);
+    errorLine->addWidget(
+        new TLSymbolView("exclamationmark.circle"_sym, style.errorSymbolSize, TL::dangerText), 0,
+        Qt::AlignTop);
+    errorText_ = new TLLabel(QString(), TLFont::of(style.error), TL::dangerText, errorRow_);
+    errorText_->setObjectName(QStringLiteral("sheetErrorText"));
+    errorText_->setWordWrap(true);
+    errorLine->addWidget(errorText_, 1);
+    errorRow_->hide();
+    body_->addWidget(errorRow_);
+    body_->addStretch(1);
+    outer->addLayout(body_, 1);
+    outer->addWidget(growRule(this));
+
+    auto *footer = new GrowBand(TL::sunkenBackground, this);
+    footer->setObjectName(QStringLiteral("sheetFooter"));
+    auto *buttons = new QHBoxLayout(footer);
+    buttons->setContentsMargins(style.footer);
+    buttons->setSpacing(style.footerSpacing);
+    buttons->addSpacing(style.footerLeastGap);
+    buttons->addStretch(1);
+    cancel_ = new TLButton(
+        kitText(QT_TRANSLATE_NOOP("GrowKit", "Cancel")), {TLButtonStyle::Kind::secondary}, footer);
+    cancel_->setObjectName(QStringLiteral("sheetCancel"));
+    cancel_->setAutoDefault(false);
+    connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel_);
+    save_ = new TLButton(saveTitle_, {TLButtonStyle::Kind::primary}, footer);
+    save_->setObjectName(QStringLiteral("sheetSave"));
+    save_->setAutoDefault(false);
+    connect(save_, &QAbstractButton::clicked, this, &GrowSheet::requestSave);
+    buttons->addWidget(save_);
+    // Not the button's own shortcut, which every change of its title resets; the request checks
+    // whether saving is possible, so the key does nothing while the button is disabled.
+    auto *key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    key->setContext(Qt::WindowShortcut);
+    connect(key, &QShortcut::activated, this, &GrowSheet::requestSave);
+    outer->addWidget(footer);
+
+    connect(writes_, &WriteState::busyChanged, this, &GrowSheet::sync);
+    connect(writes_, &WriteState::errorChanged, this, &GrowSheet::sync);
+    sync();
+}
+
+void GrowSheet::setContent(QWidget *content)
+{
+    if (content_) {
+        body_->removeWidget(content_);
+        content_->deleteLater();
+    }
+    content_ = content;
+    if (content)
+        body_->insertWidget(0, content, 1);
+}
+
+void GrowSheet::setCanSave(bool canSave)
+{
+    if (canSave_ == canSave)
+        return;
+    canSave_ = canSave;
+    sync();
+}
+
+TLLabel *GrowSheet::errorLabel() const
+{
+    return errorRow_->isHidden() ? nullptr : errorText_;
+}
+
+void GrowSheet::sync()
+{
+    const bool busy = writes_->isBusy();
+    save_->setText(busy ? kitText(QT_TRANSLATE_NOOP("GrowKit", "Saving\u2026")) : saveTitle_);
+    save_->setEnabled(canSave_ && !busy);
+    const std::optional<QString> &error = writes_->error();
+    errorText_->setText(error.value_or(QString()));
+    errorRow_->setVisible(error.has_value());
+}
+
+void GrowSheet::requestSave()
+{
+    if (canSave_ && !writes_->isBusy())
+        emit saveRequested();
+}
+
+void GrowSheet::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), TL::paneBackground.resolve(this));
+}
+
+// --- Error banner ---------------------------------------------------------------------------
+
+GrowErrorBanner::GrowErrorBanner(GrowStore &store, QWidget *parent)
+    : QWidget(parent), store_(&store)
+{
+    setObjectName(QStringLiteral("growErrorBanner"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(GrowStyle::banner.padding);
+    column->setSpacing(0);
+    banner_ = new ErrorBanner(
+        QString(), kitText(QT_TRANSLATE_NOOP("GrowKit", "Dismiss")),
+        [this] {
+            if (store_)
+                store_->setError(std::nullopt);
+        },
+        this);
+    column->addWidget(banner_);
+    connect(&store, &GrowStore::errorChanged, this, &GrowErrorBanner::sync);
+    sync();
+}
+
+void GrowErrorBanner::sync()
+{
+    const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
+    banner_->setText(error.value_or(QString()));
+    // Not shown as a window of its own before it has a place.
+    if (parentWidget() || !error)
+        setVisible(error.has_value());
+}
+
+// --- Pill -----------------------------------------------------------------------------------
+
+Pill::Pill(const QString &text, const TLColor &hue, QWidget *parent) : StatusPill(text, hue, parent)
+{
+    setObjectName(QStringLiteral("pill"));
+}
+
+} // namespace tolvane

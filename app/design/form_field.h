@@ -1,0 +1,74 @@
+#pragma once
+
+// The form's pieces, all on the one field well (field_well.h): a labelled row (`TLFormField`), a
+// one-line input with its prompt (`TLTextInput`) and a multi-line one (`TLTextArea`). The prompt
+// is the field's placeholder: drawn only while the text is empty, a text of spaces included.
+// Every text is plain text.
+
+#include "app/design/field_well.h"
+
+#include <QtWidgets/QWidget>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace tolvane {
+
+class TLLabel;
+
+// The label (13 points, semibold, secondary text) above the content, 7 apart, the row as wide as
+// it is given. The label names the content's field for assistive technology when it has no name.
+class TLFormField : public QWidget {
+    Q_OBJECT
+public:
+    // Takes `content`. `field` is the control the label names (the content itself when null).
+    TLFormField(const QString &label, QWidget *content, QWidget *field = nullptr,
+        QWidget *parent = nullptr);
+
+    TLLabel *label() const { return label_; }
+    QWidget *content() const { return content_; }
+
+private:
+    TLLabel *label_;
+    QWidget *content_;
+};
+
+// A one-line field, 14 points, 12 inside the well's sides and 36 high (taller only where the text
+// size needs it). It has no action of its own on Return: the screen connects `returnPressed` of
+// `edit()` where Return means something.
+class TLTextInput : public FieldFrame {
+    Q_OBJECT
+public:
+    explicit TLTextInput(const QString &prompt, QWidget *parent = nullptr);
+
+    QLineEdit *edit() const { return edit_; }
+    QString text() const;
+    void setText(const QString &text);
+
+signals:
+    // Every edit, typed or set.
+    void textChanged(const QString &text);
+
+private:
+    QLineEdit *edit_;
+};
+
+// A multi-line field, 14 points, 8 inside the well on every side, at least `minHeight` high and
+// growing into the height it is offered. Tab leaves it; it has no prompt.
+class TLTextArea : public FieldFrame {
+    Q_OBJECT
+public:
+    explicit TLTextArea(int minHeight, QWidget *parent = nullptr);
+
+    QPlainTextEdit *editor() const { return editor_; }
+    QString text() const;
+    void setText(const QString &text);
+
+signals:
+    void textChanged();
+
+private:
+    QPlainTextEdit *editor_;
+};
+
+} // namespace tolvane

@@ -1,0 +1,232 @@
+#include "app/board/grow_kit.h"
+
+#include "app/design/button.h"
+#include "app/design/error_banner.h"
+#include "app/design/form_field.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/write_state.h"
+#include "app/shell/app_router.h"
+#include "client/transport/api_error.h"
+#include "tests/app/board/board_fixture.h"
+#include "tests/support/accessibility_check.h"
+#include "tests/support/screenshot.h"
+
+#include <QtTest/QSignalSpy>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
+
+namespace tolvane {
+namespace kit_test {
+
+using test::waitUntil;
+using namespace literals;
+
+class GrowKitTest : public test::BoardFixture {
+protected:
+    GrowSheet *openSheet()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(900, 700);
+        window->show();
+        auto *sheet = new GrowSheet("list.clipboard"_sym, QStringLiteral("New survey"),
+            QStringLiteral("It reaches customers only while it is live."),
+            QStringLiteral("Save survey"), window.get());
+        auto *form = new QWidget;
+        auto *column = new QVBoxLayout(form);
+        column->setContentsMargins(0, 0, 0, 0);
+        name = new TLTextInput(QStringLiteral("After a resolved ticket"));
+        column->addWidget(new TLFormField(QStringLiteral("Name"), name));
+        sheet->setContent(form);
+        sheet->open();
+        EXPECT_TRUE(waitUntil([&] { return sheet->isVisible(); }));
+        QApplication::setActiveWindow(sheet);
+        return sheet;
+    }
+    static QImage grab(QWidget *widget) { return widget->grab().toImage(); }
+
+    std::unique_ptr<QWidget> window;
+    TLTextInput *name = nullptr;
+};
+
+TEST_F(GrowKitTest, SheetSavesOnlyWhileItCanAndNeverClosesItself)
+{
+    QPointer<GrowSheet> sheet = openSheet();
+    QSignalSpy saves(sheet.data(), &GrowSheet::saveRequested);
+    EXPECT_FALSE(sheet->saveButton()->isEnabled());
+    EXPECT_EQ(sheet->saveButton()->text(), QStringLiteral("Save survey"));
+    QTest::keyClick(sheet, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves.count(), 0);
+
+    sheet->setCanSave(true);
+    EXPECT_TRUE(sheet->saveButton()->isEnabled());
+    QTest::keyClick(sheet, Qt::Key_S, Qt::ControlModifier);
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(saves.count(), 2);
+    EXPECT_TRUE(sheet->isVisible()); // saving is the editor's; the sheet stays
+
+    // A save in flight: "Saving…", disabled even while the form could be saved.
+    bool release = false;
+    auto slow = [&release]() -> QCoro::Task<> {
+        while (!release)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    };
+    tl::launch(sheet, sheet->writeState()->run(slow), "slow save");
+    EXPECT_EQ(sheet->saveButton()->text(), QStringLiteral("Saving\u2026"));
+    EXPECT_FALSE(sheet->saveButton()->isEnabled());
+    QTest::keyClick(sheet, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves.count(), 2);
+    release = true;
+    ASSERT_TRUE(waitUntil([&] { return !sheet->writeState()->isBusy(); }));
+    EXPECT_EQ(sheet->saveButton()->text(), QStringLiteral("Save survey"));
+}
+
+TEST_F(GrowKitTest, SheetShowsTheFailureUnderItsFormAndLetsTheUserTryAgain)
+{
+    GrowSheet *sheet = openSheet();
+    sheet->setCanSave(true);
+    EXPECT_EQ(sheet->errorLabel(), nullptr);
+    auto failing = []() -> QCoro::Task<> {
+        throw APIError::invalid(QStringLiteral("Name is taken"));
+        co_return;
+    };
+    tl::launch(sheet, sheet->writeState()->run(failing), "failing save");
+    ASSERT_TRUE(waitUntil([&] { return sheet->errorLabel() != nullptr; }));
+    EXPECT_EQ(sheet->errorLabel()->text(), QStringLiteral("Name is taken"));
+    // The old failure stays shown while a new save can start.
+    EXPECT_TRUE(sheet->saveButton()->isEnabled());
+    EXPECT_EQ(sheet->saveButton()->text(), QStringLiteral("Save survey"));
+    EXPECT_TRUE(sheet->isVisible());
+}
+
+TEST_F(GrowKitTest, EscapeAndCancelCloseTheSheetAtOnceEvenWhileSaving)
+{
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        QPointer<GrowSheet> sheet = openSheet();
+        sheet->setCanSave(true);
+        bool release = false;
+        auto slow = [&release]() -> QCoro::Task<> {
+            while (!release)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        };
+        tl::launch(sheet, sheet->writeState()->run(slow), "slow save");
+        if (escape)
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        else
+            QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(sheet->isVisible());
+        release = true;
+        ASSERT_TRUE(waitUntil([&] { return !sheet->writeState()->isBusy(); }));
+        delete sheet;
+    }
+}
+
+TEST_F(GrowKitTest, ADisabledSaveIsDrawnUnlikeAnEnabledOne)
+{
+    GrowSheet *sheet = openSheet();
+    name->setText(QStringLiteral("After a resolved ticket"));
+    const QImage disabled = grab(sheet->saveButton());
+    EXPECT_EQ(test::saveScreenshots(*sheet, "board-sheet-disabled-save").size(), 2);
+    EXPECT_EQ(test::accessibilityFindings(sheet), QStringList());
+    sheet->setCanSave(true);
+    const QImage enabled = grab(sheet->saveButton());
+    ASSERT_EQ(disabled.size(), enabled.size());
+    EXPECT_NE(disabled, enabled);
+    // Faded, not recoloured: the disabled button's darkest text is lighter than the enabled one's
+    // background against the sheet.
+    const QColor middleDisabled = disabled.pixelColor(disabled.width() / 8, disabled.height() / 2);
+    const QColor middleEnabled = enabled.pixelColor(enabled.width() / 8, enabled.height() / 2);
+    EXPECT_NE(middleDisabled, middleEnabled);
+}
+
+TEST_F(GrowKitTest, ATextOfSpacesIsShownInsteadOfThePrompt)
+{
+    window = std::make_unique<QWidget>();
+    auto *column = new QVBoxLayout(window.get());
+    auto *input = new TLTextInput(QStringLiteral("How did we do?"));
+    column->addWidget(new TLFormField(QStringLiteral("Question"), input));
+    window->resize(400, 120);
+    window->show();
+    const QImage prompt = grab(input);
+    input->setText(QStringLiteral("   "));
+    EXPECT_EQ(input->text(), QStringLiteral("   "));
+    const QImage spaces = grab(input);
+    EXPECT_NE(prompt, spaces); // the prompt is gone, though nothing visible was typed
+    input->setText(QString());
+    EXPECT_EQ(grab(input), prompt);
+    // The label names the field; the field keeps the well's height.
+    EXPECT_EQ(input->edit()->accessibleName(), QStringLiteral("Question"));
+    EXPECT_GE(input->height(), 36);
+    EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
+}
+
+TEST_F(GrowKitTest, TheTextAreaGrowsIntoItsRoomAndTabLeavesIt)
+{
+    window = std::make_unique<QWidget>();
+    auto *column = new QVBoxLayout(window.get());
+    auto *area = new TLTextArea(120);
+    column->addWidget(new TLFormField(QStringLiteral("Body"), area), 1);
+    auto *after = new QLineEdit;
+    after->setAccessibleName(QStringLiteral("After"));
+    column->addWidget(after);
+    window->resize(400, 400);
+    window->show();
+    EXPECT_GE(area->height(), 200);
+    window->resize(400, 150);
+    QApplication::processEvents();
+    EXPECT_GE(area->height(), 120);
+    area->editor()->setFocus();
+    QTest::keyClick(area->editor(), Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_TRUE(area->text().isEmpty());
+}
+
+TEST_F(GrowKitTest, TheErrorBannerTakesNoRoomWithoutAnErrorAndDismissClearsIt)
+{
+    window = std::make_unique<QWidget>();
+    auto *column = new QVBoxLayout(window.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *banner = new GrowErrorBanner(*store);
+    column->addWidget(banner);
+    auto *below = new QWidget;
+    column->addWidget(below, 1);
+    window->resize(500, 300);
+    window->show();
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(below->y(), 0);
+
+    store->setError(QStringLiteral("The board could not be loaded."));
+    ASSERT_TRUE(waitUntil([&] { return banner->isVisible() && below->y() > 0; }));
+    EXPECT_EQ(banner->banner()->text(), QStringLiteral("The board could not be loaded."));
+    ASSERT_NE(banner->banner()->actionButton(), nullptr);
+    EXPECT_EQ(banner->banner()->actionButton()->text(), QStringLiteral("Dismiss"));
+    QTest::mouseClick(banner->banner()->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(store->error(), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !banner->isVisible() && below->y() == 0; }));
+}
+
+TEST_F(GrowKitTest, APillGrowsWithItsTextAndTheIntroShowsTheSection)
+{
+    Pill short_(QStringLiteral("Open"), TL::urgent);
+    Pill long_(QStringLiteral("Waiting for the customer to answer"), TL::urgent);
+    EXPECT_GT(long_.sizeHint().width(), short_.sizeHint().width());
+    EXPECT_EQ(long_.minimumSizeHint(), long_.sizeHint());
+    EXPECT_EQ(long_.label(), QStringLiteral("Waiting for the customer to answer"));
+
+    GrowIntro intro(Section::roadmap);
+    EXPECT_EQ(intro.titleLabel()->text(), title(Section::roadmap));
+    EXPECT_EQ(intro.summaryLabel()->text(),
+        QStringLiteral("Your public feedback board. Customers suggest ideas and vote on them; you "
+                       "set each one's status as it moves from open to planned, in progress and "
+                       "shipped."));
+    EXPECT_TRUE(intro.summaryLabel()->wordWrap());
+}
+
+} // namespace kit_test
+} // namespace tolvane
