@@ -92,8 +92,8 @@ WriteState::Work adminReloadOf(LoaderBase *loader)
     return [guarded] { return adminReload(guarded); };
 }
 
-RevealSheet *adminReveal(QWidget *page, const QString &title, const std::optional<QString> &secret,
-    const QString &note)
+RevealSheet *adminReveal(
+    QWidget *page, const QString &title, const std::optional<QString> &secret, const QString &note)
 {
     if (!secret || !page)
         return nullptr;

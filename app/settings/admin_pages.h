@@ -47,7 +47,7 @@ void adminClearLayout(QBoxLayout *layout);
 WriteState::Work adminReloadOf(LoaderBase *loader);
 
 // Shows a freshly minted secret once, over `page`; nothing when the reply carried none.
-RevealSheet *adminReveal(QWidget *page, const QString &title, const std::optional<QString> &secret,
-    const QString &note);
+RevealSheet *adminReveal(
+    QWidget *page, const QString &title, const std::optional<QString> &secret, const QString &note);
 
 } // namespace tolvane

@@ -123,8 +123,7 @@ RepliesSection::RepliesSection(
     // Each press sends the step from the loaded cap: two presses before the reload send the same.
     const auto step = [this](bool upward) {
         if (page_)
-            page_->setReplies(
-                std::nullopt, AgentsRules::steppedCap(loaded_.dailyReplyCap, upward));
+            page_->setReplies(std::nullopt, AgentsRules::steppedCap(loaded_.dailyReplyCap, upward));
     };
     connect(down_, &QAbstractButton::clicked, this, [step] { step(false); });
     connect(up_, &QAbstractButton::clicked, this, [step] { step(true); });
@@ -209,8 +208,8 @@ void CredentialsSection::build(const QList<Credential> &loaded)
                     QAction *item = menu->addAction(tier);
                     item->setObjectName(tier);
                     // Every choice is sent, the current tier too.
-                    connect(item, &QAction::triggered, this,
-                        [this, id = credential.id, tool, tier] {
+                    connect(
+                        item, &QAction::triggered, this, [this, id = credential.id, tool, tier] {
                             if (page_)
                                 page_->setTier(id, tool, tier);
                         });
@@ -248,8 +247,8 @@ CredentialSheet::CredentialSheet(WriteState *state, QWidget *parent) : QDialog(p
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(style.padding, style.padding, style.padding, style.padding);
     column->setSpacing(style.spacing);
-    column->addWidget(new TLLabel(windowTitle(),
-        TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary));
+    column->addWidget(new TLLabel(
+        windowTitle(), TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary));
     label_ = new SettingsField(settingsText(QT_TRANSLATE_NOOP("Settings", "Label")), QString());
     label_->setObjectName(QStringLiteral("credentialLabel"));
     wallet_ = new SettingsField(
@@ -302,15 +301,13 @@ AgentsPage::AgentsPage(const SettingsEnvironment &environment, QWidget *parent)
     door_->setObjectName(QStringLiteral("doorLoader"));
     replies_ = new Loader<ExternalAgentSettings, RepliesSection>(
         [client] { return client->externalAgent(); },
-        [this](const ExternalAgentSettings &value, auto) {
-            return new RepliesSection(this, value);
-        });
+        [this](
+            const ExternalAgentSettings &value, auto) { return new RepliesSection(this, value); });
     replies_->setObjectName(QStringLiteral("repliesLoader"));
     credentials_ = new Loader<QList<Credential>, CredentialsSection>(
         [client] { return client->credentials(); },
-        [this](const QList<Credential> &value, auto) {
-            return new CredentialsSection(this, value);
-        });
+        [this](
+            const QList<Credential> &value, auto) { return new CredentialsSection(this, value); });
     credentials_->setObjectName(QStringLiteral("credentialsLoader"));
     add(door_);
     add(replies_);
@@ -322,7 +319,8 @@ void AgentsPage::setDoor(std::optional<bool> open, std::optional<bool> accessReq
 {
     APIClient *client = &environment_.client;
     tl::launch(this,
-        w_->run([client, open, accessRequests] { return agentsSetDoor(client, open, accessRequests); },
+        w_->run(
+            [client, open, accessRequests] { return agentsSetDoor(client, open, accessRequests); },
             adminReloadOf(door_)),
         "agent door");
 }
@@ -331,10 +329,8 @@ void AgentsPage::setReplies(std::optional<bool> liveReplies, std::optional<qint6
 {
     APIClient *client = &environment_.client;
     tl::launch(this,
-        w_->run(
-            [client, liveReplies, dailyReplyCap] {
-                return agentsSetReplies(client, liveReplies, dailyReplyCap);
-            },
+        w_->run([client, liveReplies,
+                    dailyReplyCap] { return agentsSetReplies(client, liveReplies, dailyReplyCap); },
             adminReloadOf(replies_)),
         "outside-agent replies");
 }
@@ -352,8 +348,7 @@ void AgentsPage::revoke(const AnyID &id)
 {
     APIClient *client = &environment_.client;
     tl::launch(this,
-        w_->run([client, id] { return client->revokeCredential(id); },
-            adminReloadOf(credentials_)),
+        w_->run([client, id] { return client->revokeCredential(id); }, adminReloadOf(credentials_)),
         "credential revoke");
 }
 
@@ -393,10 +388,10 @@ void AgentsPage::minted(const std::optional<QString> &secret)
         sheet_->clear();
         sheet_->accept();
     }
-    reveal_ = adminReveal(this, settingsText(QT_TRANSLATE_NOOP("Settings", "Agent credential")),
-        secret,
-        settingsText(QT_TRANSLATE_NOOP(
-            "Settings", "Give this to the agent. It is shown once and cannot be recovered.")));
+    reveal_
+        = adminReveal(this, settingsText(QT_TRANSLATE_NOOP("Settings", "Agent credential")), secret,
+            settingsText(QT_TRANSLATE_NOOP(
+                "Settings", "Give this to the agent. It is shown once and cannot be recovered.")));
 }
 
 } // namespace tolvane

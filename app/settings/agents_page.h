@@ -6,6 +6,7 @@
 // reveal sheet.
 
 #include "app/design/loader.h"
+#include "app/design/reveal_sheet.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
 #include "client/admin/agents.h"
@@ -16,7 +17,6 @@
 namespace tolvane {
 
 class AgentsPage;
-class RevealSheet;
 class TLButton;
 class TLLabel;
 
@@ -111,8 +111,8 @@ public:
 private:
     void create();
     void minted(const std::optional<QString> &secret);
-    static QCoro::Task<> mint(QPointer<AgentsPage> page, APIClient *client, QString label,
-        std::optional<QString> wallet);
+    static QCoro::Task<> mint(
+        QPointer<AgentsPage> page, APIClient *client, QString label, std::optional<QString> wallet);
 
     SettingsEnvironment environment_;
     WriteState *w_;

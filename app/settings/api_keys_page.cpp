@@ -41,9 +41,8 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
         QStringLiteral("https://") + page_->environment().webHost + QStringLiteral("/docs/api"));
     reference->setObjectName(QStringLiteral("apiReference"));
     intro->add(reference);
-    auto *create
-        = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Create an API key")),
-            {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    auto *create = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Create an API key")),
+        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     create->setObjectName(QStringLiteral("createKey"));
     create->setSymbol("plus"_sym);
     create->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -62,11 +61,10 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
         auto *lines = new QVBoxLayout(row);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(style.lineGap);
-        auto *label
-            = new TLLabel(key.label, TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary);
+        auto *label = new TLLabel(
+            key.label, TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary);
         label->setWordWrap(true);
-        auto *rotate
-            = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Rotate")), "rotate");
+        auto *rotate = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Rotate")), "rotate");
         rotate->setAccessibleName(
             settingsText(QT_TRANSLATE_NOOP("Settings", "Rotate %1")).arg(key.label));
         auto *revoke

@@ -4,6 +4,7 @@
 // new-key sheet. A new or rotated secret shows once in the reveal sheet.
 
 #include "app/design/loader.h"
+#include "app/design/reveal_sheet.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
 #include "client/admin/team.h"
@@ -14,7 +15,6 @@
 namespace tolvane {
 
 class ApiKeysPage;
-class RevealSheet;
 class TLButton;
 
 class ApiKeysContent : public SettingsForm {

@@ -81,18 +81,18 @@ void CreditSection::setValue(const BountiesView &loaded)
         card->add(issue);
     }
     if (credit.cardUrl && page_) {
-        auto *link = new LinkRow(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Add credit by card on %1"))
-                .arg(page_->environment().webHost),
-            *credit.cardUrl);
+        auto *link
+            = new LinkRow(settingsText(QT_TRANSLATE_NOOP("Settings", "Add credit by card on %1"))
+                              .arg(page_->environment().webHost),
+                *credit.cardUrl);
         link->setObjectName(QStringLiteral("cardLink"));
         card->add(link);
     }
     column_->addWidget(card);
 
     if (loaded.deposit) {
-        auto *usdc = new SettingsCard(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Add credit with USDC")));
+        auto *usdc
+            = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Add credit with USDC")));
         usdc->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
                                 "Send USDC from your own wallet on Base, Polygon, Avalanche, Sei, "
                                 "Solana or Algorand. Vault walks you through it one network at a "
@@ -142,7 +142,8 @@ void AutoFundSection::build(const AutoFundView &loaded)
         summary->setObjectName(QStringLiteral("ruleSummary"));
         card->add(summary);
         if (rule.windowHours) {
-            auto *window = adminNote(BountiesRules::windowSentence(*rule.windowHours), style.noteSize);
+            auto *window
+                = adminNote(BountiesRules::windowSentence(*rule.windowHours), style.noteSize);
             window->setObjectName(QStringLiteral("ruleWindow"));
             card->add(window);
         }
@@ -184,9 +185,11 @@ void AutoFundSection::build(const AutoFundView &loaded)
 
     auto *chain = new QComboBox;
     chain->setObjectName(QStringLiteral("ruleChain"));
+    chain->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     chain->addItem(settingsText(QT_TRANSLATE_NOOP("Settings", "Choose")), QString());
     for (const NetworkBalance &balance : loaded.credit)
-        chain->addItem(plainMenuText(BountiesRules::networkTitle(balance.network)), balance.network);
+        chain->addItem(
+            plainMenuText(BountiesRules::networkTitle(balance.network)), balance.network);
     const int chosen = chain->findData(page->ruleNetwork);
     if (chosen < 0)
         page->ruleNetwork.clear(); // the chain is no longer offered

@@ -41,7 +41,9 @@ AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
     const AdminStyle::Collections &style = AdminStyle::collections;
     setObjectName(QStringLiteral("addCollectionSheet"));
     setWindowTitle(settingsText(QT_TRANSLATE_NOOP("Settings", "Connect a collection")));
-    setFixedSize(style.sheetSide, style.sheetSide);
+    // 520 square, taller only when the left-out token ids and a failure need the room.
+    setFixedWidth(style.sheetSide);
+    setMinimumHeight(style.sheetSide);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(
         style.sheetPadding, style.sheetPadding, style.sheetPadding, style.sheetPadding);
@@ -51,6 +53,7 @@ AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
 
     chain_ = new QComboBox;
     chain_->setObjectName(QStringLiteral("chain"));
+    chain_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const QString &chain : CollectionsRules::chains())
         chain_->addItem(CollectionsRules::chainTitle(chain), chain);
     column->addWidget(
@@ -86,11 +89,14 @@ AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
 
     tokenIds_ = new TLTextInput(settingsText(QT_TRANSLATE_NOOP("Settings", "for example 1, 2, 3")));
     tokenIds_->setObjectName(QStringLiteral("tokenIds"));
-    auto *tokenColumn = new QWidget;
-    auto *tokenLines = new QVBoxLayout(tokenColumn);
+    // The note and the left-out pieces stand under the field, outside the form row, so they
+    // wrap to their full height.
+    tokenField_ = new QWidget;
+    auto *tokenLines = new QVBoxLayout(tokenField_);
     tokenLines->setContentsMargins(0, 0, 0, 0);
     tokenLines->setSpacing(AdminStyle::rows.labelGap);
-    tokenLines->addWidget(tokenIds_);
+    tokenLines->addWidget(new TLFormField(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Token ids (optional)")), tokenIds_));
     tokenLines->addWidget(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
                                         "Only these token ids count as holding the collection. "
                                         "Up to 50; leave empty for all.")),
@@ -98,9 +104,6 @@ AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
     leftOut_ = adminNote(QString(), AdminStyle::rows.warningSize, TL::warningText);
     leftOut_->setObjectName(QStringLiteral("tokenIdsLeftOut"));
     tokenLines->addWidget(leftOut_);
-    tokenField_ = new TLFormField(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Token ids (optional)")), tokenColumn,
-        tokenIds_->edit());
     column->addWidget(tokenField_);
     connect(tokenIds_, &TLTextInput::textChanged, this, [this](const QString &text) {
         input_.tokenIds = text;
@@ -156,6 +159,17 @@ void AddCollectionSheet::sync()
     leftOut_->setText(leftOut.value_or(QString()));
     leftOut_->setVisible(tokens && leftOut.has_value());
     connect_->setEnabled(!busy_ && CollectionsRules::canConnect(input_));
+    fitHeight();
+}
+
+void AddCollectionSheet::fitHeight()
+{
+    QLayout *column = layout();
+    column->activate();
+    const int needed = column->hasHeightForWidth() ? column->totalHeightForWidth(width())
+                                                   : column->totalSizeHint().height();
+    if (needed > height())
+        resize(width(), needed);
 }
 
 void AddCollectionSheet::start()
@@ -308,8 +322,9 @@ void CollectionsPage::build()
         lines->addWidget(address);
         line->addLayout(lines, 1);
         if (view.canManage) {
-            auto *disconnect = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect")),
-                {TLButtonStyle::Kind::reject, TLButtonStyle::Size::regular});
+            auto *disconnect
+                = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect")),
+                    {TLButtonStyle::Kind::reject, TLButtonStyle::Size::regular});
             disconnect->setObjectName(QStringLiteral("disconnect"));
             disconnect->setAccessibleName(
                 settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect %1"))
@@ -346,8 +361,8 @@ void CollectionsPage::build()
     card->add(new WriteError(w_));
     add(card);
 
-    auto *discord = new SettingsCard(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Discord /ask channels")));
+    auto *discord
+        = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Discord /ask channels")));
     discord->setObjectName(QStringLiteral("discordCard"));
     discord->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
                                "/ask answers only in these channels; with none listed it answers "
@@ -355,11 +370,12 @@ void CollectionsPage::build()
                                "the result. Discord must be connected under Integrations.")),
         style.introSize));
     if (view.canManage) {
-        auto *editor = new SettingsEditor(settingsText(QT_TRANSLATE_NOOP("Settings", "Channel ids")),
-            style.editorMin, style.editorMax,
-            settingsText(QT_TRANSLATE_NOOP("Settings",
-                "Paste channel ids, one per line or separated by commas. In Discord: turn on "
-                "Developer Mode, right-click a channel, Copy Channel ID. Up to 20.")));
+        auto *editor
+            = new SettingsEditor(settingsText(QT_TRANSLATE_NOOP("Settings", "Channel ids")),
+                style.editorMin, style.editorMax,
+                settingsText(QT_TRANSLATE_NOOP("Settings",
+                    "Paste channel ids, one per line or separated by commas. In Discord: turn on "
+                    "Developer Mode, right-click a channel, Copy Channel ID. Up to 20.")));
         editor->setObjectName(QStringLiteral("channelIds"));
         editor->setText(channels_);
         connect(editor, &SettingsEditor::edited, this, [this](const QString &text) {
@@ -370,8 +386,9 @@ void CollectionsPage::build()
         rejected_ = adminNote(QString(), AdminStyle::rows.warningSize, TL::warningText);
         rejected_->setObjectName(QStringLiteral("rejectedChannels"));
         discord->add(rejected_);
-        saveBar_ = new SettingsSaveBar(w_,
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Save changes")), [this] { saveChannels(); });
+        saveBar_
+            = new SettingsSaveBar(w_, settingsText(QT_TRANSLATE_NOOP("Settings", "Save changes")),
+                [this] { saveChannels(); });
         saveBar_->setObjectName(QStringLiteral("channelsSaveBar"));
         discord->add(saveBar_);
         syncChannels();

@@ -4,6 +4,7 @@
 // "Connect a collection" with `AddCollectionSheet`, and the Discord channels in which the bot's
 // /ask answers. One WriteState serves the disconnects and the channel save.
 
+#include "app/design/confirm_dialog.h"
 #include "app/settings/collections_rules.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
@@ -19,7 +20,6 @@ namespace tolvane {
 
 class CollectionsPage;
 class TLButton;
-class TLConfirmDialog;
 class TLLabel;
 class TLSegmented;
 class TLTextInput;
@@ -41,6 +41,7 @@ public:
 
 private:
     void sync();
+    void fitHeight();
     void start();
     static QCoro::Task<> connectWork(QPointer<AddCollectionSheet> sheet,
         QPointer<CollectionsPage> page, APIClient *client, CollectionsRules::AddRequest request);

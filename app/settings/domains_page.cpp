@@ -70,7 +70,8 @@ DnsTable::DnsTable(const QList<DnsRecord> &records, QWidget *parent) : QWidget(p
         rows->addLayout(head);
 
         const QString text = record.value.value_or(QString());
-        auto *value = new ClampedText(text, TLFont::mono(AdminStyle::rows.monoSize), style.valueLines);
+        auto *value
+            = new ClampedText(text, TLFont::mono(AdminStyle::rows.monoSize), style.valueLines);
         value->setObjectName(QStringLiteral("dnsValue"));
         value->setColor(TL::textBody);
         TLElide::allow(value);
@@ -119,18 +120,18 @@ void DomainsContent::build(const DomainState &loaded)
     auto *card = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Domain")));
     const DomainsRules::Status status = DomainsRules::status(loaded);
     if (loaded.domain) {
-        auto *domain
-            = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Domain")), *loaded.domain);
+        auto *domain = new SettingsValue(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Domain")), *loaded.domain);
         domain->setObjectName(QStringLiteral("domainValue"));
         card->add(domain);
-        auto *shown = new SettingsValue(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Status")), DomainsRules::statusText(status));
+        auto *shown = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Status")),
+            DomainsRules::statusText(status));
         shown->setObjectName(QStringLiteral("domainStatus"));
         card->add(shown);
         auto *check
             = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Check again")), "checkAgain");
-        auto *remove
-            = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Remove")), "removeDomain", true);
+        auto *remove = adminButton(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Remove")), "removeDomain", true);
         connect(check, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->checkAgain();
@@ -152,7 +153,8 @@ void DomainsContent::build(const DomainState &loaded)
                 page_->domain = text;
             sync();
         });
-        connect_ = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Connect")), "connectDomain");
+        connect_
+            = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Connect")), "connectDomain");
         connect(connect_, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->connectDomain();

@@ -37,7 +37,8 @@ QCoro::Task<> emailSetHandle(APIClient *client, QString handle)
 
 TLButton *emailPrimary(const QString &title, const QString &objectName)
 {
-    auto *button = new TLButton(title, {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    auto *button
+        = new TLButton(title, {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     button->setObjectName(objectName);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
@@ -72,14 +73,15 @@ void ForwardingSection::build()
     const AdminStyle::Rows &style = AdminStyle::rows;
     auto *card = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Email to ticket")));
     if (!loaded_.planAllowed) {
-        auto *plan = new PlanBanner(settingsText(
-            QT_TRANSLATE_NOOP("Settings", "Turning emails into tickets is part of Pro and above.")));
+        auto *plan = new PlanBanner(settingsText(QT_TRANSLATE_NOOP(
+            "Settings", "Turning emails into tickets is part of Pro and above.")));
         plan->setObjectName(QStringLiteral("forwardingPlan"));
         card->add(plan);
     }
     if (loaded_.address) {
         auto *address = new CopyValueRow(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Forward support mail to")), *loaded_.address);
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Forward support mail to")),
+            *loaded_.address);
         address->setObjectName(QStringLiteral("forwardingAddress"));
         card->add(address);
         auto *status = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Status")),
@@ -87,8 +89,8 @@ void ForwardingSection::build()
         status->setObjectName(QStringLiteral("forwardingStatus"));
         card->add(status);
     }
-    auto *field = new SettingsField(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "inbox handle")), QString());
+    auto *field
+        = new SettingsField(settingsText(QT_TRANSLATE_NOOP("Settings", "inbox handle")), QString());
     field->setObjectName(QStringLiteral("handle"));
     field->setText(page_->handle);
     connect(field, &SettingsField::edited, this, [this](const QString &text) {
@@ -260,8 +262,9 @@ EmailPage::EmailPage(const SettingsEnvironment &environment, QWidget *parent)
             return new ForwardingSection(this, value);
         });
     forwarding_->setObjectName(QStringLiteral("forwardingLoader"));
-    sending_ = new Loader<SendDomainState, SendingSection>([client] { return client->sendDomain(); },
-        [this](const SendDomainState &value, auto) { return new SendingSection(this, value); });
+    sending_
+        = new Loader<SendDomainState, SendingSection>([client] { return client->sendDomain(); },
+            [this](const SendDomainState &value, auto) { return new SendingSection(this, value); });
     sending_->setObjectName(QStringLiteral("sendingLoader"));
     add(forwarding_);
     add(sending_);
@@ -275,8 +278,8 @@ void EmailPage::saveHandle()
     APIClient *client = &environment_.client;
     const QString typed = handle;
     tl::launch(this,
-        w_->run([client, typed] { return emailSetHandle(client, typed); },
-            adminReloadOf(forwarding_)),
+        w_->run(
+            [client, typed] { return emailSetHandle(client, typed); }, adminReloadOf(forwarding_)),
         "inbox handle");
 }
 
@@ -317,8 +320,8 @@ void EmailPage::saveSignature()
     APIClient *client = &environment_.client;
     const QString typed = signature;
     tl::launch(this,
-        w_->run([client, typed] { return client->setReplySignature(typed); },
-            adminReloadOf(sending_)),
+        w_->run(
+            [client, typed] { return client->setReplySignature(typed); }, adminReloadOf(sending_)),
         "signature");
 }
 

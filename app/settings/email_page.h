@@ -21,7 +21,8 @@ class TLButton;
 class ForwardingSection : public QWidget {
     Q_OBJECT
 public:
-    ForwardingSection(EmailPage *page, const InboxForwardingState &loaded, QWidget *parent = nullptr);
+    ForwardingSection(
+        EmailPage *page, const InboxForwardingState &loaded, QWidget *parent = nullptr);
     void setValue(const InboxForwardingState &loaded);
 
     TLButton *saveButton() const { return save_; }

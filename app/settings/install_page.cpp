@@ -66,7 +66,8 @@ CopyValueRow::CopyValueRow(const QString &label, const QString &value, QWidget *
     const auto makeButton = [&] {
         auto *button = new CopyButton(value, settingsText(QT_TRANSLATE_NOOP("Settings", "Copy")));
         button->setObjectName(QStringLiteral("copy"));
-        button->setAccessibleName(settingsText(QT_TRANSLATE_NOOP("Settings", "Copy %1")).arg(label));
+        button->setAccessibleName(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Copy %1")).arg(label));
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         return button;
     };
@@ -130,8 +131,8 @@ void SnippetBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(tlRoundedRect(QRectF(rect()), AdminStyle::snippet.radius),
-        TL::fillSubtle.resolve(this));
+    painter.fillPath(
+        tlRoundedRect(QRectF(rect()), AdminStyle::snippet.radius), TL::fillSubtle.resolve(this));
 }
 
 // --- The content ------------------------------------------------------------------------------
@@ -170,10 +171,10 @@ void InstallContent::build(const InstallConfig &loaded)
     copySnippet->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *snippet = new SnippetBox(loaded.scriptSnippet);
     snippet->setObjectName(QStringLiteral("scriptSnippet"));
-    auto *snippetColumn = installColumn(
-        {adminNote(settingsText(QT_TRANSLATE_NOOP("Settings", "Paste before </body> on your site:")),
-             style.noteSize),
-            snippet, copySnippet},
+    auto *snippetColumn = installColumn({adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
+                                                       "Paste before </body> on your site:")),
+                                             style.noteSize),
+                                            snippet, copySnippet},
         AdminStyle::snippet.columnGap);
     static_cast<QVBoxLayout *>(snippetColumn->layout())->setAlignment(snippet, {});
     widget->add(snippetColumn);
@@ -261,7 +262,8 @@ void InstallContent::build(const InstallConfig &loaded)
     addLine->addWidget(field, 1, Qt::AlignVCenter);
     addLine->addWidget(add_, 0, Qt::AlignVCenter);
     origins->add(addRow);
-    if (const std::optional<QString> refused = InstallRules::refusedSentence(loaded.blockedOrigins)) {
+    if (const std::optional<QString> refused
+        = InstallRules::refusedSentence(loaded.blockedOrigins)) {
         auto *sentence = adminNote(*refused, style.noteSize, TL::warningText);
         sentence->setObjectName(QStringLiteral("refusedOrigins"));
         origins->add(sentence);
@@ -303,8 +305,8 @@ void InstallContent::build(const InstallConfig &loaded)
     embed->setObjectName(QStringLiteral("embedSnippet"));
     TLElide::allow(embed);
     auto *embedColumn = installColumn(
-        {adminNote(settingsText(QT_TRANSLATE_NOOP("Settings", "Embed the help centre:")),
-             style.noteSize),
+        {adminNote(
+             settingsText(QT_TRANSLATE_NOOP("Settings", "Embed the help centre:")), style.noteSize),
             embed, copyEmbed},
         AdminStyle::snippet.columnGap);
     static_cast<QVBoxLayout *>(embedColumn->layout())->setAlignment(embed, {});
@@ -390,8 +392,7 @@ void InstallPage::saveSlug()
 void InstallPage::rotateWidgetKey()
 {
     APIClient *client = &environment_.client;
-    tl::launch(this,
-        w_->run([client] { return installRotateKey(client); }, adminReloadOf(this)),
+    tl::launch(this, w_->run([client] { return installRotateKey(client); }, adminReloadOf(this)),
         "widget key");
 }
 
@@ -399,8 +400,8 @@ void InstallPage::removeOrigin(const QString &origin)
 {
     APIClient *client = &environment_.client;
     tl::launch(this,
-        w_->run([client, origin] { return client->removeOrigin(origin, false); },
-            adminReloadOf(this)),
+        w_->run(
+            [client, origin] { return client->removeOrigin(origin, false); }, adminReloadOf(this)),
         "origin remove");
 }
 
@@ -441,10 +442,10 @@ QCoro::Task<> InstallPage::identify(QPointer<InstallPage> page, APIClient *clien
 
 void InstallPage::revealed(const std::optional<QString> &secret)
 {
-    reveal_ = adminReveal(this, settingsText(QT_TRANSLATE_NOOP("Settings", "Identify secret")),
-        secret,
-        settingsText(QT_TRANSLATE_NOOP(
-            "Settings", "Sign customer identities with this on your server. It is shown once.")));
+    reveal_
+        = adminReveal(this, settingsText(QT_TRANSLATE_NOOP("Settings", "Identify secret")), secret,
+            settingsText(QT_TRANSLATE_NOOP("Settings",
+                "Sign customer identities with this on your server. It is shown once.")));
 }
 
 } // namespace tolvane

@@ -6,6 +6,7 @@
 // with the e-mail page) shows one value with a Copy button.
 
 #include "app/design/loader.h"
+#include "app/design/reveal_sheet.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
 #include "client/admin/site.h"
@@ -18,7 +19,6 @@ namespace tolvane {
 
 class CopyButton;
 class InstallPage;
-class RevealSheet;
 class TLButton;
 class TLFit;
 

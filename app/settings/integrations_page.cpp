@@ -26,8 +26,7 @@ QCoro::Task<> integrationsDisconnectWebflow(APIClient &client)
     co_await client.disconnectWebflow();
 }
 
-QCoro::Task<> integrationsWork(
-    APIClient *client, std::function<QCoro::Task<>(APIClient &)> work)
+QCoro::Task<> integrationsWork(APIClient *client, std::function<QCoro::Task<>(APIClient &)> work)
 {
     co_await work(*client);
 }
@@ -68,14 +67,16 @@ void ChatSection::build()
     workspace->setObjectName(QStringLiteral("workspace"));
     add(workspace);
     if (card.paused) {
-        auto *paused = adminNote(settingsText(QT_TRANSLATE_NOOP(
-                                     "Settings", "Paused: this channel is not part of the current plan.")),
+        auto *paused = adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
+                                     "Paused: this channel is not part of the current plan.")),
             AdminStyle::rows.noteSize, TL::warningText);
         paused->setObjectName(QStringLiteral("paused"));
         add(paused);
     }
     picker_ = new QComboBox;
     picker_->setObjectName(QStringLiteral("defaultChannel"));
+    // The channels arrive after the picker shows: it grows to the longest.
+    picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     fillPicker();
     connect(picker_, &QComboBox::activated, this, [this](int index) {
         const QString id = picker_->itemData(index).toString();
@@ -215,8 +216,8 @@ void IntegrationsContent::syncCards()
         = IntegrationsRules::webflowCard(loaded_, isAdmin);
     if (!webflow)
         return;
-    auto *status = new SettingsValue(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Status")), webflow->status);
+    auto *status
+        = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Status")), webflow->status);
     status->setObjectName(QStringLiteral("status"));
     webflow_->add(status);
     if (webflow->authorizedBy) {
@@ -238,7 +239,8 @@ void IntegrationsContent::syncCards()
             const QString siteId = site.siteId;
             connect(remove, &QAbstractButton::clicked, this, [this, siteId] {
                 if (page_)
-                    page_->write([siteId](APIClient &client) { return client.removeWebflowSite(siteId); },
+                    page_->write(
+                        [siteId](APIClient &client) { return client.removeWebflowSite(siteId); },
                         "Webflow site");
             });
         }
@@ -248,8 +250,9 @@ void IntegrationsContent::syncCards()
         webflow_->add(line);
     }
     if (webflow->disconnect) {
-        auto *disconnect = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect Webflow")),
-            "disconnectWebflow", true);
+        auto *disconnect
+            = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect Webflow")),
+                "disconnectWebflow", true);
         connect(disconnect, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->write(integrationsDisconnectWebflow, "Webflow disconnect");
@@ -257,8 +260,8 @@ void IntegrationsContent::syncCards()
         webflow_->add(adminLine({disconnect, nullptr}, 0));
     }
     if (webflow->adminNote) {
-        auto *note = adminNote(settingsText(QT_TRANSLATE_NOOP(
-                                   "Settings", "Only an admin can connect, install or remove Webflow.")),
+        auto *note = adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
+                                   "Only an admin can connect, install or remove Webflow.")),
             style.noteSize);
         note->setObjectName(QStringLiteral("adminNote"));
         webflow_->add(note);
@@ -270,7 +273,8 @@ void IntegrationsContent::syncCards()
 IntegrationsPage::IntegrationsPage(const SettingsEnvironment &environment, QWidget *parent)
     : Loader<IntegrationsView, IntegrationsContent>(
         [client = &environment.client] { return client->integrations(); },
-        [this](const IntegrationsView &view, Reload) { return new IntegrationsContent(this, view); },
+        [this](
+            const IntegrationsView &view, Reload) { return new IntegrationsContent(this, view); },
         parent),
       environment_(environment),
       w_(new WriteState(this))

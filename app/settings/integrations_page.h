@@ -31,8 +31,8 @@ public:
         std::function<QCoro::Task<>(APIClient &)> disconnect; // none for Slack
     };
 
-    ChatSection(const QString &title, Service service, IntegrationsPage *page,
-        QWidget *parent = nullptr);
+    ChatSection(
+        const QString &title, Service service, IntegrationsPage *page, QWidget *parent = nullptr);
     void setState(const std::optional<IntegrationState> &state);
 
     QComboBox *picker() const { return picker_; }

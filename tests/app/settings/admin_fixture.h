@@ -5,8 +5,12 @@
 // writes, and a look at what each write sent.
 
 #include "app/design/appearance.h"
+#include "app/design/button.h"
+#include "app/design/label.h"
+#include "app/design/write_state.h"
 #include "app/settings/settings_environment.h"
 #include "app/shell/app_router.h"
+#include "tests/support/print_qt.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/session_fixture.h"
 
@@ -16,7 +20,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTextEdit>
+#include <QtWidgets/QVBoxLayout>
 
 #include <memory>
 
@@ -58,6 +64,11 @@ protected:
     {
         service.route(QStringLiteral("GET"), path, Reply::data(data));
     }
+    // A standing reply for `method` `path`: the record a write answers with.
+    void answer(const QString &method, const QString &path, const QByteArray &data)
+    {
+        service.route(method, path, Reply::data(data));
+    }
     // The next request to `path` fails with `message`.
     void refuseNext(const QString &path, const QByteArray &message = "Refused by the service")
     {
@@ -65,7 +76,7 @@ protected:
     }
 
     // Shows `page` in a window of its own at a settings detail column's size.
-    template <typename Page> Page *show(Page *page, QSize size = QSize(720, 760))
+    template <typename Page> Page *show(Page *page, QSize size = QSize(720, 1100))
     {
         window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(window.get());
@@ -107,12 +118,43 @@ protected:
     {
         return root ? root->findChild<T *>(QString::fromLatin1(name)) : nullptr;
     }
-    static bool click(QAbstractButton *button)
+    // Clicks `button` where a person would: it must be shown, enabled and on top at its centre
+    // once pending layouts have run.
+    static bool click(QAbstractButton *given)
     {
+        const QPointer<QAbstractButton> button(given);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         if (!button || !button->isVisible() || !button->isEnabled())
             return false;
-        QTest::mouseClick(button, Qt::LeftButton);
+        // Scrolled into view first, as a person scrolls to it.
+        for (QWidget *up = button->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                area->ensureWidgetVisible(button);
+                QCoreApplication::processEvents();
+            }
+        }
+        QWidget *top = button->window();
+        const QPoint centre = button->rect().center();
+        if (top->childAt(button->mapTo(top, centre)) != button
+            && !button->isAncestorOf(top->childAt(button->mapTo(top, centre))))
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton, {}, centre);
         return true;
+    }
+    // The page's writes and their reloads have ended, and what they built shows.
+    bool idle(WriteState *state)
+    {
+        const bool done = waitUntil([&] { return !state->isBusy(); });
+        settle();
+        return done;
+    }
+    // Every reply read and the page rebuilt from it: what a test looks up next is what shows.
+    void settle()
+    {
+        EXPECT_TRUE(repliesRead());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
     // Types into a line edit as a person does, so the page hears every edit.
     static void type(QLineEdit *edit, const QString &text)

@@ -29,6 +29,11 @@ protected:
         serve(doorPath,
             R"({"door":{"agentAccessEnabled":true,"agentPaymentsEnabled":false},"accessRequests":false})");
         serve(repliesPath, R"({"liveReplies":false,"dailyReplyCap":990})");
+        // The door and the reply settings answer their writes with the record, which the page
+        // does not use: its reload brings the values.
+        answer("PATCH", doorPath,
+            R"({"door":{"agentAccessEnabled":false,"agentPaymentsEnabled":false},"accessRequests":true})");
+        answer("PATCH", repliesPath, R"({"liveReplies":true,"dailyReplyCap":0})");
         serve(credentialsPath, R"([
             {"id":"cred-1","label":"Parcel Scout","keyPrefix":"ag_7k","status":"active",
              "walletAddress":"0x5290840009852788","permissions":{"tickets":"draft","kb":"read"},
@@ -65,16 +70,15 @@ TEST_F(AgentsPageTest, EachControlSendsItsOneMemberAndTheSectionReloads)
     EXPECT_EQ(menus[0]->text(), "kb: read");
     EXPECT_EQ(menus[1]->text(), "tickets: draft");
 
-    const auto switchOf = [&](const char *name) {
-        return child<SettingsToggle>(page, name)->control();
-    };
+    const auto switchOf
+        = [&](const char *name) { return child<SettingsToggle>(page, name)->control(); };
     ASSERT_TRUE(click(switchOf("doorOpen")));
     ASSERT_TRUE(waitForRequest("PATCH", doorPath));
     EXPECT_EQ(bodyOf("PATCH", doorPath), R"({"open":false})");
     ASSERT_TRUE(click(switchOf("accessRequests")));
     ASSERT_TRUE(waitForRequest("PATCH", doorPath, 2));
     EXPECT_EQ(bodyOf("PATCH", doorPath), R"({"accessRequests":true})");
-    EXPECT_GE(to("GET", doorPath).size(), 3); // a reload after each write
+    EXPECT_TRUE(test::waitUntil([&] { return to("GET", doorPath).size() >= 3; })); // reloads
 
     ASSERT_TRUE(click(switchOf("liveReplies")));
     ASSERT_TRUE(waitForRequest("PATCH", repliesPath));
@@ -113,7 +117,8 @@ TEST_F(AgentsPageTest, AFailedWriteKeepsTheLoadedValueAndShowsItsMessage)
     EXPECT_TRUE(lines.last()->isVisible());
 
     // Two presses before the reload both start from the loaded cap.
-    service.route("PATCH", repliesPath, Reply::data(R"({"ok":true})").after(200));
+    service.route(
+        "PATCH", repliesPath, Reply::data(R"({"liveReplies":true,"dailyReplyCap":0})").after(200));
     child<QAbstractButton>(page, "capDown")->click();
     child<QAbstractButton>(page, "capDown")->click();
     ASSERT_TRUE(waitForRequest("PATCH", repliesPath, 2));
@@ -229,10 +234,11 @@ TEST_F(ApiKeysPageTest, CreateRotateAndRevoke)
     ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
     type(sheet->label()->lineEdit(), QStringLiteral("CI"));
     EXPECT_TRUE(sheet->createButton()->isEnabled());
-    click(sheet->scopeToggle("tickets:read")->control());
+    // The last scopes sit below the sheet's fold: pressed as the keyboard would.
+    sheet->scopeToggle("tickets:read")->control()->click();
     EXPECT_FALSE(sheet->createButton()->isEnabled()); // no scope
-    click(sheet->scopeToggle("errors:write")->control());
-    click(sheet->scopeToggle("kb:read")->control());
+    sheet->scopeToggle("errors:write")->control()->click();
+    sheet->scopeToggle("kb:read")->control()->click();
     test::saveScreenshots(*sheet, "settings-api-keys-sheet");
     EXPECT_EQ(test::accessibilityFindings(sheet), QStringList());
 
@@ -255,6 +261,7 @@ TEST_F(ApiKeysPageTest, CreateRotateAndRevoke)
     EXPECT_EQ(sheet->label()->text(), QString());
     EXPECT_EQ(sheet->scopes(), (QStringList{"kb:read", "errors:write"}));
     sheet->reject();
+    settle();
 
     service.route("POST", keysPath + "/41", Reply::data(R"({"plaintextKey":"tk_rotated_2"})"));
     ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
@@ -265,6 +272,7 @@ TEST_F(ApiKeysPageTest, CreateRotateAndRevoke)
     page->reveal()->done(QDialog::Accepted);
     ASSERT_TRUE(test::waitUntil([&] { return page->reveal() == nullptr; }));
     EXPECT_FALSE(anyWidgetShows("tk_rotated_2"));
+    settle();
 
     ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-42"), "revoke")));
     ASSERT_TRUE(waitForRequest("DELETE", keysPath + "/42"));
