@@ -12,6 +12,7 @@
 // session to switch to the one chosen.
 
 #include "app/chrome/logo_rules.h"
+#include "app/design/hex_color.h"
 #include "client/transport/reply_limits.h"
 
 #include <QtCore/QHash>
@@ -37,11 +38,6 @@ namespace tolvane {
 class Session;
 class TLLabel;
 class TLSymbolView;
-
-// A brand colour written as six hex digits, with or without one leading "#" and with spaces or
-// tabs around it; a leading "+" counts as a sign, as number parsing has it. Nothing for anything
-// else.
-std::optional<QColor> colorFromHex(const std::optional<QString> &text);
 
 // The first character (grapheme) of each of the first two words, words split at U+0020 only,
 // upper-cased; "TL" when that gives nothing.

@@ -4,6 +4,7 @@
 #include "app/approvals/approvals_view.h"
 #include "app/approvals/new_ticket_sheet.h"
 #include "app/approvals/welcome_sheet.h"
+#include "app/chrome/brand_mark.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/review_prompt.h"
 #include "app/chrome/split_layout.h"
@@ -19,6 +20,7 @@
 #include "app/knowledge/knowledge_view.h"
 #include "app/program/thread_pieces.h"
 #include "app/root/app_context.h"
+#include "app/settings/settings_view.h"
 #include "app/signin/signin_flow.h"
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
@@ -58,6 +60,20 @@ StageParts stageParts()
     return parts;
 }
 
+// The settings section's columns: the session, the router and the workspace's client, with the
+// chrome's workspace label and brand mark.
+SettingsEnvironment settingsEnvironment(AppContext &context, Stores &stores)
+{
+    SettingsParts parts;
+    parts.workspaceLabel
+        = [&context]() -> QWidget * { return new WorkspaceLabel(context.session()); };
+    parts.brandMark = [](const std::optional<QString> &url, const std::optional<QString> &color,
+                          const std::optional<QString> &name,
+                          int size) -> QWidget * { return new BrandMark(url, color, name, size); };
+    return SettingsEnvironment{context.session(), context.router(), stores.client(), parts}
+        .withDefaults();
+}
+
 SectionScreens sectionScreens(AppContext &context, Stores &stores)
 {
     SectionScreens screens;
@@ -80,6 +96,8 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
             return new ApprovalsView(stores.approvals(), context.router());
         case Section::knowledge:
             return new KnowledgeView(stores.knowledge(), context.session(), context.router());
+        case Section::settings:
+            return new SettingsListView(settingsEnvironment(context, stores));
         default:
             return nullptr;
         }
@@ -91,6 +109,8 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
                 context.router(), stageParts(), TolvaneDefaults::standard());
         case Section::knowledge:
             return new KnowledgeDetailHost(stores.knowledge(), context.session(), context.router());
+        case Section::settings:
+            return new SettingsDetailHost(settingsEnvironment(context, stores));
         default:
             return nullptr;
         }

@@ -58,6 +58,8 @@ std::optional<Reply> workspaceRead(const Call &call);
 // The admin settings' reads and writes: agents, API keys, install, domains, e-mail,
 // integrations, auto-funding and collections (dev_admin.cpp).
 std::optional<Reply> adminCall(Call &call);
+// The settings pages' reads and writes (dev_settings.cpp).
+std::optional<Reply> settingsCall(Call &call);
 // The knowledge base's reads and writes (dev_knowledge.cpp).
 std::optional<Reply> knowledgeCall(Call &call);
 // The public help board on the web host: its index page, an article's page and its markdown

@@ -521,6 +521,8 @@ DevData DevData::seeded(const QDateTime &now)
             QStringLiteral("0"), isoTime(now), isoTime(now.addDays(-100))}};
     seedAdmin(harbor, true, now);
     seedAdmin(pinecrest, false, now);
+    seedSettings(harbor, dana, *world.me.device, now);
+    seedSettings(pinecrest, dana, *world.me.device, now);
     world.workspaces.insert(harbor.workspace.id, std::move(harbor));
     world.workspaces.insert(pinecrest.workspace.id, std::move(pinecrest));
     return world;

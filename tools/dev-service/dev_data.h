@@ -80,6 +80,12 @@ struct WorkspaceData {
     BountyCredit credit; // `balanceUsd` is the sum of `byNetwork`
     QList<BountyRecord> bounties;
     AdminSettings admin;
+    // The settings pages' records (dev_settings.cpp).
+    Branding branding;
+    PublicAnswers publicAnswers;
+    QList<TeamDevice> devices;
+    Account account;
+    NotificationPrefs notifications;
     quint64 changes = 0; // counts every change; the change feed's cursor is "c" + this
     qint64 nextId = 1000;
 
@@ -109,6 +115,10 @@ struct DevData {
 // Seeds the admin settings of `data`: `paid` gives a workspace on a paid plan with every setting
 // in use; otherwise a free one, whose HubSpot and Webflow values are malformed.
 void seedAdmin(WorkspaceData &data, bool paid, const QDateTime &now);
+// The settings pages' records of a workspace as `member` on `device` finds them
+// (dev_settings.cpp).
+void seedSettings(
+    WorkspaceData &data, const Person &member, const Device &device, const QDateTime &now);
 
 // One article of the public help board: the board lists its title under its slug and serves its
 // markdown.

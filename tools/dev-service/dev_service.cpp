@@ -81,8 +81,15 @@ struct DevService::Impl {
         if (!authorization || *authorization != "Bearer " + options.token.toUtf8())
             return failure(401, "unauthorized", QStringLiteral("Sign in again."));
 
-        if (is("GET", {"api", "v1", "me"}))
+        if (is("GET", {"api", "v1", "me"})) {
+            // The workspaces as their settings name them now.
+            for (Workspace &workspace : world.me.workspaces) {
+                if (const auto data = world.workspaces.constFind(workspace.id);
+                    data != world.workspaces.cend())
+                    workspace = data->workspace;
+            }
             return enveloped(json::encode(world.me));
+        }
         if (is("PATCH", {"api", "v1", "devices", "me"})
             || is("DELETE", {"api", "v1", "devices", "me"}))
             return ok();
@@ -112,6 +119,8 @@ struct DevService::Impl {
         if (std::optional<Reply> reply = bountyCall(call))
             return *reply;
         if (std::optional<Reply> reply = knowledgeCall(call))
+            return *reply;
+        if (std::optional<Reply> reply = settingsCall(call))
             return *reply;
         if (std::optional<Reply> reply = adminCall(call))
             return *reply;

@@ -13,6 +13,7 @@
 #include "app/root/main_view.h"
 #include "app/root/root_view.h"
 #include "app/root/windows.h"
+#include "app/settings/settings_kit.h"
 #include "app/shell/app_router.h"
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
@@ -410,6 +411,41 @@ TEST_F(ProgramFitTest, ScreenshotsAtTheDefaultSize)
     QTest::qWait(30);
     shoot(*sidebar->signOutDialog(), QStringLiteral("program-sign-out"));
     sidebar->signOutDialog()->reject();
+}
+
+// The settings list and each built settings page against the development service: nothing cut
+// at any text size, at the window's three sizes, light or dark.
+TEST_F(ProgramFitTest, TheSettingsPagesFitAtEveryTextSizeAndWindowSize)
+{
+    open(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
+    const SettingsPage pages[] = {SettingsPage::workspace, SettingsPage::team,
+        SettingsPage::devices, SettingsPage::account, SettingsPage::notifications};
+    for (const TextSize::Case value : TextSize::allCases) {
+        const TextSize size(value);
+        useTextSize(size);
+        for (const WindowSize &windowSize : windowSizes) {
+            resizeTo(windowSize);
+            router().setSection(Section::settings);
+            for (const SettingsPage page : pages) {
+                router().setSettingsPage(page);
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        QWidget *detail = split() ? split()->detailScreen() : nullptr;
+                        return detail && detail->findChild<SettingsScreen *>();
+                    },
+                    10000))
+                    << rawValue(page).toStdString();
+                QTest::qWait(30);
+                expectFits(*window,
+                    QStringLiteral("settings ") + rawValue(page) + QStringLiteral(", ")
+                        + at(size, windowSize));
+            }
+        }
+    }
+    router().setSettingsPage(std::nullopt);
+    router().setSection(Section::inbox);
 }
 
 } // namespace program_fit_test

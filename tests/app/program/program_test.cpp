@@ -20,6 +20,8 @@
 #include "app/program/thread_pieces.h"
 #include "app/root/main_view.h"
 #include "app/root/windows.h"
+#include "app/settings/settings_view.h"
+#include "app/settings/settings_workspace.h"
 #include "app/thread/composer.h"
 #include "app/thread/thread_toolbar.h"
 #include "tests/support/await.h"
@@ -134,6 +136,43 @@ TEST_F(ProgramTest, TheKnowledgeSectionListsArticlesAndOpensOne)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return host->detail() && host->detail()->isShowingArticle(); }, 5000));
     EXPECT_EQ(host->detail()->title(), "Returns");
+}
+
+// The settings section: the list for the member's role and the chosen page beside it; signing
+// this computer out from the devices page ends the session and the sign-in shows.
+TEST_F(ProgramTest, TheSettingsSectionOpensPagesAndSignsThisComputerOut)
+{
+    const QByteArray member = R"({"agent":{"id":1,"email":"ann@example.com","name":"Ann",
+        "role":"agent"},"workspaces":[{"id":7,"slug":"seven","name":"Seven","plan":"pro"}],
+        "currentWorkspace":7,"device":{"id":5,"name":"This one","platform":"macos"}})";
+    service.route("GET", "/api/v1/app/team/devices",
+        test::FakeService::Reply::data(
+            R"([{"id":5,"name":"This one","platform":"macos"},{"id":6,"name":"Phone","platform":"ios"}])"));
+    service.route("DELETE", "/api/v1/app/team/devices/5", test::FakeService::Reply::data("{}"));
+    MainView *view = signedInMainView();
+    ASSERT_NE(view, nullptr);
+    service.route("GET", "/api/v1/me", test::FakeService::Reply::data(member));
+    test::await(session().refreshMe());
+    SplitLayout *split = layout(view);
+    ASSERT_NE(split, nullptr);
+    router().setSection(Section::settings);
+    SettingsListView *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (list = qobject_cast<SettingsListView *>(split->listScreen())) != nullptr; },
+        5000));
+    EXPECT_EQ(list->groupTitles(), (QStringList{"YOU"}));
+    ASSERT_NE(qobject_cast<SettingsDetailHost *>(split->detailScreen()), nullptr);
+
+    QTest::mouseClick(list->row(SettingsPage::devices), Qt::LeftButton);
+    DevicesContent *devices = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (devices = split->detailScreen()->findChild<DevicesContent *>()) != nullptr; },
+        5000));
+    EXPECT_NE(devices->deviceRow(5)->findChild<QWidget *>("thisComputer"), nullptr);
+    devices->deviceRow(5)->findChild<QAbstractButton *>("signOutDevice")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root->signInScreen() != nullptr; }, 5000));
+    EXPECT_EQ(session().state(), Session::State::signedOut);
+    EXPECT_EQ(count("DELETE", "/api/v1/app/team/devices/5"), 1);
 }
 
 // Ctrl++ from an open article editor: both windows are made again at the bigger size, and the

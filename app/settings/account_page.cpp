@@ -1,0 +1,175 @@
+#include "app/settings/settings_workspace.h"
+
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/metrics.h"
+#include "app/design/text_size_picker.h"
+#include "app/settings/settings_style.h"
+#include "client/api_client.h"
+#include "core/session/session.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+// The preview's box: the well, faded, without an edge.
+class AccountPreviewBox : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const SettingsStyle::Account &style = SettingsStyle::account;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(tlRoundedRect(QRectF(rect()), style.previewRadius),
+            TL::well.resolve(this, style.previewOpacity));
+    }
+};
+
+// The name and signature go out exactly as they stand, both every time; the member's record
+// refresh belongs to the write and outlives the page.
+QCoro::Task<> accountSaveWork(
+    APIClient *client, QPointer<Session> session, QString name, QString signature)
+{
+    co_await client->updateAccount(name, signature);
+    if (session)
+        co_await session->refreshMe();
+}
+
+} // namespace
+
+AccountPage::AccountPage(const SettingsEnvironment &environment, QWidget *parent)
+    : Loader<Account, AccountContent>([client = &environment.client] { return client->account(); },
+        [environment](const Account &account, Reload reload) {
+            return new AccountContent(environment, account, std::move(reload));
+        },
+        parent)
+{
+    setObjectName(QStringLiteral("accountPage"));
+}
+
+AccountContent::AccountContent(
+    const SettingsEnvironment &environment, const Account &loaded, Reload reload, QWidget *parent)
+    : SettingsScreen(settingsText(QT_TRANSLATE_NOOP("Settings", "Your account")),
+        settingsText(QT_TRANSLATE_NOOP("Settings",
+            "Your name, the signature added under every reply you send, and how large the text "
+            "is.")),
+        parent),
+      environment_(environment),
+      loaded_(loaded),
+      reload_(std::move(reload)),
+      w_(new WriteState(this))
+{
+    const SettingsStyle::Account &style = SettingsStyle::account;
+    setObjectName(QStringLiteral("accountContent"));
+
+    // A preference of this computer, stored at once and never part of the save.
+    auto *size = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Text size")));
+    auto *picker = new TextSizePicker;
+    picker->setObjectName(QStringLiteral("textSizePicker"));
+    size->add(picker);
+    add(size);
+
+    auto *profile = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Profile")));
+    auto *email = new SettingsValue(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Email")), loaded.email.value_or(QString()));
+    email->setObjectName(QStringLiteral("accountEmail"));
+    profile->add(email);
+    profile->add(new SettingsDivider);
+    auto *role = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Role")),
+        SettingsRules::accountRole(loaded.role, environment_.session.isAdmin()));
+    role->setObjectName(QStringLiteral("accountRole"));
+    profile->add(role);
+    profile->add(new SettingsDivider);
+    name_ = new SettingsField(settingsText(QT_TRANSLATE_NOOP("Settings", "Name")),
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Your name")));
+    name_->setObjectName(QStringLiteral("accountName"));
+    profile->add(name_);
+    add(profile);
+
+    auto *signatureCard
+        = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Reply signature")));
+    signature_ = new SettingsEditor(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Added under every reply you send")),
+        style.signatureMinHeight, std::nullopt,
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Plain text. Press Return for a new line.")));
+    signature_->setObjectName(QStringLiteral("accountSignature"));
+    signatureCard->add(signature_);
+    auto *preview = new QWidget;
+    auto *previewColumn = new QVBoxLayout(preview);
+    previewColumn->setContentsMargins(0, 0, 0, 0);
+    previewColumn->setSpacing(style.previewSpacing);
+    previewColumn->addWidget(new TLLabel(settingsText(QT_TRANSLATE_NOOP("Settings", "Preview")),
+        TLFont::font(style.previewLabelSize, QFont::DemiBold), TL::textTertiary));
+    auto *box = new AccountPreviewBox;
+    box->setObjectName(QStringLiteral("signaturePreview"));
+    auto *boxColumn = new QVBoxLayout(box);
+    boxColumn->setContentsMargins(TLInsets::all(style.previewPadding));
+    boxColumn->setSpacing(style.previewLines);
+    auto *sample
+        = new TLLabel(settingsText(QT_TRANSLATE_NOOP("Settings",
+                          "Thanks for getting in touch. Your order shipped this morning.")),
+            TLFont::font(style.previewSize), TL::textBody);
+    sample->setWordWrap(true);
+    boxColumn->addWidget(sample);
+    previewSignature_ = new TLLabel({}, TLFont::font(style.previewSize), TL::textBody);
+    previewSignature_->setObjectName(QStringLiteral("previewSignature"));
+    previewSignature_->setWordWrap(true);
+    boxColumn->addWidget(previewSignature_);
+    previewColumn->addWidget(box);
+    signatureCard->add(preview);
+    add(signatureCard);
+
+    saveBar_ = new SettingsSaveBar(
+        w_, settingsText(QT_TRANSLATE_NOOP("Settings", "Save changes")), [this] { save(); });
+    add(saveBar_);
+
+    // The fields start from the account, so the page starts clean.
+    name_->setText(loaded.name.value_or(QString()));
+    signature_->setText(loaded.signature.value_or(QString()));
+    connect(name_, &SettingsField::edited, this, &AccountContent::sync);
+    connect(signature_, &SettingsEditor::edited, this, &AccountContent::sync);
+    sync();
+}
+
+void AccountContent::setValue(const Account &loaded)
+{
+    loaded_ = loaded;
+    sync();
+}
+
+bool AccountContent::isDirty() const
+{
+    return SettingsRules::accountDirty(
+        name_->text(), signature_->text(), loaded_.name, loaded_.signature);
+}
+
+void AccountContent::sync()
+{
+    // The signature as typed, line breaks and blanks kept; none while it is empty.
+    const QString signature = signature_->text();
+    previewSignature_->setText(signature);
+    previewSignature_->setVisible(!signature.isEmpty());
+    saveBar_->setDirty(isDirty());
+}
+
+void AccountContent::save()
+{
+    APIClient *client = &environment_.client;
+    const QPointer<Session> session(&environment_.session);
+    const QString name = name_->text();
+    const QString signature = signature_->text();
+    tl::launch(this,
+        w_->run([client, session, name,
+                    signature] { return accountSaveWork(client, session, name, signature); },
+            reload_),
+        "account save");
+}
+
+} // namespace tolvane

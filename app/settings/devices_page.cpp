@@ -1,0 +1,178 @@
+#include "app/settings/settings_workspace.h"
+
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/symbol_view.h"
+#include "app/design/text_size.h"
+#include "app/design/write_error.h"
+#include "app/settings/settings_style.h"
+#include "client/api_client.h"
+#include "core/services/format.h"
+#include "core/session/session.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+// "This computer" on a faint capsule of the success colour.
+class DeviceBadge : public TLLabel {
+public:
+    DeviceBadge()
+        : TLLabel(settingsText(QT_TRANSLATE_NOOP("Settings", "This computer")),
+            TLFont::font(SettingsStyle::devices.badgeSize, QFont::DemiBold), TL::successText)
+    {
+        const SettingsStyle::Devices &style = SettingsStyle::devices;
+        setObjectName(QStringLiteral("thisComputer"));
+        setContentsMargins(
+            style.badgeHorizontal, style.badgeVertical, style.badgeHorizontal, style.badgeVertical);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(TL::success.resolve(this, SettingsStyle::devices.badgeOpacity));
+            const QRectF box(rect());
+            painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        }
+        TLLabel::paintEvent(event);
+    }
+};
+
+// This computer's device: the session's member record's.
+std::optional<qint64> devicesOwnId(const Session &session)
+{
+    if (!session.me() || !session.me()->device)
+        return std::nullopt;
+    return session.me()->device->id;
+}
+
+// Signing out this computer ends the session whatever the service answered: that belongs to the
+// write, not the page, so it happens also when the page has closed meanwhile.
+QCoro::Task<> devicesSignOutWork(APIClient *client, QPointer<Session> session, qint64 id, bool own)
+{
+    co_await client->revokeDevice(id);
+    if (own && session)
+        co_await session->signOut();
+}
+
+} // namespace
+
+DevicesPage::DevicesPage(const SettingsEnvironment &environment, QWidget *parent)
+    : Loader<QList<TeamDevice>, DevicesContent>(
+        [client = &environment.client] { return client->devices(); },
+        [environment](const QList<TeamDevice> &devices, Reload reload) {
+            return new DevicesContent(environment, devices, std::move(reload));
+        },
+        parent)
+{
+    setObjectName(QStringLiteral("devicesPage"));
+}
+
+DevicesContent::DevicesContent(const SettingsEnvironment &environment,
+    const QList<TeamDevice> &devices, Reload reload, QWidget *parent)
+    : SettingsScreen(settingsText(QT_TRANSLATE_NOOP("Settings", "Devices")),
+        settingsText(QT_TRANSLATE_NOOP("Settings",
+            "Every phone, tablet and computer signed in to this workspace. Signing one out ends "
+            "its session at once.")),
+        parent),
+      environment_(environment),
+      reload_(std::move(reload)),
+      w_(new WriteState(this))
+{
+    const SettingsStyle::Devices &style = SettingsStyle::devices;
+    setObjectName(QStringLiteral("devicesContent"));
+    auto *card = new SettingsCard;
+    const std::optional<qint64> own = devicesOwnId(environment_.session);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const FormatEnv env = FormatEnv::current();
+    bool first = true;
+    for (const TeamDevice &device : devices) {
+        if (!first)
+            card->add(new SettingsDivider);
+        first = false;
+        shown_.append(device.id);
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("device-%1").arg(device.id));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(style.rowGap);
+        auto *frame = new QWidget;
+        // The symbol's frame grows with the text size, as the symbol does, and never cuts it.
+        frame->setMinimumSize(
+            TextSize::scaled(style.symbolWidth), TextSize::scaled(style.symbolHeight));
+        frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        auto *centred = new QHBoxLayout(frame);
+        centred->setContentsMargins(0, 0, 0, 0);
+        auto *symbol = new TLSymbolView(
+            SettingsRules::deviceSymbol(device.platform), style.symbolSize, TL::textSecondary);
+        symbol->setObjectName(QStringLiteral("deviceSymbol"));
+        centred->addWidget(symbol, 0, Qt::AlignCenter);
+        line->addWidget(frame, 0, Qt::AlignTop);
+
+        auto *lines = new QVBoxLayout;
+        lines->setSpacing(style.linesGap);
+        auto *name = new TLLabel(
+            device.name, TLFont::font(style.nameSize, QFont::DemiBold), TL::textPrimary);
+        name->setObjectName(QStringLiteral("deviceName"));
+        name->setWordWrap(true);
+        lines->addWidget(name);
+        if (own == device.id)
+            lines->addWidget(new DeviceBadge, 0, Qt::AlignLeft);
+        auto *details = new TLLabel(SettingsRules::deviceDetails(device, now, env),
+            TLFont::font(style.detailSize), TL::textTertiary);
+        details->setObjectName(QStringLiteral("deviceDetails"));
+        details->setWordWrap(true);
+        lines->addWidget(details);
+        line->addLayout(lines, 1);
+        line->addSpacing(style.flexibleMin);
+        auto *signOut = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Sign out")),
+            {TLButtonStyle::Kind::reject, TLButtonStyle::Size::regular});
+        signOut->setObjectName(QStringLiteral("signOutDevice"));
+        signOut->setAccessibleName(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Sign out %1")).arg(device.name));
+        signOut->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        const qint64 id = device.id;
+        connect(signOut, &QAbstractButton::clicked, this, [this, id] { this->signOut(id); });
+        line->addWidget(signOut, 0, Qt::AlignTop);
+        card->add(row);
+    }
+    card->add(new WriteError(w_));
+    add(card);
+}
+
+QWidget *DevicesContent::deviceRow(qint64 id) const
+{
+    return findChild<QWidget *>(QStringLiteral("device-%1").arg(id));
+}
+
+QList<qint64> DevicesContent::shownDevices() const
+{
+    return shown_;
+}
+
+void DevicesContent::signOut(qint64 id)
+{
+    const bool own = devicesOwnId(environment_.session) == id;
+    APIClient *client = &environment_.client;
+    const QPointer<Session> session(&environment_.session);
+    // Signing out another device reloads the list; this one's sign-out removes the page.
+    Reload then = own ? Reload() : reload_;
+    tl::launch(this,
+        w_->run([client, session, id, own] { return devicesSignOutWork(client, session, id, own); },
+            then),
+        "device sign-out");
+}
+
+} // namespace tolvane

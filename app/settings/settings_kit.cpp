@@ -1,0 +1,538 @@
+#include "app/settings/settings_kit.h"
+
+#include "app/design/accessibility.h"
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/field_well.h"
+#include "app/design/focus.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/metrics.h"
+#include "app/design/scroll.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "app/settings/settings_rules.h"
+#include "app/settings/settings_style.h"
+
+#include <QtGui/QKeySequence>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+// A disabled switch is drawn whole at this opacity, as a disabled button is.
+constexpr qreal settingsSwitchDisabledOpacity = 0.4;
+
+TLLabel *settingsWrapped(const QString &text, const QFont &font, const TLColor &color)
+{
+    auto *label = new TLLabel(text, font, color);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QFont settingsCaptionFont()
+{
+    const SettingsStyle::Card &style = SettingsStyle::card;
+    QFont font = TLFont::font(style.captionSize, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, style.captionTracking);
+    return font;
+}
+
+} // namespace
+
+QString settingsText(const char *english)
+{
+    return appText("Settings", english);
+}
+
+// --- Frames -----------------------------------------------------------------------------------
+
+SettingsFrame::SettingsFrame(QWidget *parent) : QWidget(parent)
+{
+    const SettingsStyle::Page &style = SettingsStyle::page;
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("settingsPageColumn"));
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(style.horizontal, style.vertical, style.horizontal, style.vertical);
+    row->setSpacing(0);
+    column_ = new QWidget;
+    column_->setMaximumWidth(style.maxWidth);
+    columnLayout_ = new QVBoxLayout(column_);
+    columnLayout_->setContentsMargins(0, 0, 0, 0);
+    columnLayout_->setSpacing(style.spacing);
+    auto *body = new QWidget;
+    content_ = new QVBoxLayout(body);
+    content_->setContentsMargins(0, 0, 0, 0);
+    content_->setSpacing(style.contentSpacing);
+    columnLayout_->addWidget(body);
+    // At the leading edge: on a wide pane the column keeps its width and does not centre.
+    row->addWidget(column_, 1);
+    row->addStretch(0);
+
+    scroll_ = new TLScroll(page);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(scroll_);
+}
+
+void SettingsFrame::setHeading(const QString &title, const std::optional<QString> &intro)
+{
+    const SettingsStyle::Page &style = SettingsStyle::page;
+    auto *heading = new QWidget;
+    heading->setObjectName(QStringLiteral("settingsHeading"));
+    auto *stack = new QVBoxLayout(heading);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(style.headingSpacing);
+    title_
+        = settingsWrapped(title, TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary);
+    title_->setObjectName(QStringLiteral("settingsTitle"));
+    TLAccessible::setRole(title_, QAccessible::Heading);
+    stack->addWidget(title_);
+    if (intro) {
+        auto *paragraph = settingsWrapped(*intro, TLFont::font(style.introSize), TL::textSecondary);
+        paragraph->setObjectName(QStringLiteral("settingsIntro"));
+        stack->addWidget(paragraph);
+    }
+    columnLayout_->insertWidget(0, heading);
+}
+
+void SettingsFrame::add(QWidget *block)
+{
+    content_->addWidget(block);
+}
+
+void SettingsFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), TL::paneBackground.resolve(this));
+}
+
+SettingsScreen::SettingsScreen(
+    const QString &title, const std::optional<QString> &intro, QWidget *parent)
+    : SettingsFrame(parent)
+{
+    setHeading(title, intro);
+}
+
+SettingsForm::SettingsForm(
+    const std::optional<QString> &settingsTitle, bool showsTitle, QWidget *parent)
+    : SettingsFrame(parent)
+{
+    if (showsTitle && settingsTitle)
+        setHeading(*settingsTitle, std::nullopt);
+}
+
+// --- Card -------------------------------------------------------------------------------------
+
+SettingsCard::SettingsCard(
+    const std::optional<QString> &title, const std::optional<QString> &footer, QWidget *parent)
+    : QWidget(parent)
+{
+    const SettingsStyle::Card &style = SettingsStyle::card;
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(style.spacing);
+    if (title) {
+        // Only the shown text is in capitals; the caption is read as written.
+        caption_ = settingsWrapped(title->toUpper(), settingsCaptionFont(), TL::textSecondary);
+        caption_->setObjectName(QStringLiteral("settingsCardCaption"));
+        caption_->setAccessibleName(*title);
+        TLAccessible::setRole(caption_, QAccessible::Heading);
+        stack->addWidget(caption_);
+    }
+    auto *card = new TLCard(TL::surface, style.radius);
+    card->setObjectName(QStringLiteral("settingsCard"));
+    box_ = card;
+    rows_ = new QVBoxLayout(card);
+    rows_->setContentsMargins(TLInsets::all(style.padding));
+    rows_->setSpacing(style.rowSpacing);
+    stack->addWidget(card);
+    if (footer) {
+        footer_ = settingsWrapped(*footer, TLFont::font(style.footerSize), TL::textTertiary);
+        footer_->setObjectName(QStringLiteral("settingsCardFooter"));
+        stack->addWidget(footer_);
+    }
+}
+
+void SettingsCard::add(QWidget *row)
+{
+    rows_->addWidget(row);
+}
+
+// --- Field and editor -------------------------------------------------------------------------
+
+SettingsField::SettingsField(const QString &label, const QString &prompt,
+    const std::optional<QString> &help, bool monospaced, QWidget *parent)
+    : QWidget(parent)
+{
+    const SettingsStyle::Rows &style = SettingsStyle::rows;
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(style.labelSpacing);
+    auto *caption
+        = settingsWrapped(label, TLFont::font(style.labelSize, QFont::Medium), TL::textBody);
+    caption->setObjectName(QStringLiteral("fieldLabel"));
+    stack->addWidget(caption);
+
+    input_ = new QLineEdit;
+    input_->setObjectName(QStringLiteral("fieldInput"));
+    // Borderless: the well is drawn by the frame around it.
+    input_->setFrame(false);
+    input_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    input_->setFont(TLFont::font(style.inputSize, QFont::Normal,
+        monospaced ? TLFont::Design::monospaced : TLFont::Design::standard));
+    input_->setPlaceholderText(prompt);
+    input_->setAccessibleName(label);
+    caption->setBuddy(input_);
+    well_ = new FieldFrame(input_, QMargins(style.inputPadding, 0, style.inputPadding, 0));
+    well_->setFixedHeight(style.fieldHeight);
+    stack->addWidget(well_);
+    if (help) {
+        help_ = settingsWrapped(*help, TLFont::font(style.helpSize), TL::textTertiary);
+        help_->setObjectName(QStringLiteral("fieldHelp"));
+        stack->addWidget(help_);
+    }
+    connect(input_, &QLineEdit::textEdited, this, &SettingsField::edited);
+}
+
+QString SettingsField::text() const
+{
+    return input_->text();
+}
+
+void SettingsField::setText(const QString &text)
+{
+    input_->setText(text);
+}
+
+SettingsEditor::SettingsEditor(const QString &label, int minHeight, std::optional<int> maxHeight,
+    const std::optional<QString> &help, QWidget *parent)
+    : QWidget(parent)
+{
+    const SettingsStyle::Rows &style = SettingsStyle::rows;
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(style.labelSpacing);
+    auto *caption
+        = settingsWrapped(label, TLFont::font(style.labelSize, QFont::Medium), TL::textBody);
+    caption->setObjectName(QStringLiteral("fieldLabel"));
+    stack->addWidget(caption);
+
+    const QFont font = TLFont::font(style.inputSize);
+    const int padding = style.editorPadding;
+    // The editor grows with its text; the well bounds it between the two heights, and the text
+    // scrolls once it passes the greatest.
+    const int lineHeight = std::max(1, QFontMetrics(font).lineSpacing());
+    const int maxLines
+        = maxHeight ? std::max(1, (*maxHeight - 2 * padding) / lineHeight) : INT_MAX / 2;
+    editor_ = new GrowingTextEdit(1, maxLines, font);
+    editor_->setObjectName(QStringLiteral("editorInput"));
+    editor_->setAccessibleName(label);
+    editor_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    caption->setBuddy(editor_);
+    well_ = new FieldFrame(editor_, TLInsets::all(padding));
+    well_->setMinimumHeight(minHeight);
+    if (maxHeight)
+        well_->setMaximumHeight(std::max(minHeight, *maxHeight));
+    stack->addWidget(well_);
+    if (help) {
+        auto *hint = settingsWrapped(*help, TLFont::font(style.helpSize), TL::textTertiary);
+        hint->setObjectName(QStringLiteral("fieldHelp"));
+        stack->addWidget(hint);
+    }
+    connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!filling_)
+            emit edited(editor_->toPlainText());
+    });
+}
+
+QString SettingsEditor::text() const
+{
+    return editor_->toPlainText();
+}
+
+void SettingsEditor::setText(const QString &text)
+{
+    filling_ = true;
+    editor_->setPlainText(text);
+    filling_ = false;
+}
+
+QPlainTextEdit *SettingsEditor::editor() const
+{
+    return editor_;
+}
+
+// --- Switches ---------------------------------------------------------------------------------
+
+SettingsSwitch::SettingsSwitch(QWidget *parent) : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    TLAccessible::setRole(this, QAccessible::CheckBox);
+}
+
+QSize SettingsSwitch::sizeHint() const
+{
+    const SettingsStyle::Switch &style = SettingsStyle::toggle;
+    return {style.width, style.height};
+}
+
+bool SettingsSwitch::hitButton(const QPoint &position) const
+{
+    return rect().contains(position);
+}
+
+void SettingsSwitch::paintEvent(QPaintEvent *)
+{
+    const SettingsStyle::Switch &style = SettingsStyle::toggle;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(settingsSwitchDisabledOpacity);
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = track.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isChecked() ? TL::accent.resolve(this) : TL::track.resolve(this));
+    painter.drawPath(tlRoundedRect(track, radius));
+    if (!isChecked()) {
+        painter.setPen(QPen(TL::controlEdge.resolve(this), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(tlRoundedRect(track, radius));
+    }
+    const qreal side = track.height() - 2 * style.knobInset;
+    const qreal x
+        = isChecked() ? track.right() - style.knobInset - side : track.left() + style.knobInset;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(TL::onAccent.resolve(this));
+    painter.drawEllipse(QRectF(x, track.top() + style.knobInset, side, side));
+    painter.setOpacity(1);
+    if (isEnabled() && TLFocus::visible(this))
+        TLFocus::paintRing(painter, QRectF(rect()), radius, this);
+}
+
+QWidget *SettingsSwitchStyle::labelled(
+    const QString &label, SettingsSwitch *control, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(SettingsStyle::toggle.gap);
+    auto *text = settingsWrapped(
+        label, TLFont::font(SettingsStyle::rows.toggleTitleSize), TL::textPrimary);
+    line->addWidget(text, 1);
+    control->setAccessibleName(label);
+    line->addWidget(control, 0, Qt::AlignVCenter);
+    return row;
+}
+
+SettingsToggle::SettingsToggle(
+    const QString &title, const std::optional<QString> &detail, QWidget *parent)
+    : QWidget(parent)
+{
+    const SettingsStyle::Rows &style = SettingsStyle::rows;
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(style.toggleGap);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(style.toggleLines);
+    title_ = settingsWrapped(
+        title, TLFont::font(style.toggleTitleSize, QFont::Medium), TL::textPrimary);
+    title_->setObjectName(QStringLiteral("toggleTitle"));
+    lines->addWidget(title_);
+    if (detail) {
+        detail_ = settingsWrapped(*detail, TLFont::font(style.toggleDetailSize), TL::textTertiary);
+        detail_->setObjectName(QStringLiteral("toggleDetail"));
+        lines->addWidget(detail_);
+    }
+    row->addLayout(lines, 1);
+    switch_ = new SettingsSwitch;
+    switch_->setObjectName(QStringLiteral("toggleSwitch"));
+    switch_->setAccessibleName(title);
+    if (detail)
+        switch_->setAccessibleDescription(*detail);
+    row->addWidget(switch_, 0, Qt::AlignVCenter);
+    // Only the user's own change is announced: `clicked` is not sent for setChecked.
+    connect(switch_, &QAbstractButton::clicked, this, &SettingsToggle::toggled);
+}
+
+bool SettingsToggle::isOn() const
+{
+    return switch_->isChecked();
+}
+
+void SettingsToggle::setOn(bool on)
+{
+    switch_->setChecked(on);
+}
+
+void SettingsToggle::setDisabled(bool disabled)
+{
+    switch_->setEnabled(!disabled);
+    title_->setColor(disabled ? TL::textTertiary : TL::textPrimary);
+}
+
+void SettingsToggle::setDetail(const QString &detail)
+{
+    if (detail_)
+        detail_->setText(detail);
+    switch_->setAccessibleDescription(detail);
+}
+
+// --- Value and divider ------------------------------------------------------------------------
+
+SettingsValue::SettingsValue(const QString &label, const QString &value, QWidget *parent)
+    : QWidget(parent)
+{
+    const SettingsStyle::Rows &style = SettingsStyle::rows;
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(style.valueGap);
+    auto *name = new TLLabel(label, TLFont::font(style.valueSize), TL::textBody);
+    name->setObjectName(QStringLiteral("valueLabel"));
+    row->addWidget(name);
+    row->addStretch(1);
+    value_ = settingsWrapped(value, TLFont::font(style.valueSize), TL::textPrimary);
+    value_->setObjectName(QStringLiteral("valueText"));
+    value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    value_->setAccessibleName(label);
+    value_->setAccessibleDescription(value);
+    row->addWidget(value_);
+}
+
+SettingsDivider::SettingsDivider(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("settingsDivider"));
+    setFixedHeight(SettingsStyle::rows.dividerHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SettingsDivider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), TL::fillSubtle.resolve(this));
+}
+
+// --- Save bar ---------------------------------------------------------------------------------
+
+SettingsSaveBar::SettingsSaveBar(
+    WriteState *state, const QString &title, std::function<void()> save, QWidget *parent)
+    : QWidget(parent), state_(state), title_(title), save_(std::move(save))
+{
+    const SettingsStyle::SaveBar &style = SettingsStyle::saveBar;
+    setObjectName(QStringLiteral("settingsSaveBar"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(style.spacing);
+    button_ = new TLButton(title, {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    button_->setObjectName(QStringLiteral("saveButton"));
+    button_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(button_, 0, Qt::AlignVCenter);
+
+    status_ = new QWidget;
+    status_->setObjectName(QStringLiteral("saveStatus"));
+    auto *statusRow = new QHBoxLayout(status_);
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    statusRow->setSpacing(style.symbolGap);
+    statusSymbol_
+        = new TLSymbolView("exclamationmark.triangle"_sym, style.statusSize, TL::dangerText);
+    statusRow->addWidget(statusSymbol_, 0, Qt::AlignTop);
+    statusLabel_ = settingsWrapped({}, TLFont::font(style.statusSize), TL::textTertiary);
+    statusLabel_->setObjectName(QStringLiteral("saveStatusText"));
+    statusRow->addWidget(statusLabel_, 1);
+    row->addWidget(status_, 1);
+    // The button keeps its size while no status shows.
+    row->addStretch(0);
+
+    connect(button_, &QAbstractButton::clicked, this, [this] {
+        if (save_)
+            save_();
+    });
+    auto *shortcut = new QShortcut(QKeySequence::Save, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        if (button_->isEnabled() && isVisible())
+            button_->click();
+    });
+    if (state_) {
+        connect(state_, &WriteState::errorChanged, this, &SettingsSaveBar::sync);
+        connect(state_, &WriteState::busyChanged, this, &SettingsSaveBar::sync);
+        connect(state_, &WriteState::savedChanged, this, &SettingsSaveBar::sync);
+    }
+    sync();
+}
+
+void SettingsSaveBar::setDirty(bool dirty)
+{
+    if (dirty_ == dirty)
+        return;
+    dirty_ = dirty;
+    sync();
+}
+
+QString SettingsSaveBar::statusText() const
+{
+    return status_->isHidden() ? QString() : statusLabel_->text();
+}
+
+void SettingsSaveBar::sync()
+{
+    using SettingsRules::SaveStatus;
+    const SettingsStyle::SaveBar &style = SettingsStyle::saveBar;
+    const bool busy = state_ && state_->isBusy();
+    const std::optional<QString> error = state_ ? state_->error() : std::nullopt;
+    const bool saved = state_ && state_->saved();
+    button_->setText(busy ? settingsText(QT_TRANSLATE_NOOP("Settings", "Saving…")) : title_);
+    button_->setEnabled(SettingsRules::saveEnabled(busy, dirty_));
+
+    switch (SettingsRules::saveStatus(error, dirty_, saved)) {
+    case SaveStatus::error:
+        statusSymbol_->setSymbol("exclamationmark.triangle"_sym);
+        statusSymbol_->setColor(TL::dangerText);
+        statusSymbol_->show();
+        statusLabel_->setFont(TLFont::font(style.statusSize));
+        statusLabel_->setColor(TL::dangerText);
+        statusLabel_->setText(*error);
+        status_->show();
+        TLAccessible::announce(statusLabel_, *error);
+        break;
+    case SaveStatus::unsaved:
+        statusSymbol_->hide();
+        statusLabel_->setFont(TLFont::font(style.statusSize));
+        statusLabel_->setColor(TL::textTertiary);
+        statusLabel_->setText(settingsText(QT_TRANSLATE_NOOP("Settings", "Unsaved changes")));
+        status_->show();
+        break;
+    case SaveStatus::saved:
+        statusSymbol_->setSymbol("checkmark.circle"_sym.filled());
+        statusSymbol_->setColor(TL::successText);
+        statusSymbol_->show();
+        statusLabel_->setFont(TLFont::font(style.statusSize, QFont::Medium));
+        statusLabel_->setColor(TL::successText);
+        statusLabel_->setText(settingsText(QT_TRANSLATE_NOOP("Settings", "Saved")));
+        status_->show();
+        break;
+    case SaveStatus::none:
+        statusLabel_->clear();
+        status_->hide();
+        break;
+    }
+}
+
+} // namespace tolvane

@@ -1,0 +1,179 @@
+#pragma once
+
+// The settings screens' own measures: sizes in points, text sizes as base points (the text size
+// scales them where fonts are made). Paddings, gaps, radii and fixed frames are not scaled.
+// Colours stay tokens; these are only the numbers the screens' design gives.
+
+#include <QtCore/QtGlobal>
+
+namespace tolvane::SettingsStyle {
+
+// The list column: the workspace label, the group headings and the page rows.
+struct List {
+    int spacing = 2; // between all of the column's children
+    int labelHorizontal = 10;
+    int labelVertical = 12;
+    int horizontal = 8; // the column's own room left and right
+    int bottom = 16;
+    int headingHorizontal = 10;
+    int headingTop = 14;
+    int headingBottom = 4;
+    int rowHorizontal = 10;
+    int rowVertical = 6;
+    qreal rowRadius = 8;
+    qreal selectedOpacity = 0.18; // the accent behind the chosen row
+    int rowLinePadding = 2;       // above and below the row's line
+    int rowGap = 10;              // between symbol and title
+    qreal symbolSize = 13;
+    int symbolColumn = 17; // the symbol's frame, whatever the text size
+    qreal titleSize = 14;
+};
+
+// The page column that both frames share, and their headings.
+struct Page {
+    int spacing = 20; // between the heading and the content
+    int maxWidth = 720;
+    int horizontal = 32;
+    int vertical = 28;
+    int headingSpacing = 6;
+    qreal titleSize = 22; // semibold
+    qreal introSize = 13.5;
+    int contentSpacing = 20; // between the cards of a page
+};
+
+struct Card {
+    int spacing = 10;       // caption, card, footer
+    qreal captionSize = 13; // semibold, capitals
+    qreal captionTracking = 0.4;
+    int padding = 18;
+    int rowSpacing = 16;
+    qreal radius = 14;
+    qreal footerSize = 12.5;
+};
+
+// The rows of a card.
+struct Rows {
+    int labelSpacing = 6;
+    qreal labelSize = 13; // medium
+    qreal inputSize = 14;
+    int inputPadding = 12; // left and right inside the well
+    int fieldHeight = 36;
+    qreal wellRadius = 8;
+    int editorPadding = 8;
+    qreal helpSize = 12;
+    int toggleGap = 16;
+    int toggleLines = 3;
+    qreal toggleTitleSize = 14; // medium
+    qreal toggleDetailSize = 12.5;
+    int flexibleMin = 12;
+    qreal valueSize = 14;
+    int valueGap = 8;
+    int dividerHeight = 1;
+};
+
+struct SaveBar {
+    int spacing = 12;
+    qreal statusSize = 12.5;
+    int symbolGap = 5;
+};
+
+// The switch drawn for a SettingsToggle: a track with a round knob.
+struct Switch {
+    int width = 36;
+    int height = 20;
+    int knobInset = 2;
+    int gap = 16; // the label and the switch of a labelled switch
+};
+
+// The workspace page.
+struct Workspace {
+    const char *colourPrompt = "#6366F1"; // the brand colour field's placeholder
+    int swatchSide = 36;
+    qreal swatchRadius = 8;
+    int swatchBelow = 22; // keeps the swatch beside the field rather than its help line
+    int colourGap = 12;
+    int logoSide = 48;
+    int logoGap = 14;
+    int answersGap = 8;
+};
+
+// The team page and the invitation sheet.
+struct Team {
+    qreal countSize = 14; // semibold
+    int rowGap = 12;
+    int avatarSide = 34;
+    qreal initialSize = 14; // bold
+    int linesGap = 2;
+    int nameGap = 6;
+    qreal nameSize = 14; // semibold
+    qreal youSize = 11;  // semibold
+    qreal emailSize = 12.5;
+    qreal roleSize = 13;
+    qreal hintSize = 13;
+    int sheetWidth = 480;
+    int sheetPadding = 24;
+    int sheetSpacing = 16;
+    qreal sheetTitleSize = 18; // semibold
+    qreal roleLabelSize = 13;  // medium
+    int roleSpacing = 6;
+    qreal roleHintSize = 12.5;
+    qreal errorSize = 12.5;
+    int invitedGap = 10;
+    qreal invitedSymbolSize = 22;
+    qreal noteSize = 13.5;
+    qreal messageSize = 13;
+    int messagePadding = 14;
+    qreal messageRadius = 10;
+};
+
+// The devices page.
+struct Devices {
+    int rowGap = 12;
+    qreal symbolSize = 18;
+    int symbolWidth = 28;
+    int symbolHeight = 22;
+    int linesGap = 4;
+    qreal nameSize = 14;  // semibold
+    qreal badgeSize = 11; // semibold
+    int badgeHorizontal = 7;
+    int badgeVertical = 2;
+    qreal badgeOpacity = 0.14;
+    qreal detailSize = 12.5;
+    int flexibleMin = 8;
+};
+
+// The account page.
+struct Account {
+    int signatureMinHeight = 110;
+    int previewSpacing = 6;
+    qreal previewLabelSize = 12; // semibold
+    int previewLines = 10;
+    qreal previewSize = 13.5;
+    int previewPadding = 14;
+    qreal previewRadius = 10;
+    qreal previewOpacity = 0.6;
+};
+
+// The notifications page.
+struct Notifications {
+    int statusGap = 12;
+    int statusLines = 2;
+    qreal statusSymbolSize = 20;
+    qreal statusSize = 14; // semibold
+    qreal helpSize = 12.5;
+    int buttonGap = 10;
+};
+
+inline constexpr List list{};
+inline constexpr Page page{};
+inline constexpr Card card{};
+inline constexpr Rows rows{};
+inline constexpr SaveBar saveBar{};
+inline constexpr Switch toggle{};
+inline constexpr Workspace workspace{};
+inline constexpr Team team{};
+inline constexpr Devices devices{};
+inline constexpr Account account{};
+inline constexpr Notifications notifications{};
+
+} // namespace tolvane::SettingsStyle

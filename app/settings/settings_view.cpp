@@ -1,0 +1,373 @@
+#include "app/settings/settings_view.h"
+
+#include "app/design/accessibility.h"
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/focus.h"
+#include "app/design/font.h"
+#include "app/design/keyboard.h"
+#include "app/design/label.h"
+#include "app/design/pane_states.h"
+#include "app/design/scroll.h"
+#include "app/design/symbol_view.h"
+#include "app/settings/agents_page.h"
+#include "app/settings/api_keys_page.h"
+#include "app/settings/bounties_page.h"
+#include "app/settings/collections_page.h"
+#include "app/settings/domains_page.h"
+#include "app/settings/email_page.h"
+#include "app/settings/install_page.h"
+#include "app/settings/integrations_page.h"
+#include "app/settings/settings_kit.h"
+#include "app/settings/settings_rules.h"
+#include "app/settings/settings_style.h"
+#include "app/settings/settings_workspace.h"
+#include "app/shell/app_delegate.h"
+#include "app/shell/notification_settings.h"
+#include "core/async/clock.h"
+#include "core/session/session.h"
+
+#include <QtCore/QMimeDatabase>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QWidget *settingsEmptyPane()
+{
+    auto *empty = new EmptyStateView(
+        {
+            .prompt = settingsText(QT_TRANSLATE_NOOP("Settings", "settings")),
+            .title = settingsText(QT_TRANSLATE_NOOP("Settings", "Choose a setting")),
+            .message = settingsText(QT_TRANSLATE_NOOP("Settings",
+                "Pick a page on the left. Everything the web dashboard can change is here too.")),
+        },
+        new SymbolTile("gearshape"_sym, TL::textSecondary));
+    empty->setObjectName(QStringLiteral("settingsEmpty"));
+    return empty;
+}
+
+} // namespace
+
+// The one table from a page to its view. Pages of other families come through the environment.
+QWidget *settingsPage(SettingsPage page, const SettingsEnvironment &environment)
+{
+    switch (page) {
+    case SettingsPage::workspace:
+        return new WorkspacePage(environment);
+    case SettingsPage::team:
+        return new TeamPage(environment);
+    case SettingsPage::devices:
+        return new DevicesPage(environment);
+    case SettingsPage::install:
+        return new InstallPage(environment);
+    case SettingsPage::branding:
+        return new WorkspacePage(environment);
+    case SettingsPage::domains:
+        return new DomainsPage(environment);
+    case SettingsPage::email:
+        return new EmailPage(environment);
+    case SettingsPage::integrations:
+        return new IntegrationsPage(environment);
+    case SettingsPage::collections:
+        return new CollectionsPage(environment);
+    case SettingsPage::agents:
+        return new AgentsPage(environment);
+    case SettingsPage::apiKeys:
+        return new ApiKeysPage(environment);
+    case SettingsPage::bounties:
+        return new BountiesPage(environment);
+    case SettingsPage::account:
+        return new AccountPage(environment);
+    case SettingsPage::notifications:
+        return new NotificationsPage(environment);
+    }
+    return environment.parts.page ? environment.parts.page(page, environment) : nullptr;
+}
+
+SettingsEnvironment SettingsEnvironment::withDefaults() const
+{
+    SettingsEnvironment out = *this;
+    if (!out.parts.openUrl)
+        out.parts.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    if (!out.parts.chooseLogo) {
+        out.parts.chooseLogo = [](QWidget *parent) -> std::optional<QString> {
+            // The types by what the desktop knows of them, so every spelling of their endings
+            // counts.
+            const QMimeDatabase mimes;
+            QStringList patterns;
+            for (const char *name : {"image/png", "image/jpeg", "image/svg+xml"})
+                patterns.append(mimes.mimeTypeForName(QString::fromLatin1(name)).globPatterns());
+            const QString filter = settingsText(QT_TRANSLATE_NOOP("Settings", "Images"))
+                + QStringLiteral(" (") + patterns.join(u' ') + u')';
+            const QString path = QFileDialog::getOpenFileName(parent,
+                settingsText(QT_TRANSLATE_NOOP("Settings", "Choose a logo")), QString(), filter);
+            if (path.isEmpty())
+                return std::nullopt;
+            return path;
+        };
+    }
+    if (!out.parts.openNotificationSettings)
+        out.parts.openNotificationSettings = [] { openNotificationSettings(); };
+    if (!out.parts.clock)
+        out.parts.clock = &async::Clock::timers();
+    return out;
+}
+
+// --- Row --------------------------------------------------------------------------------------
+
+SettingsRow::SettingsRow(SettingsPage page, bool isSelected, QWidget *parent)
+    : QAbstractButton(parent), page_(page), selected_(isSelected)
+{
+    const SettingsStyle::List &style = SettingsStyle::list;
+    setObjectName(QStringLiteral("settingsRow-") + rawValue(page));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(title(page));
+    TLAccessible::setRole(this, QAccessible::PageTab);
+    TLAccessible::setSelected(this, isSelected);
+
+    auto *line = new QHBoxLayout(this);
+    line->setContentsMargins(style.rowHorizontal, style.rowVertical + style.rowLinePadding,
+        style.rowHorizontal, style.rowVertical + style.rowLinePadding);
+    line->setSpacing(style.rowGap);
+    auto *symbol = new TLSymbolView(SettingsRules::pageSymbol(page), style.symbolSize,
+        isSelected ? TL::accentText : TL::textTertiary);
+    symbol->setObjectName(QStringLiteral("rowSymbol"));
+    symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The symbol's column is the same in every row, so the titles line up: 17 points, or the
+    // symbol's own width where the text size makes it wider (it is never cut).
+    auto *frame = new QWidget;
+    frame->setFixedWidth(std::max(style.symbolColumn, symbol->sizeHint().width()));
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *centred = new QHBoxLayout(frame);
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addWidget(symbol, 0, Qt::AlignCenter);
+    line->addWidget(frame);
+    title_ = new TLLabel(title(page),
+        TLFont::font(style.titleSize, isSelected ? QFont::DemiBold : QFont::Normal),
+        TL::textPrimary);
+    title_->setObjectName(QStringLiteral("rowTitle"));
+    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line->addWidget(title_, 1);
+}
+
+void SettingsRow::setSelected(bool selected)
+{
+    if (selected_ == selected)
+        return;
+    selected_ = selected;
+    const SettingsStyle::List &style = SettingsStyle::list;
+    title_->setFont(TLFont::font(style.titleSize, selected ? QFont::DemiBold : QFont::Normal));
+    if (auto *symbol = findChild<TLSymbolView *>(QStringLiteral("rowSymbol")))
+        symbol->setColor(selected ? TL::accentText : TL::textTertiary);
+    TLAccessible::setSelected(this, selected);
+    update();
+}
+
+void SettingsRow::keyPressEvent(QKeyEvent *event)
+{
+    if (const int step = TLKeyboard::listStep(event)) {
+        emit stepRequested(step);
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void SettingsRow::paintEvent(QPaintEvent *)
+{
+    const SettingsStyle::List &style = SettingsStyle::list;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0, style.rowLinePadding, 0, -style.rowLinePadding);
+    if (selected_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(TL::accent.resolve(this, style.selectedOpacity));
+        painter.drawPath(tlRoundedRect(box, style.rowRadius));
+    }
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, box, style.rowRadius, this);
+}
+
+// --- List -------------------------------------------------------------------------------------
+
+SettingsListView::SettingsListView(SettingsEnvironment environment, QWidget *parent)
+    : QWidget(parent), environment_(std::move(environment))
+{
+    const SettingsStyle::List &style = SettingsStyle::list;
+    setObjectName(QStringLiteral("settingsList"));
+    setWindowTitle(settingsText(QT_TRANSLATE_NOOP("Settings", "Settings")));
+    holder_ = new QWidget;
+    column_ = new QVBoxLayout(holder_);
+    column_->setContentsMargins(style.horizontal, 0, style.horizontal, style.bottom);
+    column_->setSpacing(style.spacing);
+    if (environment_.parts.workspaceLabel) {
+        if (QWidget *label = environment_.parts.workspaceLabel()) {
+            auto *padded = new QWidget;
+            auto *box = new QVBoxLayout(padded);
+            box->setContentsMargins(style.labelHorizontal, style.labelVertical,
+                style.labelHorizontal, style.labelVertical);
+            box->addWidget(label);
+            column_->addWidget(padded);
+        }
+    }
+    fixedItems_ = column_->count();
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new TLScroll(holder_));
+    rebuild();
+    // A role change shows or hides the admin groups; the selection is left alone.
+    connect(&environment_.session, &Session::meChanged, this, [this] {
+        if (environment_.session.isAdmin() != builtForAdmin_)
+            rebuild();
+    });
+    connect(&environment_.router, &AppRouter::settingsPageChanged, this,
+        &SettingsListView::syncSelection);
+}
+
+QStringList SettingsListView::groupTitles() const
+{
+    return groupTitles_;
+}
+
+SettingsRow *SettingsListView::row(SettingsPage page) const
+{
+    for (SettingsRow *row : rows_) {
+        if (row->page() == page)
+            return row;
+    }
+    return nullptr;
+}
+
+void SettingsListView::rebuild()
+{
+    const SettingsStyle::List &style = SettingsStyle::list;
+    const bool hadFocus = std::any_of(
+        rows_.cbegin(), rows_.cend(), [](const SettingsRow *row) { return row->hasFocus(); });
+    for (QWidget *widget : std::as_const(built_)) {
+        column_->removeWidget(widget);
+        widget->hide();
+        widget->deleteLater();
+    }
+    built_.clear();
+    rows_.clear();
+    groupTitles_.clear();
+    while (column_->count() > fixedItems_) {
+        QLayoutItem *item = column_->takeAt(column_->count() - 1);
+        delete item;
+    }
+
+    builtForAdmin_ = environment_.session.isAdmin();
+    const std::optional<SettingsPage> chosen = environment_.router.settingsPage();
+    for (const SettingsRules::ListGroup &group : SettingsRules::listGroups(builtForAdmin_)) {
+        auto *heading = new Eyebrow(group.title, TL::textTertiary);
+        heading->setObjectName(QStringLiteral("settingsGroup"));
+        heading->setContentsMargins(style.headingHorizontal, style.headingTop,
+            style.headingHorizontal, style.headingBottom);
+        TLAccessible::setRole(heading, QAccessible::Heading);
+        column_->addWidget(heading);
+        built_.append(heading);
+        groupTitles_.append(group.title);
+        for (const SettingsPage page : group.pages) {
+            auto *row = new SettingsRow(page, chosen == page);
+            connect(row, &QAbstractButton::clicked, this,
+                [this, page] { environment_.router.setSettingsPage(page); });
+            connect(row, &SettingsRow::stepRequested, this, [this, row](int step) {
+                const qsizetype next = rows_.indexOf(row) + step;
+                if (next >= 0 && next < rows_.size())
+                    rows_.at(next)->setFocus(Qt::TabFocusReason);
+            });
+            column_->addWidget(row);
+            built_.append(row);
+            rows_.append(row);
+        }
+    }
+    column_->addStretch(1);
+    if (hadFocus && !rows_.isEmpty())
+        rows_.first()->setFocus();
+}
+
+void SettingsListView::syncSelection()
+{
+    const std::optional<SettingsPage> chosen = environment_.router.settingsPage();
+    for (SettingsRow *row : std::as_const(rows_))
+        row->setSelected(chosen == row->page());
+}
+
+// --- Page and host ----------------------------------------------------------------------------
+
+SettingsPageView::SettingsPageView(
+    SettingsPage page, const SettingsEnvironment &environment, QWidget *parent)
+    : QWidget(parent), page_(page)
+{
+    setObjectName(QStringLiteral("settingsPage-") + rawValue(page));
+    const QString shownTitle = title(page);
+    setWindowTitle(shownTitle);
+    SettingsEnvironment pageEnvironment = environment.withDefaults();
+    pageEnvironment.title = shownTitle;
+    content_ = settingsPage(page, pageEnvironment);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (content_) {
+        layout->addWidget(content_);
+        return;
+    }
+    // Not built yet: the same invitation as with no page chosen.
+    layout->addWidget(settingsEmptyPane());
+}
+
+SettingsDetailHost::SettingsDetailHost(SettingsEnvironment environment, QWidget *parent)
+    : QWidget(parent), environment_(std::move(environment))
+{
+    setObjectName(QStringLiteral("settingsDetail"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    connect(&environment_.router, &AppRouter::settingsPageChanged, this, &SettingsDetailHost::sync);
+    sync();
+}
+
+void SettingsDetailHost::sync()
+{
+    const std::optional<SettingsPage> chosen = environment_.router.settingsPage();
+    if (chosen && pageView_ && pageView_->page() == *chosen)
+        return; // the page shown keeps everything typed into it
+    if (!chosen && empty_)
+        return;
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
+    for (QWidget *old : {static_cast<QWidget *>(pageView_), static_cast<QWidget *>(empty_)}) {
+        if (!old)
+            continue;
+        layout_->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    pageView_ = nullptr;
+    empty_ = nullptr;
+    if (chosen) {
+        pageView_ = new SettingsPageView(*chosen, environment_);
+        setWindowTitle(pageView_->windowTitle());
+        layout_->addWidget(pageView_);
+    } else {
+        setWindowTitle(QString());
+        empty_ = settingsEmptyPane();
+        layout_->addWidget(empty_);
+    }
+    if (hadFocus)
+        TLKeyboard::land(this);
+}
+
+} // namespace tolvane

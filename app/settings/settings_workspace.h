@@ -1,0 +1,348 @@
+#pragma once
+
+// The workspace's and the member's own settings pages. Each is made from a SettingsEnvironment,
+// loads what it shows through a Loader when it appears, and writes through its WriteState: the
+// service call and the session's follow-up (a refreshed member record, a sign-out) run to their
+// end even when the page closes; the page's own follow-up (a reload, a fresh read of a switch)
+// only while the page is there.
+//
+// - `WorkspacePage`: name and colour (only the changed ones are sent), the logo, the AI and
+//   white-label switches, and `PublicAnswersToggle` with its own loader and save model.
+// - `TeamPage`: the members with their role menus, and `InviteSheet`.
+// - `DevicesPage`: every device signed in to the workspace, with "Sign out".
+// - `AccountPage`: text size, e-mail and role, the name and the reply signature with a preview.
+// - `NotificationsPage`: this computer's notification permission and the switches, saved as they
+//   move.
+
+#include "app/design/loader.h"
+#include "app/settings/settings_environment.h"
+#include "app/settings/settings_kit.h"
+#include "app/settings/settings_rules.h"
+#include "client/admin/site.h"
+#include "client/admin/team.h"
+#include "client/board/signals.h"
+#include "client/conversation/reports.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+
+class QMenu;
+class QToolButton;
+
+namespace tolvane {
+
+class LinkRow;
+class TLButton;
+class TLLabel;
+class TLSegmented;
+class TLSymbolView;
+class WriteError;
+
+// --- Workspace --------------------------------------------------------------------------------
+
+class PublicAnswersContent : public QWidget {
+    Q_OBJECT
+public:
+    PublicAnswersContent(const SettingsEnvironment &environment, const PublicAnswers &loaded,
+        QWidget *parent = nullptr);
+    void setValue(const PublicAnswers &loaded);
+
+    SettingsToggle *toggle() const { return toggle_; }
+    // Null without a slug.
+    LinkRow *link() const { return link_; }
+    WriteState *state() const { return w_; }
+    void flip(bool on);
+
+private:
+    void syncLink();
+    static QCoro::Task<> reread(QPointer<PublicAnswersContent> self, APIClient *client);
+
+    SettingsEnvironment environment_;
+    PublicAnswers loaded_;
+    WriteState *w_;
+    SettingsToggle *toggle_;
+    LinkRow *link_ = nullptr;
+};
+
+using PublicAnswersToggle = Loader<PublicAnswers, PublicAnswersContent>;
+
+class WorkspaceContent : public SettingsScreen {
+    Q_OBJECT
+public:
+    using Reload = std::function<QCoro::Task<>()>;
+
+    WorkspaceContent(const SettingsEnvironment &environment, const Branding &loaded, Reload reload,
+        QWidget *parent = nullptr);
+    // A later load: the record changes, the fields keep what was typed.
+    void setValue(const Branding &loaded);
+
+    const Branding &loaded() const { return loaded_; }
+    bool isDirty() const;
+    SettingsField *nameField() const { return name_; }
+    SettingsField *colorField() const { return color_; }
+    QWidget *swatch() const { return swatch_; }
+    // What the swatch shows: the typed colour, none while the text is no colour.
+    std::optional<QColor> swatchColour() const;
+    SettingsSaveBar *saveBar() const { return saveBar_; }
+    TLButton *logoButton() const { return logoButton_; }
+    // Null without a logo.
+    TLButton *removeButton() const { return removeButton_; }
+    QWidget *mark() const { return mark_; }
+    SettingsToggle *aiDraft() const { return aiDraft_; }
+    SettingsToggle *whiteLabel() const { return whiteLabel_; }
+    PublicAnswersToggle *publicAnswers() const { return publicAnswers_; }
+    WriteState *state() const { return w_; }
+    WriteState *switchState() const { return tw_; }
+
+    void save();
+    void chooseLogo();
+    void removeLogo();
+
+private:
+    enum class Switch { aiDraft, whiteLabel };
+    void syncDirty();
+    void syncLogo();
+    void flip(Switch which, bool on);
+    static QCoro::Task<> reread(QPointer<WorkspaceContent> self, APIClient *client, Switch which);
+
+    SettingsEnvironment environment_;
+    Branding loaded_;
+    Reload reload_;
+    WriteState *w_;
+    WriteState *tw_;
+    SettingsField *name_;
+    SettingsField *color_;
+    QWidget *swatch_;
+    SettingsSaveBar *saveBar_;
+    QWidget *logoRow_;
+    QWidget *mark_ = nullptr;
+    TLButton *logoButton_ = nullptr;
+    TLButton *removeButton_ = nullptr;
+    SettingsToggle *aiDraft_;
+    SettingsToggle *whiteLabel_;
+    PublicAnswersToggle *publicAnswers_;
+};
+
+class WorkspacePage : public Loader<Branding, WorkspaceContent> {
+public:
+    explicit WorkspacePage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
+};
+
+// --- Team -------------------------------------------------------------------------------------
+
+class InviteSheet : public QDialog {
+    Q_OBJECT
+public:
+    using Done = std::function<QCoro::Task<>()>;
+
+    // `done` runs after a successful invitation, before the message shows (the team's reload).
+    InviteSheet(const SettingsEnvironment &environment, Done done, QWidget *parent = nullptr);
+
+    SettingsField *emailField() const { return email_; }
+    SettingsField *nameField() const { return name_; }
+    TLSegmented *rolePicker() const { return role_; }
+    TLButton *addButton() const { return add_; }
+    TLLabel *errorLabel() const { return error_; }
+    bool isInvited() const { return invited_; }
+    bool isBusy() const { return busy_; }
+    // The message as the current fields make it.
+    QString message() const;
+    TLLabel *messageLabel() const { return messageLabel_; }
+    TLButton *mailButton() const { return mail_; }
+
+    void invite();
+    void openInMail();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void syncForm();
+    void showMessage();
+    SettingsRules::Invitation invitation() const;
+    static QCoro::Task<> send(QPointer<InviteSheet> self, APIClient *client, Done done,
+        QString email, QString name, QString role);
+
+    SettingsEnvironment environment_;
+    Done done_;
+    QWidget *form_;
+    QWidget *invitedPane_ = nullptr;
+    SettingsField *email_;
+    SettingsField *name_;
+    TLSegmented *role_;
+    TLLabel *roleHint_;
+    QWidget *errorRow_;
+    TLLabel *error_;
+    TLButton *add_;
+    TLLabel *messageLabel_ = nullptr;
+    TLButton *mail_ = nullptr;
+    bool busy_ = false;
+    bool invited_ = false;
+};
+
+class TeamContent : public SettingsScreen {
+    Q_OBJECT
+public:
+    using Reload = std::function<QCoro::Task<>()>;
+
+    TeamContent(const SettingsEnvironment &environment, const QList<TeamMemberRow> &members,
+        Reload reload, QWidget *parent = nullptr);
+    void setValue(const QList<TeamMemberRow> &members);
+
+    TLLabel *countLabel() const { return count_; }
+    TLButton *inviteButton() const { return invite_; }
+    // The role menu's button of a member; null for the signed-in member and unknown ids.
+    QToolButton *roleMenu(qint64 id) const;
+    QWidget *memberRow(qint64 id) const;
+    TLLabel *hint() const { return hint_; }
+    WriteState *state() const { return w_; }
+    InviteSheet *sheet() const { return sheet_; }
+
+    void openInvite();
+    void setRole(qint64 id, const QString &role);
+    void remove(qint64 id);
+
+private:
+    void fill(const QList<TeamMemberRow> &members);
+
+    SettingsEnvironment environment_;
+    Reload reload_;
+    WriteState *w_;
+    SettingsCard *card_;
+    TLLabel *count_;
+    TLButton *invite_;
+    TLLabel *hint_ = nullptr;
+    QList<QWidget *> rows_;
+    QPointer<InviteSheet> sheet_;
+};
+
+class TeamPage : public Loader<QList<TeamMemberRow>, TeamContent> {
+public:
+    explicit TeamPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
+};
+
+// --- Devices ----------------------------------------------------------------------------------
+
+class DevicesContent : public SettingsScreen {
+    Q_OBJECT
+public:
+    using Reload = std::function<QCoro::Task<>()>;
+
+    DevicesContent(const SettingsEnvironment &environment, const QList<TeamDevice> &devices,
+        Reload reload, QWidget *parent = nullptr);
+
+    QWidget *deviceRow(qint64 id) const;
+    QList<qint64> shownDevices() const;
+    WriteState *state() const { return w_; }
+    void signOut(qint64 id);
+
+private:
+    SettingsEnvironment environment_;
+    Reload reload_;
+    WriteState *w_;
+    QList<qint64> shown_;
+};
+
+class DevicesPage : public Loader<QList<TeamDevice>, DevicesContent> {
+public:
+    explicit DevicesPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
+};
+
+// --- Account ----------------------------------------------------------------------------------
+
+class AccountContent : public SettingsScreen {
+    Q_OBJECT
+public:
+    using Reload = std::function<QCoro::Task<>()>;
+
+    AccountContent(const SettingsEnvironment &environment, const Account &loaded, Reload reload,
+        QWidget *parent = nullptr);
+    void setValue(const Account &loaded);
+
+    bool isDirty() const;
+    SettingsField *nameField() const { return name_; }
+    SettingsEditor *signatureEditor() const { return signature_; }
+    TLLabel *previewSignature() const { return previewSignature_; }
+    SettingsSaveBar *saveBar() const { return saveBar_; }
+    WriteState *state() const { return w_; }
+    void save();
+
+private:
+    void sync();
+
+    SettingsEnvironment environment_;
+    Account loaded_;
+    Reload reload_;
+    WriteState *w_;
+    SettingsField *name_;
+    SettingsEditor *signature_;
+    TLLabel *previewSignature_;
+    SettingsSaveBar *saveBar_;
+};
+
+class AccountPage : public Loader<Account, AccountContent> {
+public:
+    explicit AccountPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
+};
+
+// --- Notifications ----------------------------------------------------------------------------
+
+class NotificationsContent : public SettingsScreen {
+    Q_OBJECT
+public:
+    NotificationsContent(const SettingsEnvironment &environment, const NotificationPrefs &loaded,
+        QWidget *parent = nullptr);
+
+    SettingsRules::DeviceStatus deviceStatus() const { return device_; }
+    bool testSent() const { return testSent_; }
+    // The switch of `key` in the member's own column, or the workspace's.
+    SettingsToggle *toggle(const QString &key, bool workspace) const;
+    // Null while the record says the member may not change the workspace's switches.
+    SettingsCard *workspaceCard() const { return workspaceCard_; }
+    TLLabel *statusLine() const { return statusLine_; }
+    TLButton *firstButton() const { return first_; }
+    // Null while the status has no second button.
+    TLButton *secondButton() const { return second_; }
+    WriteState *state() const { return w_; }
+    const QMap<QString, bool> &mine() const { return mine_; }
+    const QMap<QString, bool> &all() const { return all_; }
+
+    void flip(const QString &key, bool workspace, bool on);
+    // Reads the permission again (the page came into view, the application became active).
+    void readStatus();
+    void turnOn();
+    void sendTest();
+
+private:
+    void setDeviceStatus(SettingsRules::DeviceStatus status);
+    void syncDeviceCard();
+    void syncSwitches();
+    void watchStep(int attempt);
+    static QCoro::Task<> readInto(QPointer<NotificationsContent> self, int watchAttempt);
+    static QCoro::Task<> postTest();
+    static QCoro::Task<> save(QPointer<NotificationsContent> self, APIClient *client, QString key,
+        bool workspace, bool on, bool previous);
+
+    SettingsEnvironment environment_;
+    WriteState *w_;
+    QMap<QString, bool> mine_;
+    QMap<QString, bool> all_;
+    SettingsRules::DeviceStatus device_ = SettingsRules::DeviceStatus::notDetermined;
+    bool testSent_ = false;
+    QHash<QString, SettingsToggle *> personal_;
+    QHash<QString, SettingsToggle *> workspace_;
+    SettingsCard *workspaceCard_ = nullptr;
+    TLSymbolView *statusSymbol_;
+    TLLabel *statusLine_;
+    TLLabel *helpLine_;
+    QWidget *buttons_;
+    TLButton *first_ = nullptr;
+    TLButton *second_ = nullptr;
+};
+
+class NotificationsPage : public Loader<NotificationPrefs, NotificationsContent> {
+public:
+    explicit NotificationsPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
+};
+
+} // namespace tolvane

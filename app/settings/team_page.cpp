@@ -1,0 +1,497 @@
+#include "app/settings/settings_workspace.h"
+
+#include "app/design/accessibility.h"
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/copy_button.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/metrics.h"
+#include "app/design/painting.h"
+#include "app/design/plain_text.h"
+#include "app/design/segmented.h"
+#include "app/design/symbol_view.h"
+#include "app/design/write_error.h"
+#include "app/settings/settings_style.h"
+#include "client/api_client.h"
+#include "client/transport/api_error.h"
+#include "core/session/session.h"
+
+#include <QtGui/QPainter>
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+// The first letter of a member's name on the deep accent circle.
+class TeamAvatar : public QWidget {
+public:
+    explicit TeamAvatar(const QString &name) : initial_(SettingsRules::avatarInitial(name))
+    {
+        const SettingsStyle::Team &style = SettingsStyle::team;
+        setObjectName(QStringLiteral("memberAvatar"));
+        setFixedSize(style.avatarSide, style.avatarSide);
+        font_ = TLFont::font(style.initialSize, QFont::Bold);
+    }
+    const QString &initial() const { return initial_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(TL::accentDeep.resolve(this));
+        painter.drawEllipse(QRectF(rect()));
+        if (initial_.isEmpty())
+            return;
+        painter.setFont(font_);
+        painter.setPen(TL::frame::selectedIcon.resolve(this));
+        painter.drawText(rect(), Qt::AlignCenter, initial_);
+    }
+
+private:
+    QString initial_;
+    QFont font_;
+};
+
+QCoro::Task<> teamRoleWork(APIClient *client, qint64 id, QString role)
+{
+    co_await client->setRole(id, role);
+}
+
+QCoro::Task<> teamRemoveWork(APIClient *client, qint64 id)
+{
+    co_await client->removeTeammate(id);
+}
+
+TLLabel *teamLabel(const QString &text, qreal size, QFont::Weight weight, const TLColor &color)
+{
+    auto *label = new TLLabel(text, TLFont::font(size, weight), color);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+// --- Page -------------------------------------------------------------------------------------
+
+TeamPage::TeamPage(const SettingsEnvironment &environment, QWidget *parent)
+    : Loader<QList<TeamMemberRow>, TeamContent>(
+        [client = &environment.client] { return client->team(); },
+        [environment](const QList<TeamMemberRow> &members, Reload reload) {
+            return new TeamContent(environment, members, std::move(reload));
+        },
+        parent)
+{
+    setObjectName(QStringLiteral("teamPage"));
+}
+
+TeamContent::TeamContent(const SettingsEnvironment &environment,
+    const QList<TeamMemberRow> &members, Reload reload, QWidget *parent)
+    : SettingsScreen(settingsText(QT_TRANSLATE_NOOP("Settings", "Team")),
+        settingsText(QT_TRANSLATE_NOOP("Settings",
+            "Everyone who can answer tickets in this workspace. Admins can also change settings "
+            "and billing.")),
+        parent),
+      environment_(environment),
+      reload_(std::move(reload)),
+      w_(new WriteState(this))
+{
+    const SettingsStyle::Team &style = SettingsStyle::team;
+    setObjectName(QStringLiteral("teamContent"));
+    card_ = new SettingsCard;
+    auto *header = new QWidget;
+    auto *headerLine = new QHBoxLayout(header);
+    headerLine->setContentsMargins(0, 0, 0, 0);
+    count_ = teamLabel({}, style.countSize, QFont::DemiBold, TL::textPrimary);
+    count_->setObjectName(QStringLiteral("memberCount"));
+    headerLine->addWidget(count_, 1);
+    invite_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Invite a teammate")),
+        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    invite_->setSymbol("person.badge.plus"_sym);
+    invite_->setObjectName(QStringLiteral("inviteButton"));
+    headerLine->addWidget(invite_);
+    card_->add(header);
+    add(card_);
+    connect(invite_, &QAbstractButton::clicked, this, &TeamContent::openInvite);
+    fill(members);
+}
+
+void TeamContent::setValue(const QList<TeamMemberRow> &members)
+{
+    fill(members);
+}
+
+QWidget *TeamContent::memberRow(qint64 id) const
+{
+    return findChild<QWidget *>(QStringLiteral("member-%1").arg(id));
+}
+
+QToolButton *TeamContent::roleMenu(qint64 id) const
+{
+    const QWidget *row = memberRow(id);
+    return row ? row->findChild<QToolButton *>(QStringLiteral("roleMenu")) : nullptr;
+}
+
+void TeamContent::fill(const QList<TeamMemberRow> &members)
+{
+    const SettingsStyle::Team &style = SettingsStyle::team;
+    for (QWidget *old : std::as_const(rows_)) {
+        card_->rows()->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    rows_.clear();
+    hint_ = nullptr;
+
+    count_->setText(SettingsRules::memberCount(members.size()));
+    const std::optional<qint64> me = environment_.session.me()
+        ? std::optional<qint64>(environment_.session.me()->agent.id)
+        : std::nullopt;
+    const auto keep = [this](QWidget *row) {
+        card_->add(row);
+        rows_.append(row);
+    };
+    for (const TeamMemberRow &member : members) {
+        keep(new SettingsDivider);
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("member-%1").arg(member.id));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(style.rowGap);
+        line->addWidget(new TeamAvatar(member.name), 0, Qt::AlignVCenter);
+        auto *lines = new QVBoxLayout;
+        lines->setSpacing(style.linesGap);
+        auto *first = new QHBoxLayout;
+        first->setSpacing(style.nameGap);
+        auto *name = teamLabel(member.name, style.nameSize, QFont::DemiBold, TL::textPrimary);
+        name->setObjectName(QStringLiteral("memberName"));
+        first->addWidget(name);
+        const bool isMe = me == member.id;
+        if (isMe) {
+            auto *you = teamLabel(settingsText(QT_TRANSLATE_NOOP("Settings", "You")), style.youSize,
+                QFont::DemiBold, TL::successText);
+            you->setObjectName(QStringLiteral("memberYou"));
+            first->addWidget(you);
+        }
+        first->addStretch(1);
+        lines->addLayout(first);
+        auto *email = new TLLabel(member.email, TLFont::font(style.emailSize), TL::textTertiary);
+        email->setObjectName(QStringLiteral("memberEmail"));
+        email->setElideMode(Qt::ElideMiddle);
+        lines->addWidget(email);
+        line->addLayout(lines, 1);
+        const QString role = SettingsRules::capitalizedWords(member.role);
+        if (isMe) {
+            auto *fixed = teamLabel(role, style.roleSize, QFont::Normal, TL::textSecondary);
+            fixed->setObjectName(QStringLiteral("memberRole"));
+            line->addWidget(fixed, 0, Qt::AlignVCenter);
+        } else {
+            auto *button = new QToolButton;
+            button->setObjectName(QStringLiteral("roleMenu"));
+            button->setText(plainMenuText(role));
+            button->setAccessibleName(
+                settingsText(QT_TRANSLATE_NOOP("Settings", "Role of %1")).arg(member.name));
+            button->setPopupMode(QToolButton::InstantPopup);
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button->setAutoRaise(true);
+            button->setFont(TLFont::font(style.roleSize));
+            auto *menu = new QMenu(button);
+            menu->setObjectName(QStringLiteral("roleOptions"));
+            const qint64 id = member.id;
+            QAction *admin = menu->addAction(settingsText(QT_TRANSLATE_NOOP("Settings", "Admin")));
+            admin->setObjectName(QStringLiteral("makeAdmin"));
+            connect(admin, &QAction::triggered, this,
+                [this, id] { setRole(id, QStringLiteral("admin")); });
+            QAction *agent = menu->addAction(settingsText(QT_TRANSLATE_NOOP("Settings", "Agent")));
+            agent->setObjectName(QStringLiteral("makeAgent"));
+            connect(agent, &QAction::triggered, this,
+                [this, id] { setRole(id, QStringLiteral("agent")); });
+            menu->addSeparator();
+            QAction *remove = menu->addAction(
+                settingsText(QT_TRANSLATE_NOOP("Settings", "Remove from workspace")));
+            remove->setObjectName(QStringLiteral("removeMember"));
+            connect(remove, &QAction::triggered, this, [this, id] { this->remove(id); });
+            button->setMenu(menu);
+            line->addWidget(button, 0, Qt::AlignVCenter);
+        }
+        keep(row);
+    }
+    if (members.size() <= 1) {
+        hint_ = teamLabel(settingsText(QT_TRANSLATE_NOOP("Settings",
+                              "It's just you so far. Invite someone so they can answer and approve "
+                              "while you are away.")),
+            style.hintSize, QFont::Normal, TL::textSecondary);
+        hint_->setObjectName(QStringLiteral("teamHint"));
+        keep(hint_);
+    }
+    keep(new WriteError(w_));
+}
+
+void TeamContent::setRole(qint64 id, const QString &role)
+{
+    APIClient *client = &environment_.client;
+    tl::launch(this,
+        w_->run([client, id, role] { return teamRoleWork(client, id, role); }, reload_),
+        "role change");
+}
+
+void TeamContent::remove(qint64 id)
+{
+    APIClient *client = &environment_.client;
+    tl::launch(this, w_->run([client, id] { return teamRemoveWork(client, id); }, reload_),
+        "team removal");
+}
+
+void TeamContent::openInvite()
+{
+    if (sheet_)
+        return;
+    // Each presentation starts empty; the team reloads behind it after an invitation.
+    Reload reload = reload_;
+    sheet_ = new InviteSheet(environment_, std::move(reload), window());
+    sheet_->setAttribute(Qt::WA_DeleteOnClose);
+    sheet_->setWindowModality(Qt::WindowModal);
+    sheet_->show();
+}
+
+// --- Invitation -------------------------------------------------------------------------------
+
+InviteSheet::InviteSheet(const SettingsEnvironment &environment, Done done, QWidget *parent)
+    : QDialog(parent), environment_(environment), done_(std::move(done))
+{
+    const SettingsStyle::Team &style = SettingsStyle::team;
+    setObjectName(QStringLiteral("inviteSheet"));
+    setWindowTitle(settingsText(QT_TRANSLATE_NOOP("Settings", "Invite a teammate")));
+    setFixedWidth(style.sheetWidth);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(TLInsets::all(style.sheetPadding));
+    form_ = new QWidget;
+    form_->setObjectName(QStringLiteral("inviteForm"));
+    auto *column = new QVBoxLayout(form_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(style.sheetSpacing);
+    auto *title = teamLabel(settingsText(QT_TRANSLATE_NOOP("Settings", "Invite a teammate")),
+        style.sheetTitleSize, QFont::DemiBold, TL::textPrimary);
+    TLAccessible::setRole(title, QAccessible::Heading);
+    column->addWidget(title);
+    email_ = new SettingsField(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Email")), QStringLiteral("kim@example.com"));
+    email_->setObjectName(QStringLiteral("inviteEmail"));
+    column->addWidget(email_);
+    name_ = new SettingsField(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Name")), QStringLiteral("Kim"));
+    name_->setObjectName(QStringLiteral("inviteName"));
+    column->addWidget(name_);
+
+    auto *roleBlock = new QWidget;
+    auto *roleColumn = new QVBoxLayout(roleBlock);
+    roleColumn->setContentsMargins(0, 0, 0, 0);
+    roleColumn->setSpacing(style.roleSpacing);
+    roleColumn->addWidget(teamLabel(settingsText(QT_TRANSLATE_NOOP("Settings", "Role")),
+        style.roleLabelSize, QFont::Medium, TL::textBody));
+    role_ = new TLSegmented;
+    role_->setObjectName(QStringLiteral("inviteRole"));
+    role_->setAccessibleName(settingsText(QT_TRANSLATE_NOOP("Settings", "Role")));
+    role_->addSegment(settingsText(QT_TRANSLATE_NOOP("Settings", "Agent")), QStringLiteral("agent"),
+        QStringLiteral("roleAgent"));
+    role_->addSegment(settingsText(QT_TRANSLATE_NOOP("Settings", "Admin")), QStringLiteral("admin"),
+        QStringLiteral("roleAdmin"));
+    role_->setCurrentValue(QStringLiteral("agent"));
+    roleColumn->addWidget(role_, 0, Qt::AlignLeft);
+    roleHint_ = teamLabel({}, style.roleHintSize, QFont::Normal, TL::textTertiary);
+    roleHint_->setObjectName(QStringLiteral("roleHint"));
+    roleColumn->addWidget(roleHint_);
+    column->addWidget(roleBlock);
+
+    errorRow_ = new QWidget;
+    auto *errorLine = new QHBoxLayout(errorRow_);
+    errorLine->setContentsMargins(0, 0, 0, 0);
+    errorLine->addWidget(
+        new TLSymbolView("exclamationmark.triangle"_sym, style.errorSize, TL::dangerText), 0,
+        Qt::AlignTop);
+    error_ = teamLabel({}, style.errorSize, QFont::Normal, TL::dangerText);
+    error_->setObjectName(QStringLiteral("inviteError"));
+    errorLine->addWidget(error_, 1);
+    errorRow_->hide();
+    column->addWidget(errorRow_);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancel = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")),
+        {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular});
+    cancel->setObjectName(QStringLiteral("inviteCancel"));
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    add_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Add to the team")),
+        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    add_->setObjectName(QStringLiteral("inviteAdd"));
+    add_->setDefault(true);
+    connect(add_, &QAbstractButton::clicked, this, &InviteSheet::invite);
+    buttons->addWidget(add_);
+    column->addLayout(buttons);
+    outer->addWidget(form_);
+
+    connect(email_, &SettingsField::edited, this, &InviteSheet::syncForm);
+    connect(name_, &SettingsField::edited, this, &InviteSheet::syncForm);
+    connect(role_, &TLSegmented::chosen, this, &InviteSheet::syncForm);
+    syncForm();
+}
+
+void InviteSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), TL::paneBackground.resolve(this));
+}
+
+SettingsRules::Invitation InviteSheet::invitation() const
+{
+    const std::optional<Workspace> &workspace = environment_.session.workspace();
+    return {email_->text(), name_->text(),
+        workspace ? std::optional<QString>(workspace->name) : std::nullopt, environment_.webHost};
+}
+
+QString InviteSheet::message() const
+{
+    return SettingsRules::inviteMessage(invitation());
+}
+
+void InviteSheet::syncForm()
+{
+    roleHint_->setText(role_->currentValue() == QLatin1String("admin")
+            ? settingsText(QT_TRANSLATE_NOOP(
+                "Settings", "Admins can also change settings, the team and billing."))
+            : settingsText(
+                QT_TRANSLATE_NOOP("Settings", "Agents answer tickets and approve drafts.")));
+    add_->setText(busy_ ? settingsText(QT_TRANSLATE_NOOP("Settings", "Adding…"))
+                        : settingsText(QT_TRANSLATE_NOOP("Settings", "Add to the team")));
+    add_->setEnabled(SettingsRules::canInvite(email_->text(), name_->text(), busy_));
+}
+
+void InviteSheet::invite()
+{
+    if (!SettingsRules::canInvite(email_->text(), name_->text(), busy_))
+        return;
+    busy_ = true; // an earlier error stays on screen until this attempt ends
+    syncForm();
+    tl::launch(this,
+        send(this, &environment_.client, done_, email_->text(), name_->text(),
+            role_->currentValue()),
+        "invitation", [this] {
+            busy_ = false;
+            syncForm();
+        });
+}
+
+QCoro::Task<> InviteSheet::send(QPointer<InviteSheet> self, APIClient *client, Done done,
+    QString email, QString name, QString role)
+{
+    // Sent once and kept nowhere: the new member signs in with an e-mailed code.
+    const QString password = SettingsRules::temporaryPassword();
+    std::optional<QString> failure;
+    try {
+        co_await client->inviteTeammate(email, name, role, password);
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (failure) {
+        if (!self)
+            co_return;
+        self->error_->setText(*failure);
+        self->errorRow_->show();
+        TLAccessible::announce(self->error_, *failure);
+        self->busy_ = false;
+        self->syncForm();
+        co_return;
+    }
+    // The team reloads behind the sheet, also when the sheet was closed meanwhile.
+    if (done)
+        co_await done();
+    if (!self)
+        co_return;
+    self->invited_ = true;
+    self->busy_ = false;
+    self->showMessage();
+}
+
+void InviteSheet::showMessage()
+{
+    const SettingsStyle::Team &style = SettingsStyle::team;
+    form_->hide();
+    invitedPane_ = new QWidget;
+    invitedPane_->setObjectName(QStringLiteral("invitePane"));
+    auto *column = new QVBoxLayout(invitedPane_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(style.sheetSpacing);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(style.invitedGap);
+    titleRow->addWidget(
+        new TLSymbolView("checkmark.circle"_sym.filled(), style.invitedSymbolSize, TL::successText),
+        0, Qt::AlignVCenter);
+    auto *title = teamLabel(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "%1 is on the team")).arg(name_->text()),
+        style.sheetTitleSize, QFont::DemiBold, TL::textPrimary);
+    title->setObjectName(QStringLiteral("invitedTitle"));
+    titleRow->addWidget(title, 1);
+    column->addLayout(titleRow);
+    column->addWidget(teamLabel(settingsText(QT_TRANSLATE_NOOP("Settings",
+                                    "Tolvane does not email them for you. Send them this so they "
+                                    "know how to sign in:")),
+        style.noteSize, QFont::Normal, TL::textSecondary));
+
+    // The message on the well, selectable.
+    auto *box = new TLCard(TL::well, style.messageRadius);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(TLInsets::all(style.messagePadding));
+    messageLabel_ = teamLabel(message(), style.messageSize, QFont::Normal, TL::textBody);
+    messageLabel_->setObjectName(QStringLiteral("inviteMessage"));
+    messageLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    boxLayout->addWidget(messageLabel_);
+    column->addWidget(box);
+
+    auto *buttons = new QHBoxLayout;
+    auto *copy
+        = new CopyButton(message(), settingsText(QT_TRANSLATE_NOOP("Settings", "Copy message")));
+    copy->setObjectName(QStringLiteral("inviteCopy"));
+    buttons->addWidget(copy);
+    buttons->addStretch(1);
+    auto *doneButton = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Done")),
+        {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular});
+    doneButton->setObjectName(QStringLiteral("inviteDone"));
+    connect(doneButton, &QAbstractButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(doneButton);
+    mail_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Open in Mail")),
+        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    mail_->setObjectName(QStringLiteral("inviteMail"));
+    mail_->setDefault(true);
+    connect(mail_, &QAbstractButton::clicked, this, &InviteSheet::openInMail);
+    buttons->addWidget(mail_);
+    column->addLayout(buttons);
+    layout()->addWidget(invitedPane_);
+    // The sheet grows to the message wrapped at its width (shown first, so the layout counts it).
+    invitedPane_->show();
+    layout()->activate();
+    if (hasHeightForWidth())
+        resize(width(), std::max(height(), heightForWidth(width())));
+    mail_->setFocus();
+}
+
+void InviteSheet::openInMail()
+{
+    const std::optional<QUrl> link = SettingsRules::inviteMailLink(invitation());
+    if (link && environment_.parts.openUrl)
+        environment_.parts.openUrl(*link);
+}
+
+} // namespace tolvane

@@ -1,0 +1,420 @@
+#include "app/settings/settings_workspace.h"
+
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/hex_color.h"
+#include "app/design/launch.h"
+#include "app/design/link_row.h"
+#include "app/design/painting.h"
+#include "app/design/write_error.h"
+#include "app/settings/settings_style.h"
+#include "client/api_client.h"
+#include "client/transport/api_error.h"
+#include "core/session/session.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QMimeDatabase>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+// The colour the member is typing, shown as it goes: transparent while it is no colour.
+class ColourSwatch : public QWidget {
+public:
+    ColourSwatch()
+    {
+        const SettingsStyle::Workspace &style = SettingsStyle::workspace;
+        setObjectName(QStringLiteral("colourSwatch"));
+        setFixedSize(style.swatchSide, style.swatchSide);
+    }
+    void setColour(std::optional<QColor> colour)
+    {
+        colour_ = colour;
+        update();
+    }
+    const std::optional<QColor> &colour() const { return colour_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        tlOutlined(painter, QRectF(rect()), SettingsStyle::workspace.swatchRadius,
+            colour_.value_or(QColor(Qt::transparent)), TL::hairline.resolve(this));
+    }
+
+private:
+    std::optional<QColor> colour_;
+};
+
+// The service calls of the page: each ends the member's record refresh, which outlives the page.
+QCoro::Task<> workspaceBrandingWork(
+    APIClient *client, QPointer<Session> session, BrandingChange change)
+{
+    co_await client->setBranding(change);
+    if (session)
+        co_await session->refreshMe();
+}
+
+QCoro::Task<> workspaceUploadWork(APIClient *client, QPointer<Session> session, QByteArray bytes)
+{
+    co_await client->uploadLogo(bytes);
+    if (session)
+        co_await session->refreshMe();
+}
+
+QCoro::Task<> workspaceRemoveWork(APIClient *client, QPointer<Session> session)
+{
+    co_await client->removeLogo();
+    if (session)
+        co_await session->refreshMe();
+}
+
+QCoro::Task<> workspaceSwitchWork(APIClient *client, BrandingChange change)
+{
+    co_await client->setBranding(change);
+}
+
+QCoro::Task<> publicAnswersWork(APIClient *client, bool on)
+{
+    co_await client->setPublicAnswers(on);
+}
+
+bool workspaceIsLogoType(const QString &path)
+{
+    const QString type
+        = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+    return type == QLatin1String("image/png") || type == QLatin1String("image/jpeg")
+        || type == QLatin1String("image/svg+xml");
+}
+
+} // namespace
+
+// --- Public answers ---------------------------------------------------------------------------
+
+PublicAnswersContent::PublicAnswersContent(
+    const SettingsEnvironment &environment, const PublicAnswers &loaded, QWidget *parent)
+    : QWidget(parent), environment_(environment), loaded_(loaded), w_(new WriteState(this))
+{
+    setObjectName(QStringLiteral("publicAnswers"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(SettingsStyle::workspace.answersGap);
+    toggle_ = new SettingsToggle(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Publish answered questions")),
+        settingsText(QT_TRANSLATE_NOOP("Settings",
+            "Answered questions appear on your public help centre, so customers find them before "
+            "asking.")));
+    toggle_->setObjectName(QStringLiteral("publicAnswersToggle"));
+    toggle_->setOn(loaded.enabled);
+    column->addWidget(toggle_);
+    if (loaded.slug) {
+        link_ = new LinkRow(settingsText(QT_TRANSLATE_NOOP("Settings", "View public answers")),
+            SettingsRules::publicAnswersAddress(environment_.webHost, *loaded.slug));
+        link_->setObjectName(QStringLiteral("publicAnswersLink"));
+        column->addWidget(link_, 0, Qt::AlignLeft);
+    }
+    column->addWidget(new WriteError(w_));
+    syncLink();
+    connect(toggle_, &SettingsToggle::toggled, this, &PublicAnswersContent::flip);
+}
+
+void PublicAnswersContent::setValue(const PublicAnswers &loaded)
+{
+    loaded_ = loaded;
+}
+
+void PublicAnswersContent::syncLink()
+{
+    if (link_)
+        link_->setVisible(toggle_->isOn());
+}
+
+void PublicAnswersContent::flip(bool on)
+{
+    toggle_->setOn(on);
+    syncLink();
+    APIClient *client = &environment_.client;
+    const QPointer<PublicAnswersContent> self(this);
+    tl::launch(this,
+        w_->run([client, on] { return publicAnswersWork(client, on); },
+            [self, client] { return reread(self, client); }),
+        "public answers switch");
+}
+
+QCoro::Task<> PublicAnswersContent::reread(QPointer<PublicAnswersContent> self, APIClient *client)
+{
+    try {
+        const PublicAnswers fresh = co_await client->publicAnswers();
+        if (!self)
+            co_return;
+        self->toggle_->setOn(fresh.enabled);
+        self->syncLink();
+    } catch (const APIError &) {
+        // The switch stays where the member put it.
+    }
+}
+
+// --- Workspace --------------------------------------------------------------------------------
+
+WorkspacePage::WorkspacePage(const SettingsEnvironment &environment, QWidget *parent)
+    : Loader<Branding, WorkspaceContent>(
+        [client = &environment.client] { return client->branding(); },
+        [environment](const Branding &branding, Reload reload) {
+            return new WorkspaceContent(environment, branding, std::move(reload));
+        },
+        parent)
+{
+    setObjectName(QStringLiteral("workspacePage"));
+}
+
+WorkspaceContent::WorkspaceContent(
+    const SettingsEnvironment &environment, const Branding &loaded, Reload reload, QWidget *parent)
+    : SettingsScreen(settingsText(QT_TRANSLATE_NOOP("Settings", "Workspace")),
+        settingsText(QT_TRANSLATE_NOOP("Settings",
+            "Your workspace's name, colour and logo appear in the widget, the help centre and "
+            "emails.")),
+        parent),
+      environment_(environment),
+      loaded_(loaded),
+      reload_(std::move(reload)),
+      w_(new WriteState(this)),
+      tw_(new WriteState(this))
+{
+    const SettingsStyle::Workspace &style = SettingsStyle::workspace;
+    setObjectName(QStringLiteral("workspaceContent"));
+
+    // Name and colour.
+    auto *naming = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Name and colour")));
+    name_ = new SettingsField(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Workspace name")), loaded.name);
+    name_->setObjectName(QStringLiteral("workspaceName"));
+    naming->add(name_);
+    auto *colourRow = new QWidget;
+    auto *colourLine = new QHBoxLayout(colourRow);
+    colourLine->setContentsMargins(0, 0, 0, 0);
+    colourLine->setSpacing(style.colourGap);
+    color_ = new SettingsField(settingsText(QT_TRANSLATE_NOOP("Settings", "Brand colour")),
+        QString::fromLatin1(style.colourPrompt),
+        settingsText(QT_TRANSLATE_NOOP("Settings", "A hex colour, like #6366F1.")), true);
+    color_->setObjectName(QStringLiteral("brandColour"));
+    colourLine->addWidget(color_, 1, Qt::AlignBottom);
+    auto *swatch = new ColourSwatch;
+    swatch_ = swatch;
+    auto *swatchColumn = new QVBoxLayout;
+    swatchColumn->setContentsMargins(0, 0, 0, style.swatchBelow);
+    swatchColumn->addWidget(swatch);
+    colourLine->addLayout(swatchColumn);
+    colourLine->setAlignment(swatchColumn, Qt::AlignBottom);
+    naming->add(colourRow);
+    saveBar_ = new SettingsSaveBar(
+        w_, settingsText(QT_TRANSLATE_NOOP("Settings", "Save changes")), [this] { save(); });
+    naming->add(saveBar_);
+    add(naming);
+
+    // Logo.
+    auto *logo = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Logo")),
+        settingsText(QT_TRANSLATE_NOOP("Settings", "PNG, JPEG or SVG. Square works best.")));
+    logoRow_ = new QWidget;
+    logoRow_->setObjectName(QStringLiteral("logoRow"));
+    auto *logoLine = new QHBoxLayout(logoRow_);
+    logoLine->setContentsMargins(0, 0, 0, 0);
+    logoLine->setSpacing(style.logoGap);
+    logo->add(logoRow_);
+    add(logo);
+
+    // Answers.
+    auto *answers = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Answers")));
+    aiDraft_ = new SettingsToggle(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "AI drafts answers automatically")),
+        settingsText(QT_TRANSLATE_NOOP("Settings",
+            "The AI writes a reply to every new ticket. Nothing is sent until you approve it.")));
+    aiDraft_->setObjectName(QStringLiteral("aiDraftToggle"));
+    answers->add(aiDraft_);
+    answers->add(new SettingsDivider);
+    whiteLabel_ = new SettingsToggle(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Full white label")), QString());
+    whiteLabel_->setObjectName(QStringLiteral("whiteLabelToggle"));
+    answers->add(whiteLabel_);
+    answers->add(new SettingsDivider);
+    const SettingsEnvironment answersEnvironment = environment_;
+    publicAnswers_ = new PublicAnswersToggle(
+        [client = &environment_.client] { return client->publicAnswers(); },
+        [answersEnvironment](const PublicAnswers &record, PublicAnswersToggle::Reload) {
+            return new PublicAnswersContent(answersEnvironment, record);
+        });
+    publicAnswers_->setObjectName(QStringLiteral("publicAnswersLoader"));
+    answers->add(publicAnswers_);
+    answers->add(new WriteError(tw_));
+    add(answers);
+
+    // The fields start from the loaded record, so the page starts clean.
+    name_->setText(loaded.name);
+    color_->setText(loaded.brandColor);
+    aiDraft_->setOn(loaded.aiAutoDraftEnabled);
+    whiteLabel_->setOn(loaded.fullWhiteLabel);
+    setValue(loaded);
+
+    connect(name_, &SettingsField::edited, this, &WorkspaceContent::syncDirty);
+    connect(color_, &SettingsField::edited, this, &WorkspaceContent::syncDirty);
+    connect(
+        aiDraft_, &SettingsToggle::toggled, this, [this](bool on) { flip(Switch::aiDraft, on); });
+    connect(whiteLabel_, &SettingsToggle::toggled, this,
+        [this](bool on) { flip(Switch::whiteLabel, on); });
+}
+
+void WorkspaceContent::setValue(const Branding &loaded)
+{
+    loaded_ = loaded;
+    const bool allowed = loaded_.whiteLabelAllowed;
+    whiteLabel_->setDisabled(!allowed);
+    whiteLabel_->setDetail(allowed ? settingsText(QT_TRANSLATE_NOOP(
+                               "Settings", "Hide Tolvane branding in the widget and help centre."))
+                                   : settingsText(QT_TRANSLATE_NOOP("Settings",
+                                       "Hide Tolvane branding. Part of Pro and above.")));
+    name_->lineEdit()->setPlaceholderText(loaded_.name);
+    syncLogo();
+    syncDirty();
+}
+
+bool WorkspaceContent::isDirty() const
+{
+    return SettingsRules::workspaceDirty(
+        name_->text(), color_->text(), loaded_.name, loaded_.brandColor);
+}
+
+std::optional<QColor> WorkspaceContent::swatchColour() const
+{
+    return static_cast<const ColourSwatch *>(swatch_)->colour();
+}
+
+void WorkspaceContent::syncDirty()
+{
+    static_cast<ColourSwatch *>(swatch_)->setColour(colorFromHex(color_->text()));
+    saveBar_->setDirty(isDirty());
+}
+
+void WorkspaceContent::syncLogo()
+{
+    // The mark shows the loaded record, not the fields being edited.
+    auto *line = static_cast<QHBoxLayout *>(logoRow_->layout());
+    while (QLayoutItem *item = line->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const bool hasLogo = loaded_.logoUrl.has_value();
+    mark_ = environment_.parts.brandMark ? environment_.parts.brandMark(loaded_.logoUrl,
+                loaded_.brandColor, loaded_.name, SettingsStyle::workspace.logoSide)
+                                         : nullptr;
+    if (mark_) {
+        mark_->setObjectName(QStringLiteral("logoMark"));
+        line->addWidget(mark_);
+    }
+    line->addStretch(1);
+    logoButton_ = new TLButton(hasLogo ? settingsText(QT_TRANSLATE_NOOP("Settings", "Replace logo"))
+                                       : settingsText(QT_TRANSLATE_NOOP("Settings", "Upload logo")),
+        {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular});
+    logoButton_->setObjectName(QStringLiteral("logoButton"));
+    connect(logoButton_, &QAbstractButton::clicked, this, &WorkspaceContent::chooseLogo);
+    line->addWidget(logoButton_);
+    removeButton_ = nullptr;
+    if (hasLogo) {
+        removeButton_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Remove")),
+            {TLButtonStyle::Kind::reject, TLButtonStyle::Size::regular});
+        removeButton_->setObjectName(QStringLiteral("removeLogoButton"));
+        connect(removeButton_, &QAbstractButton::clicked, this, &WorkspaceContent::removeLogo);
+        line->addWidget(removeButton_);
+    }
+}
+
+void WorkspaceContent::save()
+{
+    // Only what differs from the loaded record goes out, exactly as typed.
+    BrandingChange change;
+    if (color_->text() != loaded_.brandColor)
+        change.brandColor = color_->text();
+    if (name_->text() != loaded_.name)
+        change.name = name_->text();
+    APIClient *client = &environment_.client;
+    const QPointer<Session> session(&environment_.session);
+    tl::launch(this,
+        w_->run(
+            [client, session, change] { return workspaceBrandingWork(client, session, change); },
+            reload_),
+        "workspace save");
+}
+
+void WorkspaceContent::chooseLogo()
+{
+    if (!environment_.parts.chooseLogo)
+        return;
+    const QPointer<WorkspaceContent> self(this);
+    const std::optional<QString> path = environment_.parts.chooseLogo(this);
+    if (!self || !path || !workspaceIsLogoType(*path))
+        return;
+    QByteArray bytes;
+    {
+        QFile file(*path);
+        if (!file.open(QIODevice::ReadOnly))
+            return; // nothing to say: the member chose a file that cannot be read
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return;
+    }
+    APIClient *client = &environment_.client;
+    const QPointer<Session> session(&environment_.session);
+    tl::launch(this,
+        w_->run([client, session, bytes] { return workspaceUploadWork(client, session, bytes); },
+            reload_),
+        "logo upload");
+}
+
+void WorkspaceContent::removeLogo()
+{
+    APIClient *client = &environment_.client;
+    const QPointer<Session> session(&environment_.session);
+    tl::launch(this,
+        w_->run([client, session] { return workspaceRemoveWork(client, session); }, reload_),
+        "logo removal");
+}
+
+void WorkspaceContent::flip(Switch which, bool on)
+{
+    BrandingChange change;
+    if (which == Switch::aiDraft)
+        change.aiAutoDraft = on;
+    else
+        change.fullWhiteLabel = on;
+    APIClient *client = &environment_.client;
+    const QPointer<WorkspaceContent> self(this);
+    tl::launch(this,
+        tw_->run([client, change] { return workspaceSwitchWork(client, change); },
+            [self, client, which] { return reread(self, client, which); }),
+        "workspace switch");
+}
+
+QCoro::Task<> WorkspaceContent::reread(
+    QPointer<WorkspaceContent> self, APIClient *client, Switch which)
+{
+    try {
+        const Branding fresh = co_await client->branding();
+        if (!self)
+            co_return;
+        if (which == Switch::aiDraft)
+            self->aiDraft_->setOn(fresh.aiAutoDraftEnabled);
+        else
+            self->whiteLabel_->setOn(fresh.fullWhiteLabel);
+    } catch (const APIError &) {
+        // The switch keeps the position the member gave it.
+    }
+}
+
+} // namespace tolvane

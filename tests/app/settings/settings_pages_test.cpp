@@ -1,0 +1,645 @@
+#include "app/settings/settings_workspace.h"
+
+#include "app/design/button.h"
+#include "app/design/field_well.h"
+#include "app/design/label.h"
+#include "app/design/link_row.h"
+#include "app/design/segmented.h"
+#include "app/design/text_size.h"
+#include "app/design/text_size_picker.h"
+#include "app/design/text_size_root.h"
+#include "app/settings/settings_view.h"
+#include "app/shell/app_delegate.h"
+#include "tests/app/settings/settings_fixture.h"
+#include "tests/support/accessibility_check.h"
+#include "tests/support/fake_notification_server.h"
+#include "tests/support/fit_check.h"
+#include "tests/support/screenshot.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrlQuery>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+namespace settings_pages_test {
+
+using test::waitUntil;
+
+class SettingsPagesTest : public test::SettingsFixture {
+protected:
+    // The page host showing `page`, as the program places it, until its content has loaded.
+    template <typename Content> Content *open(SettingsPage page, int width = 900, int height = 760)
+    {
+        host = std::make_unique<SettingsDetailHost>(environment());
+        host->resize(width, height);
+        host->show();
+        QApplication::setActiveWindow(host.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        router.setSettingsPage(page);
+        if (!waitUntil([&] { return host->findChild<Content *>() != nullptr; }))
+            return nullptr;
+        Content *content = host->findChild<Content *>();
+        EXPECT_TRUE(waitUntil([&] { return repliesRead(); }));
+        return content;
+    }
+    // Waits for every request to be answered and read, and the saves to end.
+    bool settled(WriteState *state)
+    {
+        return waitUntil([&] { return repliesRead() && !state->isBusy(); });
+    }
+    void type(SettingsField *field, const QString &text)
+    {
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field->lineEdit(), text);
+    }
+    void check(QWidget &widget, const QString &screenshot)
+    {
+        test::saveScreenshots(widget, screenshot);
+        EXPECT_TRUE(test::fitsWithoutCuts(widget, screenshot));
+        const QStringList findings = test::accessibilityFindings(&widget);
+        EXPECT_TRUE(findings.isEmpty()) << screenshot.toStdString() << "\n"
+                                        << findings.join("\n").toStdString();
+    }
+    std::unique_ptr<SettingsDetailHost> host;
+};
+
+// --- Workspace --------------------------------------------------------------------------------
+
+TEST_F(SettingsPagesTest, WorkspaceSendsOnlyWhatChangedAndIsCleanAgain)
+{
+    auto *page = open<WorkspaceContent>(SettingsPage::workspace);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->nameField()->text(), "Seven");
+    EXPECT_EQ(page->colorField()->text(), "#6366F1");
+    EXPECT_FALSE(page->isDirty());
+    EXPECT_FALSE(page->saveBar()->button()->isEnabled());
+    EXPECT_EQ(page->saveBar()->statusText(), "");
+    check(*host, "settings-workspace");
+
+    // Typing and restoring the loaded text leaves the page clean.
+    type(page->nameField(), "Seven!");
+    EXPECT_TRUE(page->isDirty());
+    EXPECT_EQ(page->saveBar()->statusText(), "Unsaved changes");
+    type(page->nameField(), "Seven");
+    EXPECT_FALSE(page->isDirty());
+
+    struct Case {
+        QString name, colour;
+        QString body;
+    };
+    const Case cases[] = {
+        {"Acme ", "#6366F1", R"({"name":"Acme "})"},           // only the name, blank kept
+        {"Acme ", " 0f766e ", R"({"brandColor":" 0f766e "})"}, // only the colour, as typed
+        {"Acme Co", "teal", R"({"brandColor":"teal","name":"Acme Co"})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        service.clear();
+        type(page->nameField(), c.name);
+        type(page->colorField(), c.colour);
+        ASSERT_TRUE(page->saveBar()->button()->isEnabled());
+        page->saveBar()->button()->click();
+        ASSERT_TRUE(settled(page->state()));
+        EXPECT_EQ(writes(), (QStringList{"PATCH /api/v1/app/branding " + c.body}));
+        // The member's record is refreshed and the branding read again; the page is clean.
+        EXPECT_EQ(service.count("GET", "/api/v1/me"), 1);
+        EXPECT_EQ(service.count("GET", "/api/v1/app/branding"), 1);
+        EXPECT_FALSE(page->isDirty());
+        EXPECT_EQ(page->saveBar()->statusText(), "Saved");
+    }
+    // A colour that reads as one colours the swatch; a colour name leaves it clear.
+    type(page->colorField(), " 0f766e ");
+    EXPECT_EQ(page->swatchColour(), QColor(0x0f, 0x76, 0x6e));
+    type(page->colorField(), "#12345");
+    EXPECT_EQ(page->swatchColour(), std::nullopt);
+
+    // A failure shows in the save bar; nothing is reloaded and the fields keep what was typed.
+    service.clear();
+    failNext("PATCH", "/api/v1/app/branding", "That colour is not allowed");
+    type(page->colorField(), "#12345");
+    QTest::keyClick(page->colorField()->lineEdit(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(page->saveBar()->statusText(), "That colour is not allowed");
+    EXPECT_EQ(service.count("GET", "/api/v1/app/branding"), 0);
+    EXPECT_EQ(page->colorField()->text(), "#12345");
+    EXPECT_TRUE(page->saveBar()->button()->isEnabled());
+    check(*host, "settings-workspace-failed");
+}
+
+TEST_F(SettingsPagesTest, WorkspaceSwitchesSaveAtOnce)
+{
+    branding.insert("whiteLabelAllowed", false);
+    auto *page = open<WorkspaceContent>(SettingsPage::branding);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(host->pageView()->windowTitle(), "Branding");
+    EXPECT_TRUE(page->aiDraft()->isOn());
+    // Not allowed by the plan: disabled, the stored position, the plan's detail.
+    EXPECT_FALSE(page->whiteLabel()->control()->isEnabled());
+    EXPECT_EQ(
+        page->whiteLabel()->detailLabel()->text(), "Hide Tolvane branding. Part of Pro and above.");
+
+    // Success: the request carries only the switch, and a fresh read sets it.
+    service.clear();
+    page->aiDraft()->control()->click();
+    EXPECT_FALSE(page->aiDraft()->isOn());
+    ASSERT_TRUE(settled(page->switchState()));
+    EXPECT_EQ(writes(), (QStringList{R"(PATCH /api/v1/app/branding {"aiAutoDraft":false})"}));
+    EXPECT_EQ(service.count("GET", "/api/v1/app/branding"), 1);
+    EXPECT_FALSE(page->aiDraft()->isOn());
+
+    // Failure: the switch stays where the member put it, the error shows under the card, and no
+    // fresh read is made; flipping again sends the opposite position.
+    service.clear();
+    failNext("PATCH", "/api/v1/app/branding", "Drafting is paused");
+    page->aiDraft()->control()->click();
+    ASSERT_TRUE(settled(page->switchState()));
+    EXPECT_TRUE(page->aiDraft()->isOn());
+    EXPECT_EQ(page->switchState()->error(), "Drafting is paused");
+    EXPECT_EQ(service.count("GET", "/api/v1/app/branding"), 0);
+    page->aiDraft()->control()->click();
+    ASSERT_TRUE(settled(page->switchState()));
+    ASSERT_FALSE(writes().isEmpty());
+    EXPECT_EQ(writes().last(), R"(PATCH /api/v1/app/branding {"aiAutoDraft":false})");
+
+    // White label allowed: the switch works the same way.
+    branding.insert("whiteLabelAllowed", true);
+    router.setSettingsPage(SettingsPage::workspace);
+    ASSERT_TRUE(waitUntil([&] {
+        auto *fresh = host->findChild<WorkspaceContent *>();
+        return fresh && fresh != page && fresh->whiteLabel()->control()->isEnabled();
+    }));
+    page = host->findChild<WorkspaceContent *>();
+    EXPECT_EQ(page->whiteLabel()->detailLabel()->text(),
+        "Hide Tolvane branding in the widget and help centre.");
+    service.clear();
+    page->whiteLabel()->control()->click();
+    ASSERT_TRUE(settled(page->switchState()));
+    EXPECT_EQ(writes(), (QStringList{R"(PATCH /api/v1/app/branding {"fullWhiteLabel":true})"}));
+    EXPECT_TRUE(page->whiteLabel()->isOn());
+}
+
+TEST_F(SettingsPagesTest, PublicAnswersSwitchAndLink)
+{
+    auto *page = open<WorkspaceContent>(SettingsPage::workspace);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<PublicAnswersContent *>() != nullptr; }));
+    auto *answers = page->findChild<PublicAnswersContent *>();
+    EXPECT_TRUE(answers->toggle()->isOn());
+    ASSERT_NE(answers->link(), nullptr);
+    EXPECT_TRUE(answers->link()->isVisible());
+    EXPECT_EQ(answers->link()->url(), QUrl("https://tolvane.app/board/seven/answers"));
+
+    // Off hides the link at once, before the save returns.
+    service.clear();
+    answers->toggle()->control()->click();
+    EXPECT_FALSE(answers->link()->isVisible());
+    ASSERT_TRUE(settled(answers->state()));
+    EXPECT_EQ(writes(), (QStringList{R"(PATCH /api/v1/app/public-answers {"enabled":false})"}));
+    EXPECT_EQ(service.count("GET", "/api/v1/app/public-answers"), 1);
+
+    failNext("PATCH", "/api/v1/app/public-answers", "Not on this plan");
+    answers->toggle()->control()->click();
+    EXPECT_TRUE(answers->link()->isVisible());
+    ASSERT_TRUE(settled(answers->state()));
+    EXPECT_TRUE(answers->toggle()->isOn());
+    EXPECT_EQ(answers->state()->error(), "Not on this plan");
+}
+
+TEST_F(SettingsPagesTest, LogoUploadAndRemoval)
+{
+    auto *page = open<WorkspaceContent>(SettingsPage::workspace);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->logoButton()->text(), "Upload logo");
+    EXPECT_EQ(page->removeButton(), nullptr);
+
+    // A file of another type, or one that cannot be read, does nothing at all.
+    QTemporaryDir files;
+    const QString text = files.filePath("notes.txt");
+    QFile(text).open(QIODevice::WriteOnly);
+    for (const QString &path : {text, files.filePath("missing.png")}) {
+        logoChoice = path;
+        service.clear();
+        page->logoButton()->click();
+        QTest::qWait(50);
+        EXPECT_TRUE(writes().isEmpty()) << path.toStdString();
+    }
+
+    const QString png = files.filePath("logo.png");
+    {
+        QFile file(png);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x89PNG\r\n\x1a\n-bytes-as-read", 23));
+    }
+    logoChoice = png;
+    service.clear();
+    page->logoButton()->click();
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(writes(),
+        (QStringList{QString("POST /api/v1/app/branding/logo {\"base64\":\"%1\"}")
+                         .arg(QString::fromLatin1(
+                             QByteArray("\x89PNG\r\n\x1a\n-bytes-as-read", 23).toBase64()))}));
+    EXPECT_EQ(service.count("GET", "/api/v1/me"), 1);
+    ASSERT_TRUE(waitUntil([&] { return page->removeButton() != nullptr; }));
+    EXPECT_EQ(page->logoButton()->text(), "Replace logo");
+    check(*host, "settings-workspace-logo");
+
+    service.clear();
+    page->removeButton()->click();
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(writes(), (QStringList{"DELETE /api/v1/app/branding/logo "}));
+    ASSERT_TRUE(waitUntil([&] { return page->removeButton() == nullptr; }));
+    EXPECT_EQ(page->logoButton()->text(), "Upload logo");
+}
+
+TEST_F(SettingsPagesTest, AWriteOutlivesItsPageButItsFollowUpDoesNot)
+{
+    auto *page = open<WorkspaceContent>(SettingsPage::workspace);
+    ASSERT_NE(page, nullptr);
+    service.clear();
+    service.enqueueFor(
+        "/api/v1/app/branding", test::FakeService::Reply::data(compact(branding)).after(150));
+    type(page->nameField(), "Later");
+    page->saveBar()->button()->click();
+    const QPointer<WorkspaceContent> gone(page);
+    router.setSettingsPage(SettingsPage::account);
+    ASSERT_TRUE(deleted(gone));
+    // The write and the member's refresh run to their end; the page's reload does not.
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", "/api/v1/me") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return repliesRead(); }));
+    EXPECT_EQ(service.count("PATCH", "/api/v1/app/branding"), 1);
+    EXPECT_EQ(service.count("GET", "/api/v1/app/branding"), 0);
+}
+
+TEST_F(SettingsPagesTest, PagesThatCannotLoadOfferTryAgain)
+{
+    for (const auto &[page, path] : {std::pair{SettingsPage::workspace, "/api/v1/app/branding"},
+             std::pair{SettingsPage::team, "/api/v1/app/team"},
+             std::pair{SettingsPage::devices, "/api/v1/app/team/devices"},
+             std::pair{SettingsPage::account, "/api/v1/app/account"},
+             std::pair{SettingsPage::notifications, "/api/v1/app/notifications"}}) {
+        SCOPED_TRACE(path);
+        failNext("GET", path, "The service is busy");
+        host = std::make_unique<SettingsDetailHost>(environment());
+        host->resize(900, 600);
+        host->show();
+        router.setSettingsPage(std::nullopt);
+        router.setSettingsPage(page);
+        ASSERT_TRUE(waitUntil([&] { return host->findChild<QWidget *>("loaderFailure"); }));
+        check(*host, "settings-" + rawValue(page) + "-load-failed");
+        auto *again = host->findChild<QWidget *>("loaderFailure")->findChild<QAbstractButton *>();
+        ASSERT_NE(again, nullptr);
+        QTest::mouseClick(again, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !host->findChild<QWidget *>("loaderFailure"); }));
+    }
+}
+
+// --- Team -------------------------------------------------------------------------------------
+
+TEST_F(SettingsPagesTest, TeamRolesAndRemoval)
+{
+    auto *page = open<TeamContent>(SettingsPage::team);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->countLabel()->text(), "2 members");
+    EXPECT_EQ(page->hint(), nullptr);
+    // The signed-in member's row has "You" and no menu.
+    EXPECT_NE(page->memberRow(1)->findChild<QWidget *>("memberYou"), nullptr);
+    EXPECT_EQ(page->roleMenu(1), nullptr);
+    ASSERT_NE(page->roleMenu(2), nullptr);
+    EXPECT_EQ(page->roleMenu(2)->text(), "Agent");
+    check(*host, "settings-team");
+
+    service.clear();
+    page->roleMenu(2)->menu()->findChild<QAction *>("makeAdmin")->trigger();
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(writes(), (QStringList{R"(PATCH /api/v1/app/team/2 {"role":"admin"})"}));
+    ASSERT_TRUE(
+        waitUntil([&] { return page->roleMenu(2) && page->roleMenu(2)->text() == "Admin"; }));
+
+    failNext("PATCH", "/api/v1/app/team/2", "Keep one admin");
+    page->roleMenu(2)->menu()->findChild<QAction *>("makeAgent")->trigger();
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(page->state()->error(), "Keep one admin");
+    EXPECT_EQ(page->roleMenu(2)->text(), "Admin");
+
+    service.clear();
+    page->roleMenu(2)->menu()->findChild<QAction *>("removeMember")->trigger();
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(writes(), (QStringList{"DELETE /api/v1/app/team/2 "}));
+    ASSERT_TRUE(waitUntil([&] { return page->memberRow(2) == nullptr && page->hint(); }));
+    EXPECT_EQ(page->countLabel()->text(), "1 member");
+}
+
+TEST_F(SettingsPagesTest, InviteAddsThenGivesTheMessage)
+{
+    auto *page = open<TeamContent>(SettingsPage::team);
+    ASSERT_NE(page, nullptr);
+    page->inviteButton()->click();
+    ASSERT_NE(page->sheet(), nullptr);
+    InviteSheet *sheet = page->sheet();
+    EXPECT_FALSE(sheet->addButton()->isEnabled());
+    QTest::keyClicks(sheet->emailField()->lineEdit(), "kim+new@example.com");
+    EXPECT_FALSE(sheet->addButton()->isEnabled());
+    QTest::keyClicks(sheet->nameField()->lineEdit(), "Kim & Co");
+    EXPECT_TRUE(sheet->addButton()->isEnabled());
+    check(*sheet, "settings-invite");
+
+    // A failure shows above the buttons and keeps the fields; the next attempt keeps the old
+    // text until it ends.
+    failNext("POST", "/api/v1/app/team", "That address is already on the team");
+    sheet->addButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy() && repliesRead(); }));
+    EXPECT_EQ(sheet->errorLabel()->text(), "That address is already on the team");
+    EXPECT_FALSE(sheet->isInvited());
+
+    service.clear();
+    sheet->rolePicker()->findChild<QAbstractButton *>("roleAdmin")->click();
+    sheet->addButton()->click();
+    EXPECT_EQ(sheet->addButton()->text(), QString::fromUtf8("Adding…"));
+    EXPECT_EQ(sheet->errorLabel()->text(), "That address is already on the team");
+    ASSERT_TRUE(waitUntil([&] { return sheet->isInvited(); }));
+    // Sent as typed, with an upper-case UUID as the temporary password; the list reloaded first.
+    const auto invite = service.requests().first();
+    EXPECT_EQ(invite.method, "POST");
+    const QJsonObject body = invite.json().toObject();
+    EXPECT_EQ(body.value("email").toString(), "kim+new@example.com");
+    EXPECT_EQ(body.value("name").toString(), "Kim & Co");
+    EXPECT_EQ(body.value("role").toString(), "admin");
+    EXPECT_EQ(body.value("tempPassword").toString().size(), 36);
+    EXPECT_EQ(
+        body.value("tempPassword").toString(), body.value("tempPassword").toString().toUpper());
+    EXPECT_EQ(service.count("GET", "/api/v1/app/team"), 1);
+    ASSERT_TRUE(waitUntil([&] { return page->countLabel()->text() == "3 members"; }));
+
+    EXPECT_TRUE(
+        sheet->messageLabel()->text().startsWith("Hi Kim & Co,\n\nI've added you to Seven"));
+    check(*sheet, "settings-invite-sent");
+    sheet->mailButton()->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].path(QUrl::FullyDecoded), "kim+new@example.com");
+    EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue("body", QUrl::FullyDecoded), sheet->message());
+    sheet->accept();
+    ASSERT_TRUE(deleted(QPointer<InviteSheet>(sheet)));
+}
+
+// --- Devices ----------------------------------------------------------------------------------
+
+TEST_F(SettingsPagesTest, DevicesSignOutAnotherAndThisOne)
+{
+    auto *page = open<DevicesContent>(SettingsPage::devices);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->shownDevices(), (QList<qint64>{11, 12}));
+    EXPECT_NE(page->deviceRow(11)->findChild<QWidget *>("thisComputer"), nullptr);
+    EXPECT_EQ(page->deviceRow(12)->findChild<QWidget *>("thisComputer"), nullptr);
+    EXPECT_EQ(page->deviceRow(12)->findChild<TLLabel *>("deviceDetails")->text(),
+        "bo@example.com · v2.1");
+    check(*host, "settings-devices");
+
+    failNext("DELETE", "/api/v1/app/team/devices/12", "Not yours to sign out");
+    page->deviceRow(12)->findChild<QAbstractButton *>("signOutDevice")->click();
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(page->state()->error(), "Not yours to sign out");
+    EXPECT_EQ(page->shownDevices(), (QList<qint64>{11, 12}));
+    check(*host, "settings-devices-failed");
+
+    service.clear();
+    page->deviceRow(12)->findChild<QAbstractButton *>("signOutDevice")->click();
+    ASSERT_TRUE(waitUntil([&] {
+        auto *fresh = host->findChild<DevicesContent *>();
+        return fresh && fresh->shownDevices() == QList<qint64>{11};
+    }));
+    EXPECT_EQ(writes(), (QStringList{"DELETE /api/v1/app/team/devices/12 "}));
+    page = host->findChild<DevicesContent *>();
+
+    // This computer: the session ends, whatever the service says to its own sign-out.
+    service.clear();
+    page->deviceRow(11)->findChild<QAbstractButton *>("signOutDevice")->click();
+    ASSERT_TRUE(waitUntil([&] { return session->state() == Session::State::signedOut; }));
+    EXPECT_EQ(writes().first(), "DELETE /api/v1/app/team/devices/11 ");
+}
+
+// --- Account ----------------------------------------------------------------------------------
+
+TEST_F(SettingsPagesTest, AccountSavesBothValuesAsTyped)
+{
+    auto *page = open<AccountContent>(SettingsPage::account);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->nameField()->text(), "Ann");
+    EXPECT_EQ(page->signatureEditor()->text(), "Ann, Seven support");
+    EXPECT_FALSE(page->isDirty());
+    EXPECT_EQ(host->findChild<SettingsValue *>("accountRole")->valueLabel()->text(), "Admin");
+    check(*host, "settings-account");
+
+    // The preview follows the editor; blanks count as a signature.
+    page->signatureEditor()->editor()->selectAll();
+    QTest::keyClicks(page->signatureEditor()->editor(), "  ");
+    EXPECT_TRUE(page->isDirty());
+    EXPECT_EQ(page->previewSignature()->text(), "  ");
+    EXPECT_TRUE(page->previewSignature()->isVisible());
+
+    page->nameField()->lineEdit()->selectAll();
+    QTest::keyClick(page->nameField()->lineEdit(), Qt::Key_Backspace);
+    service.clear();
+    page->saveBar()->button()->click();
+    ASSERT_TRUE(waitUntil([&] { return page->state()->isBusy(); }));
+    EXPECT_EQ(page->saveBar()->button()->text(), QString::fromUtf8("Saving…"));
+    EXPECT_FALSE(page->saveBar()->button()->isEnabled());
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(writes(), (QStringList{R"(PATCH /api/v1/app/account {"name":"","signature":"  "})"}));
+    EXPECT_EQ(service.count("GET", "/api/v1/me"), 1);
+    EXPECT_FALSE(page->isDirty());
+
+    failNext("PATCH", "/api/v1/app/account", "Names need a letter");
+    type(page->nameField(), "A");
+    page->saveBar()->button()->click();
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(page->saveBar()->statusText(), "Names need a letter");
+    EXPECT_TRUE(page->isDirty());
+    check(*host, "settings-account-failed");
+}
+
+TEST_F(SettingsPagesTest, SavingShowsADisabledSave)
+{
+    auto *page = open<AccountContent>(SettingsPage::account);
+    ASSERT_NE(page, nullptr);
+    service.enqueueFor(
+        "/api/v1/app/account", test::FakeService::Reply::data(compact(account)).after(400));
+    type(page->nameField(), "Ann B.");
+    page->saveBar()->button()->click();
+    ASSERT_TRUE(page->state()->isBusy());
+    test::saveScreenshots(*host, "settings-account-saving");
+    ASSERT_TRUE(settled(page->state()));
+
+    auto *workspace = open<WorkspaceContent>(SettingsPage::workspace);
+    ASSERT_NE(workspace, nullptr);
+    service.enqueueFor(
+        "/api/v1/app/branding", test::FakeService::Reply::data(compact(branding)).after(400));
+    type(workspace->nameField(), "Seven Co");
+    workspace->saveBar()->button()->click();
+    ASSERT_TRUE(workspace->state()->isBusy());
+    EXPECT_FALSE(workspace->saveBar()->button()->isEnabled());
+    test::saveScreenshots(*host, "settings-workspace-saving");
+    ASSERT_TRUE(settled(workspace->state()));
+}
+
+TEST_F(SettingsPagesTest, TextSizeChangesThePageLive)
+{
+    // The window's content is made again on a text-size change; the router brings back the page.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    TLTextSizeRoot::install(
+        &window, [this]() -> QWidget * { return new SettingsDetailHost(environment()); });
+    window.resize(900, 760);
+    window.show();
+    router.setSettingsPage(SettingsPage::account);
+    ASSERT_TRUE(waitUntil([&] { return window.findChild<AccountContent *>() != nullptr; }));
+    const QPointer<AccountContent> before = window.findChild<AccountContent *>();
+    const int titleBefore = before->titleLabel()->font().pixelSize();
+
+    auto *picker = window.findChild<TextSizePicker *>();
+    ASSERT_NE(picker, nullptr);
+    picker->segments()->findChild<QAbstractButton *>("textSize.huge")->click();
+    ASSERT_TRUE(waitUntil([&] {
+        auto *after = window.findChild<AccountContent *>();
+        return before.isNull() && after != nullptr;
+    }));
+    auto *after = window.findChild<AccountContent *>();
+    EXPECT_EQ(router.settingsPage(), SettingsPage::account);
+    EXPECT_GT(after->titleLabel()->font().pixelSize(), titleBefore);
+    EXPECT_FALSE(after->isDirty());
+    TLTextSizeRoot::setTextSize(TextSize::Case::large);
+    QTest::qWait(50);
+}
+
+// --- Notifications ----------------------------------------------------------------------------
+
+class SettingsNotificationsTest : public SettingsPagesTest {
+protected:
+    void SetUp() override
+    {
+        SettingsPagesTest::SetUp();
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "no session bus: notifications need D-Bus (scripts/test starts one)";
+    }
+};
+
+TEST_F(SettingsNotificationsTest, SwitchesInBothScopes)
+{
+    auto *page = open<NotificationsContent>(SettingsPage::notifications);
+    ASSERT_NE(page, nullptr);
+    // Absent keys read as on; the workspace card follows the record's flag.
+    EXPECT_TRUE(page->toggle("newTicket", false)->isOn());
+    EXPECT_FALSE(page->toggle("customerReplied", false)->isOn());
+    EXPECT_TRUE(page->toggle("assignedToYou", false)->isOn());
+    ASSERT_NE(page->workspaceCard(), nullptr);
+    EXPECT_EQ(page->toggle("newTicket", true)->detailLabel(), nullptr);
+    check(*host, "settings-notifications");
+
+    service.clear();
+    page->toggle("approvalNeeded", false)->control()->click();
+    page->toggle("approvalNeeded", true)->control()->click();
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(writes(),
+        (QStringList{
+            R"(PATCH /api/v1/app/notifications {"enabled":false,"scope":"me","type":"approvalNeeded"})",
+            R"(PATCH /api/v1/app/notifications {"enabled":false,"scope":"workspace","type":"approvalNeeded"})"}));
+    EXPECT_FALSE(page->toggle("approvalNeeded", true)->isOn());
+
+    // A failure puts the switch back, with an explicit entry for a key that was absent.
+    failNext("PATCH", "/api/v1/app/notifications", "Try later");
+    page->toggle("assignedToYou", false)->control()->click();
+    EXPECT_FALSE(page->toggle("assignedToYou", false)->isOn());
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_TRUE(page->toggle("assignedToYou", false)->isOn());
+    EXPECT_EQ(page->mine().value("assignedToYou"), true);
+    EXPECT_TRUE(page->mine().contains("assignedToYou"));
+    EXPECT_EQ(page->state()->error(), "Try later");
+    check(*host, "settings-notifications-failed");
+
+    // A failure that ends after a later change of the same switch leaves the later change.
+    service.enqueueFor("/api/v1/app/notifications",
+        test::FakeService::Reply::error(422, "refused", "Slow failure").after(200));
+    page->toggle("newTicket", false)->control()->click(); // off, fails
+    page->toggle("newTicket", false)->control()->click(); // on again
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_TRUE(page->toggle("newTicket", false)->isOn());
+    EXPECT_TRUE(page->mine().value("newTicket"));
+
+    // Not an admin by the record: no workspace card.
+    prefs.insert("isAdmin", false);
+    router.setSettingsPage(SettingsPage::devices);
+    auto *plain = open<NotificationsContent>(SettingsPage::notifications);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->workspaceCard(), nullptr);
+}
+
+TEST_F(SettingsNotificationsTest, ThisComputerCardAndTheTestNotification)
+{
+    // Without a delegate nothing is known: "not set up", turning on watches for 30 seconds.
+    {
+        auto *page = open<NotificationsContent>(SettingsPage::notifications);
+        ASSERT_NE(page, nullptr);
+        QTest::qWait(20);
+        EXPECT_EQ(page->deviceStatus(), SettingsRules::DeviceStatus::notDetermined);
+        EXPECT_EQ(page->firstButton()->text(), "Turn on notifications");
+        ASSERT_NE(page->secondButton(), nullptr);
+        page->secondButton()->click();
+        EXPECT_EQ(settingsOpened, 1);
+        page->firstButton()->click();
+        clock.advance(30 * 1000);
+        QTest::qWait(20);
+        EXPECT_EQ(page->deviceStatus(), SettingsRules::DeviceStatus::notDetermined);
+    }
+
+    // Nobody answers on the bus: denied.
+    {
+        DesktopNotifications nobody(QDBusConnection::sessionBus(), "app.tolvane.test.Nobody");
+        AppDelegate delegate(nobody);
+        router.setSettingsPage(std::nullopt);
+        auto *page = open<NotificationsContent>(SettingsPage::notifications);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(
+            waitUntil([&] { return page->deviceStatus() == SettingsRules::DeviceStatus::denied; }));
+        EXPECT_EQ(page->firstButton()->text(), "Open notification settings");
+        EXPECT_EQ(page->secondButton(), nullptr);
+        check(*host, "settings-notifications-denied");
+        host.reset();
+    }
+
+    // A server answers: on, and the test notification reaches it.
+    test::FakeNotificationServer server;
+    ASSERT_TRUE(server.start());
+    DesktopNotifications notifications(QDBusConnection::sessionBus(), server.name());
+    AppDelegate delegate(notifications);
+    router.setSettingsPage(std::nullopt);
+    auto *page = open<NotificationsContent>(SettingsPage::notifications);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(
+        waitUntil([&] { return page->deviceStatus() == SettingsRules::DeviceStatus::authorized; }));
+    EXPECT_EQ(page->statusLine()->text(), "Notifications are on for this computer");
+    page->firstButton()->click();
+    EXPECT_EQ(page->firstButton()->text(), "Sent");
+    EXPECT_FALSE(page->firstButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return server.posted.size() == 1; }));
+    EXPECT_EQ(server.posted[0].summary, "Tolvane notifications work");
+    EXPECT_EQ(
+        server.posted[0].body, "This is how a new ticket or a draft waiting for you will appear.");
+    clock.advance(3999);
+    EXPECT_EQ(page->firstButton()->text(), "Sent");
+    clock.advance(1);
+    EXPECT_EQ(page->firstButton()->text(), "Send a test notification");
+
+    // "Sent" never touches a page that closed meanwhile.
+    page->firstButton()->click();
+    const QPointer<NotificationsContent> gone(page);
+    host.reset();
+    ASSERT_TRUE(deleted(gone));
+    clock.advance(4000);
+}
+
+} // namespace settings_pages_test
+} // namespace tolvane

@@ -1,0 +1,162 @@
+#include "app/settings/settings_view.h"
+
+#include "app/design/button.h"
+#include "app/design/label.h"
+#include "app/design/pane_states.h"
+#include "tests/app/settings/settings_fixture.h"
+#include "tests/support/accessibility_check.h"
+#include "tests/support/fit_check.h"
+#include "tests/support/screenshot.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+
+namespace tolvane {
+namespace settings_view_test {
+
+using test::waitUntil;
+
+class SettingsViewTest : public test::SettingsFixture {
+protected:
+    QStringList rowTitles(const SettingsListView &list) const
+    {
+        QStringList out;
+        for (const SettingsRow *row : list.rows())
+            out.append(row->titleLabel()->text());
+        return out;
+    }
+    QStringList selectedRows(const SettingsListView &list) const
+    {
+        QStringList out;
+        for (const SettingsRow *row : list.rows()) {
+            if (row->isSelected())
+                out.append(rawValue(row->page()));
+        }
+        return out;
+    }
+};
+
+TEST_F(SettingsViewTest, ListShowsGroupsByRoleAndFollowsIt)
+{
+    signInAs("agent");
+    {
+        SettingsListView list(environment());
+        list.resize(300, 600);
+        list.show();
+        EXPECT_EQ(list.groupTitles(), (QStringList{"YOU"}));
+        EXPECT_EQ(rowTitles(list), (QStringList{"Devices", "Account", "Notifications"}));
+        EXPECT_NE(list.findChild<WorkspaceLabel *>(), nullptr);
+        test::saveScreenshots(list, "settings-list-agent");
+    }
+
+    // Admins see the workspace and money groups; a change of role redraws the list and leaves
+    // the selection alone.
+    signInAs("admin");
+    SettingsListView admin(environment());
+    admin.resize(300, 700);
+    admin.show();
+    EXPECT_EQ(admin.groupTitles(), (QStringList{"YOU", "WORKSPACE", "MONEY"}));
+    EXPECT_EQ(rowTitles(admin),
+        (QStringList{"Devices", "Account", "Notifications", "Workspace", "Team", "Install",
+            "Branding", "Custom domain", "Email", "Integrations", "Collections", "Agents",
+            "API keys", "Bounties"}));
+    QTest::mouseClick(admin.row(SettingsPage::team), Qt::LeftButton);
+    EXPECT_EQ(router.settingsPage(), SettingsPage::team);
+    test::saveScreenshots(admin, "settings-list-admin");
+    EXPECT_TRUE(test::accessibilityFindings(&admin).isEmpty())
+        << test::accessibilityFindings(&admin).join("\n").toStdString();
+
+    role_ = "agent";
+    test::await(session->refreshMe());
+    EXPECT_EQ(admin.groupTitles(), (QStringList{"YOU"}));
+    EXPECT_EQ(router.settingsPage(), SettingsPage::team);
+    EXPECT_TRUE(selectedRows(admin).isEmpty()); // the chosen page has no row now
+}
+
+TEST_F(SettingsViewTest, RowsWriteTheRouterAndFollowIt)
+{
+    SettingsListView list(environment());
+    list.resize(300, 700);
+    list.show();
+    QApplication::setActiveWindow(&list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    EXPECT_TRUE(selectedRows(list).isEmpty());
+
+    QSignalSpy changes(&router, &AppRouter::settingsPageChanged);
+    QTest::mouseClick(list.row(SettingsPage::account), Qt::LeftButton);
+    EXPECT_EQ(router.settingsPage(), SettingsPage::account);
+    EXPECT_EQ(selectedRows(list), (QStringList{"account"}));
+    EXPECT_EQ(list.row(SettingsPage::account)->titleLabel()->font().weight(), QFont::DemiBold);
+    // Pressing the chosen row again changes nothing and tells nobody.
+    QTest::mouseClick(list.row(SettingsPage::account), Qt::LeftButton);
+    EXPECT_EQ(changes.count(), 1);
+
+    // Another screen choosing a page moves the highlight.
+    router.setSettingsPage(SettingsPage::branding);
+    EXPECT_EQ(selectedRows(list), (QStringList{"branding"}));
+    EXPECT_EQ(list.row(SettingsPage::account)->titleLabel()->font().weight(), QFont::Normal);
+
+    // Keyboard: Down moves between rows, Space chooses.
+    list.row(SettingsPage::devices)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), list.row(SettingsPage::account));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(router.settingsPage(), SettingsPage::account);
+}
+
+TEST_F(SettingsViewTest, HostBuildsAFreshPageOnEveryChange)
+{
+    QList<std::pair<SettingsPage, std::optional<QString>>> built;
+    SettingsEnvironment env = environment();
+    // A stand-in for a page of another family, which also shows the title handed down.
+    env.parts.page
+        = [&built](SettingsPage page, const SettingsEnvironment &environment) -> QWidget * {
+        built.append({page, environment.title});
+        auto *field = new QLineEdit;
+        field->setObjectName("typed");
+        field->setAccessibleName("typed");
+        return field;
+    };
+    SettingsDetailHost host(env);
+    host.resize(700, 500);
+    host.show();
+    ASSERT_NE(host.emptyPane(), nullptr);
+    EXPECT_EQ(host.pageView(), nullptr);
+    EXPECT_NE(host.findChild<EmptyStateView *>(), nullptr);
+    test::saveScreenshots(host, "settings-empty");
+
+    router.setSettingsPage(SettingsPage::collections);
+    ASSERT_NE(host.pageView(), nullptr);
+    EXPECT_EQ(host.emptyPane(), nullptr);
+    ASSERT_EQ(built.size(), 1);
+    EXPECT_EQ(built[0].second, "Collections");
+    EXPECT_EQ(host.pageView()->windowTitle(), "Collections");
+    auto *field = host.findChild<QLineEdit *>("typed");
+    ASSERT_NE(field, nullptr);
+    field->setText("half typed");
+
+    // The same page again keeps what was typed.
+    const QPointer<SettingsPageView> first = host.pageView();
+    router.setSettingsPage(SettingsPage::collections);
+    EXPECT_EQ(host.pageView(), first);
+    EXPECT_EQ(built.size(), 1);
+
+    // Another page and back: a fresh page, nothing typed.
+    router.setSettingsPage(SettingsPage::install);
+    EXPECT_TRUE(deleted(first));
+    router.setSettingsPage(SettingsPage::collections);
+    ASSERT_EQ(built.size(), 2);
+    EXPECT_EQ(host.findChild<QLineEdit *>("typed")->text(), "");
+
+    // A page not built yet shows the empty pane inside its page view.
+    router.setSettingsPage(SettingsPage::bounties);
+    ASSERT_NE(host.pageView(), nullptr);
+    EXPECT_EQ(host.pageView()->content(), nullptr);
+    EXPECT_NE(host.pageView()->findChild<EmptyStateView *>(), nullptr);
+
+    router.setSettingsPage(std::nullopt);
+    EXPECT_NE(host.emptyPane(), nullptr);
+}
+
+} // namespace settings_view_test
+} // namespace tolvane
