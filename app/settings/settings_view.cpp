@@ -82,6 +82,9 @@ QWidget *settingsPage(SettingsPage page, const SettingsEnvironment &environment)
     case SettingsPage::integrations:
         return new IntegrationsPage(environment);
     case SettingsPage::collections:
+        // A page handed in for it (a test's stand-in) goes first.
+        if (environment.parts.page)
+            break;
         return new CollectionsPage(environment);
     case SettingsPage::agents:
         return new AgentsPage(environment);
