@@ -7,6 +7,7 @@
 #include "app/settings/admin_style.h"
 #include "app/settings/settings_kit.h"
 
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -68,6 +69,14 @@ QWidget *adminLabelled(const QString &label, QWidget *control)
     column->addWidget(title);
     column->addWidget(control, 0, Qt::AlignLeft);
     return box;
+}
+
+void adminFitPicker(QComboBox *picker)
+{
+    qsizetype longest = 0;
+    for (int i = 0; i < picker->count(); ++i)
+        longest = std::max(longest, picker->itemText(i).size());
+    picker->setMinimumContentsLength(int(longest) + 1);
 }
 
 void adminClearLayout(QBoxLayout *layout)

@@ -19,6 +19,7 @@
 #include <optional>
 
 class QBoxLayout;
+class QComboBox;
 class QHBoxLayout;
 
 namespace tolvane {
@@ -37,6 +38,10 @@ QWidget *adminLine(std::initializer_list<QWidget *> parts, int gap);
 
 // A label over a control (a picker): the label names the control for screen readers too.
 QWidget *adminLabelled(const QString &label, QWidget *control);
+
+// Gives a picker room for its longest choice with a character to spare: the design's combo box
+// measures its label a little short.
+void adminFitPicker(QComboBox *picker);
 
 // Deletes every block of the frame's content, so a new value can build them again.
 void adminClearBlocks(SettingsFrame *frame);

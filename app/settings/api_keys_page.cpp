@@ -10,6 +10,7 @@
 #include "app/settings/admin_pages.h"
 #include "app/settings/admin_style.h"
 #include "app/settings/api_keys_rules.h"
+#include "app/settings/settings_style.h"
 #include "client/api_client.h"
 
 #include <QtWidgets/QVBoxLayout>
@@ -103,10 +104,15 @@ ApiKeySheet::ApiKeySheet(WriteState *state, QWidget *parent)
     setWindowTitle(settingsText(QT_TRANSLATE_NOOP("Settings", "New API key")));
     setMinimumSize(style.minWidth, style.keyHeight);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(style.padding, style.padding, style.padding, style.padding);
+    // The form brings the page's own side margins; the title, the failure and the buttons take
+    // the same ones so that everything lines up.
+    const int side = SettingsStyle::page.horizontal;
+    column->setContentsMargins(0, style.padding, 0, style.padding);
     column->setSpacing(style.spacing);
-    column->addWidget(new TLLabel(
-        windowTitle(), TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary));
+    auto *title = new TLLabel(
+        windowTitle(), TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary);
+    title->setContentsMargins(side, 0, side, 0);
+    column->addWidget(title);
     // The label and the scopes scroll in a form where the sheet is short.
     auto *form = new SettingsForm(std::nullopt, false);
     label_ = new SettingsField(settingsText(QT_TRANSLATE_NOOP("Settings", "Label")), QString());
@@ -127,13 +133,17 @@ ApiKeySheet::ApiKeySheet(WriteState *state, QWidget *parent)
     form->add(scopes);
     column->addWidget(form, 1);
     // A failed "Create" is told here, where the member is looking, as well as on the page.
-    column->addWidget(new WriteError(state));
+    auto *failure = new WriteError(state);
+    failure->setContentsMargins(side, 0, side, 0);
+    column->addWidget(failure);
     auto *cancel = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")), "cancel");
     create_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Create")),
         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     create_->setObjectName(QStringLiteral("create"));
     create_->setDefault(true);
-    column->addWidget(adminLine({nullptr, cancel, create_}, AdminStyle::rows.buttonGap));
+    QWidget *buttons = adminLine({nullptr, cancel, create_}, AdminStyle::rows.buttonGap);
+    buttons->setContentsMargins(side, 0, side, 0);
+    column->addWidget(buttons);
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(create_, &QAbstractButton::clicked, this, [this] {
         if (create_->isEnabled())

@@ -186,10 +186,12 @@ void AutoFundSection::build(const AutoFundView &loaded)
     auto *chain = new QComboBox;
     chain->setObjectName(QStringLiteral("ruleChain"));
     chain->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    chain->setFont(TLFont::of(TLText::field)); // its size is measured in the font it shows
     chain->addItem(settingsText(QT_TRANSLATE_NOOP("Settings", "Choose")), QString());
     for (const NetworkBalance &balance : loaded.credit)
         chain->addItem(
             plainMenuText(BountiesRules::networkTitle(balance.network)), balance.network);
+    adminFitPicker(chain);
     const int chosen = chain->findData(page->ruleNetwork);
     if (chosen < 0)
         page->ruleNetwork.clear(); // the chain is no longer offered

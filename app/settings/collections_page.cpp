@@ -54,8 +54,10 @@ AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
     chain_ = new QComboBox;
     chain_->setObjectName(QStringLiteral("chain"));
     chain_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    chain_->setFont(TLFont::of(TLText::field)); // its size is measured in the font it shows
     for (const QString &chain : CollectionsRules::chains())
         chain_->addItem(CollectionsRules::chainTitle(chain), chain);
+    adminFitPicker(chain_);
     column->addWidget(
         new TLFormField(settingsText(QT_TRANSLATE_NOOP("Settings", "Chain")), chain_));
     connect(chain_, &QComboBox::activated, this, [this](int index) {

@@ -77,6 +77,7 @@ void ChatSection::build()
     picker_->setObjectName(QStringLiteral("defaultChannel"));
     // The channels arrive after the picker shows: it grows to the longest.
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    picker_->setFont(TLFont::of(TLText::field)); // its size is measured in the font it shows
     fillPicker();
     connect(picker_, &QComboBox::activated, this, [this](int index) {
         const QString id = picker_->itemData(index).toString();
@@ -118,6 +119,7 @@ void ChatSection::fillPicker()
         picker_->addItem(plainMenuText(choice.title), choice.id);
     const QString current = IntegrationsRules::chatCard(state_).defaultChannelId;
     picker_->setCurrentIndex(IntegrationsRules::channelIndex(choices, current));
+    adminFitPicker(picker_);
 }
 
 QCoro::Task<> ChatSection::readChannels(QPointer<ChatSection> self, APIClient *client,
