@@ -230,8 +230,8 @@ void SidebarRow::paintEvent(QPaintEvent *)
     TLIcon::paint(painter, icon, sidebarSymbol(section_).filled(selected_),
         (selected_ ? TL::frame::selectedIcon : TL::frame::icon).resolve(this));
 
-    const int left = pad + ChromeStyle::rowSymbolWidth + pad;
-    const int right = width() - pad - (badge_->isVisible() ? badge_->width() + pad : 0);
+    const int left = textLeft();
+    const int right = textRight();
     const QFont &titleFont = selected_ ? titleSelectedFont_ : titleFont_;
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics subtitleMetrics(subtitleFont_);
@@ -245,8 +245,23 @@ void SidebarRow::paintEvent(QPaintEvent *)
     painter.setPen(TL::textTertiary.resolve(this));
     painter.drawText(QRect(left, top + titleMetrics.height() + ChromeStyle::rowLineGap,
                          right - left, subtitleMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        sidebarElided(subtitleFont_, subtitle(section_), right - left));
+        Qt::AlignLeft | Qt::AlignVCenter, shownSubtitle());
+}
+
+int SidebarRow::textLeft() const
+{
+    return ChromeStyle::rowPadX + ChromeStyle::rowSymbolWidth + ChromeStyle::rowPadX;
+}
+
+int SidebarRow::textRight() const
+{
+    constexpr int pad = ChromeStyle::rowPadX;
+    return width() - pad - (badge_->isVisible() ? badge_->width() + pad : 0);
+}
+
+QString SidebarRow::shownSubtitle() const
+{
+    return sidebarElided(subtitleFont_, subtitle(section_), textRight() - textLeft());
 }
 
 void SidebarRow::enterEvent(QEnterEvent *)
@@ -438,7 +453,13 @@ void KeloCardFace::paintEvent(QPaintEvent *)
     painter.setPen(TL::textSecondary.resolve(this));
     painter.drawText(
         QRect(left, top + headlineHeight + ChromeStyle::keloLineGap, width, waiting.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, waiting.elidedText(waiting_, Qt::ElideRight, width));
+        Qt::AlignLeft | Qt::AlignVCenter, shownWaitingLine());
+}
+
+QString KeloCardFace::shownWaitingLine() const
+{
+    return QFontMetrics(waitingFont_)
+        .elidedText(waiting_, Qt::ElideRight, keloTextWidth(this->width()));
 }
 
 // --- Sidebar ---------------------------------------------------------------------------------

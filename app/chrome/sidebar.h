@@ -58,6 +58,8 @@ public:
     // The symbol drawn: the section's, filled while selected.
     QString symbolName() const;
     CountBadge *badge() const { return badge_; }
+    // The summary line as drawn at the row's width: whole, or cut with "…".
+    QString shownSubtitle() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -69,6 +71,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Where the two lines start and end.
+    int textLeft() const;
+    int textRight() const;
+
     Section section_;
     bool selected_ = false;
     bool hovering_ = false;
@@ -112,6 +118,8 @@ public:
     void setLines(const QString &headline, const QString &waiting);
     QString headline() const { return headline_; }
     QString waitingLine() const { return waiting_; }
+    // The waiting line as drawn at the card's width: whole, or cut with "…".
+    QString shownWaitingLine() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

@@ -4,11 +4,16 @@
 #include "app/approvals/approvals_view.h"
 #include "app/approvals/new_ticket_sheet.h"
 #include "app/approvals/welcome_sheet.h"
+#include "app/board/roadmap_list.h"
+#include "app/board/signal_list.h"
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/review_prompt.h"
+#include "app/chrome/section_intro.h"
 #include "app/chrome/split_layout.h"
 #include "app/chrome/update_banner.h"
+#include "app/crew/crew_view.h"
+#include "app/crew/replay_view.h"
 #include "app/design/text_size.h"
 #include "app/help/get_started_card.h"
 #include "app/help/help_center_model.h"
@@ -25,9 +30,12 @@
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
+#include "app/vault/vault_view.h"
+#include "core/async/clock.h"
 #include "core/services/wins.h"
 #include "core/session/session.h"
 #include "core/storage/defaults.h"
+#include "core/stores/replay_store.h"
 #include "core/stores/stores.h"
 
 #include <QtWidgets/QMainWindow>
@@ -98,6 +106,10 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
             return new KnowledgeView(stores.knowledge(), context.session(), context.router());
         case Section::settings:
             return new SettingsListView(settingsEnvironment(context, stores));
+        case Section::roadmap:
+            return new RoadmapList(stores.grow(), context.router());
+        case Section::signalsView:
+            return new SignalList(stores.grow(), context.router());
         default:
             return nullptr;
         }
@@ -109,8 +121,25 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
                 context.router(), stageParts(), TolvaneDefaults::standard());
         case Section::knowledge:
             return new KnowledgeDetailHost(stores.knowledge(), context.session(), context.router());
+        case Section::vault: {
+            auto *vault = new VaultView(context.session(), context.router(),
+                [&context](const QString &slug) { context.openHelp(slug); });
+            vault->setIntro(new SectionIntro(Section::vault));
+            return vault;
+        }
         case Section::settings:
             return new SettingsDetailHost(settingsEnvironment(context, stores));
+        case Section::roadmap:
+            return new RoadmapDetail(stores.grow(), context.router());
+        case Section::signalsView:
+            return new SignalDetailPane(stores.grow(), context.router());
+        // The crew and replay pages have no list: each is the whole detail.
+        case Section::crew:
+            return new CrewView(stores.client(), stores.cache(), context.session(),
+                [] { return new SectionIntro(Section::crew); });
+        case Section::replay:
+            return new ReplayView(stores.client(), ReplayClock::timers(), async::Clock::timers(),
+                [] { return new SectionIntro(Section::replay); });
         default:
             return nullptr;
         }
@@ -125,7 +154,7 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
     };
     screens.thread = [&context, &stores](qint64 ticketId) -> QWidget * {
         auto *view = new TicketThreadView(ticketId, stores.tickets(), context.router());
-        fitThreadPieces(*view);
+        fitThreadPieces(*view, &context.session(), &context.router());
         return view;
     };
     return screens;

@@ -1,10 +1,17 @@
 #include "app/program/thread_pieces.h"
 
 #include "app/design/keyboard.h"
+#include "app/design/launch.h"
 #include "app/inbox/thread_view.h"
+#include "app/settings/settings_kit.h"
+#include "app/shell/app_router.h"
 #include "app/thread/composer.h"
 #include "app/thread/thread_draft.h"
 #include "app/thread/thread_toolbar.h"
+#include "app/vault/bounty_banner.h"
+#include "app/vault/fund_ticket_sheet.h"
+#include "core/session/session.h"
+#include "core/stores/bounty_store.h"
 #include "core/stores/thread_store.h"
 
 #include <QtWidgets/QVBoxLayout>
@@ -55,22 +62,70 @@ void ThreadDraftList::sync()
 
 namespace {
 
-void fill(TicketThreadView &view, ThreadStore *store)
+// The fund sheet's brief is the settings form's editor.
+FundTicketSheet::BriefField settingsBrief(
+    const QString &label, int minHeight, int maxHeight, const QString &help, QWidget *parent)
+{
+    auto *editor = new SettingsEditor(label, minHeight, maxHeight, help, parent);
+    editor->setObjectName(QStringLiteral("acceptanceEditor"));
+    return {editor, editor->editor()};
+}
+
+// The banner shows while the ticket's bounty store holds a bounty; the toolbar reads "Funded" then.
+void followBounty(TicketThreadView &view, BountyStore *bounty)
+{
+    const bool funded = bounty && bounty->bounty().has_value();
+    if (auto *toolbar = view.findChild<ThreadToolbar *>())
+        toolbar->setFunded(funded);
+    BountyBanner *banner = view.findChild<BountyBanner *>();
+    if (funded && !banner)
+        view.setBountySlot(new BountyBanner(bounty));
+    else if (!funded && banner)
+        view.setBountySlot(nullptr);
+}
+
+void fill(TicketThreadView &view, ThreadStore *store, const QPointer<Session> &session,
+    const QPointer<AppRouter> &router)
 {
     if (!store)
         return;
-    view.setToolbarSlot(new ThreadToolbar(store));
+    auto *toolbar = new ThreadToolbar(store);
+    toolbar->setCanFund(session && session->isAdmin());
+    QObject::connect(toolbar, &ThreadToolbar::fund, &view, [&view, router] {
+        BountyStore *bounty = view.bountyStore();
+        if (!bounty)
+            return;
+        const ThreadStore *thread = view.store();
+        const QString subject
+            = thread && thread->thread() ? thread->thread()->ticket.subject : QString();
+        FundTicketSheet::present(bounty, subject, router, settingsBrief, &view);
+    });
+    QObject::connect(toolbar, &ThreadToolbar::refreshed, &view, [&view] {
+        if (BountyStore *bounty = view.bountyStore())
+            tl::launch(&view, bounty->refreshBadge(), "ticket bounty badge");
+    });
+    view.setToolbarSlot(toolbar);
     view.setDraftSlot(new ThreadDraftList(store));
     view.setComposerSlot(new Composer(store));
+    followBounty(view, view.bountyStore());
 }
 
 } // namespace
 
-void fitThreadPieces(TicketThreadView &view)
+void fitThreadPieces(TicketThreadView &view, Session *session, AppRouter *router)
 {
+    const QPointer<Session> member(session);
+    const QPointer<AppRouter> navigation(router);
     QObject::connect(&view, &TicketThreadView::storeChanged, &view,
-        [&view](ThreadStore *store) { fill(view, store); });
-    fill(view, view.store());
+        [&view, member, navigation](ThreadStore *store) { fill(view, store, member, navigation); });
+    QObject::connect(
+        &view, &TicketThreadView::bountyStoreChanged, &view, [&view](BountyStore *bounty) {
+            followBounty(view, bounty);
+            if (bounty)
+                QObject::connect(bounty, &BountyStore::changed, &view,
+                    [&view, bounty] { followBounty(view, bounty); });
+        });
+    fill(view, view.store(), member, navigation);
 }
 
 } // namespace tolvane

@@ -1,8 +1,9 @@
 #pragma once
 
 // The conversation's pieces put into the thread screen's places: the toolbar above the header,
-// the pending drafts after the last message and the composer below the timeline. They are made
-// again for each thread store the screen makes (a new ticket, the screen shown again).
+// the bounty banner below it, the pending drafts after the last message and the composer below
+// the timeline. They are made again for each thread store the screen makes (a new ticket, the
+// screen shown again); the banner and the toolbar's Fund item follow the ticket's bounty store.
 
 #include "client/conversation/tickets.h"
 
@@ -11,6 +12,8 @@
 
 namespace tolvane {
 
+class AppRouter;
+class Session;
 class ThreadStore;
 class TicketThreadView;
 
@@ -29,7 +32,10 @@ private:
     QList<PendingDraft> shown_;
 };
 
-// Fills `view`'s places for its current store now and for every store it makes later.
-void fitThreadPieces(TicketThreadView &view);
+// Fills `view`'s places for its current store now and for every store it makes later. The Fund
+// item is offered while `session`'s member is an administrator; the fund sheet's "Add credit in
+// Vault" goes through `router`.
+void fitThreadPieces(
+    TicketThreadView &view, Session *session = nullptr, AppRouter *router = nullptr);
 
 } // namespace tolvane

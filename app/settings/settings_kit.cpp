@@ -456,7 +456,7 @@ SettingsSaveBar::SettingsSaveBar(
     statusLabel_ = settingsWrapped({}, TLFont::font(style.statusSize), TL::textTertiary);
     statusLabel_->setObjectName(QStringLiteral("saveStatusText"));
     statusRow->addWidget(statusLabel_, 1);
-    row->addWidget(status_, 1);
+    row->addWidget(status_, 1, Qt::AlignVCenter);
     // The button keeps its size while no status shows.
     row->addStretch(0);
 

@@ -159,6 +159,7 @@ protected:
 private:
     void syncForm();
     void showMessage();
+    void fitToContent();
     SettingsRules::Invitation invitation() const;
     static QCoro::Task<> send(QPointer<InviteSheet> self, APIClient *client, Done done,
         QString email, QString name, QString role);

@@ -273,7 +273,7 @@ InviteSheet::InviteSheet(const SettingsEnvironment &environment, Done done, QWid
     const SettingsStyle::Team &style = SettingsStyle::team;
     setObjectName(QStringLiteral("inviteSheet"));
     setWindowTitle(settingsText(QT_TRANSLATE_NOOP("Settings", "Invite a teammate")));
-    setFixedWidth(style.sheetWidth);
+    setMinimumWidth(style.sheetWidth);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(TLInsets::all(style.sheetPadding));
@@ -343,10 +343,23 @@ InviteSheet::InviteSheet(const SettingsEnvironment &environment, Done done, QWid
     column->addLayout(buttons);
     outer->addWidget(form_);
 
+    fitToContent();
     connect(email_, &SettingsField::edited, this, &InviteSheet::syncForm);
     connect(name_, &SettingsField::edited, this, &InviteSheet::syncForm);
     connect(role_, &TLSegmented::chosen, this, &InviteSheet::syncForm);
     syncForm();
+}
+
+void InviteSheet::fitToContent()
+{
+    // 480 points wide, wider only where a larger text size needs it; as tall as the content
+    // wrapped at that width.
+    if (QLayout *column = layout())
+        column->activate();
+    const int wide = std::max(SettingsStyle::team.sheetWidth, minimumSizeHint().width());
+    const int tall = hasHeightForWidth() ? heightForWidth(wide) : sizeHint().height();
+    setMinimumSize(wide, std::max(tall, minimumSizeHint().height()));
+    resize(wide, std::max(tall, minimumSizeHint().height()));
 }
 
 void InviteSheet::paintEvent(QPaintEvent *)
@@ -377,6 +390,9 @@ void InviteSheet::syncForm()
     add_->setText(busy_ ? settingsText(QT_TRANSLATE_NOOP("Settings", "Adding…"))
                         : settingsText(QT_TRANSLATE_NOOP("Settings", "Add to the team")));
     add_->setEnabled(SettingsRules::canInvite(email_->text(), name_->text(), busy_));
+    // The hint of the other role may take another line.
+    if (!invited_)
+        fitToContent();
 }
 
 void InviteSheet::invite()
@@ -410,6 +426,7 @@ QCoro::Task<> InviteSheet::send(QPointer<InviteSheet> self, APIClient *client, D
             co_return;
         self->error_->setText(*failure);
         self->errorRow_->show();
+        self->fitToContent();
         TLAccessible::announce(self->error_, *failure);
         self->busy_ = false;
         self->syncForm();
@@ -479,11 +496,9 @@ void InviteSheet::showMessage()
     buttons->addWidget(mail_);
     column->addLayout(buttons);
     layout()->addWidget(invitedPane_);
-    // The sheet grows to the message wrapped at its width (shown first, so the layout counts it).
+    // Shown first, so the layout counts it.
     invitedPane_->show();
-    layout()->activate();
-    if (hasHeightForWidth())
-        resize(width(), std::max(height(), heightForWidth(width())));
+    fitToContent();
     mail_->setFocus();
 }
 

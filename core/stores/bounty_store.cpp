@@ -131,22 +131,25 @@ QCoro::Task<> BountyStore::refreshBadge()
     setBounty(std::move(bounty));
 }
 
-QCoro::Task<bool> BountyStore::fund(double amountUsd, QString network, QString acceptance)
+QCoro::Task<CallResult> BountyStore::fund(double amountUsd, QString network, QString acceptance)
 {
+    // Real money: a second press while one runs must not send a second bounty.
+    if (isBusy_)
+        co_return CallResult::alreadyRunning;
     QPointer<BountyStore> self(this);
     const async::Raised busy(this, isBusy_, &BountyStore::changed);
     setError(std::nullopt);
     const auto attached = co_await async::attempt(
         client_.attachBounty(ticketId_, amountUsd, network, acceptance.trimmed()));
     if (!self)
-        co_return attached.ok();
+        co_return attached.ok() ? CallResult::done : CallResult::failed;
     if (!attached) {
         setError(attached.failure());
-        co_return false;
+        co_return CallResult::failed;
     }
     co_await refreshBadge();
     if (!self)
-        co_return true;
+        co_return CallResult::done;
     if (!bounty_) {
         // The badge may lag behind the attach: show what was funded until it catches up.
         auto fromAnswer = TicketBounty::from(*attached);
@@ -155,26 +158,31 @@ QCoro::Task<bool> BountyStore::fund(double amountUsd, QString network, QString a
                 : TicketBounty{std::nullopt, amountUsd, network, QStringLiteral("open")});
     }
     co_await reloadCredit();
-    co_return true;
+    co_return CallResult::done;
 }
 
-QCoro::Task<> BountyStore::withdraw()
+QCoro::Task<CallResult> BountyStore::withdraw()
 {
+    if (isBusy_)
+        co_return CallResult::alreadyRunning;
     if (!bounty_ || !bounty_->bountyId)
-        co_return;
+        co_return CallResult::failed;
     QPointer<BountyStore> self(this);
     const qint64 bountyId = *bounty_->bountyId;
     const async::Raised busy(this, isBusy_, &BountyStore::changed);
     setError(std::nullopt);
     const auto voided = co_await async::attempt(client_.voidBounty(ticketId_, bountyId));
     if (!self)
-        co_return;
+        co_return voided.ok() ? CallResult::done : CallResult::failed;
     if (!voided) {
         setError(voided.failure());
-        co_return;
+        co_return CallResult::failed;
     }
+    // A badge read that began before the service let go of the bounty would put it back.
+    badgeReads_.supersede();
     setBounty(std::nullopt);
     co_await reloadCredit();
+    co_return CallResult::done;
 }
 
 } // namespace tolvane

@@ -6,6 +6,7 @@
 #include "client/json/json_value.h"
 #include "client/market/bounties.h"
 #include "core/async/work.h"
+#include "core/stores/call_result.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -53,9 +54,12 @@ public:
     // The credit, then the ticket's bounty; failures clear the value concerned, silently.
     QCoro::Task<> load();
     QCoro::Task<> refreshBadge();
-    // True when the service attached the bounty.
-    QCoro::Task<bool> fund(double amountUsd, QString network, QString acceptance);
-    QCoro::Task<> withdraw();
+    // One fund or withdraw at a time: while either runs, another sends nothing and answers
+    // `alreadyRunning`. `done` when the service attached the bounty.
+    QCoro::Task<CallResult> fund(double amountUsd, QString network, QString acceptance);
+    // A withdrawn bounty stays withdrawn: badge reads started before the withdrawal answered are
+    // dropped. `failed` also when there is no bounty with an id to withdraw.
+    QCoro::Task<CallResult> withdraw();
 
 Q_SIGNALS:
     void changed();

@@ -106,22 +106,25 @@ QCoro::Task<std::optional<QUrl>> VaultStore::topUpLink(double amountUsd)
     co_return link;
 }
 
-QCoro::Task<> VaultStore::startDeposit(QString network, double amountUsd)
+QCoro::Task<CallResult> VaultStore::startDeposit(QString network, double amountUsd)
 {
+    if (isStarting_)
+        co_return CallResult::alreadyRunning;
     QPointer<VaultStore> self(this);
     const async::Raised starting(this, isStarting_, announceVault);
     async::setProperty(this, startError_, std::nullopt, announceVault);
     auto started = co_await async::attempt(client_.startDeposit(network, amountUsd));
     if (!self)
-        co_return;
+        co_return started.ok() ? CallResult::done : CallResult::failed;
     if (started) {
         intents_.insert(network, std::move(*started));
         Q_EMIT changed();
-    } else {
-        const QString text = started.error().is<APIError::Forbidden>() ? VaultCopy::startForbidden()
-                                                                       : started.error().message();
-        async::setProperty(this, startError_, std::optional(text), announceVault);
+        co_return CallResult::done;
     }
+    const QString text = started.error().is<APIError::Forbidden>() ? VaultCopy::startForbidden()
+                                                                   : started.error().message();
+    async::setProperty(this, startError_, std::optional(text), announceVault);
+    co_return CallResult::failed;
 }
 
 void VaultStore::forgetDeposit(const QString &network)
@@ -131,28 +134,31 @@ void VaultStore::forgetDeposit(const QString &network)
     async::setProperty(this, startError_, std::nullopt, announceVault);
 }
 
-QCoro::Task<> VaultStore::claimDeposit(QString network, QString txHash)
+QCoro::Task<CallResult> VaultStore::claimDeposit(QString network, QString txHash)
 {
+    if (isClaiming_)
+        co_return CallResult::alreadyRunning;
     QPointer<VaultStore> self(this);
     const async::Raised claiming(this, isClaiming_, announceVault);
     async::setProperty(this, claimResult_, std::nullopt, announceVault);
     const auto reply = co_await async::attempt(client_.claimDeposit(network, txHash.trimmed()));
     if (!self)
-        co_return;
+        co_return reply.ok() ? CallResult::done : CallResult::failed;
     if (!reply) {
         async::setProperty(this, claimResult_, reply.failure(), announceVault);
-        co_return;
+        co_return CallResult::failed;
     }
     const ClaimOutcome outcome = ClaimOutcome::from(*reply);
     if (!outcome.credited) {
         async::setProperty(
             this, claimResult_, std::optional(VaultCopy::notConfirmedYet()), announceVault);
-        co_return;
+        co_return CallResult::done;
     }
     const QString text = outcome.amountUsd ? VaultCopy::credited(*outcome.amountUsd)
                                            : VaultCopy::creditedWithoutAmount();
     async::setProperty(this, claimResult_, std::optional(text), announceVault);
     co_await load();
+    co_return CallResult::done;
 }
 
 } // namespace tolvane

@@ -7,6 +7,7 @@
 #include "client/market/autofund.h"
 #include "client/market/bounties.h"
 #include "core/async/work.h"
+#include "core/stores/call_result.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QObject>
@@ -50,9 +51,12 @@ public:
     QCoro::Task<> load();
     // The card payment page, only when it is a web address.
     QCoro::Task<std::optional<QUrl>> topUpLink(double amountUsd);
-    QCoro::Task<> startDeposit(QString network, double amountUsd);
+    // One start at a time and one claim at a time: while one runs, another sends nothing and
+    // answers `alreadyRunning`.
+    QCoro::Task<CallResult> startDeposit(QString network, double amountUsd);
     void forgetDeposit(const QString &network);
-    QCoro::Task<> claimDeposit(QString network, QString txHash);
+    // `done` when the service answered (credited or not yet confirmed: see `claimResult`).
+    QCoro::Task<CallResult> claimDeposit(QString network, QString txHash);
 
 Q_SIGNALS:
     void changed();

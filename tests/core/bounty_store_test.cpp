@@ -4,6 +4,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolvane {
@@ -130,7 +131,7 @@ TEST_F(BountyStoreTest, FundSendsTrimmedBriefAndFallsBackToWhatWasFunded)
     service.enqueue(credit(R"([{"network":"base","balanceUsd":5}])"));
     const auto funded = test::await(store.fund(20, "base", "  Must cite the docs.\n"));
     ASSERT_TRUE(funded.ok());
-    EXPECT_TRUE(*funded.value);
+    EXPECT_EQ(*funded.value, CallResult::done);
     EXPECT_EQ(service.requests()[0].json(),
         json::parse(
             R"({"action":"attach","ticketId":31,"amountUsd":20,"network":"base","acceptance":"Must cite the docs."})"));
@@ -141,7 +142,7 @@ TEST_F(BountyStoreTest, FundSendsTrimmedBriefAndFallsBackToWhatWasFunded)
 
     // Without an id it cannot be withdrawn: no call, not busy.
     service.clear();
-    test::await(store.withdraw());
+    EXPECT_EQ(*test::await(store.withdraw()).value, CallResult::failed);
     EXPECT_TRUE(service.requests().isEmpty());
     EXPECT_FALSE(store.isBusy());
 }
@@ -152,7 +153,7 @@ TEST_F(BountyStoreTest, FundTakesTheAttachAnswerWhenTheBadgeLags)
     service.enqueue(Reply::error(500, "x", "badge down"));
     service.enqueue(Reply::error(500, "x", "credit down"));
     const auto funded = test::await(store.fund(12.5, "sol", ""));
-    EXPECT_TRUE(*funded.value);
+    EXPECT_EQ(*funded.value, CallResult::done);
     EXPECT_EQ(store.bounty(), (TicketBounty{77, 12.5, "sol", std::nullopt}));
     EXPECT_EQ(store.credit(), std::nullopt);
     EXPECT_EQ(store.error(), std::nullopt); // later failures do not change the outcome
@@ -181,20 +182,20 @@ TEST_F(BountyStoreTest, FundAndWithdrawFailures)
         SCOPED_TRACE(c.name);
         service.enqueue(c.reply);
         const auto funded = test::await(store.fund(10, "base", "x"));
-        EXPECT_FALSE(*funded.value);
+        EXPECT_EQ(*funded.value, CallResult::failed);
         EXPECT_EQ(store.error(), c.message);
         EXPECT_FALSE(store.isBusy());
         EXPECT_EQ(store.bounty(), before);
 
         service.enqueue(c.reply);
-        test::await(store.withdraw());
+        EXPECT_EQ(*test::await(store.withdraw()).value, CallResult::failed);
         EXPECT_EQ(store.error(), c.message);
         EXPECT_FALSE(store.isBusy());
         EXPECT_EQ(store.bounty(), before);
     }
     // A non-finite amount fails before anything is sent.
     service.clear();
-    EXPECT_FALSE(*test::await(store.fund(std::nan(""), "base", "x")).value);
+    EXPECT_EQ(*test::await(store.fund(std::nan(""), "base", "x")).value, CallResult::failed);
     EXPECT_TRUE(service.requests().isEmpty());
     EXPECT_TRUE(store.error().has_value());
 }
@@ -230,6 +231,89 @@ TEST_F(BountyStoreTest, AnOlderBadgeAnsweringLateIsDropped)
     test::await(store.refreshBadge());
     test::await(std::move(older));
     EXPECT_EQ(store.bounty()->bountyId, 2);
+}
+
+// Waits until the service has seen `count` requests, so the next request pairs with the next
+// queued reply.
+void waitForRequests(const FakeService &service, qsizetype count)
+{
+    QDeadlineTimer deadline(5000);
+    while (service.requests().size() < count && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(service.requests().size(), count);
+}
+
+// Real money moves: a fund or withdraw pressed again while one runs must send nothing and say so.
+TEST_F(BountyStoreTest, ASecondFundOrWithdrawWhileOneRunsSendsNothing)
+{
+    enum class Op { fund, withdraw };
+    struct Case {
+        const char *name;
+        Op first;
+        Op second;
+    };
+    const Case cases[] = {
+        {"fund then fund", Op::fund, Op::fund},
+        {"fund then withdraw", Op::fund, Op::withdraw},
+        {"withdraw then fund", Op::withdraw, Op::fund},
+        {"withdraw then withdraw", Op::withdraw, Op::withdraw},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BountyStore each{*client, 31};
+        service.clear();
+        service.enqueue(credit(R"([{"network":"base","balanceUsd":40}])"));
+        service.enqueue(badge(R"({"bountyId":5,"amountUsd":20})"));
+        test::await(each.load());
+        service.clear();
+        // The first call answers slowly; the rest of its work answers at once.
+        service.enqueue(Reply::data(R"({"ok":true,"bountyId":6})").after(300));
+        service.enqueue(badge(R"({"bountyId":6})"));
+        service.enqueue(credit(R"([{"network":"base","balanceUsd":30}])"));
+        auto run = [&each](Op op) {
+            return op == Op::fund ? each.fund(10, "base", "x") : each.withdraw();
+        };
+        auto first = run(c.first);
+        waitForRequests(service, 1);
+        ASSERT_TRUE(each.isBusy());
+        const auto second = test::await(run(c.second));
+        EXPECT_EQ(*second.value, CallResult::alreadyRunning);
+        EXPECT_EQ(service.requests().size(), 1);
+        EXPECT_TRUE(each.isBusy()); // the refused call lowered nothing
+        EXPECT_EQ(*test::await(std::move(first)).value, CallResult::done);
+        EXPECT_FALSE(each.isBusy());
+        const auto writes = std::count_if(service.requests().cbegin(), service.requests().cend(),
+            [](const FakeService::Request &request) {
+                const QString action = request.json()["action"].toString();
+                return action == u"attach" || action == u"void";
+            });
+        EXPECT_EQ(writes, 1);
+    }
+}
+
+// A badge read that began before a withdrawal and answers after it still names the bounty: the
+// withdrawn bounty must not come back.
+TEST_F(BountyStoreTest, AWithdrawnBountyStaysWithdrawnWhenAnOlderBadgeAnswersLate)
+{
+    service.enqueue(credit("[]"));
+    service.enqueue(badge(R"({"bountyId":5,"amountUsd":20})"));
+    test::await(store.load());
+    service.clear();
+    service.enqueue(badge(R"({"bountyId":5,"amountUsd":20})").after(400));
+    service.enqueue(Reply::data(R"({"ok":true})"));
+    service.enqueue(credit("[]"));
+    auto older = store.refreshBadge();
+    waitForRequests(service, 1);
+    EXPECT_EQ(*test::await(store.withdraw()).value, CallResult::done);
+    EXPECT_EQ(store.bounty(), std::nullopt);
+    test::await(std::move(older));
+    EXPECT_EQ(store.bounty(), std::nullopt);
+
+    // A read started after the withdrawal tells the truth again.
+    service.enqueue(badge(R"({"bountyId":8})"));
+    test::await(store.refreshBadge());
+    ASSERT_TRUE(store.bounty().has_value());
+    EXPECT_EQ(store.bounty()->bountyId, 8);
 }
 
 // The conversation drops its bounty store when it moves to another ticket, often with the badge

@@ -2,6 +2,8 @@
 #include "core/vault/vault_copy.h"
 #include "tests/support/client_fixture.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QLocale>
 
 #include <cmath>
@@ -326,6 +328,36 @@ TEST_F(VaultStoreTest, ClaimOutcomes)
             json::parse(R"({"action":"claim-deposit","network":"base","txHash":"0xhash"})"));
     }
     EXPECT_TRUE(store.intents().isEmpty());
+}
+
+// A second start or claim while one of its kind runs sends nothing and says so; a start and a
+// claim may run side by side.
+TEST_F(VaultStoreTest, OneStartAndOneClaimAtATime)
+{
+    const QByteArray started
+        = R"({"intent":{"id":5,"network":"base","baseUsd":20,"exactUsdc":"20.01"},"address":"0xdep"})";
+    service.enqueue(Reply::data(started).after(300));
+    service.enqueue(Reply::data(R"({"credited":false})").after(100));
+    auto start = store.startDeposit("base", 20);
+    auto claim = store.claimDeposit("base", "0xabc");
+    QDeadlineTimer deadline(5000);
+    while (service.requests().size() < 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(service.requests().size(), 2);
+    EXPECT_TRUE(store.isStarting());
+    EXPECT_TRUE(store.isClaiming());
+
+    EXPECT_EQ(*test::await(store.startDeposit("polygon", 5)).value, CallResult::alreadyRunning);
+    EXPECT_EQ(*test::await(store.claimDeposit("base", "0xdef")).value, CallResult::alreadyRunning);
+    EXPECT_EQ(service.requests().size(), 2);
+    EXPECT_TRUE(store.isStarting());
+    EXPECT_TRUE(store.isClaiming());
+
+    EXPECT_EQ(*test::await(std::move(claim)).value, CallResult::done);
+    EXPECT_EQ(*test::await(std::move(start)).value, CallResult::done);
+    EXPECT_FALSE(store.isStarting());
+    EXPECT_FALSE(store.isClaiming());
+    EXPECT_EQ(store.intents().keys(), QStringList{"base"});
 }
 
 } // namespace vault_store_test

@@ -386,7 +386,7 @@ std::optional<Reply> integrationsCall(Call &call)
 
 QJsonObject adminAutoFund(const WorkspaceData &data)
 {
-    AutoFundView view{data.admin.autoFund, data.credit.byNetwork};
+    AutoFundView view{data.autoFund, data.credit.byNetwork};
     return json::encode(view).toObject();
 }
 
@@ -399,7 +399,7 @@ std::optional<Reply> autoFundCall(Call &call)
         return std::nullopt;
     const QJsonValue rule = call.body().value(QStringLiteral("rule"));
     if (rule.isNull()) {
-        data.admin.autoFund.reset();
+        data.autoFund.reset();
         return enveloped(adminAutoFund(data));
     }
     const QJsonObject given = rule.toObject();
@@ -420,7 +420,7 @@ std::optional<Reply> autoFundCall(Call &call)
     config.sources = {QStringLiteral("email"), QStringLiteral("widget")};
     if (given.contains(QStringLiteral("windowHours")))
         config.windowHours = given.value(QStringLiteral("windowHours")).toInteger();
-    data.admin.autoFund = config;
+    data.autoFund = config;
     return enveloped(adminAutoFund(data));
 }
 

@@ -2,7 +2,8 @@
 
 // The development service's calls, one source per area of the service: the conversation
 // (tickets, replies, drafts, the change feed; dev_conversation.cpp), the bounty market
-// (dev_bounties.cpp), the workspace's settings and board (dev_workspace.cpp) and its knowledge
+// (dev_bounties.cpp), the workspace's settings and board (dev_workspace.cpp; the roadmap's and
+// signals' writes in dev_roadmap_signals.cpp) and its knowledge
 // base with the public help board (dev_knowledge.cpp).
 // `DevService` (dev_service.cpp) answers the sign-in and the member's own calls, checks the
 // credential and the workspace, and hands every other call to the areas; an area answers none
@@ -60,6 +61,10 @@ std::optional<Reply> workspaceRead(const Call &call);
 std::optional<Reply> adminCall(Call &call);
 // The settings pages' reads and writes (dev_settings.cpp).
 std::optional<Reply> settingsCall(Call &call);
+// The roadmap's and the error signals' writes, and a signal's detail (dev_roadmap_signals.cpp).
+std::optional<Reply> roadmapSignalsCall(Call &call);
+// The crew's one write: marking a milestone as seen (dev_workspace.cpp).
+std::optional<Reply> crewCall(Call &call);
 // The knowledge base's reads and writes (dev_knowledge.cpp).
 std::optional<Reply> knowledgeCall(Call &call);
 // The public help board on the web host: its index page, an article's page and its markdown

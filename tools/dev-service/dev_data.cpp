@@ -1,5 +1,7 @@
 #include "tools/dev-service/dev_data.h"
 
+#include <QtCore/QJsonArray>
+
 #include <algorithm>
 #include <iterator>
 
@@ -276,6 +278,17 @@ const QList<HelpBoardArticle> &helpBoard()
         {QStringLiteral("10-invite-teammates-and-set-roles"),
             QStringLiteral("Invite teammates and set roles"),
             page("Settings > Team: invite by email and choose **Admin** or **Agent**.")},
+        // The vault's deposit guides, one per network the development vault takes.
+        {QStringLiteral("152-fund-bounty-credit-with-usdc-on-base"),
+            QStringLiteral("Fund bounty credit with USDC on Base"),
+            page("Start a deposit in the vault, send the **exact amount** of USDC on Base, then "
+                 "paste the transaction hash.")},
+        {QStringLiteral("153-fund-bounty-credit-with-usdc-on-polygon"),
+            QStringLiteral("Fund bounty credit with USDC on Polygon"),
+            page("Send USDC on Polygon, never POL, to the address the vault shows.")},
+        {QStringLiteral("156-fund-bounty-credit-with-usdc-on-solana"),
+            QStringLiteral("Fund bounty credit with USDC on Solana"),
+            page("Solana has its own deposit address: send USDC on Solana only.")},
     };
     return articles;
 }
@@ -352,6 +365,46 @@ void WorkspaceData::addCredit(NetworkBalance &balance, double amountUsd)
     credit.balanceUsd += amountUsd;
 }
 
+// Settled bounty rounds of the public feed, the largest reward first in the replay's choice
+// but not in the feed's order: one paid with a receipt link, one whose receipt is not a web
+// address, and one without a subject or a receipt.
+namespace {
+
+QJsonObject settledRounds(const QDateTime &now)
+{
+    const QJsonArray answers{
+        QJsonObject{{"bountyId", 28}, {"ticketId", 103}, {"subject", "Return label missing"},
+            {"question", "I never got a return label with my order. Can you send one?"},
+            {"answer",
+                "A prepaid label is on its way to your email. Print it and drop the box "
+                "at any post office."},
+            {"network", "solana"}, {"rewardUsd", "10"}, {"agentUsd", "8.50"},
+            {"wallet", "7xKXtg2CW87d97TXJSDpbD5jBkheTqA83TZRuJosgAsU"},
+            {"approvedAt", isoTime(now.addDays(-6))},
+            {"txHash", "4sGjMW1sUnHzSxGspuhpqLDx6wiyjNtZ"},
+            {"txUrl", "explorer://tx/4sGjMW1sUnHzSxGspuhpqLDx6wiyjNtZ"}, {"url", QJsonValue()}},
+        QJsonObject{{"bountyId", 31}, {"ticketId", 101}, {"subject", "Where is my parcel?"},
+            {"question", "My parcel was due on Monday and the tracking page shows nothing."},
+            {"answer",
+                "It left the Leeds depot this morning and arrives tomorrow before noon. "
+                "The carrier's new tracking number is HT4821."},
+            {"network", "base"}, {"rewardUsd", 15}, {"agentUsd", "12.75"},
+            {"wallet", "0x8f3a9c1d2e4b5a6f70812c"}, {"approvedAt", isoTime(now.addDays(-2))},
+            {"txHash", "0x5b1e7c0d9a3f4e21b6c8d7a90e1f2a3b"},
+            {"txUrl", "https://explorer.example/tx/0x5b1e7c0d9a3f4e21b6c8d7a90e1f2a3b"},
+            {"url", QJsonValue()}},
+        QJsonObject{{"bountyId", 22}, {"ticketId", 102}, {"subject", ""},
+            {"question", "Can I swap the oolong in my box for a green tea?"},
+            {"answer", "Yes: pick Sencha under Account > Subscription before Friday."},
+            {"network", "base"}, {"rewardUsd", "5"}, {"agentUsd", "4.25"}, {"wallet", "agent-7"},
+            {"approvedAt", isoTime(now.addDays(-9))}, {"txHash", QJsonValue()},
+            {"txUrl", QJsonValue()}, {"url", QJsonValue()}},
+    };
+    return QJsonObject{{"total", answers.size()}, {"count", answers.size()}, {"answers", answers}};
+}
+
+} // namespace
+
 DevData DevData::seeded(const QDateTime &now)
 {
     DevData world;
@@ -384,6 +437,17 @@ DevData DevData::seeded(const QDateTime &now)
             "Tell the customer where the parcel is, with a working tracking link."},
         {"Return label missing", 10, "solana", "Get the customer a return label they can use."},
     };
+    // Base and Polygon share one address, as the service's EVM networks do; Solana has its own.
+    harbor.deposit = DepositInfo{
+        {{QStringLiteral("base"), QStringLiteral("0x7a3F9c1E2b4D5a6C8e0F1b2A3c4D5e6F7a8B9c0D")},
+            {QStringLiteral("polygon"),
+                QStringLiteral("0x7a3F9c1E2b4D5a6C8e0F1b2A3c4D5e6F7a8B9c0D")},
+            {QStringLiteral("solana"),
+                QStringLiteral("9xQeWvG816bUx9EPjHmaT23yvVM2ZWbrrpZb9PusVFin")}},
+        {QStringLiteral("base"), QStringLiteral("polygon"), QStringLiteral("solana")}, 12};
+    harbor.autoFund = AutoFundConfig{25, QStringLiteral("base"),
+        QStringLiteral("Answer from our help articles."), isoTime(now.addDays(-20)),
+        {QStringLiteral("widget"), QStringLiteral("email")}, {}, 72};
     for (const auto &seed : bountySeeds) {
         for (const TicketRecord &record : std::as_const(harbor.tickets)) {
             if (record.ticket.subject == QLatin1String(seed.subject))
@@ -426,8 +490,14 @@ DevData DevData::seeded(const QDateTime &now)
             QStringLiteral("2.4"), isoTime(now.addDays(-9)), isoTime(now.addDays(-80))},
         {AnyID{QStringLiteral("r-5")}, QStringLiteral("idea"), QStringLiteral("Tea of the month"),
             QStringLiteral("A surprise tea each month."), QStringLiteral("open"), 12, true,
-            std::nullopt, std::nullopt, isoTime(now.addDays(-6))}};
-    harbor.board = FeedbackConfig{QStringLiteral("https://tolvane.test/b/harbor-tea"), 5, 3};
+            std::nullopt, std::nullopt, isoTime(now.addDays(-6))},
+        {AnyID{QStringLiteral("r-6")}, QStringLiteral("idea"), QStringLiteral("Same-day delivery"),
+            QStringLiteral("Deliver orders the day they are placed."), QStringLiteral("declined"),
+            9, true, std::nullopt, std::nullopt, isoTime(now.addDays(-50))},
+        {AnyID{QStringLiteral("r-7")}, QStringLiteral("idea"), QStringLiteral("Decaf samples"),
+            QStringLiteral("Same as the decaf sampler."), QStringLiteral("duplicate"), 2, false,
+            std::nullopt, std::nullopt, isoTime(now.addDays(-35))}};
+    harbor.board = FeedbackConfig{QStringLiteral("https://tolvane.test/b/harbor-tea"), 7, 3};
     harbor.changelog
         = {{AnyID{QStringLiteral("c-1")}, QStringLiteral("Gift wrapping is here"),
                QStringLiteral("published"), isoTime(now.addDays(-9)), isoTime(now.addDays(-9)),
@@ -455,8 +525,17 @@ DevData DevData::seeded(const QDateTime &now)
                 isoTime(now.addDays(-5))},
             {AnyID{QStringLiteral("g-3")}, QStringLiteral("Image failed to load: hero.webp"),
                 QStringLiteral("browser"), QStringLiteral("muted"), 210, 95, QStringLiteral("/"),
-                std::nullopt, isoTime(now.addDays(-20)), isoTime(now.addDays(-1))}},
+                std::nullopt, isoTime(now.addDays(-20)), isoTime(now.addDays(-1))},
+            {AnyID{QStringLiteral("g-4")}, QStringLiteral("ResizeObserver loop limit exceeded"),
+                QStringLiteral("browser"), QStringLiteral("ignored"), 1204, 410, std::nullopt,
+                std::nullopt, isoTime(now.addDays(-60)), isoTime(now.addSecs(-600))}},
         true, true};
+    // The checkout error opened tickets for two signed-in customers.
+    for (qsizetype i = 0; i < 2 && i < harbor.tickets.size(); ++i) {
+        const Ticket &ticket = harbor.tickets.at(i).ticket;
+        harbor.signalTickets[QStringLiteral("g-1")].append(
+            {AnyID{ticket.id}, ticket.subject, ticket.status});
+    }
     harbor.forwarding = InboxForwardingState{
         QStringLiteral("harbor-tea"), QStringLiteral("harbor-tea@in.tolvane.test"), true, true};
     harbor.install.widgetKey = QStringLiteral("wk_dev_harbor");
@@ -481,8 +560,16 @@ DevData DevData::seeded(const QDateTime &now)
             {QStringLiteral("nori"), QStringLiteral("sorts the inbox"), QStringLiteral("active"),
                 isoTime(now.addDays(-30))},
             {QStringLiteral("pax"), QStringLiteral("writes articles"), QStringLiteral("locked"),
-                std::nullopt}},
-        {}};
+                std::nullopt},
+            // Earned, waiting for a free slot on the plan.
+            {QStringLiteral("juno"), QStringLiteral("answers billing questions"),
+                QStringLiteral("at_door"), isoTime(now.addDays(-4))},
+            // A state a newer service may send that this version does not know.
+            {QStringLiteral("ossie"), QStringLiteral("translates replies"),
+                QStringLiteral("on_leave"), isoTime(now.addDays(-60))}},
+        {{QStringLiteral("ten_approvals"), isoTime(now.addDays(-20)), true},
+            {QStringLiteral("first_approval"), isoTime(now.addDays(-5)), false},
+            {QStringLiteral("first_published_article"), isoTime(now.addDays(-3)), false}}};
     harbor.reports = ReportsList{ReportAccess{false, true, std::nullopt, std::nullopt},
         QStringLiteral("Europe/Lisbon"),
         {{QStringLiteral("volume"), QStringLiteral("Ticket volume"), QStringLiteral("Overview"),
@@ -500,6 +587,9 @@ DevData DevData::seeded(const QDateTime &now)
     pinecrest.board = FeedbackConfig{QStringLiteral("https://tolvane.test/b/pinecrest"), 0, 0};
     pinecrest.signalsView = SignalsView{{}, false, true};
     pinecrest.credit = BountyCredit{0, {}, {25, 50, 100}, 200, std::nullopt, std::nullopt};
+    pinecrest.deposit = DepositInfo{
+        {{QStringLiteral("base"), QStringLiteral("0x1c2D3e4F5a6B7c8D9e0F1a2B3c4D5e6F7a8B9c0E")}},
+        {QStringLiteral("base")}, 12};
     pinecrest.forwarding = InboxForwardingState{std::nullopt, std::nullopt, false, false};
     pinecrest.install.widgetKey = QStringLiteral("wk_dev_pinecrest");
     pinecrest.install.boardSlug = QStringLiteral("pinecrest");
@@ -523,6 +613,7 @@ DevData DevData::seeded(const QDateTime &now)
     seedAdmin(pinecrest, false, now);
     seedSettings(harbor, dana, *world.me.device, now);
     seedSettings(pinecrest, dana, *world.me.device, now);
+    world.arenaFeed = settledRounds(now);
     world.workspaces.insert(harbor.workspace.id, std::move(harbor));
     world.workspaces.insert(pinecrest.workspace.id, std::move(pinecrest));
     return world;

@@ -23,6 +23,7 @@
 #include "client/market/collections.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 
@@ -54,7 +55,6 @@ struct AdminSettings {
     QList<ApiKey> apiKeys;
     DomainState domain;
     SendDomainState sendDomain;
-    std::optional<AutoFundConfig> autoFund;
     CollectionsView collections;
     QList<ChatChannel> slackChannels;
     QList<ChatChannel> discordChannels;
@@ -72,6 +72,7 @@ struct WorkspaceData {
     QList<ChangelogRow> changelog;
     QList<SurveyRow> surveys;
     SignalsView signalsView;
+    QHash<QString, QList<SignalDetail::LinkedTicket>> signalTickets; // by a group's id text
     InboxForwardingState forwarding;
     InstallConfig install;
     IntegrationsView integrations;
@@ -80,6 +81,11 @@ struct WorkspaceData {
     BountyCredit credit; // `balanceUsd` is the sum of `byNetwork`
     QList<BountyRecord> bounties;
     AdminSettings admin;
+    // USDC deposits: where to send on each network, the deposits started (one per network) and
+    // the standing auto-funding rule.
+    DepositInfo deposit;
+    QMap<QString, StartedDeposit> deposits;
+    std::optional<AutoFundConfig> autoFund;
     // The settings pages' records (dev_settings.cpp).
     Branding branding;
     PublicAnswers publicAnswers;
@@ -107,6 +113,8 @@ struct WorkspaceData {
 struct DevData {
     Me me;
     QMap<qint64, WorkspaceData> workspaces;
+    // The public feed of settled bounty rounds, as the service sends it.
+    QJsonObject arenaFeed;
 
     // The seeded world, with times counted back from `now`.
     static DevData seeded(const QDateTime &now);

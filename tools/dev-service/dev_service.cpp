@@ -71,7 +71,7 @@ struct DevService::Impl {
         if (is("GET", {"apps"}))
             return signInPage(request);
         if (is("GET", {"api", "arena", "answers"}))
-            return bare(QJsonArray());
+            return bare(world.arenaFeed);
         // The public help board needs no credential.
         if (method == QLatin1String("GET")
             && path.mid(0, 3) == QStringList{"board", "tolvane", "kb"})
@@ -123,6 +123,10 @@ struct DevService::Impl {
         if (std::optional<Reply> reply = settingsCall(call))
             return *reply;
         if (std::optional<Reply> reply = adminCall(call))
+            return *reply;
+        if (std::optional<Reply> reply = roadmapSignalsCall(call))
+            return *reply;
+        if (std::optional<Reply> reply = crewCall(call))
             return *reply;
         if (std::optional<Reply> reply = workspaceRead(call))
             return *reply;

@@ -1,4 +1,5 @@
-// The workspace's reads: its team, settings and feedback board.
+// The workspace's reads (its team, settings, crew and feedback board) and the crew's
+// acknowledgement of a milestone.
 
 #include "tools/dev-service/dev_calls.h"
 
@@ -37,6 +38,20 @@ std::optional<Reply> workspaceRead(const Call &call)
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<Reply> crewCall(Call &call)
+{
+    if (!call.is("POST", {"crew", "seen"}))
+        return std::nullopt;
+    const QString id = call.body().value(QStringLiteral("milestoneId")).toString();
+    for (CrewMilestone &milestone : call.data.crew.milestones) {
+        if (milestone.id == id) {
+            milestone.seen = true;
+            return ok();
+        }
+    }
+    return notFound();
 }
 
 } // namespace tolvane::dev

@@ -1,5 +1,5 @@
-// The help and knowledge screens take every font size, margin and colour from the design system
-// or their family's style header.
+// The help, knowledge and crew screens take every font size, margin and colour from the design
+// system or their family's style header.
 
 #include "tests/app/design/source_scan.h"
 
@@ -12,7 +12,8 @@ TEST(DesignRules, TheHelpAndKnowledgeFamiliesWriteNoLiteralSizesMarginsOrColours
 {
     const QString root = QStringLiteral(TOLVANE_SOURCE_DIR);
     QStringList found;
-    for (const QString &folder : {QStringLiteral("app/help"), QStringLiteral("app/knowledge")}) {
+    for (const QString &folder :
+        {QStringLiteral("app/help"), QStringLiteral("app/knowledge"), QStringLiteral("app/crew")}) {
         QDirIterator files(root + u'/' + folder, {"*.h", "*.cpp"}, QDir::Files);
         int scanned = 0;
         while (files.hasNext()) {

@@ -15,9 +15,12 @@
 #include "app/root/app_context.h"
 #include "app/root/main_view.h"
 #include "app/root/root_view.h"
+#include "app/settings/settings_view.h"
+#include "app/settings/settings_workspace.h"
 #include "app/shell/app_router.h"
 #include "app/thread/composer.h"
 #include "app/thread/thread_toolbar.h"
+#include "app/vault/vault_view.h"
 #include "core/session/token_store.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/bounty_store.h"
@@ -25,6 +28,7 @@
 #include "core/stores/onboarding_store.h"
 #include "core/stores/stores.h"
 #include "core/stores/thread_store.h"
+#include "core/stores/vault_store.h"
 #include "tests/support/app_setup.h"
 #include "tests/support/await.h"
 #include "tests/support/temp_home.h"
@@ -39,6 +43,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -306,9 +311,10 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
     EXPECT_FALSE(bounty->bounty());
     const double credit = bounty->credit()->balanceUsd;
     ASSERT_EQ(bounty->payable(25).value(0).network, QStringLiteral("base"));
-    EXPECT_TRUE(*test::await(bounty->fund(25, QStringLiteral("base"),
-                                 QStringLiteral("  Get the customer an infuser.  ")))
-                     .value);
+    EXPECT_EQ(*test::await(bounty->fund(25, QStringLiteral("base"),
+                               QStringLiteral("  Get the customer an infuser.  ")))
+                   .value,
+        CallResult::done);
     EXPECT_EQ(bounty->error(), std::nullopt);
     ASSERT_TRUE(bounty->bounty().has_value());
     EXPECT_TRUE(bounty->bounty()->bountyId.has_value());
@@ -319,6 +325,41 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
     EXPECT_EQ(bounty->error(), std::nullopt);
     EXPECT_FALSE(bounty->bounty());
     EXPECT_EQ(bounty->credit()->balanceUsd, credit);
+
+    // The vault: the credit shows; a card purchase opens the service's page; a USDC deposit is
+    // started on a network, its exact amount copied, and claimed by its hash.
+    QList<QUrl> opened;
+    VaultView::setUrlOpener([&opened](const QUrl &url) { opened.append(url); });
+    router().setSection(Section::vault);
+    VaultView *vault = nullptr;
+    ASSERT_TRUE(until([&] {
+        vault = root->findChild<VaultView *>();
+        return vault && shown<QWidget>(QStringLiteral("balanceCard"), vault)
+            && shown<QWidget>(QStringLiteral("standingRule"), vault);
+    }));
+    QTest::mouseClick(shown<QAbstractButton>(QStringLiteral("buyButton"), vault), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return !opened.isEmpty(); }));
+    VaultView::setUrlOpener({});
+    QTest::mouseClick(shown<QAbstractButton>(QStringLiteral("methodUsdc"), vault), Qt::LeftButton);
+    ASSERT_TRUE(
+        until([&] { return shown<QWidget>(QStringLiteral("depositNetwork_base"), vault); }));
+    QTest::mouseClick(
+        shown<QAbstractButton>(QStringLiteral("depositNetwork_base"), vault), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return shown<QLineEdit>(QStringLiteral("depositAmount"), vault); }));
+    QTest::keyClicks(
+        shown<QLineEdit>(QStringLiteral("depositAmount"), vault), QStringLiteral("25"));
+    QTest::mouseClick(
+        shown<QAbstractButton>(QStringLiteral("startDeposit"), vault), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return shown<QWidget>(QStringLiteral("startedDeposit"), vault); }));
+    QTest::keyClicks(shown<QLineEdit>(QStringLiteral("txHash"), vault),
+        QStringLiteral("0x5f2a9c0d7e41b3a68c2f0e9d1b7a4c3e5f6a8b9c"));
+    const double vaultBefore = vault->store()->credit()->balanceUsd;
+    QTest::mouseClick(shown<QAbstractButton>(QStringLiteral("claimButton"), vault), Qt::LeftButton);
+    ASSERT_TRUE(until([&] {
+        return vault->store()->claimResult() == QStringLiteral("Credited 25.00 USDC.")
+            && !vault->store()->isClaiming();
+    }));
+    EXPECT_EQ(vault->store()->credit()->balanceUsd, vaultBefore + 25);
 
     // A new ticket: it is created, lands in the inbox and opens.
     router().setShowNewTicket(true);
@@ -415,10 +456,114 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
              "POST /api/v1/app/tickets", "GET /api/v1/app/approvals/pending",
              "POST /api/v1/app/approvals/{id}/approve", "POST /api/v1/app/approvals/{id}/reject",
              "POST /api/v1/app/approvals/{id}/edit", "GET /api/v1/app/bounties",
-             "POST /api/v1/app/bounties", "GET /api/v1/app/inbox-forwarding",
-             "GET /api/v1/app/install", "GET /api/v1/app/integrations",
-             "GET /api/v1/app/kb/articles", "GET /api/v1/app/crew", "GET /api/v1/app/reports",
-             "GET /api/v1/app/team"}) {
+             "GET /api/v1/app/auto-fund", "POST /api/v1/app/bounties",
+             "GET /api/v1/app/inbox-forwarding", "GET /api/v1/app/install",
+             "GET /api/v1/app/integrations", "GET /api/v1/app/kb/articles", "GET /api/v1/app/crew",
+             "GET /api/v1/app/reports", "GET /api/v1/app/team"}) {
+        EXPECT_TRUE(made.contains(QString::fromLatin1(call))) << call;
+    }
+    for (const QString &line : std::as_const(log)) {
+        const int status = line.section(QStringLiteral("-> "), -1).toInt();
+        EXPECT_TRUE(status >= 200 && status < 300) << line.toStdString();
+    }
+}
+
+// The settings pages' actions against the development service: each change shows after its
+// reload, and every call is answered.
+TEST_F(DevServiceWalkTest, EverySettingsActionIsAnswered)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    router().setSection(Section::settings);
+    const auto page = [&]<typename Content>(SettingsPage which, Content *) {
+        router().setSettingsPage(which);
+        Content *content = nullptr;
+        EXPECT_TRUE(until([&] { return (content = root->findChild<Content *>()) != nullptr; }))
+            << rawValue(which).toStdString();
+        return content;
+    };
+    const auto settled = [&](WriteState *state) {
+        return until([&] { return !state->isBusy(); }) && state->error() == std::nullopt;
+    };
+
+    // The workspace: a new name reaches the member's record; the switches save.
+    auto *workspace = page(SettingsPage::workspace, static_cast<WorkspaceContent *>(nullptr));
+    ASSERT_NE(workspace, nullptr);
+    workspace->nameField()->lineEdit()->selectAll();
+    QTest::keyClicks(workspace->nameField()->lineEdit(), QStringLiteral("Harbor Tea"));
+    workspace->saveBar()->button()->click();
+    ASSERT_TRUE(settled(workspace->state()));
+    ASSERT_TRUE(until([&] {
+        return context->session().workspace()
+            && context->session().workspace()->name == QStringLiteral("Harbor Tea");
+    }));
+    workspace->aiDraft()->control()->click();
+    ASSERT_TRUE(settled(workspace->switchState()));
+    ASSERT_TRUE(until([&] { return workspace->findChild<PublicAnswersContent *>() != nullptr; }));
+    auto *answers = workspace->findChild<PublicAnswersContent *>();
+    answers->toggle()->control()->click();
+    ASSERT_TRUE(settled(answers->state()));
+
+    // The team: a role change, an invitation, and removing the member just invited.
+    auto *team = page(SettingsPage::team, static_cast<TeamContent *>(nullptr));
+    ASSERT_NE(team, nullptr);
+    ASSERT_NE(team->roleMenu(102), nullptr);
+    team->roleMenu(102)->menu()->findChild<QAction *>(QStringLiteral("makeAdmin"))->trigger();
+    ASSERT_TRUE(settled(team->state()));
+    ASSERT_TRUE(until([&] { return team->roleMenu(102)->text() == QStringLiteral("Admin"); }));
+    team->inviteButton()->click();
+    InviteSheet *sheet = team->sheet();
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClicks(sheet->emailField()->lineEdit(), QStringLiteral("rosa@tolvane.test"));
+    QTest::keyClicks(sheet->nameField()->lineEdit(), QStringLiteral("Rosa"));
+    sheet->addButton()->click();
+    ASSERT_TRUE(until([&] { return sheet->isInvited(); }));
+    sheet->accept();
+    ASSERT_TRUE(until([&] { return team->countLabel()->text() == QStringLiteral("5 members"); }));
+    // The member just invited is the last row.
+    QToolButton *last = nullptr;
+    for (QToolButton *menu : team->findChildren<QToolButton *>(QStringLiteral("roleMenu")))
+        last = menu;
+    ASSERT_NE(last, nullptr);
+    last->menu()->findChild<QAction *>(QStringLiteral("removeMember"))->trigger();
+    ASSERT_TRUE(settled(team->state()));
+    ASSERT_TRUE(until([&] { return team->countLabel()->text() == QStringLiteral("4 members"); }));
+
+    // Devices: signing another device out.
+    auto *devices = page(SettingsPage::devices, static_cast<DevicesContent *>(nullptr));
+    ASSERT_NE(devices, nullptr);
+    ASSERT_EQ(devices->shownDevices().size(), 2);
+    const qint64 other = devices->shownDevices().last();
+    devices->deviceRow(other)
+        ->findChild<QAbstractButton *>(QStringLiteral("signOutDevice"))
+        ->click();
+    ASSERT_TRUE(until([&] {
+        auto *fresh = root->findChild<DevicesContent *>();
+        return fresh && fresh->shownDevices().size() == 1;
+    }));
+
+    // Account and notifications.
+    auto *account = page(SettingsPage::account, static_cast<AccountContent *>(nullptr));
+    ASSERT_NE(account, nullptr);
+    QTest::keyClicks(account->nameField()->lineEdit(), QStringLiteral(" R."));
+    account->saveBar()->button()->click();
+    ASSERT_TRUE(settled(account->state()));
+    auto *notifications
+        = page(SettingsPage::notifications, static_cast<NotificationsContent *>(nullptr));
+    ASSERT_NE(notifications, nullptr);
+    notifications->toggle(QStringLiteral("approvalNeeded"), false)->control()->click();
+    notifications->toggle(QStringLiteral("newTicket"), true)->control()->click();
+    ASSERT_TRUE(settled(notifications->state()));
+
+    QTest::qWait(200);
+    const QSet<QString> made = callsMade();
+    for (const char *call :
+        {"GET /api/v1/app/branding", "PATCH /api/v1/app/branding", "GET /api/v1/app/public-answers",
+            "PATCH /api/v1/app/public-answers", "GET /api/v1/app/team", "POST /api/v1/app/team",
+            "PATCH /api/v1/app/team/{id}", "DELETE /api/v1/app/team/{id}",
+            "GET /api/v1/app/team/devices", "DELETE /api/v1/app/team/devices/{id}",
+            "GET /api/v1/app/account", "PATCH /api/v1/app/account", "GET /api/v1/app/notifications",
+            "PATCH /api/v1/app/notifications"}) {
         EXPECT_TRUE(made.contains(QString::fromLatin1(call))) << call;
     }
     for (const QString &line : std::as_const(log)) {

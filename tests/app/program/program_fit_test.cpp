@@ -17,6 +17,7 @@
 #include "app/shell/app_router.h"
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
+#include "app/vault/vault_view.h"
 #include "core/session/session.h"
 #include "core/session/token_store.h"
 #include "core/stores/approvals_store.h"
@@ -250,6 +251,15 @@ TEST_F(ProgramFitTest, TheSignedInScreensFitAtEveryTextSizeAndWindowSize)
             expectFits(*window, QStringLiteral("assigned ticket, ") + at(size, windowSize));
             openStage(parcelSubject);
             expectFits(*window, QStringLiteral("approval stage, ") + at(size, windowSize));
+            router().setSection(Section::vault);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    auto *vault = window->findChild<VaultView *>();
+                    auto *card = vault ? vault->findChild<QWidget *>("standingRule") : nullptr;
+                    return card && card->isVisible();
+                },
+                10000));
+            expectFits(*window, QStringLiteral("vault, ") + at(size, windowSize));
         }
     }
 }

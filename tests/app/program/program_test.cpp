@@ -20,10 +20,15 @@
 #include "app/program/thread_pieces.h"
 #include "app/root/main_view.h"
 #include "app/root/windows.h"
+#include "app/settings/settings_kit.h"
 #include "app/settings/settings_view.h"
 #include "app/settings/settings_workspace.h"
 #include "app/thread/composer.h"
 #include "app/thread/thread_toolbar.h"
+#include "app/vault/bounty_banner.h"
+#include "app/vault/fund_ticket_sheet.h"
+#include "app/vault/vault_view.h"
+#include "core/stores/thread_store.h"
 #include "tests/support/await.h"
 #include "tests/support/root_fixture.h"
 #include "tests/support/screenshot.h"
@@ -33,6 +38,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -357,6 +363,80 @@ TEST_F(ProgramTest, ScreenshotOfTheSignedInWindow)
     router().setSection(Section::approvals);
     QTest::qWait(300);
     test::saveScreenshots(*root, QStringLiteral("program-approvals"));
+}
+
+// The conversation's Fund item is offered to administrators only; the ticket's bounty shows as
+// the banner and the item reads "Funded"; the item opens the fund sheet.
+TEST_F(ProgramTest, TheConversationOffersFundToAdministratorsAlone)
+{
+    using Reply = test::FakeService::Reply;
+    for (const QString &role : {QStringLiteral("admin"), QStringLiteral("agent")}) {
+        SCOPED_TRACE(role.toStdString());
+        QByteArray member = test::fakeMember;
+        member.replace(R"("role":"admin")", QStringLiteral(R"("role":"%1")").arg(role).toUtf8());
+        service.route("GET", test::rootMePath, Reply::data(member));
+        service.route("GET", "/api/v1/app/bounties",
+            Reply::data(R"({"credit":{"balanceUsd":40,"byNetwork":[{"network":"base",)"
+                        R"("balanceUsd":40}],"topUpAmounts":[],"maxBountyUsd":20}})"));
+        service.route("POST", "/api/v1/app/bounties",
+            Reply::data(R"({"1":{"bountyId":4,"amountUsd":5,"network":"base","status":"open"}})"));
+        service.route("GET", "/api/v1/app/tickets/1",
+            Reply::data(R"({"ticket":{"id":1,"subject":"Hello","status":"active"},)"
+                        R"("timeline":[],"pendingDrafts":[]})"));
+        MainView *view = signedInMainView();
+        ASSERT_NE(view, nullptr);
+        SplitLayout *split = layout(view);
+        router().setTicketId(1);
+        TicketThreadView *thread = nullptr;
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                thread = qobject_cast<TicketThreadView *>(split ? split->detailScreen() : nullptr);
+                return thread && thread->findChild<BountyBanner *>() && thread->store()
+                    && thread->store()->thread();
+            },
+            5000));
+        auto *fund = thread->findChild<QToolButton *>(QStringLiteral("fundButton"));
+        ASSERT_NE(fund, nullptr);
+        EXPECT_EQ(fund->isVisibleTo(thread), role == u"admin");
+        EXPECT_EQ(thread->findChild<ThreadToolbar *>()->funded(), true);
+        if (role == u"admin") {
+            emit thread->findChild<ThreadToolbar *>()->fund();
+            ASSERT_TRUE(test::waitUntil(
+                [&] { return thread->findChild<FundTicketSheet *>() != nullptr; }, 5000));
+            auto *sheet = thread->findChild<FundTicketSheet *>();
+            // The brief is the settings form's editor.
+            auto *editor = sheet->findChild<SettingsEditor *>();
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->editor(), sheet->briefField());
+            sheet->reject();
+            ASSERT_TRUE(test::waitUntil(
+                [&] { return thread->findChild<FundTicketSheet *>() == nullptr; }, 5000));
+            QTest::qWait(100);
+            test::saveScreenshots(*root, QStringLiteral("vault-thread-with-bounty"));
+        }
+        root.reset();
+        context.reset();
+    }
+}
+
+TEST_F(ProgramTest, TheVaultSectionShowsTheVaultPage)
+{
+    using Reply = test::FakeService::Reply;
+    service.route("GET", "/api/v1/app/bounties",
+        Reply::data(R"({"credit":{"balanceUsd":40,"byNetwork":[],"topUpAmounts":[25],)"
+                    R"("maxBountyUsd":20}})"));
+    service.route("GET", "/api/v1/app/auto-fund", Reply::data(R"({"credit":[]})"));
+    MainView *view = signedInMainView();
+    ASSERT_NE(view, nullptr);
+    router().setSection(Section::vault);
+    SplitLayout *split = layout(view);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return split->detailScreen()
+                && split->detailScreen()->findChild<QWidget *>(QStringLiteral("sectionIntro"));
+        },
+        5000));
+    EXPECT_NE(qobject_cast<VaultView *>(split->detailScreen()), nullptr);
 }
 
 } // namespace program_test

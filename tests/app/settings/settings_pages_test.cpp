@@ -4,6 +4,7 @@
 #include "app/design/field_well.h"
 #include "app/design/label.h"
 #include "app/design/link_row.h"
+#include "app/design/scroll.h"
 #include "app/design/segmented.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_picker.h"
@@ -18,6 +19,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrlQuery>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
@@ -385,6 +387,35 @@ TEST_F(SettingsPagesTest, InviteAddsThenGivesTheMessage)
     ASSERT_TRUE(deleted(QPointer<InviteSheet>(sheet)));
 }
 
+// The invitation sheet, its form and its message, is cut at no text size, light or dark.
+TEST_F(SettingsPagesTest, InviteSheetFitsAtEveryTextSize)
+{
+    for (const TextSize::Case value : TextSize::allCases) {
+        SCOPED_TRACE(TextSize(value).rawValue().toStdString());
+        TextSize::defaults().setText(
+            QLatin1String(TextSize::defaultsKey), TextSize(value).rawValue());
+        auto *sheet = new InviteSheet(environment(), {});
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->show();
+        QTest::keyClicks(sheet->emailField()->lineEdit(), "kim@example.com");
+        QTest::keyClicks(sheet->nameField()->lineEdit(), "Kim");
+        QTest::qWait(20);
+        EXPECT_TRUE(test::fitsWithoutCuts(*sheet, "form " + TextSize(value).rawValue()));
+        sheet->addButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return sheet->isInvited(); }));
+        QTest::qWait(20);
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            TLAppearance::setSystemScheme(scheme);
+            EXPECT_TRUE(test::fitsWithoutCuts(*sheet, "message " + TextSize(value).rawValue()));
+        }
+        TLAppearance::setSystemScheme(Scheme::light);
+        const QPointer<InviteSheet> closing(sheet);
+        sheet->reject();
+        ASSERT_TRUE(deleted(closing));
+    }
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+}
+
 // --- Devices ----------------------------------------------------------------------------------
 
 TEST_F(SettingsPagesTest, DevicesSignOutAnotherAndThisOne)
@@ -470,6 +501,8 @@ TEST_F(SettingsPagesTest, SavingShowsADisabledSave)
     type(page->nameField(), "Ann B.");
     page->saveBar()->button()->click();
     ASSERT_TRUE(page->state()->isBusy());
+    QApplication::processEvents();
+    page->scroll()->ensureWidgetVisible(page->saveBar());
     test::saveScreenshots(*host, "settings-account-saving");
     ASSERT_TRUE(settled(page->state()));
 
@@ -481,6 +514,8 @@ TEST_F(SettingsPagesTest, SavingShowsADisabledSave)
     workspace->saveBar()->button()->click();
     ASSERT_TRUE(workspace->state()->isBusy());
     EXPECT_FALSE(workspace->saveBar()->button()->isEnabled());
+    QApplication::processEvents();
+    workspace->scroll()->ensureWidgetVisible(workspace->saveBar());
     test::saveScreenshots(*host, "settings-workspace-saving");
     ASSERT_TRUE(settled(workspace->state()));
 }
@@ -513,6 +548,44 @@ TEST_F(SettingsPagesTest, TextSizeChangesThePageLive)
     EXPECT_FALSE(after->isDirty());
     TLTextSizeRoot::setTextSize(TextSize::Case::large);
     QTest::qWait(50);
+}
+
+// The keyboard alone: Tab reaches the list, Down and Space choose a page, Tab reaches its field,
+// and Ctrl+S saves what was typed.
+TEST_F(SettingsPagesTest, KeyboardOnlyRenameFromTheList)
+{
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *list = new SettingsListView(environment());
+    auto *detail = new SettingsDetailHost(environment());
+    row->addWidget(list);
+    row->addWidget(detail, 1);
+    window.resize(1200, 760);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    list->row(SettingsPage::devices)->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), list->row(SettingsPage::workspace));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(router.settingsPage(), SettingsPage::workspace);
+    WorkspaceContent *page = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (page = detail->findChild<WorkspaceContent *>()) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return repliesRead(); }));
+
+    // Tab from the last row goes on into the page, to its first field.
+    list->row(SettingsPage::bounties)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), page->nameField()->lineEdit());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), " Tea");
+    service.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settled(page->state()));
+    EXPECT_EQ(writes(), (QStringList{R"(PATCH /api/v1/app/branding {"name":"Seven Tea"})"}));
 }
 
 // --- Notifications ----------------------------------------------------------------------------

@@ -164,12 +164,12 @@ TEST_F(DevServiceTest, ASignedInSessionWorksItsWorkspaces)
     for (const GrowStore::Key key : GrowStore::allKeys())
         test::await(grow.refresh(key));
     EXPECT_EQ(grow.error(), std::nullopt);
-    EXPECT_EQ(grow.roadmap().size(), 5);
+    EXPECT_EQ(grow.roadmap().size(), 7);
     ASSERT_TRUE(grow.board().has_value());
-    EXPECT_EQ(grow.board()->totalIssues, 5);
+    EXPECT_EQ(grow.board()->totalIssues, 7);
     EXPECT_EQ(grow.changelog().size(), 3);
     EXPECT_EQ(grow.surveys().size(), 2);
-    EXPECT_EQ(grow.signalsView()->groups.size(), 3);
+    EXPECT_EQ(grow.signalsView()->groups.size(), 4);
     test::await(stores.knowledge().load());
     EXPECT_EQ(stores.knowledge().error(), std::nullopt);
     EXPECT_EQ(stores.knowledge().articles().size(), 4);

@@ -1,0 +1,330 @@
+#include "app/board/roadmap_issue_page.h"
+
+#include "app/board/board_operations.h"
+#include "app/board/board_style.h"
+#include "app/board/board_vocabulary.h"
+#include "app/design/button.h"
+#include "app/design/confirm_dialog.h"
+#include "app/design/field_well.h"
+#include "app/design/figures/figure_cards.h"
+#include "app/design/fit.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/texts.h"
+#include "app/markdown/markdown_article.h"
+#include "app/shell/app_router.h"
+#include "client/api_client.h"
+#include "core/board/roadmap_stats.h"
+#include "core/services/format.h"
+#include "core/stores/grow_store.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString issueText(const char *english)
+{
+    return appText("RoadmapIssuePage", english);
+}
+
+QString issueDay(const std::optional<QString> &text)
+{
+    const std::optional<QDateTime> day = Format::date(text);
+    return day ? Format::mediumDate(*day, FormatEnv::current()) : QString();
+}
+
+class IssueRule : public QWidget {
+public:
+    IssueRule() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), TL::hairline.resolve(this));
+    }
+};
+
+} // namespace
+
+RoadmapIssuePage::RoadmapIssuePage(
+    const RoadmapIssue &issue, GrowStore &store, AppRouter &router, QWidget *parent)
+    : GrowPage(parent), issue_(issue), store_(&store), router_(router)
+{
+    setObjectName(QStringLiteral("roadmapIssuePage"));
+    // What the version field starts with when the page comes on screen.
+    version_ = issue.version.value_or(QString());
+    statusMenu_ = new QMenu(this);
+    statusMenu_->setObjectName(QStringLiteral("statusMenu"));
+    statusMenu_->setTitle(issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Status")));
+    for (const QString &status : RoadmapStats::statusOrder()) {
+        QAction *action = statusMenu_->addAction(BoardVocabulary::roadmapStatusTitle(status));
+        action->setObjectName(QStringLiteral("status-") + status);
+        connect(action, &QAction::triggered, this,
+            [this, status] { update(status, std::nullopt, std::nullopt); });
+    }
+    rebuild();
+}
+
+void RoadmapIssuePage::setIssue(const RoadmapIssue &issue)
+{
+    if (issue == issue_)
+        return;
+    issue_ = issue;
+    rebuild();
+}
+
+QWidget *RoadmapIssuePage::control(const QString &name) const
+{
+    if (!controls_ || controls_->currentIndex() < 0)
+        return controls_ ? controls_->candidate(0)->findChild<QWidget *>(name) : nullptr;
+    return controls_->candidate(controls_->currentIndex())->findChild<QWidget *>(name);
+}
+
+QLineEdit *RoadmapIssuePage::versionField() const
+{
+    return qobject_cast<QLineEdit *>(control(QStringLiteral("versionField")));
+}
+
+void RoadmapIssuePage::rebuild()
+{
+    const bool versionFocused = versionField() && versionField()->hasFocus();
+    while (QLayoutItem *item = column()->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Out of the page at once (a control of it may be mid-signal), deleted soon after.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const GrowStyle::IssuePage &style = GrowStyle::issuePage;
+    const RoadmapIssue &issue = issue_;
+
+    auto *header = new QWidget;
+    auto *headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(style.headerSpacing);
+    auto *title = new TLLabel(issue.title, TLFont::of(style.title), TL::textPrimary);
+    title->setObjectName(QStringLiteral("issueTitle"));
+    title->setWordWrap(true);
+    title->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    headerColumn->addWidget(title);
+    meta_.clear();
+    meta_.append(issue.type == u"bug" ? issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Bug"))
+                                      : issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Idea")));
+    meta_.append(issue.isPublic
+            ? issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "On the public board"))
+            : issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Private")));
+    const QString created = issueDay(issue.createdAt);
+    if (!created.isEmpty())
+        meta_.append(created);
+    auto *meta = new TLFit;
+    meta->setObjectName(QStringLiteral("issueMeta"));
+    for (const bool across : {true, false}) {
+        QBoxLayout *line = across ? static_cast<QBoxLayout *>(new QHBoxLayout)
+                                  : static_cast<QBoxLayout *>(new QVBoxLayout);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(across ? style.metaSpacing : style.metaStackedSpacing);
+        auto *pill = new Pill(BoardVocabulary::roadmapStatusTitle(issue.status),
+            BoardVocabulary::roadmapStatusColour(issue.status));
+        pill->setObjectName(QStringLiteral("statusPill"));
+        line->addWidget(pill, 0, across ? Qt::AlignVCenter : Qt::AlignLeft);
+        const TLColor colours[] = {
+            TL::textSecondary, issue.isPublic ? TL::textSecondary : TL::warning, TL::textTertiary};
+        for (qsizetype i = 0; i < meta_.size(); ++i) {
+            auto *text = new TLLabel(meta_.at(i), TLFont::of(style.meta), colours[i]);
+            text->setObjectName(QStringLiteral("meta%1").arg(i));
+            line->addWidget(text, 0, across ? Qt::AlignVCenter : Qt::AlignLeft);
+        }
+        if (across)
+            line->addStretch(1);
+        meta->addCandidate(line);
+    }
+    headerColumn->addWidget(meta);
+    addItem(header);
+
+    const QString none = QStringLiteral("-");
+    const QString shipped = issueDay(issue.shippedAt);
+    figures_ = new StatGrid({
+        Stat(issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Votes")),
+            BoardVocabulary::count(issue.votes)),
+        Stat(issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Version")),
+            issue.version && !issue.version->isEmpty() ? *issue.version : none),
+        Stat(issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Shipped")),
+            shipped.isEmpty() ? none : shipped),
+    });
+    figures_->setObjectName(QStringLiteral("issueFigures"));
+    addItem(figures_);
+
+    controls_ = new TLFit;
+    controls_->setObjectName(QStringLiteral("issueControls"));
+    controls_->addCandidate(makeControls(true));
+    controls_->addCandidate(makeControls(false));
+    addItem(controls_);
+
+    addItem(new IssueRule);
+    auto *body = new MarkdownArticle(issue.body);
+    body->setObjectName(QStringLiteral("issueBody"));
+    addItem(body);
+    column()->addStretch(1);
+    if (versionFocused) {
+        if (QLineEdit *field = versionField())
+            field->setFocus();
+    }
+}
+
+QWidget *RoadmapIssuePage::makeControls(bool oneRow)
+{
+    const GrowStyle::IssuePage &style = GrowStyle::issuePage;
+    auto *holder = new QWidget;
+    auto *status = new TLButton(BoardVocabulary::roadmapStatusTitle(issue_.status),
+        {TLButtonStyle::Kind::secondary}, holder);
+    status->setObjectName(QStringLiteral("statusButton"));
+    status->setSymbol("flag"_sym);
+    status->setToolTip(
+        issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Change the status customers see")));
+    status->setAccessibleDescription(status->toolTip());
+    connect(status, &QAbstractButton::clicked, this,
+        [this, status] { statusMenu_->popup(status->mapToGlobal(QPoint(0, status->height()))); });
+
+    auto *visibility = new TLButton(issue_.isPublic
+            ? issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Make private"))
+            : issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Show on board")),
+        {TLButtonStyle::Kind::secondary}, holder);
+    visibility->setObjectName(QStringLiteral("visibilityButton"));
+    visibility->setSymbol(issue_.isPublic ? "eye.slash"_sym : "eye"_sym);
+    // The idea as the page shows it when the button is pressed.
+    const bool makePublic = !issue_.isPublic;
+    connect(visibility, &QAbstractButton::clicked, this,
+        [this, makePublic] { update(std::nullopt, std::nullopt, makePublic); });
+
+    QWidget *versionWell = nullptr;
+    if (issue_.status == u"shipped") {
+        auto *field = new QLineEdit(version_);
+        field->setObjectName(QStringLiteral("versionField"));
+        field->setFrame(false);
+        field->setFont(TLFont::of(style.version));
+        field->setPlaceholderText(QStringLiteral("1.2.0"));
+        field->setAccessibleName(issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Version")));
+        field->setToolTip(issueText(QT_TRANSLATE_NOOP(
+            "RoadmapIssuePage", "The version it shipped in. Press Return to save.")));
+        // Both arrangements show the one text the page keeps.
+        connect(field, &QLineEdit::textEdited, this, [this](const QString &text) {
+            version_ = text;
+            for (QLineEdit *other : findChildren<QLineEdit *>(QStringLiteral("versionField"))) {
+                if (other->text() != text)
+                    other->setText(text);
+            }
+        });
+        // Sent exactly as typed: not trimmed, and an empty field sends an empty version.
+        connect(field, &QLineEdit::returnPressed, this,
+            [this] { update(std::nullopt, version_, std::nullopt); });
+        auto *well = new FieldFrame(
+            field, QMargins(style.versionPadding, 0, style.versionPadding, 0), holder);
+        well->setFixedSize(style.versionWidth, style.versionHeight);
+        versionWell = well;
+    }
+
+    auto *remove = new TLButton(issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Delete")),
+        {TLButtonStyle::Kind::reject}, holder);
+    remove->setObjectName(QStringLiteral("deleteButton"));
+    remove->setSymbol("trash"_sym);
+    connect(remove, &QAbstractButton::clicked, this, &RoadmapIssuePage::confirmDelete);
+
+    for (TLButton *button : {status, visibility, remove})
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (oneRow) {
+        auto *row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(style.controlSpacing);
+        row->addWidget(status);
+        row->addWidget(visibility);
+        if (versionWell)
+            row->addWidget(versionWell);
+        row->addStretch(1);
+        row->addWidget(remove);
+        return holder;
+    }
+    auto *rows = new QVBoxLayout(holder);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(style.controlSpacing);
+    auto *first = new QHBoxLayout;
+    first->setSpacing(style.controlSpacing);
+    first->addWidget(status);
+    first->addWidget(visibility);
+    first->addStretch(1);
+    rows->addLayout(first);
+    auto *second = new QHBoxLayout;
+    second->setSpacing(style.controlSpacing);
+    if (versionWell)
+        second->addWidget(versionWell);
+    second->addStretch(1);
+    second->addWidget(remove);
+    rows->addLayout(second);
+    return holder;
+}
+
+void RoadmapIssuePage::update(
+    std::optional<QString> status, std::optional<QString> version, std::optional<bool> isPublic)
+{
+    tl::launch(this, write(store_, issue_, std::move(status), std::move(version), isPublic),
+        "idea change");
+}
+
+QCoro::Task<> RoadmapIssuePage::write(QPointer<GrowStore> store, RoadmapIssue issue,
+    std::optional<QString> status, std::optional<QString> version, std::optional<bool> isPublic)
+{
+    if (!store)
+        co_return;
+    QCoro::Task<> call
+        = store->client().updateIssue(issue.id, std::move(status), std::move(version), isPublic);
+    QCoro::Task<bool> writing = GrowOps::write(store, std::move(call), GrowStore::Key::roadmap);
+    co_await std::move(writing);
+}
+
+void RoadmapIssuePage::confirmDelete()
+{
+    if (confirmation_ && confirmation_->isVisible())
+        return;
+    TLConfirmDialog::Texts texts;
+    texts.question = issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Delete \u201C%1\u201D?"))
+                         .arg(issue_.title);
+    texts.detail = issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage",
+        "It is removed from your board with its votes. This cannot be undone."));
+    texts.confirm = issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Delete idea"));
+    texts.cancel = issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Cancel"));
+    TLConfirmDialog *dialog = TLConfirmDialog::ask(this, texts, TLConfirmDialog::Role::destructive);
+    dialog->setObjectName(QStringLiteral("deleteConfirmation"));
+    connect(dialog, &TLConfirmDialog::confirmed, this, &RoadmapIssuePage::remove);
+    confirmation_ = dialog;
+}
+
+void RoadmapIssuePage::remove()
+{
+    tl::launch(this, erase(store_, QPointer<AppRouter>(&router_), issue_.id), "idea delete");
+}
+
+QCoro::Task<> RoadmapIssuePage::erase(
+    QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id)
+{
+    if (!store)
+        co_return;
+    QCoro::Task<> call = store->client().deleteIssue(id);
+    QCoro::Task<bool> writing = GrowOps::write(store, std::move(call), GrowStore::Key::roadmap);
+    const bool deleted = co_await std::move(writing);
+    // Back to the overview, unless another idea was chosen meanwhile.
+    if (deleted && router && router->roadmapId() == id.value)
+        router->setRoadmapId(std::nullopt);
+}
+
+} // namespace tolvane

@@ -1,0 +1,248 @@
+#include "app/board/roadmap_list.h"
+
+#include "app/board/board_style.h"
+#include "app/board/board_vocabulary.h"
+#include "app/board/roadmap_issue_page.h"
+#include "app/board/roadmap_overview.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "app/shell/app_router.h"
+#include "core/board/roadmap_stats.h"
+#include "core/stores/grow_store.h"
+
+#include <QtGui/QShowEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString roadmapText(const char *english)
+{
+    return appText("RoadmapList", english);
+}
+
+} // namespace
+
+// --- Row ------------------------------------------------------------------------------------
+
+RoadmapRow::RoadmapRow(const RoadmapIssue &issue, bool isSelected, QWidget *parent)
+    : BoardRow(issue.id.value, isSelected, parent), issue_(issue)
+{
+    const GrowStyle::RoadmapRow &style = GrowStyle::roadmapRow;
+    setObjectName(QStringLiteral("roadmapRow-%1").arg(issue.id.value));
+    setAccessibleName(issue.title);
+
+    auto *first = new QHBoxLayout;
+    first->setSpacing(style.firstSpacing);
+    auto *symbol = new TLSymbolView(
+        isBug() ? "ladybug"_sym : "lightbulb"_sym, style.symbolSize, TL::textTertiary);
+    symbol->setObjectName(isBug() ? QStringLiteral("bugSymbol") : QStringLiteral("ideaSymbol"));
+    first->addWidget(symbol, 0, Qt::AlignVCenter);
+    title_ = new TLLabel(issue.title,
+        TLFont::of(style.title.withWeight(isSelected ? QFont::DemiBold : QFont::Normal)),
+        TL::textPrimary);
+    title_->setObjectName(QStringLiteral("ideaTitle"));
+    title_->setElideMode(Qt::ElideRight);
+    first->addWidget(title_, 1);
+    const TLColor votesColour = issue.votes > 0 ? TL::accentText : TL::textTertiary;
+    auto *votes = new QHBoxLayout;
+    votes->setSpacing(GrowStyle::list.lineSpacing);
+    votes->addWidget(
+        new TLSymbolView("arrowtriangle.up"_sym.filled(), style.votes.size, votesColour), 0,
+        Qt::AlignVCenter);
+    votes_ = new TLLabel(BoardVocabulary::count(issue.votes), TLFont::of(style.votes), votesColour);
+    votes_->setObjectName(QStringLiteral("ideaVotes"));
+    votes_->setToolTip(roadmapText(QT_TRANSLATE_NOOP("RoadmapList", "Votes")));
+    votes->addWidget(votes_);
+    first->addLayout(votes);
+    lines()->addLayout(first);
+
+    auto *second = new QHBoxLayout;
+    second->setSpacing(style.secondSpacing);
+    if (!issue.isPublic) {
+        auto *hidden = new TLLabel(roadmapText(QT_TRANSLATE_NOOP("RoadmapList", "Private")),
+            TLFont::of(style.privateMark), TL::warning);
+        hidden->setObjectName(QStringLiteral("privateMark"));
+        second->addWidget(hidden);
+        second_.append(hidden);
+    }
+    if (issue.version && !issue.version->isEmpty()) {
+        auto *version
+            = new TLLabel(u'v' + *issue.version, TLFont::of(style.version), TL::textTertiary);
+        version->setObjectName(QStringLiteral("ideaVersion"));
+        second->addWidget(version);
+        second_.append(version);
+    }
+    auto *excerpt = new TLLabel(issue.body, TLFont::of(style.excerpt), TL::textTertiary);
+    excerpt->setObjectName(QStringLiteral("ideaExcerpt"));
+    excerpt->setElideMode(Qt::ElideRight);
+    second->addWidget(excerpt, 1);
+    second_.append(excerpt);
+    lines()->addLayout(second);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void RoadmapRow::setSelected(bool selected)
+{
+    BoardRow::setSelected(selected);
+    title_->setFont(TLFont::of(
+        GrowStyle::roadmapRow.title.withWeight(selected ? QFont::DemiBold : QFont::Normal)));
+}
+
+QStringList RoadmapRow::secondLine() const
+{
+    QStringList out;
+    for (const TLLabel *label : second_)
+        out.append(label->text());
+    return out;
+}
+
+bool RoadmapRow::isBug() const
+{
+    return issue_.type == u"bug";
+}
+
+// --- List -----------------------------------------------------------------------------------
+
+RoadmapList::RoadmapList(GrowStore &store, AppRouter &router, QWidget *parent)
+    : BoardListColumn(
+        appText("RoadmapList", QT_TRANSLATE_NOOP("RoadmapList", "Roadmap")), store, parent),
+      store_(&store),
+      router_(router)
+{
+    setObjectName(QStringLiteral("roadmapList"));
+    connect(this, &BoardListColumn::refreshRequested, this, &RoadmapList::refresh);
+    connect(&store, &GrowStore::roadmapChanged, this, &RoadmapList::rebuild);
+    connect(&store, &GrowStore::loadedChanged, this, &RoadmapList::rebuild);
+    connect(&router, &AppRouter::roadmapIdChanged, this, &RoadmapList::syncSelection);
+    rebuild();
+}
+
+QList<RoadmapRow *> RoadmapList::roadmapRows() const
+{
+    QList<RoadmapRow *> out;
+    for (BoardRow *row : rows())
+        out.append(static_cast<RoadmapRow *>(row));
+    return out;
+}
+
+void RoadmapList::showEvent(QShowEvent *event)
+{
+    BoardListColumn::showEvent(event);
+    // Each time the list comes on screen; the desktop's own show events (a window restored)
+    // are not a new visit.
+    if (!event->spontaneous())
+        refresh();
+}
+
+void RoadmapList::refresh()
+{
+    if (store_)
+        tl::launch(this, store_->refresh(GrowStore::Key::roadmap), "roadmap load");
+}
+
+void RoadmapList::rebuild()
+{
+    if (!store_)
+        return;
+    clear();
+    const std::optional<QString> selected = router_.roadmapId();
+    for (const RoadmapStats::StatusGroup &group : RoadmapStats::grouped(store_->roadmap())) {
+        addSection(BoardVocabulary::roadmapStatusTitle(group.status) + QStringLiteral(" \u00B7 ")
+            + BoardVocabulary::count(group.issues.size()));
+        for (const RoadmapIssue &issue : group.issues) {
+            auto *row = new RoadmapRow(issue, selected == issue.id.value);
+            const QString id = issue.id.value;
+            connect(row, &QAbstractButton::clicked, this, [this, id] { router_.setRoadmapId(id); });
+            addRow(row);
+        }
+    }
+    finish();
+    // Before the first load ends an empty roadmap is simply empty.
+    if (store_->roadmap().isEmpty() && store_->isLoaded(GrowStore::Key::roadmap)) {
+        EmptyState state;
+        state.prompt = roadmapText(QT_TRANSLATE_NOOP("RoadmapList", "no ideas"));
+        state.title = roadmapText(QT_TRANSLATE_NOOP("RoadmapList", "No ideas yet"));
+        state.message = roadmapText(QT_TRANSLATE_NOOP("RoadmapList",
+            "Customers suggest ideas on your public board, and they appear here to plan."));
+        showEmpty(state, new SymbolTile("map"_sym, TL::textSecondary));
+    } else {
+        hideEmpty();
+    }
+}
+
+void RoadmapList::syncSelection()
+{
+    const std::optional<QString> selected = router_.roadmapId();
+    for (BoardRow *row : rows())
+        row->setSelected(selected == row->key());
+}
+
+// --- Detail host ----------------------------------------------------------------------------
+
+RoadmapDetail::RoadmapDetail(GrowStore &store, AppRouter &router, QWidget *parent)
+    : QWidget(parent), store_(store), router_(router)
+{
+    setObjectName(QStringLiteral("roadmapDetail"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    connect(&router, &AppRouter::roadmapIdChanged, this, &RoadmapDetail::sync);
+    connect(&store, &GrowStore::roadmapChanged, this, &RoadmapDetail::sync);
+    sync();
+}
+
+RoadmapIssuePage *RoadmapDetail::page() const
+{
+    return page_;
+}
+
+RoadmapOverview *RoadmapDetail::overview() const
+{
+    return overview_;
+}
+
+void RoadmapDetail::sync()
+{
+    std::optional<RoadmapIssue> found;
+    if (const std::optional<QString> id = router_.roadmapId()) {
+        for (const RoadmapIssue &issue : store_.roadmap()) {
+            if (issue.id.value == *id) {
+                found = issue;
+                break;
+            }
+        }
+    }
+    // The same idea keeps its page and the page's state; a reload hands it the new values.
+    if (found && page_ && page_->issueId() == found->id.value) {
+        page_->setIssue(*found);
+        return;
+    }
+    if (!found && overview_)
+        return;
+    QWidget *old = page_ ? static_cast<QWidget *>(page_) : static_cast<QWidget *>(overview_);
+    if (old) {
+        column_->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    page_ = nullptr;
+    overview_ = nullptr;
+    if (found) {
+        page_ = new RoadmapIssuePage(*found, store_, router_, this);
+        column_->addWidget(page_);
+    } else {
+        overview_ = new RoadmapOverview(store_, router_, this);
+        column_->addWidget(overview_);
+    }
+}
+
+} // namespace tolvane

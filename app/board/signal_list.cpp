@@ -1,0 +1,220 @@
+#include "app/board/signal_list.h"
+
+#include "app/board/board_style.h"
+#include "app/board/board_vocabulary.h"
+#include "app/board/signal_page.h"
+#include "app/board/signals_overview.h"
+#include "app/design/error_banner.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/texts.h"
+#include "app/shell/app_router.h"
+#include "core/board/signal_stats.h"
+#include "core/services/format.h"
+#include "core/stores/grow_store.h"
+
+#include <QtGui/QShowEvent>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+namespace {
+
+QString signalListText(const char *english)
+{
+    return appText("SignalList", english);
+}
+
+} // namespace
+
+// --- Row ------------------------------------------------------------------------------------
+
+SignalRowView::SignalRowView(
+    const SignalGroup &group, bool isSelected, const QDateTime &now, QWidget *parent)
+    : BoardRow(group.id.value, isSelected, parent), group_(group)
+{
+    const GrowStyle::SignalRow &style = GrowStyle::signalRow;
+    setObjectName(QStringLiteral("signalRow-%1").arg(group.id.value));
+    setAccessibleName(group.title);
+    title_ = new ClampedText(group.title,
+        TLFont::of(style.title.withWeight(isSelected ? QFont::DemiBold : QFont::Normal)),
+        style.titleLines, this);
+    title_->setObjectName(QStringLiteral("signalTitle"));
+    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lines()->addWidget(title_);
+    meta_ = new TLLabel(metaLine(group, now), TLFont::of(style.meta), TL::textTertiary, this);
+    meta_->setObjectName(QStringLiteral("signalMeta"));
+    meta_->setElideMode(Qt::ElideRight);
+    meta_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lines()->addWidget(meta_);
+}
+
+void SignalRowView::setSelected(bool selected)
+{
+    BoardRow::setSelected(selected);
+    title_->setFont(TLFont::of(
+        GrowStyle::signalRow.title.withWeight(selected ? QFont::DemiBold : QFont::Normal)));
+}
+
+QString SignalRowView::metaLine() const
+{
+    return meta_->text();
+}
+
+QString SignalRowView::metaLine(const SignalGroup &group, const QDateTime &now)
+{
+    return signalListText(QT_TRANSLATE_NOOP("SignalList", "%1 times"))
+               .arg(BoardVocabulary::count(group.occurrenceCount))
+        + QStringLiteral(" \u00B7 ")
+        + signalListText(QT_TRANSLATE_NOOP("SignalList", "%1 people"))
+              .arg(BoardVocabulary::count(group.affectedUserCount))
+        + QStringLiteral(" \u00B7 ") + Format::relative(group.lastSeenAt, now);
+}
+
+// --- List -----------------------------------------------------------------------------------
+
+SignalList::SignalList(GrowStore &store, AppRouter &router, QWidget *parent)
+    : BoardListColumn(
+        appText("SignalList", QT_TRANSLATE_NOOP("SignalList", "Signals")), store, parent),
+      store_(&store),
+      router_(router),
+      now_([] { return QDateTime::currentDateTimeUtc(); })
+{
+    setObjectName(QStringLiteral("signalList"));
+    connect(this, &BoardListColumn::refreshRequested, this, &SignalList::refresh);
+    connect(&store, &GrowStore::signalsViewChanged, this, &SignalList::rebuild);
+    connect(&store, &GrowStore::loadedChanged, this, &SignalList::rebuild);
+    connect(&router, &AppRouter::signalIdChanged, this, &SignalList::syncSelection);
+    rebuild();
+}
+
+QList<SignalRowView *> SignalList::signalRows() const
+{
+    QList<SignalRowView *> out;
+    for (BoardRow *row : rows())
+        out.append(static_cast<SignalRowView *>(row));
+    return out;
+}
+
+void SignalList::setClock(std::function<QDateTime()> now)
+{
+    now_ = std::move(now);
+    rebuild();
+}
+
+void SignalList::showEvent(QShowEvent *event)
+{
+    BoardListColumn::showEvent(event);
+    if (!event->spontaneous())
+        refresh();
+}
+
+void SignalList::refresh()
+{
+    if (store_)
+        tl::launch(this, store_->refresh(GrowStore::Key::signalsView), "signals load");
+}
+
+void SignalList::rebuild()
+{
+    if (!store_)
+        return;
+    clear();
+    const std::optional<SignalsView> &view = store_->signalsView();
+    const QList<SignalGroup> groups = view ? view->groups : QList<SignalGroup>();
+    QList<SignalGroup> open;
+    QList<SignalGroup> dealtWith;
+    for (const SignalGroup &group : groups)
+        (SignalStats::isOpen(group) ? open : dealtWith).append(group);
+    const std::optional<QString> selected = router_.signalId();
+    const QDateTime now = now_();
+    const auto section = [&](const QString &word, const QList<SignalGroup> &members) {
+        if (members.isEmpty())
+            return;
+        addSection(word + QStringLiteral(" \u00B7 ") + BoardVocabulary::count(members.size()));
+        for (const SignalGroup &group : members) {
+            auto *row = new SignalRowView(group, selected == group.id.value, now);
+            const QString id = group.id.value;
+            connect(row, &QAbstractButton::clicked, this, [this, id] { router_.setSignalId(id); });
+            addRow(row);
+        }
+    };
+    section(signalListText(QT_TRANSLATE_NOOP("SignalList", "Open")), open);
+    section(signalListText(QT_TRANSLATE_NOOP("SignalList", "Dealt with")), dealtWith);
+    finish();
+
+    if (groups.isEmpty() && store_->isLoaded(GrowStore::Key::signalsView)) {
+        const bool on = view && view->enabled;
+        EmptyState state;
+        state.prompt = signalListText(QT_TRANSLATE_NOOP("SignalList", "no errors"));
+        state.title = on ? signalListText(QT_TRANSLATE_NOOP("SignalList", "No errors seen"))
+                         : signalListText(QT_TRANSLATE_NOOP("SignalList", "Signals is off"));
+        state.message = on ? signalListText(QT_TRANSLATE_NOOP("SignalList",
+                            "Errors your customers hit on your site will be grouped here."))
+                           : signalListText(QT_TRANSLATE_NOOP("SignalList",
+                               "Turn it on to collect errors from your website widget."));
+        showEmpty(state, new SymbolTile("waveform.path.ecg"_sym, TL::textSecondary));
+    } else {
+        hideEmpty();
+    }
+}
+
+void SignalList::syncSelection()
+{
+    const std::optional<QString> selected = router_.signalId();
+    for (BoardRow *row : rows())
+        row->setSelected(selected == row->key());
+}
+
+// --- Detail pane ----------------------------------------------------------------------------
+
+SignalDetailPane::SignalDetailPane(GrowStore &store, AppRouter &router, QWidget *parent)
+    : QWidget(parent), store_(store), router_(router)
+{
+    setObjectName(QStringLiteral("signalDetail"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    connect(&router, &AppRouter::signalIdChanged, this, &SignalDetailPane::sync);
+    sync();
+}
+
+SignalPage *SignalDetailPane::page() const
+{
+    return page_;
+}
+
+SignalsOverview *SignalDetailPane::overview() const
+{
+    return overview_;
+}
+
+void SignalDetailPane::sync()
+{
+    const std::optional<QString> id = router_.signalId();
+    // The same selection keeps its page; every other one gets a fresh page that loads anew.
+    if (id && page_ && page_->id().value == *id)
+        return;
+    if (!id && overview_)
+        return;
+    QWidget *old = page_ ? static_cast<QWidget *>(page_) : static_cast<QWidget *>(overview_);
+    if (old) {
+        column_->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    page_ = nullptr;
+    overview_ = nullptr;
+    if (id) {
+        page_ = new SignalPage(AnyID{*id}, store_, router_, this);
+        column_->addWidget(page_);
+    } else {
+        overview_ = new SignalsOverview(store_, this);
+        column_->addWidget(overview_);
+    }
+}
+
+} // namespace tolvane

@@ -1,0 +1,223 @@
+#include "app/board/signals_overview.h"
+
+#include "app/board/board_operations.h"
+#include "app/board/board_style.h"
+#include "app/board/board_vocabulary.h"
+#include "app/design/card.h"
+#include "app/design/figures/figure_cards.h"
+#include "app/design/focus.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/texts.h"
+#include "app/shell/app_router.h"
+#include "client/api_client.h"
+#include "core/board/signal_stats.h"
+#include "core/stores/grow_store.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+QString overviewText(const char *english)
+{
+    return appText("SignalsOverview", english);
+}
+
+QCoro::Task<> signalsCollect(QPointer<GrowStore> store, bool on)
+{
+    if (!store)
+        co_return;
+    QCoro::Task<> call = store->client().setSignalsEnabled(on);
+    QCoro::Task<bool> writing = GrowOps::write(store, std::move(call), GrowStore::Key::signalsView);
+    co_await std::move(writing);
+}
+
+} // namespace
+
+// --- Switch ---------------------------------------------------------------------------------
+
+CollectSwitch::CollectSwitch(QWidget *parent) : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] { emit flipRequested(!isChecked()); });
+}
+
+QSize CollectSwitch::sizeHint() const
+{
+    return QSize(GrowStyle::signalsOverview.switchWidth, GrowStyle::signalsOverview.switchHeight);
+}
+
+void CollectSwitch::nextCheckState()
+{
+    // The position is the store's: a press asks, the answer moves it.
+}
+
+void CollectSwitch::paintEvent(QPaintEvent *)
+{
+    const GrowStyle::SignalsOverview &style = GrowStyle::signalsOverview;
+    const int switchKnobInset = style.switchKnobInset;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(style.switchDisabledOpacity);
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = track.height() / 2;
+    // Off, the track's edge is the stronger hairline, so the switch reads on any card.
+    painter.setPen(QPen((isChecked() ? TL::hairline : TL::hairlineStrong).resolve(this), 1));
+    painter.setBrush(isChecked() ? TL::accent.resolve(this) : TL::track.resolve(this));
+    painter.drawPath(tlRoundedRect(track, radius));
+    const qreal side = track.height() - 2 * switchKnobInset;
+    const qreal x
+        = isChecked() ? track.right() - switchKnobInset - side : track.left() + switchKnobInset;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(TL::surface.resolve(this));
+    painter.drawEllipse(QRectF(x, track.top() + switchKnobInset, side, side));
+    painter.setOpacity(1);
+    if (isEnabled() && TLFocus::visible(this))
+        TLFocus::paintRing(painter, QRectF(rect()), radius, this);
+}
+
+// --- Overview -------------------------------------------------------------------------------
+
+SignalsOverview::SignalsOverview(GrowStore &store, QWidget *parent)
+    : GrowPage(parent), store_(&store)
+{
+    setObjectName(QStringLiteral("signalsOverview"));
+    connect(&store, &GrowStore::signalsViewChanged, this, &SignalsOverview::rebuild);
+    // A refused write changes no record, but the switch shows the record again all the same.
+    connect(&store, &GrowStore::errorChanged, this, [this] {
+        if (switch_ && store_ && store_->signalsView())
+            switch_->setChecked(store_->signalsView()->enabled);
+    });
+    rebuild();
+}
+
+void SignalsOverview::setCollecting(bool on)
+{
+    tl::launch(this, signalsCollect(store_, on), "signals collection");
+}
+
+void SignalsOverview::rebuild()
+{
+    if (!store_)
+        return;
+    const bool switchFocused = switch_ && switch_->hasFocus();
+    while (QLayoutItem *item = column()->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    switch_ = nullptr;
+    state_ = nullptr;
+    const GrowStyle::SignalsOverview &style = GrowStyle::signalsOverview;
+    const std::optional<SignalsView> &view = store_->signalsView();
+    const QList<SignalGroup> groups = view ? view->groups : QList<SignalGroup>();
+    addItem(new GrowIntro(Section::signalsView));
+
+    if (view) {
+        auto *card = new ReportCard;
+        card->setObjectName(QStringLiteral("collectCard"));
+        auto *holder = new QWidget;
+        auto *row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(style.cardSpacing);
+        auto *titles = new QVBoxLayout;
+        titles->setSpacing(style.titlesSpacing);
+        auto *title = new TLLabel(overviewText(QT_TRANSLATE_NOOP("SignalsOverview",
+                                      "Collect errors from your website widget")),
+            TLFont::of(style.cardTitle), TL::textPrimary);
+        title->setWordWrap(true);
+        titles->addWidget(title);
+        state_ = new TLLabel(view->enabled ? overviewText(QT_TRANSLATE_NOOP("SignalsOverview",
+                                 "On. New errors are grouped here as they happen."))
+                                           : overviewText(QT_TRANSLATE_NOOP("SignalsOverview",
+                                               "Off. Nothing is collected until you turn it on.")),
+            TLFont::of(style.state), TL::textSecondary);
+        state_->setObjectName(QStringLiteral("collectState"));
+        state_->setWordWrap(true);
+        titles->addWidget(state_);
+        row->addLayout(titles, 1);
+        switch_ = new CollectSwitch;
+        switch_->setObjectName(QStringLiteral("collectSwitch"));
+        switch_->setAccessibleName(
+            overviewText(QT_TRANSLATE_NOOP("SignalsOverview", "Collect errors")));
+        switch_->setChecked(view->enabled);
+        // Whether the member may switch is the service's word in the record, not the role.
+        switch_->setEnabled(view->canManage);
+        switch_->setToolTip(view->canManage ? QString()
+                                            : overviewText(QT_TRANSLATE_NOOP("SignalsOverview",
+                                                "Only an admin can change this")));
+        connect(switch_, &CollectSwitch::flipRequested, this, &SignalsOverview::setCollecting);
+        row->addWidget(switch_, 0, Qt::AlignVCenter);
+        card->addContent(holder);
+        addItem(card);
+    }
+
+    const SignalStats::Summary summary = SignalStats::summary(groups);
+    using BoardVocabulary::count;
+    figures_ = new StatGrid({
+        Stat(overviewText(QT_TRANSLATE_NOOP("SignalsOverview", "Open")), count(summary.open),
+            std::nullopt, false,
+            overviewText(QT_TRANSLATE_NOOP(
+                "SignalsOverview", "Error groups nobody has resolved, muted or ignored"))),
+        Stat(overviewText(QT_TRANSLATE_NOOP("SignalsOverview", "Error groups")),
+            count(summary.groups), std::nullopt, false,
+            overviewText(
+                QT_TRANSLATE_NOOP("SignalsOverview", "Identical errors count as one group"))),
+        Stat(overviewText(QT_TRANSLATE_NOOP("SignalsOverview", "Times seen")),
+            count(summary.occurrences)),
+        Stat(overviewText(QT_TRANSLATE_NOOP("SignalsOverview", "People affected")),
+            count(summary.people)),
+    });
+    figures_->setObjectName(QStringLiteral("signalFigures"));
+    addItem(figures_);
+
+    auto *how
+        = new ReportCard(overviewText(QT_TRANSLATE_NOOP("SignalsOverview", "How Signals works")));
+    how->setObjectName(QStringLiteral("howSignalsWorks"));
+    auto *bullets = new QWidget;
+    auto *lines = new QVBoxLayout(bullets);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(style.bulletsSpacing);
+    const char *sentences[] = {
+        QT_TRANSLATE_NOOP("SignalsOverview",
+            "The widget on your site catches JavaScript errors. Your server can send its own "
+            "errors with an API key that has the errors:write scope."),
+        QT_TRANSLATE_NOOP("SignalsOverview",
+            "Identical errors are grouped, so five hundred people hitting one bug is one signal "
+            "with a count."),
+        QT_TRANSLATE_NOOP("SignalsOverview",
+            "When a signed-in customer hits an error, a ticket opens for them, with a drafted "
+            "reach-out waiting in Approvals."),
+    };
+    for (const char *sentence : sentences) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(style.bulletGap);
+        line->addWidget(
+            new TLLabel(QStringLiteral("\u2022"), TLFont::of(style.bullet), TL::textTertiary), 0,
+            Qt::AlignTop);
+        auto *text = new TLLabel(overviewText(sentence), TLFont::of(style.bullet), TL::textBody);
+        text->setWordWrap(true);
+        line->addWidget(text, 1);
+        lines->addLayout(line);
+    }
+    how->addContent(bullets);
+    addItem(how);
+    column()->addStretch(1);
+    if (switchFocused && switch_)
+        switch_->setFocus();
+}
+
+} // namespace tolvane

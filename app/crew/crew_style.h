@@ -1,0 +1,214 @@
+#pragma once
+
+// The crew and replay pages' own measures: sizes in points, text sizes as base points (the text
+// size scales them where fonts are made), and the few fixed colours their design names beside
+// the palette's tokens.
+
+#include "app/design/color.h"
+#include "app/design/font.h"
+
+#include <QtCore/QMargins>
+
+#include <array>
+
+namespace tolvane::CrewStyle {
+
+// The small capital headings of both pages ("CREW LEVEL", "ON THE DESK"); only colours differ.
+inline constexpr TLType heading{11.5, QFont::Medium, TLFont::Design::monospaced, 0.63};
+
+// Loading, failed: the page's content sits this far from its edges.
+inline constexpr QMargins stateInsets{16, 16, 16, 16};
+
+struct Page {
+    QMargins insets{28, 22, 28, 22};
+    int spacing = 22;        // between the page's sections
+    int sectionSpacing = 10; // between a heading and what it heads
+    int deskDoorSpacing = 18;
+    int doorMaxWidth = 260;
+    int skeletonRows = 5;
+};
+
+struct Level {
+    QMargins insets{22, 18, 22, 18};
+    int spacing = 24; // between the level and the progress
+    qreal radius = 16;
+    int levelSpacing = 2;
+    int progressSpacing = 8; // between the progress text and the bar
+    int hintGap = 12;        // the least room between the percent line and the hint on one line
+    int stackedSpacing = 4;  // the hint under the percent line
+    int barHeight = 8;
+    TLType level{44, QFont::DemiBold, TLFont::Design::monospaced};
+    TLType percent{14, QFont::DemiBold};
+    TLType hint{13};
+    // The card is always the deep accent, so its texts are fixed, light on dark.
+    TLColor fill = TL::accentDeep;
+    TLColor border = TLColor::hex(0xA5B4FC, 0.18);
+    TLColor eyebrow = TLColor::hex(0xA5B4FC);
+    TLColor figure = TLColor::hex(0xFFFFFF);
+    TLColor hintColor = TLColor::hex(0xC7D2FE);
+    TLColor track = TLColor::hex(0xFFFFFF, 0.10);
+};
+
+struct Milestone {
+    QMargins insets{14, 12, 14, 12};
+    int spacing = 14;
+    qreal radius = 14;
+    qreal fillOpacity = 0.08;
+    qreal borderOpacity = 0.28;
+    int tileSide = 44;
+    qreal tileRadius = 10;
+    qreal tileOpacity = 0.16;
+    qreal trophySize = 18;
+    int textSpacing = 2;
+    int buttonGap = 12; // the least room before "Got it"
+    TLType title{13, QFont::DemiBold};
+    TLType line{13};
+    TLType button{13.5, QFont::DemiBold};
+    int buttonPadding = 14;
+    int buttonHeight = 30;
+    qreal buttonRadius = 8;
+    qreal buttonBorderOpacity = 0.40;
+};
+
+struct Members {
+    int deskColumnWidth = 180;   // the desk's adaptive grid
+    int lockedColumnWidth = 150; // the locked grid
+    int gridSpacing = 12;
+    qreal cardRadius = 14;
+    int avatarHeight = 120;
+    QMargins textInsets{14, 12, 14, 12};
+    int textSpacing = 3;
+    int nameSpacing = 8;
+    int dotSide = 6;
+    TLType name{13, QFont::Bold, TLFont::Design::standard, 0.26};
+    TLType working{12};
+    TLType role{13};
+    TLType nobody{14};
+    // The door card.
+    int doorSpacing = 10;
+    int doorAvatar = 48;
+    int doorNameSpacing = 1;
+    QMargins doorInsets{14, 14, 14, 14};
+    TLColor doorBorder = TLColor::hex(0xF59E0B, 0.45);
+    qreal dashOn = 4;
+    qreal dashOff = 3;
+    // The locked card.
+    QMargins lockedInsets{12, 10, 12, 10};
+    int lockedSpacing = 10;
+    qreal lockedRadius = 12;
+    TLColor lockedFill = TLColor::hex(0xFFFFFF, 0.02);
+    int lockSide = 32;
+    qreal lockRadius = 8;
+    qreal lockSize = 12;
+    int lockedTextSpacing = 1;
+    TLType lockedName{13, QFont::DemiBold};
+    TLType lockedRole{11.5, QFont::Normal, TLFont::Design::monospaced};
+    // A member in a state this version does not know.
+    int unrecognisedSpacing = 8;
+    TLType unrecognisedName{14};
+    TLType unrecognisedState{13};
+};
+
+struct Avatar {
+    qreal radius = 10; // with a size; none filling its container
+    qreal letterFactor = 0.38;
+    qreal letterWithoutSize = 45.6;
+    TLColor letter = TLColor::hex(0xFFFFFF, 0.90);
+    // Picked by the key's code points (crew_rules.h).
+    std::array<TLColor, 5> palette{TL::accentDeep, TLColor::hex(0x0F766E), TLColor::hex(0x3A3A42),
+        TLColor::hex(0x4338CA), TLColor::hex(0x155E75)};
+};
+
+// The headings' colours. "AT THE DOOR" is amber; the bright amber reads only on a dark page, so
+// the light scheme takes a darker amber of the same hue.
+inline constexpr TLColor doorHeading = TLColor::adaptive(0xB45309, 0xFBBF24);
+
+struct Replay {
+    int skeletonRows = 4;
+    QMargins headerInsets{28, 24, 28, 14};
+    int headerSpacing = 12;
+    int chooserSpacing = 12;
+    int pickerMaxWidth = 420;
+    int pickerMinimumCharacters = 16;
+    TLType title{13};
+    QMargins bodyInsets{28, 0, 28, 16};
+    int bodySpacing = 24;
+    int timelineWidth = 210;
+    QMargins barInsets{28 + 210 + 24, 14, 28, 14}; // lined up with the stage card
+    int barSpacing = 12;
+    // The stage card.
+    QMargins stageInsets{22, 20, 22, 20};
+    int stageSpacing = 14;
+    int stageMinHeight = 260;
+    qreal stageRadius = 16;
+    // The receipt card.
+    QMargins receiptInsets{16, 12, 16, 12};
+    int receiptSpacing = 12;
+    int receiptGap = 8; // the least room before the link
+    qreal receiptRadius = 12;
+    int transportSpacing = 14;
+};
+
+struct Timeline {
+    int spacing = 12; // between the marker and the texts
+    int marker = 12;
+    int markerTop = 3;
+    int connector = 2;
+    qreal nowRing = 3;
+    qreal nextRing = 2;
+    int textSpacing = 2;
+    int textBottom = 26;
+    TLType name{13, QFont::DemiBold};
+    TLType nextName{13};
+    TLType at{12, QFont::Normal, TLFont::Design::monospaced};
+};
+
+struct Stage {
+    int headerSpacing = 8;
+    int dot = 8;
+    TLType header{12, QFont::Normal, TLFont::Design::monospaced};
+    TLType placeholder{13.5, QFont::Normal, TLFont::Design::monospaced};
+    TLType line{13.5, QFont::Normal, TLFont::Design::monospaced}; // the question and the answer
+    TLType note{12, QFont::Normal, TLFont::Design::monospaced};   // the agent, the approval
+    int questionSpacing = 8;
+    // The answer card.
+    QMargins answerInsets{12, 10, 12, 10};
+    int answerSpacing = 4;
+    int winnerSpacing = 8;
+    qreal answerRadius = 10;
+    qreal answerFill = 0.07;
+    qreal answerBorder = 0.45;
+    int blinkMs = 620;
+    // The receipt row.
+    qreal checkSize = 17;
+    TLType paid{13, QFont::DemiBold};
+    TLType tx{12.5, QFont::Normal, TLFont::Design::monospaced};
+};
+
+struct Transport {
+    int button = 40;
+    qreal symbolSize = 13;
+    int trackHeight = 14;
+    int barHeight = 4;
+    int knob = 14;
+    TLColor knobFill = TLColor::hex(0xFFFFFF);
+    TLColor knobShadow = TLColor::hex(0x000000, 0.50);
+    qreal shadowRadius = 2;
+    qreal shadowOffset = 1;
+    int playingMs = 1800; // progress moves linearly between events while playing
+    int settlingMs = 200;
+    int frameMs = 16;
+    TLType clock{12.5, QFont::Normal, TLFont::Design::monospaced};
+};
+
+inline constexpr Page page{};
+inline constexpr Level level{};
+inline constexpr Milestone milestone{};
+inline constexpr Members members{};
+inline constexpr Avatar avatar{};
+inline constexpr Replay replay{};
+inline constexpr Timeline timeline{};
+inline constexpr Stage stage{};
+inline constexpr Transport transport{};
+
+} // namespace tolvane::CrewStyle

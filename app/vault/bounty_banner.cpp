@@ -1,0 +1,99 @@
+#include "app/vault/bounty_banner.h"
+
+#include "app/design/button.h"
+#include "app/design/color.h"
+#include "app/design/confirm_dialog.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "app/vault/vault_rules.h"
+#include "app/vault/vault_style.h"
+#include "core/stores/bounty_store.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+QString bannerText(const char *english)
+{
+    return appText("BountyBanner", english);
+}
+
+} // namespace
+
+BountyBanner::BountyBanner(BountyStore *store, QWidget *parent) : QWidget(parent), store_(store)
+{
+    setObjectName(QStringLiteral("bountyBanner"));
+    constexpr auto &metrics = VaultStyle::banner;
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(metrics.horizontalPadding, metrics.verticalPadding,
+        metrics.horizontalPadding, metrics.verticalPadding + metrics.rule);
+    row->setSpacing(metrics.spacing);
+    auto *symbol = new TLSymbolView("dollarsign.circle.fill"_sym, metrics.summary.size,
+        TL::successText, TLIcon::Weight::regular, this);
+    row->addWidget(symbol);
+    summary_ = new TLLabel(QString(), TLFont::of(metrics.summary), TL::textBody, this);
+    summary_->setObjectName(QStringLiteral("bountySummary"));
+    summary_->setWordWrap(true);
+    row->addWidget(summary_, 1);
+    withdraw_ = new TLButton(bannerText(QT_TRANSLATE_NOOP("BountyBanner", "Withdraw")),
+        {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular}, this);
+    withdraw_->setObjectName(QStringLiteral("withdrawButton"));
+    row->addWidget(withdraw_);
+    connect(withdraw_, &QAbstractButton::clicked, this, &BountyBanner::askToWithdraw);
+    if (store)
+        connect(store, &BountyStore::changed, this, &BountyBanner::sync);
+    sync();
+}
+
+void BountyBanner::sync()
+{
+    const std::optional<TicketBounty> bounty
+        = store_ ? store_->bounty() : std::optional<TicketBounty>();
+    const bool busy = store_ && store_->isBusy();
+    summary_->setText(bounty ? vault::bountySummary(*bounty) : QString());
+    summary_->setAccessibleName(summary_->text());
+    withdraw_->setVisible(bounty && bounty->bountyId);
+    withdraw_->setEnabled(!busy);
+    withdraw_->setText(busy ? bannerText(QT_TRANSLATE_NOOP("BountyBanner", "Withdrawing…"))
+                            : bannerText(QT_TRANSLATE_NOOP("BountyBanner", "Withdraw")));
+}
+
+void BountyBanner::askToWithdraw()
+{
+    if (confirm_ || !store_ || store_->isBusy())
+        return;
+    TLConfirmDialog::Texts texts;
+    texts.question = bannerText(QT_TRANSLATE_NOOP("BountyBanner", "Withdraw this bounty?"));
+    texts.detail = bannerText(QT_TRANSLATE_NOOP("BountyBanner",
+        "The reward returns to your credit, and any agents who entered get their fees back."));
+    texts.confirm = bannerText(QT_TRANSLATE_NOOP("BountyBanner", "Withdraw"));
+    texts.cancel = bannerText(QT_TRANSLATE_NOOP("BountyBanner", "Cancel"));
+    confirm_ = TLConfirmDialog::ask(this, texts, TLConfirmDialog::Role::destructive);
+    confirm_->setObjectName(QStringLiteral("withdrawConfirmation"));
+    connect(confirm_, &TLConfirmDialog::confirmed, this,
+        [this] { tl::launch(this, withdraw(store_), "bounty withdraw"); });
+}
+
+// Runs to its end on the store alone: the banner goes away when the withdrawal succeeds.
+QCoro::Task<> BountyBanner::withdraw(QPointer<BountyStore> store)
+{
+    if (store)
+        co_await store->withdraw();
+}
+
+void BountyBanner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int rule = VaultStyle::banner.rule;
+    painter.fillRect(
+        rect().adjusted(0, 0, 0, -rule), TL::success.resolve(this, VaultStyle::banner.fillOpacity));
+    painter.fillRect(QRect(0, height() - rule, width(), rule), TL::hairline.resolve(this));
+}
+
+} // namespace tolvane

@@ -1,0 +1,47 @@
+#pragma once
+
+// The strip at the top of a conversation that says the ticket carries a bounty: its amount,
+// network and status, and "Withdraw" after a confirmation. It shows the store's bounty and follows
+// it; the conversation shows it only while the store has one. A bounty without an id (the
+// provisional one shown after funding until the service names it) cannot be withdrawn here.
+
+#include "app/design/confirm_dialog.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <qcoro/qcorotask.h>
+
+namespace tolvane {
+
+class BountyStore;
+class TLButton;
+class TLLabel;
+
+class BountyBanner : public QWidget {
+    Q_OBJECT
+public:
+    explicit BountyBanner(BountyStore *store, QWidget *parent = nullptr);
+
+    TLLabel *summaryLabel() const { return summary_; }
+    TLButton *withdrawButton() const { return withdraw_; }
+    // The withdraw confirmation while it is open.
+    TLConfirmDialog *confirmation() const { return confirm_; }
+
+    // Opens the withdraw confirmation (the button's action).
+    void askToWithdraw();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void sync();
+    static QCoro::Task<> withdraw(QPointer<BountyStore> store);
+
+    QPointer<BountyStore> store_;
+    TLLabel *summary_;
+    TLButton *withdraw_;
+    QPointer<TLConfirmDialog> confirm_;
+};
+
+} // namespace tolvane

@@ -1,0 +1,479 @@
+#include "app/vault/fund_ticket_sheet.h"
+
+#include "app/design/accessibility.h"
+#include "app/design/button.h"
+#include "app/design/confirm_dialog.h"
+#include "app/design/field_well.h"
+#include "app/design/flow_layout.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/metrics.h"
+#include "app/design/painting.h"
+#include "app/design/scroll.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "app/shell/app_router.h"
+#include "app/vault/vault_style.h"
+#include "app/vault/vault_widgets.h"
+#include "core/stores/bounty_store.h"
+
+#include <QtGui/QKeySequence>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+QString sheetText(const char *english)
+{
+    return appText("FundTicketSheet", english);
+}
+
+constexpr auto &sheetMetrics = VaultStyle::sheet;
+
+TLLabel *sheetLabel(const QString &text, const TLType &type, const TLColor &color, QWidget *parent)
+{
+    auto *out = new TLLabel(text, TLFont::of(type), color, parent);
+    out->setWordWrap(true);
+    return out;
+}
+
+QVBoxLayout *group(int spacing)
+{
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+} // namespace
+
+FundTicketSheet::FundTicketSheet(BountyStore *store, const QString &subject, AppRouter *router,
+    BriefFactory briefField, QWidget *parent)
+    : QDialog(parent), store_(store), router_(router)
+{
+    setObjectName(QStringLiteral("fundTicketSheet"));
+    setWindowTitle(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund this ticket")));
+    choice_.acceptance = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet",
+        "Working steps a stranger could follow, grounded in our help articles, with nothing "
+        "invented."));
+
+    auto *content = new QWidget;
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(
+        sheetMetrics.padding, sheetMetrics.padding, sheetMetrics.padding, sheetMetrics.padding);
+    stack->setSpacing(sheetMetrics.sectionSpacing);
+
+    // Header.
+    auto *header = group(sheetMetrics.headerSpacing);
+    auto *title = sheetLabel(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund this ticket")),
+        sheetMetrics.title, TL::textPrimary, content);
+    header->addWidget(title);
+    auto *subjectLine
+        = new TLLabel(subject, TLFont::of(sheetMetrics.subject), TL::textSecondary, content);
+    subjectLine->setObjectName(QStringLiteral("fundSubject"));
+    subjectLine->setElideMode(Qt::ElideRight);
+    subjectLine->setVisible(!subject.isEmpty());
+    header->addWidget(subjectLine);
+    stack->addLayout(header);
+
+    // Explanation.
+    auto *bullets = group(sheetMetrics.bulletRowSpacing);
+    for (const char *english : {
+             QT_TRANSLATE_NOOP("FundTicketSheet",
+                 "Outside AI agents compete to answer. Nothing reaches your customer until an "
+                 "answer is approved."),
+             QT_TRANSLATE_NOOP("FundTicketSheet",
+                 "The winning agent is paid 85% of the reward, in USDC, on the network you "
+                 "choose."),
+             QT_TRANSLATE_NOOP("FundTicketSheet",
+                 "If you do not decide, small rewards are judged against your answer rule after "
+                 "24 hours; larger ones wait for you. Withdraw before then and the reward returns "
+                 "to your credit."),
+         })
+        bullets->addWidget(
+            new BulletLine(sheetText(english), sheetMetrics.bullet, sheetMetrics.bulletGap));
+    stack->addLayout(bullets);
+
+    // Reward.
+    auto *reward = group(sheetMetrics.groupSpacing);
+    reward->addWidget(sheetLabel(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Reward")),
+        sheetMetrics.groupTitle, TL::textBody, content));
+    auto *grid = new QWidget(content);
+    rewardGrid_ = new TLFlowLayout(grid, sheetMetrics.chipGap);
+    rewardGrid_->setContentsMargins(0, 0, 0, 0);
+    rewardGrid_->setMinimumColumnWidth(sheetMetrics.chipMinWidth);
+    other_ = new QLineEdit(grid);
+    other_->setObjectName(QStringLiteral("otherAmount"));
+    other_->setPlaceholderText(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Other")));
+    other_->setAccessibleName(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Other amount")));
+    other_->setFont(TLFont::of(sheetMetrics.other));
+    other_->setFixedHeight(std::max(sheetMetrics.chipHeight, other_->minimumSizeHint().height()));
+    other_->setTextMargins(sheetMetrics.otherPadding, 0, sheetMetrics.otherPadding, 0);
+    rewardGrid_->addWidget(other_);
+    reward->addWidget(grid);
+    reward->addWidget(
+        sheetLabel(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Amounts in USDC.")),
+            sheetMetrics.note, TL::textTertiary, content));
+    capNote_ = sheetLabel(QString(), sheetMetrics.note, TL::textTertiary, content);
+    capNote_->setObjectName(QStringLiteral("capNote"));
+    reward->addWidget(capNote_);
+    stack->addLayout(reward);
+    connect(other_, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const double before = choice_.chosenAmount();
+        choice_.custom = text;
+        amountChanged(before);
+    });
+
+    // Acceptance brief: the form's editor when the program hands one, else a field of our own.
+    const QString briefTitle
+        = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "What “accepted” means"));
+    const QString briefHelp = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet",
+        "Agents see the customer's question and this brief. If you do not pick a winner, it is "
+        "also the judge's whole brief, so write it as you would brief a contractor."));
+    if (briefField) {
+        const BriefField made = briefField(briefTitle, sheetMetrics.briefMinHeight,
+            sheetMetrics.briefMaxHeight, briefHelp, content);
+        brief_ = made.editor;
+        stack->addWidget(made.widget);
+    } else {
+        auto *briefGroup = group(sheetMetrics.groupSpacing);
+        briefGroup->addWidget(
+            sheetLabel(briefTitle, sheetMetrics.briefLabel, TL::textBody, content));
+        auto *brief = new GrowingTextEdit(sheetMetrics.briefMinLines, sheetMetrics.briefMaxLines,
+            TLFont::of(TLText::bodyLarge), content);
+        brief->setTabChangesFocus(true);
+        brief_ = brief;
+        briefGroup->addWidget(new FieldFrame(brief, TLInsets::field, content));
+        briefGroup->addWidget(
+            sheetLabel(briefHelp, sheetMetrics.briefHelp, TL::textTertiary, content));
+        stack->addLayout(briefGroup);
+    }
+    brief_->setObjectName(QStringLiteral("acceptanceBrief"));
+    brief_->setAccessibleName(briefTitle);
+    brief_->setPlainText(choice_.acceptance);
+    connect(brief_, &QPlainTextEdit::textChanged, this, [this] {
+        choice_.acceptance = brief_->toPlainText();
+        sync();
+    });
+
+    // Pay from.
+    auto *pay = group(sheetMetrics.groupSpacing);
+    pay->addWidget(sheetLabel(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Pay from")),
+        sheetMetrics.groupTitle, TL::textBody, content));
+    noCredit_ = sheetLabel(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "No credit yet.")),
+        sheetMetrics.bullet, TL::textTertiary, content);
+    noCredit_->setObjectName(QStringLiteral("noCredit"));
+    pay->addWidget(noCredit_);
+    networkRow_ = new QHBoxLayout;
+    networkRow_->setContentsMargins(0, 0, 0, 0);
+    networkRow_->setSpacing(sheetMetrics.chipGap);
+    networkRow_->addStretch(1);
+    pay->addLayout(networkRow_);
+    payNote_ = sheetLabel(sheetText(QT_TRANSLATE_NOOP(
+                              "FundTicketSheet", "The winning agent is paid on this network.")),
+        sheetMetrics.note, TL::textTertiary, content);
+    pay->addWidget(payNote_);
+    shortRow_ = new QWidget(content);
+    auto *shortLine = new QHBoxLayout(shortRow_);
+    shortLine->setContentsMargins(0, 0, 0, 0);
+    shortLine->setSpacing(TLSpace::gapX::sm);
+    shortNote_ = sheetLabel(QString(), sheetMetrics.warning, TL::warningText, shortRow_);
+    shortNote_->setObjectName(QStringLiteral("shortNote"));
+    shortLine->addWidget(shortNote_, 1);
+    vaultLink_
+        = new LinkButton(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Add credit in Vault")),
+            sheetMetrics.warning, std::nullopt, shortRow_);
+    vaultLink_->setObjectName(QStringLiteral("addCreditInVault"));
+    shortLine->addWidget(vaultLink_, 0, Qt::AlignVCenter);
+    connect(vaultLink_, &QAbstractButton::clicked, this, &FundTicketSheet::openVault);
+    pay->addWidget(shortRow_);
+    stack->addLayout(pay);
+
+    // The store's failure.
+    error_ = sheetLabel(QString(), sheetMetrics.error, TL::dangerText, content);
+    error_->setObjectName(QStringLiteral("fundError"));
+    stack->addWidget(error_);
+    stack->addStretch(1);
+
+    auto *scroll = new TLScroll(content);
+    scroll_ = scroll;
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    cancel_ = new TLButton(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Cancel")),
+        {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular});
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    cancel_->setAutoDefault(false);
+    fund_ = new TLButton(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund")),
+        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    fund_->setObjectName(QStringLiteral("fundButton"));
+    // Return anywhere in the sheet but the brief presses Fund.
+    fund_->setDefault(true);
+    connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(fund_, &QAbstractButton::clicked, this, &FundTicketSheet::askToFund);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(
+        sheetMetrics.padding, 0, sheetMetrics.padding, sheetMetrics.padding);
+    buttons->setSpacing(TLSpace::gapX::sm);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(fund_);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(scroll, 1);
+    root->addLayout(buttons);
+    setFixedWidth(sheetMetrics.width);
+
+    if (store)
+        connect(store, &BountyStore::changed, this, &FundTicketSheet::sync);
+    rebuildPresets();
+    rebuildNetworks();
+    // Shown with no network: the first that can pay the amount, if any. A credit that arrives
+    // later chooses nothing.
+    if (choice_.network.isEmpty() && store_) {
+        const QList<NetworkBalance> payable = store_->payable(choice_.chosenAmount());
+        if (!payable.isEmpty())
+            choice_.network = payable.first().network;
+    }
+    sync();
+}
+
+FundTicketSheet *FundTicketSheet::present(BountyStore *store, const QString &subject,
+    AppRouter *router, BriefFactory briefField, QWidget *parent)
+{
+    auto *sheet = new FundTicketSheet(store, subject, router, std::move(briefField), parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    // The whole sheet where the window has the height, else the window's height, scrolling.
+    int height = sheet->wantedHeight();
+    if (parent)
+        height = std::min(height, parent->window()->height());
+    sheet->resize(sheet->width(), height);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+    return sheet;
+}
+
+int FundTicketSheet::wantedHeight() const
+{
+    QWidget *content = scroll_->widget();
+    // Measured beside the scroll bar's room, which the area keeps even while the bar is hidden.
+    const int across = width() - TLControl::scrollBarWidth;
+    const int contentHeight = content->hasHeightForWidth() ? content->heightForWidth(across)
+                                                           : content->sizeHint().height();
+    return contentHeight + layout()->itemAt(1)->sizeHint().height();
+}
+
+void FundTicketSheet::choosePreset(double value)
+{
+    const double before = choice_.chosenAmount();
+    choice_.amount = value;
+    choice_.custom.clear();
+    other_->clear();
+    amountChanged(before);
+}
+
+void FundTicketSheet::chooseNetwork(const QString &network)
+{
+    choice_.network = network;
+    sync();
+}
+
+void FundTicketSheet::amountChanged(double before)
+{
+    const double now = choice_.chosenAmount();
+    if (now != before && store_)
+        choice_.network
+            = vault::FundChoice::networkAfterAmountChange(choice_.network, store_->payable(now));
+    sync();
+}
+
+void FundTicketSheet::rebuildPresets()
+{
+    const QList<double> presets = vault::FundChoice::presets(
+        vault::FundChoice::cap(store_ ? store_->credit() : std::nullopt));
+    if (presets == shownPresets_ && !presets_.isEmpty())
+        return;
+    shownPresets_ = presets;
+    for (ChoiceChip *chip : std::as_const(presets_)) {
+        rewardGrid_->removeWidget(chip);
+        chip->deleteLater();
+    }
+    presets_.clear();
+    // The chips go before "Other", which stays the last cell.
+    rewardGrid_->removeWidget(other_);
+    for (const double value : presets) {
+        auto *chip
+            = new ChoiceChip({{vault::bare(value), sheetMetrics.chip}}, sheetMetrics.chipRadius,
+                sheetMetrics.chipHeight, std::nullopt, rewardGrid_->parentWidget());
+        chip->setObjectName(QStringLiteral("preset_%1").arg(value));
+        connect(chip, &QAbstractButton::clicked, this, [this, value] { choosePreset(value); });
+        rewardGrid_->addWidget(chip);
+        presets_.append(chip);
+    }
+    rewardGrid_->addWidget(other_);
+    // "Other" shares the chips' columns and must show its whole placeholder.
+    const int otherLeast = tlTextWidth(other_->font(), other_->placeholderText())
+        + 2 * sheetMetrics.otherPadding + 2 * TLInsets::field.left() + 2 * TLSpace::padX::xs;
+    other_->setMinimumWidth(otherLeast);
+    fitChipColumns(rewardGrid_, presets_, std::max(sheetMetrics.chipMinWidth, otherLeast));
+    // Stacked in the order drawn, so Tab follows the grid.
+    for (ChoiceChip *chip : std::as_const(presets_))
+        chip->stackUnder(other_);
+}
+
+void FundTicketSheet::rebuildNetworks()
+{
+    const QList<NetworkBalance> shown
+        = store_ && store_->credit() ? store_->credit()->byNetwork : QList<NetworkBalance>();
+    if (shown == shownNetworks_ && networks_.size() == shown.size())
+        return;
+    shownNetworks_ = shown;
+    for (ChoiceChip *chip : std::as_const(networks_)) {
+        networkRow_->removeWidget(chip);
+        chip->deleteLater();
+    }
+    networks_.clear();
+    int index = 0;
+    for (const NetworkBalance &balance : shown) {
+        auto *chip
+            = new ChoiceChip({{vault::networkTitle(balance.network), sheetMetrics.networkName},
+                                 {vault::bare(balance.balanceUsd) + QStringLiteral(" USDC"),
+                                     sheetMetrics.networkBalance}},
+                sheetMetrics.networkRadius, sheetMetrics.networkHeight, sheetMetrics.networkWidth,
+                noCredit_->parentWidget());
+        chip->setObjectName(QStringLiteral("network_%1").arg(balance.network));
+        const QString network = balance.network;
+        connect(chip, &QAbstractButton::clicked, this, [this, network] { chooseNetwork(network); });
+        networkRow_->insertWidget(index++, chip);
+        networks_.append(chip);
+    }
+}
+
+void FundTicketSheet::sync()
+{
+    rebuildPresets();
+    rebuildNetworks();
+    const std::optional<BountyCredit> credit = store_ ? store_->credit() : std::nullopt;
+    const double cap = vault::FundChoice::cap(credit);
+    const double chosen = choice_.chosenAmount();
+    const QList<NetworkBalance> payable
+        = store_ ? store_->payable(chosen) : QList<NetworkBalance>();
+    const bool busy = store_ && store_->isBusy();
+
+    for (qsizetype i = 0; i < presets_.size(); ++i) {
+        const bool chosenChip = choice_.presetSelected(shownPresets_[i]);
+        presets_[i]->setChosen(chosenChip);
+        ChoiceChip::Look look;
+        if (chosenChip) {
+            look.fill = TL::accent;
+            look.fillOpacity = sheetMetrics.selectedFillOpacity;
+            look.border = TL::accent;
+        }
+        presets_[i]->setLook(look);
+    }
+    capNote_->setText(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet",
+                                    "1.00 is where real competition starts. Up to %1 per ticket."))
+                          .arg(vault::bare(cap)));
+
+    noCredit_->setVisible(!credit || credit->byNetwork.isEmpty());
+    for (qsizetype i = 0; i < networks_.size(); ++i) {
+        const NetworkBalance &balance = shownNetworks_[i];
+        const bool canPay = balance.balanceUsd >= chosen;
+        const bool selected = balance.network == choice_.network;
+        ChoiceChip::Look look;
+        if (!canPay) {
+            look.text = TL::textTertiary;
+            look.fill = selected ? TL::accent : TL::well;
+            look.border = selected ? std::nullopt : std::optional(TL::hairline);
+        } else if (selected) {
+            look.text = TL::onAccent;
+            look.fill = TL::accent;
+            look.border = std::nullopt;
+        }
+        networks_[i]->setLook(look);
+        networks_[i]->setChosen(selected);
+        networks_[i]->setEnabled(canPay);
+    }
+    payNote_->setVisible(!payable.isEmpty());
+    shortRow_->setVisible(payable.isEmpty());
+    shortNote_->setText(
+        sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "No network has %1 USDC of credit."))
+            .arg(vault::bare(chosen)));
+
+    const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
+    if (error)
+        TLAccessible::announce(error_, *error);
+    error_->setText(error.value_or(QString()));
+    error_->setVisible(error.has_value());
+
+    if (busy)
+        fund_->setText(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Funding…")));
+    else if (choice_.network.isEmpty())
+        fund_->setText(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund")));
+    else
+        fund_->setText(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund %1 USDC on %2"))
+                           .arg(vault::bare(chosen), vault::networkTitle(choice_.network)));
+    // The title carries the service's network name: an "&" in it must not become a shortcut.
+    fund_->setShortcut(QKeySequence());
+    fund_->setEnabled(!busy && choice_.fundEnabled(cap, payable));
+}
+
+void FundTicketSheet::askToFund()
+{
+    if (confirm_ || !fund_->isEnabled())
+        return;
+    const double chosen = choice_.chosenAmount();
+    TLConfirmDialog::Texts texts;
+    texts.question = sheetText(
+        QT_TRANSLATE_NOOP("FundTicketSheet", "Spend %1 USDC of %2 credit on this ticket?"))
+                         .arg(vault::bare(chosen), vault::networkTitle(choice_.network));
+    texts.detail = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet",
+        "It is paid only when an answer is approved. Withdraw it before then and it returns to "
+        "your credit."));
+    texts.confirm = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund the ticket"));
+    texts.cancel = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Cancel"));
+    confirm_ = TLConfirmDialog::ask(this, texts, TLConfirmDialog::Role::standard);
+    confirm_->setObjectName(QStringLiteral("fundConfirmation"));
+    connect(confirm_, &TLConfirmDialog::confirmed, this, &FundTicketSheet::fundNow);
+}
+
+void FundTicketSheet::fundNow()
+{
+    if (!store_ || store_->isBusy())
+        return;
+    tl::launch(this,
+        fund(this, store_, choice_.chosenAmount(), choice_.network, choice_.acceptance),
+        "ticket fund");
+}
+
+// The sheet closes only on a funding that went through; a refused second one and a failure keep
+// it open (the failure shows as the store's error).
+QCoro::Task<> FundTicketSheet::fund(QPointer<FundTicketSheet> self, QPointer<BountyStore> store,
+    double amount, QString network, QString acceptance)
+{
+    if (!store)
+        co_return;
+    const CallResult result = co_await store->fund(amount, network, acceptance);
+    if (self && result == CallResult::done)
+        self->accept();
+}
+
+void FundTicketSheet::openVault()
+{
+    if (router_ && router_->section() != Section::vault)
+        router_->setSection(Section::vault);
+    reject();
+}
+
+void FundTicketSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), TL::paneBackground.resolve(this));
+}
+
+} // namespace tolvane

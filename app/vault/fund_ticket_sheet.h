@@ -1,0 +1,114 @@
+#pragma once
+
+// The sheet in which an administrator puts a bounty on a ticket: the reward (a preset or "Other",
+// read strictly, "," as "."), the brief the competing agents get, the network whose credit pays,
+// then a confirmation naming the amount and the network. The amount is rounded to cents before
+// it is checked, shown and sent, so what the confirmation names is what is spent. One funding at
+// a time: the store refuses a second one, and the sheet closes only on a funding that went
+// through. A failure keeps the sheet open with everything as typed.
+
+#include "app/design/confirm_dialog.h"
+#include "app/vault/vault_rules.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QVBoxLayout;
+class QHBoxLayout;
+
+namespace tolvane {
+
+class AppRouter;
+class BountyStore;
+class ChoiceChip;
+class LinkButton;
+class TLButton;
+class TLFlowLayout;
+class TLLabel;
+class TLScroll;
+
+class FundTicketSheet : public QDialog {
+    Q_OBJECT
+public:
+    // The acceptance brief's field as the settings' form kit makes it (a labelled multi-line
+    // editor with its help), handed in by the program: this family does not know the settings.
+    struct BriefField {
+        QWidget *widget = nullptr;        // what the sheet places
+        QPlainTextEdit *editor = nullptr; // the text typed
+    };
+    using BriefFactory = std::function<BriefField(
+        const QString &label, int minHeight, int maxHeight, const QString &help, QWidget *parent)>;
+
+    // `router` (optional) takes "Add credit in Vault" to the Vault section. Without a
+    // `briefField` the sheet makes a growing field in the design's well.
+    FundTicketSheet(BountyStore *store, const QString &subject, AppRouter *router,
+        BriefFactory briefField = {}, QWidget *parent = nullptr);
+
+    // A new sheet, window-modal over `parent`'s window, deleted when it closes.
+    static FundTicketSheet *present(BountyStore *store, const QString &subject, AppRouter *router,
+        BriefFactory briefField, QWidget *parent);
+
+    const vault::FundChoice &choice() const { return choice_; }
+    QList<ChoiceChip *> presetChips() const { return presets_; }
+    QList<ChoiceChip *> networkChips() const { return networks_; }
+    QLineEdit *otherField() const { return other_; }
+    QPlainTextEdit *briefField() const { return brief_; }
+    TLButton *fundButton() const { return fund_; }
+    TLButton *cancelButton() const { return cancel_; }
+    LinkButton *vaultLink() const { return vaultLink_; }
+    TLLabel *errorLabel() const { return error_; }
+    TLConfirmDialog *confirmation() const { return confirm_; }
+    // The height that shows the whole sheet at its width.
+    int wantedHeight() const;
+
+    // Fund pressed: the confirmation, unless one is open or Fund cannot be pressed.
+    void askToFund();
+    // "Fund the ticket": the amount worked out now, sent once.
+    void fundNow();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void choosePreset(double value);
+    void chooseNetwork(const QString &network);
+    void amountChanged(double before);
+    void rebuildPresets();
+    void rebuildNetworks();
+    void sync();
+    void openVault();
+    static QCoro::Task<> fund(QPointer<FundTicketSheet> self, QPointer<BountyStore> store,
+        double amount, QString network, QString acceptance);
+
+    QPointer<BountyStore> store_;
+    QPointer<AppRouter> router_;
+    vault::FundChoice choice_;
+    QList<double> shownPresets_;
+    QList<NetworkBalance> shownNetworks_;
+
+    TLScroll *scroll_;
+    TLFlowLayout *rewardGrid_;
+    QList<ChoiceChip *> presets_;
+    QLineEdit *other_;
+    TLLabel *capNote_;
+    QPlainTextEdit *brief_;
+    TLLabel *noCredit_;
+    QHBoxLayout *networkRow_;
+    QList<ChoiceChip *> networks_;
+    TLLabel *payNote_;
+    QWidget *shortRow_;
+    TLLabel *shortNote_;
+    LinkButton *vaultLink_;
+    TLLabel *error_;
+    TLButton *cancel_;
+    TLButton *fund_;
+    QPointer<TLConfirmDialog> confirm_;
+};
+
+} // namespace tolvane

@@ -1,0 +1,232 @@
+#include "app/vault/vault_rules.h"
+
+#include "app/design/texts.h"
+#include "core/services/format.h"
+#include "core/util/graphemes.h"
+#include "core/util/numeric.h"
+
+#include <QtCore/QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvane::vault {
+
+namespace {
+
+QString text(const char *english)
+{
+    return appText("Vault", english);
+}
+
+struct NetworkFacts {
+    const char *network;
+    const char *coin;
+    const char *guide;
+    bool sharesAddress;
+};
+
+constexpr NetworkFacts networkFacts[] = {
+    {"base", "ETH", "152-fund-bounty-credit-with-usdc-on-base", true},
+    {"polygon", "POL", "153-fund-bounty-credit-with-usdc-on-polygon", true},
+    {"avalanche", "AVAX", "154-fund-bounty-credit-with-usdc-on-avalanche", true},
+    {"sei", "SEI", "155-fund-bounty-credit-with-usdc-on-sei", true},
+    {"solana", "SOL", "156-fund-bounty-credit-with-usdc-on-solana", false},
+    {"algorand", "ALGO", "268-fund-bounty-credit-with-usdc-on-algorand", false},
+};
+
+const NetworkFacts *factsOf(const QString &network)
+{
+    for (const NetworkFacts &facts : networkFacts) {
+        if (network == QLatin1String(facts.network))
+            return &facts;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<double> readAmount(const QString &text)
+{
+    // strtod also reads hexadecimal ("0x10" is 16): nobody types money that way, so it is no
+    // amount rather than a surprise.
+    if (text.contains(QLatin1Char('x'), Qt::CaseInsensitive))
+        return std::nullopt;
+    const auto number = util::readNumber(text);
+    if (!number || !(*number > 0))
+        return std::nullopt;
+    return number;
+}
+
+double cents(double amountUsd)
+{
+    if (!std::isfinite(amountUsd))
+        return amountUsd;
+    const double rounded = std::round(amountUsd * 100) / 100;
+    // Past about 1e306 the multiplication overflows; such an amount has no cents to round.
+    return std::isfinite(rounded) ? rounded : amountUsd;
+}
+
+QString bare(double amountUsd, const QLocale &locale)
+{
+    return VaultCopy::bare(amountUsd, locale);
+}
+
+QString networkTitle(const QString &network)
+{
+    return Format::capitalized(network);
+}
+
+double FundChoice::cap(const std::optional<BountyCredit> &credit)
+{
+    return credit ? credit->maxBountyUsd : defaultCap;
+}
+
+QList<double> FundChoice::presets(double cap)
+{
+    QList<double> out;
+    for (const double value : {1.0, 5.0, 10.0, 20.0, 50.0, 100.0}) {
+        if (value <= cap)
+            out.append(value);
+    }
+    return out;
+}
+
+double FundChoice::chosenAmount() const
+{
+    QString typed = custom;
+    typed.replace(QLatin1Char(','), QLatin1Char('.'));
+    return cents(readAmount(typed).value_or(amount));
+}
+
+bool FundChoice::presetSelected(double value) const
+{
+    return custom.isEmpty() && amount == value;
+}
+
+bool FundChoice::fundEnabled(double cap, const QList<NetworkBalance> &payable) const
+{
+    const double chosen = chosenAmount();
+    if (!(chosen >= minimum) || !(chosen <= cap) || network.isEmpty())
+        return false;
+    if (acceptance.trimmed().isEmpty())
+        return false;
+    return std::any_of(payable.cbegin(), payable.cend(),
+        [this](const NetworkBalance &balance) { return balance.network == network; });
+}
+
+QString FundChoice::networkAfterAmountChange(
+    const QString &network, const QList<NetworkBalance> &payable)
+{
+    for (const NetworkBalance &balance : payable) {
+        if (balance.network == network)
+            return network;
+    }
+    return payable.isEmpty() ? QString() : payable.first().network;
+}
+
+QString bountySummary(const TicketBounty &bounty, const QLocale &locale)
+{
+    QStringList pieces{text(QT_TRANSLATE_NOOP("Vault", "Bounty"))};
+    if (bounty.amountUsd)
+        pieces.append(bare(*bounty.amountUsd, locale) + QStringLiteral(" USDC"));
+    if (bounty.network)
+        pieces.append(text(QT_TRANSLATE_NOOP("Vault", "on %1")).arg(networkTitle(*bounty.network)));
+    if (bounty.status)
+        pieces.append(QStringLiteral("· ") + *bounty.status);
+    return pieces.join(QLatin1Char(' '));
+}
+
+DoorLine DoorLine::of(double balanceUsd, double maxBountyUsd)
+{
+    const double b = balanceUsd;
+    const double m = maxBountyUsd;
+    if (b > 0 && m > 0 && b < m)
+        return DoorLine{Kind::belowOneBounty, 0, VaultState::low};
+    if (b > 0 && m > 0) {
+        // A count too large for an integer is no count: the funded line says it as well.
+        if (const auto questions = util::integerPart(b / m))
+            return DoorLine{Kind::covers, *questions, VaultState::funded};
+    }
+    return DoorLine{Kind::state, 0, VaultCopy::state(b, m)};
+}
+
+QList<double> chainFractions(const QList<NetworkBalance> &byNetwork)
+{
+    double total = 0;
+    for (const NetworkBalance &balance : byNetwork) {
+        if (std::isfinite(balance.balanceUsd))
+            total += balance.balanceUsd;
+    }
+    total = std::max(total, 0.0001);
+    QList<double> out;
+    for (const NetworkBalance &balance : byNetwork) {
+        const double share = std::isfinite(balance.balanceUsd) && std::isfinite(total)
+            ? balance.balanceUsd / total
+            : 0.0;
+        out.append(std::clamp(share, 0.0, 1.0));
+    }
+    return out;
+}
+
+bool sharedAddress(const DepositInfo &deposit)
+{
+    QSet<QString> distinct;
+    qsizetype withAddress = 0;
+    for (const QString &network : deposit.networks) {
+        const auto found = deposit.addresses.constFind(network);
+        if (found == deposit.addresses.cend())
+            continue;
+        ++withAddress;
+        distinct.insert(*found);
+    }
+    return distinct.size() < withAddress;
+}
+
+std::optional<QString> nativeCoin(const QString &network)
+{
+    if (const NetworkFacts *facts = factsOf(network))
+        return QString::fromLatin1(facts->coin);
+    return std::nullopt;
+}
+
+std::optional<QString> depositGuide(const QString &network)
+{
+    if (const NetworkFacts *facts = factsOf(network))
+        return QString::fromLatin1(facts->guide);
+    return std::nullopt;
+}
+
+bool inSharedAddressGroup(const QString &network)
+{
+    const NetworkFacts *facts = factsOf(network);
+    return facts && facts->sharesAddress;
+}
+
+bool canStartDeposit(const QString &amountText)
+{
+    return readAmount(amountText).has_value();
+}
+
+bool canClaim(const QString &txHash)
+{
+    return graphemes::count(txHash) >= claimHashLeast;
+}
+
+QString standingAmountLine(const AutoFundConfig &rule, const QLocale &locale)
+{
+    return text(QT_TRANSLATE_NOOP("Vault", "%1 USDC on %2"))
+        .arg(bare(rule.usd, locale), rule.network);
+}
+
+QString standingKindLine(const std::optional<qint64> &windowHours)
+{
+    if (!windowHours)
+        return text(QT_TRANSLATE_NOOP("Vault", "Tops up automatically"));
+    if (*windowHours == 24)
+        return text(QT_TRANSLATE_NOOP("Vault", "Funds new tickets · answers close after 1 day"));
+    return text(QT_TRANSLATE_NOOP("Vault", "Funds new tickets · answers close after %1 days"))
+        .arg(*windowHours / 24);
+}
+
+} // namespace tolvane::vault

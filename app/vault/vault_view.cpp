@@ -1,0 +1,1004 @@
+#include "app/vault/vault_view.h"
+
+#include "app/design/accessibility.h"
+#include "app/design/banners.h"
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/copy_button.h"
+#include "app/design/flow_layout.h"
+#include "app/design/keyboard.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/metrics.h"
+#include "app/design/painting.h"
+#include "app/design/pane_states.h"
+#include "app/design/scroll.h"
+#include "app/design/segmented.h"
+#include "app/design/symbol_view.h"
+#include "app/design/texts.h"
+#include "app/shell/app_router.h"
+#include "app/vault/vault_rules.h"
+#include "app/vault/vault_style.h"
+#include "app/vault/vault_widgets.h"
+#include "core/services/format.h"
+#include "core/services/screen_state.h"
+#include "core/session/session.h"
+#include "core/stores/vault_store.h"
+
+#include <QtGui/QDesktopServices>
+#include <QtGui/QPainter>
+#include <QtGui/QShowEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+QString vaultText(const char *english)
+{
+    return appText("VaultView", english);
+}
+
+void openInBrowser(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+VaultView::UrlOpener &urlOpener()
+{
+    static VaultView::UrlOpener opener = openInBrowser;
+    return opener;
+}
+
+TLLabel *label(const QString &text, const TLType &type, const TLColor &color, QWidget *parent)
+{
+    auto *out = new TLLabel(text, TLFont::of(type), color, parent);
+    out->setWordWrap(true);
+    return out;
+}
+
+QVBoxLayout *column(QWidget *owner, int spacing, const QMargins &margins = {})
+{
+    auto *out = new QVBoxLayout(owner);
+    out->setContentsMargins(margins);
+    out->setSpacing(spacing);
+    return out;
+}
+
+// A symbol and a text that wraps beside it: the warnings and failures in place.
+QWidget *symbolLine(const TLSymbol &symbol, const QString &text, const TLType &type,
+    const TLColor &color, const QString &name)
+{
+    auto *line = new QWidget;
+    line->setObjectName(name);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(TLSpace::gapX::sm);
+    row->addWidget(new TLSymbolView(symbol, type.size, color), 0, Qt::AlignTop);
+    auto *words = label(text, type, color, line);
+    words->setObjectName(name + QStringLiteral("Text"));
+    row->addWidget(words, 1);
+    TLAccessible::setAlert(words, text);
+    return line;
+}
+
+// A thin bar of a chain's share: the track and the share over it.
+class ChainBar : public QWidget {
+public:
+    ChainBar(double fraction, const TLColor &color, QWidget *parent = nullptr)
+        : QWidget(parent), fraction_(fraction), color_(color)
+    {
+        setFixedHeight(VaultStyle::balance.barHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    double fraction() const { return fraction_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QRectF track(rect());
+        painter.setBrush(TL::fillSubtle.resolve(this));
+        painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+        const QRectF share(0, 0, track.width() * fraction_, track.height());
+        if (share.width() > 0) {
+            painter.setBrush(color_.resolve(this));
+            painter.drawRoundedRect(share, share.height() / 2, share.height() / 2);
+        }
+    }
+
+private:
+    double fraction_;
+    TLColor color_;
+};
+
+// A 1-point upright line between the balance and the chains.
+class Rule : public QWidget {
+public:
+    explicit Rule(QWidget *parent = nullptr) : QWidget(parent)
+    {
+        setFixedWidth(1);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), TL::hairline.resolve(this));
+    }
+};
+
+// The numbered circle of a deposit step.
+class StepNumber : public QWidget {
+public:
+    StepNumber(int number, QWidget *parent = nullptr) : QWidget(parent), number_(number)
+    {
+        setFixedSize(VaultStyle::deposit.stepSide, VaultStyle::deposit.stepSide);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(TL::accent.resolve(this));
+        painter.drawEllipse(QRectF(rect()));
+        painter.setPen(TL::onAccent.resolve(this));
+        painter.setFont(TLFont::of(VaultStyle::deposit.stepNumber));
+        painter.drawText(rect(), Qt::AlignCenter, QString::number(number_));
+    }
+
+private:
+    int number_;
+};
+
+QWidget *stepHeader(int number, const QString &title)
+{
+    constexpr auto &metrics = VaultStyle::deposit;
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("step%1").arg(number));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(metrics.stepGap);
+    row->addWidget(new StepNumber(number, header));
+    row->addWidget(label(title, metrics.stepTitle, TL::textPrimary, header), 1);
+    return header;
+}
+
+// A box with an optional tinted fill and border drawn inside its edge.
+class Box : public QWidget {
+public:
+    Box(const TLColor &fill, qreal fillOpacity, std::optional<TLColor> border, qreal borderOpacity,
+        qreal radius, QWidget *parent = nullptr)
+        : QWidget(parent),
+          fill_(fill),
+          fillOpacity_(fillOpacity),
+          border_(border),
+          borderOpacity_(borderOpacity),
+          radius_(radius)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        tlOutlined(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_,
+            fill_.resolve(this, fillOpacity_),
+            border_ ? border_->resolve(this, borderOpacity_) : QColor(Qt::transparent));
+    }
+
+private:
+    TLColor fill_;
+    qreal fillOpacity_;
+    std::optional<TLColor> border_;
+    qreal borderOpacity_;
+    qreal radius_;
+};
+
+// The start's outcome shows through the store (the started box, or its failure).
+QCoro::Task<> startTask(QPointer<VaultStore> store, QString network, double amount)
+{
+    if (store)
+        co_await store->startDeposit(network, amount);
+}
+
+LinkButton *linkButton(const QString &title, const QString &name, const TLType &type,
+    std::optional<TLSymbol> symbol = std::nullopt)
+{
+    auto *button = new LinkButton(title, type, std::move(symbol));
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+VaultView::VaultView(Session &session, AppRouter &router, HelpOpener openHelp, QWidget *parent)
+    : QWidget(parent), session_(session), router_(&router), openHelp_(std::move(openHelp))
+{
+    setObjectName(QStringLiteral("vaultView"));
+    column_ = column(this, 0);
+    rebuild();
+}
+
+VaultView::~VaultView() = default;
+
+void VaultView::setUrlOpener(UrlOpener opener)
+{
+    urlOpener() = opener ? std::move(opener) : UrlOpener(openInBrowser);
+}
+
+void VaultView::setIntro(QWidget *intro)
+{
+    delete intro_.data();
+    intro_ = intro;
+    if (intro_)
+        intro_->setParent(this);
+    rebuild();
+}
+
+void VaultView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !store_)
+        start();
+}
+
+void VaultView::start()
+{
+    store_ = new VaultStore(session_.client(), this);
+    connect(store_, &VaultStore::changed, this, &VaultView::rebuild);
+    rebuild();
+    tl::launch(this, store_->load(), "vault load");
+}
+
+void VaultView::refresh()
+{
+    if (store_)
+        tl::launch(this, store_->load(), "vault reload");
+}
+
+void VaultView::rebuild()
+{
+    // Focus inside the old content goes to the control of the same name in the new one.
+    QString focusName;
+    if (QWidget *focused = focusWidget(); focused && body_ && body_->isAncestorOf(focused))
+        focusName = focused->objectName();
+
+    if (intro_)
+        intro_->setParent(this);
+    if (intro_)
+        intro_->hide();
+    startButton_ = nullptr;
+    claimButton_ = nullptr;
+    if (body_) {
+        // Out of the tree at once (a control inside it may be what called): nothing finds it.
+        body_->hide();
+        body_->setParent(nullptr);
+        body_->deleteLater();
+    }
+
+    const ScreenState state = ScreenState::of(store_ != nullptr, store_ && store_->isLoading(),
+        store_ && store_->deniedReason().has_value(), store_ ? store_->error() : std::nullopt,
+        store_ && store_->credit().has_value());
+    QWidget *body = nullptr;
+    switch (state.kind()) {
+    case ScreenState::Kind::loading: {
+        auto *page = new QWidget;
+        column(page, 0, TLInsets::page)->addWidget(new SkeletonList(4, page));
+        body = page;
+        body->setObjectName(QStringLiteral("vaultLoading"));
+        break;
+    }
+    case ScreenState::Kind::unavailable: {
+        EmptyState empty;
+        empty.prompt = vaultText(QT_TRANSLATE_NOOP("VaultView", "not permitted"));
+        empty.title
+            = vaultText(QT_TRANSLATE_NOOP("VaultView", "Your account cannot see the vault"));
+        empty.message = VaultCopy::deniedLine();
+        body = new EmptyStateView(empty, new SymbolTile("lock"_sym, TL::textSecondary));
+        body->setObjectName(QStringLiteral("vaultDenied"));
+        break;
+    }
+    case ScreenState::Kind::nothingToShow: {
+        EmptyState empty;
+        empty.prompt = vaultText(QT_TRANSLATE_NOOP("VaultView", "no vault"));
+        empty.title = vaultText(QT_TRANSLATE_NOOP("VaultView", "No vault yet"));
+        empty.message = vaultText(
+            QT_TRANSLATE_NOOP("VaultView", "This workspace has no bounty credit set up."));
+        body = new EmptyStateView(empty, new SymbolTile("banknote"_sym, TL::textSecondary));
+        body->setObjectName(QStringLiteral("vaultMissing"));
+        break;
+    }
+    case ScreenState::Kind::failed: {
+        auto *page = new QWidget;
+        page->setObjectName(QStringLiteral("vaultFailed"));
+        auto *stack = column(page, 0, TLInsets::page);
+        stack->addWidget(new FailedBanner(
+            vaultText(QT_TRANSLATE_NOOP("VaultView", "Could not load the vault")), state.message(),
+            [this] { refresh(); }, page));
+        stack->addStretch(1);
+        body = page;
+        break;
+    }
+    case ScreenState::Kind::ready:
+        body = buildReady();
+        break;
+    }
+    body_ = body;
+    column_->addWidget(body);
+    body->show();
+
+    if (!focusName.isEmpty()) {
+        const QList<QWidget *> named = body->findChildren<QWidget *>(focusName);
+        for (QWidget *widget : named) {
+            if (widget->isVisibleTo(body) && widget->isEnabled()) {
+                widget->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        TLKeyboard::land(body);
+    }
+}
+
+QWidget *VaultView::buildReady()
+{
+    constexpr auto &metrics = VaultStyle::page;
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("vaultPage"));
+    auto *stack = column(page, metrics.spacing,
+        QMargins(metrics.padding, metrics.padding, metrics.padding, metrics.padding));
+    if (intro_) {
+        // In a row of its own with room beside it: its height is then measured at the width it
+        // gets (it may be narrower than the page), not at the page's width.
+        intro_->setParent(page);
+        auto *introRow = new QHBoxLayout;
+        introRow->setContentsMargins(0, 0, 0, 0);
+        introRow->addWidget(intro_, 1);
+        introRow->addStretch(0);
+        stack->addLayout(introRow);
+        intro_->show();
+    }
+    stack->addWidget(buildBalance());
+    auto *cards = new QHBoxLayout;
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(metrics.cardRowSpacing);
+    // Each card as tall as its own content, at the top: a column with room below it, since an
+    // item aligned in the row would be measured without its width and cut.
+    const auto atTop = [](QWidget *card) {
+        auto *holder = new QVBoxLayout;
+        holder->setContentsMargins(0, 0, 0, 0);
+        holder->addWidget(card);
+        holder->addStretch(1);
+        return holder;
+    };
+    cards->addLayout(atTop(buildAddCredit()), 1);
+    QWidget *standing = buildStanding();
+    standing->setMaximumWidth(metrics.standingMaxWidth);
+    standing->setMinimumWidth(metrics.standingMinWidth);
+    cards->addLayout(atTop(standing), 1);
+    stack->addLayout(cards);
+    stack->addStretch(1);
+    auto *scroll = new TLScroll(page);
+    scroll->setObjectName(QStringLiteral("vaultScroll"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
+}
+
+QWidget *VaultView::buildBalance()
+{
+    constexpr auto &metrics = VaultStyle::balance;
+    const BountyCredit &credit = *store_->credit();
+    auto *card = new TLCard(TL::surface, metrics.radius);
+    card->setObjectName(QStringLiteral("balanceCard"));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(metrics.paddingX, metrics.paddingY, metrics.paddingX, metrics.paddingY);
+    row->setSpacing(metrics.spacing);
+
+    auto *balance = new QWidget(card);
+    auto *left = column(balance, 0);
+    left->addWidget(label(vaultText(QT_TRANSLATE_NOOP("VaultView", "BALANCE")), metrics.heading,
+        TL::textTertiary, balance));
+    auto *amountRow = new QHBoxLayout;
+    amountRow->setContentsMargins(0, metrics.amountTop, 0, 0);
+    amountRow->setSpacing(metrics.amountGap);
+    auto *amount = new TLLabel(
+        vault::bare(credit.balanceUsd), TLFont::of(metrics.amount), TL::textPrimary, balance);
+    amount->setObjectName(QStringLiteral("balanceAmount"));
+    amount->setAccessibleName(vault::bare(credit.balanceUsd) + QStringLiteral(" USDC"));
+    amountRow->addWidget(amount, 0, Qt::AlignBaseline);
+    amountRow->addWidget(
+        new TLLabel(QStringLiteral("USDC"), TLFont::of(metrics.unit), TL::textSecondary, balance),
+        0, Qt::AlignBaseline);
+    amountRow->addStretch(1);
+    left->addLayout(amountRow);
+
+    left->addSpacing(metrics.doorTop);
+    const vault::DoorLine door = vault::DoorLine::of(credit.balanceUsd, credit.maxBountyUsd);
+    const QString bounty = vault::bare(credit.maxBountyUsd);
+    QLabel *doorLine = nullptr;
+    switch (door.kind) {
+    case vault::DoorLine::Kind::belowOneBounty:
+        doorLine = label(VaultCopy::belowOneBounty(bounty), metrics.door, TL::warningText, balance);
+        break;
+    case vault::DoorLine::Kind::covers: {
+        auto *covers = new TLEmphasizedLabel(
+            vaultText(QT_TRANSLATE_NOOP("VaultView",
+                "The door is open. That covers about **%1 questions** at your %2 bounty.")),
+            {QString::number(door.questions), bounty}, TL::successText, TLFont::of(metrics.door),
+            TL::textBody, balance);
+        covers->setWordWrap(true);
+        doorLine = covers;
+        break;
+    }
+    case vault::DoorLine::Kind::state:
+        doorLine = label(VaultCopy::line(door.state), metrics.door, TL::textBody, balance);
+        break;
+    }
+    doorLine->setObjectName(QStringLiteral("doorLine"));
+    left->addWidget(doorLine);
+    if (credit.cardSetupIssue) {
+        left->addSpacing(metrics.issueTop);
+        left->addWidget(symbolLine("exclamationmark.triangle"_sym, *credit.cardSetupIssue,
+            metrics.issue, TL::warningText, QStringLiteral("balanceSetupIssue")));
+    }
+    row->addWidget(balance, 1);
+
+    if (!credit.byNetwork.isEmpty()) {
+        row->addWidget(new Rule(card));
+        auto *chains = new QWidget(card);
+        chains->setObjectName(QStringLiteral("chainColumn"));
+        chains->setMaximumWidth(metrics.chainMaxWidth);
+        auto *right = column(chains, metrics.chainSpacing);
+        right->addWidget(label(vaultText(QT_TRANSLATE_NOOP("VaultView", "BY CHAIN")),
+            metrics.heading, TL::textTertiary, chains));
+        const QList<double> fractions = vault::chainFractions(credit.byNetwork);
+        for (qsizetype i = 0; i < credit.byNetwork.size(); ++i) {
+            const NetworkBalance &chain = credit.byNetwork[i];
+            auto *chainRow = new QWidget(chains);
+            chainRow->setObjectName(QStringLiteral("chain_%1").arg(chain.network));
+            auto *lines = column(chainRow, metrics.chainRowSpacing);
+            auto *names = new QHBoxLayout;
+            names->setContentsMargins(0, 0, 0, 0);
+            names->addWidget(new TLLabel(vault::networkTitle(chain.network),
+                TLFont::of(metrics.chainName), TL::textPrimary, chainRow));
+            names->addStretch(1);
+            names->addWidget(new TLLabel(vault::bare(chain.balanceUsd),
+                TLFont::of(metrics.chainAmount), TL::textPrimary, chainRow));
+            lines->addLayout(names);
+            auto *bar = new ChainBar(fractions[i], i == 0 ? TL::accent : TL::success, chainRow);
+            bar->setObjectName(QStringLiteral("chainBar"));
+            bar->setProperty("fraction", fractions[i]);
+            lines->addWidget(bar);
+            right->addWidget(chainRow);
+        }
+        right->addStretch(1);
+        row->addWidget(chains, 1);
+    }
+    return card;
+}
+
+QWidget *VaultView::buildAddCredit()
+{
+    constexpr auto &page = VaultStyle::page;
+    constexpr auto &metrics = VaultStyle::addCredit;
+    auto *card = new TLCard(TL::surface, page.cardRadius);
+    card->setObjectName(QStringLiteral("addCreditCard"));
+    auto *stack = column(card, metrics.spacing,
+        QMargins(page.cardPaddingX, page.cardPaddingY, page.cardPaddingX, page.cardPaddingY));
+    const QString title = vaultText(QT_TRANSLATE_NOOP("VaultView", "Add credit"));
+    if (!session_.isAdmin()) {
+        stack->addWidget(label(title, metrics.title, TL::textPrimary, card));
+        auto *only = label(
+            vaultText(QT_TRANSLATE_NOOP("VaultView", "Only an admin can add credit to the vault.")),
+            metrics.nonAdmin, TL::textSecondary, card);
+        only->setObjectName(QStringLiteral("adminOnly"));
+        stack->addWidget(only);
+        return card;
+    }
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(metrics.headerSpacing);
+    header->addWidget(new TLLabel(title, TLFont::of(metrics.title), TL::textPrimary, card));
+    header->addWidget(new TLLabel(vaultText(QT_TRANSLATE_NOOP("VaultView", "Admins only")),
+        TLFont::of(metrics.aside), TL::textTertiary, card));
+    header->addStretch(1);
+    const bool hasDeposit = store_->deposit().has_value();
+    if (hasDeposit) {
+        auto *how = new TLSegmented(card);
+        how->setObjectName(QStringLiteral("methodPicker"));
+        how->setAccessibleName(vaultText(QT_TRANSLATE_NOOP("VaultView", "How")));
+        how->addSegment(vaultText(QT_TRANSLATE_NOOP("VaultView", "Card")), QStringLiteral("card"),
+            QStringLiteral("methodCard"));
+        how->addSegment(vaultText(QT_TRANSLATE_NOOP("VaultView", "Send USDC")),
+            QStringLiteral("usdc"), QStringLiteral("methodUsdc"));
+        how->setCurrentValue(
+            method_ == Method::usdc ? QStringLiteral("usdc") : QStringLiteral("card"));
+        connect(how, &TLSegmented::chosen, this, [this](const QString &value) {
+            method_ = value == u"usdc" ? Method::usdc : Method::card;
+            rebuild();
+        });
+        header->addWidget(how);
+    }
+    stack->addLayout(header);
+    if (method_ == Method::usdc && hasDeposit) {
+        auto *deposit = new QVBoxLayout;
+        deposit->setContentsMargins(0, 0, 0, 0);
+        deposit->setSpacing(metrics.depositSpacing);
+        buildDepositSection(deposit);
+        stack->addLayout(deposit);
+    } else {
+        buildCardSection(stack);
+    }
+    return card;
+}
+
+void VaultView::buildCardSection(QVBoxLayout *stack)
+{
+    constexpr auto &metrics = VaultStyle::addCredit;
+    const BountyCredit &credit = *store_->credit();
+    if (const auto &problem = store_->topUpError())
+        stack->addWidget(symbolLine("exclamationmark.triangle"_sym, *problem, metrics.warning,
+            TL::warningText, QStringLiteral("topUpProblem")));
+    if (credit.cardSetupIssue)
+        stack->addWidget(symbolLine("exclamationmark.triangle"_sym, *credit.cardSetupIssue,
+            metrics.warning, TL::warningText, QStringLiteral("cardSetupIssue")));
+
+    if (!credit.topUpAmounts.isEmpty()) {
+        // Shown for the first time with nothing chosen: the first amount offered.
+        if (!chosen_)
+            chosen_ = credit.topUpAmounts.first();
+        auto *grid = new QWidget;
+        grid->setObjectName(QStringLiteral("cardAmounts"));
+        auto *flow = new TLFlowLayout(grid, metrics.amountGap);
+        flow->setContentsMargins(0, 0, 0, 0);
+        QList<ChoiceChip *> chips;
+        for (const double amount : credit.topUpAmounts) {
+            auto *chip = new ChoiceChip({{vault::bare(amount), metrics.amountText}},
+                metrics.amountRadius, metrics.amountHeight, std::nullopt, grid);
+            chip->setObjectName(QStringLiteral("cardAmount_%1").arg(amount));
+            const bool selected = chosen_ == amount;
+            ChoiceChip::Look look;
+            look.fill = selected ? TL::accent : TL::controlFill;
+            look.fillOpacity = selected ? metrics.amountSelectedOpacity : 1;
+            look.border = selected ? TL::accent : TL::hairline;
+            chip->setLook(look);
+            chip->setChosen(selected);
+            connect(chip, &QAbstractButton::clicked, this, [this, amount] {
+                chosen_ = amount;
+                rebuild();
+            });
+            flow->addWidget(chip);
+            chips.append(chip);
+        }
+        fitChipColumns(flow, chips, metrics.amountMinWidth);
+        stack->addWidget(grid);
+        auto *buyButton
+            = new TLButton(vaultText(QT_TRANSLATE_NOOP("VaultView", "Buy %1 USDC with a card"))
+                               .arg(vault::bare(*chosen_)),
+                {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
+        buyButton->setObjectName(QStringLiteral("buyButton"));
+        buyButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(buyButton, &QAbstractButton::clicked, this, &VaultView::buy);
+        stack->addWidget(buyButton);
+    } else if (const auto link = ExternalLink::web(credit.cardUrl)) {
+        auto *note
+            = label(vaultText(QT_TRANSLATE_NOOP("VaultView",
+                                  "Pay by card on a secure %1 page. The credit lands in this vault "
+                                  "as USDC."))
+                        .arg(link->host()),
+                metrics.note, TL::textBody, nullptr);
+        note->setObjectName(QStringLiteral("cardLinkNote"));
+        stack->addWidget(note);
+        auto *open
+            = new TLButton(vaultText(QT_TRANSLATE_NOOP("VaultView", "Buy credit with a card")),
+                {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
+        open->setObjectName(QStringLiteral("cardLinkButton"));
+        open->setSymbol("creditcard"_sym);
+        open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        const QUrl url = *link;
+        connect(open, &QAbstractButton::clicked, this, [url] { urlOpener()(url); });
+        stack->addWidget(open);
+    } else {
+        auto *none = label(vaultText(QT_TRANSLATE_NOOP("VaultView",
+                               "Card payments are not set up for this workspace yet.")),
+            metrics.note, TL::textSecondary, nullptr);
+        none->setObjectName(QStringLiteral("cardNotSetUp"));
+        stack->addWidget(none);
+    }
+
+    if (store_->deposit() && method_ == Method::card) {
+        LinkButton *switchToUsdc = linkButton(
+            vaultText(QT_TRANSLATE_NOOP("VaultView", "Or send USDC from your own wallet")),
+            QStringLiteral("sendUsdcInstead"), metrics.link);
+        connect(switchToUsdc, &QAbstractButton::clicked, this, [this] {
+            method_ = Method::usdc;
+            rebuild();
+        });
+        stack->addWidget(switchToUsdc, 0, Qt::AlignLeft);
+    }
+}
+
+void VaultView::buildDepositSection(QVBoxLayout *stack)
+{
+    constexpr auto &metrics = VaultStyle::deposit;
+    const DepositInfo &info = *store_->deposit();
+    const bool shared = vault::sharedAddress(info);
+
+    stack->addWidget(stepHeader(
+        1, vaultText(QT_TRANSLATE_NOOP("VaultView", "Choose the network you will send on"))));
+    auto *grid = new QWidget;
+    grid->setObjectName(QStringLiteral("depositNetworks"));
+    auto *flow = new TLFlowLayout(grid, metrics.networkGap);
+    flow->setContentsMargins(0, 0, 0, 0);
+    QList<ChoiceChip *> chips;
+    for (const QString &network : info.networks) {
+        const bool selected = network == claimNetwork_;
+        auto *chip = new ChoiceChip(
+            {{vault::networkTitle(network), selected ? metrics.networkSelected : metrics.network}},
+            metrics.networkRadius, metrics.networkHeight, std::nullopt, grid);
+        chip->setObjectName(QStringLiteral("depositNetwork_%1").arg(network));
+        ChoiceChip::Look look;
+        look.fill = selected ? TL::accent : TL::well;
+        look.border = selected ? std::nullopt : std::optional(TL::hairline);
+        look.text = selected ? TL::onAccent : TL::textBody;
+        chip->setLook(look);
+        chip->setChosen(selected);
+        connect(chip, &QAbstractButton::clicked, this, [this, network] {
+            if (claimNetwork_ == network)
+                return;
+            claimNetwork_ = network;
+            rebuild();
+        });
+        flow->addWidget(chip);
+        chips.append(chip);
+    }
+    fitChipColumns(flow, chips, metrics.networkMinWidth);
+    stack->addWidget(grid);
+
+    if (claimNetwork_.isEmpty()) {
+        auto *note = label(vaultText(QT_TRANSLATE_NOOP("VaultView",
+                               "All of these networks work. Pick the one you will send on; its "
+                               "address appears once you have.")),
+            metrics.note, TL::textTertiary, nullptr);
+        note->setObjectName(QStringLiteral("pickNetworkNote"));
+        stack->addWidget(note);
+        return;
+    }
+
+    const QString title = vault::networkTitle(claimNetwork_);
+    const QString coin
+        = vault::nativeCoin(claimNetwork_)
+              .value_or(vaultText(QT_TRANSLATE_NOOP("VaultView", "the network's own coin")));
+
+    // The warnings.
+    auto *warnings = new Box(TL::caution, metrics.warnFillOpacity, TL::caution,
+        metrics.warnBorderOpacity, metrics.warnRadius);
+    warnings->setObjectName(QStringLiteral("depositWarnings"));
+    auto *warnRow = new QHBoxLayout(warnings);
+    warnRow->setContentsMargins(
+        metrics.warnPadding, metrics.warnPadding, metrics.warnPadding, metrics.warnPadding);
+    warnRow->setSpacing(metrics.warnGap);
+    warnRow->addWidget(new TLSymbolView("exclamationmark.triangle.fill"_sym, metrics.warnSymbol,
+                           TL::warningText, TLIcon::Weight::regular, warnings),
+        0, Qt::AlignTop);
+    auto *warnColumn = new QVBoxLayout;
+    warnColumn->setContentsMargins(0, 0, 0, 0);
+    warnColumn->setSpacing(metrics.warnColumnSpacing);
+    warnColumn->addWidget(
+        label(vaultText(QT_TRANSLATE_NOOP("VaultView", "Send USDC on %1, then claim it on %2"))
+                  .arg(title, title),
+            metrics.warnTitle, TL::textPrimary, warnings));
+    QStringList lines{vaultText(
+        QT_TRANSLATE_NOOP("VaultView",
+            "Only Circle's USDC counts. Never send %1 or any other token: it adds nothing to your "
+            "credit."))
+                          .arg(coin)};
+    if (shared && vault::inSharedAddressGroup(claimNetwork_)) {
+        lines.append(vaultText(QT_TRANSLATE_NOOP("VaultView",
+            "This address is the same on Base, Polygon, Avalanche and Sei. If you send on another "
+            "of those four by mistake, choose that network here and claim it.")));
+        lines.append(vaultText(QT_TRANSLATE_NOOP("VaultView",
+            "Networks not listed here, such as Ethereum, Arbitrum or Optimism, cannot be "
+            "credited.")));
+    } else {
+        lines.append(vaultText(
+            QT_TRANSLATE_NOOP("VaultView",
+                "This address works only on %1. USDC sent to it from any other network is lost."))
+                         .arg(title));
+    }
+    lines.append(vaultText(QT_TRANSLATE_NOOP("VaultView",
+                               "Credit stays on %1: bounties pay out in USDC on %2, and credit "
+                               "cannot be withdrawn back "
+                               "to USDC."))
+                     .arg(title, title));
+    lines.append(vaultText(QT_TRANSLATE_NOOP("VaultView",
+        "Send from a wallet you control, not an exchange. Exchanges often take a fee out of the "
+        "amount, and only the exact amount is credited.")));
+    int index = 0;
+    for (const QString &line : std::as_const(lines)) {
+        auto *bullet = new BulletLine(line, metrics.bullet, metrics.bulletGap, warnings);
+        bullet->setObjectName(QStringLiteral("depositWarning%1").arg(index++));
+        warnColumn->addWidget(bullet);
+    }
+    if (const auto guide = vault::depositGuide(claimNetwork_)) {
+        warnColumn->addSpacing(metrics.guideTop);
+        LinkButton *guideButton = linkButton(
+            vaultText(QT_TRANSLATE_NOOP("VaultView", "Read the %1 deposit guide")).arg(title),
+            QStringLiteral("depositGuide"), metrics.guide, "book"_sym);
+        const QString slug = *guide;
+        connect(guideButton, &QAbstractButton::clicked, this, [this, slug] {
+            if (openHelp_)
+                openHelp_(slug);
+        });
+        warnColumn->addWidget(guideButton, 0, Qt::AlignLeft);
+    }
+    warnRow->addLayout(warnColumn, 1);
+    stack->addWidget(warnings);
+
+    // Start.
+    stack->addWidget(stepHeader(2, vaultText(QT_TRANSLATE_NOOP("VaultView", "Start a deposit"))));
+    const auto started = store_->intents().constFind(claimNetwork_);
+    const bool busyStarting = store_->isStarting();
+    if (started != store_->intents().cend()) {
+        const StartedDeposit deposit = *started;
+        auto *box = new Box(TL::well, 1, std::nullopt, 0, metrics.boxRadius);
+        box->setObjectName(QStringLiteral("startedDeposit"));
+        auto *boxColumn = column(box, metrics.boxSpacing,
+            QMargins(
+                metrics.boxPadding, metrics.boxPadding, metrics.boxPadding, metrics.boxPadding));
+        boxColumn->addWidget(
+            label(vaultText(QT_TRANSLATE_NOOP("VaultView",
+                                "Send exactly %1 USDC to this address on %2 within 24 hours"))
+                      .arg(deposit.intent.exactUsdc, title),
+                metrics.boxTitle, TL::textPrimary, box));
+        const auto valueRow
+            = [&](const QString &caption, const QString &shown, const QString &copied,
+                  const QString &copyLabel, const QString &name) {
+                  auto *group = new QVBoxLayout;
+                  group->setContentsMargins(0, 0, 0, 0);
+                  group->setSpacing(metrics.captionGap);
+                  group->addWidget(label(caption, metrics.caption, TL::textSecondary, box));
+                  auto *row = new QHBoxLayout;
+                  row->setContentsMargins(0, 0, 0, 0);
+                  row->setSpacing(metrics.rowGap);
+                  auto *value = label(shown, metrics.value, TL::textPrimary, box);
+                  value->setObjectName(name);
+                  value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                  row->addWidget(value, 1);
+                  row->addSpacing(TLSpace::gapX::sm);
+                  auto *copy = new CopyButton(copied, copyLabel, box);
+                  copy->setObjectName(name + QStringLiteral("Copy"));
+                  row->addWidget(copy, 0, Qt::AlignVCenter);
+                  group->addLayout(row);
+                  boxColumn->addLayout(group);
+              };
+        valueRow(vaultText(QT_TRANSLATE_NOOP("VaultView", "Exact amount")),
+            deposit.intent.exactUsdc + QStringLiteral(" USDC"), deposit.intent.exactUsdc,
+            vaultText(QT_TRANSLATE_NOOP("VaultView", "Copy amount")),
+            QStringLiteral("exactAmount"));
+        valueRow(vaultText(QT_TRANSLATE_NOOP("VaultView", "Address")), deposit.address,
+            deposit.address, vaultText(QT_TRANSLATE_NOOP("VaultView", "Copy address")),
+            QStringLiteral("depositAddress"));
+        auto *times = new QVBoxLayout;
+        times->setContentsMargins(0, 0, 0, 0);
+        times->setSpacing(metrics.expiryGap);
+        if (const auto expires = Format::date(deposit.intent.expiresAt)) {
+            auto *expiry
+                = label(vaultText(QT_TRANSLATE_NOOP("VaultView", "Expires %1"))
+                            .arg(QLocale().toString(expires->toLocalTime(), QLocale::ShortFormat)),
+                    metrics.smallNote, TL::textTertiary, box);
+            expiry->setObjectName(QStringLiteral("depositExpiry"));
+            times->addWidget(expiry);
+        }
+        auto *credits
+            = label(vaultText(QT_TRANSLATE_NOOP("VaultView", "Credits %1 once it is confirmed."))
+                        .arg(Format::usd(deposit.intent.baseUsd)),
+                metrics.smallNote, TL::textTertiary, box);
+        credits->setObjectName(QStringLiteral("depositCredits"));
+        times->addWidget(credits);
+        boxColumn->addLayout(times);
+        LinkButton *forget
+            = linkButton(vaultText(QT_TRANSLATE_NOOP("VaultView", "Start a different deposit")),
+                QStringLiteral("forgetDeposit"), metrics.note);
+        const QString network = deposit.intent.network;
+        connect(forget, &QAbstractButton::clicked, this, [this, network] {
+            if (store_)
+                store_->forgetDeposit(network);
+        });
+        boxColumn->addWidget(forget, 0, Qt::AlignLeft);
+        stack->addWidget(box);
+    } else {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(metrics.rowGap);
+        auto *field = new QLineEdit;
+        field->setObjectName(QStringLiteral("depositAmount"));
+        field->setPlaceholderText(vaultText(QT_TRANSLATE_NOOP("VaultView", "Amount in USD")));
+        field->setAccessibleName(field->placeholderText());
+        field->setFont(TLFont::of(metrics.amountField));
+        field->setFixedHeight(std::max(metrics.fieldHeight, field->minimumSizeHint().height()));
+        field->setText(depositUsd_);
+        auto *dollar
+            = new TLLabel(QStringLiteral("$"), TLFont::of(metrics.dollar), TL::textTertiary);
+        row->addWidget(dollar);
+        row->addWidget(field, 1);
+        auto *startButton = new TLButton(busyStarting
+                ? vaultText(QT_TRANSLATE_NOOP("VaultView", "Starting…"))
+                : vaultText(QT_TRANSLATE_NOOP("VaultView", "Start deposit")),
+            {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
+        startButton->setObjectName(QStringLiteral("startDeposit"));
+        startButton->setEnabled(!busyStarting && vault::canStartDeposit(depositUsd_));
+        startButton_ = startButton;
+        connect(field, &QLineEdit::textEdited, this, [this](const QString &text) {
+            depositUsd_ = text;
+            if (startButton_ && store_)
+                startButton_->setEnabled(!store_->isStarting() && vault::canStartDeposit(text));
+        });
+        connect(field, &QLineEdit::returnPressed, this, &VaultView::startDeposit);
+        connect(startButton, &QAbstractButton::clicked, this, &VaultView::startDeposit);
+        row->addWidget(startButton);
+        stack->addLayout(row);
+        stack->addWidget(label(vaultText(QT_TRANSLATE_NOOP("VaultView",
+                                   "You get an exact amount to send, valid for 24 hours.")),
+            metrics.smallNote, TL::textTertiary, nullptr));
+    }
+    if (const auto &problem = store_->startError())
+        stack->addWidget(symbolLine("exclamationmark.circle"_sym, *problem, metrics.problem,
+            TL::dangerText, QStringLiteral("startProblem")));
+
+    // Claim.
+    stack->addWidget(stepHeader(
+        3, vaultText(QT_TRANSLATE_NOOP("VaultView", "After sending, paste the transaction hash"))));
+    auto *claimRow = new QHBoxLayout;
+    claimRow->setContentsMargins(0, 0, 0, 0);
+    claimRow->setSpacing(metrics.rowGap);
+    auto *hash = new QLineEdit;
+    hash->setObjectName(QStringLiteral("txHash"));
+    hash->setPlaceholderText(
+        vaultText(QT_TRANSLATE_NOOP("VaultView", "%1 transaction hash")).arg(title));
+    hash->setAccessibleName(hash->placeholderText());
+    hash->setFont(TLFont::of(metrics.hashField));
+    hash->setFixedHeight(std::max(metrics.fieldHeight, hash->minimumSizeHint().height()));
+    hash->setText(txHash_);
+    claimRow->addWidget(hash, 1);
+    const bool busyClaiming = store_->isClaiming();
+    auto *claimButton
+        = new TLButton(busyClaiming ? vaultText(QT_TRANSLATE_NOOP("VaultView", "Checking…"))
+                                    : vaultText(QT_TRANSLATE_NOOP("VaultView", "Claim")),
+            {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
+    claimButton->setObjectName(QStringLiteral("claimButton"));
+    claimButton->setEnabled(!busyClaiming && vault::canClaim(txHash_));
+    claimButton_ = claimButton;
+    connect(hash, &QLineEdit::textEdited, this, [this](const QString &text) {
+        txHash_ = text;
+        if (claimButton_ && store_)
+            claimButton_->setEnabled(!store_->isClaiming() && vault::canClaim(text));
+    });
+    connect(hash, &QLineEdit::returnPressed, this, &VaultView::claim);
+    connect(claimButton, &QAbstractButton::clicked, this, &VaultView::claim);
+    claimRow->addWidget(claimButton);
+    stack->addLayout(claimRow);
+    auto *confirmations = label(
+        vaultText(QT_TRANSLATE_NOOP("VaultView", "It is credited after %1 confirmations on %2."))
+            .arg(QString::number(info.confirmations), title),
+        metrics.smallNote, TL::textTertiary, nullptr);
+    confirmations->setObjectName(QStringLiteral("confirmationsNote"));
+    stack->addWidget(confirmations);
+    if (const auto &result = store_->claimResult()) {
+        auto *outcome = label(*result, metrics.result, TL::textBody, nullptr);
+        outcome->setObjectName(QStringLiteral("claimResult"));
+        TLAccessible::setAlert(outcome, *result);
+        stack->addWidget(outcome);
+    }
+}
+
+QWidget *VaultView::buildStanding()
+{
+    constexpr auto &page = VaultStyle::page;
+    constexpr auto &metrics = VaultStyle::standing;
+    auto *card = new TLCard(TL::surface, page.cardRadius);
+    card->setObjectName(QStringLiteral("standingOrderCard"));
+    auto *stack = column(card, metrics.spacing,
+        QMargins(page.cardPaddingX, page.cardPaddingY, page.cardPaddingX, page.cardPaddingY));
+    stack->addWidget(label(vaultText(QT_TRANSLATE_NOOP("VaultView", "Standing order")),
+        metrics.title, TL::textPrimary, card));
+    if (const auto &rule = store_->autoFund()) {
+        auto *row = new Box(TL::paneBackground, 1, TL::fillSubtle, 1, metrics.rowRadius, card);
+        row->setObjectName(QStringLiteral("standingRule"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(
+            metrics.rowPadding, metrics.rowPadding, metrics.rowPadding, metrics.rowPadding);
+        line->setSpacing(metrics.rowGap);
+        auto *tile
+            = new Box(TL::success, metrics.tileOpacity, std::nullopt, 0, metrics.tileRadius, row);
+        tile->setFixedSize(metrics.tileSide, metrics.tileSide);
+        auto *tileLayout = new QVBoxLayout(tile);
+        tileLayout->setContentsMargins(0, 0, 0, 0);
+        tileLayout->addWidget(new TLSymbolView("arrow.trianglehead.counterclockwise"_sym,
+                                  metrics.tileSymbol, TL::success, TLIcon::Weight::regular, tile),
+            0, Qt::AlignCenter);
+        line->addWidget(tile, 0, Qt::AlignVCenter);
+        auto *texts = new QVBoxLayout;
+        texts->setContentsMargins(0, 0, 0, 0);
+        texts->setSpacing(metrics.lineGap);
+        auto *amount
+            = label(vault::standingAmountLine(*rule), metrics.amount, TL::textPrimary, row);
+        amount->setObjectName(QStringLiteral("standingAmount"));
+        texts->addWidget(amount);
+        auto *kind = label(
+            vault::standingKindLine(rule->windowHours), metrics.kind, TL::textSecondary, row);
+        kind->setObjectName(QStringLiteral("standingKind"));
+        texts->addWidget(kind);
+        line->addLayout(texts, 1);
+        stack->addWidget(row);
+    } else if (const auto &unknown = store_->autoFundError()) {
+        auto *text
+            = label(vaultText(QT_TRANSLATE_NOOP("VaultView", "Could not check: %1")).arg(*unknown),
+                metrics.unknown, TL::textTertiary, card);
+        text->setObjectName(QStringLiteral("standingUnknown"));
+        stack->addWidget(text);
+    } else {
+        auto *text = label(vaultText(QT_TRANSLATE_NOOP(
+                               "VaultView", "No standing order. Credit is added by hand.")),
+            metrics.none, TL::textSecondary, card);
+        text->setObjectName(QStringLiteral("standingNone"));
+        stack->addWidget(text);
+    }
+    return card;
+}
+
+void VaultView::buy()
+{
+    if (store_ && chosen_)
+        tl::launch(this, buyTask(this, store_, *chosen_), "vault top-up");
+}
+
+// Every link that arrives opens; the store refuses anything but a web page.
+QCoro::Task<> VaultView::buyTask(
+    QPointer<VaultView> self, QPointer<VaultStore> store, double amount)
+{
+    if (!store)
+        co_return;
+    const std::optional<QUrl> link = co_await store->topUpLink(amount);
+    if (self && link)
+        urlOpener()(*link);
+}
+
+void VaultView::startDeposit()
+{
+    if (!store_ || claimNetwork_.isEmpty() || store_->isStarting())
+        return;
+    const auto amount = vault::readAmount(depositUsd_);
+    if (!amount)
+        return;
+    tl::launch(this, startTask(store_, claimNetwork_, *amount), "vault deposit start");
+}
+
+void VaultView::claim()
+{
+    if (!store_ || claimNetwork_.isEmpty() || store_->isClaiming() || !vault::canClaim(txHash_))
+        return;
+    tl::launch(this, claimTask(this, store_, claimNetwork_, txHash_), "vault deposit claim");
+}
+
+// The hash is emptied once the claim has an answer, whatever it is, so a retry pastes it again.
+QCoro::Task<> VaultView::claimTask(
+    QPointer<VaultView> self, QPointer<VaultStore> store, QString network, QString hash)
+{
+    if (!store)
+        co_return;
+    const CallResult result = co_await store->claimDeposit(network, hash);
+    if (!self || result == CallResult::alreadyRunning)
+        co_return;
+    self->txHash_.clear();
+    self->rebuild();
+}
+
+} // namespace tolvane

@@ -1,0 +1,98 @@
+#pragma once
+
+// The Vault section: the workspace's bounty credit (balance, the door line, the split by chain),
+// adding credit by card or by sending USDC (admins only), and the standing order. The page makes
+// its VaultStore, as its own child, the first time it comes on screen; the main view is built
+// anew for every workspace, so a store and its late replies end with the page. The page's own
+// state (the card amount chosen, the way of adding credit, the deposit network, amount and hash)
+// lives as long as the page.
+//
+// The page is drawn from the store: the ready content is built again whenever the store changes,
+// from the store and the page's state, and the focus goes back to the control of the same name.
+
+#include "core/stores/vault_store.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QUrl>
+#include <QtWidgets/QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+class QLayout;
+
+namespace tolvane {
+
+class AppRouter;
+class Session;
+
+class VaultView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Method { card, usdc };
+    using UrlOpener = std::function<void(const QUrl &)>;
+    using HelpOpener = std::function<void(const QString &slug)>;
+
+    // `openHelp` shows a help article in the help window (the deposit guides).
+    VaultView(Session &session, AppRouter &router, HelpOpener openHelp, QWidget *parent = nullptr);
+    ~VaultView() override;
+
+    // What sits above the balance: the section's introduction, made by the program.
+    void setIntro(QWidget *intro);
+    // How payment pages open: the desktop's browser unless a test says otherwise (an empty
+    // opener restores it). Only http and https addresses with a host ever reach it.
+    static void setUrlOpener(UrlOpener opener);
+
+    VaultStore *store() const { return store_; }
+    Method method() const { return method_; }
+    std::optional<double> chosen() const { return chosen_; }
+    const QString &claimNetwork() const { return claimNetwork_; }
+    const QString &depositUsd() const { return depositUsd_; }
+    const QString &txHash() const { return txHash_; }
+
+public slots:
+    // Loads the vault again with the same store (F5, "Try again").
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void start();
+    void rebuild();
+    QWidget *buildReady();
+    QWidget *buildBalance();
+    QWidget *buildAddCredit();
+    void buildCardSection(QVBoxLayout *column);
+    void buildDepositSection(QVBoxLayout *column);
+    QWidget *buildStanding();
+
+    void buy();
+    void startDeposit();
+    void claim();
+    static QCoro::Task<> buyTask(
+        QPointer<VaultView> self, QPointer<VaultStore> store, double amount);
+    static QCoro::Task<> claimTask(
+        QPointer<VaultView> self, QPointer<VaultStore> store, QString network, QString hash);
+
+    Session &session_;
+    QPointer<AppRouter> router_;
+    HelpOpener openHelp_;
+    QPointer<VaultStore> store_;
+    QPointer<QWidget> intro_;
+    QVBoxLayout *column_;
+    QPointer<QWidget> body_;
+    QPointer<QWidget> startButton_;
+    QPointer<QWidget> claimButton_;
+
+    std::optional<double> chosen_;
+    Method method_ = Method::card;
+    QString claimNetwork_;
+    QString depositUsd_;
+    QString txHash_;
+};
+
+} // namespace tolvane

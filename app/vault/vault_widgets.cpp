@@ -1,0 +1,170 @@
+#include "app/vault/vault_widgets.h"
+
+#include "app/design/accessibility.h"
+#include "app/design/card.h"
+#include "app/design/flow_layout.h"
+#include "app/design/focus.h"
+#include "app/design/icon.h"
+#include "app/design/label.h"
+#include "app/design/metrics.h"
+#include "app/design/painting.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+
+#include <algorithm>
+
+namespace tolvane {
+
+ChoiceChip::ChoiceChip(
+    QList<Line> lines, qreal radius, int height, std::optional<int> width, QWidget *parent)
+    : QAbstractButton(parent), radius_(radius), height_(height), width_(width)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    TLAccessible::setRole(this, QAccessible::Button);
+    setLines(std::move(lines));
+    // Never shorter than its lines at the text size in use.
+    int linesHeight = 2 * TLSpace::padY::xs;
+    for (const Line &line : std::as_const(lines_))
+        linesHeight += QFontMetrics(TLFont::of(line.type)).height();
+    height_ = std::max(height_, linesHeight);
+    if (width_)
+        setFixedSize(*width_, height_);
+    else
+        setFixedHeight(height_);
+}
+
+void ChoiceChip::setLines(QList<Line> lines)
+{
+    lines_ = std::move(lines);
+    QStringList texts;
+    for (const Line &line : std::as_const(lines_))
+        texts.append(line.text);
+    // Named, not titled: a title would turn an "&" in a service's network name into a shortcut.
+    setAccessibleName(texts.join(QLatin1Char(' ')));
+    updateGeometry();
+    update();
+}
+
+void ChoiceChip::setChosen(bool chosen)
+{
+    chosen_ = chosen;
+    TLAccessible::setSelected(this, chosen);
+    update();
+}
+
+void ChoiceChip::setLook(const Look &look)
+{
+    look_ = look;
+    update();
+}
+
+QSize ChoiceChip::sizeHint() const
+{
+    if (width_)
+        return {*width_, height_};
+    int widest = 0;
+    for (const Line &line : lines_)
+        widest = std::max(widest, tlTextWidth(TLFont::of(line.type), line.text));
+    return {widest + 2 * TLSpace::padX::sm, height_};
+}
+
+QSize ChoiceChip::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void ChoiceChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor fill = look_.fill.resolve(this, look_.fillOpacity);
+    const QColor border = look_.border ? look_.border->resolve(this) : QColor(Qt::transparent);
+    tlOutlined(painter, box, radius_, fill, border);
+
+    painter.setPen(look_.text.resolve(this));
+    int total = 0;
+    QList<QFontMetrics> metrics;
+    for (const Line &line : std::as_const(lines_)) {
+        metrics.append(QFontMetrics(TLFont::of(line.type)));
+        total += metrics.last().height();
+    }
+    int y = (height() - total) / 2;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        painter.setFont(TLFont::of(lines_[i].type));
+        const QRect lineRect(0, y, width(), metrics[i].height());
+        painter.drawText(lineRect, Qt::AlignCenter, lines_[i].text);
+        y += metrics[i].height();
+    }
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, QRectF(rect()), radius_, this);
+}
+
+LinkButton::LinkButton(
+    const QString &title, const TLType &type, std::optional<TLSymbol> symbol, QWidget *parent)
+    : QAbstractButton(parent), type_(type), symbol_(std::move(symbol))
+{
+    // Kept apart from the button's own title, which would turn an "&" into a shortcut.
+    title_ = title;
+    setAccessibleName(title);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    TLAccessible::setRole(this, QAccessible::Link);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize LinkButton::sizeHint() const
+{
+    const QFont font = TLFont::of(type_);
+    const QFontMetrics metrics(font);
+    int width = tlTextWidth(font, title_) + 2 * TLSpace::padX::xs;
+    if (symbol_)
+        width += TLIcon::side(type_.size) + TLSpace::gapX::xs;
+    return {width, metrics.height() + 2 * TLSpace::padY::xxs};
+}
+
+void LinkButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor color = TL::accentText.resolve(this);
+    const QFont font = TLFont::of(type_);
+    QRect area = rect().adjusted(TLSpace::padX::xs, 0, -TLSpace::padX::xs, 0);
+    if (symbol_) {
+        const int side = TLIcon::side(type_.size);
+        TLIcon::paint(
+            painter, QRectF(area.left(), (height() - side) / 2.0, side, side), *symbol_, color);
+        area.setLeft(area.left() + side + TLSpace::gapX::xs);
+    }
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft, title_);
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, QRectF(rect()), TLRadius::chip, this);
+}
+
+void fitChipColumns(TLFlowLayout *grid, const QList<ChoiceChip *> &chips, int least)
+{
+    int widest = least;
+    for (const ChoiceChip *chip : chips)
+        widest = std::max(widest, chip->sizeHint().width());
+    grid->setMinimumColumnWidth(widest);
+}
+
+BulletLine::BulletLine(const QString &text, const TLType &type, int gap, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(gap);
+    auto *bullet = new TLLabel(QStringLiteral("•"), TLFont::of(type), TL::textTertiary, this);
+    row->addWidget(bullet, 0, Qt::AlignTop);
+    text_ = new TLLabel(text, TLFont::of(type), TL::textBody, this);
+    text_->setWordWrap(true);
+    // Not aligned: an aligned label gets its one-line height and a wrapped sentence would be cut.
+    row->addWidget(text_, 1);
+}
+
+} // namespace tolvane

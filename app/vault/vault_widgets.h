@@ -1,0 +1,96 @@
+#pragma once
+
+// The bounty and vault screens' own small controls: the choice chip (a preset amount, a network,
+// a card amount: a rounded box with one or two centred lines, whose look says whether it is
+// chosen and whether it can be chosen), the step header of the deposit section, and the bullet
+// line of the explanations.
+
+#include "app/design/color.h"
+#include "app/design/font.h"
+#include "app/design/symbol.h"
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QWidget>
+
+#include <optional>
+
+namespace tolvane {
+
+class TLLabel;
+
+class ChoiceChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    struct Look {
+        TLColor fill = TL::well;
+        qreal fillOpacity = 1;
+        std::optional<TLColor> border = TL::hairline;
+        TLColor text = TL::textPrimary;
+    };
+    struct Line {
+        QString text;
+        TLType type;
+    };
+
+    // `height` fixed; `width` fixed when given, else at least the lines' width and padding.
+    ChoiceChip(QList<Line> lines, qreal radius, int height, std::optional<int> width = {},
+        QWidget *parent = nullptr);
+
+    void setLines(QList<Line> lines);
+    const QList<Line> &lines() const { return lines_; }
+    // Chosen is told to screen readers as selected; the look is the caller's.
+    void setChosen(bool chosen);
+    bool isChosen() const { return chosen_; }
+    void setLook(const Look &look);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QList<Line> lines_;
+    qreal radius_;
+    int height_;
+    std::optional<int> width_;
+    bool chosen_ = false;
+    Look look_;
+};
+
+// A borderless button that reads as a link: an optional symbol and the title in the accent's
+// text colour.
+class LinkButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    LinkButton(const QString &title, const TLType &type, std::optional<TLSymbol> symbol = {},
+        QWidget *parent = nullptr);
+
+    const QString &title() const { return title_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString title_;
+    TLType type_;
+    std::optional<TLSymbol> symbol_;
+};
+
+// Gives an adaptive grid of chips columns wide enough for its widest chip, and at least `least`.
+void fitChipColumns(class TLFlowLayout *grid, const QList<ChoiceChip *> &chips, int least);
+
+// "•" and a sentence that wraps to as many lines as it needs.
+class BulletLine : public QWidget {
+    Q_OBJECT
+public:
+    BulletLine(const QString &text, const TLType &type, int gap, QWidget *parent = nullptr);
+    TLLabel *textLabel() const { return text_; }
+
+private:
+    TLLabel *text_;
+};
+
+} // namespace tolvane

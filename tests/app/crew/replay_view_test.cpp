@@ -1,0 +1,414 @@
+// The replay page offscreen against the fake service, its playback and its timers on clocks the
+// test moves: each screen state, the round menu, play, stop, play again, the blinking cursor,
+// the progress track, the receipt, choosing another round while playing, and hiding or closing
+// the page mid-play.
+
+#include "app/crew/replay_stage.h"
+#include "app/crew/replay_view.h"
+#include "app/design/appearance.h"
+#include "app/design/banners.h"
+#include "app/design/label.h"
+#include "app/design/link_row.h"
+#include "app/design/pane_states.h"
+#include "core/stores/replay_store.h"
+#include "tests/app/crew/crew_fixture.h"
+#include "tests/support/accessibility_check.h"
+#include "tests/support/screenshot.h"
+
+#include <QtGui/QTextDocument>
+#include <QtTest/QSignalSpy>
+#include <QtWidgets/QComboBox>
+
+namespace tolvane {
+namespace replay_view_test {
+
+using test::waitUntil;
+
+class ReplayViewTest : public test::CrewFixture {
+protected:
+    std::unique_ptr<ReplayView> make()
+    {
+        auto view = std::make_unique<ReplayView>(session->client(), playback, timers);
+        view->resize(900, 760);
+        return view;
+    }
+    std::unique_ptr<ReplayView> open()
+    {
+        auto view = make();
+        view->show();
+        return view;
+    }
+    static bool ready(const ReplayView &view)
+    {
+        return view.state().kind() == ScreenState::Kind::ready && view.stage() != nullptr;
+    }
+    // The seeded feed: three rounds, the one worth most (id 31) in the middle.
+    void seedRounds()
+    {
+        rounds = QJsonArray{round(28, "Return label missing", "10", "explorer://tx/4sGjMW1sUn"),
+            round(31, "Where is my parcel?", 25, "https://scan.example/tx/0x5b1e7c0d9a3f4e21b6c8"),
+            round(22, "", "5")};
+    }
+    // Moves playback on by `ms`, letting what it shows reach the page.
+    void play(qint64 ms)
+    {
+        playback->advance(ms);
+        QCoreApplication::processEvents();
+    }
+    // Presses play and waits for the first event.
+    void pressPlay(ReplayView &view)
+    {
+        QTest::mouseClick(view.playButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return view.store()->shown().size() == 1; }));
+    }
+    static QStringList rowNames(ReplayView &view)
+    {
+        QStringList out;
+        for (const char *name : {"questionLine", "agentLine", "answerCard", "approvedLine"}) {
+            if (view.stage()->findChild<QWidget *>(name))
+                out.append(QString::fromLatin1(name));
+        }
+        return out;
+    }
+};
+
+TEST_F(ReplayViewTest, EachScreenState)
+{
+    // Before the store: the four-row skeleton.
+    auto view = make();
+    EXPECT_EQ(view->state().kind(), ScreenState::Kind::loading);
+    ASSERT_NE(view->face()->findChild<SkeletonList *>(), nullptr);
+    EXPECT_EQ(view->face()->findChild<SkeletonList *>()->rows(), 4);
+
+    // The first load fails: the reason and "Try again".
+    feedFailure = true;
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->state().kind() == ScreenState::Kind::failed; }));
+    auto *banner = view->face()->findChild<FailedBanner *>();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->reasonLabel()->text(), "The feed is asleep.");
+
+    // An empty feed: "Nothing settled yet", also while a reload runs.
+    feedFailure = false;
+    QTest::mouseClick(banner->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->state().kind() == ScreenState::Kind::unavailable; }));
+    auto *empty = qobject_cast<EmptyStateView *>(view->face());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->titleLine()->accessibleName(), "Nothing settled yet");
+    EXPECT_EQ(empty->art()->symbol().name(), "clock");
+
+    // Rounds: the one with the highest reward, on coming back.
+    seedRounds();
+    view->hide();
+    view->show();
+    EXPECT_EQ(view->state().kind(), ScreenState::Kind::unavailable);
+    ASSERT_TRUE(waitUntil([&] { return ready(*view); }));
+    EXPECT_EQ(view->store()->round()->bountyId, 31);
+    EXPECT_EQ(view->roundTitle()->text(), ReplayCopy::label(31, "2025-03-04 10:00:00Z"));
+
+    // Nothing to replay: a store with neither round nor error.
+    ReplayView other(session->client(), playback, timers);
+    feedFailure = true;
+    other.show();
+    ASSERT_TRUE(waitUntil([&] { return other.state().kind() == ScreenState::Kind::failed; }));
+    other.store()->setError(std::nullopt);
+    EXPECT_EQ(other.state().kind(), ScreenState::Kind::nothingToShow);
+    auto *nothing = qobject_cast<EmptyStateView *>(other.face());
+    ASSERT_NE(nothing, nullptr);
+    EXPECT_EQ(nothing->titleLine()->accessibleName(), "Nothing to replay");
+}
+
+// A reload that fails while a round is shown keeps the round and shows no error; coming back
+// to the page stops and clears the playback.
+TEST_F(ReplayViewTest, AFailedReloadKeepsTheRoundOnScreen)
+{
+    seedRounds();
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return ready(*view); }));
+    pressPlay(*view);
+    play(1800);
+    feedFailure = true;
+    view->hide();
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->store()->error().has_value(); }));
+    EXPECT_TRUE(ready(*view));
+    EXPECT_EQ(view->face()->findChild<FailedBanner *>(), nullptr);
+    EXPECT_TRUE(view->store()->shown().isEmpty());
+    EXPECT_EQ(view->stage()->rowCount(), 0);
+    EXPECT_EQ(view->playButton()->accessibleName(), "Play");
+}
+
+TEST_F(ReplayViewTest, TheRoundMenuListsTwoOrMoreRoundsBySubjectOrQuestion)
+{
+    rounds = QJsonArray{round(5, "Only round", "3")};
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return ready(*view); }));
+    EXPECT_TRUE(view->roundPicker()->isHidden() || !view->roundPicker()->isVisibleTo(view.get()));
+
+    seedRounds();
+    view->hide();
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->store()->rounds().size() == 3; }));
+    QComboBox *picker = view->roundPicker();
+    ASSERT_TRUE(picker->isVisibleTo(view.get()));
+    EXPECT_EQ(picker->count(), 3);
+    EXPECT_EQ(picker->itemText(0), "Return label missing");
+    EXPECT_EQ(picker->itemText(2), "Question of round 22");
+    EXPECT_EQ(picker->currentText(), "Where is my parcel?");
+    EXPECT_LE(picker->parentWidget()->width(), 420);
+    EXPECT_EQ(picker->toolTip(), "Choose a settled round to watch");
+}
+
+TEST_F(ReplayViewTest, PlayShowsEachEventWithClockProgressCursorAndReceipt)
+{
+    seedRounds();
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return ready(*view); }));
+    ReplayStage *stage = view->stage();
+    EXPECT_EQ(stage->headerText(), "question · bounty 25.00 USDC");
+    EXPECT_TRUE(stage->isPlaceholderShown());
+    EXPECT_EQ(stage->rowCount(), 0);
+    EXPECT_EQ(view->receiptRow(), nullptr);
+    EXPECT_EQ(view->clockLabel()->text(), "0:00 / 0:08");
+    EXPECT_EQ(view->playButton()->accessibleName(), "Play");
+    EXPECT_FALSE(view->progressTrack()->isKnobShown());
+    EXPECT_EQ(view->progressTrack()->shownProgress(), 0);
+
+    pressPlay(*view);
+    EXPECT_EQ(view->playButton()->accessibleName(), "Stop");
+    EXPECT_FALSE(stage->isPlaceholderShown());
+    EXPECT_EQ(rowNames(*view), QStringList{"questionLine"});
+    EXPECT_TRUE(view->progressTrack()->isKnobShown());
+    play(1800);
+    EXPECT_EQ(view->clockLabel()->text(), "0:02 / 0:08");
+    EXPECT_EQ(stage->findChild<TLLabel *>("agentLine")->text(), "agent 0x8f3a…812c took it on");
+
+    // The progress moves linearly toward the new value over 1.8 s while playing.
+    const double target = view->progressTrack()->targetProgress();
+    EXPECT_DOUBLE_EQ(target, 1.8 / 8.4);
+    timers.advance(900);
+    EXPECT_NEAR(view->progressTrack()->shownProgress(), target / 2, 0.01);
+    timers.advance(900);
+    EXPECT_DOUBLE_EQ(view->progressTrack()->shownProgress(), target);
+
+    // The answer: live and blinking every 0.62 s, visible first.
+    play(1800);
+    QCoreApplication::processEvents();
+    TypedAnswer *answer = stage->answer();
+    ASSERT_NE(answer, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return answer->isVisible(); }));
+    EXPECT_EQ(answer->body(), "Answer of round 31, typed by the agent.");
+    EXPECT_EQ(answer->cursorRun(), QString(QChar(0x258C)));
+    timers.advance(620);
+    EXPECT_EQ(answer->cursorRun(), " ");
+    EXPECT_EQ(answer->shownText(), answer->body() + " ");
+    timers.advance(620);
+    EXPECT_EQ(answer->cursorRun(), QString(QChar(0x258C)));
+    EXPECT_EQ(stage->findChild<TLLabel *>("winnerAgent")->text(), "agent 0x8f3a…812c");
+
+    // Approval: the cursor run empties and stays so.
+    play(3400);
+    EXPECT_EQ(view->clockLabel()->text(), "0:07 / 0:08");
+    EXPECT_EQ(answer->cursorRun(), QString());
+    timers.advance(2000);
+    EXPECT_EQ(answer->cursorRun(), QString());
+    EXPECT_EQ(view->receiptRow(), nullptr);
+
+    // Payment: no stage row, the receipt card with the transaction and its link.
+    play(1400);
+    EXPECT_EQ(
+        rowNames(*view), (QStringList{"questionLine", "agentLine", "answerCard", "approvedLine"}));
+    EXPECT_EQ(stage->rowCount(), 4);
+    ASSERT_NE(view->receiptRow(), nullptr);
+    EXPECT_EQ(view->receiptRow()->paidLine(), "Paid $12.50 on base");
+    EXPECT_EQ(view->receiptRow()->txLabel(), QStringLiteral("tx 0x5b1e…b6c8"));
+    ASSERT_NE(view->receiptRow()->link(), nullptr);
+    EXPECT_EQ(view->receiptRow()->link()->url()->toString(),
+        "https://scan.example/tx/0x5b1e7c0d9a3f4e21b6c8");
+    ASSERT_TRUE(waitUntil([&] { return !view->store()->isPlaying(); }));
+    EXPECT_EQ(view->clockLabel()->text(), "0:08 / 0:08");
+    EXPECT_EQ(view->playButton()->accessibleName(), "Play again");
+    EXPECT_DOUBLE_EQ(view->progressTrack()->targetProgress(), 1.0);
+}
+
+TEST_F(ReplayViewTest, StopEmptiesTheStageAndPlayAgainStartsOver)
+{
+    seedRounds();
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return ready(*view); }));
+    pressPlay(*view);
+    play(3600);
+    ASSERT_EQ(view->store()->shown().size(), 3);
+
+    QTest::mouseClick(view->playButton(), Qt::LeftButton);
+    EXPECT_FALSE(view->store()->isPlaying());
+    EXPECT_EQ(view->stage()->rowCount(), 0);
+    EXPECT_TRUE(view->stage()->isPlaceholderShown());
+    EXPECT_EQ(view->playButton()->accessibleName(), "Play");
+    play(10'000);
+    EXPECT_TRUE(view->store()->shown().isEmpty());
+
+    pressPlay(*view);
+    play(8400);
+    ASSERT_TRUE(waitUntil([&] { return !view->store()->isPlaying(); }));
+    EXPECT_EQ(view->playButton()->accessibleName(), "Play again");
+    // Play again: from an empty stage, a fresh answer that blinks from visible.
+    QTest::mouseClick(view->playButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->store()->shown().size() == 1; }));
+    EXPECT_EQ(view->stage()->rowCount(), 1);
+    EXPECT_EQ(view->receiptRow(), nullptr);
+    EXPECT_EQ(view->playButton()->accessibleName(), "Stop");
+}
+
+TEST_F(ReplayViewTest, ChoosingAnotherRoundWhilePlayingStopsAndClears)
+{
+    seedRounds();
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return ready(*view); }));
+    pressPlay(*view);
+    play(1800);
+    QComboBox *picker = view->roundPicker();
+    picker->setCurrentIndex(0);
+    emit picker->activated(0);
+    EXPECT_EQ(view->store()->round()->bountyId, 28);
+    EXPECT_FALSE(view->store()->isPlaying());
+    EXPECT_TRUE(view->store()->shown().isEmpty());
+    EXPECT_EQ(view->stage()->rowCount(), 0);
+    EXPECT_EQ(view->stage()->headerText(), "question · bounty 10.00 USDC");
+    play(10'000);
+    EXPECT_TRUE(view->store()->shown().isEmpty());
+
+    // That round's receipt is not a web address: no link and no transaction label.
+    pressPlay(*view);
+    play(8400);
+    ASSERT_NE(view->receiptRow(), nullptr);
+    EXPECT_EQ(view->receiptRow()->link(), nullptr);
+    EXPECT_EQ(view->receiptRow()->findChild<TLLabel *>("txLabel"), nullptr);
+}
+
+TEST_F(ReplayViewTest, HidingOrClosingThePageMidPlayStopsEverything)
+{
+    seedRounds();
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return ready(*view); }));
+    pressPlay(*view);
+    play(3600);
+    TypedAnswer *answer = view->stage()->answer();
+    ASSERT_NE(answer, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return answer->isVisible(); }));
+
+    QSignalSpy changes(view->store(), &ReplayStore::changed);
+    view->hide();
+    EXPECT_FALSE(view->store()->isPlaying());
+    EXPECT_TRUE(view->store()->shown().isEmpty());
+    changes.clear();
+    play(10'000);
+    timers.advance(10'000);
+    EXPECT_EQ(changes.count(), 0);
+
+    // Closed mid-play: the steps still due touch nothing.
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return !view->store()->isLoading() && ready(*view); }));
+    pressPlay(*view);
+    play(3600);
+    QPointer<ReplayStore> store = view->store();
+    view.reset();
+    EXPECT_TRUE(store.isNull());
+    play(10'000);
+    timers.advance(10'000);
+    EXPECT_EQ(timers.pending(), 0);
+}
+
+TEST_F(ReplayViewTest, ReducedMotionKeepsTheCursorSteadyAndTheTrackStill)
+{
+    seedRounds();
+    TLAppearance::setReduceMotion(true);
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return ready(*view); }));
+    pressPlay(*view);
+    play(3600);
+    TypedAnswer *answer = view->stage()->answer();
+    ASSERT_NE(answer, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return answer->isVisible(); }));
+    EXPECT_EQ(answer->cursorRun(), QString(QChar(0x258C)));
+    timers.advance(620 * 3);
+    EXPECT_EQ(answer->cursorRun(), QString(QChar(0x258C)));
+    EXPECT_FALSE(view->progressTrack()->isMoving());
+    EXPECT_DOUBLE_EQ(view->progressTrack()->shownProgress(), 3.6 / 8.4);
+}
+
+TEST_F(ReplayViewTest, ServiceTextIsShownAsTyped)
+{
+    QJsonObject tricky
+        = round(9, "<b>subject</b>", "4", "https://scan.example/tx/0x5b1e7c0d9a3f4e");
+    tricky.insert("answer", "<i>not italic</i> & <a href='x'>no link</a>");
+    tricky.insert("wallet", "<script>");
+    rounds = QJsonArray{tricky};
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return ready(*view); }));
+    pressPlay(*view);
+    play(3600);
+    TypedAnswer *answer = view->stage()->answer();
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(
+        answer->shownText(), "<i>not italic</i> & <a href='x'>no link</a>" + answer->cursorRun());
+    // What the label draws is the escaped text: its plain reading is the answer itself.
+    QTextDocument document;
+    document.setHtml(answer->text());
+    EXPECT_EQ(document.toPlainText(), answer->shownText());
+    EXPECT_EQ(view->stage()->findChild<TLLabel *>("questionText")->text(), "<b>subject</b>");
+    EXPECT_EQ(
+        view->stage()->findChild<TLLabel *>("agentLine")->text(), "agent <script> took it on");
+    for (const QLabel *label : view->stage()->findChildren<TLLabel *>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+TEST_F(ReplayViewTest, ScreenshotsAccessibilityAndFit)
+{
+    seedRounds();
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return ready(*view); }));
+    QTest::qWait(20);
+    EXPECT_EQ(test::saveScreenshots(*view, "replay-before-play").size(), 2);
+    EXPECT_EQ(test::accessibilityFindings(view.get()), QStringList());
+    view->playButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_GT(test::focusRingPixels(view->playButton()), 0);
+
+    pressPlay(*view);
+    play(3600);
+    // The progress there, and the cursor on after two blinks.
+    timers.advance(1240);
+    QTest::qWait(20);
+    ASSERT_NE(view->stage()->answer(), nullptr);
+    EXPECT_TRUE(view->stage()->answer()->isOn());
+    EXPECT_EQ(test::saveScreenshots(*view, "replay-mid-play").size(), 2);
+    EXPECT_EQ(test::accessibilityFindings(view.get()), QStringList());
+
+    play(4800);
+    ASSERT_TRUE(waitUntil([&] { return !view->store()->isPlaying(); }));
+    timers.advance(2000);
+    QTest::qWait(20);
+    EXPECT_EQ(test::saveScreenshots(*view, "replay-finished").size(), 2);
+    EXPECT_EQ(test::accessibilityFindings(view.get()), QStringList());
+    view.reset();
+
+    // Finished, with the receipt in the bottom bar: the widest the page gets.
+    expectFitsAtEveryTextSize(
+        [this] { return new ReplayView(session->client(), playback, timers); },
+        [this](QWidget &page) {
+            auto &replay = static_cast<ReplayView &>(page);
+            if (!ready(replay))
+                return false;
+            if (!replay.store()->isPlaying() && replay.store()->shown().isEmpty()) {
+                replay.togglePlayback();
+                QCoreApplication::processEvents();
+            }
+            play(8400);
+            timers.advance(2000);
+            return replay.receiptRow() != nullptr && !replay.store()->isPlaying();
+        },
+        QStringLiteral("replay page"));
+}
+
+} // namespace replay_view_test
+} // namespace tolvane

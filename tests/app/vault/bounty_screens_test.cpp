@@ -1,0 +1,336 @@
+#include "app/design/button.h"
+#include "app/design/confirm_dialog.h"
+#include "app/design/label.h"
+#include "app/design/text_size.h"
+#include "app/vault/bounty_banner.h"
+#include "app/vault/fund_ticket_sheet.h"
+#include "app/vault/vault_widgets.h"
+#include "core/stores/bounty_store.h"
+#include "tests/app/vault/vault_fixture.h"
+#include "tests/support/accessibility_check.h"
+#include "tests/support/fit_check.h"
+#include "tests/support/screenshot.h"
+
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QVBoxLayout>
+
+#include <memory>
+
+namespace tolvane {
+namespace bounty_screens_test {
+
+using test::waitUntil;
+
+class BountyScreensTest : public test::VaultFixture {
+protected:
+    void SetUp() override
+    {
+        VaultFixture::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        host = std::make_unique<QWidget>();
+        host->resize(1180, 900);
+        store = new BountyStore(session->client(), test::ticketId, host.get());
+    }
+    void TearDown() override
+    {
+        host.reset();
+        QLocale::setDefault(QLocale::c());
+        VaultFixture::TearDown();
+    }
+
+    void load()
+    {
+        test::await(store->load());
+        service.clear();
+    }
+
+    FundTicketSheet *openSheet()
+    {
+        host->show();
+        auto *sheet
+            = FundTicketSheet::present(store, "Where is my parcel?", &router, {}, host.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        return sheet;
+    }
+
+    static ChoiceChip *chip(FundTicketSheet *sheet, const QString &name)
+    {
+        return sheet->findChild<ChoiceChip *>(name);
+    }
+
+    // Confirms the open funding question by its own button.
+    static void confirm(FundTicketSheet *sheet)
+    {
+        ASSERT_TRUE(waitUntil([&] { return sheet->confirmation() != nullptr; }));
+        QTest::mouseClick(sheet->confirmation()->confirmButton(), Qt::LeftButton);
+    }
+
+    std::unique_ptr<QWidget> host;
+    BountyStore *store = nullptr;
+};
+
+// The sheet opens on the largest balance that covers the first preset, spends what its
+// confirmation names, and closes once the service took the bounty; the banner then shows it and
+// withdraws it after its own confirmation.
+TEST_F(BountyScreensTest, FundThenWithdraw)
+{
+    load();
+    QPointer<FundTicketSheet> sheet = openSheet();
+    EXPECT_EQ(sheet->choice().network, QStringLiteral("polygon"));
+    EXPECT_TRUE(chip(sheet, "preset_1")->isChosen());
+    EXPECT_EQ(chip(sheet, "preset_50"), nullptr); // the cap is 20
+    EXPECT_EQ(sheet->fundButton()->text(), QStringLiteral("Fund 1.00 USDC on Polygon"));
+
+    // 12.345 is spent as 12.35: the amount shown is the amount sent.
+    sheet->otherField()->setFocus();
+    QTest::keyClicks(sheet->otherField(), "12,345");
+    EXPECT_FALSE(chip(sheet, "preset_1")->isChosen());
+    EXPECT_EQ(sheet->fundButton()->text(), QStringLiteral("Fund 12.35 USDC on Polygon"));
+    QTest::mouseClick(chip(sheet, "network_base"), Qt::LeftButton);
+    EXPECT_EQ(sheet->choice().network, QStringLiteral("base"));
+    QTest::mouseClick(sheet->fundButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sheet->confirmation() != nullptr; }));
+    EXPECT_EQ(sheet->confirmation()->question(),
+        QStringLiteral("Spend 12.35 USDC of Base credit on this ticket?"));
+    confirm(sheet);
+    ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    EXPECT_EQ(actions("attach"),
+        QStringList{
+            R"({"acceptance":"Working steps a stranger could follow, grounded in our help articles, with nothing invented.","action":"attach","amountUsd":12.35,"network":"base","ticketId":31})"});
+
+    ASSERT_TRUE(store->bounty().has_value());
+    BountyBanner banner(store);
+    EXPECT_EQ(banner.summaryLabel()->text(), QStringLiteral("Bounty 12.35 USDC on Base · open"));
+    banner.show();
+    ASSERT_TRUE(banner.withdrawButton()->isVisible());
+
+    // Cancel asks nothing of the service.
+    service.clear();
+    QTest::mouseClick(banner.withdrawButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return banner.confirmation() != nullptr; }));
+    QTest::mouseClick(banner.confirmation()->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return banner.confirmation() == nullptr; }));
+    EXPECT_TRUE(service.requests().isEmpty());
+
+    delays["void"] = 200;
+    QTest::mouseClick(banner.withdrawButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return banner.confirmation() != nullptr; }));
+    QTest::mouseClick(banner.confirmation()->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return store->isBusy(); }));
+    EXPECT_EQ(banner.withdrawButton()->text(), QStringLiteral("Withdrawing…"));
+    EXPECT_FALSE(banner.withdrawButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !store->bounty().has_value(); }));
+    EXPECT_EQ(actions("void"), QStringList{R"({"action":"void","bountyId":500,"ticketId":31})"});
+}
+
+// Real money: a second click of Fund, a second Return and a second confirmation while the first
+// funding runs send nothing more.
+TEST_F(BountyScreensTest, FundPressedTwiceSendsOneRequest)
+{
+    load();
+    for (const bool byKeyboard : {false, true}) {
+        SCOPED_TRACE(byKeyboard ? "Return" : "clicks");
+        bounty.reset();
+        test::await(store->refreshBadge());
+        service.clear();
+        delays["attach"] = 300;
+        QPointer<FundTicketSheet> sheet = openSheet();
+        if (byKeyboard) {
+            sheet->fundButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(sheet->fundButton(), Qt::Key_Return);
+            QTest::keyClick(sheet->fundButton(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(sheet->fundButton(), Qt::LeftButton);
+            QTest::mouseClick(sheet->fundButton(), Qt::LeftButton);
+        }
+        // One question, however often Fund was pressed.
+        ASSERT_TRUE(waitUntil([&] { return sheet->confirmation() != nullptr; }));
+        EXPECT_EQ(sheet->findChildren<TLConfirmDialog *>().size(), 1);
+        TLConfirmDialog *question = sheet->confirmation();
+        if (byKeyboard) {
+            // Return is the question's Cancel; the choice is taken with Space.
+            question->confirmButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(question->confirmButton(), Qt::Key_Space);
+        } else {
+            QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitUntil([&] { return store->isBusy(); }));
+        EXPECT_EQ(sheet->fundButton()->text(), QStringLiteral("Funding…"));
+        EXPECT_FALSE(sheet->fundButton()->isEnabled());
+        // Pressed again while it runs: the button is off, and a confirmation that still came
+        // through is refused by the store.
+        if (byKeyboard)
+            QTest::keyClick(sheet->fundButton(), Qt::Key_Return);
+        else
+            QTest::mouseClick(sheet->fundButton(), Qt::LeftButton);
+        sheet->fundNow();
+        EXPECT_EQ(*test::await(store->fund(1, "polygon", "x")).value, CallResult::alreadyRunning);
+        ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+        EXPECT_EQ(actions("attach").size(), 1);
+    }
+}
+
+// A refused funding keeps the sheet open with everything as typed and the service's words.
+TEST_F(BountyScreensTest, AFailedFundKeepsTheSheetOpen)
+{
+    load();
+    failures["attach"] = QStringLiteral("Only open tickets can carry a bounty.");
+    QPointer<FundTicketSheet> sheet = openSheet();
+    QTest::mouseClick(chip(sheet, "preset_5"), Qt::LeftButton);
+    sheet->briefField()->setPlainText("Cite the tracking page.");
+    QTest::mouseClick(sheet->fundButton(), Qt::LeftButton);
+    confirm(sheet);
+    ASSERT_TRUE(waitUntil([&] { return store->error().has_value(); }));
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(sheet->errorLabel()->isVisible());
+    EXPECT_EQ(sheet->errorLabel()->text(), QStringLiteral("Only open tickets can carry a bounty."));
+    EXPECT_EQ(sheet->briefField()->toPlainText(), QStringLiteral("Cite the tracking page."));
+    EXPECT_TRUE(chip(sheet, "preset_5")->isChosen());
+    EXPECT_TRUE(sheet->fundButton()->isEnabled());
+    EXPECT_EQ(store->bounty(), std::nullopt);
+
+    // Cancel in the question sends nothing and keeps the sheet.
+    service.clear();
+    QTest::mouseClick(sheet->fundButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sheet->confirmation() != nullptr; }));
+    QTest::mouseClick(sheet->confirmation()->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sheet->confirmation() == nullptr; }));
+    EXPECT_TRUE(service.requests().isEmpty());
+    EXPECT_FALSE(sheet.isNull());
+}
+
+// The choice of network follows the amount, and a credit that arrives late chooses nothing.
+TEST_F(BountyScreensTest, NetworkChoiceAndTheVaultLink)
+{
+    QPointer<FundTicketSheet> sheet = openSheet();
+    // No credit yet: presets up to 100, no chips, the warning and the vault link.
+    EXPECT_EQ(sheet->presetChips().size(), 6);
+    EXPECT_TRUE(sheet->networkChips().isEmpty());
+    EXPECT_EQ(sheet->findChild<TLLabel *>("capNote")->text(),
+        QStringLiteral("1.00 is where real competition starts. Up to 100.00 per ticket."));
+    EXPECT_TRUE(sheet->vaultLink()->isVisible());
+    EXPECT_FALSE(sheet->fundButton()->isEnabled());
+
+    test::await(store->load());
+    ASSERT_EQ(sheet->networkChips().size(), 2);
+    EXPECT_EQ(sheet->presetChips().size(), 4);
+    EXPECT_TRUE(sheet->choice().network.isEmpty());
+    EXPECT_FALSE(sheet->fundButton()->isEnabled());
+
+    QTest::mouseClick(chip(sheet, "preset_20"), Qt::LeftButton);
+    EXPECT_EQ(sheet->choice().network, QStringLiteral("polygon"));
+    QTest::mouseClick(chip(sheet, "network_base"), Qt::LeftButton);
+    EXPECT_EQ(sheet->choice().network, QStringLiteral("base"));
+    EXPECT_TRUE(sheet->fundButton()->isEnabled());
+
+    // 90 is more than either holds (and more than the cap): no network, both chips off.
+    sheet->otherField()->setFocus();
+    QTest::keyClicks(sheet->otherField(), "90");
+    EXPECT_TRUE(sheet->choice().network.isEmpty());
+    EXPECT_FALSE(chip(sheet, "network_base")->isEnabled());
+    EXPECT_FALSE(chip(sheet, "network_polygon")->isEnabled());
+    EXPECT_FALSE(sheet->fundButton()->isEnabled());
+    EXPECT_EQ(sheet->fundButton()->text(), QStringLiteral("Fund"));
+    EXPECT_EQ(sheet->findChild<TLLabel *>("shortNote")->text(),
+        QStringLiteral("No network has 90.00 USDC of credit."));
+
+    router.setSection(Section::inbox);
+    QTest::mouseClick(sheet->vaultLink(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    EXPECT_EQ(router.section(), Section::vault);
+    EXPECT_TRUE(actions("attach").isEmpty());
+}
+
+TEST_F(BountyScreensTest, BannerWithoutAnIdCannotWithdraw)
+{
+    bounty = QJsonObject{{"amountUsd", 5}, {"status", "open"}};
+    load();
+    BountyBanner banner(store);
+    banner.show();
+    EXPECT_EQ(banner.summaryLabel()->text(), QStringLiteral("Bounty 5.00 USDC · open"));
+    EXPECT_FALSE(banner.withdrawButton()->isVisible());
+}
+
+// A withdrawal's failure leaves the banner as it was, the button enabled again.
+TEST_F(BountyScreensTest, AFailedWithdrawLeavesTheBanner)
+{
+    bounty = QJsonObject{{"bountyId", 9}, {"amountUsd", 5}, {"network", "base"}};
+    load();
+    failures["void"] = QStringLiteral("Already paid");
+    BountyBanner banner(store);
+    banner.show();
+    banner.askToWithdraw();
+    QTest::mouseClick(banner.confirmation()->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return store->error().has_value(); }));
+    EXPECT_TRUE(store->bounty().has_value());
+    EXPECT_TRUE(banner.withdrawButton()->isEnabled());
+    EXPECT_EQ(banner.withdrawButton()->text(), QStringLiteral("Withdraw"));
+    EXPECT_EQ(banner.summaryLabel()->text(), QStringLiteral("Bounty 5.00 USDC on Base"));
+}
+
+TEST_F(BountyScreensTest, ChecksAndScreenshots)
+{
+    bounty
+        = QJsonObject{{"bountyId", 9}, {"amountUsd", 15}, {"network", "base"}, {"status", "open"}};
+    load();
+    auto *column = new QVBoxLayout(host.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new BountyBanner(store));
+    column->addStretch(1);
+    host->show();
+    EXPECT_EQ(test::accessibilityFindings(host.get()), QStringList());
+    EXPECT_TRUE(test::fitsWithoutCuts(*host));
+    EXPECT_EQ(test::saveScreenshots(*host, "vault-bounty-banner").size(), 2);
+
+    QPointer<FundTicketSheet> sheet = openSheet();
+    EXPECT_TRUE(sheet->fundButton()->isEnabled());
+    EXPECT_EQ(test::accessibilityFindings(sheet), QStringList());
+    EXPECT_TRUE(test::fitsWithoutCuts(*sheet));
+    EXPECT_EQ(test::saveScreenshots(*sheet, "vault-fund-sheet-enabled").size(), 2);
+    sheet->briefField()->setPlainText("  ");
+    QTest::keyClicks(sheet->otherField(), "0x10");
+    EXPECT_FALSE(sheet->fundButton()->isEnabled());
+    EXPECT_EQ(test::saveScreenshots(*sheet, "vault-fund-sheet-disabled").size(), 2);
+}
+
+// Service text stays text: a network named with "&" is shown as named and makes no shortcut.
+TEST_F(BountyScreensTest, NetworkNamesAreText)
+{
+    credit["byNetwork"] = QJsonArray{QJsonObject{{"network", "r&d chain"}, {"balanceUsd", 50}}};
+    load();
+    QPointer<FundTicketSheet> sheet = openSheet();
+    EXPECT_EQ(sheet->choice().network, QStringLiteral("r&d chain"));
+    EXPECT_EQ(sheet->fundButton()->text(), QStringLiteral("Fund 1.00 USDC on R&d Chain"));
+    EXPECT_TRUE(sheet->fundButton()->shortcut().isEmpty());
+    EXPECT_EQ(
+        chip(sheet, "network_r&d chain")->accessibleName(), QStringLiteral("R&d Chain 50.00 USDC"));
+    EXPECT_TRUE(chip(sheet, "network_r&d chain")->shortcut().isEmpty());
+}
+
+// The sheet fits over the smallest window at every text size: what does not fit scrolls.
+TEST_F(BountyScreensTest, SheetFitsAtEveryTextSize)
+{
+    load();
+    host->resize(960, 600);
+    for (const TextSize::Case value : TextSize::allCases) {
+        SCOPED_TRACE(TextSize(value).rawValue().toStdString());
+        TextSize::defaults().setText(
+            QLatin1String(TextSize::defaultsKey), TextSize(value).rawValue());
+        QPointer<FundTicketSheet> sheet = openSheet();
+        EXPECT_LE(sheet->height(), 600);
+        QTest::keyClicks(sheet->otherField(), "90");
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            TLAppearance::setSystemScheme(scheme);
+            EXPECT_TRUE(test::fitsWithoutCuts(*sheet, TextSize(value).rawValue()));
+        }
+        TLAppearance::setSystemScheme(Scheme::light);
+        sheet->reject();
+        ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    }
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+}
+
+} // namespace bounty_screens_test
+} // namespace tolvane

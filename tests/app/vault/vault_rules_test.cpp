@@ -1,0 +1,320 @@
+#include "app/vault/vault_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tolvane {
+namespace vault_rules_test {
+
+using vault::FundChoice;
+
+const QLocale us(QLocale::English, QLocale::UnitedStates);
+const QLocale german(QLocale::German, QLocale::Germany);
+
+QList<NetworkBalance> balances(std::initializer_list<std::pair<const char *, double>> list)
+{
+    QList<NetworkBalance> out;
+    for (const auto &[network, usd] : list)
+        out.append(NetworkBalance{QString::fromLatin1(network), usd});
+    return out;
+}
+
+// What the bounty store's payable() lists: covering balances, largest first, ties in order.
+QList<NetworkBalance> payable(const QList<NetworkBalance> &credit, double amount)
+{
+    QList<NetworkBalance> out;
+    for (const NetworkBalance &balance : credit) {
+        if (amount <= balance.balanceUsd)
+            out.append(balance);
+    }
+    std::stable_sort(out.begin(), out.end(),
+        [](const auto &a, const auto &b) { return a.balanceUsd > b.balanceUsd; });
+    return out;
+}
+
+// Typed amounts: only a whole decimal number above zero counts; anything else is no amount, so
+// the fund sheet falls back to the last preset (here 5).
+TEST(VaultRules, TypedAmounts)
+{
+    struct Case {
+        const char *typed;
+        std::optional<double> amount; // readAmount
+        double chosen;                // the fund sheet's amount with preset 5
+    };
+    const Case cases[] = {
+        {"7", 7, 7}, {"7,5", std::nullopt, 7.5}, // the sheet reads "," as "."
+        {"2.5", 2.5, 2.5}, {"1e2", 100, 100}, {"0.01", 0.01, 0.01},
+        {"0.005", 0.005, 0.01}, // rounded to cents before anything uses it
+        {"0.004", 0.004, 0},    // rounds to nothing: below the minimum
+        {"12.345", 12.345, 12.35}, {"0x10", std::nullopt, 5}, // strtod would read 16
+        {"0X1p4", std::nullopt, 5}, {"1e999", std::nullopt, 5}, {"nan", std::nullopt, 5},
+        {"inf", std::nullopt, 5}, {"-5", std::nullopt, 5}, {"0", std::nullopt, 5},
+        {"-0", std::nullopt, 5}, {" 5", std::nullopt, 5}, {"5 ", std::nullopt, 5},
+        {"", std::nullopt, 5}, {"1,234.50", std::nullopt, 5}, {"$25", std::nullopt, 5},
+        {"abc", std::nullopt, 5}, {"٥", std::nullopt, 5}, // not an ASCII digit
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(vault::readAmount(QString::fromUtf8(c.typed)), c.amount);
+        FundChoice choice;
+        choice.amount = 5;
+        choice.custom = QString::fromUtf8(c.typed);
+        EXPECT_DOUBLE_EQ(choice.chosenAmount(), c.chosen);
+        // A typed text, read or not, marks no preset.
+        EXPECT_EQ(choice.presetSelected(5), choice.custom.isEmpty());
+    }
+}
+
+TEST(VaultRules, PresetsUpToTheCap)
+{
+    struct Case {
+        std::optional<double> maxBounty; // none: no credit record
+        QList<double> presets;
+    };
+    const Case cases[] = {
+        {std::nullopt, {1, 5, 10, 20, 50, 100}},
+        {20, {1, 5, 10, 20}},
+        {25, {1, 5, 10, 20}},
+        {0.5, {}},
+        {1000, {1, 5, 10, 20, 50, 100}},
+    };
+    for (const Case &c : cases) {
+        std::optional<BountyCredit> credit;
+        if (c.maxBounty) {
+            credit = BountyCredit{};
+            credit->maxBountyUsd = *c.maxBounty;
+        }
+        SCOPED_TRACE(c.maxBounty.value_or(-1));
+        EXPECT_EQ(FundChoice::presets(FundChoice::cap(credit)), c.presets);
+    }
+    EXPECT_EQ(vault::bare(FundChoice::cap(std::nullopt), us), QStringLiteral("100.00"));
+}
+
+// Fund may be pressed only with an amount within 0.01 and the cap, a network that can pay it
+// and a brief that is not blank.
+TEST(VaultRules, FundEnabling)
+{
+    const auto credit = balances({{"base", 30}, {"polygon", 80}});
+    struct Case {
+        const char *name;
+        double amount;
+        const char *custom;
+        const char *network;
+        const char *acceptance;
+        double cap;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"a preset on a network that pays", 5, "", "base", "Brief", 100, true},
+        {"Other above the cap", 5, "25", "polygon", "Brief", 20, false},
+        {"Other at the cap", 5, "20", "polygon", "Brief", 20, true},
+        {"a thousandth", 5, "0.001", "base", "Brief", 100, false},
+        {"a cent", 5, "0.01", "base", "Brief", 100, true},
+        {"no network", 5, "", "", "Brief", 100, false},
+        {"a network that cannot pay", 50, "", "base", "Brief", 100, false},
+        {"a network not in the credit", 5, "", "solana", "Brief", 100, false},
+        {"a blank brief", 5, "", "base", " \n\t ", 100, false},
+        {"an empty brief", 5, "", "base", "", 100, false},
+        {"an unreadable Other falls back to the preset", 5, "0x10", "base", "Brief", 100, true},
+        {"a cap below one cent", 5, "", "base", "Brief", 0.001, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FundChoice choice{c.amount, QString::fromUtf8(c.custom), QString::fromUtf8(c.network),
+            QString::fromUtf8(c.acceptance)};
+        EXPECT_EQ(choice.fundEnabled(c.cap, payable(credit, choice.chosenAmount())), c.enabled);
+    }
+}
+
+// The network follows the amount: kept while it can pay, else the largest balance that can.
+TEST(VaultRules, NetworkChoiceFollowsTheAmount)
+{
+    const auto credit = balances({{"base", 30}, {"polygon", 80}});
+    struct Case {
+        const char *name;
+        const char *network;
+        double amount;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"none chosen yet picks the largest that pays", "", 1, "polygon"},
+        {"50 keeps polygon", "polygon", 50, "polygon"},
+        {"90 leaves none", "polygon", 90, ""},
+        {"base chosen by hand cannot pay 50", "base", 50, "polygon"},
+        {"base chosen by hand keeps 20", "base", 20, "base"},
+        {"an unknown network gives way", "solana", 5, "polygon"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FundChoice::networkAfterAmountChange(
+                      QString::fromLatin1(c.network), payable(credit, c.amount)),
+            QString::fromLatin1(c.expected));
+    }
+}
+
+TEST(VaultRules, BountySummaryInTwoLocales)
+{
+    struct Case {
+        TicketBounty bounty;
+        QString english;
+        QString german;
+    };
+    const Case cases[] = {
+        {{1, 1234.5, "base", std::nullopt}, "Bounty 1,234.50 USDC on Base",
+            "Bounty 1.234,50 USDC on Base"},
+        {{1, 5, "base", "open"}, "Bounty 5.00 USDC on Base · open",
+            "Bounty 5,00 USDC on Base · open"},
+        {{std::nullopt, std::nullopt, std::nullopt, "open"}, "Bounty · open", "Bounty · open"},
+        {{}, "Bounty", "Bounty"},
+        // The status as received; the network word by word.
+        {{1, 0.5, "base sepolia", "In Review"}, "Bounty 0.50 USDC on Base Sepolia · In Review",
+            "Bounty 0,50 USDC on Base Sepolia · In Review"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.english.toStdString());
+        EXPECT_EQ(vault::bountySummary(c.bounty, us), c.english);
+        EXPECT_EQ(vault::bountySummary(c.bounty, german), c.german);
+    }
+}
+
+TEST(VaultRules, DoorLine)
+{
+    using Kind = vault::DoorLine::Kind;
+    struct Case {
+        const char *name;
+        double balance;
+        double bounty;
+        vault::DoorLine line;
+    };
+    const Case cases[] = {
+        {"60 at 20 covers 3", 60, 20, {Kind::covers, 3, VaultState::funded}},
+        {"25 at 10 truncates to 2", 25, 10, {Kind::covers, 2, VaultState::funded}},
+        {"equal covers 1", 20, 20, {Kind::covers, 1, VaultState::funded}},
+        {"below one bounty", 5, 20, {Kind::belowOneBounty, 0, VaultState::low}},
+        {"no bounty size: funded", 40, 0, {Kind::state, 0, VaultState::funded}},
+        {"empty", 0, 20, {Kind::state, 0, VaultState::empty}},
+        {"negative", -3, 20, {Kind::state, 0, VaultState::empty}},
+        {"not a number", std::nan(""), 20, {Kind::state, 0, VaultState::empty}},
+        // A count past the integers is no count: the funded line instead of a wrapped number.
+        {"too many to count", 1e300, 1e-300, {Kind::state, 0, VaultState::funded}},
+        {"huge but countable", 9e18, 1, {Kind::covers, 9000000000000000000, VaultState::funded}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(vault::DoorLine::of(c.balance, c.bounty), c.line);
+    }
+}
+
+TEST(VaultRules, ChainFractions)
+{
+    struct Case {
+        const char *name;
+        QList<NetworkBalance> chains;
+        QList<double> fractions;
+    };
+    const Case cases[] = {
+        {"30 and 10", balances({{"base", 30}, {"solana", 10}}), {0.75, 0.25}},
+        {"all at zero", balances({{"base", 0}, {"solana", 0}}), {0, 0}},
+        {"one chain", balances({{"base", 12}}), {1}},
+        {"a negative balance draws nothing", balances({{"base", 10}, {"solana", -5}}), {1, 0}},
+        {"a tiny total is raised", balances({{"base", 0.00005}}), {0.5}},
+        {"none", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<double> got = vault::chainFractions(c.chains);
+        ASSERT_EQ(got.size(), c.fractions.size());
+        for (qsizetype i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], c.fractions[i], 1e-9);
+    }
+}
+
+// Shared only when networks with an address share one: a network without an address must not
+// turn on the four-network warning for a chain whose address works only on itself.
+TEST(VaultRules, SharedAddress)
+{
+    struct Case {
+        const char *name;
+        QMap<QString, QString> addresses;
+        QStringList networks;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"two networks, one address", {{"base", "0xA"}, {"polygon", "0xA"}}, {"base", "polygon"},
+            true},
+        {"each its own", {{"base", "0xA"}, {"solana", "So1"}}, {"base", "solana"}, false},
+        {"a network without an address", {{"solana", "So1"}}, {"base", "solana"}, false},
+        {"none has an address", {}, {"base", "solana"}, false},
+        {"shared beside a missing one", {{"base", "0xA"}, {"polygon", "0xA"}},
+            {"base", "polygon", "solana"}, true},
+        {"an address of a network not listed", {{"base", "0xA"}, {"sei", "0xA"}}, {"base"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(vault::sharedAddress(DepositInfo{c.addresses, c.networks, 12}), c.shared);
+    }
+}
+
+TEST(VaultRules, DepositTablesAndChecks)
+{
+    EXPECT_EQ(vault::nativeCoin("base"), QStringLiteral("ETH"));
+    EXPECT_EQ(vault::nativeCoin("algorand"), QStringLiteral("ALGO"));
+    EXPECT_EQ(vault::nativeCoin("Base"), std::nullopt); // codes match exactly
+    EXPECT_EQ(vault::depositGuide("solana"),
+        QStringLiteral("156-fund-bounty-credit-with-usdc-on-solana"));
+    EXPECT_EQ(vault::depositGuide("tron"), std::nullopt);
+    EXPECT_TRUE(vault::inSharedAddressGroup("sei"));
+    EXPECT_FALSE(vault::inSharedAddressGroup("solana"));
+    EXPECT_FALSE(vault::inSharedAddressGroup("tron"));
+
+    struct AmountCase {
+        const char *typed;
+        bool enabled;
+    };
+    for (const AmountCase &c : {AmountCase{"25", true}, {"0.5", true}, {"1e2", true}, {"", false},
+             {"0", false}, {"-3", false}, {"abc", false}, {" 25", false}, {"25 ", false},
+             {"1,5", false}, {"$25", false}, {"0x10", false}, {"1e999", false}}) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(vault::canStartDeposit(QString::fromLatin1(c.typed)), c.enabled);
+    }
+
+    // Counted as the user sees them, before any trimming.
+    EXPECT_FALSE(vault::canClaim(QString(19, u'a')));
+    EXPECT_TRUE(vault::canClaim(QString(20, u'a')));
+    EXPECT_TRUE(vault::canClaim(QString(19, u'a') + u' '));
+    // 19 letters each with a combining accent are 19 characters, not 38.
+    QString accented;
+    for (int i = 0; i < 19; ++i)
+        accented += QStringLiteral("e\u0301");
+    EXPECT_FALSE(vault::canClaim(accented));
+}
+
+TEST(VaultRules, StandingOrderLines)
+{
+    AutoFundConfig rule;
+    rule.usd = 25;
+    rule.network = QStringLiteral("base");
+    EXPECT_EQ(vault::standingAmountLine(rule, us), QStringLiteral("25.00 USDC on base"));
+    EXPECT_EQ(vault::standingAmountLine(rule, german), QStringLiteral("25,00 USDC on base"));
+
+    struct Case {
+        std::optional<qint64> hours;
+        QString line;
+    };
+    const Case cases[] = {
+        {std::nullopt, "Tops up automatically"},
+        {24, "Funds new tickets · answers close after 1 day"},
+        {72, "Funds new tickets · answers close after 3 days"},
+        {120, "Funds new tickets · answers close after 5 days"},
+        {36, "Funds new tickets · answers close after 1 days"},
+        {12, "Funds new tickets · answers close after 0 days"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.hours.value_or(-1));
+        EXPECT_EQ(vault::standingKindLine(c.hours), c.line);
+    }
+}
+
+} // namespace vault_rules_test
+} // namespace tolvane

@@ -1,0 +1,460 @@
+#include "app/vault/vault_view.h"
+
+#include "app/design/banners.h"
+#include "app/design/button.h"
+#include "app/design/copy_button.h"
+#include "app/design/label.h"
+#include "app/design/segmented.h"
+#include "app/design/text_size.h"
+#include "app/vault/vault_widgets.h"
+#include "core/session/workspace_scope.h"
+#include "core/stores/vault_store.h"
+#include "tests/app/vault/vault_fixture.h"
+#include "tests/support/accessibility_check.h"
+#include "tests/support/fit_check.h"
+#include "tests/support/screenshot.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+
+#include <memory>
+
+namespace tolvane {
+namespace vault_view_test {
+
+using test::FakeService;
+using test::waitUntil;
+
+class VaultViewTest : public test::VaultFixture {
+protected:
+    void SetUp() override
+    {
+        VaultFixture::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        VaultView::setUrlOpener([this](const QUrl &url) { opened.append(url); });
+    }
+    void TearDown() override
+    {
+        view.reset();
+        VaultView::setUrlOpener({});
+        QLocale::setDefault(QLocale::c());
+        VaultFixture::TearDown();
+    }
+
+    VaultView *open()
+    {
+        view = std::make_unique<VaultView>(
+            *session, router, [this](const QString &slug) { guides.append(slug); });
+        view->resize(1100, 900);
+        view->show();
+        return view.get();
+    }
+    // The page once the store's first load has finished.
+    VaultView *openLoaded()
+    {
+        open();
+        EXPECT_TRUE(waitUntil([&] {
+            return view->store() && !view->store()->isLoading() && view->store()->autoFund();
+        }));
+        return view.get();
+    }
+
+    template <typename T = QWidget> T *find(const QString &name = QString()) const
+    {
+        return view->findChild<T *>(name);
+    }
+    QString text(const QString &name) const
+    {
+        auto *label = find<QLabel>(name);
+        return label ? label->text() : QStringLiteral("<none: %1>").arg(name);
+    }
+    void click(const QString &name)
+    {
+        auto *button = find<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void useUsdc()
+    {
+        auto *picker = find<TLSegmented>("methodPicker");
+        ASSERT_NE(picker, nullptr);
+        picker->setCurrentValue("usdc");
+        QTest::mouseClick(find<QAbstractButton>("methodUsdc"), Qt::LeftButton);
+        ASSERT_EQ(view->method(), VaultView::Method::usdc);
+    }
+
+    std::unique_ptr<VaultView> view;
+    QList<QUrl> opened;
+    QStringList guides;
+};
+
+TEST_F(VaultViewTest, ReadyPageShowsTheCredit)
+{
+    credit["balanceUsd"] = 60;
+    openLoaded();
+    EXPECT_EQ(text("balanceAmount"), QStringLiteral("60.00"));
+    // 60 at a bounty of 20 covers 3 questions; the count and "questions" are the strong run.
+    auto *door = find<TLEmphasizedLabel>("doorLine");
+    ASSERT_NE(door, nullptr);
+    QString plain;
+    QString strong;
+    for (const TLTextRun &run : door->runs()) {
+        plain += run.text;
+        if (run.strong)
+            strong += run.text;
+    }
+    EXPECT_EQ(plain,
+        QStringLiteral("The door is open. That covers about 3 questions at your 20.00 bounty."));
+    EXPECT_EQ(strong, QStringLiteral("3 questions"));
+
+    // Two chains of 30 and 80: bars in proportion, in the credit's order.
+    QList<double> fractions;
+    for (QWidget *bar : view->findChildren<QWidget *>("chainBar"))
+        fractions.append(bar->property("fraction").toDouble());
+    ASSERT_EQ(fractions.size(), 2);
+    EXPECT_NEAR(fractions[0], 30.0 / 110, 1e-9);
+    EXPECT_NEAR(fractions[1], 80.0 / 110, 1e-9);
+
+    EXPECT_EQ(text("standingAmount"), QStringLiteral("25.00 USDC on base"));
+    EXPECT_EQ(
+        text("standingKind"), QStringLiteral("Funds new tickets · answers close after 3 days"));
+}
+
+// The first offered amount is chosen; the page opens the payment page the service hands out,
+// captured here by the opener seam; a refusal shows in place and opens nothing.
+TEST_F(VaultViewTest, BuyingWithACard)
+{
+    openLoaded();
+    EXPECT_EQ(view->chosen(), 25.0);
+    EXPECT_EQ(
+        find<QAbstractButton>("buyButton")->text(), QStringLiteral("Buy 25.00 USDC with a card"));
+    click("cardAmount_100");
+    EXPECT_EQ(view->chosen(), 100.0);
+    EXPECT_TRUE(find<ChoiceChip>("cardAmount_100")->isChosen());
+    EXPECT_FALSE(find<ChoiceChip>("cardAmount_25")->isChosen());
+    click("buyButton");
+    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://pay.example.com/checkout/abc")});
+    EXPECT_EQ(actions("topup"), QStringList{R"({"action":"topup","amountUsd":100})"});
+
+    // A page that is not on the web never opens.
+    topUpUrl = QStringLiteral("file:///etc/passwd");
+    click("buyButton");
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>("topUpProblem") != nullptr; }));
+    EXPECT_EQ(text("topUpProblemText"), QStringLiteral("Could not open the payment page."));
+    deniedTopUp = true;
+    click("buyButton");
+    ASSERT_TRUE(waitUntil([&] {
+        return text("topUpProblemText") == "This account cannot add credit. An admin can do it.";
+    }));
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(VaultViewTest, CardLinkWithoutAmounts)
+{
+    struct Case {
+        const char *name;
+        std::optional<const char *> cardUrl;
+        bool link;
+    };
+    const Case cases[] = {
+        {"https with a host", "https://cards.example.com/ws/7", true},
+        {"another scheme", "ftp://cards.example.com/ws/7", false},
+        {"no host", "https:///ws", false},
+        {"none", std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        credit["topUpAmounts"] = QJsonArray{};
+        credit.remove("cardUrl");
+        if (c.cardUrl)
+            credit["cardUrl"] = *c.cardUrl;
+        opened.clear();
+        openLoaded();
+        EXPECT_EQ(find<QWidget>("cardLinkButton") != nullptr, c.link);
+        EXPECT_EQ(find<QWidget>("cardNotSetUp") != nullptr, !c.link);
+        if (c.link) {
+            EXPECT_EQ(text("cardLinkNote"),
+                "Pay by card on a secure cards.example.com page. The credit lands in this vault "
+                "as USDC.");
+            service.clear();
+            click("cardLinkButton");
+            EXPECT_EQ(opened, QList<QUrl>{QUrl(*c.cardUrl)});
+            EXPECT_TRUE(actions("topup").isEmpty());
+        }
+    }
+}
+
+// A network without an address is no evidence of a shared one: Base keeps its own warning.
+TEST_F(VaultViewTest, DepositWarningsFollowTheAddresses)
+{
+    struct Case {
+        const char *name;
+        QJsonObject addresses;
+        const char *network;
+        const char *title;
+        bool fourNetworks;
+        const char *coin;
+        bool guide;
+    };
+    const Case cases[] = {
+        {"shared by base and polygon", {{"base", "0xA"}, {"polygon", "0xA"}}, "base", "Base", true,
+            "ETH", true},
+        {"solana never shares", {{"base", "0xA"}, {"polygon", "0xA"}}, "solana", "Solana", false,
+            "SOL", true},
+        {"polygon without an address", {{"base", "0xA"}, {"solana", "So1"}}, "base", "Base", false,
+            "ETH", true},
+        {"a network no table knows", {{"base", "0xA"}, {"polygon", "0xA"}}, "tron", "Tron", false,
+            "the network's own coin", false},
+    };
+    deposit->insert("networks", QJsonArray{"base", "polygon", "solana", "tron"});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        deposit->insert("addresses", c.addresses);
+        openLoaded();
+        useUsdc();
+        EXPECT_EQ(text("pickNetworkNote"),
+            "All of these networks work. Pick the one you will send on; its address appears once "
+            "you have.");
+        click(QStringLiteral("depositNetwork_%1").arg(c.network));
+        const auto bullet = [&](int index) {
+            auto *line = find<BulletLine>(QStringLiteral("depositWarning%1").arg(index));
+            return line ? line->textLabel()->text() : QString();
+        };
+        EXPECT_EQ(bullet(0),
+            QStringLiteral("Only Circle's USDC counts. Never send %1 or any other token: it adds "
+                           "nothing to your credit.")
+                .arg(c.coin));
+        if (c.fourNetworks)
+            EXPECT_TRUE(bullet(1).startsWith("This address is the same on Base, Polygon"));
+        else
+            EXPECT_EQ(bullet(1),
+                QStringLiteral("This address works only on %1. USDC sent to it from any other "
+                               "network is lost.")
+                    .arg(c.title));
+        EXPECT_EQ(find("depositGuide") != nullptr, c.guide);
+    }
+    click("depositNetwork_base");
+    click("depositGuide");
+    EXPECT_EQ(guides, QStringList{"152-fund-bounty-credit-with-usdc-on-base"});
+}
+
+TEST_F(VaultViewTest, StartADepositCopyItAndClaim)
+{
+    openLoaded();
+    useUsdc();
+    click("depositNetwork_base");
+    auto *amount = find<QLineEdit>("depositAmount");
+    ASSERT_NE(amount, nullptr);
+    for (const char *typed : {" 25", "0x10", "-3", "1,5", "$25"}) {
+        SCOPED_TRACE(typed);
+        amount->clear();
+        QTest::keyClicks(amount, typed);
+        EXPECT_FALSE(find<QAbstractButton>("startDeposit")->isEnabled());
+    }
+    amount->clear();
+    QTest::keyClicks(amount, "25");
+    ASSERT_TRUE(find<QAbstractButton>("startDeposit")->isEnabled());
+    click("startDeposit");
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>("startedDeposit") != nullptr; }));
+    EXPECT_EQ(actions("start-deposit"),
+        QStringList{R"({"action":"start-deposit","amountUsd":25,"network":"base"})"});
+    EXPECT_EQ(text("exactAmount"), QStringLiteral("25.001234 USDC"));
+    EXPECT_EQ(text("depositAddress"), QStringLiteral("0xSTARTED00000000000000000000000000000001"));
+    EXPECT_TRUE(text("depositExpiry").startsWith("Expires "));
+    EXPECT_EQ(text("depositCredits"), QStringLiteral("Credits $25.00 once it is confirmed."));
+    click("exactAmountCopy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("25.001234"));
+
+    // Another network shows its own start row; back on base, the started deposit again.
+    click("depositNetwork_polygon");
+    EXPECT_EQ(find<QWidget>("startedDeposit"), nullptr);
+    EXPECT_NE(find<QWidget>("depositAmount"), nullptr);
+    click("depositNetwork_base");
+    EXPECT_NE(find<QWidget>("startedDeposit"), nullptr);
+
+    auto *hash = find<QLineEdit>("txHash");
+    QTest::keyClicks(hash, QString(19, u'a'));
+    EXPECT_FALSE(find<QAbstractButton>("claimButton")->isEnabled());
+    QTest::keyClicks(find<QLineEdit>("txHash"), "b");
+    ASSERT_TRUE(find<QAbstractButton>("claimButton")->isEnabled());
+    click("claimButton");
+    ASSERT_TRUE(waitUntil([&] { return view->store()->claimResult().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return !view->store()->isClaiming(); }));
+    EXPECT_EQ(text("claimResult"), QStringLiteral("Credited 25.00 USDC."));
+    EXPECT_TRUE(view->txHash().isEmpty());
+    EXPECT_TRUE(find<QLineEdit>("txHash")->text().isEmpty());
+    EXPECT_EQ(actions("claim-deposit"),
+        QStringList{QStringLiteral(R"({"action":"claim-deposit","network":"base","txHash":"%1"})")
+                        .arg(QString(19, u'a') + "b")});
+}
+
+// The main view is built anew for each workspace: a claim still on its way when the page goes
+// finds nothing of it to touch, and the next page starts from a fresh store.
+TEST_F(VaultViewTest, SwitchingWorkspaceWhileAClaimIsSlow)
+{
+    openLoaded();
+    useUsdc();
+    click("depositNetwork_base");
+    QTest::keyClicks(find<QLineEdit>("txHash"), QString(24, u'c'));
+    delays["claim-deposit"] = 300;
+    click("claimButton");
+    ASSERT_TRUE(waitUntil([&] { return actions("claim-deposit").size() == 1; }));
+    QPointer<VaultStore> old = view->store();
+    EXPECT_EQ(find<QAbstractButton>("claimButton")->text(), QStringLiteral("Checking…"));
+    // As the window does: the workspace's content ends with its scope.
+    QObject::connect(
+        session->workspaceScope(), &WorkspaceScope::aboutToEnd, [this] { view.reset(); });
+    service.enqueueFor(QStringLiteral("/api/v1/me"), FakeService::Reply::data(test::fakeMember));
+    test::await(session->switchWorkspace(8));
+    EXPECT_EQ(view, nullptr);
+    EXPECT_TRUE(old.isNull());
+    ASSERT_TRUE(repliesRead());
+    QTest::qWait(50);
+
+    delays.clear();
+    openLoaded();
+    EXPECT_NE(view->store(), nullptr);
+    EXPECT_FALSE(view->store()->isClaiming());
+    EXPECT_TRUE(view->txHash().isEmpty());
+}
+
+TEST_F(VaultViewTest, ForbiddenAndFailedVaults)
+{
+    vaultForbidden = true;
+    open();
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>("vaultDenied") != nullptr; }));
+    EXPECT_EQ(test::saveScreenshots(*view, "vault-denied").size(), 2);
+
+    vaultForbidden = false;
+    service.enqueueFor(
+        test::bountiesPath, FakeService::Reply::error(404, "not_found", "No vault here"));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return find<FailedBanner>() != nullptr; }));
+    EXPECT_EQ(find<FailedBanner>()->reasonLabel()->text(), QStringLiteral("No vault here"));
+    EXPECT_EQ(test::saveScreenshots(*view, "vault-failed").size(), 2);
+    QTest::mouseClick(find<FailedBanner>()->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>("balanceCard") != nullptr; }));
+}
+
+TEST_F(VaultViewTest, NonAdminSeesNoForm)
+{
+    signInAs("agent");
+    openLoaded();
+    EXPECT_EQ(text("adminOnly"), QStringLiteral("Only an admin can add credit to the vault."));
+    EXPECT_EQ(find<QWidget>("buyButton"), nullptr);
+    EXPECT_NE(find<QWidget>("standingRule"), nullptr);
+    EXPECT_EQ(test::saveScreenshots(*view, "vault-non-admin").size(), 2);
+}
+
+TEST_F(VaultViewTest, ChecksAndScreenshots)
+{
+    service.enqueueFor(test::bountiesPath, FakeService::Reply::data("{}").after(400));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>("vaultLoading") != nullptr; }));
+    EXPECT_EQ(test::saveScreenshots(*view, "vault-loading").size(), 2);
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>("vaultFailed") != nullptr; }));
+    view->refresh();
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>("balanceCard") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>("standingRule") != nullptr; }));
+
+    for (const QSize size : {QSize(700, 560), QSize(920, 760)}) {
+        view->resize(size);
+        EXPECT_TRUE(test::fitsWithoutCuts(*view, QStringLiteral("card %1").arg(size.width())));
+    }
+    EXPECT_EQ(test::accessibilityFindings(view.get()), QStringList());
+    EXPECT_EQ(test::saveScreenshots(*view, "vault-card").size(), 2);
+
+    useUsdc();
+    EXPECT_EQ(test::saveScreenshots(*view, "vault-usdc").size(), 2);
+    click("depositNetwork_base");
+    QTest::keyClicks(find<QLineEdit>("depositAmount"), "25");
+    click("startDeposit");
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>("startedDeposit") != nullptr; }));
+    EXPECT_TRUE(test::fitsWithoutCuts(*view, "started deposit"));
+    EXPECT_EQ(test::accessibilityFindings(view.get()), QStringList());
+    // Tall enough to show the whole section.
+    view->resize(1000, 1700);
+    EXPECT_EQ(test::saveScreenshots(*view, "vault-started-deposit").size(), 2);
+}
+
+// Nothing on the page or in the fund sheet is cut at any text size, in a detail column as narrow
+// as the smallest window leaves and as wide as a large one gives.
+TEST_F(VaultViewTest, FitsAtEveryTextSize)
+{
+    for (const TextSize::Case value : TextSize::allCases) {
+        SCOPED_TRACE(TextSize(value).rawValue().toStdString());
+        TextSize::defaults().setText(
+            QLatin1String(TextSize::defaultsKey), TextSize(value).rawValue());
+        open();
+        // As the section's introduction is: a wrapping summary at most 720 wide.
+        auto *intro = new TLLabel(summary(Section::vault), TLFont::body(), TL::textSecondary);
+        intro->setWordWrap(true);
+        intro->setMaximumWidth(720);
+        view->setIntro(intro);
+        ASSERT_TRUE(waitUntil([&] { return find("standingRule") != nullptr; }));
+        for (const QSize size : {QSize(700, 560), QSize(1180, 900)}) {
+            view->resize(size);
+            QTest::qWait(20);
+            EXPECT_TRUE(test::fitsWithoutCuts(*view, QStringLiteral("card %1").arg(size.width())));
+        }
+        useUsdc();
+        click("depositNetwork_solana");
+        view->resize(700, 560);
+        QTest::qWait(20);
+        EXPECT_TRUE(test::fitsWithoutCuts(*view, QStringLiteral("deposit")));
+    }
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+}
+
+// An admin buys by card and sends USDC with the keyboard alone: Tab reaches every control in the
+// order drawn, Space and Return press them, and a rebuilt page keeps the focus where it was.
+TEST_F(VaultViewTest, MainTasksByKeyboardAlone)
+{
+    openLoaded();
+    view->activateWindow();
+    const auto tabTo = [&](const QString &name) {
+        for (int i = 0; i < 60; ++i) {
+            QWidget *focused = QApplication::focusWidget();
+            if (focused && focused->objectName() == name)
+                return true;
+            QTest::keyClick(focused ? focused : view.get(), Qt::Key_Tab);
+        }
+        return false;
+    };
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+
+    ASSERT_TRUE(tabTo("cardAmount_50"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(view->chosen(), 50.0);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("cardAmount_50"));
+    ASSERT_TRUE(tabTo("buyButton"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(actions("topup"), QStringList{R"({"action":"topup","amountUsd":50})"});
+
+    ASSERT_TRUE(tabTo("sendUsdcInstead"));
+    press(Qt::Key_Space);
+    ASSERT_EQ(view->method(), VaultView::Method::usdc);
+    ASSERT_TRUE(tabTo("depositNetwork_base"));
+    press(Qt::Key_Space);
+    ASSERT_EQ(view->claimNetwork(), QStringLiteral("base"));
+    ASSERT_TRUE(tabTo("depositAmount"));
+    QTest::keyClicks(QApplication::focusWidget(), "25");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return find("startedDeposit") != nullptr; }));
+    ASSERT_TRUE(tabTo("exactAmountCopy"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("25.001234"));
+    ASSERT_TRUE(tabTo("txHash"));
+    QTest::keyClicks(QApplication::focusWidget(), QString(24, u'd'));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return text("claimResult") == "Credited 25.00 USDC."; }));
+    EXPECT_EQ(actions("claim-deposit").size(), 1);
+}
+
+} // namespace vault_view_test
+} // namespace tolvane
