@@ -16,6 +16,7 @@
 
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>

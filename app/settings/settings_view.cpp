@@ -10,6 +10,14 @@
 #include "app/design/pane_states.h"
 #include "app/design/scroll.h"
 #include "app/design/symbol_view.h"
+#include "app/settings/agents_page.h"
+#include "app/settings/api_keys_page.h"
+#include "app/settings/bounties_page.h"
+#include "app/settings/collections_page.h"
+#include "app/settings/domains_page.h"
+#include "app/settings/email_page.h"
+#include "app/settings/install_page.h"
+#include "app/settings/integrations_page.h"
 #include "app/settings/settings_kit.h"
 #include "app/settings/settings_rules.h"
 #include "app/settings/settings_style.h"
@@ -23,6 +31,7 @@
 #include <QtGui/QDesktopServices>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
@@ -63,23 +72,26 @@ QWidget *settingsPage(SettingsPage page, const SettingsEnvironment &environment)
     case SettingsPage::devices:
         return new DevicesPage(environment);
     case SettingsPage::install:
-        return nullptr;
+        return new InstallPage(environment);
     case SettingsPage::branding:
         return new WorkspacePage(environment);
     case SettingsPage::domains:
-        return nullptr;
+        return new DomainsPage(environment);
     case SettingsPage::email:
-        return nullptr;
+        return new EmailPage(environment);
     case SettingsPage::integrations:
-        return nullptr;
+        return new IntegrationsPage(environment);
     case SettingsPage::collections:
-        break; // the collections screens' own page
+        // A page handed in for it (a test's stand-in) goes first.
+        if (environment.parts.page)
+            break;
+        return new CollectionsPage(environment);
     case SettingsPage::agents:
-        return nullptr;
+        return new AgentsPage(environment);
     case SettingsPage::apiKeys:
-        return nullptr;
+        return new ApiKeysPage(environment);
     case SettingsPage::bounties:
-        return nullptr;
+        return new BountiesPage(environment);
     case SettingsPage::account:
         return new AccountPage(environment);
     case SettingsPage::notifications:

@@ -16,6 +16,7 @@
 #include <QtCore/QMimeDatabase>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {

@@ -196,8 +196,9 @@ Reply autoFundRead(const WorkspaceData &data)
 
 std::optional<Reply> bountyCall(Call &call)
 {
+    // Setting and clearing the rule belong to the admin settings' calls (dev_admin.cpp).
     if (call.path == QStringList{"auto-fund"})
-        return call.isMethod("GET") ? autoFundRead(call.data) : notFound();
+        return call.isMethod("GET") ? std::optional(autoFundRead(call.data)) : std::nullopt;
     if (call.path != QStringList{"bounties"})
         return std::nullopt;
     if (call.isMethod("GET")) {

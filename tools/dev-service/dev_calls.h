@@ -56,6 +56,9 @@ std::optional<qint64> wholeNumber(const QString &text);
 std::optional<Reply> conversationCall(Call &call);
 std::optional<Reply> bountyCall(Call &call);
 std::optional<Reply> workspaceRead(const Call &call);
+// The admin settings' reads and writes: agents, API keys, install, domains, e-mail,
+// integrations, auto-funding and collections (dev_admin.cpp).
+std::optional<Reply> adminCall(Call &call);
 // The settings pages' reads and writes (dev_settings.cpp).
 std::optional<Reply> settingsCall(Call &call);
 // The roadmap's and the error signals' writes, and a signal's detail (dev_roadmap_signals.cpp).

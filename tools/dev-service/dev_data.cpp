@@ -677,6 +677,8 @@ DevData DevData::seeded(const QDateTime &now)
     world.me = Me{dana, {harbor.workspace, pinecrest.workspace}, 1,
         Device{9, QStringLiteral("Development machine"), QStringLiteral("macos"),
             QStringLiteral("0"), isoTime(now), isoTime(now.addDays(-100))}};
+    seedAdmin(harbor, true, now);
+    seedAdmin(pinecrest, false, now);
     seedSettings(harbor, dana, *world.me.device, now);
     seedSettings(pinecrest, dana, *world.me.device, now);
     world.arenaFeed = settledRounds(now);

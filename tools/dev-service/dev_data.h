@@ -5,6 +5,7 @@
 // feedback board and the settings the get-started checklist reads. Everything is held in the
 // client's own records, so what the service sends is what the client reads.
 
+#include "client/admin/agents.h"
 #include "client/admin/crew.h"
 #include "client/admin/domains.h"
 #include "client/admin/integrations.h"
@@ -19,6 +20,7 @@
 #include "client/conversation/tickets.h"
 #include "client/market/autofund.h"
 #include "client/market/bounties.h"
+#include "client/market/collections.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonObject>
@@ -54,6 +56,21 @@ struct SurveyDetail {
     QJsonValue results;
 };
 
+// The admin settings pages' world (dev_admin.cpp): outside agents, API keys, the custom and the
+// sending domain, the auto-fund rule, NFT collections and the chat services' channels.
+struct AdminSettings {
+    DoorView door;
+    ExternalAgentSettings externalAgent;
+    QList<Credential> credentials;
+    QList<ApiKey> apiKeys;
+    DomainState domain;
+    SendDomainState sendDomain;
+    CollectionsView collections;
+    QList<ChatChannel> slackChannels;
+    QList<ChatChannel> discordChannels;
+    qint64 minted = 0; // secrets minted so far, so that each one differs
+};
+
 struct WorkspaceData {
     Workspace workspace;
     QList<TeamMemberRow> team;
@@ -77,6 +94,7 @@ struct WorkspaceData {
     ReportsList reports;
     BountyCredit credit; // `balanceUsd` is the sum of `byNetwork`
     QList<BountyRecord> bounties;
+    AdminSettings admin;
     // USDC deposits: where to send on each network, the deposits started (one per network) and
     // the standing auto-funding rule.
     DepositInfo deposit;
@@ -116,6 +134,9 @@ struct DevData {
     static DevData seeded(const QDateTime &now);
 };
 
+// Seeds the admin settings of `data`: `paid` gives a workspace on a paid plan with every setting
+// in use; otherwise a free one, whose HubSpot and Webflow values are malformed.
+void seedAdmin(WorkspaceData &data, bool paid, const QDateTime &now);
 // The settings pages' records of a workspace as `member` on `device` finds them
 // (dev_settings.cpp).
 void seedSettings(

@@ -122,6 +122,8 @@ struct DevService::Impl {
             return *reply;
         if (std::optional<Reply> reply = settingsCall(call))
             return *reply;
+        if (std::optional<Reply> reply = adminCall(call))
+            return *reply;
         if (std::optional<Reply> reply = roadmapSignalsCall(call))
             return *reply;
         if (std::optional<Reply> reply = crewCall(call))

@@ -148,11 +148,11 @@ TEST_F(SettingsViewTest, HostBuildsAFreshPageOnEveryChange)
     ASSERT_EQ(built.size(), 2);
     EXPECT_EQ(host.findChild<QLineEdit *>("typed")->text(), "");
 
-    // A page not built yet shows the empty pane inside its page view.
+    // The family's own pages are built by the switch itself.
     router.setSettingsPage(SettingsPage::bounties);
     ASSERT_NE(host.pageView(), nullptr);
-    EXPECT_EQ(host.pageView()->content(), nullptr);
-    EXPECT_NE(host.pageView()->findChild<EmptyStateView *>(), nullptr);
+    ASSERT_NE(host.pageView()->content(), nullptr);
+    EXPECT_EQ(host.pageView()->content()->objectName(), "bountiesPage");
 
     router.setSettingsPage(std::nullopt);
     EXPECT_NE(host.emptyPane(), nullptr);

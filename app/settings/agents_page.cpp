@@ -1,0 +1,397 @@
+#include "app/settings/agents_page.h"
+
+#include "app/design/button.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/plain_text.h"
+#include "app/design/reveal_sheet.h"
+#include "app/design/write_error.h"
+#include "app/settings/admin_pages.h"
+#include "app/settings/admin_style.h"
+#include "app/settings/agents_rules.h"
+#include "client/admin/team.h"
+#include "client/api_client.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+QVBoxLayout *agentsColumn(QWidget *owner)
+{
+    auto *column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+// The replies of these writes are not shown: the section's reload brings the new values.
+QCoro::Task<> agentsSetDoor(
+    APIClient *client, std::optional<bool> open, std::optional<bool> accessRequests)
+{
+    co_await client->setDoor(open, accessRequests);
+}
+
+QCoro::Task<> agentsSetReplies(
+    APIClient *client, std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap)
+{
+    co_await client->setExternalAgent(liveReplies, dailyReplyCap);
+}
+
+} // namespace
+
+// --- Door -------------------------------------------------------------------------------------
+
+DoorSection::DoorSection(AgentsPage *page, const DoorView &loaded, QWidget *parent)
+    : QWidget(parent), page_(page), loaded_(loaded)
+{
+    setObjectName(QStringLiteral("doorSection"));
+    auto *card = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Agent door")));
+    open_ = new SettingsToggle(settingsText(
+        QT_TRANSLATE_NOOP("Settings", "Let outside agents work tickets on this desk")));
+    open_->setObjectName(QStringLiteral("doorOpen"));
+    requests_ = new SettingsToggle(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Accept access requests from new agents")));
+    requests_->setObjectName(QStringLiteral("accessRequests"));
+    payments_ = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Agent payments")),
+        AgentsRules::paymentsValue(loaded.door.agentPaymentsEnabled));
+    payments_->setObjectName(QStringLiteral("agentPayments"));
+    card->add(open_);
+    card->add(requests_);
+    card->add(payments_);
+    card->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
+                            "With the door open, an agent holding a credential can read and "
+                            "draft on any ticket in this workspace.")),
+        AdminStyle::rows.noteSize));
+    agentsColumn(this)->addWidget(card);
+    setValue(loaded);
+
+    // A switch shows what was loaded: it moves back at once and follows the reload.
+    connect(open_, &SettingsToggle::toggled, this, [this](bool on) {
+        open_->setOn(loaded_.door.agentAccessEnabled);
+        if (page_)
+            page_->setDoor(on, std::nullopt);
+    });
+    connect(requests_, &SettingsToggle::toggled, this, [this](bool on) {
+        requests_->setOn(loaded_.accessRequests);
+        if (page_)
+            page_->setDoor(std::nullopt, on);
+    });
+}
+
+void DoorSection::setValue(const DoorView &loaded)
+{
+    loaded_ = loaded;
+    open_->setOn(loaded.door.agentAccessEnabled);
+    requests_->setOn(loaded.accessRequests);
+    payments_->valueLabel()->setText(AgentsRules::paymentsValue(loaded.door.agentPaymentsEnabled));
+}
+
+// --- Replies ----------------------------------------------------------------------------------
+
+RepliesSection::RepliesSection(
+    AgentsPage *page, const ExternalAgentSettings &loaded, QWidget *parent)
+    : QWidget(parent), page_(page), loaded_(loaded)
+{
+    setObjectName(QStringLiteral("repliesSection"));
+    auto *card
+        = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Outside-agent replies")));
+    live_ = new SettingsToggle(settingsText(
+        QT_TRANSLATE_NOOP("Settings", "Send agent replies to customers without review")));
+    live_->setObjectName(QStringLiteral("liveReplies"));
+    cap_ = new TLLabel(QString(), TLFont::font(AdminStyle::rows.titleSize), TL::textBody);
+    cap_->setObjectName(QStringLiteral("dailyCap"));
+    down_ = adminButton(QStringLiteral("\u2212"), QStringLiteral("capDown"));
+    down_->setAccessibleName(settingsText(QT_TRANSLATE_NOOP("Settings", "Lower the daily cap")));
+    up_ = adminButton(QStringLiteral("+"), QStringLiteral("capUp"));
+    up_->setAccessibleName(settingsText(QT_TRANSLATE_NOOP("Settings", "Raise the daily cap")));
+    card->add(live_);
+    card->add(adminLine({cap_, nullptr, down_, up_}, AdminStyle::rows.buttonGap));
+    agentsColumn(this)->addWidget(card);
+    setValue(loaded);
+
+    connect(live_, &SettingsToggle::toggled, this, [this](bool on) {
+        live_->setOn(loaded_.liveReplies);
+        if (page_)
+            page_->setReplies(on, std::nullopt);
+    });
+    // Each press sends the step from the loaded cap: two presses before the reload send the same.
+    const auto step = [this](bool upward) {
+        if (page_)
+            page_->setReplies(std::nullopt, AgentsRules::steppedCap(loaded_.dailyReplyCap, upward));
+    };
+    connect(down_, &QAbstractButton::clicked, this, [step] { step(false); });
+    connect(up_, &QAbstractButton::clicked, this, [step] { step(true); });
+}
+
+void RepliesSection::setValue(const ExternalAgentSettings &loaded)
+{
+    loaded_ = loaded;
+    live_->setOn(loaded.liveReplies);
+    cap_->setText(AgentsRules::capLabel(loaded.dailyReplyCap));
+    down_->setEnabled(loaded.dailyReplyCap > AgentsRules::capLowest);
+    up_->setEnabled(loaded.dailyReplyCap < AgentsRules::capHighest);
+}
+
+// --- Credentials ------------------------------------------------------------------------------
+
+CredentialsSection::CredentialsSection(
+    AgentsPage *page, const QList<Credential> &loaded, QWidget *parent)
+    : QWidget(parent),
+      page_(page),
+      card_(new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Credentials"))))
+{
+    setObjectName(QStringLiteral("credentialsSection"));
+    agentsColumn(this)->addWidget(card_);
+    build(loaded);
+}
+
+void CredentialsSection::setValue(const QList<Credential> &loaded)
+{
+    adminClearLayout(card_->rows());
+    build(loaded);
+}
+
+void CredentialsSection::build(const QList<Credential> &loaded)
+{
+    const AdminStyle::Rows &style = AdminStyle::rows;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const FormatEnv env = FormatEnv::current();
+    for (const Credential &credential : AgentsRules::listed(loaded)) {
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("credential-") + credential.id.value);
+        auto *lines = new QVBoxLayout(row);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(style.lineGap);
+
+        auto *label = new TLLabel(
+            credential.label, TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary);
+        label->setWordWrap(true);
+        auto *revoke
+            = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Revoke")), "revoke", true);
+        revoke->setAccessibleName(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Revoke %1")).arg(credential.label));
+        lines->addWidget(adminLine({label, nullptr, revoke}, style.rowGap));
+        auto *usage = adminNote(AgentsRules::usageLine(credential, now, env), style.noteSize);
+        usage->setObjectName(QStringLiteral("usage"));
+        lines->addWidget(usage);
+        if (credential.walletAddress) {
+            auto *wallet = new TLLabel(
+                *credential.walletAddress, TLFont::mono(style.addressSize), TL::textSecondary);
+            wallet->setObjectName(QStringLiteral("wallet"));
+            wallet->setWordWrap(true);
+            wallet->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            lines->addWidget(wallet);
+        }
+        const QStringList tools = AgentsRules::tools(credential);
+        if (!tools.isEmpty()) {
+            auto *menus = new QWidget;
+            auto *menuRow = new QHBoxLayout(menus);
+            menuRow->setContentsMargins(0, 0, 0, 0);
+            menuRow->setSpacing(style.buttonGap);
+            for (const QString &tool : tools) {
+                auto *menuButton = new QToolButton;
+                menuButton->setObjectName(QStringLiteral("tier-") + tool);
+                menuButton->setText(plainMenuText(
+                    AgentsRules::tierMenuTitle(tool, credential.permissions.value(tool))));
+                menuButton->setAccessibleName(
+                    AgentsRules::tierMenuTitle(tool, credential.permissions.value(tool)));
+                menuButton->setFont(TLFont::font(style.noteSize));
+                menuButton->setPopupMode(QToolButton::InstantPopup);
+                auto *menu = new QMenu(menuButton);
+                for (const QString &tier : credentialTiers()) {
+                    QAction *item = menu->addAction(tier);
+                    item->setObjectName(tier);
+                    // Every choice is sent, the current tier too.
+                    connect(
+                        item, &QAction::triggered, this, [this, id = credential.id, tool, tier] {
+                            if (page_)
+                                page_->setTier(id, tool, tier);
+                        });
+                }
+                menuButton->setMenu(menu);
+                menuRow->addWidget(menuButton);
+            }
+            menuRow->addStretch(1);
+            lines->addWidget(menus);
+        }
+        const AnyID id = credential.id;
+        connect(revoke, &QAbstractButton::clicked, this, [this, id] {
+            if (page_)
+                page_->revoke(id);
+        });
+        card_->add(row);
+    }
+    auto *create = adminButton(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "New credential")), "newCredential");
+    connect(create, &QAbstractButton::clicked, this, [this] {
+        if (page_)
+            page_->openSheet();
+    });
+    card_->add(adminLine({create, nullptr}, 0));
+}
+
+// --- The new-credential sheet -----------------------------------------------------------------
+
+CredentialSheet::CredentialSheet(WriteState *state, QWidget *parent) : QDialog(parent)
+{
+    const AdminStyle::Sheet &style = AdminStyle::sheet;
+    setObjectName(QStringLiteral("credentialSheet"));
+    setWindowTitle(settingsText(QT_TRANSLATE_NOOP("Settings", "New agent credential")));
+    setMinimumSize(style.minWidth, style.credentialHeight);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(style.padding, style.padding, style.padding, style.padding);
+    column->setSpacing(style.spacing);
+    column->addWidget(new TLLabel(
+        windowTitle(), TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary));
+    label_ = new SettingsField(settingsText(QT_TRANSLATE_NOOP("Settings", "Label")), QString());
+    label_->setObjectName(QStringLiteral("credentialLabel"));
+    wallet_ = new SettingsField(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Wallet address (optional)")), QString(),
+        std::nullopt, true);
+    wallet_->setObjectName(QStringLiteral("credentialWallet"));
+    column->addWidget(label_);
+    column->addWidget(wallet_);
+    // A failed "Create" is told here, where the member is looking, as well as on the page.
+    column->addWidget(new WriteError(state));
+    column->addStretch(1);
+    auto *cancel = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")), "cancel");
+    create_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Create")),
+        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    create_->setObjectName(QStringLiteral("create"));
+    create_->setDefault(true);
+    column->addWidget(adminLine({nullptr, cancel, create_}, AdminStyle::rows.buttonGap));
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(create_, &QAbstractButton::clicked, this, [this] {
+        if (create_->isEnabled())
+            emit createRequested();
+    });
+    connect(label_, &SettingsField::edited, this, &CredentialSheet::sync);
+    sync();
+}
+
+void CredentialSheet::clear()
+{
+    label_->setText(QString());
+    wallet_->setText(QString());
+    sync();
+}
+
+void CredentialSheet::sync()
+{
+    create_->setEnabled(AgentsRules::canCreate(label_->text()));
+}
+
+// --- The page ---------------------------------------------------------------------------------
+
+AgentsPage::AgentsPage(const SettingsEnvironment &environment, QWidget *parent)
+    : SettingsForm(environment.title, true, parent),
+      environment_(environment),
+      w_(new WriteState(this))
+{
+    setObjectName(QStringLiteral("agentsPage"));
+    APIClient *client = &environment_.client;
+    door_ = new Loader<DoorView, DoorSection>([client] { return client->door(); },
+        [this](const DoorView &value, auto) { return new DoorSection(this, value); });
+    door_->setObjectName(QStringLiteral("doorLoader"));
+    replies_ = new Loader<ExternalAgentSettings, RepliesSection>(
+        [client] { return client->externalAgent(); },
+        [this](
+            const ExternalAgentSettings &value, auto) { return new RepliesSection(this, value); });
+    replies_->setObjectName(QStringLiteral("repliesLoader"));
+    credentials_ = new Loader<QList<Credential>, CredentialsSection>(
+        [client] { return client->credentials(); },
+        [this](
+            const QList<Credential> &value, auto) { return new CredentialsSection(this, value); });
+    credentials_->setObjectName(QStringLiteral("credentialsLoader"));
+    add(door_);
+    add(replies_);
+    add(credentials_);
+    add(new WriteError(w_));
+}
+
+void AgentsPage::setDoor(std::optional<bool> open, std::optional<bool> accessRequests)
+{
+    APIClient *client = &environment_.client;
+    tl::launch(this,
+        w_->run(
+            [client, open, accessRequests] { return agentsSetDoor(client, open, accessRequests); },
+            adminReloadOf(door_)),
+        "agent door");
+}
+
+void AgentsPage::setReplies(std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap)
+{
+    APIClient *client = &environment_.client;
+    tl::launch(this,
+        w_->run([client, liveReplies,
+                    dailyReplyCap] { return agentsSetReplies(client, liveReplies, dailyReplyCap); },
+            adminReloadOf(replies_)),
+        "outside-agent replies");
+}
+
+void AgentsPage::setTier(const AnyID &id, const QString &tool, const QString &tier)
+{
+    APIClient *client = &environment_.client;
+    tl::launch(this,
+        w_->run([client, id, tool, tier] { return client->setCredentialTier(id, tool, tier); },
+            adminReloadOf(credentials_)),
+        "credential tier");
+}
+
+void AgentsPage::revoke(const AnyID &id)
+{
+    APIClient *client = &environment_.client;
+    tl::launch(this,
+        w_->run([client, id] { return client->revokeCredential(id); }, adminReloadOf(credentials_)),
+        "credential revoke");
+}
+
+void AgentsPage::openSheet()
+{
+    if (!sheet_) {
+        sheet_ = new CredentialSheet(w_, this);
+        sheet_->setWindowModality(Qt::WindowModal);
+        connect(sheet_, &CredentialSheet::createRequested, this, &AgentsPage::create);
+    }
+    sheet_->open();
+}
+
+void AgentsPage::create()
+{
+    APIClient *client = &environment_.client;
+    const QPointer<AgentsPage> self(this);
+    const QString label = sheet_->label()->text();
+    const std::optional<QString> wallet = AgentsRules::walletArgument(sheet_->wallet()->text());
+    tl::launch(this,
+        w_->run([self, client, label, wallet] { return mint(self, client, label, wallet); },
+            adminReloadOf(credentials_)),
+        "credential mint");
+}
+
+QCoro::Task<> AgentsPage::mint(
+    QPointer<AgentsPage> page, APIClient *client, QString label, std::optional<QString> wallet)
+{
+    const MintedKey key = co_await client->mintCredential(label, wallet);
+    if (page)
+        page->minted(key.plaintextKey);
+}
+
+void AgentsPage::minted(const std::optional<QString> &secret)
+{
+    if (sheet_) {
+        sheet_->clear();
+        sheet_->accept();
+    }
+    reveal_
+        = adminReveal(this, settingsText(QT_TRANSLATE_NOOP("Settings", "Agent credential")), secret,
+            settingsText(QT_TRANSLATE_NOOP(
+                "Settings", "Give this to the agent. It is shown once and cannot be recovered.")));
+}
+
+} // namespace tolvane

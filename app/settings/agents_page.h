@@ -1,0 +1,126 @@
+#pragma once
+
+// The outside-agents page: the agent door, the outside agents' replies and the credentials, each
+// loaded on its own; every control writes its one value through the page's WriteState and the
+// section reloads. A new credential is minted in `CredentialSheet`; its secret shows once in the
+// reveal sheet.
+
+#include "app/design/loader.h"
+#include "app/design/reveal_sheet.h"
+#include "app/settings/settings_environment.h"
+#include "app/settings/settings_kit.h"
+#include "client/admin/agents.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+
+namespace tolvane {
+
+class AgentsPage;
+class TLButton;
+class TLLabel;
+
+class DoorSection : public QWidget {
+    Q_OBJECT
+public:
+    DoorSection(AgentsPage *page, const DoorView &loaded, QWidget *parent = nullptr);
+    void setValue(const DoorView &loaded);
+
+private:
+    QPointer<AgentsPage> page_;
+    DoorView loaded_;
+    SettingsToggle *open_;
+    SettingsToggle *requests_;
+    SettingsValue *payments_;
+};
+
+class RepliesSection : public QWidget {
+    Q_OBJECT
+public:
+    RepliesSection(
+        AgentsPage *page, const ExternalAgentSettings &loaded, QWidget *parent = nullptr);
+    void setValue(const ExternalAgentSettings &loaded);
+
+private:
+    QPointer<AgentsPage> page_;
+    ExternalAgentSettings loaded_;
+    SettingsToggle *live_;
+    TLLabel *cap_;
+    TLButton *down_;
+    TLButton *up_;
+};
+
+class CredentialsSection : public QWidget {
+    Q_OBJECT
+public:
+    CredentialsSection(
+        AgentsPage *page, const QList<Credential> &loaded, QWidget *parent = nullptr);
+    void setValue(const QList<Credential> &loaded);
+
+private:
+    void build(const QList<Credential> &loaded);
+
+    QPointer<AgentsPage> page_;
+    SettingsCard *card_;
+};
+
+// The new-credential sheet. It keeps what was typed while the page lives, so "Cancel" and opening
+// it again show the same texts.
+class CredentialSheet : public QDialog {
+    Q_OBJECT
+public:
+    CredentialSheet(WriteState *state, QWidget *parent);
+
+    SettingsField *label() const { return label_; }
+    SettingsField *wallet() const { return wallet_; }
+    TLButton *createButton() const { return create_; }
+    // Empties both fields (after a successful "Create").
+    void clear();
+
+signals:
+    void createRequested();
+
+private:
+    void sync();
+
+    SettingsField *label_;
+    SettingsField *wallet_;
+    TLButton *create_;
+};
+
+class AgentsPage : public SettingsForm {
+    Q_OBJECT
+public:
+    explicit AgentsPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
+
+    WriteState *state() const { return w_; }
+    Loader<DoorView, DoorSection> *door() const { return door_; }
+    Loader<ExternalAgentSettings, RepliesSection> *replies() const { return replies_; }
+    Loader<QList<Credential>, CredentialsSection> *credentials() const { return credentials_; }
+    CredentialSheet *sheet() const { return sheet_; }
+    // The reveal sheet while it shows a minted secret.
+    RevealSheet *reveal() const { return reveal_; }
+
+    // The writes: each sends exactly the one value given.
+    void setDoor(std::optional<bool> open, std::optional<bool> accessRequests);
+    void setReplies(std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap);
+    void setTier(const AnyID &id, const QString &tool, const QString &tier);
+    void revoke(const AnyID &id);
+    void openSheet();
+
+private:
+    void create();
+    void minted(const std::optional<QString> &secret);
+    static QCoro::Task<> mint(
+        QPointer<AgentsPage> page, APIClient *client, QString label, std::optional<QString> wallet);
+
+    SettingsEnvironment environment_;
+    WriteState *w_;
+    Loader<DoorView, DoorSection> *door_;
+    Loader<ExternalAgentSettings, RepliesSection> *replies_;
+    Loader<QList<Credential>, CredentialsSection> *credentials_;
+    CredentialSheet *sheet_ = nullptr;
+    QPointer<RevealSheet> reveal_;
+};
+
+} // namespace tolvane

@@ -1,0 +1,250 @@
+#include "app/settings/api_keys_page.h"
+
+#include "app/design/button.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/link_row.h"
+#include "app/design/reveal_sheet.h"
+#include "app/design/write_error.h"
+#include "app/settings/admin_pages.h"
+#include "app/settings/admin_style.h"
+#include "app/settings/api_keys_rules.h"
+#include "app/settings/settings_style.h"
+#include "client/api_client.h"
+
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+ApiKeysContent::ApiKeysContent(ApiKeysPage *page, const QList<ApiKey> &loaded, QWidget *parent)
+    : SettingsForm(page->environment().title, true, parent), page_(page)
+{
+    setObjectName(QStringLiteral("apiKeysContent"));
+    build(loaded);
+}
+
+void ApiKeysContent::setValue(const QList<ApiKey> &loaded)
+{
+    adminClearBlocks(this);
+    build(loaded);
+}
+
+void ApiKeysContent::build(const QList<ApiKey> &loaded)
+{
+    const AdminStyle::Rows &style = AdminStyle::rows;
+    auto *intro = new SettingsCard;
+    intro->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
+                             "Keys for your own scripts and integrations. Each one carries only "
+                             "the scopes you give it.")),
+        style.introSize));
+    auto *reference = new LinkRow(settingsText(QT_TRANSLATE_NOOP("Settings", "API reference")),
+        QStringLiteral("https://") + page_->environment().webHost + QStringLiteral("/docs/api"));
+    reference->setObjectName(QStringLiteral("apiReference"));
+    intro->add(reference);
+    auto *create = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Create an API key")),
+        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    create->setObjectName(QStringLiteral("createKey"));
+    create->setSymbol("plus"_sym);
+    create->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(create, &QAbstractButton::clicked, this, [this] {
+        if (page_)
+            page_->openSheet();
+    });
+    intro->add(adminLine({create, nullptr}, 0));
+    add(intro);
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const FormatEnv env = FormatEnv::current();
+    for (const ApiKey &key : ApiKeysRules::listed(loaded)) {
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("key-") + key.id.value);
+        auto *lines = new QVBoxLayout(row);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(style.lineGap);
+        auto *label = new TLLabel(
+            key.label, TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary);
+        label->setWordWrap(true);
+        auto *rotate = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Rotate")), "rotate");
+        rotate->setAccessibleName(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Rotate %1")).arg(key.label));
+        auto *revoke
+            = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Revoke")), "revoke", true);
+        revoke->setAccessibleName(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Revoke %1")).arg(key.label));
+        lines->addWidget(adminLine({label, nullptr, rotate, revoke}, style.buttonGap));
+        auto *keyLine = adminNote(ApiKeysRules::keyLine(key), style.noteSize);
+        keyLine->setObjectName(QStringLiteral("keyLine"));
+        lines->addWidget(keyLine);
+        auto *dates
+            = adminNote(ApiKeysRules::datesLine(key, now, env), style.noteSize, TL::textTertiary);
+        dates->setObjectName(QStringLiteral("datesLine"));
+        lines->addWidget(dates);
+        const AnyID id = key.id;
+        connect(rotate, &QAbstractButton::clicked, this, [this, id] {
+            if (page_)
+                page_->rotate(id);
+        });
+        connect(revoke, &QAbstractButton::clicked, this, [this, id] {
+            if (page_)
+                page_->revoke(id);
+        });
+        add(row);
+    }
+    add(new WriteError(page_->state()));
+}
+
+// --- The new-key sheet ------------------------------------------------------------------------
+
+ApiKeySheet::ApiKeySheet(WriteState *state, QWidget *parent)
+    : QDialog(parent), scopes_(ApiKeysRules::initialScopes())
+{
+    const AdminStyle::Sheet &style = AdminStyle::sheet;
+    setObjectName(QStringLiteral("apiKeySheet"));
+    setWindowTitle(settingsText(QT_TRANSLATE_NOOP("Settings", "New API key")));
+    setMinimumSize(style.minWidth, style.keyHeight);
+    auto *column = new QVBoxLayout(this);
+    // The form brings the page's own side margins; the title, the failure and the buttons take
+    // the same ones so that everything lines up.
+    const int side = SettingsStyle::page.horizontal;
+    column->setContentsMargins(0, style.padding, 0, style.padding);
+    column->setSpacing(style.spacing);
+    auto *title = new TLLabel(
+        windowTitle(), TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary);
+    title->setContentsMargins(side, 0, side, 0);
+    column->addWidget(title);
+    // The label and the scopes scroll in a form where the sheet is short.
+    auto *form = new SettingsForm(std::nullopt, false);
+    label_ = new SettingsField(settingsText(QT_TRANSLATE_NOOP("Settings", "Label")), QString());
+    label_->setObjectName(QStringLiteral("keyLabel"));
+    form->add(label_);
+    auto *scopes = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Scopes")));
+    for (const QString &scope : ApiKeysRules::allScopes()) {
+        auto *toggle = new SettingsToggle(scope);
+        toggle->setObjectName(QStringLiteral("scope-") + scope);
+        toggle->setOn(scopes_.contains(scope));
+        connect(toggle, &SettingsToggle::toggled, this, [this, scope](bool on) {
+            scopes_ = ApiKeysRules::toggled(scopes_, scope, on);
+            sync();
+        });
+        toggles_.append(toggle);
+        scopes->add(toggle);
+    }
+    form->add(scopes);
+    column->addWidget(form, 1);
+    // A failed "Create" is told here, where the member is looking, as well as on the page.
+    auto *failure = new WriteError(state);
+    failure->setContentsMargins(side, 0, side, 0);
+    column->addWidget(failure);
+    auto *cancel = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")), "cancel");
+    create_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Create")),
+        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    create_->setObjectName(QStringLiteral("create"));
+    create_->setDefault(true);
+    QWidget *buttons = adminLine({nullptr, cancel, create_}, AdminStyle::rows.buttonGap);
+    buttons->setContentsMargins(side, 0, side, 0);
+    column->addWidget(buttons);
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(create_, &QAbstractButton::clicked, this, [this] {
+        if (create_->isEnabled())
+            emit createRequested();
+    });
+    connect(label_, &SettingsField::edited, this, &ApiKeySheet::sync);
+    sync();
+}
+
+SettingsToggle *ApiKeySheet::scopeToggle(const QString &scope) const
+{
+    return findChild<SettingsToggle *>(QStringLiteral("scope-") + scope);
+}
+
+void ApiKeySheet::clearLabel()
+{
+    label_->setText(QString());
+    sync();
+}
+
+void ApiKeySheet::sync()
+{
+    create_->setEnabled(ApiKeysRules::canCreate(label_->text(), scopes_));
+}
+
+// --- The page ---------------------------------------------------------------------------------
+
+ApiKeysPage::ApiKeysPage(const SettingsEnvironment &environment, QWidget *parent)
+    : Loader<QList<ApiKey>, ApiKeysContent>(
+        [client = &environment.client] { return client->apiKeys(); },
+        [this](const QList<ApiKey> &keys, Reload) { return new ApiKeysContent(this, keys); },
+        parent),
+      environment_(environment),
+      w_(new WriteState(this))
+{
+    setObjectName(QStringLiteral("apiKeysPage"));
+}
+
+void ApiKeysPage::openSheet()
+{
+    if (!sheet_) {
+        sheet_ = new ApiKeySheet(w_, this);
+        sheet_->setWindowModality(Qt::WindowModal);
+        connect(sheet_, &ApiKeySheet::createRequested, this, &ApiKeysPage::create);
+    }
+    sheet_->open();
+}
+
+void ApiKeysPage::create()
+{
+    APIClient *client = &environment_.client;
+    const QPointer<ApiKeysPage> self(this);
+    const QString label = sheet_->label()->text();
+    const QStringList scopes = sheet_->scopes();
+    tl::launch(this,
+        w_->run([self, client, label, scopes] { return mint(self, client, label, scopes); },
+            adminReloadOf(this)),
+        "API key mint");
+}
+
+void ApiKeysPage::rotate(const AnyID &id)
+{
+    APIClient *client = &environment_.client;
+    const QPointer<ApiKeysPage> self(this);
+    tl::launch(this,
+        w_->run([self, client, id] { return rotateWork(self, client, id); }, adminReloadOf(this)),
+        "API key rotate");
+}
+
+void ApiKeysPage::revoke(const AnyID &id)
+{
+    APIClient *client = &environment_.client;
+    tl::launch(this,
+        w_->run([client, id] { return client->revokeApiKey(id); }, adminReloadOf(this)),
+        "API key revoke");
+}
+
+QCoro::Task<> ApiKeysPage::mint(
+    QPointer<ApiKeysPage> page, APIClient *client, QString label, QStringList scopes)
+{
+    const MintedKey key = co_await client->mintApiKey(label, scopes);
+    if (page)
+        page->minted(key.plaintextKey, true);
+}
+
+QCoro::Task<> ApiKeysPage::rotateWork(QPointer<ApiKeysPage> page, APIClient *client, AnyID id)
+{
+    const MintedKey key = co_await client->rotateApiKey(id);
+    if (page)
+        page->minted(key.plaintextKey, false);
+}
+
+void ApiKeysPage::minted(const std::optional<QString> &secret, bool fromSheet)
+{
+    if (fromSheet && sheet_) {
+        sheet_->clearLabel();
+        sheet_->accept();
+    }
+    reveal_ = adminReveal(this, settingsText(QT_TRANSLATE_NOOP("Settings", "API key")), secret,
+        settingsText(QT_TRANSLATE_NOOP(
+            "Settings", "Store this now. It is shown once and cannot be recovered.")));
+}
+
+} // namespace tolvane

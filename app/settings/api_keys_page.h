@@ -1,0 +1,84 @@
+#pragma once
+
+// The API keys page: the active keys with "Rotate" and "Revoke", the reference link and the
+// new-key sheet. A new or rotated secret shows once in the reveal sheet.
+
+#include "app/design/loader.h"
+#include "app/design/reveal_sheet.h"
+#include "app/settings/settings_environment.h"
+#include "app/settings/settings_kit.h"
+#include "client/admin/team.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+
+namespace tolvane {
+
+class ApiKeysPage;
+class TLButton;
+
+class ApiKeysContent : public SettingsForm {
+    Q_OBJECT
+public:
+    ApiKeysContent(ApiKeysPage *page, const QList<ApiKey> &loaded, QWidget *parent = nullptr);
+    void setValue(const QList<ApiKey> &loaded);
+
+private:
+    void build(const QList<ApiKey> &loaded);
+
+    QPointer<ApiKeysPage> page_;
+};
+
+// The new-key sheet: a label and the scopes. It keeps both while the page lives.
+class ApiKeySheet : public QDialog {
+    Q_OBJECT
+public:
+    ApiKeySheet(WriteState *state, QWidget *parent);
+
+    SettingsField *label() const { return label_; }
+    QStringList scopes() const { return scopes_; }
+    SettingsToggle *scopeToggle(const QString &scope) const;
+    TLButton *createButton() const { return create_; }
+    // After a successful "Create": the label empties, the ticks stay.
+    void clearLabel();
+
+signals:
+    void createRequested();
+
+private:
+    void sync();
+
+    SettingsField *label_;
+    QStringList scopes_;
+    QList<SettingsToggle *> toggles_;
+    TLButton *create_;
+};
+
+class ApiKeysPage : public Loader<QList<ApiKey>, ApiKeysContent> {
+    Q_OBJECT
+public:
+    explicit ApiKeysPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
+
+    WriteState *state() const { return w_; }
+    ApiKeySheet *sheet() const { return sheet_; }
+    RevealSheet *reveal() const { return reveal_; }
+    const SettingsEnvironment &environment() const { return environment_; }
+
+    void openSheet();
+    void rotate(const AnyID &id);
+    void revoke(const AnyID &id);
+
+private:
+    void create();
+    void minted(const std::optional<QString> &secret, bool fromSheet);
+    static QCoro::Task<> mint(
+        QPointer<ApiKeysPage> page, APIClient *client, QString label, QStringList scopes);
+    static QCoro::Task<> rotateWork(QPointer<ApiKeysPage> page, APIClient *client, AnyID id);
+
+    SettingsEnvironment environment_;
+    WriteState *w_;
+    ApiKeySheet *sheet_ = nullptr;
+    QPointer<RevealSheet> reveal_;
+};
+
+} // namespace tolvane

@@ -1,0 +1,60 @@
+#include "app/settings/bounties_rules.h"
+
+#include "app/design/texts.h"
+#include "core/services/format.h"
+#include "core/util/numeric.h"
+
+namespace tolvane::BountiesRules {
+
+std::optional<double> readAmount(const QString &typed)
+{
+    // strtod would read "0x1A" as a hexadecimal number; an amount of money is never written so.
+    if (typed.contains(u'x', Qt::CaseInsensitive))
+        return std::nullopt;
+    return util::readNumber(typed);
+}
+
+bool canTurnOn(const QString &typedUsd, const QString &network)
+{
+    const std::optional<double> amount = readAmount(typedUsd);
+    return amount && *amount > 0 && !network.isEmpty();
+}
+
+QString networkTitle(const QString &network)
+{
+    return Format::capitalized(network);
+}
+
+QString ruleSummary(const AutoFundConfig &rule, const QLocale &locale)
+{
+    return Format::usd(rule.usd, locale) + QStringLiteral(" on ") + rule.network
+        + QStringLiteral(" for ") + rule.sources.join(QStringLiteral(", "));
+}
+
+QString windowSentence(qint64 windowHours)
+{
+    if (windowHours == 24)
+        return appText("BountiesPage", "Answers close after 1 day.");
+    return appText("BountiesPage", "Answers close after %1 days.").arg(windowHours / 24);
+}
+
+QString windowChoice(qint64 windowHours)
+{
+    if (windowHours == 24)
+        return appText("BountiesPage", "1 day");
+    return appText("BountiesPage", "%1 days").arg(windowHours / 24);
+}
+
+RuleArguments ruleArguments(
+    const QString &typedUsd, const QString &network, const QString &acceptance, qint64 windowHours)
+{
+    RuleArguments out;
+    out.usd = readAmount(typedUsd).value_or(0);
+    out.network = network;
+    if (!acceptance.isEmpty())
+        out.acceptance = acceptance;
+    out.windowHours = windowHours;
+    return out;
+}
+
+} // namespace tolvane::BountiesRules

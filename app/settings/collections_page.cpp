@@ -1,0 +1,464 @@
+#include "app/settings/collections_page.h"
+
+#include "app/design/button.h"
+#include "app/design/confirm_dialog.h"
+#include "app/design/font.h"
+#include "app/design/form_field.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/segmented.h"
+#include "app/design/spinner.h"
+#include "app/design/write_error.h"
+#include "app/settings/admin_pages.h"
+#include "app/settings/admin_style.h"
+#include "client/api_client.h"
+#include "core/board/discord_channel_ids.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+QCoro::Task<> collectionsReload(QPointer<CollectionsPage> page)
+{
+    if (page)
+        co_await page->load();
+}
+
+} // namespace
+
+// --- The add-collection sheet -----------------------------------------------------------------
+
+AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
+    : QDialog(parent),
+      page_(page),
+      input_{QStringLiteral("ethereum"), QString(), QStringLiteral("erc721"), QString()}
+{
+    const AdminStyle::Collections &style = AdminStyle::collections;
+    setObjectName(QStringLiteral("addCollectionSheet"));
+    setWindowTitle(settingsText(QT_TRANSLATE_NOOP("Settings", "Connect a collection")));
+    // 520 square, taller only when the left-out token ids and a failure need the room.
+    setFixedWidth(style.sheetSide);
+    setMinimumHeight(style.sheetSide);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(
+        style.sheetPadding, style.sheetPadding, style.sheetPadding, style.sheetPadding);
+    column->setSpacing(style.sheetSpacing);
+    column->addWidget(new TLLabel(
+        windowTitle(), TLFont::font(style.sheetTitleSize, QFont::DemiBold), TL::textPrimary));
+
+    chain_ = new QComboBox;
+    chain_->setObjectName(QStringLiteral("chain"));
+    chain_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    chain_->setFont(TLFont::of(TLText::field)); // its size is measured in the font it shows
+    for (const QString &chain : CollectionsRules::chains())
+        chain_->addItem(CollectionsRules::chainTitle(chain), chain);
+    adminFitPicker(chain_);
+    column->addWidget(
+        new TLFormField(settingsText(QT_TRANSLATE_NOOP("Settings", "Chain")), chain_));
+    connect(chain_, &QComboBox::activated, this, [this](int index) {
+        input_.chain = chain_->itemData(index).toString();
+        sync();
+    });
+
+    address_ = new TLTextInput(QString());
+    address_->setObjectName(QStringLiteral("address"));
+    column->addWidget(
+        new TLFormField(settingsText(QT_TRANSLATE_NOOP("Settings", "Contract address")), address_,
+            address_->edit()));
+    connect(address_, &TLTextInput::textChanged, this, [this](const QString &text) {
+        input_.address = text;
+        sync();
+    });
+
+    standard_ = new TLSegmented;
+    standard_->setObjectName(QStringLiteral("standard"));
+    for (const CollectionsRules::Standard &standard : CollectionsRules::standards())
+        standard_->addSegment(standard.label, standard.value);
+    standard_->setCurrentValue(input_.standard);
+    auto *standardRow = adminLine({standard_, nullptr}, 0);
+    standardField_
+        = new TLFormField(settingsText(QT_TRANSLATE_NOOP("Settings", "Standard")), standardRow);
+    column->addWidget(standardField_);
+    connect(standard_, &TLSegmented::chosen, this, [this](const QString &value) {
+        input_.standard = value;
+        sync();
+    });
+
+    tokenIds_ = new TLTextInput(settingsText(QT_TRANSLATE_NOOP("Settings", "for example 1, 2, 3")));
+    tokenIds_->setObjectName(QStringLiteral("tokenIds"));
+    // The note and the left-out pieces stand under the field, outside the form row, so they
+    // wrap to their full height.
+    tokenField_ = new QWidget;
+    auto *tokenLines = new QVBoxLayout(tokenField_);
+    tokenLines->setContentsMargins(0, 0, 0, 0);
+    tokenLines->setSpacing(AdminStyle::rows.labelGap);
+    tokenLines->addWidget(new TLFormField(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Token ids (optional)")), tokenIds_));
+    tokenLines->addWidget(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
+                                        "Only these token ids count as holding the collection. "
+                                        "Up to 50; leave empty for all.")),
+        style.noteSize, TL::textTertiary));
+    leftOut_ = adminNote(QString(), AdminStyle::rows.warningSize, TL::warningText);
+    leftOut_->setObjectName(QStringLiteral("tokenIdsLeftOut"));
+    tokenLines->addWidget(leftOut_);
+    column->addWidget(tokenField_);
+    connect(tokenIds_, &TLTextInput::textChanged, this, [this](const QString &text) {
+        input_.tokenIds = text;
+        sync();
+    });
+
+    error_ = adminNote(QString(), style.sheetErrorSize, TL::dangerText);
+    error_->setObjectName(QStringLiteral("sheetError"));
+    error_->hide();
+    column->addWidget(error_);
+    column->addStretch(1);
+
+    auto *spinner = new TLSpinner;
+    auto *checking = adminNote(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Checking the address on the chain\u2026")),
+        style.progressSize, TL::textTertiary);
+    progress_ = adminLine({spinner, checking}, style.buttonGap);
+    progress_->setObjectName(QStringLiteral("checking"));
+    progress_->hide();
+    auto *cancel = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")), "cancel");
+    connect_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Connect")),
+        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    connect_->setObjectName(QStringLiteral("connect"));
+    connect_->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(style.buttonGap);
+    buttons->addWidget(progress_);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(connect_);
+    column->addLayout(buttons);
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(connect_, &QAbstractButton::clicked, this, &AddCollectionSheet::start);
+    sync();
+}
+
+QString AddCollectionSheet::errorText() const
+{
+    return error_->isHidden() ? QString() : error_->text();
+}
+
+void AddCollectionSheet::sync()
+{
+    const bool solana = input_.chain == QLatin1String("solana");
+    address_->edit()->setPlaceholderText(solana
+            ? settingsText(QT_TRANSLATE_NOOP("Settings", "Collection address"))
+            : settingsText(QT_TRANSLATE_NOOP("Settings", "Contract address, starting 0x")));
+    standardField_->setVisible(!solana);
+    const bool tokens = CollectionsRules::tokenIdsShown(input_.chain, input_.standard);
+    tokenField_->setVisible(tokens);
+    const std::optional<QString> leftOut = CollectionsRules::leftOutTokenIds(
+        CollectionsRules::parseTokenIds(input_.tokenIds).leftOut);
+    leftOut_->setText(leftOut.value_or(QString()));
+    leftOut_->setVisible(tokens && leftOut.has_value());
+    connect_->setEnabled(!busy_ && CollectionsRules::canConnect(input_));
+    fitHeight();
+}
+
+void AddCollectionSheet::fitHeight()
+{
+    QLayout *column = layout();
+    column->activate();
+    const int needed = column->hasHeightForWidth() ? column->totalHeightForWidth(width())
+                                                   : column->totalSizeHint().height();
+    if (needed > height())
+        resize(width(), needed);
+}
+
+void AddCollectionSheet::start()
+{
+    if (busy_ || !CollectionsRules::canConnect(input_) || !page_)
+        return;
+    busy_ = true;
+    error_->hide();
+    progress_->show();
+    sync();
+    tl::launch(this,
+        connectWork(QPointer<AddCollectionSheet>(this), page_, &page_->client(),
+            CollectionsRules::addRequest(input_)),
+        "collection connect");
+}
+
+QCoro::Task<> AddCollectionSheet::connectWork(QPointer<AddCollectionSheet> sheet,
+    QPointer<CollectionsPage> page, APIClient *client, CollectionsRules::AddRequest request)
+{
+    std::optional<QString> failure;
+    try {
+        co_await client->addCollection(
+            request.chain, request.address, request.standard, request.tokenIds);
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!failure) {
+        // The list reloads even when the sheet was cancelled meanwhile.
+        co_await collectionsReload(page);
+        if (sheet)
+            sheet->accept();
+    }
+    if (!sheet)
+        co_return;
+    sheet->busy_ = false;
+    sheet->progress_->hide();
+    if (failure) {
+        sheet->error_->setText(*failure);
+        sheet->error_->show();
+    }
+    sheet->sync();
+}
+
+// --- The page ---------------------------------------------------------------------------------
+
+CollectionsPage::CollectionsPage(const SettingsEnvironment &environment, QWidget *parent)
+    : SettingsScreen(settingsText(QT_TRANSLATE_NOOP("Settings", "Collections")),
+        settingsText(QT_TRANSLATE_NOOP("Settings",
+            "Connect your NFT collections. The chat on your site answers holder questions with "
+            "facts read from the chain, and in Discord the bot gains /ask and /verify.")),
+        parent),
+      environment_(environment),
+      w_(new WriteState(this))
+{
+    setObjectName(QStringLiteral("collectionsPage"));
+    build();
+}
+
+void CollectionsPage::showEvent(QShowEvent *event)
+{
+    SettingsScreen::showEvent(event);
+    if (!started_) {
+        started_ = true;
+        tl::launch(this, load(), "collections load");
+    }
+}
+
+QCoro::Task<> CollectionsPage::load()
+{
+    const async::Generation::Run run = loads_.begin(this);
+    APIClient *client = &environment_.client;
+    std::optional<CollectionsView> loaded;
+    std::optional<QString> failure;
+    try {
+        loaded = co_await client->collections();
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!run)
+        co_return;
+    if (failure) {
+        loadError_ = failure;
+        if (!view_)
+            build(); // the failure shows only while nothing has loaded
+        co_return;
+    }
+    view_ = std::move(loaded);
+    channels_ = savedChannels_ = CollectionsRules::channelsText(view_->discordAskChannels);
+    loadError_.reset();
+    build();
+}
+
+void CollectionsPage::build()
+{
+    const AdminStyle::Collections &style = AdminStyle::collections;
+    saveBar_ = nullptr;
+    rejected_ = nullptr;
+    adminClearBlocks(this);
+    if (!view_) {
+        if (loadError_) {
+            auto *error = adminNote(*loadError_, style.errorSize, TL::dangerText);
+            error->setObjectName(QStringLiteral("loadError"));
+            add(error);
+        } else {
+            auto *spinner = new TLSpinner;
+            spinner->setObjectName(QStringLiteral("loading"));
+            add(adminLine({nullptr, spinner, nullptr}, 0));
+        }
+        return;
+    }
+    const CollectionsView &view = *view_;
+
+    auto *card = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Collections")),
+        CollectionsRules::limitFooter(view.limit));
+    card->setObjectName(QStringLiteral("collectionsCard"));
+    if (view.collections.isEmpty())
+        card->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings", "None connected yet.")),
+            style.emptySize, TL::textTertiary));
+    bool first = true;
+    for (const NFTCollection &collection : view.collections) {
+        if (!first)
+            card->add(new SettingsDivider);
+        first = false;
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("collection-") + collection.id());
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(style.rowGap);
+        auto *lines = new QVBoxLayout;
+        lines->setSpacing(style.linesGap);
+        auto *name = new TLLabel(CollectionsRules::displayName(collection),
+            TLFont::font(style.nameSize, QFont::DemiBold), TL::textPrimary);
+        name->setObjectName(QStringLiteral("collectionName"));
+        name->setWordWrap(true);
+        auto *nameLine = new QHBoxLayout;
+        nameLine->setSpacing(style.nameGap);
+        nameLine->addWidget(name);
+        if (collection.symbol && !collection.symbol->isEmpty())
+            nameLine->addWidget(
+                new TLLabel(*collection.symbol, TLFont::mono(style.symbolSize), TL::textTertiary));
+        nameLine->addStretch(1);
+        lines->addLayout(nameLine);
+        auto *details = adminNote(CollectionsRules::detailsLine(collection), style.detailsSize);
+        details->setObjectName(QStringLiteral("collectionDetails"));
+        lines->addWidget(details);
+        auto *address
+            = new TLLabel(collection.address, TLFont::mono(style.addressSize), TL::textTertiary);
+        address->setElideMode(Qt::ElideMiddle);
+        address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        lines->addWidget(address);
+        line->addLayout(lines, 1);
+        if (view.canManage) {
+            auto *disconnect
+                = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect")),
+                    {TLButtonStyle::Kind::reject, TLButtonStyle::Size::regular});
+            disconnect->setObjectName(QStringLiteral("disconnect"));
+            disconnect->setAccessibleName(
+                settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect %1"))
+                    .arg(CollectionsRules::displayName(collection)));
+            disconnect->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            connect(disconnect, &QAbstractButton::clicked, this,
+                [this, collection] { askDisconnect(collection); });
+            line->addWidget(disconnect, 0, Qt::AlignTop);
+        }
+        card->add(row);
+    }
+    switch (CollectionsRules::offer(view)) {
+    case CollectionsRules::Offer::none:
+        break;
+    case CollectionsRules::Offer::connect: {
+        auto *connectButton
+            = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Connect a collection")),
+                {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+        connectButton->setObjectName(QStringLiteral("connectCollection"));
+        connectButton->setSymbol("plus"_sym);
+        connectButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(connectButton, &QAbstractButton::clicked, this, &CollectionsPage::openSheet);
+        card->add(adminLine({connectButton, nullptr}, 0));
+        break;
+    }
+    case CollectionsRules::Offer::allConnected: {
+        auto *all = adminNote(
+            CollectionsRules::allConnectedText(view.limit), style.limitSize, TL::textTertiary);
+        all->setObjectName(QStringLiteral("allConnected"));
+        card->add(all);
+        break;
+    }
+    }
+    card->add(new WriteError(w_));
+    add(card);
+
+    auto *discord
+        = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Discord /ask channels")));
+    discord->setObjectName(QStringLiteral("discordCard"));
+    discord->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
+                               "/ask answers only in these channels; with none listed it answers "
+                               "nowhere. /verify works anywhere and only the person who asks sees "
+                               "the result. Discord must be connected under Integrations.")),
+        style.introSize));
+    if (view.canManage) {
+        auto *editor
+            = new SettingsEditor(settingsText(QT_TRANSLATE_NOOP("Settings", "Channel ids")),
+                style.editorMin, style.editorMax,
+                settingsText(QT_TRANSLATE_NOOP("Settings",
+                    "Paste channel ids, one per line or separated by commas. In Discord: turn on "
+                    "Developer Mode, right-click a channel, Copy Channel ID. Up to 20.")));
+        editor->setObjectName(QStringLiteral("channelIds"));
+        editor->setText(channels_);
+        connect(editor, &SettingsEditor::edited, this, [this](const QString &text) {
+            channels_ = text;
+            syncChannels();
+        });
+        discord->add(editor);
+        rejected_ = adminNote(QString(), AdminStyle::rows.warningSize, TL::warningText);
+        rejected_->setObjectName(QStringLiteral("rejectedChannels"));
+        discord->add(rejected_);
+        saveBar_
+            = new SettingsSaveBar(w_, settingsText(QT_TRANSLATE_NOOP("Settings", "Save changes")),
+                [this] { saveChannels(); });
+        saveBar_->setObjectName(QStringLiteral("channelsSaveBar"));
+        discord->add(saveBar_);
+        syncChannels();
+    } else {
+        auto *ids = new TLLabel(CollectionsRules::channelsReadOnly(view.discordAskChannels),
+            TLFont::mono(style.channelsSize), TL::textBody);
+        ids->setObjectName(QStringLiteral("channelsReadOnly"));
+        ids->setWordWrap(true);
+        discord->add(ids);
+    }
+    add(discord);
+}
+
+void CollectionsPage::syncChannels()
+{
+    if (rejected_) {
+        const std::optional<QString> leftOut
+            = CollectionsRules::leftOutChannels(DiscordChannelIds::parse(channels_).rejected);
+        rejected_->setText(leftOut.value_or(QString()));
+        rejected_->setVisible(leftOut.has_value());
+    }
+    if (saveBar_)
+        saveBar_->setDirty(channels_ != savedChannels_);
+}
+
+void CollectionsPage::saveChannels()
+{
+    APIClient *client = &environment_.client;
+    // Only the ids are sent; pieces that are no channel id never leave.
+    const QStringList ids = DiscordChannelIds::parse(channels_).ids;
+    const QPointer<CollectionsPage> self(this);
+    tl::launch(this,
+        w_->run([client, ids] { return client->setDiscordAskChannels(ids); },
+            [self] { return collectionsReload(self); }),
+        "discord channels");
+}
+
+void CollectionsPage::openSheet()
+{
+    if (sheet_)
+        return;
+    // A fresh sheet each time: every visit starts from the initial choices.
+    sheet_ = new AddCollectionSheet(this, window());
+    sheet_->setAttribute(Qt::WA_DeleteOnClose);
+    sheet_->setWindowModality(Qt::WindowModal);
+    sheet_->open();
+}
+
+void CollectionsPage::askDisconnect(const NFTCollection &collection)
+{
+    confirmation_ = TLConfirmDialog::ask(this,
+        {CollectionsRules::disconnectTitle(collection),
+            settingsText(QT_TRANSLATE_NOOP("Settings",
+                "The chat and the Discord bot stop answering about it. Nothing on the chain "
+                "changes.")),
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect")),
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel"))},
+        TLConfirmDialog::Role::destructive);
+    const QString chain = collection.chain;
+    const QString address = collection.address;
+    connect(confirmation_, &TLConfirmDialog::confirmed, this, [this, chain, address] {
+        APIClient *client = &environment_.client;
+        const QPointer<CollectionsPage> self(this);
+        tl::launch(this,
+            w_->run([client, chain, address] { return client->removeCollection(chain, address); },
+                [self] { return collectionsReload(self); }),
+            "collection disconnect");
+    });
+}
+
+} // namespace tolvane

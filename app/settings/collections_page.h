@@ -1,0 +1,105 @@
+#pragma once
+
+// The NFT collections page: the connected collections (each disconnected after a confirmation),
+// "Connect a collection" with `AddCollectionSheet`, and the Discord channels in which the bot's
+// /ask answers. One WriteState serves the disconnects and the channel save.
+
+#include "app/design/confirm_dialog.h"
+#include "app/settings/collections_rules.h"
+#include "app/settings/settings_environment.h"
+#include "app/settings/settings_kit.h"
+#include "client/market/collections.h"
+#include "core/async/work.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+
+class QComboBox;
+
+namespace tolvane {
+
+class CollectionsPage;
+class TLButton;
+class TLLabel;
+class TLSegmented;
+class TLTextInput;
+
+class AddCollectionSheet : public QDialog {
+    Q_OBJECT
+public:
+    AddCollectionSheet(CollectionsPage *page, QWidget *parent);
+
+    CollectionsRules::SheetInput input() const { return input_; }
+    bool isBusy() const { return busy_; }
+    QComboBox *chainPicker() const { return chain_; }
+    TLTextInput *address() const { return address_; }
+    TLSegmented *standard() const { return standard_; }
+    TLTextInput *tokenIds() const { return tokenIds_; }
+    TLButton *connectButton() const { return connect_; }
+    // The failure of the last attempt; empty while there is none.
+    QString errorText() const;
+
+private:
+    void sync();
+    void fitHeight();
+    void start();
+    static QCoro::Task<> connectWork(QPointer<AddCollectionSheet> sheet,
+        QPointer<CollectionsPage> page, APIClient *client, CollectionsRules::AddRequest request);
+
+    QPointer<CollectionsPage> page_;
+    CollectionsRules::SheetInput input_;
+    bool busy_ = false;
+    QComboBox *chain_;
+    TLTextInput *address_;
+    QWidget *standardField_;
+    TLSegmented *standard_;
+    QWidget *tokenField_;
+    TLTextInput *tokenIds_;
+    TLLabel *leftOut_;
+    TLLabel *error_;
+    QWidget *progress_;
+    TLButton *connect_;
+};
+
+class CollectionsPage : public SettingsScreen {
+    Q_OBJECT
+public:
+    explicit CollectionsPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
+
+    WriteState *state() const { return w_; }
+    const std::optional<CollectionsView> &view() const { return view_; }
+    const std::optional<QString> &loadError() const { return loadError_; }
+    const QString &channels() const { return channels_; }
+    AddCollectionSheet *sheet() const { return sheet_; }
+    TLConfirmDialog *confirmation() const { return confirmation_; }
+    SettingsSaveBar *saveBar() const { return saveBar_; }
+    APIClient &client() const { return environment_.client; }
+
+    // Loads the record; never fails (a failure is kept in `loadError`).
+    QCoro::Task<> load();
+    void openSheet();
+    void askDisconnect(const NFTCollection &collection);
+    void saveChannels();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void build();
+    void syncChannels();
+
+    SettingsEnvironment environment_;
+    WriteState *w_;
+    async::Generation loads_;
+    bool started_ = false;
+    std::optional<CollectionsView> view_;
+    std::optional<QString> loadError_;
+    QString channels_;
+    QString savedChannels_;
+    QPointer<AddCollectionSheet> sheet_;
+    QPointer<TLConfirmDialog> confirmation_;
+    SettingsSaveBar *saveBar_ = nullptr;
+    TLLabel *rejected_ = nullptr;
+};
+
+} // namespace tolvane

@@ -1,0 +1,53 @@
+#include "app/settings/domains_rules.h"
+
+#include "app/design/texts.h"
+
+namespace tolvane::DomainsRules {
+
+Status status(const DomainState &state)
+{
+    if (!state.domain)
+        return Status::none;
+    if (state.live)
+        return Status::live;
+    if (state.verified)
+        return Status::verifiedPending;
+    return Status::waitingForDns;
+}
+
+QString statusText(Status status)
+{
+    switch (status) {
+    case Status::none:
+        return {};
+    case Status::live:
+        return appText("DomainsPage", "Live");
+    case Status::verifiedPending:
+        return appText("DomainsPage", "Verified, certificate pending");
+    case Status::waitingForDns:
+        return appText("DomainsPage", "Waiting for DNS");
+    }
+    return {};
+}
+
+bool canConnect(bool planAllowed, const QString &typed)
+{
+    return planAllowed && typed.contains(u'.');
+}
+
+QString planText(const QString &planLabel)
+{
+    // The plan's name is the service's text and stays as sent.
+    return QStringLiteral(
+               "A custom domain for your help centre is part of Pro and above. Current plan: ")
+        + planLabel + u'.';
+}
+
+DnsMark dnsMark(const std::optional<bool> &valid)
+{
+    if (!valid)
+        return DnsMark::none;
+    return *valid ? DnsMark::valid : DnsMark::pending;
+}
+
+} // namespace tolvane::DomainsRules

@@ -1,0 +1,328 @@
+#include "app/settings/email_page.h"
+
+#include "app/design/banners.h"
+#include "app/design/button.h"
+#include "app/design/font.h"
+#include "app/design/launch.h"
+#include "app/design/reveal_sheet.h"
+#include "app/design/write_error.h"
+#include "app/settings/admin_pages.h"
+#include "app/settings/admin_style.h"
+#include "app/settings/domains_page.h"
+#include "app/settings/email_rules.h"
+#include "app/settings/install_page.h"
+#include "app/settings/settings_style.h"
+#include "client/api_client.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+QVBoxLayout *emailColumn(QWidget *owner)
+{
+    auto *column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AdminStyle::rows.sectionGap);
+    return column;
+}
+
+QCoro::Task<> emailSetHandle(APIClient *client, QString handle)
+{
+    co_await client->setInboxHandle(handle);
+}
+
+TLButton *emailPrimary(const QString &title, const QString &objectName)
+{
+    auto *button
+        = new TLButton(title, {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    button->setObjectName(objectName);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+} // namespace
+
+// --- Forwarding -------------------------------------------------------------------------------
+
+ForwardingSection::ForwardingSection(
+    EmailPage *page, const InboxForwardingState &loaded, QWidget *parent)
+    : QWidget(parent), page_(page), loaded_(loaded), column_(emailColumn(this))
+{
+    setObjectName(QStringLiteral("forwardingSection"));
+    // The handle is filled from the record when the card first shows, not by later reloads.
+    page->handle = loaded.handle.value_or(QString());
+    build();
+}
+
+void ForwardingSection::setValue(const InboxForwardingState &loaded)
+{
+    loaded_ = loaded;
+    save_ = nullptr;
+    adminClearLayout(column_);
+    build();
+}
+
+void ForwardingSection::build()
+{
+    if (!page_)
+        return;
+    const AdminStyle::Rows &style = AdminStyle::rows;
+    auto *card = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Email to ticket")));
+    if (!loaded_.planAllowed) {
+        auto *plan = new PlanBanner(settingsText(QT_TRANSLATE_NOOP(
+            "Settings", "Turning emails into tickets is part of Pro and above.")));
+        plan->setObjectName(QStringLiteral("forwardingPlan"));
+        card->add(plan);
+    }
+    if (loaded_.address) {
+        auto *address = new CopyValueRow(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Forward support mail to")),
+            *loaded_.address);
+        address->setObjectName(QStringLiteral("forwardingAddress"));
+        card->add(address);
+        auto *status = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Status")),
+            EmailRules::forwardingStatus(loaded_.verified));
+        status->setObjectName(QStringLiteral("forwardingStatus"));
+        card->add(status);
+    }
+    auto *field
+        = new SettingsField(settingsText(QT_TRANSLATE_NOOP("Settings", "inbox handle")), QString());
+    field->setObjectName(QStringLiteral("handle"));
+    field->setText(page_->handle);
+    connect(field, &SettingsField::edited, this, [this](const QString &text) {
+        if (page_)
+            page_->handle = text;
+        sync();
+    });
+    save_ = emailPrimary(settingsText(QT_TRANSLATE_NOOP("Settings", "Save")), "saveHandle");
+    connect(save_, &QAbstractButton::clicked, this, [this] {
+        if (page_)
+            page_->saveHandle();
+    });
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(style.rowGap);
+    line->addWidget(field, 1);
+    line->addWidget(save_, 0, Qt::AlignBottom);
+    card->add(row);
+    card->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
+                            "Set a forwarding rule in your mail provider from "
+                            "support@yourcompany.com to the address above.")),
+        style.noteSize));
+    column_->addWidget(card);
+    sync();
+}
+
+void ForwardingSection::sync()
+{
+    if (save_ && page_)
+        save_->setEnabled(EmailRules::canSaveHandle(loaded_, page_->handle));
+}
+
+// --- Sending domain and signature -------------------------------------------------------------
+
+SendingSection::SendingSection(EmailPage *page, const SendDomainState &loaded, QWidget *parent)
+    : QWidget(parent), page_(page), loaded_(loaded), column_(emailColumn(this))
+{
+    setObjectName(QStringLiteral("sendingSection"));
+    page->signature = loaded.replySignature.value_or(QString());
+    build();
+}
+
+void SendingSection::setValue(const SendDomainState &loaded)
+{
+    loaded_ = loaded;
+    setUp_ = saveSignature_ = nullptr;
+    adminClearLayout(column_);
+    build();
+}
+
+void SendingSection::build()
+{
+    if (!page_)
+        return;
+    const AdminStyle::Rows &style = AdminStyle::rows;
+    auto *card = new SettingsCard(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Send from your own domain")));
+    if (!loaded_.planAllowed) {
+        auto *plan = new PlanBanner(settingsText(QT_TRANSLATE_NOOP(
+            "Settings", "Sending replies from your domain is part of Pro and above.")));
+        plan->setObjectName(QStringLiteral("sendingPlan"));
+        card->add(plan);
+    }
+    if (loaded_.domain) {
+        auto *as = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Sending as")),
+            EmailRules::sendingAs(loaded_.localPart, *loaded_.domain));
+        as->setObjectName(QStringLiteral("sendingAs"));
+        card->add(as);
+        auto *status = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Status")),
+            EmailRules::sendingStatus(loaded_.verified));
+        status->setObjectName(QStringLiteral("sendingStatus"));
+        card->add(status);
+        auto *check = adminButton(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Check again")), "checkSendDomain");
+        auto *remove = adminButton(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Remove")), "removeSendDomain", true);
+        connect(check, &QAbstractButton::clicked, this, [this] {
+            if (page_)
+                page_->checkAgain();
+        });
+        connect(remove, &QAbstractButton::clicked, this, [this] {
+            if (page_)
+                page_->removeDomain();
+        });
+        card->add(adminLine({check, remove, nullptr}, style.buttonGap));
+        if (!loaded_.records.isEmpty())
+            card->add(new DnsTable(loaded_.records));
+    } else {
+        auto *domain = new SettingsField(QStringLiteral("yourcompany.com"), QString());
+        domain->setObjectName(QStringLiteral("sendDomain"));
+        domain->lineEdit()->setAccessibleName(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Sending domain")));
+        domain->setText(page_->sendDomain);
+        connect(domain, &SettingsField::edited, this, [this](const QString &text) {
+            if (page_)
+                page_->sendDomain = text;
+            sync();
+        });
+        card->add(domain);
+        auto *mailbox = new SettingsField(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Mailbox name")), QString());
+        mailbox->setObjectName(QStringLiteral("localPart"));
+        mailbox->setText(page_->localPart);
+        connect(mailbox, &SettingsField::edited, this, [this](const QString &text) {
+            if (page_)
+                page_->localPart = text;
+        });
+        card->add(mailbox);
+        setUp_ = emailPrimary(settingsText(QT_TRANSLATE_NOOP("Settings", "Set up")), "setUp");
+        connect(setUp_, &QAbstractButton::clicked, this, [this] {
+            if (page_)
+                page_->setUpDomain();
+        });
+        card->add(adminLine({setUp_, nullptr}, 0));
+    }
+    column_->addWidget(card);
+
+    auto *signatureCard
+        = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Workspace signature")));
+    const int lineHeight = QFontMetrics(TLFont::font(SettingsStyle::rows.inputSize)).lineSpacing();
+    const int padding = 2 * SettingsStyle::rows.editorPadding;
+    auto *signature = new SettingsEditor(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Added under every reply sent by email")),
+        2 * lineHeight + padding, 5 * lineHeight + padding);
+    signature->setObjectName(QStringLiteral("signature"));
+    signature->setText(page_->signature);
+    connect(signature, &SettingsEditor::edited, this, [this](const QString &text) {
+        if (page_)
+            page_->signature = text;
+        sync();
+    });
+    signatureCard->add(signature);
+    saveSignature_ = emailPrimary(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Save signature")), "saveSignature");
+    connect(saveSignature_, &QAbstractButton::clicked, this, [this] {
+        if (page_)
+            page_->saveSignature();
+    });
+    signatureCard->add(adminLine({saveSignature_, nullptr}, 0));
+    column_->addWidget(signatureCard);
+    sync();
+}
+
+void SendingSection::sync()
+{
+    if (!page_)
+        return;
+    if (setUp_)
+        setUp_->setEnabled(EmailRules::canSetUp(loaded_.planAllowed, page_->sendDomain));
+    if (saveSignature_)
+        saveSignature_->setEnabled(
+            EmailRules::canSaveSignature(loaded_.replySignature, page_->signature));
+}
+
+// --- The page ---------------------------------------------------------------------------------
+
+EmailPage::EmailPage(const SettingsEnvironment &environment, QWidget *parent)
+    : SettingsForm(environment.title, true, parent),
+      localPart(QStringLiteral("support")),
+      environment_(environment),
+      w_(new WriteState(this))
+{
+    setObjectName(QStringLiteral("emailPage"));
+    APIClient *client = &environment_.client;
+    forwarding_ = new Loader<InboxForwardingState, ForwardingSection>(
+        [client] { return client->inboxForwarding(); },
+        [this](const InboxForwardingState &value, auto) {
+            return new ForwardingSection(this, value);
+        });
+    forwarding_->setObjectName(QStringLiteral("forwardingLoader"));
+    sending_
+        = new Loader<SendDomainState, SendingSection>([client] { return client->sendDomain(); },
+            [this](const SendDomainState &value, auto) { return new SendingSection(this, value); });
+    sending_->setObjectName(QStringLiteral("sendingLoader"));
+    add(forwarding_);
+    add(sending_);
+    add(new WriteError(w_));
+}
+
+void EmailPage::saveHandle()
+{
+    if (!forwarding_->value() || !EmailRules::canSaveHandle(*forwarding_->value(), handle))
+        return;
+    APIClient *client = &environment_.client;
+    const QString typed = handle;
+    tl::launch(this,
+        w_->run(
+            [client, typed] { return emailSetHandle(client, typed); }, adminReloadOf(forwarding_)),
+        "inbox handle");
+}
+
+void EmailPage::setUpDomain()
+{
+    if (!sending_->value() || !EmailRules::canSetUp(sending_->value()->planAllowed, sendDomain))
+        return;
+    APIClient *client = &environment_.client;
+    const QString domain = sendDomain;
+    const QString mailbox = localPart; // sent even when empty
+    tl::launch(this,
+        w_->run([client, domain, mailbox] { return client->setSendDomain(domain, mailbox); },
+            adminReloadOf(sending_)),
+        "sending domain");
+}
+
+void EmailPage::checkAgain()
+{
+    APIClient *client = &environment_.client;
+    tl::launch(this,
+        w_->run([client] { return client->verifySendDomain(); }, adminReloadOf(sending_)),
+        "sending domain check");
+}
+
+void EmailPage::removeDomain()
+{
+    APIClient *client = &environment_.client;
+    tl::launch(this,
+        w_->run([client] { return client->removeSendDomain(); }, adminReloadOf(sending_)),
+        "sending domain remove");
+}
+
+void EmailPage::saveSignature()
+{
+    if (!sending_->value()
+        || !EmailRules::canSaveSignature(sending_->value()->replySignature, signature))
+        return;
+    APIClient *client = &environment_.client;
+    const QString typed = signature;
+    tl::launch(this,
+        w_->run(
+            [client, typed] { return client->setReplySignature(typed); }, adminReloadOf(sending_)),
+        "signature");
+}
+
+} // namespace tolvane

@@ -1,0 +1,38 @@
+#include "app/settings/email_rules.h"
+
+#include "app/design/texts.h"
+
+namespace tolvane::EmailRules {
+
+bool canSaveHandle(const InboxForwardingState &loaded, const QString &typed)
+{
+    return loaded.planAllowed && !typed.isEmpty() && (!loaded.handle || typed != *loaded.handle);
+}
+
+bool canSetUp(bool planAllowed, const QString &typedDomain)
+{
+    return planAllowed && typedDomain.contains(u'.');
+}
+
+bool canSaveSignature(const std::optional<QString> &saved, const QString &typed)
+{
+    return typed != saved.value_or(QString());
+}
+
+QString sendingAs(const QString &localPart, const QString &domain)
+{
+    return localPart + u'@' + domain;
+}
+
+QString forwardingStatus(bool verified)
+{
+    return verified ? appText("EmailPage", "Receiving")
+                    : appText("EmailPage", "Waiting for the first forwarded email");
+}
+
+QString sendingStatus(bool verified)
+{
+    return verified ? appText("EmailPage", "Verified") : appText("EmailPage", "Waiting for DNS");
+}
+
+} // namespace tolvane::EmailRules

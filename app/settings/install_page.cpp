@@ -1,0 +1,451 @@
+#include "app/settings/install_page.h"
+
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/copy_button.h"
+#include "app/design/elide.h"
+#include "app/design/error_banner.h"
+#include "app/design/fit.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/link_row.h"
+#include "app/design/reveal_sheet.h"
+#include "app/design/segmented.h"
+#include "app/design/write_error.h"
+#include "app/settings/admin_pages.h"
+#include "app/settings/admin_style.h"
+#include "app/settings/install_rules.h"
+#include "app/settings/settings_style.h"
+#include "client/api_client.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+QCoro::Task<> installChange(APIClient *client, InstallChange change)
+{
+    co_await client->setInstall(std::move(change));
+}
+
+QCoro::Task<> installRotateKey(APIClient *client)
+{
+    co_await client->rotateWidgetKey();
+}
+
+QWidget *installColumn(std::initializer_list<QWidget *> parts, int gap)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(gap);
+    for (QWidget *part : parts)
+        column->addWidget(part, 0, Qt::AlignLeft);
+    return box;
+}
+
+} // namespace
+
+// --- CopyValueRow -----------------------------------------------------------------------------
+
+CopyValueRow::CopyValueRow(const QString &label, const QString &value, QWidget *parent)
+    : QWidget(parent), value_(value), fit_(new TLFit)
+{
+    const AdminStyle::CopyRow &style = AdminStyle::copyRow;
+    const auto makeLabel = [&] {
+        auto *title = new TLLabel(label, TLFont::font(AdminStyle::rows.noteSize), TL::textBody);
+        title->setObjectName(QStringLiteral("copyLabel"));
+        return title;
+    };
+    const auto makeButton = [&] {
+        auto *button = new CopyButton(value, settingsText(QT_TRANSLATE_NOOP("Settings", "Copy")));
+        button->setObjectName(QStringLiteral("copy"));
+        button->setAccessibleName(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Copy %1")).arg(label));
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        return button;
+    };
+
+    auto *oneLine = new QWidget;
+    auto *line = new QHBoxLayout(oneLine);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    line->addWidget(makeLabel());
+    line->addSpacing(style.flexibleMin);
+    line->addStretch(1);
+    auto *whole = new TLLabel(value, TLFont::mono(style.valueSize), TL::textPrimary);
+    whole->setObjectName(QStringLiteral("copyValue"));
+    whole->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    line->addWidget(whole);
+    line->addSpacing(style.partGap);
+    line->addWidget(makeButton());
+    fit_->addCandidate(oneLine);
+
+    auto *twoLines = new QWidget;
+    auto *column = new QVBoxLayout(twoLines);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(style.lineGap);
+    column->addWidget(makeLabel());
+    auto *below = new QHBoxLayout;
+    below->setSpacing(style.partGap);
+    auto *clamped = new ClampedText(value, TLFont::mono(style.valueSize), style.valueLines);
+    clamped->setObjectName(QStringLiteral("copyValue"));
+    TLElide::allow(clamped);
+    below->addWidget(clamped, 1);
+    below->addWidget(makeButton(), 0, Qt::AlignTop);
+    column->addLayout(below);
+    fit_->addCandidate(twoLines);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(fit_);
+}
+
+CopyButton *CopyValueRow::copyButton() const
+{
+    QWidget *shown = fit_->candidate(std::max(fit_->currentIndex(), 0));
+    return shown ? shown->findChild<CopyButton *>() : nullptr;
+}
+
+// --- SnippetBox -------------------------------------------------------------------------------
+
+SnippetBox::SnippetBox(const QString &text, QWidget *parent) : QWidget(parent)
+{
+    const AdminStyle::Snippet &style = AdminStyle::snippet;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(style.padding, style.padding, style.padding, style.padding);
+    auto *label = new TLLabel(text, TLFont::mono(AdminStyle::rows.monoSize), TL::textPrimary);
+    label->setObjectName(QStringLiteral("snippetText"));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label);
+}
+
+void SnippetBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(
+        tlRoundedRect(QRectF(rect()), AdminStyle::snippet.radius), TL::fillSubtle.resolve(this));
+}
+
+// --- The content ------------------------------------------------------------------------------
+
+InstallContent::InstallContent(InstallPage *page, const InstallConfig &loaded, QWidget *parent)
+    : SettingsForm(page->environment().title, true, parent), page_(page), loaded_(loaded)
+{
+    setObjectName(QStringLiteral("installContent"));
+    if (!page->boardSlug)
+        page->boardSlug = loaded.boardSlug;
+    build(loaded);
+}
+
+void InstallContent::setValue(const InstallConfig &loaded)
+{
+    loaded_ = loaded;
+    add_ = save_ = nullptr;
+    adminClearBlocks(this);
+    build(loaded);
+}
+
+void InstallContent::build(const InstallConfig &loaded)
+{
+    const AdminStyle::Rows &style = AdminStyle::rows;
+    InstallPage *page = page_;
+
+    // Widget
+    auto *widget = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Widget")));
+    auto *key = new CopyValueRow(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Widget key")), loaded.widgetKey);
+    key->setObjectName(QStringLiteral("widgetKey"));
+    widget->add(key);
+    auto *copySnippet = new CopyButton(
+        loaded.scriptSnippet, settingsText(QT_TRANSLATE_NOOP("Settings", "Copy snippet")));
+    copySnippet->setObjectName(QStringLiteral("copySnippet"));
+    copySnippet->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *snippet = new SnippetBox(loaded.scriptSnippet);
+    snippet->setObjectName(QStringLiteral("scriptSnippet"));
+    auto *snippetColumn = installColumn({adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
+                                                       "Paste before </body> on your site:")),
+                                             style.noteSize),
+                                            snippet, copySnippet},
+        AdminStyle::snippet.columnGap);
+    static_cast<QVBoxLayout *>(snippetColumn->layout())->setAlignment(snippet, {});
+    widget->add(snippetColumn);
+
+    auto *position = new TLSegmented;
+    position->setObjectName(QStringLiteral("position"));
+    position->addSegment(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Right")), QStringLiteral("right"), "right");
+    position->addSegment(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Left")), QStringLiteral("left"), "left");
+    // An unknown value selects nothing; filling the picker sends nothing.
+    position->setCurrentValue(loaded.widgetPosition);
+    connect(position, &TLSegmented::chosen, this, [this](const QString &value) {
+        if (page_)
+            page_->setPosition(value);
+    });
+    widget->add(adminLabelled(settingsText(QT_TRANSLATE_NOOP("Settings", "Position")), position));
+    auto *theme = new TLSegmented;
+    theme->setObjectName(QStringLiteral("theme"));
+    theme->addSegment(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Light")), QStringLiteral("light"), "light");
+    theme->addSegment(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Dark")), QStringLiteral("dark"), "dark");
+    theme->setCurrentValue(loaded.portalThemeMode);
+    connect(theme, &TLSegmented::chosen, this, [this](const QString &value) {
+        if (page_)
+            page_->setTheme(value);
+    });
+    widget->add(adminLabelled(settingsText(QT_TRANSLATE_NOOP("Settings", "Portal theme")), theme));
+    auto *rotate = adminButton(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Rotate widget key")), "rotateWidgetKey");
+    connect(rotate, &QAbstractButton::clicked, this, [this] {
+        if (page_)
+            page_->rotateWidgetKey();
+    });
+    widget->add(adminLine({rotate, nullptr}, 0));
+    widget->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
+                              "Rotating breaks every site still using the old key until the "
+                              "snippet is updated.")),
+        style.noteSize));
+    add(widget);
+
+    // Allowed origins
+    auto *origins
+        = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Allowed origins")));
+    origins->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
+                               "Sites allowed to load the widget. A site not on the list gets a "
+                               "silent, dead widget.")),
+        style.noteSize));
+    for (const QString &origin : loaded.allowedOrigins) {
+        auto *text = new TLLabel(origin, TLFont::mono(style.originSize), TL::textPrimary);
+        text->setWordWrap(true);
+        auto *remove
+            = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Remove")), "remove", true);
+        remove->setAccessibleName(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Remove %1")).arg(origin));
+        connect(remove, &QAbstractButton::clicked, this, [this, origin] {
+            if (page_)
+                page_->removeOrigin(origin);
+        });
+        auto *row = adminLine({text, nullptr, remove}, style.rowGap);
+        row->setObjectName(QStringLiteral("origin"));
+        origins->add(row);
+    }
+    auto *field = new QLineEdit(page->newOrigin);
+    field->setObjectName(QStringLiteral("newOrigin"));
+    field->setPlaceholderText(QStringLiteral("https://www.example.com"));
+    field->setAccessibleName(settingsText(QT_TRANSLATE_NOOP("Settings", "Origin to allow")));
+    field->setFont(TLFont::font(style.titleSize));
+    field->setMinimumHeight(SettingsStyle::rows.fieldHeight);
+    connect(field, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (page_)
+            page_->newOrigin = text;
+        sync();
+    });
+    add_ = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Add")), "addOrigin");
+    connect(add_, &QAbstractButton::clicked, this, [this] {
+        if (page_)
+            page_->addOrigin();
+    });
+    auto *addRow = new QWidget;
+    auto *addLine = new QHBoxLayout(addRow);
+    addLine->setContentsMargins(0, 0, 0, 0);
+    addLine->setSpacing(style.rowGap);
+    addLine->addWidget(field, 1, Qt::AlignVCenter);
+    addLine->addWidget(add_, 0, Qt::AlignVCenter);
+    origins->add(addRow);
+    if (const std::optional<QString> refused
+        = InstallRules::refusedSentence(loaded.blockedOrigins)) {
+        auto *sentence = adminNote(*refused, style.noteSize, TL::warningText);
+        sentence->setObjectName(QStringLiteral("refusedOrigins"));
+        origins->add(sentence);
+    }
+    add(origins);
+
+    // Help centre
+    auto *help = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Help centre")));
+    auto *slug
+        = new SettingsField(settingsText(QT_TRANSLATE_NOOP("Settings", "Board slug")), QString());
+    slug->setObjectName(QStringLiteral("boardSlug"));
+    slug->setText(page->boardSlug.value_or(QString()));
+    connect(slug, &SettingsField::edited, this, [this](const QString &text) {
+        if (page_)
+            page_->boardSlug = text;
+        sync();
+    });
+    save_ = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Save")), "saveSlug");
+    connect(save_, &QAbstractButton::clicked, this, [this] {
+        if (page_)
+            page_->saveSlug();
+    });
+    auto *slugRow = new QWidget;
+    auto *slugLine = new QHBoxLayout(slugRow);
+    slugLine->setContentsMargins(0, 0, 0, 0);
+    slugLine->setSpacing(style.rowGap);
+    slugLine->addWidget(slug, 1);
+    slugLine->addWidget(save_, 0, Qt::AlignBottom);
+    help->add(slugRow);
+    auto *board = new LinkRow(loaded.boardUrl, loaded.boardUrl);
+    board->setObjectName(QStringLiteral("boardLink"));
+    help->add(board);
+    auto *copyEmbed = new CopyButton(
+        loaded.embedSnippet, settingsText(QT_TRANSLATE_NOOP("Settings", "Copy embed")));
+    copyEmbed->setObjectName(QStringLiteral("copyEmbed"));
+    copyEmbed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *embed = new ClampedText(
+        loaded.embedSnippet, TLFont::mono(style.monoSize), AdminStyle::snippet.embedLines);
+    embed->setObjectName(QStringLiteral("embedSnippet"));
+    TLElide::allow(embed);
+    auto *embedColumn = installColumn(
+        {adminNote(
+             settingsText(QT_TRANSLATE_NOOP("Settings", "Embed the help centre:")), style.noteSize),
+            embed, copyEmbed},
+        AdminStyle::snippet.columnGap);
+    static_cast<QVBoxLayout *>(embedColumn->layout())->setAlignment(embed, {});
+    help->add(embedColumn);
+    add(help);
+
+    // Identify
+    auto *identify = new SettingsCard(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Identify signed-in customers")));
+    auto *secret = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Secret")),
+        InstallRules::secretValue(loaded.identifyConfigured));
+    secret->setObjectName(QStringLiteral("identifyStatus"));
+    identify->add(secret);
+    auto *rotateSecret
+        = adminButton(InstallRules::identifyButtonTitle(loaded.identifyConfigured), "identify");
+    connect(rotateSecret, &QAbstractButton::clicked, this, [this] {
+        if (page_)
+            page_->rotateIdentifySecret();
+    });
+    identify->add(adminLine({rotateSecret, nullptr}, 0));
+    add(identify);
+
+    add(new WriteError(page->state()));
+    sync();
+}
+
+void InstallContent::sync()
+{
+    if (!page_)
+        return;
+    if (add_)
+        add_->setEnabled(InstallRules::canAddOrigin(page_->newOrigin));
+    if (save_)
+        save_->setEnabled(
+            InstallRules::canSaveSlug(page_->boardSlug.value_or(QString()), loaded_.boardSlug));
+}
+
+// --- The page ---------------------------------------------------------------------------------
+
+InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent)
+    : Loader<InstallConfig, InstallContent>(
+        [client = &environment.client] { return client->installConfig(); },
+        [this](const InstallConfig &config, Reload) { return new InstallContent(this, config); },
+        parent),
+      environment_(environment),
+      w_(new WriteState(this))
+{
+    setObjectName(QStringLiteral("installPage"));
+}
+
+void InstallPage::change(InstallChange change, const char *what)
+{
+    APIClient *client = &environment_.client;
+    tl::launch(this,
+        w_->run([client, change] { return installChange(client, change); }, adminReloadOf(this)),
+        what);
+}
+
+void InstallPage::setPosition(const QString &value)
+{
+    InstallChange only;
+    only.widgetPosition = value;
+    change(only, "widget position");
+}
+
+void InstallPage::setTheme(const QString &value)
+{
+    InstallChange only;
+    only.portalThemeMode = value;
+    change(only, "portal theme");
+}
+
+void InstallPage::saveSlug()
+{
+    const QString typed = boardSlug.value_or(QString());
+    if (!value() || !InstallRules::canSaveSlug(typed, value()->boardSlug))
+        return;
+    InstallChange only;
+    only.boardSlug = typed;
+    change(only, "board slug");
+}
+
+void InstallPage::rotateWidgetKey()
+{
+    APIClient *client = &environment_.client;
+    tl::launch(this, w_->run([client] { return installRotateKey(client); }, adminReloadOf(this)),
+        "widget key");
+}
+
+void InstallPage::removeOrigin(const QString &origin)
+{
+    APIClient *client = &environment_.client;
+    tl::launch(this,
+        w_->run(
+            [client, origin] { return client->removeOrigin(origin, false); }, adminReloadOf(this)),
+        "origin remove");
+}
+
+void InstallPage::addOrigin()
+{
+    if (!InstallRules::canAddOrigin(newOrigin))
+        return;
+    APIClient *client = &environment_.client;
+    const QPointer<InstallPage> self(this);
+    const QString origin = newOrigin;
+    tl::launch(this,
+        w_->run([self, client, origin] { return add(self, client, origin); }, adminReloadOf(this)),
+        "origin add");
+}
+
+QCoro::Task<> InstallPage::add(QPointer<InstallPage> page, APIClient *client, QString origin)
+{
+    co_await client->addOrigin(origin, false);
+    if (page)
+        page->newOrigin.clear();
+}
+
+void InstallPage::rotateIdentifySecret()
+{
+    APIClient *client = &environment_.client;
+    const QPointer<InstallPage> self(this);
+    tl::launch(this,
+        w_->run([self, client] { return identify(self, client); }, adminReloadOf(this)),
+        "identify secret");
+}
+
+QCoro::Task<> InstallPage::identify(QPointer<InstallPage> page, APIClient *client)
+{
+    const std::optional<QString> secret = co_await client->rotateIdentifySecret();
+    if (page)
+        page->revealed(secret);
+}
+
+void InstallPage::revealed(const std::optional<QString> &secret)
+{
+    reveal_
+        = adminReveal(this, settingsText(QT_TRANSLATE_NOOP("Settings", "Identify secret")), secret,
+            settingsText(QT_TRANSLATE_NOOP("Settings",
+                "Sign customer identities with this on your server. It is shown once.")));
+}
+
+} // namespace tolvane

@@ -1,0 +1,58 @@
+#include "app/settings/install_rules.h"
+
+#include "app/design/texts.h"
+
+namespace tolvane::InstallRules {
+
+std::optional<QString> refusedSentence(const std::optional<QList<JSONValue>> &blockedOrigins)
+{
+    if (!blockedOrigins || blockedOrigins->isEmpty())
+        return std::nullopt;
+    QStringList origins;
+    for (const JSONValue &entry : *blockedOrigins) {
+        const std::optional<JSONValue> origin = entry[QStringLiteral("origin")];
+        if (origin && origin->stringValue())
+            origins.append(*origin->stringValue());
+    }
+    return appText("InstallPage", "Recently refused: %1").arg(origins.join(QStringLiteral(", ")));
+}
+
+bool canAddOrigin(const QString &typed)
+{
+    return typed.startsWith(QLatin1String("http"));
+}
+
+bool canSaveSlug(const QString &typed, const QString &loaded)
+{
+    return !typed.isEmpty() && typed != loaded;
+}
+
+const QStringList &positions()
+{
+    static const QStringList values{QStringLiteral("right"), QStringLiteral("left")};
+    return values;
+}
+
+const QStringList &themes()
+{
+    static const QStringList values{QStringLiteral("light"), QStringLiteral("dark")};
+    return values;
+}
+
+int choiceIndex(const QStringList &values, const QString &value)
+{
+    return int(values.indexOf(value));
+}
+
+QString secretValue(bool configured)
+{
+    return configured ? appText("InstallPage", "Configured") : appText("InstallPage", "Not set");
+}
+
+QString identifyButtonTitle(bool configured)
+{
+    return configured ? appText("InstallPage", "Rotate identify secret")
+                      : appText("InstallPage", "Create identify secret");
+}
+
+} // namespace tolvane::InstallRules

@@ -1,0 +1,295 @@
+#include "app/settings/integrations_page.h"
+
+#include "app/design/button.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/launch.h"
+#include "app/design/link_row.h"
+#include "app/design/plain_text.h"
+#include "app/design/write_error.h"
+#include "app/settings/admin_pages.h"
+#include "app/settings/admin_style.h"
+#include "app/settings/integrations_rules.h"
+#include "client/api_client.h"
+#include "client/transport/api_error.h"
+#include "core/session/session.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+QCoro::Task<> integrationsDisconnectWebflow(APIClient &client)
+{
+    co_await client.disconnectWebflow();
+}
+
+QCoro::Task<> integrationsWork(APIClient *client, std::function<QCoro::Task<>(APIClient &)> work)
+{
+    co_await work(*client);
+}
+
+} // namespace
+
+// --- ChatSection ------------------------------------------------------------------------------
+
+ChatSection::ChatSection(
+    const QString &title, Service service, IntegrationsPage *page, QWidget *parent)
+    : SettingsCard(title, std::nullopt, parent), service_(std::move(service)), page_(page)
+{
+    setObjectName(service_.key + QStringLiteral("Card"));
+}
+
+void ChatSection::setState(const std::optional<IntegrationState> &state)
+{
+    state_ = state;
+    build();
+}
+
+void ChatSection::build()
+{
+    adminClearLayout(rows());
+    picker_ = nullptr;
+    const IntegrationsRules::ChatCard card = IntegrationsRules::chatCard(state_);
+    if (!card.connected) {
+        pickerShown_ = false;
+        ++reads_; // a read in flight no longer has a picker to fill
+        auto *status = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Status")),
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Not connected")));
+        status->setObjectName(QStringLiteral("status"));
+        add(status);
+        return;
+    }
+    auto *workspace = new SettingsValue(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Workspace")), card.workspace);
+    workspace->setObjectName(QStringLiteral("workspace"));
+    add(workspace);
+    if (card.paused) {
+        auto *paused = adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
+                                     "Paused: this channel is not part of the current plan.")),
+            AdminStyle::rows.noteSize, TL::warningText);
+        paused->setObjectName(QStringLiteral("paused"));
+        add(paused);
+    }
+    picker_ = new QComboBox;
+    picker_->setObjectName(QStringLiteral("defaultChannel"));
+    // The channels arrive after the picker shows: it grows to the longest.
+    picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    picker_->setFont(TLFont::of(TLText::field)); // its size is measured in the font it shows
+    fillPicker();
+    connect(picker_, &QComboBox::activated, this, [this](int index) {
+        const QString id = picker_->itemData(index).toString();
+        // The picker shows the loaded channel until the reload brings the new one.
+        fillPicker();
+        if (!page_)
+            return;
+        const auto pick = service_.pick;
+        page_->write([pick, id](APIClient &client) { return pick(client, id); }, "default channel");
+    });
+    add(adminLabelled(settingsText(QT_TRANSLATE_NOOP("Settings", "Default channel")), picker_));
+    if (service_.disconnect) {
+        auto *disconnect = adminButton(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect")), "disconnect", true);
+        connect(disconnect, &QAbstractButton::clicked, this, [this] {
+            if (page_)
+                page_->write(service_.disconnect, "chat disconnect");
+        });
+        add(adminLine({disconnect, nullptr}, 0));
+    }
+    // The channels are read when the picker comes into view, not on every reload.
+    if (!pickerShown_ && page_) {
+        pickerShown_ = true;
+        tl::launch(this,
+            readChannels(QPointer<ChatSection>(this), &page_->environment().client,
+                service_.channels, ++reads_),
+            "chat channels");
+    }
+}
+
+void ChatSection::fillPicker()
+{
+    if (!picker_)
+        return;
+    const QList<IntegrationsRules::ChannelChoice> choices
+        = IntegrationsRules::channelChoices(list_);
+    picker_->clear();
+    for (const IntegrationsRules::ChannelChoice &choice : choices)
+        picker_->addItem(plainMenuText(choice.title), choice.id);
+    const QString current = IntegrationsRules::chatCard(state_).defaultChannelId;
+    picker_->setCurrentIndex(IntegrationsRules::channelIndex(choices, current));
+    adminFitPicker(picker_);
+}
+
+QCoro::Task<> ChatSection::readChannels(QPointer<ChatSection> self, APIClient *client,
+    std::function<QCoro::Task<QList<ChatChannel>>(APIClient &)> channels, quint64 run)
+{
+    QList<ChatChannel> read;
+    try {
+        read = co_await channels(*client);
+    } catch (const APIError &) {
+        // Not reported: the picker offers only "Choose".
+    }
+    if (!self || self->reads_ != run)
+        co_return;
+    self->list_ = read;
+    self->fillPicker();
+}
+
+// --- The content ------------------------------------------------------------------------------
+
+IntegrationsContent::IntegrationsContent(
+    IntegrationsPage *page, const IntegrationsView &loaded, QWidget *parent)
+    : SettingsForm(page->environment().title, true, parent), page_(page), loaded_(loaded)
+{
+    setObjectName(QStringLiteral("integrationsContent"));
+    const AdminStyle::Rows &style = AdminStyle::rows;
+    auto *intro = new SettingsCard;
+    intro->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
+                             "Connecting a new channel happens on the web, where the other "
+                             "service's sign-in lives. Everything else is here.")),
+        style.introSize));
+    const QString host = page->environment().webHost;
+    auto *link = new LinkRow(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Connect a channel on %1")).arg(host),
+        QStringLiteral("https://") + host + QStringLiteral("/dashboard/integrations"));
+    link->setObjectName(QStringLiteral("connectLink"));
+    intro->add(link);
+    add(intro);
+
+    slack_ = new ChatSection(QStringLiteral("Slack"),
+        {QStringLiteral("slack"), [](APIClient &client) { return client.slackChannels(); },
+            [](APIClient &client, QString id) { return client.setSlackChannel(id); }, {}},
+        page);
+    discord_ = new ChatSection(QStringLiteral("Discord"),
+        {QStringLiteral("discord"), [](APIClient &client) { return client.discordChannels(); },
+            [](APIClient &client, QString id) { return client.setDiscordChannel(id); },
+            [](APIClient &client) { return client.disconnectDiscord(); }},
+        page);
+    hubspot_ = new SettingsCard(QStringLiteral("HubSpot"));
+    hubspot_->setObjectName(QStringLiteral("hubspotCard"));
+    webflow_ = new SettingsCard(QStringLiteral("Webflow"));
+    webflow_->setObjectName(QStringLiteral("webflowCard"));
+    add(slack_);
+    add(discord_);
+    add(hubspot_);
+    add(webflow_);
+    add(new WriteError(page->state()));
+    syncCards();
+}
+
+void IntegrationsContent::setValue(const IntegrationsView &loaded)
+{
+    loaded_ = loaded;
+    syncCards();
+}
+
+void IntegrationsContent::syncCards()
+{
+    if (!page_)
+        return;
+    const AdminStyle::Rows &style = AdminStyle::rows;
+    slack_->setState(loaded_.slack());
+    discord_->setState(loaded_.discord());
+
+    adminClearLayout(hubspot_->rows());
+    const bool hubspot = IntegrationsRules::hubspotConnected(loaded_);
+    auto *hubspotStatus = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Status")),
+        hubspot ? settingsText(QT_TRANSLATE_NOOP("Settings", "Connected"))
+                : settingsText(QT_TRANSLATE_NOOP("Settings", "Not connected")));
+    hubspotStatus->setObjectName(QStringLiteral("status"));
+    hubspot_->add(hubspotStatus);
+    if (hubspot) {
+        auto *disconnect = adminButton(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect")), "disconnect", true);
+        connect(disconnect, &QAbstractButton::clicked, this, [this] {
+            if (page_)
+                page_->write(
+                    [](APIClient &client) { return client.disconnectHubspot(); }, "HubSpot");
+        });
+        hubspot_->add(adminLine({disconnect, nullptr}, 0));
+    }
+
+    adminClearLayout(webflow_->rows());
+    // The role is read on every build: a member record that changes is followed at the reload.
+    const bool isAdmin = page_->environment().session.isAdmin();
+    const std::optional<IntegrationsRules::WebflowCard> webflow
+        = IntegrationsRules::webflowCard(loaded_, isAdmin);
+    if (!webflow)
+        return;
+    auto *status
+        = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Status")), webflow->status);
+    status->setObjectName(QStringLiteral("status"));
+    webflow_->add(status);
+    if (webflow->authorizedBy) {
+        auto *by = new SettingsValue(
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Authorised by")), *webflow->authorizedBy);
+        by->setObjectName(QStringLiteral("authorizedBy"));
+        webflow_->add(by);
+    }
+    for (const IntegrationsRules::WebflowSiteLine &site : webflow->sites) {
+        auto *name = new TLLabel(site.name, TLFont::font(style.titleSize), TL::textBody);
+        name->setWordWrap(true);
+        TLButton *remove = nullptr;
+        if (site.removable) {
+            remove = adminButton(
+                settingsText(QT_TRANSLATE_NOOP("Settings", "Remove widget")), "removeWidget", true);
+            remove->setAccessibleName(
+                settingsText(QT_TRANSLATE_NOOP("Settings", "Remove the widget from %1"))
+                    .arg(site.name));
+            const QString siteId = site.siteId;
+            connect(remove, &QAbstractButton::clicked, this, [this, siteId] {
+                if (page_)
+                    page_->write(
+                        [siteId](APIClient &client) { return client.removeWebflowSite(siteId); },
+                        "Webflow site");
+            });
+        }
+        auto *line = remove ? adminLine({name, nullptr, remove}, style.rowGap)
+                            : adminLine({name, nullptr}, style.rowGap);
+        line->setObjectName(QStringLiteral("site-") + site.siteId);
+        webflow_->add(line);
+    }
+    if (webflow->disconnect) {
+        auto *disconnect
+            = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect Webflow")),
+                "disconnectWebflow", true);
+        connect(disconnect, &QAbstractButton::clicked, this, [this] {
+            if (page_)
+                page_->write(integrationsDisconnectWebflow, "Webflow disconnect");
+        });
+        webflow_->add(adminLine({disconnect, nullptr}, 0));
+    }
+    if (webflow->adminNote) {
+        auto *note = adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
+                                   "Only an admin can connect, install or remove Webflow.")),
+            style.noteSize);
+        note->setObjectName(QStringLiteral("adminNote"));
+        webflow_->add(note);
+    }
+}
+
+// --- The page ---------------------------------------------------------------------------------
+
+IntegrationsPage::IntegrationsPage(const SettingsEnvironment &environment, QWidget *parent)
+    : Loader<IntegrationsView, IntegrationsContent>(
+        [client = &environment.client] { return client->integrations(); },
+        [this](
+            const IntegrationsView &view, Reload) { return new IntegrationsContent(this, view); },
+        parent),
+      environment_(environment),
+      w_(new WriteState(this))
+{
+    setObjectName(QStringLiteral("integrationsPage"));
+}
+
+void IntegrationsPage::write(std::function<QCoro::Task<>(APIClient &)> work, const char *what)
+{
+    APIClient *client = &environment_.client;
+    tl::launch(this,
+        w_->run([client, work] { return integrationsWork(client, work); }, adminReloadOf(this)),
+        what);
+}
+
+} // namespace tolvane

@@ -1,0 +1,93 @@
+#pragma once
+
+// The integrations page: Slack and Discord (`ChatSection`), HubSpot and Webflow, all from one
+// overview the service sends; each card is read on its own, so a malformed value shows as not
+// connected and leaves the others alone. Every change is one call and a reload of the page.
+
+#include "app/design/loader.h"
+#include "app/settings/settings_environment.h"
+#include "app/settings/settings_kit.h"
+#include "client/admin/integrations.h"
+
+#include <QtCore/QPointer>
+
+#include <functional>
+
+class QComboBox;
+
+namespace tolvane {
+
+class IntegrationsPage;
+
+// A chat service's card. Its channel list is read when the picker appears and survives the
+// page's reloads; a failed read leaves only "Choose".
+class ChatSection : public SettingsCard {
+    Q_OBJECT
+public:
+    struct Service {
+        QString key; // "slack" or "discord"
+        std::function<QCoro::Task<QList<ChatChannel>>(APIClient &)> channels;
+        std::function<QCoro::Task<>(APIClient &, QString)> pick;
+        std::function<QCoro::Task<>(APIClient &)> disconnect; // none for Slack
+    };
+
+    ChatSection(
+        const QString &title, Service service, IntegrationsPage *page, QWidget *parent = nullptr);
+    void setState(const std::optional<IntegrationState> &state);
+
+    QComboBox *picker() const { return picker_; }
+    const QList<ChatChannel> &channels() const { return list_; }
+
+private:
+    void build();
+    void fillPicker();
+    static QCoro::Task<> readChannels(QPointer<ChatSection> self, APIClient *client,
+        std::function<QCoro::Task<QList<ChatChannel>>(APIClient &)> channels, quint64 run);
+
+    Service service_;
+    QPointer<IntegrationsPage> page_;
+    std::optional<IntegrationState> state_;
+    QList<ChatChannel> list_;
+    QComboBox *picker_ = nullptr;
+    bool pickerShown_ = false;
+    quint64 reads_ = 0;
+};
+
+class IntegrationsContent : public SettingsForm {
+    Q_OBJECT
+public:
+    IntegrationsContent(
+        IntegrationsPage *page, const IntegrationsView &loaded, QWidget *parent = nullptr);
+    void setValue(const IntegrationsView &loaded);
+
+    ChatSection *slack() const { return slack_; }
+    ChatSection *discord() const { return discord_; }
+
+private:
+    void syncCards();
+
+    QPointer<IntegrationsPage> page_;
+    IntegrationsView loaded_;
+    ChatSection *slack_;
+    ChatSection *discord_;
+    SettingsCard *hubspot_;
+    SettingsCard *webflow_;
+};
+
+class IntegrationsPage : public Loader<IntegrationsView, IntegrationsContent> {
+    Q_OBJECT
+public:
+    explicit IntegrationsPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
+
+    WriteState *state() const { return w_; }
+    const SettingsEnvironment &environment() const { return environment_; }
+
+    // Runs one change and reloads the page after it.
+    void write(std::function<QCoro::Task<>(APIClient &)> work, const char *what);
+
+private:
+    SettingsEnvironment environment_;
+    WriteState *w_;
+};
+
+} // namespace tolvane

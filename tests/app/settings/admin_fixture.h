@@ -1,0 +1,193 @@
+#pragma once
+
+// What the admin settings pages' tests share: a session signed in to the fake service as an
+// admin, a router, the settings environment, standing replies for the pages' reads and their
+// writes, and a look at what each write sent.
+
+#include "app/design/appearance.h"
+#include "app/design/button.h"
+#include "app/design/label.h"
+#include "app/design/write_state.h"
+#include "app/settings/settings_environment.h"
+#include "app/shell/app_router.h"
+#include "tests/support/print_qt.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/session_fixture.h"
+
+#include <QtCore/QJsonDocument>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QVBoxLayout>
+
+#include <memory>
+
+namespace tolvane::test {
+
+class AdminFixture : public SignedInFixture {
+protected:
+    using Reply = FakeService::Reply;
+
+    void SetUp() override
+    {
+        TLAppearance::setReduceMotion(true);
+        TLAppearance::setSystemScheme(Scheme::light);
+        signIn();
+        // Every write answers {"ok": true} unless a test scripts otherwise.
+        for (const char *method : {"POST", "PATCH", "DELETE"})
+            okFor.append(QString::fromLatin1(method));
+        service.setHandler([this](const FakeService::Request &request) -> std::optional<Reply> {
+            if (okFor.contains(request.method))
+                return Reply::data(R"({"ok":true})");
+            return std::nullopt;
+        });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TLAppearance::setReduceMotion(false);
+        TLAppearance::setSystemScheme(Scheme::light);
+    }
+
+    SettingsEnvironment environment(const QString &title = QString())
+    {
+        return SettingsEnvironment{*session, router, session->client(), SettingsParts{},
+            title.isEmpty() ? std::nullopt : std::optional<QString>(title)};
+    }
+
+    // A standing reply for GET `path`.
+    void serve(const QString &path, const QByteArray &data)
+    {
+        service.route(QStringLiteral("GET"), path, Reply::data(data));
+    }
+    // A standing reply for `method` `path`: the record a write answers with.
+    void answer(const QString &method, const QString &path, const QByteArray &data)
+    {
+        service.route(method, path, Reply::data(data));
+    }
+    // The next request to `path` fails with `message`.
+    void refuseNext(const QString &path, const QByteArray &message = "Refused by the service")
+    {
+        service.enqueueFor(path, Reply::error(422, "refused", message));
+    }
+
+    // Shows `page` in a window of its own at a settings detail column's size.
+    template <typename Page> Page *show(Page *page, QSize size = QSize(720, 1100))
+    {
+        window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+        window->resize(size);
+        window->show();
+        return page;
+    }
+
+    // The requests to `method` `path` so far.
+    QList<FakeService::Request> to(const QString &method, const QString &path) const
+    {
+        QList<FakeService::Request> out;
+        for (const FakeService::Request &request : service.requests()) {
+            if (request.method == method && request.path == path)
+                out.append(request);
+        }
+        return out;
+    }
+    // The compact JSON of the last body sent to `method` `path`; "none" without a body, "-"
+    // when nothing was sent.
+    QString bodyOf(const QString &method, const QString &path) const
+    {
+        const QList<FakeService::Request> sent = to(method, path);
+        if (sent.isEmpty())
+            return QStringLiteral("-");
+        const QByteArray &body = sent.last().body;
+        if (body.isEmpty())
+            return QStringLiteral("none");
+        return QString::fromUtf8(QJsonDocument::fromJson(body).toJson(QJsonDocument::Compact));
+    }
+    bool waitForRequest(const QString &method, const QString &path, int count = 1)
+    {
+        return waitUntil([&] { return to(method, path).size() >= count; }) && repliesRead();
+    }
+
+    template <typename T = QWidget> static T *child(const QObject *root, const char *name)
+    {
+        return root ? root->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+    }
+    // Clicks `button` where a person would: it must be shown, enabled and on top at its centre
+    // once pending layouts have run.
+    static bool click(QAbstractButton *given)
+    {
+        const QPointer<QAbstractButton> button(given);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (!button || !button->isVisible() || !button->isEnabled())
+            return false;
+        // Scrolled into view first, as a person scrolls to it.
+        for (QWidget *up = button->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                area->ensureWidgetVisible(button);
+                QCoreApplication::processEvents();
+            }
+        }
+        QWidget *top = button->window();
+        const QPoint centre = button->rect().center();
+        if (top->childAt(button->mapTo(top, centre)) != button
+            && !button->isAncestorOf(top->childAt(button->mapTo(top, centre))))
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton, {}, centre);
+        return true;
+    }
+    // The page's writes and their reloads have ended, and what they built shows.
+    bool idle(WriteState *state)
+    {
+        const bool done = waitUntil([&] { return !state->isBusy(); });
+        settle();
+        return done;
+    }
+    // Every reply read and the page rebuilt from it: what a test looks up next is what shows.
+    void settle()
+    {
+        EXPECT_TRUE(repliesRead());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    // Types into a line edit as a person does, so the page hears every edit.
+    static void type(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, text);
+    }
+
+    // Whether any widget of any window still shows `text` (labels, fields, editors).
+    static bool anyWidgetShows(const QString &text)
+    {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (auto *label = qobject_cast<QLabel *>(widget); label && label->text().contains(text))
+                return true;
+            if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && edit->text().contains(text))
+                return true;
+            if (auto *edit = qobject_cast<QTextEdit *>(widget);
+                edit && edit->toPlainText().contains(text))
+                return true;
+            if (auto *edit = qobject_cast<QPlainTextEdit *>(widget);
+                edit && edit->toPlainText().contains(text))
+                return true;
+        }
+        return false;
+    }
+
+    AppRouter router;
+    QStringList okFor;
+    std::unique_ptr<QWidget> window;
+};
+
+} // namespace tolvane::test

@@ -1,0 +1,291 @@
+// The outside agents and API keys pages against the fake service: each control's one write, the
+// failures, the new-credential and new-key sheets, and the secrets shown once.
+
+#include "app/design/reveal_sheet.h"
+#include "app/design/write_error.h"
+#include "app/settings/agents_page.h"
+#include "app/settings/api_keys_page.h"
+#include "tests/app/settings/admin_fixture.h"
+#include "tests/support/accessibility_check.h"
+#include "tests/support/fit_check.h"
+
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
+
+namespace tolvane {
+namespace agents_page_test {
+
+const QString doorPath = QStringLiteral("/api/v1/app/agents/door");
+const QString repliesPath = QStringLiteral("/api/v1/app/agents/external");
+const QString credentialsPath = QStringLiteral("/api/v1/app/agents/credentials");
+const QString keysPath = QStringLiteral("/api/v1/app/api-keys");
+const QString secret = QStringLiteral("ag_secret_5f1e2d3c4b");
+
+class AgentsPageTest : public test::AdminFixture {
+protected:
+    void SetUp() override
+    {
+        AdminFixture::SetUp();
+        serve(doorPath,
+            R"({"door":{"agentAccessEnabled":true,"agentPaymentsEnabled":false},"accessRequests":false})");
+        serve(repliesPath, R"({"liveReplies":false,"dailyReplyCap":990})");
+        // The door and the reply settings answer their writes with the record, which the page
+        // does not use: its reload brings the values.
+        answer("PATCH", doorPath,
+            R"({"door":{"agentAccessEnabled":false,"agentPaymentsEnabled":false},"accessRequests":true})");
+        answer("PATCH", repliesPath, R"({"liveReplies":true,"dailyReplyCap":0})");
+        serve(credentialsPath, R"([
+            {"id":"cred-1","label":"Parcel Scout","keyPrefix":"ag_7k","status":"active",
+             "walletAddress":"0x5290840009852788","permissions":{"tickets":"draft","kb":"read"},
+             "caps":{"ratePerMin":60,"dailyActionLimit":500},"lastUsedAt":"2026-01-01T10:00:00Z"},
+            {"id":"cred-0","label":"Old scraper","keyPrefix":"ag_0a","status":"revoked",
+             "permissions":{},"caps":{"ratePerMin":1,"dailyActionLimit":1}},
+            {"id":7,"label":"Returns helper","keyPrefix":"ag_2q","status":"active",
+             "permissions":{},"caps":{"ratePerMin":20,"dailyActionLimit":100}}])");
+    }
+
+    AgentsPage *open()
+    {
+        page = show(new AgentsPage(environment(QStringLiteral("Agents"))));
+        EXPECT_TRUE(test::waitUntil([&] {
+            return page->door()->page() && page->replies()->page() && page->credentials()->page();
+        }));
+        return page;
+    }
+
+    QPointer<AgentsPage> page;
+};
+
+TEST_F(AgentsPageTest, EachControlSendsItsOneMemberAndTheSectionReloads)
+{
+    open();
+    EXPECT_EQ(child(page, "credential-cred-0"), nullptr); // revoked: not listed
+    ASSERT_NE(child(page, "credential-7"), nullptr);
+    QWidget *scout = child(page, "credential-cred-1");
+    ASSERT_NE(scout, nullptr);
+    EXPECT_EQ(child<QLabel>(scout, "wallet")->text(), "0x5290840009852788");
+    // Tier menus in code-point order.
+    const QList<QToolButton *> menus = scout->findChildren<QToolButton *>();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), "kb: read");
+    EXPECT_EQ(menus[1]->text(), "tickets: draft");
+
+    const auto switchOf
+        = [&](const char *name) { return child<SettingsToggle>(page, name)->control(); };
+    ASSERT_TRUE(click(switchOf("doorOpen")));
+    ASSERT_TRUE(waitForRequest("PATCH", doorPath));
+    EXPECT_EQ(bodyOf("PATCH", doorPath), R"({"open":false})");
+    ASSERT_TRUE(click(switchOf("accessRequests")));
+    ASSERT_TRUE(waitForRequest("PATCH", doorPath, 2));
+    EXPECT_EQ(bodyOf("PATCH", doorPath), R"({"accessRequests":true})");
+    EXPECT_TRUE(test::waitUntil([&] { return to("GET", doorPath).size() >= 3; })); // reloads
+
+    ASSERT_TRUE(click(switchOf("liveReplies")));
+    ASSERT_TRUE(waitForRequest("PATCH", repliesPath));
+    EXPECT_EQ(bodyOf("PATCH", repliesPath), R"({"liveReplies":true})");
+    serve(repliesPath, R"({"liveReplies":true,"dailyReplyCap":1000})");
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "capUp")));
+    ASSERT_TRUE(waitForRequest("PATCH", repliesPath, 2));
+    EXPECT_EQ(bodyOf("PATCH", repliesPath), R"({"dailyReplyCap":1000})");
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return child<QLabel>(page, "dailyCap")->text() == "Daily cap: 1000"; }));
+    EXPECT_FALSE(child<QAbstractButton>(page, "capUp")->isEnabled());
+    EXPECT_TRUE(child<SettingsToggle>(page, "liveReplies")->isOn());
+
+    // Every tier item is sent, the current one too.
+    menus[0]->menu()->findChild<QAction *>("read")->trigger();
+    ASSERT_TRUE(waitForRequest("PATCH", credentialsPath + "/cred-1"));
+    EXPECT_EQ(bodyOf("PATCH", credentialsPath + "/cred-1"), R"({"tier":"read","tool":"kb"})");
+    ASSERT_TRUE(click(child<QAbstractButton>(child(page, "credential-7"), "revoke")));
+    ASSERT_TRUE(waitForRequest("DELETE", credentialsPath + "/7"));
+    EXPECT_EQ(bodyOf("DELETE", credentialsPath + "/7"), "none");
+    EXPECT_EQ(page->state()->error(), std::nullopt);
+}
+
+TEST_F(AgentsPageTest, AFailedWriteKeepsTheLoadedValueAndShowsItsMessage)
+{
+    open();
+    const qsizetype loads = to("GET", doorPath).size();
+    refuseNext(doorPath, "The door is locked by your plan");
+    ASSERT_TRUE(click(child<SettingsToggle>(page, "doorOpen")->control()));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+    EXPECT_EQ(*page->state()->error(), "The door is locked by your plan");
+    EXPECT_TRUE(child<SettingsToggle>(page, "doorOpen")->isOn()); // still the loaded value
+    EXPECT_EQ(to("GET", doorPath).size(), loads);
+    const QList<WriteError *> lines = page->findChildren<WriteError *>();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last()->isVisible());
+
+    // Two presses before the reload both start from the loaded cap.
+    service.route(
+        "PATCH", repliesPath, Reply::data(R"({"liveReplies":true,"dailyReplyCap":0})").after(200));
+    child<QAbstractButton>(page, "capDown")->click();
+    child<QAbstractButton>(page, "capDown")->click();
+    ASSERT_TRUE(waitForRequest("PATCH", repliesPath, 2));
+    for (const auto &request : to("PATCH", repliesPath))
+        EXPECT_EQ(request.body, R"({"dailyReplyCap":980})");
+}
+
+TEST_F(AgentsPageTest, AMintWithAnEmptyWalletShowsItsSecretOnceAndKeepsNoCopy)
+{
+    open();
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "newCredential")));
+    CredentialSheet *sheet = page->sheet();
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
+    EXPECT_FALSE(sheet->createButton()->isEnabled());
+    type(sheet->label()->lineEdit(), QStringLiteral("  "));
+    EXPECT_TRUE(sheet->createButton()->isEnabled()); // blanks count, nothing is trimmed
+
+    // A refusal shows inside the sheet, which keeps what was typed.
+    refuseNext(credentialsPath, "Label already used");
+    ASSERT_TRUE(click(sheet->createButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+    QList<WriteError *> inSheet = sheet->findChildren<WriteError *>();
+    ASSERT_EQ(inSheet.size(), 1);
+    EXPECT_TRUE(inSheet.first()->isVisible());
+    EXPECT_EQ(inSheet.first()->label()->text(), "Label already used");
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->label()->text(), "  ");
+
+    service.route("POST", credentialsPath,
+        Reply::data(QStringLiteral(R"({"id":"cred-9","plaintextKey":"%1","keyPrefix":"ag_9"})")
+                        .arg(secret)
+                        .toUtf8()));
+    ASSERT_TRUE(click(sheet->createButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return page->reveal() && page->reveal()->isVisible(); }));
+    EXPECT_EQ(bodyOf("POST", credentialsPath), R"({"label":"  "})"); // no wallet key
+    EXPECT_EQ(page->reveal()->shownSecret(), secret);
+    EXPECT_EQ(page->reveal()->windowTitle(), "Agent credential");
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(sheet->label()->text(), QString());
+    EXPECT_TRUE(repliesRead());
+
+    test::saveScreenshots(*page->reveal(), "settings-agents-reveal");
+    QPointer<RevealSheet> reveal = page->reveal();
+    ASSERT_TRUE(click(reveal->doneButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull(); }));
+    EXPECT_FALSE(anyWidgetShows(secret));
+}
+
+TEST_F(AgentsPageTest, CancelKeepsTheTypedTextsAndAWalletIsSentAsTyped)
+{
+    open();
+    page->openSheet();
+    type(page->sheet()->label()->lineEdit(), QStringLiteral("Scout"));
+    type(page->sheet()->wallet()->lineEdit(), QStringLiteral(" 0xAb "));
+    ASSERT_TRUE(click(child<QAbstractButton>(page->sheet(), "cancel")));
+    EXPECT_FALSE(page->sheet()->isVisible());
+    page->openSheet();
+    EXPECT_EQ(page->sheet()->label()->text(), "Scout");
+    service.route("POST", credentialsPath, Reply::data(R"({"id":"c"})")); // no secret
+    ASSERT_TRUE(click(page->sheet()->createButton()));
+    ASSERT_TRUE(waitForRequest("POST", credentialsPath));
+    EXPECT_EQ(bodyOf("POST", credentialsPath), R"({"label":"Scout","walletAddress":" 0xAb "})");
+    ASSERT_TRUE(test::waitUntil([&] { return !page->sheet()->isVisible(); }));
+    EXPECT_EQ(page->reveal(), nullptr);
+}
+
+TEST_F(AgentsPageTest, Screenshots)
+{
+    open();
+    EXPECT_TRUE(test::fitsWithoutCuts(*window, "agents"));
+    EXPECT_EQ(test::saveScreenshots(*window, "settings-agents").size(), 2);
+    EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
+    page->openSheet();
+    type(page->sheet()->label()->lineEdit(), QStringLiteral("Scout"));
+    EXPECT_EQ(test::saveScreenshots(*page->sheet(), "settings-agents-sheet").size(), 2);
+    EXPECT_EQ(test::accessibilityFindings(page->sheet()), QStringList());
+}
+
+class ApiKeysPageTest : public test::AdminFixture {
+protected:
+    void SetUp() override
+    {
+        AdminFixture::SetUp();
+        serve(keysPath, R"([
+            {"id":41,"label":"Order sync","keyPrefix":"tk_9x","scopes":["tickets:read","kb:write"],
+             "status":"active","createdAt":"2026-01-01T10:00:00Z","lastUsedAt":"2026-01-02T10:00:00Z"},
+            {"id":40,"label":"Retired","keyPrefix":"tk_1a","scopes":[],"status":"revoked",
+             "createdAt":"2025-01-01T10:00:00Z"},
+            {"id":"42","label":"Changelog bot","keyPrefix":"tk_4m","scopes":[],"status":"active",
+             "createdAt":"2026-01-01T10:00:00Z"}])");
+    }
+
+    ApiKeysPage *open()
+    {
+        page = show(new ApiKeysPage(environment(QStringLiteral("API keys"))));
+        EXPECT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
+        return page;
+    }
+
+    QPointer<ApiKeysPage> page;
+};
+
+TEST_F(ApiKeysPageTest, CreateRotateAndRevoke)
+{
+    open();
+    EXPECT_EQ(child(page, "key-40"), nullptr);
+    ASSERT_NE(child(page, "key-41"), nullptr);
+    EXPECT_EQ(child<QLabel>(child(page, "key-42"), "keyLine")->text(), "tk_4m\u2026 \u00B7 ");
+    EXPECT_TRUE(child<QLabel>(child(page, "key-42"), "datesLine")->text().endsWith(", never used"));
+
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
+    ApiKeySheet *sheet = page->sheet();
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
+    type(sheet->label()->lineEdit(), QStringLiteral("CI"));
+    EXPECT_TRUE(sheet->createButton()->isEnabled());
+    // The last scopes sit below the sheet's fold: pressed as the keyboard would.
+    sheet->scopeToggle("tickets:read")->control()->click();
+    EXPECT_FALSE(sheet->createButton()->isEnabled()); // no scope
+    sheet->scopeToggle("errors:write")->control()->click();
+    sheet->scopeToggle("kb:read")->control()->click();
+    test::saveScreenshots(*sheet, "settings-api-keys-sheet");
+    EXPECT_EQ(test::accessibilityFindings(sheet), QStringList());
+
+    refuseNext(keysPath, "Too many keys");
+    ASSERT_TRUE(click(sheet->createButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+    EXPECT_EQ(sheet->findChild<WriteError *>()->label()->text(), "Too many keys");
+    EXPECT_TRUE(sheet->isVisible());
+
+    service.route("POST", keysPath, Reply::data(R"({"id":43,"plaintextKey":"tk_new_secret_1"})"));
+    ASSERT_TRUE(click(sheet->createButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return page->reveal() != nullptr; }));
+    EXPECT_EQ(bodyOf("POST", keysPath), R"({"label":"CI","scopes":["kb:read","errors:write"]})");
+    EXPECT_EQ(page->reveal()->windowTitle(), "API key");
+    page->reveal()->done(QDialog::Accepted);
+    ASSERT_TRUE(test::waitUntil([&] { return page->reveal() == nullptr; }));
+    EXPECT_FALSE(anyWidgetShows("tk_new_secret_1"));
+    // The next opening: an empty label, the ticks kept.
+    page->openSheet();
+    EXPECT_EQ(sheet->label()->text(), QString());
+    EXPECT_EQ(sheet->scopes(), (QStringList{"kb:read", "errors:write"}));
+    sheet->reject();
+    settle();
+
+    service.route("POST", keysPath + "/41", Reply::data(R"({"plaintextKey":"tk_rotated_2"})"));
+    ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
+    ASSERT_TRUE(test::waitUntil([&] { return page->reveal() != nullptr; }));
+    EXPECT_EQ(bodyOf("POST", keysPath + "/41"), "none");
+    EXPECT_EQ(page->reveal()->shownSecret(), "tk_rotated_2");
+    test::saveScreenshots(*page->reveal(), "settings-api-keys-reveal");
+    page->reveal()->done(QDialog::Accepted);
+    ASSERT_TRUE(test::waitUntil([&] { return page->reveal() == nullptr; }));
+    EXPECT_FALSE(anyWidgetShows("tk_rotated_2"));
+    settle();
+
+    ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-42"), "revoke")));
+    ASSERT_TRUE(waitForRequest("DELETE", keysPath + "/42"));
+    EXPECT_EQ(bodyOf("DELETE", keysPath + "/42"), "none");
+}
+
+TEST_F(ApiKeysPageTest, Screenshots)
+{
+    open();
+    EXPECT_TRUE(test::fitsWithoutCuts(*window, "api keys"));
+    EXPECT_EQ(test::saveScreenshots(*window, "settings-api-keys").size(), 2);
+    EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
+}
+
+} // namespace agents_page_test
+} // namespace tolvane

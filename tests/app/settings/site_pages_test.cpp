@@ -1,0 +1,365 @@
+// The site install, custom domain and e-mail pages against the fake service: each write's exact
+// request, the enabling rules on screen, the failures and the identify secret shown once.
+
+#include "app/design/banners.h"
+#include "app/design/copy_button.h"
+#include "app/design/link_row.h"
+#include "app/design/reveal_sheet.h"
+#include "app/design/segmented.h"
+#include "app/design/write_error.h"
+#include "app/settings/domains_page.h"
+#include "app/settings/email_page.h"
+#include "app/settings/install_page.h"
+#include "tests/app/settings/admin_fixture.h"
+#include "tests/support/accessibility_check.h"
+#include "tests/support/fit_check.h"
+
+#include <QtGui/QClipboard>
+#include <QtWidgets/QApplication>
+
+namespace tolvane {
+namespace site_pages_test {
+
+const QString installPath = QStringLiteral("/api/v1/app/install");
+const QString originsPath = QStringLiteral("/api/v1/app/install/origins");
+const QString rotatePath = QStringLiteral("/api/v1/app/install/rotate");
+const QString domainsPath = QStringLiteral("/api/v1/app/domains");
+const QString forwardingPath = QStringLiteral("/api/v1/app/inbox-forwarding");
+const QString sendPath = QStringLiteral("/api/v1/app/send-domain");
+
+QByteArray installRecord(const char *position, bool identify)
+{
+    return QStringLiteral(R"({"widgetKey":"wk_live_1","allowedOrigins":["https://shop.example"],
+        "portalEmbedOrigins":[],"boardSlug":"harbor","boardUrl":"https://tolvane.test/b/harbor",
+        "scriptSnippet":"<script src=\"https://tolvane.test/w.js\" data-key=\"wk_live_1\"></script>",
+        "embedSnippet":"<iframe src=\"https://tolvane.test/b/harbor\"></iframe>",
+        "changelogSnippet":"","identifyConfigured":%1,"portalThemeMode":"auto",
+        "widgetPosition":"%2","widgetLanguage":"en","widgetStrings":{},
+        "blockedOrigins":[{"origin":"https://copycat.example"},{"origin":7}]})")
+        .arg(identify ? "true" : "false", QString::fromLatin1(position))
+        .toUtf8();
+}
+
+class InstallPageTest : public test::AdminFixture {
+protected:
+    void SetUp() override
+    {
+        AdminFixture::SetUp();
+        answer("PATCH", installPath, installRecord("right", false)); // not shown: the reload is
+    }
+
+    InstallPage *open()
+    {
+        page = show(new InstallPage(environment(QStringLiteral("Install"))));
+        EXPECT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
+        return page;
+    }
+    QLineEdit *originField() const { return child<QLineEdit>(page, "newOrigin"); }
+
+    QPointer<InstallPage> page;
+};
+
+TEST_F(InstallPageTest, PickersSendOnlyTheirValue)
+{
+    serve(installPath, installRecord("center", false));
+    open();
+    auto *position = child<TLSegmented>(page, "position");
+    EXPECT_EQ(position->currentValue(), QString()); // unknown value: nothing selected
+    EXPECT_EQ(child<TLSegmented>(page, "theme")->currentValue(), QString());
+    EXPECT_TRUE(to("PATCH", installPath).isEmpty()); // filling sends nothing
+    ASSERT_TRUE(click(child<QAbstractButton>(position, "left")));
+    ASSERT_TRUE(waitForRequest("PATCH", installPath));
+    EXPECT_EQ(bodyOf("PATCH", installPath), R"({"widgetPosition":"left"})");
+    ASSERT_TRUE(click(child<QAbstractButton>(child(page, "theme"), "dark")));
+    ASSERT_TRUE(waitForRequest("PATCH", installPath, 2));
+    EXPECT_EQ(bodyOf("PATCH", installPath), R"({"portalThemeMode":"dark"})");
+    EXPECT_EQ(
+        child<QLabel>(page, "refusedOrigins")->text(), "Recently refused: https://copycat.example");
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "rotateWidgetKey")));
+    ASSERT_TRUE(waitForRequest("POST", rotatePath));
+    EXPECT_EQ(bodyOf("POST", rotatePath), R"({"what":"widget"})");
+}
+
+TEST_F(InstallPageTest, OriginsAndSlug)
+{
+    serve(installPath, installRecord("right", false));
+    open();
+    QAbstractButton *add = page->page()->addButton();
+    EXPECT_FALSE(add->isEnabled());
+    type(originField(), QStringLiteral("HTTPS://b.example"));
+    EXPECT_FALSE(page->page()->addButton()->isEnabled());
+    type(originField(), QStringLiteral("https://b.example "));
+    ASSERT_TRUE(page->page()->addButton()->isEnabled());
+
+    refuseNext(originsPath, "Not an origin");
+    ASSERT_TRUE(click(page->page()->addButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+    EXPECT_EQ(originField()->text(), "https://b.example "); // kept after a failure
+    EXPECT_EQ(page->findChildren<WriteError *>().last()->label()->text(), "Not an origin");
+
+    ASSERT_TRUE(click(page->page()->addButton()));
+    ASSERT_TRUE(waitForRequest("POST", originsPath, 2));
+    EXPECT_EQ(bodyOf("POST", originsPath), R"({"kind":"widget","origin":"https://b.example "})");
+    ASSERT_TRUE(test::waitUntil([&] { return originField()->text().isEmpty(); }));
+    EXPECT_EQ(page->state()->error(), std::nullopt);
+
+    QWidget *origin = child(page, "origin");
+    ASSERT_TRUE(click(child<QAbstractButton>(origin, "remove")));
+    ASSERT_TRUE(waitForRequest("DELETE", originsPath));
+    EXPECT_EQ(
+        bodyOf("DELETE", originsPath), R"({"kind":"widget","origin":"https://shop.example"})");
+
+    auto *slug = child<SettingsField>(page, "boardSlug");
+    EXPECT_EQ(slug->text(), "harbor");
+    EXPECT_FALSE(page->page()->saveButton()->isEnabled());
+    type(slug->lineEdit(), QStringLiteral("harbor-tea "));
+    ASSERT_TRUE(click(page->page()->saveButton()));
+    ASSERT_TRUE(waitForRequest("PATCH", installPath));
+    EXPECT_EQ(bodyOf("PATCH", installPath), R"({"boardSlug":"harbor-tea "})");
+}
+
+TEST_F(InstallPageTest, TheIdentifySecretShowsOnceAndLeavesNoCopy)
+{
+    serve(installPath, installRecord("right", false));
+    open();
+    EXPECT_EQ(child<SettingsValue>(page, "identifyStatus")->valueLabel()->text(), "Not set");
+    EXPECT_EQ(child<QAbstractButton>(page, "identify")->text(), "Create identify secret");
+    serve(installPath, installRecord("right", true));
+    service.route("POST", rotatePath, Reply::data(R"({"secret":"id_secret_77aa"})"));
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "identify")));
+    ASSERT_TRUE(test::waitUntil([&] { return page->reveal() != nullptr; }));
+    EXPECT_EQ(bodyOf("POST", rotatePath), R"({"what":"identify"})");
+    EXPECT_EQ(page->reveal()->shownSecret(), "id_secret_77aa");
+    EXPECT_EQ(page->reveal()->windowTitle(), "Identify secret");
+    ASSERT_TRUE(test::waitUntil([&] {
+        return child<SettingsValue>(page, "identifyStatus")->valueLabel()->text() == "Configured";
+    }));
+    EXPECT_EQ(child<QAbstractButton>(page, "identify")->text(), "Rotate identify secret");
+    test::saveScreenshots(*page->reveal(), "settings-install-reveal");
+    page->reveal()->close();
+    ASSERT_TRUE(test::waitUntil([&] { return page->reveal() == nullptr; }));
+    EXPECT_FALSE(anyWidgetShows("id_secret_77aa"));
+
+    // An answer without a secret shows no sheet but still reloads.
+    service.route("POST", rotatePath, Reply::data(R"({})"));
+    const qsizetype loads = to("GET", installPath).size();
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "identify")));
+    ASSERT_TRUE(test::waitUntil([&] { return to("GET", installPath).size() > loads; }));
+    EXPECT_EQ(page->reveal(), nullptr);
+}
+
+TEST_F(InstallPageTest, Screenshots)
+{
+    serve(installPath, installRecord("right", true));
+    open();
+    EXPECT_TRUE(test::fitsWithoutCuts(*window, "install"));
+    EXPECT_EQ(test::saveScreenshots(*window, "settings-install").size(), 2);
+    EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
+    // Narrow: the key row goes onto two lines.
+    window->resize(420, 760);
+    EXPECT_TRUE(test::fitsWithoutCuts(*window, "install narrow"));
+}
+
+QByteArray domainRecord(bool plan, const char *domain, bool verified, bool live)
+{
+    return QStringLiteral(R"({"enabled":true,"planAllowed":%1,%2"verified":%3,"live":%4,
+        "planLabel":"Free","records":[{"type":"CNAME","name":"help.a.test","value":"custom.tolvane.test","valid":true},
+        {"type":"TXT","name":"_tolvane.help.a.test","value":"tolvane-verify=3c1f","valid":false},
+        {"type":"TXT","name":"_dmarc"}]})")
+        .arg(plan ? "true" : "false",
+            domain ? QStringLiteral(R"("domain":"%1",)").arg(QString::fromLatin1(domain))
+                   : QString(),
+            verified ? "true" : "false", live ? "true" : "false")
+        .toUtf8();
+}
+
+class DomainsPageTest : public test::AdminFixture {
+protected:
+    DomainsPage *open()
+    {
+        page = show(new DomainsPage(environment(QStringLiteral("Custom domain"))));
+        EXPECT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
+        return page;
+    }
+
+    QPointer<DomainsPage> page;
+};
+
+TEST_F(DomainsPageTest, ConnectCheckAndRemove)
+{
+    serve(domainsPath, domainRecord(true, nullptr, false, false));
+    open();
+    EXPECT_EQ(child(page, "planCard"), nullptr);
+    QAbstractButton *connectButton = page->page()->connectButton();
+    EXPECT_FALSE(connectButton->isEnabled());
+    type(child<QLineEdit>(page, "domainField"), QStringLiteral("localhost"));
+    EXPECT_FALSE(connectButton->isEnabled());
+    type(child<QLineEdit>(page, "domainField"), QStringLiteral(" Help.A.test"));
+    ASSERT_TRUE(connectButton->isEnabled());
+    serve(domainsPath, domainRecord(true, "Help.A.test", true, false));
+    ASSERT_TRUE(click(connectButton));
+    ASSERT_TRUE(waitForRequest("POST", domainsPath));
+    EXPECT_EQ(bodyOf("POST", domainsPath), R"({"domain":" Help.A.test"})");
+    ASSERT_TRUE(idle(page->state()));
+    ASSERT_TRUE(child(page, "domainStatus") != nullptr);
+    EXPECT_EQ(child<SettingsValue>(page, "domainStatus")->valueLabel()->text(),
+        "Verified, certificate pending");
+    // The DNS table: a check, a clock, and no mark for an unchecked record.
+    EXPECT_NE(child(child(page, "dnsRecord-0"), "dnsValid"), nullptr);
+    EXPECT_NE(child(child(page, "dnsRecord-1"), "dnsPending"), nullptr);
+    QWidget *unchecked = child(page, "dnsRecord-2");
+    EXPECT_EQ(child(unchecked, "dnsValid"), nullptr);
+    EXPECT_EQ(child(unchecked, "dnsPending"), nullptr);
+    ASSERT_TRUE(click(child<QAbstractButton>(unchecked, "copy")));
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
+
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "checkAgain")));
+    ASSERT_TRUE(waitForRequest("POST", domainsPath, 2));
+    EXPECT_EQ(bodyOf("POST", domainsPath), R"({"verify":true})");
+    ASSERT_TRUE(idle(page->state()));
+    serve(domainsPath, domainRecord(true, nullptr, false, false));
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "removeDomain")));
+    ASSERT_TRUE(waitForRequest("DELETE", domainsPath));
+    EXPECT_EQ(bodyOf("DELETE", domainsPath), "none");
+    // The connect row returns with the text it last had.
+    ASSERT_TRUE(test::waitUntil([&] { return child(page, "domainField") != nullptr; }));
+    EXPECT_EQ(child<QLineEdit>(page, "domainField")->text(), " Help.A.test");
+
+    ASSERT_TRUE(idle(page->state()));
+    refuseNext(domainsPath, "That domain belongs to someone else");
+    ASSERT_TRUE(click(page->page()->connectButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+    EXPECT_EQ(page->findChildren<WriteError *>().last()->label()->text(),
+        "That domain belongs to someone else");
+}
+
+TEST_F(DomainsPageTest, ThePlanLimitDisablesConnect)
+{
+    serve(domainsPath, domainRecord(false, nullptr, false, false));
+    open();
+    auto *plan = child<PlanBanner>(page, "planCard");
+    ASSERT_NE(plan, nullptr);
+    EXPECT_TRUE(plan->messageLabel()->text().endsWith("Current plan: Free."));
+    type(child<QLineEdit>(page, "domainField"), QStringLiteral("help.a.test"));
+    EXPECT_FALSE(page->page()->connectButton()->isEnabled());
+}
+
+TEST_F(DomainsPageTest, Screenshots)
+{
+    serve(domainsPath, domainRecord(true, "help.harbortea.example", false, false));
+    open();
+    EXPECT_TRUE(test::fitsWithoutCuts(*window, "domains"));
+    EXPECT_EQ(test::saveScreenshots(*window, "settings-domains").size(), 2);
+    EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
+}
+
+class EmailPageTest : public test::AdminFixture {
+protected:
+    void SetUp() override
+    {
+        AdminFixture::SetUp();
+        answer("PATCH", forwardingPath, R"({"verified":false,"planAllowed":true})");
+    }
+
+    EmailPage *open(bool sendingLoads = true)
+    {
+        page = show(new EmailPage(environment(QStringLiteral("Email"))));
+        EXPECT_TRUE(test::waitUntil([&] {
+            return page->forwarding()->page()
+                && (sendingLoads ? page->sending()->page() != nullptr
+                                 : page->sending()->phase() == LoaderBase::Phase::failed);
+        }));
+        return page;
+    }
+
+    QPointer<EmailPage> page;
+};
+
+TEST_F(EmailPageTest, HandleDomainAndSignature)
+{
+    serve(forwardingPath, R"({"handle":"acme","address":"acme@in.tolvane.test","verified":false,
+        "planAllowed":true})");
+    serve(sendPath, R"({"enabled":false,"planAllowed":true,"localPart":"support","verified":false,
+        "records":[]})");
+    open();
+    EXPECT_EQ(child<SettingsValue>(page, "forwardingStatus")->valueLabel()->text(),
+        "Waiting for the first forwarded email");
+    auto *handle = child<SettingsField>(page, "handle");
+    EXPECT_EQ(handle->text(), "acme");
+    QAbstractButton *save = child<QAbstractButton>(page, "saveHandle");
+    EXPECT_FALSE(save->isEnabled());
+    type(handle->lineEdit(), QStringLiteral("acme2"));
+    ASSERT_TRUE(click(save));
+    ASSERT_TRUE(waitForRequest("PATCH", forwardingPath));
+    EXPECT_EQ(bodyOf("PATCH", forwardingPath), R"({"handle":"acme2"})");
+
+    QAbstractButton *setUp = child<QAbstractButton>(page, "setUp");
+    EXPECT_EQ(child<SettingsField>(page, "localPart")->text(), "support");
+    EXPECT_FALSE(setUp->isEnabled());
+    type(child<SettingsField>(page, "sendDomain")->lineEdit(), QStringLiteral("Mail.A.test"));
+    type(child<SettingsField>(page, "localPart")->lineEdit(), QString());
+    serve(sendPath, R"({"enabled":true,"planAllowed":true,"domain":"Mail.A.test","localPart":"",
+        "verified":false,"records":[{"type":"TXT","name":"dkim","value":"v=DKIM1"}]})");
+    ASSERT_TRUE(click(setUp));
+    ASSERT_TRUE(waitForRequest("POST", sendPath));
+    EXPECT_EQ(bodyOf("POST", sendPath), R"({"domain":"Mail.A.test","localPart":""})");
+    ASSERT_TRUE(test::waitUntil([&] { return child(page, "sendingAs") != nullptr; }));
+    EXPECT_EQ(child<SettingsValue>(page, "sendingAs")->valueLabel()->text(), "@Mail.A.test");
+    EXPECT_NE(child<DnsTable>(page, "dnsTable"), nullptr);
+
+    QAbstractButton *saveSignature = child<QAbstractButton>(page, "saveSignature");
+    EXPECT_FALSE(saveSignature->isEnabled());
+    auto *signature = child<SettingsEditor>(page, "signature");
+    signature->editor()->setFocus();
+    QTest::keyClicks(signature->editor(), "Bye");
+    ASSERT_TRUE(saveSignature->isEnabled());
+    ASSERT_TRUE(click(saveSignature));
+    ASSERT_TRUE(waitForRequest("PATCH", sendPath));
+    EXPECT_EQ(bodyOf("PATCH", sendPath), R"({"signature":"Bye"})");
+
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "checkSendDomain")));
+    ASSERT_TRUE(waitForRequest("POST", sendPath, 2));
+    EXPECT_EQ(bodyOf("POST", sendPath), R"({"verify":true})");
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "removeSendDomain")));
+    ASSERT_TRUE(waitForRequest("DELETE", sendPath));
+    EXPECT_EQ(bodyOf("DELETE", sendPath), "none");
+}
+
+TEST_F(EmailPageTest, PlanLimitsAndAFailureBelowAFailedBlock)
+{
+    serve(forwardingPath, R"({"verified":false,"planAllowed":false})");
+    service.route("GET", sendPath, Reply::error(500, "down", "Sending settings are down"));
+    open(false);
+    EXPECT_NE(child(page, "forwardingPlan"), nullptr);
+    EXPECT_EQ(child(page, "forwardingAddress"), nullptr);
+    type(child<SettingsField>(page, "handle")->lineEdit(), QStringLiteral("acme"));
+    EXPECT_FALSE(child<QAbstractButton>(page, "saveHandle")->isEnabled());
+
+    // A write's failure shows at the foot of the page while the other block failed to load.
+    serve(forwardingPath, R"({"verified":false,"planAllowed":true})");
+    test::await(page->forwarding()->reload());
+    type(child<SettingsField>(page, "handle")->lineEdit(), QStringLiteral("acme"));
+    refuseNext(forwardingPath, "Handle taken");
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "saveHandle")));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+    WriteError *line = page->findChildren<WriteError *>().last();
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->label()->text(), "Handle taken");
+}
+
+TEST_F(EmailPageTest, Screenshots)
+{
+    serve(forwardingPath, R"({"handle":"harbor-tea","address":"harbor-tea@in.tolvane.test",
+        "verified":true,"planAllowed":true})");
+    serve(sendPath, R"({"enabled":true,"planAllowed":true,"domain":"harbortea.example",
+        "localPart":"support","verified":false,"replySignature":"Warm regards,\nHarbor Tea",
+        "records":[{"type":"TXT","name":"tolvane._domainkey.harbortea.example",
+        "value":"v=DKIM1; k=rsa; p=MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQ","valid":false}]})");
+    open();
+    EXPECT_TRUE(test::fitsWithoutCuts(*window, "email"));
+    EXPECT_EQ(test::saveScreenshots(*window, "settings-email").size(), 2);
+    EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
+}
+
+} // namespace site_pages_test
+} // namespace tolvane
