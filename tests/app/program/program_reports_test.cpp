@@ -5,6 +5,7 @@
 
 #include "app/chrome/split_layout.h"
 #include "app/design/banners.h"
+#include "app/design/button.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
 #include "app/reports/report_body.h"
