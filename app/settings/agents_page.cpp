@@ -1,6 +1,7 @@
 #include "app/settings/agents_page.h"
 
 #include "app/design/button.h"
+#include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -191,9 +192,9 @@ void CredentialsSection::build(const QList<Credential> &loaded)
         const QStringList tools = AgentsRules::tools(credential);
         if (!tools.isEmpty()) {
             auto *menus = new QWidget;
-            auto *menuRow = new QHBoxLayout(menus);
+            // The tier menus wrap onto more rows rather than widen the page past a narrow window.
+            auto *menuRow = new TLFlowLayout(menus, style.buttonGap);
             menuRow->setContentsMargins(0, 0, 0, 0);
-            menuRow->setSpacing(style.buttonGap);
             for (const QString &tool : tools) {
                 auto *menuButton = new QToolButton;
                 menuButton->setObjectName(QStringLiteral("tier-") + tool);
@@ -217,7 +218,6 @@ void CredentialsSection::build(const QList<Credential> &loaded)
                 menuButton->setMenu(menu);
                 menuRow->addWidget(menuButton);
             }
-            menuRow->addStretch(1);
             lines->addWidget(menus);
         }
         const AnyID id = credential.id;
