@@ -5,6 +5,7 @@
 #include "app/design/appearance.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/font.h"
+#include "app/design/spinner.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
 #include "app/inbox/thread_view.h"
@@ -14,6 +15,7 @@
 #include "app/root/root_view.h"
 #include "app/root/windows.h"
 #include "app/settings/settings_kit.h"
+#include "app/settings/settings_view.h"
 #include "app/shell/app_router.h"
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
@@ -39,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace tolvane {
@@ -431,7 +434,10 @@ TEST_F(ProgramFitTest, TheSettingsPagesFitAtEveryTextSizeAndWindowSize)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
     const SettingsPage pages[] = {SettingsPage::workspace, SettingsPage::team,
-        SettingsPage::devices, SettingsPage::account, SettingsPage::notifications};
+        SettingsPage::devices, SettingsPage::account, SettingsPage::notifications,
+        SettingsPage::install, SettingsPage::branding, SettingsPage::domains, SettingsPage::email,
+        SettingsPage::integrations, SettingsPage::collections, SettingsPage::agents,
+        SettingsPage::apiKeys, SettingsPage::bounties};
     for (const TextSize::Case value : TextSize::allCases) {
         const TextSize size(value);
         useTextSize(size);
@@ -442,8 +448,14 @@ TEST_F(ProgramFitTest, TheSettingsPagesFitAtEveryTextSizeAndWindowSize)
                 router().setSettingsPage(page);
                 ASSERT_TRUE(QTest::qWaitFor(
                     [&] {
+                        // The page stands and its loads have answered: no spinner shows.
                         QWidget *detail = split() ? split()->detailScreen() : nullptr;
-                        return detail && detail->findChild<SettingsScreen *>();
+                        auto *host = qobject_cast<SettingsDetailHost *>(detail);
+                        if (!host || !host->pageView() || !host->pageView()->content())
+                            return false;
+                        const auto spinners = detail->findChildren<TLSpinner *>();
+                        return std::none_of(spinners.begin(), spinners.end(),
+                            [](const TLSpinner *spinner) { return spinner->isVisible(); });
                     },
                     10000))
                     << rawValue(page).toStdString();
