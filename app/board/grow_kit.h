@@ -8,11 +8,15 @@
 
 #include "app/design/marks.h"
 #include "app/design/symbol.h"
+#include "core/stores/grow_store.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 #include <optional>
 
 class QVBoxLayout;
@@ -71,6 +75,9 @@ private:
 class GrowSheet : public QDialog {
     Q_OBJECT
 public:
+    // What the opener awaits after a save (its own reload).
+    using Done = std::function<QCoro::Task<>()>;
+
     GrowSheet(const TLSymbol &icon, const QString &title, const QString &subtitle,
         const QString &saveTitle, QWidget *parent);
 
@@ -93,13 +100,21 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The sheet deletes itself once closed; a save under way runs to its end before it goes.
+    void deleteOnceClosed();
+    // The end of a successful save: reloads the store's `key`, awaits the opener's `done` and
+    // closes the sheet while it is still open.
+    static QCoro::Task<> finishSave(
+        QPointer<GrowSheet> self, QPointer<GrowStore> store, GrowStore::Key key, Done done);
 
 private:
     void sync();
     void requestSave();
+    void retire();
 
     QString saveTitle_;
     bool canSave_ = false;
+    bool retiring_ = false;
     WriteState *writes_;
     QVBoxLayout *body_;
     QWidget *content_ = nullptr;
