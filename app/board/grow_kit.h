@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+class QLayout;
 class QVBoxLayout;
 
 namespace tolvane {
@@ -140,6 +141,9 @@ private:
     QPointer<GrowStore> store_;
     ErrorBanner *banner_;
 };
+
+// Empties `layout` at once; its widgets are deleted soon after (one may be mid-signal).
+void clearLayout(QLayout *layout);
 
 // A short coloured label: a dot in `hue` and the text, shown as given, on the hue's tint; always
 // its full size, growing with its text rather than cutting it.

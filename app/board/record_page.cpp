@@ -52,15 +52,7 @@ void RecordPage::raise(PageActions::Flag flag)
 
 void RecordPage::clearRecord()
 {
-    QLayout *layout = pageHolder_->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(pageHolder_->layout());
 }
 
 void RecordPage::showRecord(QWidget *content)

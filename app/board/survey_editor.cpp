@@ -240,14 +240,7 @@ void TLScrollFields::removeQuestion(qsizetype index)
 
 void TLScrollFields::rebuildQuestions()
 {
-    while (QLayoutItem *item = questions_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(questions_);
     blocks_.clear();
     const SurveyStyle::Editor &style = SurveyStyle::editor;
     for (qsizetype i = 0; i < input_.questions.size(); ++i) {
