@@ -335,22 +335,20 @@ void ChangelogEntryPage::showEntry()
     showRecord(page);
 }
 
-void ChangelogEntryPage::edit()
+GrowSheet *ChangelogEntryPage::makeEditor()
 {
-    const QPointer<ChangelogEntryPage> self(this);
-    const QPointer<GrowStore> store = store_;
-    const AnyID id = id_;
-    openSheet([&]() -> GrowSheet * {
-        if (!entry_)
-            return nullptr;
-        // The editor awaits the page's reload; a page gone by then is not touched.
-        return new ChangelogEditor(
-            *store, router_, entry_, [self, store, id]() { return load(self, store, id); },
-            window());
-    });
+    if (!entry_)
+        return nullptr;
+    // The editor awaits the page's reload; a page gone by then is not touched.
+    return new ChangelogEditor(
+        *store_, router_, entry_,
+        [self = QPointer<ChangelogEntryPage>(this), store = store_, id = id_]() {
+            return load(self, store, id);
+        },
+        window());
 }
 
-void ChangelogEntryPage::confirmDelete()
+TLConfirmDialog::Texts ChangelogEntryPage::deleteTexts() const
 {
     TLConfirmDialog::Texts texts;
     texts.question = pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Delete \u201C%1\u201D?"))
@@ -359,7 +357,7 @@ void ChangelogEntryPage::confirmDelete()
         "It is removed from your changelog and the widget. This cannot be undone."));
     texts.confirm = pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Delete entry"));
     texts.cancel = pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Cancel"));
-    askDelete(texts);
+    return texts;
 }
 
 // --- Detail column --------------------------------------------------------------------------

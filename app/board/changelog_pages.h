@@ -80,8 +80,8 @@ public:
 
 private:
     QString status() const override;
-    void edit() override;
-    void confirmDelete() override;
+    GrowSheet *makeEditor() override;
+    TLConfirmDialog::Texts deleteTexts() const override;
     void start(const PageActions::Operation &operation) override;
     void showEntry();
 

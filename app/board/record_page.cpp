@@ -65,7 +65,7 @@ void RecordPage::showRecord(QWidget *content)
     pages_->setCurrentIndex(1);
 }
 
-void RecordPage::openSheet(const std::function<GrowSheet *()> &make)
+void RecordPage::edit()
 {
     if (sheet_) {
         sheet_->raise();
@@ -73,18 +73,19 @@ void RecordPage::openSheet(const std::function<GrowSheet *()> &make)
     }
     if (!store_)
         return;
-    GrowSheet *sheet = make();
+    GrowSheet *sheet = makeEditor();
     if (!sheet)
         return;
     sheet_ = sheet;
     sheet->open();
 }
 
-void RecordPage::askDelete(const TLConfirmDialog::Texts &texts)
+void RecordPage::confirmDelete()
 {
     if (confirmation_ && confirmation_->isVisible())
         return;
-    TLConfirmDialog *dialog = TLConfirmDialog::ask(this, texts, TLConfirmDialog::Role::destructive);
+    TLConfirmDialog *dialog
+        = TLConfirmDialog::ask(this, deleteTexts(), TLConfirmDialog::Role::destructive);
     dialog->setObjectName(QStringLiteral("deleteConfirmation"));
     connect(dialog, &TLConfirmDialog::confirmed, this,
         [this] { act(PageActions::Control::confirmRemove); });

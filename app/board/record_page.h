@@ -44,9 +44,10 @@ protected:
 
     // The loaded record's status; empty before it has come.
     virtual QString status() const = 0;
-    // What the page actions raise; `edit` opens the record's sheet through `openSheet`.
-    virtual void edit() = 0;
-    virtual void confirmDelete() = 0;
+    // The record's editor sheet, which awaits the page's reload; none before the record came.
+    virtual GrowSheet *makeEditor() = 0;
+    // What the delete confirmation asks.
+    virtual TLConfirmDialog::Texts deleteTexts() const = 0;
 
     bool isShowingRecord() const;
     // Empties the page; its widgets are deleted soon after (one may be mid-signal).
@@ -55,11 +56,7 @@ protected:
     void showRecord(QWidget *content);
     QWidget *recordHolder() const { return pageHolder_; }
 
-    // Raises the sheet already open, else opens the one `make` builds (nothing without a store).
-    void openSheet(const std::function<GrowSheet *()> &make);
     GrowSheet *sheet() const { return sheet_; }
-    // Asks `texts` unless the confirmation is on screen; "Delete" acts `confirmRemove`.
-    void askDelete(const TLConfirmDialog::Texts &texts);
 
     AnyID id_;
     QPointer<GrowStore> store_;
@@ -68,6 +65,10 @@ protected:
 private:
     void raise(PageActions::Flag flag) override;
     void setText(const QString &) override { }
+    // Raises the sheet already open, else opens the record's (nothing without a store).
+    void edit();
+    // Asks unless the confirmation is on screen; "Delete" acts `confirmRemove`.
+    void confirmDelete();
 
     PageActions::Page kind_;
     QStackedWidget *pages_;

@@ -345,21 +345,19 @@ void SurveyPage::showSurvey()
     showRecord(page);
 }
 
-void SurveyPage::edit()
+GrowSheet *SurveyPage::makeEditor()
 {
-    const QPointer<SurveyPage> self(this);
-    const QPointer<GrowStore> store = store_;
-    const AnyID id = id_;
-    openSheet([&]() -> GrowSheet * {
-        if (!survey_)
-            return nullptr;
-        return new SurveyEditor(
-            *store, router_, survey_, [self, store, id]() { return load(self, store, id); },
-            window());
-    });
+    if (!survey_)
+        return nullptr;
+    return new SurveyEditor(
+        *store_, router_, survey_,
+        [self = QPointer<SurveyPage>(this), store = store_, id = id_]() {
+            return load(self, store, id);
+        },
+        window());
 }
 
-void SurveyPage::confirmDelete()
+TLConfirmDialog::Texts SurveyPage::deleteTexts() const
 {
     TLConfirmDialog::Texts texts;
     texts.question = pageText(QT_TRANSLATE_NOOP("SurveyPages", "Delete \u201C%1\u201D?"))
@@ -368,7 +366,7 @@ void SurveyPage::confirmDelete()
         "SurveyPages", "The survey and every response to it are deleted. This cannot be undone."));
     texts.confirm = pageText(QT_TRANSLATE_NOOP("SurveyPages", "Delete survey and responses"));
     texts.cancel = pageText(QT_TRANSLATE_NOOP("SurveyPages", "Cancel"));
-    askDelete(texts);
+    return texts;
 }
 
 // --- Detail column --------------------------------------------------------------------------
