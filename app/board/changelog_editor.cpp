@@ -139,7 +139,7 @@ ChangelogEditor::ChangelogEditor(GrowStore &store, AppRouter &router,
     const int needed = std::max(heightForWidth(style.minWidth), minimumSizeHint().height());
     setMinimumSize(style.minWidth, std::max(style.minHeight, needed));
     connect(this, &GrowSheet::saveRequested, this, &ChangelogEditor::save);
-    connect(this, &QDialog::finished, this, &ChangelogEditor::retire);
+    deleteOnceClosed();
     syncCanSave();
 }
 
@@ -174,8 +174,8 @@ void ChangelogEditor::save()
     WriteState::Work work = [store = store_, router = router_, id, title = title_, body = body_] {
         return send(store, router, id, title, body);
     };
-    WriteState::Work then = [self = QPointer<ChangelogEditor>(this), store = store_, done = done_] {
-        return finish(self, store, done);
+    WriteState::Work then = [self = QPointer<GrowSheet>(this), store = store_, done = done_] {
+        return finishSave(self, store, GrowStore::Key::changelog, done);
     };
     tl::launch(this, writeState()->run(std::move(work), std::move(then)), "changelog save");
 }
@@ -193,33 +193,6 @@ QCoro::Task<> ChangelogEditor::send(QPointer<GrowStore> store, QPointer<AppRoute
     const AnyID created = co_await client.createChangelog(title, body);
     if (router)
         router->setChangelogId(created.value);
-}
-
-QCoro::Task<> ChangelogEditor::finish(
-    QPointer<ChangelogEditor> self, QPointer<GrowStore> store, Done done)
-{
-    if (store)
-        co_await store->refresh(GrowStore::Key::changelog);
-    if (done)
-        co_await done();
-    if (self && self->isVisible())
-        self->accept();
-}
-
-void ChangelogEditor::retire()
-{
-    if (retiring_)
-        return;
-    retiring_ = true;
-    // A save under way runs to its end before the sheet goes.
-    if (!writeState()->isBusy()) {
-        deleteLater();
-        return;
-    }
-    connect(writeState(), &WriteState::busyChanged, this, [this] {
-        if (!writeState()->isBusy())
-            deleteLater();
-    });
 }
 
 } // namespace tolvane

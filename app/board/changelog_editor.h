@@ -30,8 +30,6 @@ class TLTextInput;
 class ChangelogEditor : public GrowSheet {
     Q_OBJECT
 public:
-    using Done = std::function<QCoro::Task<>()>;
-
     ChangelogEditor(GrowStore &store, AppRouter &router, std::optional<ChangelogFull> entry,
         Done done, QWidget *parent);
 
@@ -49,11 +47,8 @@ public:
 
 private:
     void syncCanSave();
-    void retire();
     static QCoro::Task<> send(QPointer<GrowStore> store, QPointer<AppRouter> router,
         std::optional<AnyID> id, QString title, QString body);
-    static QCoro::Task<> finish(
-        QPointer<ChangelogEditor> self, QPointer<GrowStore> store, Done done);
 
     QPointer<GrowStore> store_;
     QPointer<AppRouter> router_;
@@ -62,7 +57,6 @@ private:
     QString title_;
     QString body_;
     bool previewing_ = false;
-    bool retiring_ = false;
     TLTextInput *titleField_;
     TLTextArea *bodyField_;
     TLSegmented *mode_;

@@ -3,18 +3,15 @@
 #include "app/board/changelog_editor.h"
 #include "app/board/changelog_rules.h"
 #include "app/board/changelog_style.h"
-#include "app/design/button.h"
 #include "app/design/error_banner.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
-#include "app/design/launch.h"
 #include "app/design/marks.h"
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/markdown/markdown_block.h"
 #include "core/stores/grow_store.h"
 
-#include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -80,48 +77,16 @@ void ChangelogRowView::setSelected(bool selected)
 // --- List -----------------------------------------------------------------------------------
 
 ChangelogList::ChangelogList(GrowStore &store, AppRouter &router, QWidget *parent)
-    : BoardListColumn(listText(QT_TRANSLATE_NOOP("ChangelogList", "Changelog")), store, parent),
-      store_(&store),
-      router_(router)
+    : SectionList(listText(QT_TRANSLATE_NOOP("ChangelogList", "Changelog")),
+        {GrowStore::Key::changelog, &GrowStore::changelogChanged, &AppRouter::changelogId,
+            &AppRouter::setChangelogId, &AppRouter::changelogIdChanged, "changelog load"},
+        store, router, parent)
 {
     setObjectName(QStringLiteral("changelogList"));
     errorBanner()->setObjectName(QStringLiteral("changelogError"));
-    auto *newEntry = new TLButton(listText(QT_TRANSLATE_NOOP("ChangelogList", "New entry")),
-        {TLButtonStyle::Kind::ghost}, this);
-    newEntry->setObjectName(QStringLiteral("newEntryButton"));
-    newEntry->setSymbol("square.and.pencil"_sym);
-    connect(newEntry, &QAbstractButton::clicked, this, &ChangelogList::createEntry);
-    // Its whole title always: the column widens rather than cut it.
-    newEntry->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    addHeaderAction(newEntry);
-
-    connect(this, &BoardListColumn::refreshRequested, this, &ChangelogList::refresh);
-    connect(&store, &GrowStore::changelogChanged, this, &ChangelogList::rebuild);
-    connect(&store, &GrowStore::loadedChanged, this, &ChangelogList::rebuild);
-    connect(&router, &AppRouter::changelogIdChanged, this, &ChangelogList::syncSelection);
+    addNewButton(listText(QT_TRANSLATE_NOOP("ChangelogList", "New entry")),
+        QStringLiteral("newEntryButton"), "square.and.pencil"_sym, [this] { createEntry(); });
     rebuild();
-}
-
-QList<ChangelogRowView *> ChangelogList::entryRows() const
-{
-    QList<ChangelogRowView *> out;
-    for (BoardRow *row : rows())
-        out.append(static_cast<ChangelogRowView *>(row));
-    return out;
-}
-
-void ChangelogList::showEvent(QShowEvent *event)
-{
-    BoardListColumn::showEvent(event);
-    // Each time the list comes on screen; the desktop's own show events are not a new visit.
-    if (!event->spontaneous())
-        refresh();
-}
-
-void ChangelogList::refresh()
-{
-    if (store_)
-        tl::launch(this, store_->refresh(GrowStore::Key::changelog), "changelog load");
 }
 
 void ChangelogList::rebuild()
@@ -129,16 +94,12 @@ void ChangelogList::rebuild()
     if (!store_)
         return;
     clear();
-    const std::optional<QString> open = router_.changelogId();
+    const std::optional<QString> &open = selected();
     for (const ChangelogStats::MonthGroup &group :
         ChangelogStats::grouped(store_->changelog(), QCalendar(), FormatEnv::current().zone)) {
         addSection(ChangelogRules::groupTitle(group.month, QLocale()));
         for (const ChangelogRow &entry : group.rows) {
-            auto *row = new ChangelogRowView(entry, open == entry.id.value);
-            const QString id = entry.id.value;
-            connect(
-                row, &QAbstractButton::clicked, this, [this, id] { router_.setChangelogId(id); });
-            addRow(row);
+            addSelectableRow(new ChangelogRowView(entry, open == entry.id.value));
         }
     }
     finish();
@@ -158,26 +119,9 @@ void ChangelogList::rebuild()
     showEmpty(state, new SymbolTile("sparkles"_sym, TL::textSecondary));
 }
 
-void ChangelogList::syncSelection()
-{
-    const std::optional<QString> open = router_.changelogId();
-    for (BoardRow *row : rows())
-        row->setSelected(open == row->key());
-}
-
 void ChangelogList::createEntry()
 {
-    if (editor_) {
-        editor_->raise();
-        editor_->activateWindow();
-        return;
-    }
-    if (!store_)
-        return;
-    // The sheet belongs to the window: a rebuild of the window's content leaves it open.
-    auto *editor = new ChangelogEditor(*store_, router_, std::nullopt, {}, window());
-    editor_ = editor;
-    editor->open();
+    openSheet([this] { return new ChangelogEditor(*store_, router_, std::nullopt, {}, window()); });
 }
 
 } // namespace tolvane

@@ -5,10 +5,8 @@
 // board's error banner on top. Choosing a row writes the router's `changelogId`; the detail
 // column follows it. The list owns no data and reloads the changelog each time it is shown.
 
-#include "app/board/board_list.h"
+#include "app/board/section_list.h"
 #include "client/board/roadmap.h"
-
-#include <QtCore/QPointer>
 
 namespace tolvane {
 
@@ -36,32 +34,23 @@ private:
     TLLabel *time_;
 };
 
-class ChangelogList : public BoardListColumn {
+class ChangelogList : public SectionList {
     Q_OBJECT
 public:
     ChangelogList(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     // The section headers shown, in order.
     QStringList sectionTitles() const { return sectionHeadings(); }
-    QList<ChangelogRowView *> entryRows() const;
+    QList<ChangelogRowView *> entryRows() const { return rowsAs<ChangelogRowView>(); }
     // Null while the list has rows or before the first load ended.
     EmptyStateView *emptyOverlay() const { return emptyState(); }
     // The new-entry sheet while it is open.
-    QWidget *editorSheet() const { return editor_; }
+    QWidget *editorSheet() const { return sheet(); }
 
-    void refresh();
     void createEntry();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void rebuild();
-    void syncSelection();
-
-    QPointer<GrowStore> store_;
-    AppRouter &router_;
-    QPointer<QWidget> editor_;
+    void rebuild() override;
 };
 
 } // namespace tolvane

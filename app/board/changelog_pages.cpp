@@ -13,7 +13,6 @@
 #include "app/design/launch.h"
 #include "app/design/link_row.h"
 #include "app/design/marks.h"
-#include "app/design/spinner.h"
 #include "app/design/texts.h"
 #include "app/markdown/markdown_article.h"
 #include "app/shell/app_router.h"
@@ -24,7 +23,6 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -51,20 +49,6 @@ protected:
         QPainter(this).fillRect(rect(), TL::hairline.resolve(this));
     }
 };
-
-// Empties a layout at once; its widgets are deleted soon after (one may be mid-signal).
-void clear(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 } // namespace
 
 // --- Month bars -----------------------------------------------------------------------------
@@ -215,46 +199,16 @@ void ChangelogOverview::rebuild()
 
 ChangelogEntryPage::ChangelogEntryPage(
     const AnyID &id, GrowStore &store, AppRouter &router, QWidget *parent)
-    : QWidget(parent), id_(id), store_(&store), router_(router)
+    : RecordPage(PageActions::Page::changelogEntryPage, id, store, router,
+        QStringLiteral("entryLoading"), parent)
 {
     setObjectName(QStringLiteral("changelogEntryPage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    pages_ = new QStackedWidget(this);
-    auto *loading = new QWidget(pages_);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    auto *spinner = new TLSpinner(loading);
-    spinner->setObjectName(QStringLiteral("entryLoading"));
-    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    pages_->addWidget(loading);
-    pageHolder_ = new QWidget(pages_);
-    new QVBoxLayout(pageHolder_);
-    pageHolder_->layout()->setContentsMargins(0, 0, 0, 0);
-    pages_->addWidget(pageHolder_);
-    outer->addWidget(pages_, 1);
     act(PageActions::Control::appear);
 }
 
-bool ChangelogEntryPage::isShowingEntry() const
+QString ChangelogEntryPage::status() const
 {
-    return pages_->currentIndex() == 1;
-}
-
-void ChangelogEntryPage::act(PageActions::Control control)
-{
-    PageActions::State state;
-    if (entry_)
-        state.status = entry_->status;
-    PageActions::handle(PageActions::Page::changelogEntryPage, control, state, *this);
-}
-
-void ChangelogEntryPage::raise(PageActions::Flag flag)
-{
-    if (flag == PageActions::Flag::editing)
-        edit();
-    else if (flag == PageActions::Flag::confirmDelete)
-        confirmDelete();
+    return entry_ ? entry_->status : QString();
 }
 
 void ChangelogEntryPage::start(const PageActions::Operation &operation)
@@ -320,14 +274,14 @@ QCoro::Task<> ChangelogEntryPage::remove(
 
 void ChangelogEntryPage::showEntry()
 {
-    clear(pageHolder_->layout());
+    clearRecord();
     if (!entry_) {
-        pages_->setCurrentIndex(0);
+        showRecord(nullptr);
         return;
     }
     const ChangelogFull &entry = *entry_;
     const ChangelogStyle::Page &style = ChangelogStyle::page;
-    auto *page = new GrowPage(pageHolder_);
+    auto *page = new GrowPage(recordHolder());
     page->setObjectName(QStringLiteral("entryPage"));
 
     auto *header = new QWidget;
@@ -378,32 +332,24 @@ void ChangelogEntryPage::showEntry()
     body->setObjectName(QStringLiteral("entryBody"));
     page->addItem(body);
     page->column()->addStretch(1);
-    pageHolder_->layout()->addWidget(page);
-    pages_->setCurrentIndex(1);
+    showRecord(page);
 }
 
-void ChangelogEntryPage::edit()
+GrowSheet *ChangelogEntryPage::makeEditor()
 {
-    if (editor_) {
-        editor_->raise();
-        return;
-    }
-    if (!store_ || !entry_)
-        return;
-    const QPointer<ChangelogEntryPage> self(this);
-    const QPointer<GrowStore> store = store_;
-    const AnyID id = id_;
+    if (!entry_)
+        return nullptr;
     // The editor awaits the page's reload; a page gone by then is not touched.
-    auto *editor = new ChangelogEditor(
-        *store_, router_, entry_, [self, store, id]() { return load(self, store, id); }, window());
-    editor_ = editor;
-    editor->open();
+    return new ChangelogEditor(
+        *store_, router_, entry_,
+        [self = QPointer<ChangelogEntryPage>(this), store = store_, id = id_]() {
+            return load(self, store, id);
+        },
+        window());
 }
 
-void ChangelogEntryPage::confirmDelete()
+TLConfirmDialog::Texts ChangelogEntryPage::deleteTexts() const
 {
-    if (confirmation_ && confirmation_->isVisible())
-        return;
     TLConfirmDialog::Texts texts;
     texts.question = pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Delete \u201C%1\u201D?"))
                          .arg(entry_ ? entry_->title : QString());
@@ -411,22 +357,15 @@ void ChangelogEntryPage::confirmDelete()
         "It is removed from your changelog and the widget. This cannot be undone."));
     texts.confirm = pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Delete entry"));
     texts.cancel = pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Cancel"));
-    TLConfirmDialog *dialog = TLConfirmDialog::ask(this, texts, TLConfirmDialog::Role::destructive);
-    dialog->setObjectName(QStringLiteral("deleteConfirmation"));
-    connect(dialog, &TLConfirmDialog::confirmed, this,
-        [this] { act(PageActions::Control::confirmRemove); });
-    confirmation_ = dialog;
+    return texts;
 }
 
 // --- Detail column --------------------------------------------------------------------------
 
 ChangelogDetail::ChangelogDetail(GrowStore &store, AppRouter &router, QWidget *parent)
-    : QWidget(parent), store_(store), router_(router)
+    : RecordDetail(store, router, parent)
 {
     setObjectName(QStringLiteral("changelogDetail"));
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
     connect(&router, &AppRouter::changelogIdChanged, this, &ChangelogDetail::sync);
     sync();
 }
@@ -434,28 +373,13 @@ ChangelogDetail::ChangelogDetail(GrowStore &store, AppRouter &router, QWidget *p
 void ChangelogDetail::sync()
 {
     const std::optional<QString> id = router_.changelogId();
-    // The same selection keeps its page and state.
-    if (shownOnce_ && id == shownId_ && shown_)
-        return;
-    shownOnce_ = true;
-    shownId_ = id;
-    if (shown_) {
-        column_->removeWidget(shown_);
-        shown_->hide();
-        shown_->deleteLater();
-    }
-    page_ = nullptr;
-    overview_ = nullptr;
-    if (id) {
-        auto *page = new ChangelogEntryPage(AnyID{*id}, store_, router_, this);
-        page_ = page;
-        shown_ = page;
-    } else {
-        auto *overview = new ChangelogOverview(store_, this);
-        overview_ = overview;
-        shown_ = overview;
-    }
-    column_->addWidget(shown_);
+    follow(id, [&]() -> QWidget * {
+        page_ = nullptr;
+        overview_ = nullptr;
+        if (id)
+            return page_ = new ChangelogEntryPage(AnyID{*id}, store_, router_, this);
+        return overview_ = new ChangelogOverview(store_, this);
+    });
 }
 
 } // namespace tolvane

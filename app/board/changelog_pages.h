@@ -9,7 +9,7 @@
 #include "app/board/changelog_editor.h"
 #include "app/board/changelog_rules.h"
 #include "app/board/page_actions.h"
-#include "app/design/confirm_dialog.h"
+#include "app/board/record_page.h"
 #include "client/board/roadmap.h"
 
 #include <QtCore/QPointer>
@@ -19,7 +19,6 @@
 
 #include <optional>
 
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace tolvane {
@@ -69,28 +68,22 @@ private:
     QWidget *link_ = nullptr;
 };
 
-class ChangelogEntryPage : public QWidget, private PageActions::Handler {
+class ChangelogEntryPage : public RecordPage {
     Q_OBJECT
 public:
     ChangelogEntryPage(
         const AnyID &id, GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
-    const AnyID &id() const { return id_; }
     const std::optional<ChangelogFull> &entry() const { return entry_; }
-    bool isShowingEntry() const;
-    TLConfirmDialog *deleteConfirmation() const { return confirmation_; }
-    ChangelogEditor *editorSheet() const { return editor_; }
-
-    // A control of the page fired (tests and the buttons alike).
-    void act(PageActions::Control control);
+    bool isShowingEntry() const { return isShowingRecord(); }
+    ChangelogEditor *editorSheet() const { return qobject_cast<ChangelogEditor *>(sheet()); }
 
 private:
-    void raise(PageActions::Flag flag) override;
-    void setText(const QString &) override { }
+    QString status() const override;
+    GrowSheet *makeEditor() override;
+    TLConfirmDialog::Texts deleteTexts() const override;
     void start(const PageActions::Operation &operation) override;
     void showEntry();
-    void edit();
-    void confirmDelete();
 
     static QCoro::Task<> load(
         QPointer<ChangelogEntryPage> self, QPointer<GrowStore> store, AnyID id);
@@ -98,17 +91,10 @@ private:
         QPointer<ChangelogEntryPage> self, QPointer<GrowStore> store, AnyID id, bool published);
     static QCoro::Task<> remove(QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id);
 
-    AnyID id_;
-    QPointer<GrowStore> store_;
-    AppRouter &router_;
     std::optional<ChangelogFull> entry_;
-    QStackedWidget *pages_;
-    QWidget *pageHolder_;
-    QPointer<TLConfirmDialog> confirmation_;
-    QPointer<ChangelogEditor> editor_;
 };
 
-class ChangelogDetail : public QWidget {
+class ChangelogDetail : public RecordDetail {
     Q_OBJECT
 public:
     ChangelogDetail(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
@@ -120,12 +106,6 @@ public:
 private:
     void sync();
 
-    GrowStore &store_;
-    AppRouter &router_;
-    QVBoxLayout *column_;
-    QPointer<QWidget> shown_;
-    std::optional<QString> shownId_;
-    bool shownOnce_ = false;
     QPointer<ChangelogEntryPage> page_;
     QPointer<ChangelogOverview> overview_;
 };

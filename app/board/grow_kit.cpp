@@ -237,6 +237,49 @@ void GrowSheet::paintEvent(QPaintEvent *)
     QPainter(this).fillRect(rect(), TL::paneBackground.resolve(this));
 }
 
+void GrowSheet::deleteOnceClosed()
+{
+    connect(this, &QDialog::finished, this, &GrowSheet::retire);
+}
+
+void GrowSheet::retire()
+{
+    if (retiring_)
+        return;
+    retiring_ = true;
+    if (!writes_->isBusy()) {
+        deleteLater();
+        return;
+    }
+    connect(writes_, &WriteState::busyChanged, this, [this] {
+        if (!writes_->isBusy())
+            deleteLater();
+    });
+}
+
+QCoro::Task<> GrowSheet::finishSave(
+    QPointer<GrowSheet> self, QPointer<GrowStore> store, GrowStore::Key key, Done done)
+{
+    if (store)
+        co_await store->refresh(key);
+    if (done)
+        co_await done();
+    if (self && self->isVisible())
+        self->accept();
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
 // --- Error banner ---------------------------------------------------------------------------
 
 GrowErrorBanner::GrowErrorBanner(GrowStore &store, QWidget *parent)

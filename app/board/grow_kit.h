@@ -8,13 +8,18 @@
 
 #include "app/design/marks.h"
 #include "app/design/symbol.h"
+#include "core/stores/grow_store.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 #include <optional>
 
+class QLayout;
 class QVBoxLayout;
 
 namespace tolvane {
@@ -71,6 +76,9 @@ private:
 class GrowSheet : public QDialog {
     Q_OBJECT
 public:
+    // What the opener awaits after a save (its own reload).
+    using Done = std::function<QCoro::Task<>()>;
+
     GrowSheet(const TLSymbol &icon, const QString &title, const QString &subtitle,
         const QString &saveTitle, QWidget *parent);
 
@@ -93,13 +101,21 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The sheet deletes itself once closed; a save under way runs to its end before it goes.
+    void deleteOnceClosed();
+    // The end of a successful save: reloads the store's `key`, awaits the opener's `done` and
+    // closes the sheet while it is still open.
+    static QCoro::Task<> finishSave(
+        QPointer<GrowSheet> self, QPointer<GrowStore> store, GrowStore::Key key, Done done);
 
 private:
     void sync();
     void requestSave();
+    void retire();
 
     QString saveTitle_;
     bool canSave_ = false;
+    bool retiring_ = false;
     WriteState *writes_;
     QVBoxLayout *body_;
     QWidget *content_ = nullptr;
@@ -125,6 +141,9 @@ private:
     QPointer<GrowStore> store_;
     ErrorBanner *banner_;
 };
+
+// Empties `layout` at once; its widgets are deleted soon after (one may be mid-signal).
+void clearLayout(QLayout *layout);
 
 // A short coloured label: a dot in `hue` and the text, shown as given, on the hue's tint; always
 // its full size, growing with its text rather than cutting it.

@@ -22,13 +22,50 @@ Operation withCode(Kind kind, const QString &code)
     return op;
 }
 
+Operation withText(Kind kind, const QString &text)
+{
+    Operation op = operation(kind);
+    op.text = text;
+    return op;
+}
+
+Operation withValue(Kind kind, bool value)
+{
+    Operation op = operation(kind);
+    op.value = value;
+    return op;
+}
+
+// Delete asks first; only the confirmation deletes.
+bool confirmedDelete(Control control, Handler &handler)
+{
+    if (control == Control::remove) {
+        handler.raise(Flag::confirmDelete);
+        return true;
+    }
+    if (control == Control::confirmRemove) {
+        handler.start(operation(Kind::remove));
+        return true;
+    }
+    return false;
+}
+
+// What a page of one loaded record does alike: it loads as it appears, Edit opens its editor,
+// and Delete deletes after the confirmation.
+void recordPage(Control control, Handler &handler)
+{
+    if (control == Control::appear)
+        handler.start(operation(Kind::load));
+    else if (control == Control::edit)
+        handler.raise(Flag::editing);
+    else
+        confirmedDelete(control, handler);
+}
+
 void signalsOverview(Control control, const State &state, Handler &handler)
 {
-    if (control == Control::collectErrors) {
-        Operation op = operation(Kind::setEnabled);
-        op.value = state.flag;
-        handler.start(op);
-    }
+    if (control == Control::collectErrors)
+        handler.start(withValue(Kind::setEnabled, state.flag));
 }
 
 void signalPage(Control control, const State &state, Handler &handler)
@@ -58,12 +95,9 @@ void signalPage(Control control, const State &state, Handler &handler)
         handler.start(op);
         return;
     }
-    case Control::openTicket: {
-        Operation op = operation(Kind::openTicket);
-        op.text = state.text;
-        handler.start(op);
+    case Control::openTicket:
+        handler.start(withText(Kind::openTicket, state.text));
         return;
-    }
     default:
         return;
     }
@@ -71,11 +105,8 @@ void signalPage(Control control, const State &state, Handler &handler)
 
 void roadmapOverview(Control control, const State &state, Handler &handler)
 {
-    if (control == Control::openRow) {
-        Operation op = operation(Kind::open);
-        op.text = state.text;
-        handler.start(op);
-    }
+    if (control == Control::openRow)
+        handler.start(withText(Kind::open, state.text));
 }
 
 void roadmapIssuePage(Control control, const State &state, Handler &handler)
@@ -87,25 +118,14 @@ void roadmapIssuePage(Control control, const State &state, Handler &handler)
     case Control::statusItem:
         handler.start(withCode(Kind::update, state.text));
         return;
-    case Control::versionReturn: {
-        Operation op = operation(Kind::update);
-        op.text = state.text;
-        handler.start(op);
+    case Control::versionReturn:
+        handler.start(withText(Kind::update, state.text));
         return;
-    }
-    case Control::visibility: {
-        Operation op = operation(Kind::update);
-        op.value = !state.flag;
-        handler.start(op);
-        return;
-    }
-    case Control::remove:
-        handler.raise(Flag::confirmDelete);
-        return;
-    case Control::confirmRemove:
-        handler.start(operation(Kind::remove));
+    case Control::visibility:
+        handler.start(withValue(Kind::update, !state.flag));
         return;
     default:
+        confirmedDelete(control, handler);
         return;
     }
 }
@@ -118,29 +138,11 @@ void changelogOverview(Control control, Handler &handler)
 
 void changelogEntryPage(Control control, const State &state, Handler &handler)
 {
-    switch (control) {
-    case Control::appear:
-        handler.start(operation(Kind::load));
-        return;
-    case Control::publish: {
-        // Publishes anything that is not published now: every other status is a draft.
-        Operation op = operation(Kind::setPublished);
-        op.value = state.status != u"published";
-        handler.start(op);
-        return;
-    }
-    case Control::edit:
-        handler.raise(Flag::editing);
-        return;
-    case Control::remove:
-        handler.raise(Flag::confirmDelete);
-        return;
-    case Control::confirmRemove:
-        handler.start(operation(Kind::remove));
-        return;
-    default:
-        return;
-    }
+    // Publishes anything that is not published now: every other status is a draft.
+    if (control == Control::publish)
+        handler.start(withValue(Kind::setPublished, state.status != u"published"));
+    else
+        recordPage(control, handler);
 }
 
 void surveyOverview(Control control, Handler &handler)
@@ -152,9 +154,6 @@ void surveyOverview(Control control, Handler &handler)
 void surveyPage(Control control, Handler &handler)
 {
     switch (control) {
-    case Control::appear:
-        handler.start(operation(Kind::load));
-        return;
     case Control::goLive:
         handler.start(withCode(Kind::setStatus, QString::fromUtf16(codes::active)));
         return;
@@ -164,16 +163,8 @@ void surveyPage(Control control, Handler &handler)
     case Control::backToDraft:
         handler.start(withCode(Kind::setStatus, QString::fromUtf16(codes::draft)));
         return;
-    case Control::edit:
-        handler.raise(Flag::editing);
-        return;
-    case Control::remove:
-        handler.raise(Flag::confirmDelete);
-        return;
-    case Control::confirmRemove:
-        handler.start(operation(Kind::remove));
-        return;
     default:
+        recordPage(control, handler);
         return;
     }
 }

@@ -98,15 +98,7 @@ QLineEdit *RoadmapIssuePage::versionField() const
 void RoadmapIssuePage::rebuild()
 {
     const bool versionFocused = versionField() && versionField()->hasFocus();
-    while (QLayoutItem *item = column()->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Out of the page at once (a control of it may be mid-signal), deleted soon after.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(column());
     const GrowStyle::IssuePage &style = GrowStyle::issuePage;
     const RoadmapIssue &issue = issue_;
 

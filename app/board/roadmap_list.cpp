@@ -6,14 +6,12 @@
 #include "app/board/roadmap_overview.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
-#include "app/design/launch.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/board/roadmap_stats.h"
 #include "core/stores/grow_store.h"
 
-#include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -113,40 +111,13 @@ bool RoadmapRow::isBug() const
 // --- List -----------------------------------------------------------------------------------
 
 RoadmapList::RoadmapList(GrowStore &store, AppRouter &router, QWidget *parent)
-    : BoardListColumn(
-        appText("RoadmapList", QT_TRANSLATE_NOOP("RoadmapList", "Roadmap")), store, parent),
-      store_(&store),
-      router_(router)
+    : SectionList(appText("RoadmapList", QT_TRANSLATE_NOOP("RoadmapList", "Roadmap")),
+        {GrowStore::Key::roadmap, &GrowStore::roadmapChanged, &AppRouter::roadmapId,
+            &AppRouter::setRoadmapId, &AppRouter::roadmapIdChanged, "roadmap load"},
+        store, router, parent)
 {
     setObjectName(QStringLiteral("roadmapList"));
-    connect(this, &BoardListColumn::refreshRequested, this, &RoadmapList::refresh);
-    connect(&store, &GrowStore::roadmapChanged, this, &RoadmapList::rebuild);
-    connect(&store, &GrowStore::loadedChanged, this, &RoadmapList::rebuild);
-    connect(&router, &AppRouter::roadmapIdChanged, this, &RoadmapList::syncSelection);
     rebuild();
-}
-
-QList<RoadmapRow *> RoadmapList::roadmapRows() const
-{
-    QList<RoadmapRow *> out;
-    for (BoardRow *row : rows())
-        out.append(static_cast<RoadmapRow *>(row));
-    return out;
-}
-
-void RoadmapList::showEvent(QShowEvent *event)
-{
-    BoardListColumn::showEvent(event);
-    // Each time the list comes on screen; the desktop's own show events (a window restored)
-    // are not a new visit.
-    if (!event->spontaneous())
-        refresh();
-}
-
-void RoadmapList::refresh()
-{
-    if (store_)
-        tl::launch(this, store_->refresh(GrowStore::Key::roadmap), "roadmap load");
 }
 
 void RoadmapList::rebuild()
@@ -154,15 +125,12 @@ void RoadmapList::rebuild()
     if (!store_)
         return;
     clear();
-    const std::optional<QString> selected = router_.roadmapId();
+    const std::optional<QString> &open = selected();
     for (const RoadmapStats::StatusGroup &group : RoadmapStats::grouped(store_->roadmap())) {
         addSection(BoardVocabulary::roadmapStatusTitle(group.status) + QStringLiteral(" \u00B7 ")
             + BoardVocabulary::count(group.issues.size()));
         for (const RoadmapIssue &issue : group.issues) {
-            auto *row = new RoadmapRow(issue, selected == issue.id.value);
-            const QString id = issue.id.value;
-            connect(row, &QAbstractButton::clicked, this, [this, id] { router_.setRoadmapId(id); });
-            addRow(row);
+            addSelectableRow(new RoadmapRow(issue, open == issue.id.value));
         }
     }
     finish();
@@ -179,22 +147,12 @@ void RoadmapList::rebuild()
     }
 }
 
-void RoadmapList::syncSelection()
-{
-    const std::optional<QString> selected = router_.roadmapId();
-    for (BoardRow *row : rows())
-        row->setSelected(selected == row->key());
-}
-
 // --- Detail host ----------------------------------------------------------------------------
 
 RoadmapDetail::RoadmapDetail(GrowStore &store, AppRouter &router, QWidget *parent)
-    : QWidget(parent), store_(store), router_(router)
+    : RecordDetail(store, router, parent)
 {
     setObjectName(QStringLiteral("roadmapDetail"));
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
     connect(&router, &AppRouter::roadmapIdChanged, this, &RoadmapDetail::sync);
     connect(&store, &GrowStore::roadmapChanged, this, &RoadmapDetail::sync);
     sync();
@@ -228,21 +186,13 @@ void RoadmapDetail::sync()
     }
     if (!found && overview_)
         return;
-    QWidget *old = page_ ? static_cast<QWidget *>(page_) : static_cast<QWidget *>(overview_);
-    if (old) {
-        column_->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
+    leave();
     page_ = nullptr;
     overview_ = nullptr;
-    if (found) {
-        page_ = new RoadmapIssuePage(*found, store_, router_, this);
-        column_->addWidget(page_);
-    } else {
-        overview_ = new RoadmapOverview(store_, router_, this);
-        column_->addWidget(overview_);
-    }
+    if (found)
+        present(page_ = new RoadmapIssuePage(*found, store_, router_, this));
+    else
+        present(overview_ = new RoadmapOverview(store_, router_, this));
 }
 
 } // namespace tolvane

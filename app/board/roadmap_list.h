@@ -6,13 +6,12 @@
 // Both read the board store whenever it changes; the list loads the roadmap each time it comes
 // on screen.
 
-#include "app/board/board_list.h"
+#include "app/board/record_page.h"
+#include "app/board/section_list.h"
 #include "client/board/roadmap.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
-
-class QVBoxLayout;
 
 namespace tolvane {
 
@@ -45,27 +44,18 @@ private:
     QList<TLLabel *> second_;
 };
 
-class RoadmapList : public BoardListColumn {
+class RoadmapList : public SectionList {
     Q_OBJECT
 public:
     RoadmapList(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
-    QList<RoadmapRow *> roadmapRows() const;
-    // Loads the roadmap again (each time the list comes on screen, F5, the refresh button).
-    void refresh();
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    QList<RoadmapRow *> roadmapRows() const { return rowsAs<RoadmapRow>(); }
 
 private:
-    void rebuild();
-    void syncSelection();
-
-    QPointer<GrowStore> store_;
-    AppRouter &router_;
+    void rebuild() override;
 };
 
-class RoadmapDetail : public QWidget {
+class RoadmapDetail : public RecordDetail {
     Q_OBJECT
 public:
     RoadmapDetail(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
@@ -77,9 +67,6 @@ public:
 private:
     void sync();
 
-    GrowStore &store_;
-    AppRouter &router_;
-    QVBoxLayout *column_;
     QPointer<RoadmapIssuePage> page_;
     QPointer<RoadmapOverview> overview_;
 };

@@ -56,14 +56,7 @@ void RoadmapOverview::rebuild()
 {
     if (!store_)
         return;
-    while (QLayoutItem *item = column()->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(column());
     const QList<RoadmapIssue> &roadmap = store_->roadmap();
     const RoadmapStats::Summary summary = RoadmapStats::summary(roadmap);
     addItem(new GrowIntro(Section::roadmap));

@@ -7,14 +7,12 @@
 #include "app/design/error_banner.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
-#include "app/design/launch.h"
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/board/signal_stats.h"
 #include "core/services/format.h"
 #include "core/stores/grow_store.h"
 
-#include <QtGui/QShowEvent>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
@@ -77,45 +75,20 @@ QString SignalRowView::metaLine(const SignalGroup &group, const QDateTime &now)
 // --- List -----------------------------------------------------------------------------------
 
 SignalList::SignalList(GrowStore &store, AppRouter &router, QWidget *parent)
-    : BoardListColumn(
-        appText("SignalList", QT_TRANSLATE_NOOP("SignalList", "Signals")), store, parent),
-      store_(&store),
-      router_(router),
+    : SectionList(appText("SignalList", QT_TRANSLATE_NOOP("SignalList", "Signals")),
+        {GrowStore::Key::signalsView, &GrowStore::signalsViewChanged, &AppRouter::signalId,
+            &AppRouter::setSignalId, &AppRouter::signalIdChanged, "signals load"},
+        store, router, parent),
       now_([] { return QDateTime::currentDateTimeUtc(); })
 {
     setObjectName(QStringLiteral("signalList"));
-    connect(this, &BoardListColumn::refreshRequested, this, &SignalList::refresh);
-    connect(&store, &GrowStore::signalsViewChanged, this, &SignalList::rebuild);
-    connect(&store, &GrowStore::loadedChanged, this, &SignalList::rebuild);
-    connect(&router, &AppRouter::signalIdChanged, this, &SignalList::syncSelection);
     rebuild();
-}
-
-QList<SignalRowView *> SignalList::signalRows() const
-{
-    QList<SignalRowView *> out;
-    for (BoardRow *row : rows())
-        out.append(static_cast<SignalRowView *>(row));
-    return out;
 }
 
 void SignalList::setClock(std::function<QDateTime()> now)
 {
     now_ = std::move(now);
     rebuild();
-}
-
-void SignalList::showEvent(QShowEvent *event)
-{
-    BoardListColumn::showEvent(event);
-    if (!event->spontaneous())
-        refresh();
-}
-
-void SignalList::refresh()
-{
-    if (store_)
-        tl::launch(this, store_->refresh(GrowStore::Key::signalsView), "signals load");
 }
 
 void SignalList::rebuild()
@@ -129,18 +102,14 @@ void SignalList::rebuild()
     QList<SignalGroup> dealtWith;
     for (const SignalGroup &group : groups)
         (SignalStats::isOpen(group) ? open : dealtWith).append(group);
-    const std::optional<QString> selected = router_.signalId();
+    const std::optional<QString> &chosen = selected();
     const QDateTime now = now_();
     const auto section = [&](const QString &word, const QList<SignalGroup> &members) {
         if (members.isEmpty())
             return;
         addSection(word + QStringLiteral(" \u00B7 ") + BoardVocabulary::count(members.size()));
-        for (const SignalGroup &group : members) {
-            auto *row = new SignalRowView(group, selected == group.id.value, now);
-            const QString id = group.id.value;
-            connect(row, &QAbstractButton::clicked, this, [this, id] { router_.setSignalId(id); });
-            addRow(row);
-        }
+        for (const SignalGroup &group : members)
+            addSelectableRow(new SignalRowView(group, chosen == group.id.value, now));
     };
     section(signalListText(QT_TRANSLATE_NOOP("SignalList", "Open")), open);
     section(signalListText(QT_TRANSLATE_NOOP("SignalList", "Dealt with")), dealtWith);
@@ -162,22 +131,12 @@ void SignalList::rebuild()
     }
 }
 
-void SignalList::syncSelection()
-{
-    const std::optional<QString> selected = router_.signalId();
-    for (BoardRow *row : rows())
-        row->setSelected(selected == row->key());
-}
-
 // --- Detail pane ----------------------------------------------------------------------------
 
 SignalDetailPane::SignalDetailPane(GrowStore &store, AppRouter &router, QWidget *parent)
-    : QWidget(parent), store_(store), router_(router)
+    : RecordDetail(store, router, parent)
 {
     setObjectName(QStringLiteral("signalDetail"));
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
     connect(&router, &AppRouter::signalIdChanged, this, &SignalDetailPane::sync);
     sync();
 }
@@ -200,21 +159,13 @@ void SignalDetailPane::sync()
         return;
     if (!id && overview_)
         return;
-    QWidget *old = page_ ? static_cast<QWidget *>(page_) : static_cast<QWidget *>(overview_);
-    if (old) {
-        column_->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
+    leave();
     page_ = nullptr;
     overview_ = nullptr;
-    if (id) {
-        page_ = new SignalPage(AnyID{*id}, store_, router_, this);
-        column_->addWidget(page_);
-    } else {
-        overview_ = new SignalsOverview(store_, this);
-        column_->addWidget(overview_);
-    }
+    if (id)
+        present(page_ = new SignalPage(AnyID{*id}, store_, router_, this));
+    else
+        present(overview_ = new SignalsOverview(store_, this));
 }
 
 } // namespace tolvane

@@ -6,15 +6,14 @@
 // overview while nothing is selected). The list loads the signals each time it comes on screen;
 // a reload never changes the selection.
 
-#include "app/board/board_list.h"
+#include "app/board/record_page.h"
+#include "app/board/section_list.h"
 #include "client/board/signals.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QPointer>
 
 #include <functional>
-
-class QVBoxLayout;
 
 namespace tolvane {
 
@@ -48,30 +47,22 @@ private:
     TLLabel *meta_;
 };
 
-class SignalList : public BoardListColumn {
+class SignalList : public SectionList {
     Q_OBJECT
 public:
     SignalList(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
-    QList<SignalRowView *> signalRows() const;
-    // Loads the signals again (each time the list comes on screen, F5, the refresh button).
-    void refresh();
+    QList<SignalRowView *> signalRows() const { return rowsAs<SignalRowView>(); }
     // The clock the rows' ages are measured against; the system's by default.
     void setClock(std::function<QDateTime()> now);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void rebuild();
-    void syncSelection();
+    void rebuild() override;
 
-    QPointer<GrowStore> store_;
-    AppRouter &router_;
     std::function<QDateTime()> now_;
 };
 
-class SignalDetailPane : public QWidget {
+class SignalDetailPane : public RecordDetail {
     Q_OBJECT
 public:
     SignalDetailPane(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
@@ -83,9 +74,6 @@ public:
 private:
     void sync();
 
-    GrowStore &store_;
-    AppRouter &router_;
-    QVBoxLayout *column_;
     QPointer<SignalPage> page_;
     QPointer<SignalsOverview> overview_;
 };

@@ -235,14 +235,7 @@ void SignalPage::syncActions()
 void SignalPage::showGroup()
 {
     QVBoxLayout *column = groupPage_->column();
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(column);
     actions_ = nullptr;
     figures_ = nullptr;
     if (!detail_) {

@@ -111,14 +111,7 @@ void SignalsOverview::rebuild()
     if (!store_)
         return;
     const bool switchFocused = switch_ && switch_->hasFocus();
-    while (QLayoutItem *item = column()->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(column());
     switch_ = nullptr;
     state_ = nullptr;
     const GrowStyle::SignalsOverview &style = GrowStyle::signalsOverview;

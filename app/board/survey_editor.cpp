@@ -240,14 +240,7 @@ void TLScrollFields::removeQuestion(qsizetype index)
 
 void TLScrollFields::rebuildQuestions()
 {
-    while (QLayoutItem *item = questions_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(questions_);
     blocks_.clear();
     const SurveyStyle::Editor &style = SurveyStyle::editor;
     for (qsizetype i = 0; i < input_.questions.size(); ++i) {
@@ -346,7 +339,7 @@ SurveyEditor::SurveyEditor(GrowStore &store, AppRouter &router, std::optional<Su
     const int needed = std::max(heightForWidth(style.minWidth), minimumSizeHint().height());
     setMinimumSize(style.minWidth, std::max(style.minHeight, needed));
     connect(this, &GrowSheet::saveRequested, this, &SurveyEditor::save);
-    connect(this, &QDialog::finished, this, &SurveyEditor::retire);
+    deleteOnceClosed();
     setCanSave(SurveyRules::canSave(input_));
 }
 
@@ -359,8 +352,8 @@ void SurveyEditor::save()
     WriteState::Work work = [store = store_, router = router_, id, input = input_] {
         return send(store, router, id, input);
     };
-    WriteState::Work then = [self = QPointer<SurveyEditor>(this), store = store_, done = done_] {
-        return finish(self, store, done);
+    WriteState::Work then = [self = QPointer<GrowSheet>(this), store = store_, done = done_] {
+        return finishSave(self, store, GrowStore::Key::surveys, done);
     };
     tl::launch(this, writeState()->run(std::move(work), std::move(then)), "survey save");
 }
@@ -378,32 +371,6 @@ QCoro::Task<> SurveyEditor::send(QPointer<GrowStore> store, QPointer<AppRouter> 
     const AnyID created = co_await client.createSurvey(input);
     if (router)
         router->setSurveyId(created.value);
-}
-
-QCoro::Task<> SurveyEditor::finish(
-    QPointer<SurveyEditor> self, QPointer<GrowStore> store, Done done)
-{
-    if (store)
-        co_await store->refresh(GrowStore::Key::surveys);
-    if (done)
-        co_await done();
-    if (self && self->isVisible())
-        self->accept();
-}
-
-void SurveyEditor::retire()
-{
-    if (retiring_)
-        return;
-    retiring_ = true;
-    if (!writeState()->isBusy()) {
-        deleteLater();
-        return;
-    }
-    connect(writeState(), &WriteState::busyChanged, this, [this] {
-        if (!writeState()->isBusy())
-            deleteLater();
-    });
 }
 
 } // namespace tolvane

@@ -78,8 +78,6 @@ private:
 class SurveyEditor : public GrowSheet {
     Q_OBJECT
 public:
-    using Done = std::function<QCoro::Task<>()>;
-
     SurveyEditor(GrowStore &store, AppRouter &router, std::optional<SurveyFull> survey, Done done,
         QWidget *parent);
 
@@ -89,17 +87,14 @@ public:
     void save();
 
 private:
-    void retire();
     static QCoro::Task<> send(QPointer<GrowStore> store, QPointer<AppRouter> router,
         std::optional<AnyID> id, SurveyInput input);
-    static QCoro::Task<> finish(QPointer<SurveyEditor> self, QPointer<GrowStore> store, Done done);
 
     QPointer<GrowStore> store_;
     QPointer<AppRouter> router_;
     std::optional<SurveyFull> survey_;
     Done done_;
     SurveyInput input_;
-    bool retiring_ = false;
     TLScrollFields *fields_;
 };
 

@@ -4,15 +4,12 @@
 #include "app/board/survey_editor.h"
 #include "app/board/survey_rules.h"
 #include "app/board/survey_style.h"
-#include "app/design/button.h"
 #include "app/design/error_banner.h"
 #include "app/design/font.h"
-#include "app/design/launch.h"
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/stores/grow_store.h"
 
-#include <QtGui/QShowEvent>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
@@ -59,47 +56,16 @@ void SurveyRowView::setSelected(bool selected)
 // --- List -----------------------------------------------------------------------------------
 
 SurveyList::SurveyList(GrowStore &store, AppRouter &router, QWidget *parent)
-    : BoardListColumn(listText(QT_TRANSLATE_NOOP("SurveyList", "Surveys")), store, parent),
-      store_(&store),
-      router_(router)
+    : SectionList(listText(QT_TRANSLATE_NOOP("SurveyList", "Surveys")),
+        {GrowStore::Key::surveys, &GrowStore::surveysChanged, &AppRouter::surveyId,
+            &AppRouter::setSurveyId, &AppRouter::surveyIdChanged, "surveys load"},
+        store, router, parent)
 {
     setObjectName(QStringLiteral("surveyList"));
     errorBanner()->setObjectName(QStringLiteral("surveysError"));
-    auto *newSurvey = new TLButton(listText(QT_TRANSLATE_NOOP("SurveyList", "New survey")),
-        {TLButtonStyle::Kind::ghost}, this);
-    newSurvey->setObjectName(QStringLiteral("newSurveyButton"));
-    newSurvey->setSymbol("plus"_sym);
-    connect(newSurvey, &QAbstractButton::clicked, this, &SurveyList::createSurvey);
-    // Its whole title always: the column widens rather than cut it.
-    newSurvey->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    addHeaderAction(newSurvey);
-
-    connect(this, &BoardListColumn::refreshRequested, this, &SurveyList::refresh);
-    connect(&store, &GrowStore::surveysChanged, this, &SurveyList::rebuild);
-    connect(&store, &GrowStore::loadedChanged, this, &SurveyList::rebuild);
-    connect(&router, &AppRouter::surveyIdChanged, this, &SurveyList::syncSelection);
+    addNewButton(listText(QT_TRANSLATE_NOOP("SurveyList", "New survey")),
+        QStringLiteral("newSurveyButton"), "plus"_sym, [this] { createSurvey(); });
     rebuild();
-}
-
-QList<SurveyRowView *> SurveyList::surveyRows() const
-{
-    QList<SurveyRowView *> out;
-    for (BoardRow *row : rows())
-        out.append(static_cast<SurveyRowView *>(row));
-    return out;
-}
-
-void SurveyList::showEvent(QShowEvent *event)
-{
-    BoardListColumn::showEvent(event);
-    if (!event->spontaneous())
-        refresh();
-}
-
-void SurveyList::refresh()
-{
-    if (store_)
-        tl::launch(this, store_->refresh(GrowStore::Key::surveys), "surveys load");
 }
 
 void SurveyList::rebuild()
@@ -107,7 +73,7 @@ void SurveyList::rebuild()
     if (!store_)
         return;
     clear();
-    const std::optional<QString> open = router_.surveyId();
+    const std::optional<QString> &open = selected();
     for (const QString &status :
         {QStringLiteral("active"), QStringLiteral("draft"), QStringLiteral("archived")}) {
         QList<SurveyRow> members;
@@ -120,10 +86,7 @@ void SurveyList::rebuild()
         addSection(BoardVocabulary::surveyStatusTitle(status) + QStringLiteral(" \u00B7 ")
             + BoardVocabulary::count(members.size()));
         for (const SurveyRow &survey : std::as_const(members)) {
-            auto *row = new SurveyRowView(survey, open == survey.id.value);
-            const QString id = survey.id.value;
-            connect(row, &QAbstractButton::clicked, this, [this, id] { router_.setSurveyId(id); });
-            addRow(row);
+            addSelectableRow(new SurveyRowView(survey, open == survey.id.value));
         }
     }
     finish();
@@ -144,25 +107,9 @@ void SurveyList::rebuild()
     showEmpty(state, new SymbolTile("list.clipboard"_sym, TL::textSecondary));
 }
 
-void SurveyList::syncSelection()
-{
-    const std::optional<QString> open = router_.surveyId();
-    for (BoardRow *row : rows())
-        row->setSelected(open == row->key());
-}
-
 void SurveyList::createSurvey()
 {
-    if (editor_) {
-        editor_->raise();
-        editor_->activateWindow();
-        return;
-    }
-    if (!store_)
-        return;
-    auto *editor = new SurveyEditor(*store_, router_, std::nullopt, {}, window());
-    editor_ = editor;
-    editor->open();
+    openSheet([this] { return new SurveyEditor(*store_, router_, std::nullopt, {}, window()); });
 }
 
 } // namespace tolvane

@@ -6,10 +6,8 @@
 // router's `surveyId`; the detail column follows it. The list reloads the surveys each time it
 // is shown.
 
-#include "app/board/board_list.h"
+#include "app/board/section_list.h"
 #include "client/board/surveys.h"
-
-#include <QtCore/QPointer>
 
 namespace tolvane {
 
@@ -32,29 +30,20 @@ private:
     ClampedText *subtitle_;
 };
 
-class SurveyList : public BoardListColumn {
+class SurveyList : public SectionList {
     Q_OBJECT
 public:
     SurveyList(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     QStringList sectionTitles() const { return sectionHeadings(); }
-    QList<SurveyRowView *> surveyRows() const;
+    QList<SurveyRowView *> surveyRows() const { return rowsAs<SurveyRowView>(); }
     EmptyStateView *emptyOverlay() const { return emptyState(); }
-    QWidget *editorSheet() const { return editor_; }
+    QWidget *editorSheet() const { return sheet(); }
 
-    void refresh();
     void createSurvey();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void rebuild();
-    void syncSelection();
-
-    QPointer<GrowStore> store_;
-    AppRouter &router_;
-    QPointer<QWidget> editor_;
+    void rebuild() override;
 };
 
 } // namespace tolvane

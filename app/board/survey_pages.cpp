@@ -14,14 +14,12 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/link_row.h"
-#include "app/design/spinner.h"
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "client/api_client.h"
 #include "core/stores/grow_store.h"
 
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
@@ -33,18 +31,6 @@ namespace {
 QString pageText(const char *english)
 {
     return appText("SurveyPages", english);
-}
-
-void clear(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // A line beginning with a marker in its own column: the bullets of the overview, the question rows
@@ -176,46 +162,16 @@ void SurveyOverview::rebuild()
 // --- Page -----------------------------------------------------------------------------------
 
 SurveyPage::SurveyPage(const AnyID &id, GrowStore &store, AppRouter &router, QWidget *parent)
-    : QWidget(parent), id_(id), store_(&store), router_(router)
+    : RecordPage(
+        PageActions::Page::surveyPage, id, store, router, QStringLiteral("surveyLoading"), parent)
 {
     setObjectName(QStringLiteral("surveyPage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    pages_ = new QStackedWidget(this);
-    auto *loading = new QWidget(pages_);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    auto *spinner = new TLSpinner(loading);
-    spinner->setObjectName(QStringLiteral("surveyLoading"));
-    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    pages_->addWidget(loading);
-    pageHolder_ = new QWidget(pages_);
-    new QVBoxLayout(pageHolder_);
-    pageHolder_->layout()->setContentsMargins(0, 0, 0, 0);
-    pages_->addWidget(pageHolder_);
-    outer->addWidget(pages_, 1);
     act(PageActions::Control::appear);
 }
 
-bool SurveyPage::isShowingSurvey() const
+QString SurveyPage::status() const
 {
-    return pages_->currentIndex() == 1;
-}
-
-void SurveyPage::act(PageActions::Control control)
-{
-    PageActions::State state;
-    if (survey_)
-        state.status = survey_->status;
-    PageActions::handle(PageActions::Page::surveyPage, control, state, *this);
-}
-
-void SurveyPage::raise(PageActions::Flag flag)
-{
-    if (flag == PageActions::Flag::editing)
-        edit();
-    else if (flag == PageActions::Flag::confirmDelete)
-        confirmDelete();
+    return survey_ ? survey_->status : QString();
 }
 
 void SurveyPage::start(const PageActions::Operation &operation)
@@ -289,15 +245,15 @@ QCoro::Task<> SurveyPage::remove(QPointer<GrowStore> store, QPointer<AppRouter> 
 
 void SurveyPage::showSurvey()
 {
-    clear(pageHolder_->layout());
+    clearRecord();
     resultsCard_ = nullptr;
     if (!survey_) {
-        pages_->setCurrentIndex(0);
+        showRecord(nullptr);
         return;
     }
     const SurveyFull &survey = *survey_;
     const SurveyStyle::Page &style = SurveyStyle::page;
-    auto *page = new GrowPage(pageHolder_);
+    auto *page = new GrowPage(recordHolder());
     page->setObjectName(QStringLiteral("surveyPageContent"));
 
     auto *header = new QWidget;
@@ -386,31 +342,23 @@ void SurveyPage::showSurvey()
         page->addItem(link);
     }
     page->column()->addStretch(1);
-    pageHolder_->layout()->addWidget(page);
-    pages_->setCurrentIndex(1);
+    showRecord(page);
 }
 
-void SurveyPage::edit()
+GrowSheet *SurveyPage::makeEditor()
 {
-    if (editor_) {
-        editor_->raise();
-        return;
-    }
-    if (!store_ || !survey_)
-        return;
-    const QPointer<SurveyPage> self(this);
-    const QPointer<GrowStore> store = store_;
-    const AnyID id = id_;
-    auto *editor = new SurveyEditor(
-        *store_, router_, survey_, [self, store, id]() { return load(self, store, id); }, window());
-    editor_ = editor;
-    editor->open();
+    if (!survey_)
+        return nullptr;
+    return new SurveyEditor(
+        *store_, router_, survey_,
+        [self = QPointer<SurveyPage>(this), store = store_, id = id_]() {
+            return load(self, store, id);
+        },
+        window());
 }
 
-void SurveyPage::confirmDelete()
+TLConfirmDialog::Texts SurveyPage::deleteTexts() const
 {
-    if (confirmation_ && confirmation_->isVisible())
-        return;
     TLConfirmDialog::Texts texts;
     texts.question = pageText(QT_TRANSLATE_NOOP("SurveyPages", "Delete \u201C%1\u201D?"))
                          .arg(survey_ ? survey_->name : QString());
@@ -418,22 +366,15 @@ void SurveyPage::confirmDelete()
         "SurveyPages", "The survey and every response to it are deleted. This cannot be undone."));
     texts.confirm = pageText(QT_TRANSLATE_NOOP("SurveyPages", "Delete survey and responses"));
     texts.cancel = pageText(QT_TRANSLATE_NOOP("SurveyPages", "Cancel"));
-    TLConfirmDialog *dialog = TLConfirmDialog::ask(this, texts, TLConfirmDialog::Role::destructive);
-    dialog->setObjectName(QStringLiteral("deleteConfirmation"));
-    connect(dialog, &TLConfirmDialog::confirmed, this,
-        [this] { act(PageActions::Control::confirmRemove); });
-    confirmation_ = dialog;
+    return texts;
 }
 
 // --- Detail column --------------------------------------------------------------------------
 
 SurveyDetail::SurveyDetail(GrowStore &store, AppRouter &router, QWidget *parent)
-    : QWidget(parent), store_(store), router_(router)
+    : RecordDetail(store, router, parent)
 {
     setObjectName(QStringLiteral("surveyDetail"));
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
     connect(&router, &AppRouter::surveyIdChanged, this, &SurveyDetail::sync);
     sync();
 }
@@ -441,27 +382,13 @@ SurveyDetail::SurveyDetail(GrowStore &store, AppRouter &router, QWidget *parent)
 void SurveyDetail::sync()
 {
     const std::optional<QString> id = router_.surveyId();
-    if (shownOnce_ && id == shownId_ && shown_)
-        return;
-    shownOnce_ = true;
-    shownId_ = id;
-    if (shown_) {
-        column_->removeWidget(shown_);
-        shown_->hide();
-        shown_->deleteLater();
-    }
-    page_ = nullptr;
-    overview_ = nullptr;
-    if (id) {
-        auto *page = new SurveyPage(AnyID{*id}, store_, router_, this);
-        page_ = page;
-        shown_ = page;
-    } else {
-        auto *overview = new SurveyOverview(store_, router_, this);
-        overview_ = overview;
-        shown_ = overview;
-    }
-    column_->addWidget(shown_);
+    follow(id, [&]() -> QWidget * {
+        page_ = nullptr;
+        overview_ = nullptr;
+        if (id)
+            return page_ = new SurveyPage(AnyID{*id}, store_, router_, this);
+        return overview_ = new SurveyOverview(store_, router_, this);
+    });
 }
 
 } // namespace tolvane

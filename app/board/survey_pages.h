@@ -8,8 +8,8 @@
 // the board store's error.
 
 #include "app/board/page_actions.h"
+#include "app/board/record_page.h"
 #include "app/board/survey_editor.h"
-#include "app/design/confirm_dialog.h"
 #include "client/board/surveys.h"
 #include "core/board/survey_results.h"
 
@@ -20,7 +20,6 @@
 
 #include <optional>
 
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace tolvane {
@@ -53,47 +52,35 @@ private:
     QPointer<SurveyEditor> editor_;
 };
 
-class SurveyPage : public QWidget, private PageActions::Handler {
+class SurveyPage : public RecordPage {
     Q_OBJECT
 public:
     SurveyPage(const AnyID &id, GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
-    const AnyID &id() const { return id_; }
     const std::optional<SurveyFull> &survey() const { return survey_; }
     const std::optional<SurveyResults> &results() const { return results_; }
-    bool isShowingSurvey() const;
+    bool isShowingSurvey() const { return isShowingRecord(); }
     SurveyResultsCard *resultsCard() const { return resultsCard_; }
-    TLConfirmDialog *deleteConfirmation() const { return confirmation_; }
-    SurveyEditor *editorSheet() const { return editor_; }
-
-    void act(PageActions::Control control);
+    SurveyEditor *editorSheet() const { return qobject_cast<SurveyEditor *>(sheet()); }
 
 private:
-    void raise(PageActions::Flag flag) override;
-    void setText(const QString &) override { }
+    QString status() const override;
+    GrowSheet *makeEditor() override;
+    TLConfirmDialog::Texts deleteTexts() const override;
     void start(const PageActions::Operation &operation) override;
     void showSurvey();
-    void edit();
-    void confirmDelete();
 
     static QCoro::Task<> load(QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id);
     static QCoro::Task<> setStatus(
         QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id, QString status);
     static QCoro::Task<> remove(QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id);
 
-    AnyID id_;
-    QPointer<GrowStore> store_;
-    AppRouter &router_;
     std::optional<SurveyFull> survey_;
     std::optional<SurveyResults> results_;
-    QStackedWidget *pages_;
-    QWidget *pageHolder_;
     SurveyResultsCard *resultsCard_ = nullptr;
-    QPointer<TLConfirmDialog> confirmation_;
-    QPointer<SurveyEditor> editor_;
 };
 
-class SurveyDetail : public QWidget {
+class SurveyDetail : public RecordDetail {
     Q_OBJECT
 public:
     SurveyDetail(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
@@ -104,12 +91,6 @@ public:
 private:
     void sync();
 
-    GrowStore &store_;
-    AppRouter &router_;
-    QVBoxLayout *column_;
-    QPointer<QWidget> shown_;
-    std::optional<QString> shownId_;
-    bool shownOnce_ = false;
     QPointer<SurveyPage> page_;
     QPointer<SurveyOverview> overview_;
 };

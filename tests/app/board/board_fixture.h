@@ -1,46 +1,17 @@
 #pragma once
 
-// What the board screens' tests share: a session signed in to the fake service, the workspace's
-// board store over its client, a router, and a handler that keeps a small board (ideas, the
-// board's address, error groups with their tickets) and answers its calls the way the service
-// does: a write changes what the next read returns. A test may make a call fail once with
-// `failNext`.
+// What the kit, roadmap and signals screens' tests share: `GrowFixture` with a handler that
+// keeps a small board (ideas, the board's address, error groups with their tickets) and answers its
+// calls the way the service does: a write changes what the next read returns. A test may make a
+// call fail once with `failNext`.
 
-#include "app/design/appearance.h"
-#include "app/shell/app_router.h"
-#include "core/stores/grow_store.h"
-#include "tests/support/session_fixture.h"
-#include "tests/support/temp_home.h"
+#include "tests/app/board/grow_fixture.h"
 #include "tests/support/wait.h"
-
-#include <QtCore/QDeadlineTimer>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
-#include <QtCore/QPointer>
-#include <QtTest/QTest>
-
-#include <memory>
 
 namespace tolvane::test {
 
-class BoardFixture : public SignedInFixture {
+class BoardFixture : public GrowFixture {
 protected:
-    void SetUp() override
-    {
-        TLAppearance::setReduceMotion(true);
-        TLAppearance::setSystemScheme(Scheme::light);
-        service.setHandler([this](const FakeService::Request &request) { return handle(request); });
-        signIn();
-        store = std::make_unique<GrowStore>(session->client());
-    }
-    void TearDown() override
-    {
-        store.reset();
-        TLAppearance::setReduceMotion(false);
-        TLAppearance::setSystemScheme(Scheme::light);
-    }
-
     static QJsonObject idea(const QString &id, const QString &title, const QString &status,
         qint64 votes, bool isPublic = true, const QString &type = QStringLiteral("idea"))
     {
@@ -56,12 +27,6 @@ protected:
             {"firstSeenAt", "2024-05-01T10:00:00Z"}, {"lastSeenAt", "2024-05-02T10:00:00Z"}};
     }
 
-    static QByteArray compact(const QJsonValue &value)
-    {
-        return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                               : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    }
-
     // The next call to `path` with `method` fails with the service's refusal.
     void failNext(const QString &method, const QString &path, const QString &message)
     {
@@ -71,7 +36,7 @@ protected:
     // The next answer to `path` comes `ms` late.
     void delayNext(const QString &path, int ms) { delays.insert(path, ms); }
 
-    std::optional<FakeService::Reply> handle(const FakeService::Request &request)
+    std::optional<FakeService::Reply> handle(const FakeService::Request &request) override
     {
         std::optional<FakeService::Reply> reply = answer(request);
         if (reply && delays.contains(request.path))
@@ -176,14 +141,12 @@ protected:
             count += request.method == "GET" && request.path == path;
         return count;
     }
-
-    template <typename T> static bool deleted(const QPointer<T> &object, int milliseconds = 5000)
+    // Waits for `path` to be read `count` times in all and no load to run.
+    bool readsReach(const QString &path, int count)
     {
-        QDeadlineTimer deadline(milliseconds);
-        while (object && !deadline.hasExpired())
-            QTest::qWait(10);
-        return object.isNull();
+        return waitUntil([&] { return reads(path) >= count && !store->isLoading(); });
     }
+    QStringList writesSince(qsizetype from) const { return writes().mid(from); }
 
     struct Failure {
         QString method;
@@ -191,7 +154,6 @@ protected:
         QString message;
     };
 
-    TempHome home_;
     QJsonArray ideas;
     std::optional<QString> boardUrl = QStringLiteral("https://board.example/acme");
     QJsonArray groups;
@@ -200,8 +162,6 @@ protected:
     bool canManage = true;
     QList<Failure> failures;
     QHash<QString, int> delays;
-    AppRouter router;
-    std::unique_ptr<GrowStore> store;
 };
 
 } // namespace tolvane::test

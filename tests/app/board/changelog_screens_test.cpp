@@ -38,18 +38,9 @@ class ChangelogScreensTest : public test::ChangelogSurveyFixture {
 protected:
     void openSection()
     {
-        window = std::make_unique<QWidget>();
-        auto *row = new QHBoxLayout(window.get());
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
         list = new ChangelogList(*store, router);
-        // As the split layout does: the list's width, or more where its header needs it.
-        list->setFixedWidth(std::max(TLLayout::listWidth, list->minimumSizeHint().width()));
-        row->addWidget(list);
         detail = new ChangelogDetail(*store, router);
-        row->addWidget(detail, 1);
-        window->resize(1180, 760);
-        window->show();
+        window = sideBySide(list, detail);
         ASSERT_TRUE(waitUntil([&] { return store->isLoaded(GrowStore::Key::changelog); }));
     }
     ChangelogEntryPage *openEntry(const QString &id)
@@ -59,10 +50,6 @@ protected:
         if (!page || !waitUntil([&] { return page->isShowingEntry(); }))
             return nullptr;
         return page;
-    }
-    template <typename T = QAbstractButton> static T *child(QWidget *in, const char *name)
-    {
-        return in->findChild<T *>(QString::fromLatin1(name));
     }
     QStringList lastWrites(int count) const { return writes().mid(writes().size() - count); }
 
@@ -352,25 +339,19 @@ TEST_F(ChangelogScreensTest, ScreensFitAndAreNamed)
     openSection();
     window->resize(960, 600);
     QTest::qWait(20);
-    EXPECT_TRUE(test::fitsWithoutCuts(*window, "overview at the minimum"));
-    EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
+    expectFitsAndNamed(*window, "overview at the minimum");
     ASSERT_NE(openEntry("c-1"), nullptr);
     QTest::qWait(20);
-    EXPECT_TRUE(test::fitsWithoutCuts(*window, "entry at the minimum"));
-    EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
-    for (const TextSize::Case value : TextSize::allCases) {
-        TextSize::defaults().setText(
-            QLatin1String(TextSize::defaultsKey), TextSize(value).rawValue());
+    expectFitsAndNamed(*window, "entry at the minimum");
+    atEachTextSize([&](const QString &size) {
         auto *editor = new ChangelogEditor(*store, router, std::nullopt, {}, window.get());
         editor->titleField()->setText("Faster replies");
         editor->open();
         editor->resize(editor->minimumSizeHint().expandedTo(editor->minimumSize()));
         QTest::qWait(20);
-        EXPECT_TRUE(test::fitsWithoutCuts(*editor, TextSize(value).rawValue()));
-        EXPECT_EQ(test::accessibilityFindings(editor), QStringList());
+        expectFitsAndNamed(*editor, size);
         editor->reject();
-    }
-    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+    });
 }
 
 TEST_F(ChangelogScreensTest, Screenshots)

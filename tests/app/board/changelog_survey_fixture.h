@@ -1,47 +1,19 @@
 #pragma once
 
-// What the changelog and survey screens' tests share: a session signed in to the fake service, the
-// workspace's board store over its client, a router, and a handler that keeps a small changelog
-// and a few surveys with their results and answers their calls the way the service does. Writes
-// are recorded as "METHOD path?query body".
+// What the changelog and survey screens' tests share: `GrowFixture` with a handler that keeps
+// a small changelog and a few surveys with their results and answers their calls the way the
+// service does. Writes are recorded as "METHOD path?query body".
 
-#include "app/design/appearance.h"
-#include "app/shell/app_router.h"
-#include "core/stores/grow_store.h"
-#include "tests/support/session_fixture.h"
-#include "tests/support/temp_home.h"
+#include "tests/app/board/grow_fixture.h"
 #include "tests/support/wait.h"
 
-#include <QtCore/QDeadlineTimer>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QMap>
-#include <QtCore/QPointer>
-#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
-
-#include <memory>
 
 namespace tolvane::test {
 
-class ChangelogSurveyFixture : public SignedInFixture {
+class ChangelogSurveyFixture : public GrowFixture {
 protected:
-    void SetUp() override
-    {
-        TLAppearance::setReduceMotion(true);
-        TLAppearance::setSystemScheme(Scheme::light);
-        service.setHandler([this](const FakeService::Request &request) { return handle(request); });
-        signIn();
-        store = std::make_unique<GrowStore>(session->client());
-    }
-    void TearDown() override
-    {
-        store.reset();
-        TLAppearance::setReduceMotion(false);
-        TLAppearance::setSystemScheme(Scheme::light);
-    }
-
     // A date `days` before now, as the service writes it.
     static QString daysAgo(int days)
     {
@@ -95,13 +67,7 @@ protected:
         addSurvey("s-3", "Spring NPS", "nps", "archived", "/pricing*");
     }
 
-    static QByteArray compact(const QJsonValue &value)
-    {
-        return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                               : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    }
-
-    std::optional<FakeService::Reply> handle(const FakeService::Request &request)
+    std::optional<FakeService::Reply> handle(const FakeService::Request &request) override
     {
         using Reply = FakeService::Reply;
         const QString path = request.path;
@@ -209,14 +175,6 @@ protected:
         return true;
     }
 
-    template <typename T> static bool deleted(const QPointer<T> &object, int milliseconds = 5000)
-    {
-        QDeadlineTimer deadline(milliseconds);
-        while (object && !deadline.hasExpired())
-            QTest::qWait(10);
-        return object.isNull();
-    }
-
     // The requests that changed something, as "METHOD path[?query] body".
     QStringList writes() const
     {
@@ -232,15 +190,12 @@ protected:
         return out;
     }
 
-    TempHome home_;
     QMap<QString, QJsonObject> entries;
     QStringList entryOrder;
     QMap<QString, QJsonObject> surveys;
     QMap<QString, QJsonValue> surveyResults;
     QStringList surveyOrder;
     int nextId = 100;
-    AppRouter router;
-    std::unique_ptr<GrowStore> store;
 };
 
 } // namespace tolvane::test

@@ -37,17 +37,9 @@ protected:
     }
     void openSection(QSize size = {1180, 760})
     {
-        window = std::make_unique<QWidget>();
-        auto *row = new QHBoxLayout(window.get());
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
         list = new RoadmapList(*store, router);
-        list->setFixedWidth(340);
-        row->addWidget(list);
         detail = new RoadmapDetail(*store, router);
-        row->addWidget(detail, 1);
-        window->resize(size);
-        window->show();
+        window = sideBySide(list, detail, 340, size);
         ASSERT_TRUE(waitUntil([&] { return store->isLoaded(GrowStore::Key::roadmap); }));
         ASSERT_TRUE(waitUntil([&] { return !store->isLoading(); }));
     }
@@ -57,12 +49,7 @@ protected:
         return detail->page();
     }
     // Waits for the roadmap to be read `count` times in all.
-    bool roadmapReads(int count)
-    {
-        return waitUntil(
-            [&] { return reads("/api/v1/app/roadmap") >= count && !store->isLoading(); });
-    }
-    QStringList writesSince(qsizetype from) const { return writes().mid(from); }
+    bool roadmapReads(int count) { return readsReach("/api/v1/app/roadmap", count); }
 
     std::unique_ptr<QWidget> window;
     RoadmapList *list = nullptr;

@@ -48,17 +48,9 @@ protected:
     }
     void openSection(QSize size = {1180, 760})
     {
-        window = std::make_unique<QWidget>();
-        auto *row = new QHBoxLayout(window.get());
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
         list = new SignalList(*store, router);
-        list->setFixedWidth(340);
-        row->addWidget(list);
         pane = new SignalDetailPane(*store, router);
-        row->addWidget(pane, 1);
-        window->resize(size);
-        window->show();
+        window = sideBySide(list, pane, 340, size);
         ASSERT_TRUE(waitUntil([&] { return store->isLoaded(GrowStore::Key::signalsView); }));
         ASSERT_TRUE(waitUntil([&] { return !store->isLoading(); }));
     }
@@ -84,12 +76,7 @@ protected:
     {
         return laidOut(page, QString::fromLatin1(name));
     }
-    bool signalsRead(int count)
-    {
-        return waitUntil(
-            [&] { return reads("/api/v1/app/signals") >= count && !store->isLoading(); });
-    }
-    QStringList writesSince(qsizetype from) const { return writes().mid(from); }
+    bool signalsRead(int count) { return readsReach("/api/v1/app/signals", count); }
 
     std::unique_ptr<QWidget> window;
     SignalList *list = nullptr;

@@ -35,18 +35,9 @@ class SurveyScreensTest : public test::ChangelogSurveyFixture {
 protected:
     void openSection()
     {
-        window = std::make_unique<QWidget>();
-        auto *row = new QHBoxLayout(window.get());
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
         list = new SurveyList(*store, router);
-        // As the split layout does: the list's width, or more where its header needs it.
-        list->setFixedWidth(std::max(TLLayout::listWidth, list->minimumSizeHint().width()));
-        row->addWidget(list);
         detail = new SurveyDetail(*store, router);
-        row->addWidget(detail, 1);
-        window->resize(1180, 760);
-        window->show();
+        window = sideBySide(list, detail);
         ASSERT_TRUE(waitUntil([&] { return store->isLoaded(GrowStore::Key::surveys); }));
     }
     SurveyPage *openSurvey(const QString &id)
@@ -61,10 +52,6 @@ protected:
     {
         QTest::mouseClick(child(list, "newSurveyButton"), Qt::LeftButton);
         return qobject_cast<SurveyEditor *>(list->editorSheet());
-    }
-    template <typename T = QAbstractButton> static T *child(QWidget *in, const char *name)
-    {
-        return in->findChild<T *>(QString::fromLatin1(name));
     }
     static QStringList buttons(SurveyPage *page)
     {
@@ -386,26 +373,20 @@ TEST_F(SurveyScreensTest, ScreensFitAndAreNamed)
     openSection();
     window->resize(960, 600);
     QTest::qWait(20);
-    EXPECT_TRUE(test::fitsWithoutCuts(*window, "overview at the minimum"));
-    EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
+    expectFitsAndNamed(*window, "overview at the minimum");
     ASSERT_NE(openSurvey("s-2"), nullptr);
     QTest::qWait(20);
-    EXPECT_TRUE(test::fitsWithoutCuts(*window, "page at the minimum"));
-    EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
-    for (const TextSize::Case value : TextSize::allCases) {
-        TextSize::defaults().setText(
-            QLatin1String(TextSize::defaultsKey), TextSize(value).rawValue());
+    expectFitsAndNamed(*window, "page at the minimum");
+    atEachTextSize([&](const QString &size) {
         detail->page()->act(PageActions::Control::edit);
         SurveyEditor *editor = detail->page()->editorSheet();
         ASSERT_NE(editor, nullptr);
         editor->resize(editor->minimumSizeHint().expandedTo(editor->minimumSize()));
         QTest::qWait(20);
-        EXPECT_TRUE(test::fitsWithoutCuts(*editor, TextSize(value).rawValue()));
-        EXPECT_EQ(test::accessibilityFindings(editor), QStringList());
+        expectFitsAndNamed(*editor, size);
         editor->reject();
         ASSERT_TRUE(deleted(QPointer<SurveyEditor>(editor)));
-    }
-    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+    });
 }
 
 TEST_F(SurveyScreensTest, Screenshots)

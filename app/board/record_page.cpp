@@ -1,0 +1,132 @@
+#include "app/board/record_page.h"
+
+#include "app/design/spinner.h"
+
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+// --- Record page ----------------------------------------------------------------------------
+
+RecordPage::RecordPage(PageActions::Page kind, const AnyID &id, GrowStore &store, AppRouter &router,
+    const QString &spinnerName, QWidget *parent)
+    : QWidget(parent), id_(id), store_(&store), router_(router), kind_(kind)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    pages_ = new QStackedWidget(this);
+    auto *loading = new QWidget(pages_);
+    auto *loadingColumn = new QVBoxLayout(loading);
+    auto *spinner = new TLSpinner(loading);
+    spinner->setObjectName(spinnerName);
+    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
+    pages_->addWidget(loading);
+    pageHolder_ = new QWidget(pages_);
+    new QVBoxLayout(pageHolder_);
+    pageHolder_->layout()->setContentsMargins(0, 0, 0, 0);
+    pages_->addWidget(pageHolder_);
+    outer->addWidget(pages_, 1);
+}
+
+bool RecordPage::isShowingRecord() const
+{
+    return pages_->currentIndex() == 1;
+}
+
+void RecordPage::act(PageActions::Control control)
+{
+    PageActions::State state;
+    state.status = status();
+    PageActions::handle(kind_, control, state, *this);
+}
+
+void RecordPage::raise(PageActions::Flag flag)
+{
+    if (flag == PageActions::Flag::editing)
+        edit();
+    else if (flag == PageActions::Flag::confirmDelete)
+        confirmDelete();
+}
+
+void RecordPage::clearRecord()
+{
+    clearLayout(pageHolder_->layout());
+}
+
+void RecordPage::showRecord(QWidget *content)
+{
+    if (!content) {
+        pages_->setCurrentIndex(0);
+        return;
+    }
+    pageHolder_->layout()->addWidget(content);
+    pages_->setCurrentIndex(1);
+}
+
+void RecordPage::edit()
+{
+    if (sheet_) {
+        sheet_->raise();
+        return;
+    }
+    if (!store_)
+        return;
+    GrowSheet *sheet = makeEditor();
+    if (!sheet)
+        return;
+    sheet_ = sheet;
+    sheet->open();
+}
+
+void RecordPage::confirmDelete()
+{
+    if (confirmation_ && confirmation_->isVisible())
+        return;
+    TLConfirmDialog *dialog
+        = TLConfirmDialog::ask(this, deleteTexts(), TLConfirmDialog::Role::destructive);
+    dialog->setObjectName(QStringLiteral("deleteConfirmation"));
+    connect(dialog, &TLConfirmDialog::confirmed, this,
+        [this] { act(PageActions::Control::confirmRemove); });
+    confirmation_ = dialog;
+}
+
+// --- Detail column --------------------------------------------------------------------------
+
+RecordDetail::RecordDetail(GrowStore &store, AppRouter &router, QWidget *parent)
+    : QWidget(parent), store_(store), router_(router)
+{
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+}
+
+void RecordDetail::follow(const std::optional<QString> &id, const std::function<QWidget *()> &make)
+{
+    // The same selection keeps its page and state.
+    if (shownOnce_ && id == shownId_ && shown_)
+        return;
+    shownOnce_ = true;
+    shownId_ = id;
+    leave();
+    present(make());
+}
+
+void RecordDetail::leave()
+{
+    if (shown_) {
+        column_->removeWidget(shown_);
+        shown_->hide();
+        shown_->deleteLater();
+    }
+    shown_ = nullptr;
+}
+
+void RecordDetail::present(QWidget *widget)
+{
+    shown_ = widget;
+    column_->addWidget(widget);
+}
+
+} // namespace tolvane
