@@ -4,6 +4,7 @@
 #include "app/design/card.h"
 #include "app/design/color.h"
 #include "app/design/focus.h"
+#include "app/design/font.h"
 #include "app/design/keyboard.h"
 #include "app/design/metrics.h"
 
@@ -29,7 +30,21 @@ void TLListRow::setSelected(bool selected)
     if (selected_ == selected)
         return;
     selected_ = selected;
+    syncTitle();
     update();
+}
+
+void TLListRow::setTitle(QWidget *title, qreal size)
+{
+    title_ = title;
+    titleSize_ = size;
+    syncTitle();
+}
+
+void TLListRow::syncTitle()
+{
+    if (title_)
+        title_->setFont(TLFont::font(titleSize_, selected_ ? QFont::DemiBold : QFont::Normal));
 }
 
 void TLListRow::keyPressEvent(QKeyEvent *event)

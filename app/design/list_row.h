@@ -30,7 +30,7 @@ public:
 
     const QString &key() const { return key_; }
     bool isSelected() const { return selected_; }
-    // A row whose lines change with the selection (a semibold title) extends this.
+    // A row whose lines change with the selection in other ways extends this.
     virtual void setSelected(bool selected);
 
 signals:
@@ -38,13 +38,20 @@ signals:
     void stepRequested(int step);
 
 protected:
+    // `title` is drawn at `size` points, semibold while the row is selected.
+    void setTitle(QWidget *title, qreal size);
+
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void syncTitle();
+
     QString key_;
     bool selected_;
     int inset_;
+    QWidget *title_ = nullptr;
+    qreal titleSize_ = 0;
 };
 
 // A family's numbers for its list page, from its style header.

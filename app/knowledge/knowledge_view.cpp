@@ -57,8 +57,8 @@ ArticleRow::ArticleRow(const KbArticleSummary &article, bool isSelected, QWidget
     column->setSpacing(style.lineSpacing);
     auto *first = new QHBoxLayout;
     first->setSpacing(style.titleSpacing);
-    title_ = new ClampedText(article.title,
-        TLFont::font(style.titleSize, isSelected ? QFont::DemiBold : QFont::Normal), 1);
+    title_ = new ClampedText(article.title, TLFont::font(style.titleSize), 1);
+    setTitle(title_, style.titleSize);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     title_->setObjectName(QStringLiteral("articleTitle"));
     first->addWidget(title_, 1);
@@ -77,13 +77,6 @@ ArticleRow::ArticleRow(const KbArticleSummary &article, bool isSelected, QWidget
         preview_->setObjectName(QStringLiteral("articlePreview"));
         column->addWidget(preview_);
     }
-}
-
-void ArticleRow::setSelected(bool selected)
-{
-    TLListRow::setSelected(selected);
-    title_->setFont(
-        TLFont::font(KnowledgeStyle::row.titleSize, selected ? QFont::DemiBold : QFont::Normal));
 }
 
 // --- List -----------------------------------------------------------------------------------

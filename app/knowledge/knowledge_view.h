@@ -37,7 +37,6 @@ public:
     ArticleRow(const KbArticleSummary &article, bool isSelected, QWidget *parent = nullptr);
 
     qint64 articleId() const { return articleId_; }
-    void setSelected(bool selected) override;
     bool hasDraftPill() const { return pill_ != nullptr; }
 
     // Null without a preview.

@@ -52,8 +52,8 @@ ReportListRow::ReportListRow(const ReportDef &report, bool isSelected, QWidget *
     row->setContentsMargins(style.horizontalPadding, style.insets + style.verticalPadding,
         style.horizontalPadding, style.insets + style.verticalPadding);
     row->setSpacing(style.spacing);
-    title_ = new ClampedText(report.title,
-        TLFont::font(style.titleSize, isSelected ? QFont::DemiBold : QFont::Normal), 1, this);
+    title_ = new ClampedText(report.title, TLFont::font(style.titleSize), 1, this);
+    setTitle(title_, style.titleSize);
     title_->setColor(report.available ? TL::textPrimary : TL::textTertiary);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     title_->setObjectName(QStringLiteral("reportTitle"));
@@ -65,13 +65,6 @@ ReportListRow::ReportListRow(const ReportDef &report, bool isSelected, QWidget *
         lock_->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(lock_, 0, Qt::AlignVCenter);
     }
-}
-
-void ReportListRow::setSelected(bool selected)
-{
-    TLListRow::setSelected(selected);
-    title_->setFont(
-        TLFont::font(ReportsStyle::row.titleSize, selected ? QFont::DemiBold : QFont::Normal));
 }
 
 // --- List -------------------------------------------------------------------------------------

@@ -32,7 +32,6 @@ public:
     ReportListRow(const ReportDef &report, bool isSelected, QWidget *parent = nullptr);
 
     const QString &reportId() const { return key(); }
-    void setSelected(bool selected) override;
     bool isLocked() const { return lock_ != nullptr; }
     ClampedText *titleText() const { return title_; }
 

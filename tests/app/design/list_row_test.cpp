@@ -11,6 +11,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -19,6 +20,17 @@ namespace tolvane {
 namespace list_row_test {
 
 constexpr int inset = 6;
+
+// A row with a title line, as the families' rows have.
+class TitledRow : public TLListRow {
+public:
+    TitledRow(bool selected) : TLListRow(QStringLiteral("t"), selected, inset)
+    {
+        title = new QLabel(QStringLiteral("Title"), this);
+        setTitle(title, 14);
+    }
+    QLabel *title;
+};
 
 class ListRows : public test::DesignTest {
 protected:
@@ -139,6 +151,19 @@ TEST_F(ListRows, ARebuildKeepsTheFocusOnTheRowOfTheSameKeyAndTakesNoneItHadNot)
     QTest::qWait(50);
     for (TLListRow *each : column.rows())
         EXPECT_FALSE(each->hasFocus()) << qPrintable(each->key());
+}
+
+TEST_F(ListRows, TheTitleIsSemiboldExactlyWhileTheRowIsSelected)
+{
+    for (const bool first : {false, true}) {
+        SCOPED_TRACE(first ? "made selected" : "made unselected");
+        TitledRow row(first);
+        EXPECT_EQ(row.title->font().weight(), first ? QFont::DemiBold : QFont::Normal);
+        row.setSelected(!first);
+        EXPECT_EQ(row.title->font().weight(), first ? QFont::Normal : QFont::DemiBold);
+        row.setSelected(first);
+        EXPECT_EQ(row.title->font().weight(), first ? QFont::DemiBold : QFont::Normal);
+    }
 }
 
 TEST_F(ListRows, TheSelectedRowIsFilledWithTheSelectionColour)
