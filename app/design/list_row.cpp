@@ -125,11 +125,8 @@ void TLRowColumn::addSection(const QString &heading)
 void TLRowColumn::addRow(TLListRow *row)
 {
     row->setParent(this);
-    connect(row, &TLListRow::stepRequested, this, [this, row](int step) {
-        const qsizetype next = rows_.indexOf(row) + step;
-        if (next >= 0 && next < rows_.size())
-            rows_.at(next)->setFocus(Qt::TabFocusReason);
-    });
+    connect(row, &TLListRow::stepRequested, this,
+        [this, row](int step) { TLListRow::stepFocus(rows_, row, step); });
     column_->addWidget(row);
     column_->addSpacing(metrics_.rowSpacing);
     rows_.append(row);

@@ -33,16 +33,27 @@ public:
     // A row whose lines change with the selection in other ways extends this.
     virtual void setSelected(bool selected);
 
+    // What a list does on `stepRequested`: the focus moves `step` rows along `rows` from `row`,
+    // and stays at either end.
+    template <typename Row> static void stepFocus(const QList<Row *> &rows, Row *row, int step)
+    {
+        const qsizetype next = rows.indexOf(row) + step;
+        if (next >= 0 && next < rows.size())
+            rows.at(next)->setFocus(Qt::TabFocusReason);
+    }
+
 signals:
     // Up (-1) or Down (+1): the list moves the focus to the neighbouring row.
     void stepRequested(int step);
 
 protected:
+    // The selection fill and edge inside the insets, and the focus ring; a row with a look of its
+    // own paints itself instead.
+    void paintEvent(QPaintEvent *event) override;
     // `title` is drawn at `size` points, semibold while the row is selected.
     void setTitle(QWidget *title, qreal size);
 
     void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void syncTitle();
