@@ -9,14 +9,11 @@
 #include "app/design/scroll.h"
 #include "app/design/texts.h"
 
-#include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
-
-using namespace literals;
 
 // --- Row ------------------------------------------------------------------------------------
 
@@ -52,17 +49,10 @@ BoardListColumn::BoardListColumn(const QString &title, GrowStore &store, QWidget
     auto *heading = new TLLabel(title, TLFont::of(style.title), TL::textPrimary, this);
     heading->setObjectName(QStringLiteral("listTitle"));
     header->addWidget(heading, 1);
-    auto *refresh = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, this);
+    TLButton *refresh = tlListRefresh(this, this, [this] { emit refreshRequested(); });
     refresh->setObjectName(QStringLiteral("refreshButton"));
-    refresh->setSymbol("arrow.clockwise"_sym);
-    refresh->setToolTip(appText("BoardList", QT_TRANSLATE_NOOP("BoardList", "Refresh (F5)")));
-    refresh->setAccessibleName(appText("BoardList", QT_TRANSLATE_NOOP("BoardList", "Refresh")));
-    connect(refresh, &QAbstractButton::clicked, this, &BoardListColumn::refreshRequested);
     header->addWidget(refresh, 0, Qt::AlignVCenter);
     outer->addLayout(header);
-    auto *key = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    key->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(key, &QShortcut::activated, this, &BoardListColumn::refreshRequested);
 
     banner_ = new GrowErrorBanner(store, this);
     outer->addWidget(banner_);

@@ -5,15 +5,33 @@
 #include "app/design/color.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
+#include "app/design/icon.h"
 #include "app/design/keyboard.h"
 #include "app/design/metrics.h"
+#include "app/design/texts.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QShortcut>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
+
+using namespace literals;
+
+TLButton *tlListRefresh(QWidget *parent, QWidget *scope, const std::function<void()> &refresh)
+{
+    auto *button = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, parent);
+    button->setSymbol("arrow.clockwise"_sym);
+    button->setToolTip(appText("TLList", QT_TRANSLATE_NOOP("TLList", "Refresh (F5)")));
+    button->setAccessibleName(appText("TLList", QT_TRANSLATE_NOOP("TLList", "Refresh")));
+    QObject::connect(button, &QAbstractButton::clicked, scope, refresh);
+    auto *key = new QShortcut(QKeySequence(Qt::Key_F5), scope);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(key, &QShortcut::activated, scope, refresh);
+    return button;
+}
 
 // --- Row ------------------------------------------------------------------------------------
 

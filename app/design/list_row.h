@@ -1,6 +1,6 @@
 #pragma once
 
-// The selectable rows of a section's list and the column that holds them.
+// The selectable rows of a section's list, the column that holds them, and the list's refresh.
 //
 // `TLListRow` is a row that is a button: the open item's row is filled with the selection colour
 // and edged, Up and Down ask the list to move the focus to the neighbouring row (`stepRequested`),
@@ -17,9 +17,17 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
 
+#include <functional>
+
 class QVBoxLayout;
 
 namespace tolvane {
+
+class TLButton;
+
+// A list's refresh: a ghost button with the circling arrow in `parent` ("Refresh (F5)" its
+// tooltip, "Refresh" its name), and F5 anywhere inside `scope`; both call `refresh`.
+TLButton *tlListRefresh(QWidget *parent, QWidget *scope, const std::function<void()> &refresh);
 
 class TLListRow : public QAbstractButton {
     Q_OBJECT

@@ -18,7 +18,6 @@
 #include "core/session/session.h"
 #include "core/stores/knowledge_store.h"
 
-#include <QtGui/QShortcut>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
@@ -109,10 +108,6 @@ KnowledgeView::KnowledgeView(
     pages_->addWidget(emptyHolder_);
     outer->addWidget(pages_, 1);
 
-    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, &KnowledgeView::refresh);
-
     connect(&store, &KnowledgeStore::articlesChanged, this, &KnowledgeView::rebuild);
     connect(&store, &KnowledgeStore::categoriesChanged, this, &KnowledgeView::rebuild);
     connect(&store, &KnowledgeStore::isLoadingChanged, this, &KnowledgeView::rebuild);
@@ -143,12 +138,8 @@ QWidget *KnowledgeView::makeHeader()
     row->addWidget(new TLLabel(title(), TLFont::font(style.titleSize, QFont::DemiBold),
                        TL::textPrimary, header),
         1);
-    auto *refreshButton = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, header);
+    TLButton *refreshButton = tlListRefresh(header, this, [this] { refresh(); });
     refreshButton->setObjectName(QStringLiteral("refreshButton"));
-    refreshButton->setSymbol("arrow.clockwise"_sym);
-    refreshButton->setToolTip(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Refresh (F5)")));
-    refreshButton->setAccessibleName(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Refresh")));
-    connect(refreshButton, &QAbstractButton::clicked, this, &KnowledgeView::refresh);
     row->addWidget(refreshButton, 0, Qt::AlignVCenter);
     column->addLayout(row);
 

@@ -18,7 +18,6 @@
 #include "client/transport/api_error.h"
 #include "core/session/session.h"
 
-#include <QtGui/QShortcut>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QStackedWidget>
@@ -85,12 +84,8 @@ ReportsView::ReportsView(Session &session, AppRouter &router, QWidget *parent)
     headerRow->addWidget(new TLLabel(windowTitle(), TLFont::font(style.headerSize, QFont::DemiBold),
                              TL::textPrimary, header),
         1);
-    auto *refresh = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, header);
+    TLButton *refresh = tlListRefresh(header, this, [this] { load(); });
     refresh->setObjectName(QStringLiteral("refreshReports"));
-    refresh->setSymbol("arrow.clockwise"_sym);
-    refresh->setToolTip(listText(QT_TRANSLATE_NOOP("ReportsView", "Refresh (F5)")));
-    refresh->setAccessibleName(listText(QT_TRANSLATE_NOOP("ReportsView", "Refresh")));
-    connect(refresh, &QAbstractButton::clicked, this, &ReportsView::load);
     headerRow->addWidget(refresh, 0, Qt::AlignVCenter);
     outer->addWidget(header);
 
@@ -117,10 +112,6 @@ ReportsView::ReportsView(Session &session, AppRouter &router, QWidget *parent)
     failureColumn->setContentsMargins(0, 0, 0, 0);
     pages_->addWidget(failureHolder_);
     outer->addWidget(pages_, 1);
-
-    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, &ReportsView::load);
 
     connect(&router, &AppRouter::reportIdChanged, this, [this] {
         router_.setReportTitle(ReportRules::titleFor(list_, router_.reportId()));

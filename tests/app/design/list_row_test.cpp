@@ -1,6 +1,8 @@
-// The selectable rows and the row column the section lists share: keys on a row, stepping the
-// focus through a column's sections, focus kept by key across a rebuild, the selection fill.
+// The selectable rows, the row column and the refresh the section lists share: keys on a row,
+// stepping the focus through a column's sections, focus kept by key across a rebuild, the
+// selection fill and title, the refresh button and F5.
 
+#include "app/design/button.h"
 #include "app/design/color.h"
 #include "app/design/list_row.h"
 #include "tests/support/design_fixture.h"
@@ -11,7 +13,9 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -151,6 +155,31 @@ TEST_F(ListRows, ARebuildKeepsTheFocusOnTheRowOfTheSameKeyAndTakesNoneItHadNot)
     QTest::qWait(50);
     for (TLListRow *each : column.rows())
         EXPECT_FALSE(each->hasFocus()) << qPrintable(each->key());
+}
+
+TEST_F(ListRows, TheRefreshButtonAndF5InsideTheListRefreshAndF5ElsewhereDoesNot)
+{
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *list = new QWidget;
+    auto *inside = new QLineEdit(list);
+    auto *outside = new QLineEdit;
+    row->addWidget(list);
+    row->addWidget(outside);
+    int refreshes = 0;
+    TLButton *button = tlListRefresh(list, list, [&] { ++refreshes; });
+    activate(window);
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Refresh"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Refresh (F5)"));
+
+    button->click();
+    EXPECT_EQ(refreshes, 1);
+    inside->setFocus();
+    QTest::keyClick(inside, Qt::Key_F5);
+    EXPECT_EQ(refreshes, 2);
+    outside->setFocus();
+    QTest::keyClick(outside, Qt::Key_F5);
+    EXPECT_EQ(refreshes, 2);
 }
 
 TEST_F(ListRows, TheTitleIsSemiboldExactlyWhileTheRowIsSelected)
