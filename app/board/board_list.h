@@ -5,9 +5,9 @@
 // state over the whole column; and `BoardRow`, a row that is a button (the open item's row
 // highlighted), stepped through with Up and Down and chosen with Space or Return.
 
+#include "app/design/list_row.h"
 #include "app/design/pane_states.h"
 
-#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
 
 class QHBoxLayout;
@@ -19,29 +19,16 @@ namespace tolvane {
 class GrowErrorBanner;
 class GrowStore;
 
-class BoardRow : public QAbstractButton {
+class BoardRow : public TLListRow {
     Q_OBJECT
 public:
     // `key` tells rows apart across rebuilds (an item's id text).
     BoardRow(const QString &key, bool isSelected, QWidget *parent = nullptr);
 
-    const QString &key() const { return key_; }
-    bool isSelected() const { return selected_; }
-    virtual void setSelected(bool selected);
     // The rows' lines, inside the highlight's padding.
     QVBoxLayout *lines() const { return lines_; }
 
-signals:
-    // Up (-1) or Down (+1).
-    void stepRequested(int step);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
 private:
-    QString key_;
-    bool selected_;
     QVBoxLayout *lines_;
 };
 
@@ -62,8 +49,8 @@ public:
     void addSection(const QString &heading);
     void addRow(BoardRow *row);
     void finish();
-    QList<BoardRow *> rows() const { return rows_; }
-    QStringList sectionHeadings() const { return headings_; }
+    QList<BoardRow *> rows() const { return list_->rowsAs<BoardRow>(); }
+    QStringList sectionHeadings() const { return list_->headings(); }
 
     // Over the whole list until `hideEmpty`.
     void showEmpty(const EmptyState &state, SymbolTile *art);
@@ -79,14 +66,9 @@ private:
     GrowErrorBanner *banner_;
     QHBoxLayout *header_;
     QStackedWidget *pages_;
-    QWidget *listPage_;
-    QVBoxLayout *listColumn_;
+    TLRowColumn *list_;
     QWidget *emptyHolder_;
     EmptyStateView *empty_ = nullptr;
-    QList<BoardRow *> rows_;
-    QStringList headings_;
-    QString focusedKey_;
-    bool hadFocus_ = false;
 };
 
 } // namespace tolvane

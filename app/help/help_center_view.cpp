@@ -5,7 +5,6 @@
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
-#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/scroll.h"
 #include "app/design/spinner.h"
@@ -14,7 +13,6 @@
 #include "app/help/help_style.h"
 #include "app/markdown/markdown_article.h"
 
-#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
@@ -97,14 +95,12 @@ QFont rowFont(bool selected)
 
 HelpArticleRow::HelpArticleRow(
     const QString &slug, const QString &title, bool selected, QWidget *parent)
-    : QAbstractButton(parent), slug_(slug), selected_(selected)
+    : TLListRow(slug, selected, 0, parent)
 {
     setObjectName(QStringLiteral("helpRow-") + slug);
     setText(title);
     setAccessibleName(title);
     setFont(rowFont(selected));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -123,33 +119,19 @@ QSize HelpArticleRow::sizeHint() const
     return QSize(HelpStyle::center.listWidth, heightForWidth(HelpStyle::center.listWidth));
 }
 
-void HelpArticleRow::keyPressEvent(QKeyEvent *event)
-{
-    // Up and Down walk the rows as in a list; Space (or Return) chooses one.
-    if (const int step = TLKeyboard::listStep(event)) {
-        emit stepRequested(step);
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 void HelpArticleRow::paintEvent(QPaintEvent *)
 {
     const HelpStyle::Center &style = HelpStyle::center;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (selected_) {
+    if (isSelected()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(TL::accent.resolve(this, style.selectedOpacity));
         painter.drawPath(tlRoundedRect(QRectF(rect()), style.rowRadius));
     }
     if (TLFocus::visible(this))
         TLFocus::paintRing(painter, QRectF(rect()), style.rowRadius, this);
-    painter.setPen((selected_ ? TL::textPrimary : TL::textBody).resolve(this));
+    painter.setPen((isSelected() ? TL::textPrimary : TL::textBody).resolve(this));
     painter.drawText(rect().adjusted(style.rowHorizontal, style.rowVertical, -style.rowHorizontal,
                          -style.rowVertical),
         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, text());
@@ -283,11 +265,8 @@ void HelpCenterView::syncList()
             if (model_)
                 model_->select(slug);
         });
-        connect(row, &HelpArticleRow::stepRequested, this, [this, row](int step) {
-            const qsizetype next = rows_.indexOf(row) + step;
-            if (next >= 0 && next < rows_.size())
-                rows_.at(next)->setFocus(Qt::TabFocusReason);
-        });
+        connect(row, &HelpArticleRow::stepRequested, this,
+            [this, row](int step) { TLListRow::stepFocus(rows_, row, step); });
         rowsColumn_->addWidget(row);
         rows_.append(row);
         if (focused && selected)

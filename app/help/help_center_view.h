@@ -4,6 +4,8 @@
 // rendered from its markdown on the right. It shows what its `HelpCenterModel` holds and is made
 // anew on a text-size change; the model keeps the choice, the search and the bodies.
 
+#include "app/design/list_row.h"
+
 #include <QtCore/QPointer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
@@ -18,30 +20,19 @@ class HelpCenterModel;
 class TLLabel;
 
 // One article of the list: its title, semibold on a faint accent while it is the chosen one.
-class HelpArticleRow : public QAbstractButton {
+class HelpArticleRow : public TLListRow {
     Q_OBJECT
 public:
     HelpArticleRow(const QString &slug, const QString &title, bool selected, QWidget *parent);
 
-    const QString &slug() const { return slug_; }
-    bool isSelected() const { return selected_; }
+    const QString &slug() const { return key(); }
 
-signals:
-    // Up (-1) or Down (+1): the list moves the focus to the neighbouring row.
-    void stepRequested(int step);
-
-public:
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString slug_;
-    bool selected_;
 };
 
 class HelpCenterView : public QWidget {

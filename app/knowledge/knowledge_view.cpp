@@ -3,10 +3,8 @@
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/error_banner.h"
-#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
-#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/marks.h"
@@ -20,10 +18,6 @@
 #include "core/session/session.h"
 #include "core/stores/knowledge_store.h"
 
-#include <QtGui/QKeyEvent>
-#include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
-#include <QtGui/QShortcut>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
@@ -39,7 +33,6 @@ using namespace literals;
 
 namespace {
 
-// An arrow without Ctrl, Alt or Shift (the keypad's arrows too).
 QString listText(const char *english)
 {
     return appText("KnowledgeView", english);
@@ -50,13 +43,11 @@ QString listText(const char *english)
 // --- Row ------------------------------------------------------------------------------------
 
 ArticleRow::ArticleRow(const KbArticleSummary &article, bool isSelected, QWidget *parent)
-    : QAbstractButton(parent), articleId_(article.id), selected_(isSelected)
+    : TLListRow(QString::number(article.id), isSelected, KnowledgeStyle::row.insets, parent),
+      articleId_(article.id)
 {
     const KnowledgeStyle::Row &style = KnowledgeStyle::row;
     setObjectName(QStringLiteral("articleRow-%1").arg(article.id));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(article.title);
 
     auto *column = new QVBoxLayout(this);
@@ -65,8 +56,8 @@ ArticleRow::ArticleRow(const KbArticleSummary &article, bool isSelected, QWidget
     column->setSpacing(style.lineSpacing);
     auto *first = new QHBoxLayout;
     first->setSpacing(style.titleSpacing);
-    title_ = new ClampedText(article.title,
-        TLFont::font(style.titleSize, isSelected ? QFont::DemiBold : QFont::Normal), 1);
+    title_ = new ClampedText(article.title, TLFont::font(style.titleSize), 1);
+    setTitle(title_, style.titleSize);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     title_->setObjectName(QStringLiteral("articleTitle"));
     first->addWidget(title_, 1);
@@ -87,45 +78,6 @@ ArticleRow::ArticleRow(const KbArticleSummary &article, bool isSelected, QWidget
     }
 }
 
-void ArticleRow::setSelected(bool selected)
-{
-    if (selected_ == selected)
-        return;
-    selected_ = selected;
-    title_->setFont(
-        TLFont::font(KnowledgeStyle::row.titleSize, selected ? QFont::DemiBold : QFont::Normal));
-    update();
-}
-
-void ArticleRow::keyPressEvent(QKeyEvent *event)
-{
-    // Up and Down walk the rows as in a list; Space (or Return) chooses one.
-    if (const int step = TLKeyboard::listStep(event)) {
-        emit stepRequested(step);
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void ArticleRow::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(
-        0, KnowledgeStyle::row.insets / 2.0, 0, -KnowledgeStyle::row.insets / 2.0);
-    if (selected_) {
-        painter.setPen(QPen(TL::selectionStroke.resolve(this), 1));
-        painter.setBrush(TL::selectionFill.resolve(this));
-        painter.drawPath(tlRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), TLRadius::r8));
-    }
-    if (TLFocus::visible(this))
-        TLFocus::paintRing(painter, box, TLRadius::r8, this);
-}
-
 // --- List -----------------------------------------------------------------------------------
 
 KnowledgeView::KnowledgeView(
@@ -140,13 +92,13 @@ KnowledgeView::KnowledgeView(
     outer->addWidget(makeHeader());
 
     pages_ = new QStackedWidget(this);
-    listPage_ = new QWidget;
-    listPage_->setObjectName(QStringLiteral("knowledgeList"));
-    listColumn_ = new QVBoxLayout(listPage_);
-    const int padding = KnowledgeStyle::list.padding;
-    listColumn_->setContentsMargins(padding, 0, padding, padding);
-    listColumn_->setSpacing(0);
-    auto *scroll = new TLScroll(listPage_);
+    const KnowledgeStyle::List &style = KnowledgeStyle::list;
+    list_ = new TLRowColumn(
+        {QMargins(style.padding, 0, style.padding, style.padding), style.groupSpacing,
+            style.eyebrowBottom, KnowledgeStyle::row.horizontalPadding, style.rowSpacing},
+        QStringLiteral("groupHeader"));
+    list_->setObjectName(QStringLiteral("knowledgeList"));
+    auto *scroll = new TLScroll(list_);
     scroll->setObjectName(QStringLiteral("knowledgeScroll"));
     pages_->addWidget(scroll);
     emptyHolder_ = new QWidget;
@@ -155,10 +107,6 @@ KnowledgeView::KnowledgeView(
     emptyHolder_->layout()->setContentsMargins(0, 0, 0, 0);
     pages_->addWidget(emptyHolder_);
     outer->addWidget(pages_, 1);
-
-    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, &KnowledgeView::refresh);
 
     connect(&store, &KnowledgeStore::articlesChanged, this, &KnowledgeView::rebuild);
     connect(&store, &KnowledgeStore::categoriesChanged, this, &KnowledgeView::rebuild);
@@ -190,12 +138,8 @@ QWidget *KnowledgeView::makeHeader()
     row->addWidget(new TLLabel(title(), TLFont::font(style.titleSize, QFont::DemiBold),
                        TL::textPrimary, header),
         1);
-    auto *refreshButton = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, header);
+    TLButton *refreshButton = tlListRefresh(header, this, [this] { refresh(); });
     refreshButton->setObjectName(QStringLiteral("refreshButton"));
-    refreshButton->setSymbol("arrow.clockwise"_sym);
-    refreshButton->setToolTip(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Refresh (F5)")));
-    refreshButton->setAccessibleName(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Refresh")));
-    connect(refreshButton, &QAbstractButton::clicked, this, &KnowledgeView::refresh);
     row->addWidget(refreshButton, 0, Qt::AlignVCenter);
     column->addLayout(row);
 
@@ -261,12 +205,12 @@ void KnowledgeView::refresh()
 
 QStringList KnowledgeView::groupNames() const
 {
-    return groupNames_;
+    return list_->headings();
 }
 
 QList<ArticleRow *> KnowledgeView::rows() const
 {
-    return rows_;
+    return list_->rowsAs<ArticleRow>();
 }
 
 void KnowledgeView::rebuild()
@@ -279,53 +223,18 @@ void KnowledgeView::rebuild()
         query_, listText(QT_TRANSLATE_NOOP("KnowledgeView", "Uncategorised")));
 
     // Focus stays on the row of the same article across a rebuild.
-    std::optional<qint64> focused;
-    for (ArticleRow *row : std::as_const(rows_)) {
-        if (row->hasFocus())
-            focused = row->articleId();
-    }
-    while (QLayoutItem *item = listColumn_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Out of the list at once (a row may be mid-signal), deleted soon after.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    rows_.clear();
-    groupNames_.clear();
-
-    const KnowledgeStyle::List &style = KnowledgeStyle::list;
+    list_->clear();
     const std::optional<qint64> open = router_.articleId();
-    ArticleRow *refocus = nullptr;
     for (const KnowledgeRules::Group &group : groups) {
-        listColumn_->addSpacing(style.groupSpacing);
-        auto *eyebrow = new Eyebrow(group.name, TL::textTertiary, listPage_);
-        eyebrow->setObjectName(QStringLiteral("groupHeader"));
-        eyebrow->setContentsMargins(KnowledgeStyle::row.horizontalPadding, 0, 0, 0);
-        listColumn_->addWidget(eyebrow);
-        listColumn_->addSpacing(style.eyebrowBottom);
-        groupNames_.append(group.name);
+        list_->addSection(group.name);
         for (const KbArticleSummary &article : group.articles) {
-            auto *row = new ArticleRow(article, open == article.id, listPage_);
+            auto *row = new ArticleRow(article, open == article.id, list_);
             const qint64 id = article.id;
             connect(row, &QAbstractButton::clicked, this, [this, id] { router_.setArticleId(id); });
-            connect(row, &ArticleRow::stepRequested, this, [this, row](int step) {
-                const qsizetype next = rows_.indexOf(row) + step;
-                if (next >= 0 && next < rows_.size())
-                    rows_.at(next)->setFocus(Qt::TabFocusReason);
-            });
-            listColumn_->addWidget(row);
-            listColumn_->addSpacing(style.rowSpacing);
-            rows_.append(row);
-            if (focused == id)
-                refocus = row;
+            list_->addRow(row);
         }
     }
-    listColumn_->addStretch(1);
-    if (refocus)
-        refocus->setFocus();
+    list_->finish();
 
     // The overlay: nothing while there are groups, nor while a first load runs into an empty list.
     delete empty_;
@@ -358,7 +267,7 @@ void KnowledgeView::rebuild()
 void KnowledgeView::syncSelection()
 {
     const std::optional<qint64> open = router_.articleId();
-    for (ArticleRow *row : std::as_const(rows_))
+    for (ArticleRow *row : rows())
         row->setSelected(open == row->articleId());
 }
 

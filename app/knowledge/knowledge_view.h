@@ -5,10 +5,10 @@
 // "New article" in its header. Choosing a row opens the article through the router; the detail
 // column follows it. The list owns no data: it reads the knowledge store whenever it changes.
 
+#include "app/design/list_row.h"
 #include "client/conversation/knowledge.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 
@@ -31,32 +31,20 @@ class TLLabel;
 
 // One article of the list: its title (semibold while it is the open article), a "Draft" pill
 // unless it is published, and up to two lines of its preview.
-class ArticleRow : public QAbstractButton {
+class ArticleRow : public TLListRow {
     Q_OBJECT
 public:
     ArticleRow(const KbArticleSummary &article, bool isSelected, QWidget *parent = nullptr);
 
     qint64 articleId() const { return articleId_; }
-    bool isSelected() const { return selected_; }
-    void setSelected(bool selected);
     bool hasDraftPill() const { return pill_ != nullptr; }
 
-signals:
-    // Up (-1) or Down (+1): the list moves the focus to the neighbouring row.
-    void stepRequested(int step);
-
-public:
     // Null without a preview.
     ClampedText *previewText() const { return preview_; }
     ClampedText *titleText() const { return title_; }
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     qint64 articleId_;
-    bool selected_;
     ClampedText *title_;
     QWidget *pill_ = nullptr;
     ClampedText *preview_ = nullptr;
@@ -104,12 +92,9 @@ private:
     QLineEdit *search_;
     QWidget *adminRow_;
     QStackedWidget *pages_;
-    QWidget *listPage_;
-    QVBoxLayout *listColumn_;
+    TLRowColumn *list_;
     QWidget *emptyHolder_;
     EmptyStateView *empty_ = nullptr;
-    QList<ArticleRow *> rows_;
-    QStringList groupNames_;
     QPointer<QDialog> categoryDialog_;
     QPointer<QDialog> editor_;
 };

@@ -3,9 +3,7 @@
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/error_banner.h"
-#include "app/design/focus.h"
 #include "app/design/font.h"
-#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/pane_states.h"
@@ -20,9 +18,6 @@
 #include "client/transport/api_error.h"
 #include "core/session/session.h"
 
-#include <QtGui/QKeyEvent>
-#include <QtGui/QPainter>
-#include <QtGui/QShortcut>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QStackedWidget>
@@ -44,16 +39,10 @@ QString listText(const char *english)
 // --- Row --------------------------------------------------------------------------------------
 
 ReportListRow::ReportListRow(const ReportDef &report, bool isSelected, QWidget *parent)
-    : QAbstractButton(parent),
-      reportId_(report.id),
-      selected_(isSelected),
-      available_(report.available)
+    : TLListRow(report.id, isSelected, ReportsStyle::row.insets, parent)
 {
     const ReportsStyle::Row &style = ReportsStyle::row;
     setObjectName(QStringLiteral("reportRow-") + report.id);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(report.available
             ? report.title
             : listText(QT_TRANSLATE_NOOP("ReportsView", "%1, not in your plan")).arg(report.title));
@@ -62,8 +51,8 @@ ReportListRow::ReportListRow(const ReportDef &report, bool isSelected, QWidget *
     row->setContentsMargins(style.horizontalPadding, style.insets + style.verticalPadding,
         style.horizontalPadding, style.insets + style.verticalPadding);
     row->setSpacing(style.spacing);
-    title_ = new ClampedText(report.title,
-        TLFont::font(style.titleSize, isSelected ? QFont::DemiBold : QFont::Normal), 1, this);
+    title_ = new ClampedText(report.title, TLFont::font(style.titleSize), 1, this);
+    setTitle(title_, style.titleSize);
     title_->setColor(report.available ? TL::textPrimary : TL::textTertiary);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     title_->setObjectName(QStringLiteral("reportTitle"));
@@ -75,45 +64,6 @@ ReportListRow::ReportListRow(const ReportDef &report, bool isSelected, QWidget *
         lock_->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(lock_, 0, Qt::AlignVCenter);
     }
-}
-
-void ReportListRow::setSelected(bool selected)
-{
-    if (selected_ == selected)
-        return;
-    selected_ = selected;
-    title_->setFont(
-        TLFont::font(ReportsStyle::row.titleSize, selected ? QFont::DemiBold : QFont::Normal));
-    update();
-}
-
-void ReportListRow::keyPressEvent(QKeyEvent *event)
-{
-    // Up and Down walk the rows as in a list; Space or Return chooses one.
-    if (const int step = TLKeyboard::listStep(event)) {
-        emit stepRequested(step);
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void ReportListRow::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(
-        0, ReportsStyle::row.insets / 2.0, 0, -ReportsStyle::row.insets / 2.0);
-    if (selected_) {
-        painter.setPen(QPen(TL::selectionStroke.resolve(this), 1));
-        painter.setBrush(TL::selectionFill.resolve(this));
-        painter.drawPath(tlRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), TLRadius::r8));
-    }
-    if (TLFocus::visible(this))
-        TLFocus::paintRing(painter, box, TLRadius::r8, this);
 }
 
 // --- List -------------------------------------------------------------------------------------
@@ -134,12 +84,8 @@ ReportsView::ReportsView(Session &session, AppRouter &router, QWidget *parent)
     headerRow->addWidget(new TLLabel(windowTitle(), TLFont::font(style.headerSize, QFont::DemiBold),
                              TL::textPrimary, header),
         1);
-    auto *refresh = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, header);
+    TLButton *refresh = tlListRefresh(header, this, [this] { load(); });
     refresh->setObjectName(QStringLiteral("refreshReports"));
-    refresh->setSymbol("arrow.clockwise"_sym);
-    refresh->setToolTip(listText(QT_TRANSLATE_NOOP("ReportsView", "Refresh (F5)")));
-    refresh->setAccessibleName(listText(QT_TRANSLATE_NOOP("ReportsView", "Refresh")));
-    connect(refresh, &QAbstractButton::clicked, this, &ReportsView::load);
     headerRow->addWidget(refresh, 0, Qt::AlignVCenter);
     outer->addWidget(header);
 
@@ -151,12 +97,12 @@ ReportsView::ReportsView(Session &session, AppRouter &router, QWidget *parent)
     progressColumn->addWidget(spinner, 0, Qt::AlignCenter);
     pages_->addWidget(progress);
 
-    listPage_ = new QWidget;
-    listPage_->setObjectName(QStringLiteral("reportsList"));
-    listColumn_ = new QVBoxLayout(listPage_);
-    listColumn_->setContentsMargins(style.padding, 0, style.padding, style.padding);
-    listColumn_->setSpacing(0);
-    auto *scroll = new TLScroll(listPage_);
+    rowColumn_ = new TLRowColumn(
+        {QMargins(style.padding, 0, style.padding, style.padding), style.groupSpacing,
+            style.eyebrowBottom, ReportsStyle::row.horizontalPadding, style.rowSpacing},
+        QStringLiteral("groupHeader"));
+    rowColumn_->setObjectName(QStringLiteral("reportsList"));
+    auto *scroll = new TLScroll(rowColumn_);
     scroll->setObjectName(QStringLiteral("reportsScroll"));
     pages_->addWidget(scroll);
 
@@ -166,10 +112,6 @@ ReportsView::ReportsView(Session &session, AppRouter &router, QWidget *parent)
     failureColumn->setContentsMargins(0, 0, 0, 0);
     pages_->addWidget(failureHolder_);
     outer->addWidget(pages_, 1);
-
-    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, &ReportsView::load);
 
     connect(&router, &AppRouter::reportIdChanged, this, [this] {
         router_.setReportTitle(ReportRules::titleFor(list_, router_.reportId()));
@@ -228,21 +170,8 @@ QCoro::Task<> ReportsView::fetch()
 
 void ReportsView::rebuild()
 {
-    std::optional<QString> focused;
-    for (ReportListRow *row : std::as_const(rows_)) {
-        if (row->hasFocus())
-            focused = row->reportId();
-    }
-    while (QLayoutItem *item = listColumn_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    rows_.clear();
-    groupNames_.clear();
+    // Focus stays on the row of the same report across a rebuild.
+    rowColumn_->clear();
     if (failure_) {
         // Its "Try again" may be mid-signal.
         failure_->hide();
@@ -252,41 +181,22 @@ void ReportsView::rebuild()
     }
 
     if (list_) {
-        const ReportsStyle::List &style = ReportsStyle::list;
         const std::optional<QString> picked = router_.reportId();
-        ReportListRow *refocus = nullptr;
         const QList<ReportRules::Group> groups = ReportRules::sections(
             list_->reports, listText(QT_TRANSLATE_NOOP("ReportsView", "Reports")));
         for (const ReportRules::Group &group : groups) {
-            listColumn_->addSpacing(style.groupSpacing);
             // The service's name, as it is.
-            auto *eyebrow = new Eyebrow(group.name, TL::textTertiary, listPage_);
-            eyebrow->setObjectName(QStringLiteral("groupHeader"));
-            eyebrow->setContentsMargins(ReportsStyle::row.horizontalPadding, 0, 0, 0);
-            listColumn_->addWidget(eyebrow);
-            listColumn_->addSpacing(style.eyebrowBottom);
-            groupNames_.append(group.name);
+            rowColumn_->addSection(group.name);
             for (const ReportDef &report : group.reports) {
-                auto *row = new ReportListRow(report, picked == report.id, listPage_);
+                auto *row = new ReportListRow(report, picked == report.id, rowColumn_);
                 const QString id = report.id;
                 connect(
                     row, &QAbstractButton::clicked, this, [this, id] { router_.setReportId(id); });
-                connect(row, &ReportListRow::stepRequested, this, [this, row](int step) {
-                    const qsizetype next = rows_.indexOf(row) + step;
-                    if (next >= 0 && next < rows_.size())
-                        rows_.at(next)->setFocus(Qt::TabFocusReason);
-                });
-                listColumn_->addWidget(row);
-                listColumn_->addSpacing(style.rowSpacing);
-                rows_.append(row);
-                if (focused == id)
-                    refocus = row;
+                rowColumn_->addRow(row);
             }
         }
-        listColumn_->addStretch(1);
+        rowColumn_->finish();
         pages_->setCurrentIndex(1);
-        if (refocus)
-            refocus->setFocus();
         return;
     }
     if (error_) {
@@ -307,7 +217,7 @@ void ReportsView::rebuild()
 void ReportsView::syncSelection()
 {
     const std::optional<QString> picked = router_.reportId();
-    for (ReportListRow *row : std::as_const(rows_))
+    for (ReportListRow *row : rows())
         row->setSelected(picked == row->reportId());
 }
 

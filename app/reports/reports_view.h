@@ -6,10 +6,10 @@
 // workspace is on the free plan. A failed first load shows "Reports could not load" with
 // "Try again"; a failed reload keeps the list shown.
 
+#include "app/design/list_row.h"
 #include "client/conversation/reports.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -26,29 +26,16 @@ class ClampedText;
 class EmptyStateView;
 class Session;
 
-class ReportListRow : public QAbstractButton {
+class ReportListRow : public TLListRow {
     Q_OBJECT
 public:
     ReportListRow(const ReportDef &report, bool isSelected, QWidget *parent = nullptr);
 
-    const QString &reportId() const { return reportId_; }
-    bool isSelected() const { return selected_; }
-    void setSelected(bool selected);
+    const QString &reportId() const { return key(); }
     bool isLocked() const { return lock_ != nullptr; }
     ClampedText *titleText() const { return title_; }
 
-signals:
-    // Up (-1) or Down (+1): the list moves the focus to the neighbouring row.
-    void stepRequested(int step);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
 private:
-    QString reportId_;
-    bool selected_;
-    bool available_;
     ClampedText *title_;
     QWidget *lock_ = nullptr;
 };
@@ -61,8 +48,8 @@ public:
     const std::optional<ReportsList> &list() const { return list_; }
     const std::optional<QString> &error() const { return error_; }
     // The group names shown, in order, and the rows.
-    QStringList groupNames() const { return groupNames_; }
-    QList<ReportListRow *> rows() const { return rows_; }
+    QStringList groupNames() const { return rowColumn_->headings(); }
+    QList<ReportListRow *> rows() const { return rowColumn_->rowsAs<ReportListRow>(); }
     // The failed state; null unless shown.
     EmptyStateView *failure() const { return failure_; }
     bool isShowingProgress() const;
@@ -84,12 +71,9 @@ private:
     std::optional<QString> error_;
     quint64 loads_ = 0; // the newest load decides what is shown
     QStackedWidget *pages_;
-    QWidget *listPage_;
-    QVBoxLayout *listColumn_;
+    TLRowColumn *rowColumn_;
     QWidget *failureHolder_;
     EmptyStateView *failure_ = nullptr;
-    QList<ReportListRow *> rows_;
-    QStringList groupNames_;
 };
 
 } // namespace tolvane

@@ -29,7 +29,6 @@
 
 #include <QtCore/QMimeDatabase>
 #include <QtGui/QDesktopServices>
-#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
@@ -132,13 +131,10 @@ SettingsEnvironment SettingsEnvironment::withDefaults() const
 // --- Row --------------------------------------------------------------------------------------
 
 SettingsRow::SettingsRow(SettingsPage page, bool isSelected, QWidget *parent)
-    : QAbstractButton(parent), page_(page), selected_(isSelected)
+    : TLListRow(rawValue(page), isSelected, 0, parent), page_(page)
 {
     const SettingsStyle::List &style = SettingsStyle::list;
     setObjectName(QStringLiteral("settingsRow-") + rawValue(page));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(title(page));
     TLAccessible::setRole(this, QAccessible::PageTab);
     TLAccessible::setSelected(this, isSelected);
@@ -160,9 +156,8 @@ SettingsRow::SettingsRow(SettingsPage page, bool isSelected, QWidget *parent)
     centred->setContentsMargins(0, 0, 0, 0);
     centred->addWidget(symbol, 0, Qt::AlignCenter);
     line->addWidget(frame);
-    title_ = new TLLabel(title(page),
-        TLFont::font(style.titleSize, isSelected ? QFont::DemiBold : QFont::Normal),
-        TL::textPrimary);
+    title_ = new TLLabel(title(page), TLFont::font(style.titleSize), TL::textPrimary);
+    setTitle(title_, style.titleSize);
     title_->setObjectName(QStringLiteral("rowTitle"));
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(title_, 1);
@@ -170,24 +165,12 @@ SettingsRow::SettingsRow(SettingsPage page, bool isSelected, QWidget *parent)
 
 void SettingsRow::setSelected(bool selected)
 {
-    if (selected_ == selected)
+    if (isSelected() == selected)
         return;
-    selected_ = selected;
-    const SettingsStyle::List &style = SettingsStyle::list;
-    title_->setFont(TLFont::font(style.titleSize, selected ? QFont::DemiBold : QFont::Normal));
+    TLListRow::setSelected(selected);
     if (auto *symbol = findChild<TLSymbolView *>(QStringLiteral("rowSymbol")))
         symbol->setColor(selected ? TL::accentText : TL::textTertiary);
     TLAccessible::setSelected(this, selected);
-    update();
-}
-
-void SettingsRow::keyPressEvent(QKeyEvent *event)
-{
-    if (const int step = TLKeyboard::listStep(event)) {
-        emit stepRequested(step);
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 void SettingsRow::paintEvent(QPaintEvent *)
@@ -196,7 +179,7 @@ void SettingsRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0, style.rowLinePadding, 0, -style.rowLinePadding);
-    if (selected_) {
+    if (isSelected()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(TL::accent.resolve(this, style.selectedOpacity));
         painter.drawPath(tlRoundedRect(box, style.rowRadius));
@@ -288,11 +271,8 @@ void SettingsListView::rebuild()
             auto *row = new SettingsRow(page, chosen == page);
             connect(row, &QAbstractButton::clicked, this,
                 [this, page] { environment_.router.setSettingsPage(page); });
-            connect(row, &SettingsRow::stepRequested, this, [this, row](int step) {
-                const qsizetype next = rows_.indexOf(row) + step;
-                if (next >= 0 && next < rows_.size())
-                    rows_.at(next)->setFocus(Qt::TabFocusReason);
-            });
+            connect(row, &SettingsRow::stepRequested, this,
+                [this, row](int step) { TLListRow::stepFocus(rows_, row, step); });
             column_->addWidget(row);
             built_.append(row);
             rows_.append(row);

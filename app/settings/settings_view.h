@@ -8,6 +8,7 @@
 //
 // `settingsPage` is the one place where a `SettingsPage` becomes the view that edits it.
 
+#include "app/design/list_row.h"
 #include "app/settings/settings_environment.h"
 
 #include <QtCore/QPointer>
@@ -24,27 +25,20 @@ class TLLabel;
 // null for a page not built yet.
 QWidget *settingsPage(SettingsPage page, const SettingsEnvironment &environment);
 
-class SettingsRow : public QAbstractButton {
+class SettingsRow : public TLListRow {
     Q_OBJECT
 public:
     SettingsRow(SettingsPage page, bool isSelected, QWidget *parent = nullptr);
 
     SettingsPage page() const { return page_; }
-    bool isSelected() const { return selected_; }
-    void setSelected(bool selected);
+    void setSelected(bool selected) override;
     TLLabel *titleLabel() const { return title_; }
 
-signals:
-    // Up (-1) or Down (+1): the list moves the focus to the neighbouring row.
-    void stepRequested(int step);
-
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     SettingsPage page_;
-    bool selected_;
     TLLabel *title_;
 };
 

@@ -5,13 +5,11 @@
 // and a handler that keeps a small knowledge base and answers the article and category calls the
 // way the service does.
 
-#include "app/design/appearance.h"
 #include "app/shell/app_router.h"
 #include "core/stores/knowledge_store.h"
-#include "tests/support/session_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/temp_home.h"
 
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -23,12 +21,11 @@
 
 namespace tolvane::test {
 
-class KnowledgeFixture : public SignedInFixture {
+class KnowledgeFixture : public ScreenFixture {
 protected:
     void SetUp() override
     {
-        TLAppearance::setReduceMotion(true);
-        TLAppearance::setSystemScheme(Scheme::light);
+        ScreenFixture::SetUp();
         service.setHandler([this](const FakeService::Request &request) { return handle(request); });
         signIn();
         store = std::make_unique<KnowledgeStore>(session->client());
@@ -36,26 +33,14 @@ protected:
     void TearDown() override
     {
         store.reset();
-        TLAppearance::setReduceMotion(false);
-        TLAppearance::setSystemScheme(Scheme::light);
+        ScreenFixture::TearDown();
     }
 
-    // Signs in again as a member whose role is `role`.
+    // Signs in again as a member whose role is `role`, with a store over the new session.
     void signInAs(const QString &role)
     {
-        QJsonObject member = QJsonDocument::fromJson(fakeMember).object();
-        QJsonObject agent = member.value("agent").toObject();
-        agent.insert("role", role);
-        member.insert("agent", agent);
-        tokens = std::make_shared<InMemoryTokenStore>(QStringLiteral("device-token"));
-        session = std::make_unique<Session>(
-            service.baseURL(), QStringLiteral("2.3"), tokens, cache, defaults, &network);
-        service.enqueueFor(QStringLiteral("/api/v1/me"),
-            FakeService::Reply::data(QJsonDocument(member).toJson(QJsonDocument::Compact)));
-        await(session->restore());
-        ASSERT_EQ(session->state(), Session::State::signedIn);
+        ScreenFixture::signInAs(role);
         store = std::make_unique<KnowledgeStore>(session->client());
-        service.clear();
     }
 
     void addCategory(qint64 id, const QString &name)
@@ -76,12 +61,6 @@ protected:
             article.insert("bodyPreview", *preview);
         articles.insert(id, article);
         order.append(id);
-    }
-
-    static QByteArray compact(const QJsonValue &value)
-    {
-        return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                               : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
     }
 
     std::optional<FakeService::Reply> handle(const FakeService::Request &request)
@@ -139,27 +118,6 @@ protected:
             }
         }
         return std::nullopt;
-    }
-
-    // Waits for `object` to be deleted; deferred deletions run only from an event loop.
-    template <typename T> static bool deleted(const QPointer<T> &object, int milliseconds = 5000)
-    {
-        QDeadlineTimer deadline(milliseconds);
-        while (object && !deadline.hasExpired())
-            QTest::qWait(10);
-        return object.isNull();
-    }
-
-    // The requests that changed something, as "METHOD path body".
-    QStringList writes() const
-    {
-        QStringList out;
-        for (const auto &request : service.requests()) {
-            if (request.method != "GET")
-                out.append(
-                    request.method + u' ' + request.path + u' ' + QString::fromUtf8(request.body));
-        }
-        return out;
     }
 
     TempHome home_; // the standard preferences (text size, sidebar) of this test only

@@ -4,13 +4,11 @@
 // administrator unless told otherwise), a router, a platform whose clock, zone, save dialog and
 // file manager the test controls, and results of each kind of picture the service answers with.
 
-#include "app/design/appearance.h"
 #include "app/reports/report_platform.h"
 #include "app/shell/app_router.h"
-#include "tests/support/session_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/temp_home.h"
 
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
@@ -70,12 +68,11 @@ inline const QByteArray empty = R"({"range":{"from":"2026-12-06","to":"2026-12-1
 
 } // namespace results
 
-class ReportsFixture : public SignedInFixture {
+class ReportsFixture : public ScreenFixture {
 protected:
     void SetUp() override
     {
-        TLAppearance::setReduceMotion(true);
-        TLAppearance::setSystemScheme(Scheme::light);
+        ScreenFixture::SetUp();
         signIn();
         platform.now = [this] { return now; };
         platform.zone = [this] { return zone; };
@@ -89,28 +86,6 @@ protected:
             router.setHelpSlug(slug);
             helpOpened.append(slug.value_or(QString()));
         };
-    }
-    void TearDown() override
-    {
-        TLAppearance::setReduceMotion(false);
-        TLAppearance::setSystemScheme(Scheme::light);
-    }
-
-    // Signs in again as a member whose role is `role`.
-    void signInAs(const QString &role)
-    {
-        QJsonObject member = QJsonDocument::fromJson(fakeMember).object();
-        QJsonObject agent = member.value("agent").toObject();
-        agent.insert("role", role);
-        member.insert("agent", agent);
-        tokens = std::make_shared<InMemoryTokenStore>(QStringLiteral("device-token"));
-        session = std::make_unique<Session>(
-            service.baseURL(), QStringLiteral("2.3"), tokens, cache, defaults, &network);
-        service.enqueueFor(QStringLiteral("/api/v1/me"),
-            FakeService::Reply::data(QJsonDocument(member).toJson(QJsonDocument::Compact)));
-        await(session->restore());
-        ASSERT_EQ(session->state(), Session::State::signedIn);
-        service.clear();
     }
 
     // The runs asked for, as "id from to" (a channel would show as a fourth word).
@@ -128,15 +103,6 @@ protected:
             out.append(line);
         }
         return out;
-    }
-
-    // Waits for `object` to be deleted; deferred deletions run only from an event loop.
-    template <typename T> static bool deleted(const QPointer<T> &object, int milliseconds = 5000)
-    {
-        QDeadlineTimer deadline(milliseconds);
-        while (object && !deadline.hasExpired())
-            QTest::qWait(10);
-        return object.isNull();
     }
 
     TempHome home_;

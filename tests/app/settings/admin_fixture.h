@@ -4,15 +4,14 @@
 // admin, a router, the settings environment, standing replies for the pages' reads and their
 // writes, and a look at what each write sent.
 
-#include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/label.h"
 #include "app/design/write_state.h"
 #include "app/settings/settings_environment.h"
 #include "app/shell/app_router.h"
 #include "tests/support/print_qt.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/session_fixture.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtTest/QTest>
@@ -28,14 +27,13 @@
 
 namespace tolvane::test {
 
-class AdminFixture : public SignedInFixture {
+class AdminFixture : public ScreenFixture {
 protected:
     using Reply = FakeService::Reply;
 
     void SetUp() override
     {
-        TLAppearance::setReduceMotion(true);
-        TLAppearance::setSystemScheme(Scheme::light);
+        ScreenFixture::SetUp();
         signIn();
         // Every write answers {"ok": true} unless a test scripts otherwise.
         for (const char *method : {"POST", "PATCH", "DELETE"})
@@ -49,8 +47,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        TLAppearance::setReduceMotion(false);
-        TLAppearance::setSystemScheme(Scheme::light);
+        ScreenFixture::TearDown();
     }
 
     SettingsEnvironment environment(const QString &title = QString())

@@ -7,14 +7,12 @@
 // calls the way the service does. `failNext` makes the next matching call fail.
 
 #include "app/chrome/brand_mark.h"
-#include "app/design/appearance.h"
 #include "app/settings/settings_environment.h"
 #include "app/shell/app_router.h"
 #include "tests/support/manual_clock.h"
-#include "tests/support/session_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/temp_home.h"
 
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -26,29 +24,19 @@
 
 namespace tolvane::test {
 
-class SettingsFixture : public SignedInFixture {
+class SettingsFixture : public ScreenFixture {
 protected:
     void SetUp() override
     {
-        TLAppearance::setReduceMotion(true);
-        TLAppearance::setSystemScheme(Scheme::light);
+        ScreenFixture::SetUp();
         service.setHandler([this](const FakeService::Request &request) { return handle(request); });
         seed();
         signInAs(QStringLiteral("admin"));
     }
-    void TearDown() override
-    {
-        TLAppearance::setReduceMotion(false);
-        TLAppearance::setSystemScheme(Scheme::light);
-    }
-
     // The member record: Ann (1), admin or agent, in workspace 7 ("Seven") on device 11.
     QJsonObject memberRecord(const QString &role) const
     {
-        QJsonObject member = QJsonDocument::fromJson(fakeMember).object();
-        QJsonObject agent = member.value("agent").toObject();
-        agent.insert("role", role);
-        member.insert("agent", agent);
+        QJsonObject member = memberWithRole(role);
         member.insert(
             "device", QJsonObject{{"id", 11}, {"name", "Ann's laptop"}, {"platform", "macos"}});
         return member;
@@ -109,12 +97,6 @@ protected:
     void failNext(const QString &method, const QString &path, const QString &message = "Refused")
     {
         failures.append({method, path, message});
-    }
-
-    static QByteArray compact(const QJsonValue &value)
-    {
-        return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                               : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
     }
 
     std::optional<FakeService::Reply> handle(const FakeService::Request &request)
@@ -213,26 +195,6 @@ protected:
             return Reply::data(compact(prefs));
         }
         return std::nullopt;
-    }
-
-    // The requests that changed something, as "METHOD path body".
-    QStringList writes() const
-    {
-        QStringList out;
-        for (const auto &request : service.requests()) {
-            if (request.method != "GET" && request.path != "/api/v1/me")
-                out.append(
-                    request.method + u' ' + request.path + u' ' + QString::fromUtf8(request.body));
-        }
-        return out;
-    }
-
-    template <typename T> static bool deleted(const QPointer<T> &object, int milliseconds = 5000)
-    {
-        QDeadlineTimer deadline(milliseconds);
-        while (object && !deadline.hasExpired())
-            QTest::qWait(10);
-        return object.isNull();
     }
 
     struct Failure {

@@ -6,9 +6,8 @@
 // the bounty, vault and auto-fund calls the way the service does. Each write action can be made
 // slow or made to fail.
 
-#include "app/design/appearance.h"
 #include "app/shell/app_router.h"
-#include "tests/support/session_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -23,36 +22,13 @@ inline constexpr qint64 ticketId = 31;
 inline const QString bountiesPath = QStringLiteral("/api/v1/app/bounties");
 inline const QString autoFundPath = QStringLiteral("/api/v1/app/auto-fund");
 
-class VaultFixture : public SignedInFixture {
+class VaultFixture : public ScreenFixture {
 protected:
     void SetUp() override
     {
-        TLAppearance::setReduceMotion(true);
-        TLAppearance::setSystemScheme(Scheme::light);
+        ScreenFixture::SetUp();
         service.setHandler([this](const FakeService::Request &request) { return handle(request); });
         signIn();
-    }
-    void TearDown() override
-    {
-        TLAppearance::setReduceMotion(false);
-        TLAppearance::setSystemScheme(Scheme::light);
-    }
-
-    // Signs in again as a member whose role is `role`.
-    void signInAs(const QString &role)
-    {
-        QJsonObject member = QJsonDocument::fromJson(fakeMember).object();
-        QJsonObject agent = member.value("agent").toObject();
-        agent.insert("role", role);
-        member.insert("agent", agent);
-        tokens = std::make_shared<InMemoryTokenStore>(QStringLiteral("device-token"));
-        session = std::make_unique<Session>(
-            service.baseURL(), QStringLiteral("2.3"), tokens, cache, defaults, &network);
-        service.enqueueFor(QStringLiteral("/api/v1/me"),
-            FakeService::Reply::data(QJsonDocument(member).toJson(QJsonDocument::Compact)));
-        await(session->restore());
-        ASSERT_EQ(session->state(), Session::State::signedIn);
-        service.clear();
     }
 
     // The POST bodies sent to the bounties path for `action`, compact JSON.

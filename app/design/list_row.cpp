@@ -1,0 +1,164 @@
+#include "app/design/list_row.h"
+
+#include "app/design/button.h"
+#include "app/design/card.h"
+#include "app/design/color.h"
+#include "app/design/focus.h"
+#include "app/design/font.h"
+#include "app/design/icon.h"
+#include "app/design/keyboard.h"
+#include "app/design/metrics.h"
+#include "app/design/texts.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+using namespace literals;
+
+TLButton *tlListRefresh(QWidget *parent, QWidget *scope, const std::function<void()> &refresh)
+{
+    auto *button = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, parent);
+    button->setSymbol("arrow.clockwise"_sym);
+    button->setToolTip(appText("TLList", QT_TRANSLATE_NOOP("TLList", "Refresh (F5)")));
+    button->setAccessibleName(appText("TLList", QT_TRANSLATE_NOOP("TLList", "Refresh")));
+    QObject::connect(button, &QAbstractButton::clicked, scope, refresh);
+    auto *key = new QShortcut(QKeySequence(Qt::Key_F5), scope);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(key, &QShortcut::activated, scope, refresh);
+    return button;
+}
+
+// --- Row ------------------------------------------------------------------------------------
+
+TLListRow::TLListRow(const QString &key, bool isSelected, int inset, QWidget *parent)
+    : QAbstractButton(parent), key_(key), selected_(isSelected), inset_(inset)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void TLListRow::setSelected(bool selected)
+{
+    if (selected_ == selected)
+        return;
+    selected_ = selected;
+    syncTitle();
+    update();
+}
+
+void TLListRow::setTitle(QWidget *title, qreal size)
+{
+    title_ = title;
+    titleSize_ = size;
+    syncTitle();
+}
+
+void TLListRow::syncTitle()
+{
+    if (title_)
+        title_->setFont(TLFont::font(titleSize_, selected_ ? QFont::DemiBold : QFont::Normal));
+}
+
+void TLListRow::keyPressEvent(QKeyEvent *event)
+{
+    // Up and Down walk the rows as in a list; Space (or Return) chooses one.
+    if (const int step = TLKeyboard::listStep(event)) {
+        emit stepRequested(step);
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void TLListRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal inset = inset_ / 2.0;
+    const QRectF box = QRectF(rect()).adjusted(0, inset, 0, -inset);
+    if (selected_) {
+        painter.setPen(QPen(TL::selectionStroke.resolve(this), 1));
+        painter.setBrush(TL::selectionFill.resolve(this));
+        painter.drawPath(tlRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), TLRadius::r8));
+    }
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, box, TLRadius::r8, this);
+}
+
+// --- Column ---------------------------------------------------------------------------------
+
+TLRowColumn::TLRowColumn(
+    const TLRowColumnMetrics &metrics, const QString &eyebrowName, QWidget *parent)
+    : QWidget(parent), metrics_(metrics), eyebrowName_(eyebrowName)
+{
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(metrics.padding);
+    column_->setSpacing(0);
+}
+
+void TLRowColumn::clear()
+{
+    hadFocus_ = false;
+    focusedKey_.clear();
+    for (TLListRow *row : std::as_const(rows_)) {
+        if (row->hasFocus()) {
+            hadFocus_ = true;
+            focusedKey_ = row->key();
+        }
+    }
+    while (QLayoutItem *item = column_->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Out of the list at once (a row may be mid-signal), deleted soon after.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    rows_.clear();
+    headings_.clear();
+}
+
+void TLRowColumn::addSection(const QString &heading)
+{
+    column_->addSpacing(metrics_.groupSpacing);
+    // The heading as it is given (a service's own name stays as it is).
+    auto *eyebrow = new Eyebrow(heading, TL::textTertiary, this);
+    eyebrow->setObjectName(eyebrowName_);
+    eyebrow->setContentsMargins(metrics_.eyebrowIndent, 0, 0, 0);
+    column_->addWidget(eyebrow);
+    column_->addSpacing(metrics_.eyebrowBottom);
+    headings_.append(heading);
+}
+
+void TLRowColumn::addRow(TLListRow *row)
+{
+    row->setParent(this);
+    connect(row, &TLListRow::stepRequested, this,
+        [this, row](int step) { TLListRow::stepFocus(rows_, row, step); });
+    column_->addWidget(row);
+    column_->addSpacing(metrics_.rowSpacing);
+    rows_.append(row);
+}
+
+void TLRowColumn::finish()
+{
+    column_->addStretch(1);
+    if (!hadFocus_)
+        return;
+    for (TLListRow *row : std::as_const(rows_)) {
+        if (row->key() == focusedKey_)
+            row->setFocus();
+    }
+}
+
+} // namespace tolvane

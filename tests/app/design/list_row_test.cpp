@@ -1,0 +1,216 @@
+// The selectable rows, the row column and the refresh the section lists share: keys on a row,
+// stepping the focus through a column's sections, focus kept by key across a rebuild, the
+// selection fill and title, the refresh button and F5.
+
+#include "app/design/button.h"
+#include "app/design/color.h"
+#include "app/design/list_row.h"
+#include "tests/support/design_fixture.h"
+#include "tests/support/wait.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
+#include <memory>
+
+namespace tolvane {
+namespace list_row_test {
+
+constexpr int inset = 6;
+
+// A row with a title line, as the families' rows have.
+class TitledRow : public TLListRow {
+public:
+    TitledRow(bool selected) : TLListRow(QStringLiteral("t"), selected, inset)
+    {
+        title = new QLabel(QStringLiteral("Title"), this);
+        setTitle(title, 14);
+    }
+    QLabel *title;
+};
+
+class ListRows : public test::DesignTest {
+protected:
+    static TLListRow *row(const QString &key, bool selected = false)
+    {
+        auto *made = new TLListRow(key, selected, inset);
+        made->setObjectName(QStringLiteral("row-") + key);
+        made->setAccessibleName(key);
+        made->setMinimumHeight(40);
+        return made;
+    }
+
+    // Sections "A" (rows 1, 2) and "B" (row 3), shown and active.
+    void build(TLRowColumn &column, const QStringList &keys = {"1", "2", "3"})
+    {
+        column.clear();
+        column.addSection(QStringLiteral("A"));
+        for (const QString &key : keys) {
+            if (key == QStringLiteral("3"))
+                column.addSection(QStringLiteral("B"));
+            column.addRow(row(key));
+        }
+        column.finish();
+    }
+
+    static void activate(QWidget &window)
+    {
+        window.resize(300, 300);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    TLRowColumnMetrics metrics{QMargins(), 14, 4, 10, 2};
+};
+
+TEST_F(ListRows, UpAndDownAskToStepAndReturnOrSpaceChoose)
+{
+    struct Case {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QList<int> steps;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"Down", Qt::Key_Down, Qt::NoModifier, {1}, 0},
+        {"Up", Qt::Key_Up, Qt::NoModifier, {-1}, 0},
+        {"Shift+Down selects nothing", Qt::Key_Down, Qt::ShiftModifier, {}, 0},
+        {"Return", Qt::Key_Return, Qt::NoModifier, {}, 1},
+        {"Enter", Qt::Key_Enter, Qt::KeypadModifier, {}, 1},
+        {"Space", Qt::Key_Space, Qt::NoModifier, {}, 1},
+        {"a letter", Qt::Key_A, Qt::NoModifier, {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        TLListRow *subject = row(QStringLiteral("1"));
+        column->addWidget(subject);
+        activate(window);
+        subject->setFocus();
+        QSignalSpy steps(subject, &TLListRow::stepRequested);
+        QSignalSpy clicks(subject, &QAbstractButton::clicked);
+        QTest::keyClick(subject, c.key, c.modifiers);
+        QList<int> seen;
+        for (const QList<QVariant> &step : std::as_const(steps))
+            seen.append(step.at(0).toInt());
+        EXPECT_EQ(seen, c.steps);
+        EXPECT_EQ(clicks.size(), c.clicks);
+    }
+}
+
+TEST_F(ListRows, TheColumnStepsThroughItsRowsAcrossSectionsAndStopsAtItsEnds)
+{
+    TLRowColumn column(metrics, QStringLiteral("eyebrow"));
+    build(column);
+    activate(column);
+    EXPECT_EQ(column.headings(), (QStringList{"A", "B"}));
+    ASSERT_EQ(column.rows().size(), 3);
+    EXPECT_EQ(column.findChildren<QWidget *>(QStringLiteral("eyebrow")).size(), 2);
+
+    column.rows().at(0)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), column.rows().at(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), column.rows().at(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), column.rows().at(2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), column.rows().at(2));
+}
+
+TEST_F(ListRows, ARebuildKeepsTheFocusOnTheRowOfTheSameKeyAndTakesNoneItHadNot)
+{
+    TLRowColumn column(metrics, QStringLiteral("eyebrow"));
+    build(column);
+    activate(column);
+    column.rows().at(1)->setFocus();
+
+    // Row "2" moved to the end: the focus follows its key, not its place.
+    build(column, {"1", "3", "2"});
+    ASSERT_EQ(column.rows().size(), 3);
+    // The new rows show from the event loop, and take the focus as they do.
+    EXPECT_TRUE(
+        test::waitUntil([&] { return QApplication::focusWidget() == column.rows().at(2); }));
+    EXPECT_EQ(column.rows().at(2)->key(), QStringLiteral("2"));
+
+    // Gone: no row takes it.
+    build(column, {"1", "3"});
+    QTest::qWait(50);
+    EXPECT_FALSE(column.rows().at(0)->hasFocus());
+    EXPECT_FALSE(column.rows().at(1)->hasFocus());
+
+    // Nothing in the column had it: a rebuild takes none.
+    column.setFocus();
+    build(column);
+    QTest::qWait(50);
+    for (TLListRow *each : column.rows())
+        EXPECT_FALSE(each->hasFocus()) << qPrintable(each->key());
+}
+
+TEST_F(ListRows, TheRefreshButtonAndF5InsideTheListRefreshAndF5ElsewhereDoesNot)
+{
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *list = new QWidget;
+    auto *inside = new QLineEdit(list);
+    auto *outside = new QLineEdit;
+    row->addWidget(list);
+    row->addWidget(outside);
+    int refreshes = 0;
+    TLButton *button = tlListRefresh(list, list, [&] { ++refreshes; });
+    activate(window);
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Refresh"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Refresh (F5)"));
+
+    button->click();
+    EXPECT_EQ(refreshes, 1);
+    inside->setFocus();
+    QTest::keyClick(inside, Qt::Key_F5);
+    EXPECT_EQ(refreshes, 2);
+    outside->setFocus();
+    QTest::keyClick(outside, Qt::Key_F5);
+    EXPECT_EQ(refreshes, 2);
+}
+
+TEST_F(ListRows, TheTitleIsSemiboldExactlyWhileTheRowIsSelected)
+{
+    for (const bool first : {false, true}) {
+        SCOPED_TRACE(first ? "made selected" : "made unselected");
+        TitledRow row(first);
+        EXPECT_EQ(row.title->font().weight(), first ? QFont::DemiBold : QFont::Normal);
+        row.setSelected(!first);
+        EXPECT_EQ(row.title->font().weight(), first ? QFont::Normal : QFont::DemiBold);
+        row.setSelected(first);
+        EXPECT_EQ(row.title->font().weight(), first ? QFont::DemiBold : QFont::Normal);
+    }
+}
+
+TEST_F(ListRows, TheSelectedRowIsFilledWithTheSelectionColour)
+{
+    TLListRow *subject = row(QStringLiteral("1"));
+    std::unique_ptr<TLListRow> owner(subject);
+    subject->resize(200, 40);
+    const auto centre = [&] {
+        return subject->grab().toImage().pixelColor(subject->width() / 2, subject->height() / 2);
+    };
+    const QColor unselected = centre();
+    EXPECT_NE(unselected, TL::selectionFill.resolve(subject));
+    subject->setSelected(true);
+    EXPECT_TRUE(subject->isSelected());
+    EXPECT_EQ(centre(), TL::selectionFill.resolve(subject));
+    subject->setSelected(false);
+    EXPECT_EQ(centre(), unselected);
+}
+
+} // namespace list_row_test
+} // namespace tolvane
