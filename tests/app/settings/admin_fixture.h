@@ -124,13 +124,21 @@ protected:
         QCoreApplication::processEvents();
         if (!button || !button->isVisible() || !button->isEnabled())
             return false;
-        // Scrolled into view first, as a person scrolls to it.
+        // Scrolled into view first, as a person scrolls to it. A reply read meanwhile may rebuild
+        // the page around the button, so the scroll areas are gathered before any event runs.
+        QList<QPointer<QScrollArea>> areas;
         for (QWidget *up = button->parentWidget(); up; up = up->parentWidget()) {
-            if (auto *area = qobject_cast<QScrollArea *>(up)) {
-                area->ensureWidgetVisible(button);
-                QCoreApplication::processEvents();
-            }
+            if (auto *area = qobject_cast<QScrollArea *>(up))
+                areas << area;
         }
+        for (const QPointer<QScrollArea> &area : areas) {
+            if (!button || !area)
+                return false;
+            area->ensureWidgetVisible(button);
+            QCoreApplication::processEvents();
+        }
+        if (!button)
+            return false;
         QWidget *top = button->window();
         const QPoint centre = button->rect().center();
         if (top->childAt(button->mapTo(top, centre)) != button

@@ -249,6 +249,8 @@ TEST_F(ApiKeysPageTest, CreateRotateAndRevoke)
     EXPECT_TRUE(sheet->isVisible());
 
     service.route("POST", keysPath, Reply::data(R"({"id":43,"plaintextKey":"tk_new_secret_1"})"));
+    // The list reloads once the reveal closes; the rows looked up below are the reloaded ones.
+    const qsizetype listReads = to("GET", keysPath).size();
     ASSERT_TRUE(click(sheet->createButton()));
     ASSERT_TRUE(test::waitUntil([&] { return page->reveal() != nullptr; }));
     EXPECT_EQ(bodyOf("POST", keysPath), R"({"label":"CI","scopes":["kb:read","errors:write"]})");
@@ -256,6 +258,8 @@ TEST_F(ApiKeysPageTest, CreateRotateAndRevoke)
     page->reveal()->done(QDialog::Accepted);
     ASSERT_TRUE(test::waitUntil([&] { return page->reveal() == nullptr; }));
     EXPECT_FALSE(anyWidgetShows("tk_new_secret_1"));
+    ASSERT_TRUE(waitForRequest("GET", keysPath, int(listReads) + 1));
+    settle();
     // The next opening: an empty label, the ticks kept.
     page->openSheet();
     EXPECT_EQ(sheet->label()->text(), QString());
@@ -264,6 +268,7 @@ TEST_F(ApiKeysPageTest, CreateRotateAndRevoke)
     settle();
 
     service.route("POST", keysPath + "/41", Reply::data(R"({"plaintextKey":"tk_rotated_2"})"));
+    const qsizetype readsBeforeRotate = to("GET", keysPath).size();
     ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
     ASSERT_TRUE(test::waitUntil([&] { return page->reveal() != nullptr; }));
     EXPECT_EQ(bodyOf("POST", keysPath + "/41"), "none");
@@ -272,6 +277,7 @@ TEST_F(ApiKeysPageTest, CreateRotateAndRevoke)
     page->reveal()->done(QDialog::Accepted);
     ASSERT_TRUE(test::waitUntil([&] { return page->reveal() == nullptr; }));
     EXPECT_FALSE(anyWidgetShows("tk_rotated_2"));
+    ASSERT_TRUE(waitForRequest("GET", keysPath, int(readsBeforeRotate) + 1));
     settle();
 
     ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-42"), "revoke")));
