@@ -2,11 +2,11 @@
 
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/field_well.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/texts.h"
 #include "app/thread/draft_card.h"
-#include "app/design/field_well.h"
 #include "app/thread/thread_style.h"
 #include "core/async/work.h"
 #include "core/services/format.h"
