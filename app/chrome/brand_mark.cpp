@@ -47,7 +47,7 @@ QString workspaceInitials(const std::optional<QString> &name)
     const QStringList words = name->split(u' ', Qt::SkipEmptyParts);
     QString initials;
     for (qsizetype i = 0; i < words.size() && i < 2; ++i)
-        initials += graphemes::first(words.at(i)); // a letter with its marks, an emoji whole
+        initials += Graphemes::first(words.at(i)); // a letter with its marks, an emoji whole
     initials = initials.toUpper();
     return initials.isEmpty() ? fallback : initials;
 }

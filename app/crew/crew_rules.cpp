@@ -63,7 +63,7 @@ int CrewRules::avatarColourIndex(const QString &key)
 
 QString CrewRules::avatarLetter(const QString &key)
 {
-    return graphemes::first(key).toUpper();
+    return Graphemes::first(key).toUpper();
 }
 
 QString CrewRules::memberName(const QString &key)
@@ -76,7 +76,7 @@ QString CrewRules::capitalised(const QString &text)
     QString out;
     out.reserve(text.size());
     bool wordStart = true;
-    for (const QString &character : graphemes::split(text)) {
+    for (const QString &character : Graphemes::split(text)) {
         const bool space = character.at(0).isSpace();
         if (space)
             out += character;
@@ -144,7 +144,7 @@ std::optional<QString> ReplayRules::txLabel(const std::optional<QUrl> &receipt)
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
     const QString component = path.size() > 1 ? path.section(u'/', -1) : path;
-    if (graphemes::count(component) <= 8)
+    if (Graphemes::count(component) <= 8)
         return std::nullopt;
     return QStringLiteral("tx ") + Arena::handle(component);
 }

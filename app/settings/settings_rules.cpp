@@ -158,7 +158,7 @@ QString capitalizedWords(const QString &text)
 
 QString avatarInitial(const QString &name)
 {
-    return graphemes::first(name).toUpper();
+    return Graphemes::first(name).toUpper();
 }
 
 bool canInvite(const QString &email, const QString &name, bool busy)

@@ -77,7 +77,7 @@ bool BottomUpHeadline::settled() const
 {
     int count = 0;
     for (const QString &line : lines_)
-        count += int(graphemes::split(line).size());
+        count += int(Graphemes::split(line).size());
     const qreal t = IntroClock::now() - playedAt_ - startDelay(std::max(count - 1, 0));
     return introSpringSettled(t, headlineSpringResponse, headlineSpringDamping);
 }
@@ -100,7 +100,7 @@ qreal BottomUpHeadline::naturalWidth(qreal size) const
     qreal width = 0;
     for (const QString &line : lines_) {
         qreal lineWidth = 0;
-        for (const QString &character : graphemes::split(line))
+        for (const QString &character : Graphemes::split(line))
             lineWidth += metrics.horizontalAdvance(character);
         width = std::max(width, lineWidth);
     }
@@ -163,7 +163,7 @@ void BottomUpHeadline::paintCharacters(QPainter &painter, qreal t) const
     int k = 0;
     qreal y = origin.y();
     for (const QString &line : lines_) {
-        const QStringList characters = graphemes::split(line);
+        const QStringList characters = Graphemes::split(line);
         qreal lineWidth = 0;
         for (const QString &character : characters)
             lineWidth += metrics.horizontalAdvance(character);

@@ -112,7 +112,7 @@ void CodeBoxes::focusField()
 
 QString CodeBoxes::boxText(int index) const
 {
-    const QStringList characters = graphemes::split(code());
+    const QStringList characters = Graphemes::split(code());
     return index < characters.size() ? characters.at(index) : QStringLiteral("\u00B7");
 }
 
@@ -194,7 +194,7 @@ void CodeBoxes::paintEvent(QPaintEvent *)
 
     const TLAnimation &fast = TLMotion::fast();
     const qreal now = IntroClock::now();
-    const QStringList characters = graphemes::split(code());
+    const QStringList characters = Graphemes::split(code());
     for (int i = 0; i < length_; ++i) {
         const BoxState &state = states_[i];
         // 0 → 1 through the change that made the box what it is now.

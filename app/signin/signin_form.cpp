@@ -24,13 +24,13 @@ namespace CodeEntry {
 
 int characterCount(const QString &text)
 {
-    return int(graphemes::count(text));
+    return int(Graphemes::count(text));
 }
 
 QString filter(const QString &text, int length)
 {
     QString kept;
-    for (const QString &character : graphemes::split(text)) {
+    for (const QString &character : Graphemes::split(text)) {
         if (kept.size() >= length)
             break;
         const QList<uint> points = character.toUcs4();

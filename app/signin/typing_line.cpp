@@ -25,7 +25,7 @@ constexpr qreal typingSmallestScale = 0.6;
 
 int typingLength(const QString &text)
 {
-    return int(graphemes::count(text));
+    return int(Graphemes::count(text));
 }
 
 qreal typingCycle(int characters)
@@ -159,7 +159,7 @@ QString TypingLine::visibleText() const
     if (lines_.isEmpty())
         return {};
     const Frame f = currentFrame();
-    const QStringList characters = graphemes::split(lines_.at(f.index % lines_.size()));
+    const QStringList characters = Graphemes::split(lines_.at(f.index % lines_.size()));
     return characters.mid(0, f.count).join(QString());
 }
 

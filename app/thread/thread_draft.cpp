@@ -280,7 +280,7 @@ EditDraftSheet *EditDraftSheet::present(
 
 qsizetype EditDraftSheet::characterCount() const
 {
-    return graphemes::count(editor_->toPlainText().trimmed());
+    return Graphemes::count(editor_->toPlainText().trimmed());
 }
 
 bool EditDraftSheet::canSave() const

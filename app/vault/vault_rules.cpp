@@ -210,7 +210,7 @@ bool canStartDeposit(const QString &amountText)
 
 bool canClaim(const QString &txHash)
 {
-    return graphemes::count(txHash) >= claimHashLeast;
+    return Graphemes::count(txHash) >= claimHashLeast;
 }
 
 QString standingAmountLine(const AutoFundConfig &rule, const QLocale &locale)

@@ -104,7 +104,7 @@ StageEvent::Script StageEvent::script(const ArenaAnswer &round)
 
 QString Arena::handle(const QString &wallet)
 {
-    const QList<qsizetype> bounds = graphemes::boundaries(wallet);
+    const QList<qsizetype> bounds = Graphemes::boundaries(wallet);
     const qsizetype characters = bounds.size() - 1;
     if (characters < 13)
         return wallet;

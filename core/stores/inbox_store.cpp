@@ -273,7 +273,7 @@ QCoro::Task<std::optional<QList<TicketHit>>> InboxStore::search(QString query)
 {
     const auto run = searches_.begin(this);
     const QString trimmed = trimSearch(query);
-    if (graphemes::count(trimmed) < 2)
+    if (Graphemes::count(trimmed) < 2)
         co_return QList<TicketHit>();
     // A failed search finds nothing.
     const auto hits = co_await async::attempt(client_.searchTickets(trimmed));

@@ -24,7 +24,7 @@ std::optional<QString> DraftSource::shortWallet() const
 {
     if (kind != Kind::OutsideAgent || !wallet)
         return std::nullopt;
-    const QList<qsizetype> bounds = graphemes::boundaries(*wallet);
+    const QList<qsizetype> bounds = Graphemes::boundaries(*wallet);
     const qsizetype characters = bounds.size() - 1;
     if (characters < 13)
         return *wallet;

@@ -2,7 +2,7 @@
 
 #include <QtCore/QTextBoundaryFinder>
 
-namespace tolvane::graphemes {
+namespace tolvane::Graphemes {
 
 QList<qsizetype> boundaries(const QString &text)
 {
@@ -40,4 +40,4 @@ QString first(const QString &text)
     return end <= 0 ? QString() : text.left(end);
 }
 
-} // namespace tolvane::graphemes
+} // namespace tolvane::Graphemes

@@ -7,7 +7,7 @@
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 
-namespace tolvane::graphemes {
+namespace tolvane::Graphemes {
 
 // Where each character begins, then the text's end: [0, ..., size]; [0] for an empty text.
 QList<qsizetype> boundaries(const QString &text);
@@ -17,4 +17,4 @@ qsizetype count(const QString &text);
 // The first character; empty for an empty text.
 QString first(const QString &text);
 
-} // namespace tolvane::graphemes
+} // namespace tolvane::Graphemes

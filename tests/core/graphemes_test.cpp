@@ -30,14 +30,14 @@ TEST(Graphemes, ClustersStayWhole)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(graphemes::split(row.text), row.characters);
-        EXPECT_EQ(graphemes::count(row.text), row.characters.size());
-        EXPECT_EQ(graphemes::first(row.text), row.characters.value(0));
+        EXPECT_EQ(Graphemes::split(row.text), row.characters);
+        EXPECT_EQ(Graphemes::count(row.text), row.characters.size());
+        EXPECT_EQ(Graphemes::first(row.text), row.characters.value(0));
         // The boundaries are where each character begins, then the end.
         QList<qsizetype> expected{0};
         for (const QString &character : row.characters)
             expected.append(expected.last() + character.size());
-        EXPECT_EQ(graphemes::boundaries(row.text), expected);
+        EXPECT_EQ(Graphemes::boundaries(row.text), expected);
     }
 }
 

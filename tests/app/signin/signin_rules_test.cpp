@@ -139,7 +139,7 @@ TEST(CodeEntry, CountsGraphemes)
     EXPECT_EQ(CodeEntry::characterCount("123456"), 6);
     EXPECT_EQ(CodeEntry::characterCount("e\u0301"), 1);
     EXPECT_EQ(CodeEntry::characterCount(QString::fromUcs4(U"\U0001F44D\U0001F3FD!")), 2);
-    EXPECT_EQ(graphemes::split("a\u0301b"), (QStringList{"a\u0301", "b"}));
+    EXPECT_EQ(Graphemes::split("a\u0301b"), (QStringList{"a\u0301", "b"}));
 }
 
 TEST(SignInForm, SubmitRules)
