@@ -445,7 +445,12 @@ TEST_F(ProgramFitTest, TheSettingsPagesFitAtEveryTextSizeAndWindowSize)
             resizeTo(windowSize);
             router().setSection(Section::settings);
             for (const SettingsPage page : pages) {
-                router().setSettingsPage(page);
+                // Opened as a person opens it: its row in the program's settings list.
+                auto *list = qobject_cast<SettingsListView *>(split()->listScreen());
+                ASSERT_NE(list, nullptr);
+                ASSERT_NE(list->row(page), nullptr) << rawValue(page).toStdString();
+                QTest::mouseClick(list->row(page), Qt::LeftButton);
+                ASSERT_EQ(router().settingsPage(), page) << rawValue(page).toStdString();
                 ASSERT_TRUE(QTest::qWaitFor(
                     [&] {
                         // The page stands and its loads have answered: no spinner shows.
