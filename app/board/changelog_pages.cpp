@@ -4,7 +4,6 @@
 #include "app/board/changelog_editor.h"
 #include "app/board/changelog_style.h"
 #include "app/board/grow_kit.h"
-#include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/figures/figure_cards.h"
@@ -308,24 +307,14 @@ void ChangelogEntryPage::showEntry()
     headerColumn->addLayout(meta);
     page->addItem(header);
 
-    // Every button is always enabled: each press starts its own task.
-    auto *actions = new QWidget;
-    auto *actionRow = new QHBoxLayout(actions);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(style.actionSpacing);
-    for (const PageActions::Button &spec : PageActions::changelogButtons(entry.status)) {
-        if (spec.control == PageActions::Control::remove)
-            actionRow->addStretch(1);
-        auto *button = new TLButton(PageActions::title(spec), {spec.kind}, actions);
-        if (spec.symbol)
-            button->setSymbol(*spec.symbol);
-        const PageActions::Control control = spec.control;
-        button->setObjectName(control == PageActions::Control::edit ? QStringLiteral("editEntry")
-                : control == PageActions::Control::publish          ? QStringLiteral("publishEntry")
-                                                           : QStringLiteral("deleteEntry"));
-        connect(button, &QAbstractButton::clicked, this, [this, control] { act(control); });
-        actionRow->addWidget(button);
-    }
+    auto *actions = actionRow(
+        PageActions::changelogButtons(entry.status), style.actionSpacing,
+        [](PageActions::Control control) {
+            return control == PageActions::Control::edit   ? QStringLiteral("editEntry")
+                : control == PageActions::Control::publish ? QStringLiteral("publishEntry")
+                                                           : QStringLiteral("deleteEntry");
+        },
+        true);
     page->addItem(actions);
     page->addItem(new Rule);
     auto *body = new MarkdownArticle(entry.body);

@@ -1,7 +1,9 @@
 #include "app/board/record_page.h"
 
+#include "app/design/button.h"
 #include "app/design/spinner.h"
 
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -63,6 +65,29 @@ void RecordPage::showRecord(QWidget *content)
     }
     pageHolder_->layout()->addWidget(content);
     pages_->setCurrentIndex(1);
+}
+
+QWidget *RecordPage::actionRow(const QList<PageActions::Button> &buttons, int spacing,
+    const std::function<QString(PageActions::Control)> &objectName, bool deleteApart)
+{
+    auto *actions = new QWidget;
+    auto *row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    for (const PageActions::Button &shown : buttons) {
+        const PageActions::Control control = shown.control;
+        if (deleteApart && control == PageActions::Control::remove)
+            row->addStretch(1);
+        auto *button = new TLButton(PageActions::title(shown), {shown.kind}, actions);
+        if (shown.symbol)
+            button->setSymbol(*shown.symbol);
+        button->setObjectName(objectName(control));
+        connect(button, &QAbstractButton::clicked, this, [this, control] { act(control); });
+        row->addWidget(button);
+    }
+    if (!deleteApart)
+        row->addStretch(1);
+    return actions;
 }
 
 void RecordPage::edit()

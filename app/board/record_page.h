@@ -58,6 +58,12 @@ protected:
 
     GrowSheet *sheet() const { return sheet_; }
 
+    // The record's row of action buttons, each acting its control when pressed and named by
+    // `objectName`. Every button stays enabled: each press starts its own task. The row's slack
+    // goes before the delete button when `deleteApart`, else after the last button.
+    QWidget *actionRow(const QList<PageActions::Button> &buttons, int spacing,
+        const std::function<QString(PageActions::Control)> &objectName, bool deleteApart);
+
     AnyID id_;
     QPointer<GrowStore> store_;
     AppRouter &router_;

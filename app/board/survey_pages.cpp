@@ -282,27 +282,18 @@ void SurveyPage::showSurvey()
     headerColumn->addLayout(meta);
     page->addItem(header);
 
-    // Every button is always enabled: each press starts its own task.
-    auto *actions = new QWidget;
-    auto *actionRow = new QHBoxLayout(actions);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(style.actionSpacing);
-    for (const PageActions::Button &spec : PageActions::surveyButtons(survey.status)) {
-        auto *button = new TLButton(PageActions::title(spec), {spec.kind}, actions);
-        if (spec.symbol)
-            button->setSymbol(*spec.symbol);
-        const PageActions::Control control = spec.control;
-        static const QHash<int, QString> names{
-            {int(PageActions::Control::goLive), QStringLiteral("goLive")},
-            {int(PageActions::Control::stop), QStringLiteral("stopSurvey")},
-            {int(PageActions::Control::edit), QStringLiteral("editSurvey")},
-            {int(PageActions::Control::backToDraft), QStringLiteral("backToDraft")},
-            {int(PageActions::Control::remove), QStringLiteral("deleteSurvey")}};
-        button->setObjectName(names.value(int(control)));
-        connect(button, &QAbstractButton::clicked, this, [this, control] { act(control); });
-        actionRow->addWidget(button);
-    }
-    actionRow->addStretch(1);
+    auto *actions = actionRow(
+        PageActions::surveyButtons(survey.status), style.actionSpacing,
+        [](PageActions::Control control) {
+            static const QHash<int, QString> names{
+                {int(PageActions::Control::goLive), QStringLiteral("goLive")},
+                {int(PageActions::Control::stop), QStringLiteral("stopSurvey")},
+                {int(PageActions::Control::edit), QStringLiteral("editSurvey")},
+                {int(PageActions::Control::backToDraft), QStringLiteral("backToDraft")},
+                {int(PageActions::Control::remove), QStringLiteral("deleteSurvey")}};
+            return names.value(int(control));
+        },
+        false);
     page->addItem(actions);
 
     resultsCard_ = new SurveyResultsCard(survey.type, results_);
