@@ -6,18 +6,9 @@
 
 namespace tolvane::BountiesRules {
 
-std::optional<double> readAmount(const QString &typed)
-{
-    // strtod would read "0x1A" as a hexadecimal number; an amount of money is never written so.
-    if (typed.contains(u'x', Qt::CaseInsensitive))
-        return std::nullopt;
-    return util::readNumber(typed);
-}
-
 bool canTurnOn(const QString &typedUsd, const QString &network)
 {
-    const std::optional<double> amount = readAmount(typedUsd);
-    return amount && *amount > 0 && !network.isEmpty();
+    return readAmount(typedUsd).has_value() && !network.isEmpty();
 }
 
 QString networkTitle(const QString &network)

@@ -4,6 +4,7 @@
 // is offered, what the rule's lines say and what the rule form sends.
 
 #include "client/market/autofund.h"
+#include "core/util/numeric.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QString>
@@ -12,9 +13,8 @@
 
 namespace tolvane::BountiesRules {
 
-// The amount as typed, read as the vault reads amounts: one decimal number in the "C" locale
-// (exponents allowed), nothing trimmed, no hexadecimal. Absent when the text is anything else.
-std::optional<double> readAmount(const QString &typed);
+// The amount as typed, read as the vault reads amounts (`util::readAmount`).
+using util::readAmount;
 
 // "Turn on" needs an amount above zero and a chain chosen.
 bool canTurnOn(const QString &typedUsd, const QString &network);

@@ -46,18 +46,6 @@ const NetworkFacts *factsOf(const QString &network)
 
 } // namespace
 
-std::optional<double> readAmount(const QString &text)
-{
-    // strtod also reads hexadecimal ("0x10" is 16): nobody types money that way, so it is no
-    // amount rather than a surprise.
-    if (text.contains(QLatin1Char('x'), Qt::CaseInsensitive))
-        return std::nullopt;
-    const auto number = util::readNumber(text);
-    if (!number || !(*number > 0))
-        return std::nullopt;
-    return number;
-}
-
 double cents(double amountUsd)
 {
     if (!std::isfinite(amountUsd))

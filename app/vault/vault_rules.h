@@ -7,6 +7,7 @@
 #include "client/market/autofund.h"
 #include "client/market/bounties.h"
 #include "core/stores/bounty_store.h"
+#include "core/util/numeric.h"
 #include "core/vault/vault_copy.h"
 
 #include <QtCore/QList>
@@ -19,7 +20,7 @@ namespace tolvane::vault {
 
 // A typed amount of money: the whole text reads as a decimal number in the C locale (no blanks,
 // no hex, not infinite, not NaN) and is above zero. Anything else is no amount.
-std::optional<double> readAmount(const QString &text);
+using util::readAmount;
 
 // An amount rounded to whole cents, so what is checked, shown and sent is one number.
 double cents(double amountUsd);

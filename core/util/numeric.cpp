@@ -41,6 +41,16 @@ std::optional<double> readNumber(QStringView text)
     return value;
 }
 
+std::optional<double> readAmount(QStringView text)
+{
+    if (text.contains(QLatin1Char('x'), Qt::CaseInsensitive))
+        return std::nullopt;
+    const std::optional<double> number = readNumber(text);
+    if (!number || !(*number > 0))
+        return std::nullopt;
+    return number;
+}
+
 std::optional<qint64> integerPart(double value)
 {
     if (!std::isfinite(value))

@@ -13,6 +13,10 @@ namespace tolvane::util {
 // not-a-number words are read by strtod but count as unreadable: nothing downstream can use them.
 std::optional<double> readNumber(QStringView text);
 
+// A typed amount of money: `readNumber`, and never hexadecimal (strtod reads "0x10" as 16; nobody
+// types money so), and above zero. Anything else is no amount.
+std::optional<double> readAmount(QStringView text);
+
 // The integer part of a number (toward zero); absent when it is not finite or does not fit.
 std::optional<qint64> integerPart(double value);
 
