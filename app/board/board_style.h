@@ -116,10 +116,6 @@ struct SignalsOverview {
     int bulletsSpacing = 8;
     int bulletGap = 7;
     TLType bullet{13.5};
-    int switchWidth = 36;
-    int switchHeight = 20;
-    int switchKnobInset = 2;
-    qreal switchDisabledOpacity = 0.4; // as a disabled button
 };
 
 struct SignalPage {

@@ -42,48 +42,14 @@ QCoro::Task<> signalsCollect(QPointer<GrowStore> store, bool on)
 
 // --- Switch ---------------------------------------------------------------------------------
 
-CollectSwitch::CollectSwitch(QWidget *parent) : QAbstractButton(parent)
+CollectSwitch::CollectSwitch(QWidget *parent) : TLSwitch(parent)
 {
-    setCheckable(true);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] { emit flipRequested(!isChecked()); });
-}
-
-QSize CollectSwitch::sizeHint() const
-{
-    return QSize(GrowStyle::signalsOverview.switchWidth, GrowStyle::signalsOverview.switchHeight);
 }
 
 void CollectSwitch::nextCheckState()
 {
     // The position is the store's: a press asks, the answer moves it.
-}
-
-void CollectSwitch::paintEvent(QPaintEvent *)
-{
-    const GrowStyle::SignalsOverview &style = GrowStyle::signalsOverview;
-    const int switchKnobInset = style.switchKnobInset;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        painter.setOpacity(style.switchDisabledOpacity);
-    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal radius = track.height() / 2;
-    // Off, the track's edge is the stronger hairline, so the switch reads on any card.
-    painter.setPen(QPen((isChecked() ? TL::hairline : TL::hairlineStrong).resolve(this), 1));
-    painter.setBrush(isChecked() ? TL::accent.resolve(this) : TL::track.resolve(this));
-    painter.drawPath(tlRoundedRect(track, radius));
-    const qreal side = track.height() - 2 * switchKnobInset;
-    const qreal x
-        = isChecked() ? track.right() - switchKnobInset - side : track.left() + switchKnobInset;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(TL::surface.resolve(this));
-    painter.drawEllipse(QRectF(x, track.top() + switchKnobInset, side, side));
-    painter.setOpacity(1);
-    if (isEnabled() && TLFocus::visible(this))
-        TLFocus::paintRing(painter, QRectF(rect()), radius, this);
 }
 
 // --- Overview -------------------------------------------------------------------------------

@@ -6,9 +6,9 @@
 // change; it loads nothing itself except after switching collection.
 
 #include "app/board/grow_kit.h"
+#include "app/design/switch.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QAbstractButton>
 
 namespace tolvane {
 
@@ -18,20 +18,16 @@ class TLLabel;
 
 // An on/off switch that shows a value held elsewhere: a press only asks for the other position
 // (`flipRequested`); the switch moves when its owner sets the value that came back.
-class CollectSwitch : public QAbstractButton {
+class CollectSwitch : public TLSwitch {
     Q_OBJECT
 public:
     explicit CollectSwitch(QWidget *parent = nullptr);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 signals:
     void flipRequested(bool on);
 
 protected:
     void nextCheckState() override;
-    void paintEvent(QPaintEvent *event) override;
 };
 
 class SignalsOverview : public GrowPage {

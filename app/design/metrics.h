@@ -142,6 +142,9 @@ inline constexpr int scrollThumbWidth = 6;
 inline constexpr int scrollThumbMinLength = 28;
 inline constexpr int focusRingWidth = 2;
 inline constexpr int focusHaloWidth = 1;
+inline constexpr int switchWidth = 36;
+inline constexpr int switchHeight = 20;
+inline constexpr int switchKnobInset = 2;
 } // namespace TLControl
 
 } // namespace tolvane

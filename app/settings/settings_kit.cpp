@@ -32,7 +32,6 @@ using namespace literals;
 namespace {
 
 // A disabled switch is drawn whole at this opacity, as a disabled button is.
-constexpr qreal settingsSwitchDisabledOpacity = 0.4;
 
 TLLabel *settingsWrapped(const QString &text, const QFont &font, const TLColor &color)
 {
@@ -277,54 +276,6 @@ QPlainTextEdit *SettingsEditor::editor() const
 }
 
 // --- Switches ---------------------------------------------------------------------------------
-
-SettingsSwitch::SettingsSwitch(QWidget *parent) : QAbstractButton(parent)
-{
-    setCheckable(true);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    TLAccessible::setRole(this, QAccessible::CheckBox);
-}
-
-QSize SettingsSwitch::sizeHint() const
-{
-    const SettingsStyle::Switch &style = SettingsStyle::toggle;
-    return {style.width, style.height};
-}
-
-bool SettingsSwitch::hitButton(const QPoint &position) const
-{
-    return rect().contains(position);
-}
-
-void SettingsSwitch::paintEvent(QPaintEvent *)
-{
-    const SettingsStyle::Switch &style = SettingsStyle::toggle;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        painter.setOpacity(settingsSwitchDisabledOpacity);
-    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal radius = track.height() / 2;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(isChecked() ? TL::accent.resolve(this) : TL::track.resolve(this));
-    painter.drawPath(tlRoundedRect(track, radius));
-    if (!isChecked()) {
-        painter.setPen(QPen(TL::controlEdge.resolve(this), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(tlRoundedRect(track, radius));
-    }
-    const qreal side = track.height() - 2 * style.knobInset;
-    const qreal x
-        = isChecked() ? track.right() - style.knobInset - side : track.left() + style.knobInset;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(TL::onAccent.resolve(this));
-    painter.drawEllipse(QRectF(x, track.top() + style.knobInset, side, side));
-    painter.setOpacity(1);
-    if (isEnabled() && TLFocus::visible(this))
-        TLFocus::paintRing(painter, QRectF(rect()), radius, this);
-}
 
 QWidget *SettingsSwitchStyle::labelled(
     const QString &label, SettingsSwitch *control, QWidget *parent)

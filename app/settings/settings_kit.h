@@ -15,6 +15,7 @@
 // The kit keeps no state of its own and calls no service: rows show what the page gives them and
 // report edits through their signals. Texts given to the kit are shown as plain text.
 
+#include "app/design/switch.h"
 #include "app/design/write_state.h"
 
 #include <QtCore/QPointer>
@@ -155,18 +156,8 @@ private:
 
 // The switch: a track with a round knob, the accent when on. It takes Space and Return, shows
 // the focus ring and reads as a check box.
-class SettingsSwitch : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit SettingsSwitch(QWidget *parent = nullptr);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    bool hitButton(const QPoint &position) const override;
-};
+// The settings pages' switch is the design system's.
+using SettingsSwitch = TLSwitch;
 
 // A labelled switch: the label takes the free width, the switch sits at the end.
 struct SettingsSwitchStyle {

@@ -75,12 +75,9 @@ struct SaveBar {
     int symbolGap = 5;
 };
 
-// The switch drawn for a SettingsToggle: a track with a round knob.
+// A labelled switch (the switch itself is the design system's).
 struct Switch {
-    int width = 36;
-    int height = 20;
-    int knobInset = 2;
-    int gap = 16; // the label and the switch of a labelled switch
+    int gap = 16; // the label and the switch
 };
 
 // The workspace page.
