@@ -268,18 +268,6 @@ QCoro::Task<> GrowSheet::finishSave(
         self->accept();
 }
 
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 // --- Error banner ---------------------------------------------------------------------------
 
 GrowErrorBanner::GrowErrorBanner(GrowStore &store, QWidget *parent)

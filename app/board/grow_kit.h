@@ -142,9 +142,6 @@ private:
     ErrorBanner *banner_;
 };
 
-// Empties `layout` at once; its widgets are deleted soon after (one may be mid-signal).
-void clearLayout(QLayout *layout);
-
 // A short coloured label: a dot in `hue` and the text, shown as given, on the hue's tint; always
 // its full size, growing with its text rather than cutting it.
 class Pill : public StatusPill {

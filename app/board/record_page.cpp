@@ -1,6 +1,7 @@
 #include "app/board/record_page.h"
 
 #include "app/design/button.h"
+#include "app/design/clear_layout.h"
 #include "app/design/spinner.h"
 
 #include <QtWidgets/QHBoxLayout>
@@ -54,7 +55,7 @@ void RecordPage::raise(PageActions::Flag flag)
 
 void RecordPage::clearRecord()
 {
-    clearLayout(pageHolder_->layout());
+    tlClearLayout(pageHolder_->layout());
 }
 
 void RecordPage::showRecord(QWidget *content)

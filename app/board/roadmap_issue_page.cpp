@@ -4,6 +4,7 @@
 #include "app/board/board_style.h"
 #include "app/board/board_vocabulary.h"
 #include "app/design/button.h"
+#include "app/design/clear_layout.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/field_well.h"
 #include "app/design/figures/figure_cards.h"
@@ -98,7 +99,7 @@ QLineEdit *RoadmapIssuePage::versionField() const
 void RoadmapIssuePage::rebuild()
 {
     const bool versionFocused = versionField() && versionField()->hasFocus();
-    clearLayout(column());
+    tlClearLayout(column());
     const GrowStyle::IssuePage &style = GrowStyle::issuePage;
     const RoadmapIssue &issue = issue_;
 

@@ -3,6 +3,7 @@
 #include "app/board/board_list.h"
 #include "app/board/board_style.h"
 #include "app/board/board_vocabulary.h"
+#include "app/design/clear_layout.h"
 #include "app/design/figures/figure_cards.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
@@ -56,7 +57,7 @@ void RoadmapOverview::rebuild()
 {
     if (!store_)
         return;
-    clearLayout(column());
+    tlClearLayout(column());
     const QList<RoadmapIssue> &roadmap = store_->roadmap();
     const RoadmapStats::Summary summary = RoadmapStats::summary(roadmap);
     addItem(new GrowIntro(Section::roadmap));

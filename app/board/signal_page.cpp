@@ -5,6 +5,7 @@
 #include "app/board/board_style.h"
 #include "app/board/board_vocabulary.h"
 #include "app/design/button.h"
+#include "app/design/clear_layout.h"
 #include "app/design/figures/figure_cards.h"
 #include "app/design/font.h"
 #include "app/design/form_field.h"
@@ -235,7 +236,7 @@ void SignalPage::syncActions()
 void SignalPage::showGroup()
 {
     QVBoxLayout *column = groupPage_->column();
-    clearLayout(column);
+    tlClearLayout(column);
     actions_ = nullptr;
     figures_ = nullptr;
     if (!detail_) {

@@ -4,6 +4,7 @@
 #include "app/board/board_style.h"
 #include "app/board/board_vocabulary.h"
 #include "app/design/card.h"
+#include "app/design/clear_layout.h"
 #include "app/design/figures/figure_cards.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
@@ -77,7 +78,7 @@ void SignalsOverview::rebuild()
     if (!store_)
         return;
     const bool switchFocused = switch_ && switch_->hasFocus();
-    clearLayout(column());
+    tlClearLayout(column());
     switch_ = nullptr;
     state_ = nullptr;
     const GrowStyle::SignalsOverview &style = GrowStyle::signalsOverview;

@@ -6,6 +6,7 @@
 #include "app/board/survey_rules.h"
 #include "app/board/survey_style.h"
 #include "app/design/button.h"
+#include "app/design/clear_layout.h"
 #include "app/design/focus.h"
 #include "app/design/form_field.h"
 #include "app/design/icon.h"
@@ -240,7 +241,7 @@ void TLScrollFields::removeQuestion(qsizetype index)
 
 void TLScrollFields::rebuildQuestions()
 {
-    clearLayout(questions_);
+    tlClearLayout(questions_);
     blocks_.clear();
     const SurveyStyle::Editor &style = SurveyStyle::editor;
     for (qsizetype i = 0; i < input_.questions.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "app/crew/replay_stage.h"
 #include "app/design/banners.h"
 #include "app/design/card.h"
+#include "app/design/clear_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -427,13 +428,7 @@ void ReplayView::syncTimeline(const QList<ReplayStep> &steps)
         return;
     shownSteps_ = steps;
     QLayout *rows = timeline_->layout();
-    while (QLayoutItem *item = rows->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    tlClearLayout(rows);
     for (const ReplayStep &step : steps)
         rows->addWidget(new StepRow(step, timeline_));
     static_cast<QVBoxLayout *>(rows)->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/clear_layout.h"
 #include "app/design/color.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
@@ -115,15 +116,7 @@ void TLRowColumn::clear()
             focusedKey_ = row->key();
         }
     }
-    while (QLayoutItem *item = column_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Out of the list at once (a row may be mid-signal), deleted soon after.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    tlClearLayout(column_);
     rows_.clear();
     headings_.clear();
 }

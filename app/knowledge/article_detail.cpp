@@ -1,6 +1,7 @@
 #include "app/knowledge/article_detail.h"
 
 #include "app/design/button.h"
+#include "app/design/clear_layout.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/error_banner.h"
 #include "app/design/font.h"
@@ -126,15 +127,7 @@ void ArticleDetail::showArticle()
 {
     setWindowTitle(title());
     // The page is made anew each time: nothing of the article shown before stays.
-    while (QLayoutItem *item = articleColumn_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Out of the page at once (a button of it may be mid-signal), deleted soon after.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    tlClearLayout(articleColumn_);
     if (!article_) {
         pages_->setCurrentIndex(0);
         return;

@@ -3,6 +3,7 @@
 #include "app/design/banners.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/clear_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -43,19 +44,6 @@ namespace {
 QString detailText(const char *english)
 {
     return appText("ReportDetail", english);
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Out of the page at once (a button of it may be mid-signal), deleted soon after.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // The export note's box: the surface colour inside a hairline.
@@ -284,7 +272,7 @@ void ReportDetail::syncState()
 void ReportDetail::syncNotes()
 {
     const ReportsStyle::Detail &style = ReportsStyle::detail;
-    clearLayout(notesColumn_);
+    tlClearLayout(notesColumn_);
     zoneNote_ = nullptr;
     banner_ = nullptr;
     // Only above a report: the plan, failure and loading states stand alone.

@@ -1,6 +1,7 @@
 #include "app/settings/settings_workspace.h"
 
 #include "app/design/button.h"
+#include "app/design/clear_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -282,13 +283,7 @@ void NotificationsContent::syncDeviceCard()
     // The buttons: made again for the status; focus on one of them stays on its successor.
     const bool focusInside = buttons_->isAncestorOf(QApplication::focusWidget());
     auto *line = static_cast<QHBoxLayout *>(buttons_->layout());
-    while (QLayoutItem *item = line->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    tlClearLayout(line);
     second_ = nullptr;
     const TLButtonStyle primary{TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular};
     const TLButtonStyle secondary{TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular};

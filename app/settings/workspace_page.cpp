@@ -2,6 +2,7 @@
 
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/clear_layout.h"
 #include "app/design/hex_color.h"
 #include "app/design/launch.h"
 #include "app/design/link_row.h"
@@ -303,13 +304,7 @@ void WorkspaceContent::syncLogo()
 {
     // The mark shows the loaded record, not the fields being edited.
     auto *line = static_cast<QHBoxLayout *>(logoRow_->layout());
-    while (QLayoutItem *item = line->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    tlClearLayout(line);
     const bool hasLogo = loaded_.logoUrl.has_value();
     mark_ = environment_.parts.brandMark ? environment_.parts.brandMark(loaded_.logoUrl,
                 loaded_.brandColor, loaded_.name, SettingsStyle::workspace.logoSide)
