@@ -18,6 +18,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvane {
 
 using namespace literals;
@@ -111,7 +113,6 @@ WelcomeSheet::WelcomeSheet(AppRouter &router, Defaults suite, QWidget *parent)
     setWindowTitle(welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Welcome to Tolvane")));
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(ApprovalsStyle::welcomeSize);
 
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(TLInsets::page);
@@ -166,7 +167,18 @@ WelcomeSheet::WelcomeSheet(AppRouter &router, Defaults suite, QWidget *parent)
     connect(primary_, &QAbstractButton::clicked, this, &WelcomeSheet::next);
     // Closing the sheet by any means lowers the router's flag that presents it.
     connect(this, &QDialog::finished, this, [this] { router_.setShowWelcome(false); });
+
+    // The design's size, taller where a larger text size wraps a page's texts onto more lines:
+    // as tall as its tallest page needs, so no page changes the sheet's size or is cut.
+    const int width = ApprovalsStyle::welcomeSize.width();
+    int height = ApprovalsStyle::welcomeSize.height();
+    for (page_ = 0; page_ < int(pages().size()); ++page_) {
+        showPage();
+        height = std::max(height, stack->totalHeightForWidth(width));
+    }
+    page_ = 0;
     showPage();
+    setFixedSize(width, height);
 }
 
 QString WelcomeSheet::shownTitle() const

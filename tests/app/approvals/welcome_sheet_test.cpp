@@ -2,7 +2,9 @@
 
 #include "app/design/appearance.h"
 #include "app/design/button.h"
+#include "app/design/text_size.h"
 #include "app/shell/app_router.h"
+#include "tests/support/fit_check.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
@@ -99,6 +101,24 @@ TEST_F(WelcomeSheetTest, SkipFinishesClosingDoesNot)
     EXPECT_EQ(router.section(), Section::inbox);
     EXPECT_EQ(router.ticketId(), std::nullopt);
     EXPECT_FALSE(router.showWelcome());
+}
+
+// Every page whole at every text size: the sheet grows with its texts.
+TEST_F(WelcomeSheetTest, EveryPageFitsAtEveryTextSize)
+{
+    for (const TextSize::Case value : TextSize::allCases) {
+        const QString size = TextSize(value).rawValue();
+        TextSize::defaults().setText(QLatin1String(TextSize::defaultsKey), size);
+        QPointer<WelcomeSheet> sheet = open();
+        for (int page = 0; page < 3; ++page) {
+            QTest::qWait(20);
+            EXPECT_TRUE(test::fitsWithoutCuts(
+                *sheet, size + QStringLiteral(" page ") + QString::number(page)));
+            sheet->primaryButton()->click();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gone(sheet); }, 2000)) << size.toStdString();
+    }
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
 } // namespace welcome_sheet_test
