@@ -6,6 +6,7 @@
 #include "core/reports/presentation.h"
 #include "core/session/session.h"
 #include "core/session/token_store.h"
+#include "core/stores/reports_store.h"
 #include "tools/fake-service/fake_service.h"
 
 #include <QtCore/QElapsedTimer>
@@ -153,6 +154,9 @@ void showReportStall(benchmark::State &state)
 
     tolvane::AppRouter router;
     tolvane::ReportPlatform platform = tolvane::ReportPlatform::system();
+    const tolvane::ReportRunFactory runs = [&session](const QString &id, QObject *parent) {
+        return new tolvane::ReportRunStore(session.client(), id, parent);
+    };
     qint64 longest = 0;
     for (auto _ : state) {
         QElapsedTimer beat;
@@ -166,8 +170,8 @@ void showReportStall(benchmark::State &state)
         beat.start();
         heartbeat.start();
         {
-            tolvane::ReportDetail detail(
-                QStringLiteral("volume"), QStringLiteral("Volume"), session, router, platform);
+            tolvane::ReportDetail detail(runs, QStringLiteral("volume"), QStringLiteral("Volume"),
+                session, router, platform);
             detail.resize(1180, 760);
             detail.show();
             QElapsedTimer clock;

@@ -14,8 +14,6 @@
 #include "app/design/texts.h"
 #include "app/design/write_state.h"
 #include "app/shell/app_router.h"
-#include "client/api_client.h"
-#include "client/transport/api_error.h"
 #include "core/services/format.h"
 #include "core/stores/inbox_store.h"
 
@@ -98,9 +96,8 @@ protected:
 
 } // namespace
 
-NewTicketSheet::NewTicketSheet(
-    APIClient &client, InboxStore &inbox, AppRouter &router, QWidget *parent)
-    : QDialog(parent), client_(client), inbox_(&inbox), router_(router)
+NewTicketSheet::NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *parent)
+    : QDialog(parent), inbox_(&inbox), router_(router)
 {
     setObjectName(QStringLiteral("newTicketSheet"));
     setWindowTitle(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "New ticket")));
@@ -244,39 +241,30 @@ void NewTicketSheet::create()
         return;
     setBusy(true);
     tl::launch(this,
-        run(QPointer<NewTicketSheet>(this), client_, inbox_, QPointer<AppRouter>(&router_), typed),
+        run(QPointer<NewTicketSheet>(this), inbox_, QPointer<AppRouter>(&router_), typed),
         "ticket creation");
 }
 
-QCoro::Task<> NewTicketSheet::run(QPointer<NewTicketSheet> sheet, APIClient &client,
-    QPointer<InboxStore> inbox, QPointer<AppRouter> router, NewTicketInput input)
+QCoro::Task<> NewTicketSheet::run(QPointer<NewTicketSheet> sheet, QPointer<InboxStore> inbox,
+    QPointer<AppRouter> router, NewTicketInput input)
 {
-    std::optional<qint64> ticketId;
-    std::optional<QString> failure;
-    try {
-        // Made before the co_await: g++ 12 mishandles temporaries with destructors inside one.
-        QCoro::Task<CreatedTicket> call = client.createTicket(
-            input.subject, input.email, input.customerName(), input.firstMessage(), input.priority);
-        const CreatedTicket created = co_await std::move(call);
-        ticketId = created.ticketId;
-    } catch (const APIError &error) {
-        failure = error.message();
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
-    if (failure) {
+    if (!inbox)
+        co_return;
+    // Made before the co_await: g++ 12 mishandles temporaries with destructors inside one.
+    QCoro::Task<async::Outcome<qint64>> creating = inbox->createTicket(
+        input.subject, input.email, input.customerName(), input.firstMessage(), input.priority);
+    const async::Outcome<qint64> created = co_await std::move(creating);
+    if (!created) {
         if (sheet) {
-            sheet->showError(*failure);
+            sheet->showError(created.error().message());
             sheet->setBusy(false);
         }
         co_return;
     }
-    // The ticket exists now: the inbox and the router take it even when the sheet was closed.
-    if (inbox)
-        co_await inbox->load(true);
+    // The ticket exists now: the router takes it even when the sheet was closed.
     if (router) {
         router->setSection(Section::inbox);
-        router->setTicketId(ticketId);
+        router->setTicketId(*created);
     }
     if (sheet) {
         sheet->setBusy(false);

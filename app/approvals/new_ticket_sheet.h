@@ -19,7 +19,6 @@ class QPlainTextEdit;
 
 namespace tolvane {
 
-class APIClient;
 class AppRouter;
 class InboxStore;
 class TLButton;
@@ -28,9 +27,8 @@ class TLLabel;
 class NewTicketSheet : public QDialog {
     Q_OBJECT
 public:
-    // `client` and `router` outlive the sheet; the inbox store may go first. Deleted when closed.
-    NewTicketSheet(
-        APIClient &client, InboxStore &inbox, AppRouter &router, QWidget *parent = nullptr);
+    // `router` outlives the sheet; the inbox store may go first. Deleted when closed.
+    NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *parent = nullptr);
 
     NewTicketInput input() const;
     bool isBusy() const { return busy_; }
@@ -53,13 +51,12 @@ protected:
 
 private:
     // Runs on after the sheet has gone; touches the sheet only while it lives.
-    static QCoro::Task<> run(QPointer<NewTicketSheet> sheet, APIClient &client,
-        QPointer<InboxStore> inbox, QPointer<AppRouter> router, NewTicketInput input);
+    static QCoro::Task<> run(QPointer<NewTicketSheet> sheet, QPointer<InboxStore> inbox,
+        QPointer<AppRouter> router, NewTicketInput input);
     void setBusy(bool busy);
     void showError(const QString &error);
     void syncCreate();
 
-    APIClient &client_;
     QPointer<InboxStore> inbox_;
     AppRouter &router_;
     bool busy_ = false;

@@ -21,8 +21,14 @@ HelpCenterModel::HelpCenterModel(
     // A body fetch that failed leaves no trace in the store; the index's arrival may make the
     // chosen slug one of its articles.
     connect(&store_, &HelpStore::articlesChanged, this, [this] {
-        if (bodyState_ == Body::none)
+        if (bodyState() == Body::none)
             loadBody();
+    });
+    connect(&store_, &HelpStore::shownChanged, this, &HelpCenterModel::bodyChanged);
+    // The index read a showing asked for has ended, well or not: that showing picks.
+    connect(&store_, &HelpStore::isLoadingChanged, this, [this] {
+        if (!store_.isLoading() && shown_)
+            pick();
     });
     if (window)
         window->installEventFilter(this);
@@ -57,7 +63,7 @@ QList<HelpArticle> HelpCenterModel::filteredArticles() const
 
 void HelpCenterModel::retryBody()
 {
-    if (bodyState_ == Body::failed)
+    if (bodyState() == Body::failed)
         loadBody();
 }
 
@@ -81,40 +87,36 @@ void HelpCenterModel::open(const QUrl &url) const
 void HelpCenterModel::start()
 {
     shown_ = true;
-    async::startDetached(
-        this, pickAfterIndex(QPointer<HelpCenterModel>(this), ++showings_), "help index");
+    // A store that holds the index already reads nothing: the pick is made now.
+    if (!store_.articles().isEmpty()) {
+        pick();
+        return;
+    }
+    async::startDetached(this, store_.loadIndex(), "help index");
 }
 
-QCoro::Task<> HelpCenterModel::pickAfterIndex(QPointer<HelpCenterModel> self, quint64 showing)
+void HelpCenterModel::pick()
 {
-    QCoro::Task<> loading = self->store_.loadIndex();
-    co_await std::move(loading);
-    // Closed, or shown again, meanwhile: that showing decides.
-    if (!self || self->showings_ != showing || !self->shown_)
-        co_return;
-    std::optional<QString> pick = self->router_.helpSlug();
-    if (!pick)
-        pick = self->selected_;
-    if (!pick && !self->store_.articles().isEmpty())
-        pick = self->store_.articles().first().slug;
-    if (pick)
-        self->select(*pick);
+    std::optional<QString> choice = router_.helpSlug();
+    if (!choice)
+        choice = selected_;
+    if (!choice && !store_.articles().isEmpty())
+        choice = store_.articles().first().slug;
+    if (choice)
+        select(*choice);
 }
 
 void HelpCenterModel::reset()
 {
     shown_ = false;
-    ++showings_;
-    ++bodies_;
     const bool hadSelection = selected_.has_value();
     selected_.reset();
     query_.clear();
-    bodyState_ = Body::none;
-    body_.clear();
+    // Drops a body on its way, and says so.
+    async::startDetached(&store_, store_.show(std::nullopt), "help body");
     if (hadSelection)
         emit selectedChanged();
     emit queryChanged();
-    emit bodyChanged();
 }
 
 bool HelpCenterModel::eventFilter(QObject *watched, QEvent *event)
@@ -141,28 +143,8 @@ void HelpCenterModel::followRouter()
 
 void HelpCenterModel::loadBody()
 {
-    const quint64 generation = ++bodies_;
-    body_.clear();
     // Only an article of the parsed index is fetched; any other slug waits for a click.
-    const std::optional<HelpArticle> article = selectedArticle();
-    bodyState_ = article ? Body::loading : Body::none;
-    emit bodyChanged();
-    if (article)
-        async::startDetached(
-            this, fetchBody(QPointer<HelpCenterModel>(this), *article, generation), "help body");
-}
-
-QCoro::Task<> HelpCenterModel::fetchBody(
-    QPointer<HelpCenterModel> self, HelpArticle article, quint64 generation)
-{
-    QCoro::Task<std::optional<QString>> fetching = self->store_.body(article);
-    std::optional<QString> text = co_await std::move(fetching);
-    // The choice moved (or the window closed) meanwhile: this body is not shown.
-    if (!self || self->bodies_ != generation)
-        co_return;
-    self->bodyState_ = text ? Body::loaded : Body::failed;
-    self->body_ = text.value_or(QString());
-    emit self->bodyChanged();
+    async::startDetached(&store_, store_.show(selectedArticle()), "help body");
 }
 
 } // namespace tolvane

@@ -29,7 +29,7 @@ class AppRouter;
 class HelpCenterModel : public QObject {
     Q_OBJECT
 public:
-    enum class Body { none, loading, loaded, failed };
+    using Body = HelpStore::Shown;
     using Opener = std::function<void(const QUrl &)>;
 
     // Reads the board on `webHost` through `network`; follows `window` (also its parent).
@@ -49,8 +49,8 @@ public:
     // The index's articles whose titles hold every word of the query, in index order.
     QList<HelpArticle> filteredArticles() const;
 
-    Body bodyState() const { return bodyState_; }
-    const QString &body() const { return body_; }
+    Body bodyState() const { return store_.shownState(); }
+    const QString &body() const { return store_.shownBody(); }
     // Fetches the chosen article's body again after a failure.
     void retryBody();
 
@@ -77,21 +77,16 @@ protected:
 private:
     void followRouter();
     void loadBody();
-    static QCoro::Task<> pickAfterIndex(QPointer<HelpCenterModel> self, quint64 showing);
-    static QCoro::Task<> fetchBody(
-        QPointer<HelpCenterModel> self, HelpArticle article, quint64 generation);
+    // Picks the article the router asks for, else the one shown, else the first.
+    void pick();
 
     HelpStore store_;
     AppRouter &router_;
     QPointer<QWidget> window_;
     Opener opener_;
     bool shown_ = false;
-    quint64 showings_ = 0;
     std::optional<QString> selected_;
     QString query_;
-    Body bodyState_ = Body::none;
-    QString body_;
-    quint64 bodies_ = 0; // the newest body request decides
 };
 
 } // namespace tolvane

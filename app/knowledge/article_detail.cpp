@@ -19,6 +19,7 @@
 #include "app/shell/app_router.h"
 #include "core/services/format.h"
 #include "core/session/session.h"
+#include "core/stores/article_store.h"
 #include "core/stores/knowledge_store.h"
 
 #include <QtGui/QPainter>
@@ -53,9 +54,14 @@ protected:
 
 // --- Detail ---------------------------------------------------------------------------------
 
-ArticleDetail::ArticleDetail(
-    qint64 articleId, KnowledgeStore &store, Session &session, AppRouter &router, QWidget *parent)
-    : QWidget(parent), articleId_(articleId), store_(&store), session_(session), router_(router)
+ArticleDetail::ArticleDetail(const ArticleStoreFactory &articles, qint64 articleId,
+    KnowledgeStore &store, Session &session, AppRouter &router, QWidget *parent)
+    : QWidget(parent),
+      articleId_(articleId),
+      store_(&store),
+      article_(articles(articleId, this)),
+      session_(session),
+      router_(router)
 {
     setObjectName(QStringLiteral("articleDetail"));
     const KnowledgeStyle::Detail &style = KnowledgeStyle::detail;
@@ -67,6 +73,7 @@ ArticleDetail::ArticleDetail(
     banner_ = new ErrorBanner(
         QString(), detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Dismiss")),
         [this] {
+            article_->clearError();
             if (store_)
                 store_->setError(std::nullopt);
         },
@@ -97,6 +104,9 @@ ArticleDetail::ArticleDetail(
     outer->addWidget(pages_, 1);
 
     connect(&store, &KnowledgeStore::errorChanged, this, &ArticleDetail::syncBanner);
+    connect(article_, &ArticleStore::errorChanged, this, &ArticleDetail::syncBanner);
+    // A failed read empties the page to the progress indicator; the banner tells why.
+    connect(article_, &ArticleStore::articleChanged, this, &ArticleDetail::showArticle);
     // The category's name may arrive or change with a reload of the lists.
     connect(&store, &KnowledgeStore::categoriesChanged, this, &ArticleDetail::showArticle);
     connect(&session, &Session::meChanged, this, &ArticleDetail::showArticle);
@@ -105,10 +115,15 @@ ArticleDetail::ArticleDetail(
     reloadArticle();
 }
 
+const std::optional<KbArticle> &ArticleDetail::article() const
+{
+    return article_->article();
+}
+
 QString ArticleDetail::title() const
 {
     // Both shown as they are: the fallback is not looked up either.
-    return article_ ? article_->title : QStringLiteral("Article");
+    return article() ? article()->title : QStringLiteral("Article");
 }
 
 bool ArticleDetail::isShowingArticle() const
@@ -118,7 +133,11 @@ bool ArticleDetail::isShowingArticle() const
 
 void ArticleDetail::syncBanner()
 {
-    const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
+    // The page's own read first: without it there is nothing else to show.
+    std::optional<QString> error
+        = article_->error() ? std::optional(article_->error()->message()) : std::nullopt;
+    if (!error && store_)
+        error = store_->error();
     banner_->setText(error.value_or(QString()));
     banner_->setVisible(error.has_value());
 }
@@ -128,11 +147,11 @@ void ArticleDetail::showArticle()
     setWindowTitle(title());
     // The page is made anew each time: nothing of the article shown before stays.
     tlClearLayout(articleColumn_);
-    if (!article_) {
+    if (!article()) {
         pages_->setCurrentIndex(0);
         return;
     }
-    const KbArticle &article = *article_;
+    const KbArticle &article = *article_->article();
     const KnowledgeStyle::Detail &style = KnowledgeStyle::detail;
     auto *holder = new QWidget(articleColumn_->parentWidget());
     holder->setObjectName(QStringLiteral("articlePage"));
@@ -207,46 +226,28 @@ void ArticleDetail::showArticle()
 
 void ArticleDetail::reloadArticle()
 {
-    tl::launch(this, fetch(QPointer<ArticleDetail>(this), store_, articleId_, ++fetches_),
-        "article fetch");
-}
-
-QCoro::Task<> ArticleDetail::fetch(QPointer<ArticleDetail> self, QPointer<KnowledgeStore> store,
-    qint64 articleId, quint64 generation)
-{
-    if (!store)
-        co_return;
-    QCoro::Task<std::optional<KbArticle>> fetching = store->article(articleId);
-    std::optional<KbArticle> article = co_await std::move(fetching);
-    // A page gone, or a newer fetch started meanwhile: this answer is not shown.
-    if (!self || self->fetches_ != generation)
-        co_return;
-    // A failed fetch empties the page to the progress indicator; the banner tells why.
-    self->article_ = std::move(article);
-    self->showArticle();
+    tl::launch(this, article_->load(), "article fetch");
 }
 
 void ArticleDetail::togglePublished(const KbArticle &article)
 {
     tl::launch(this,
-        publish(QPointer<ArticleDetail>(this), store_, article.id,
+        publish(store_, QPointer<ArticleStore>(article_), article.id,
             !KnowledgeRules::isPublished(article.status)),
         "article publish");
 }
 
-QCoro::Task<> ArticleDetail::publish(
-    QPointer<ArticleDetail> self, QPointer<KnowledgeStore> store, qint64 articleId, bool published)
+QCoro::Task<> ArticleDetail::publish(QPointer<KnowledgeStore> store, QPointer<ArticleStore> article,
+    qint64 articleId, bool published)
 {
     if (!store)
         co_return;
     QCoro::Task<> publishing = store->setPublished(articleId, published);
     co_await std::move(publishing);
-    // Whatever the outcome, the page shows the article as the service now has it.
-    if (!self || !store)
-        co_return;
-    const quint64 generation = ++self->fetches_;
-    QCoro::Task<> fetching = fetch(self, store, articleId, generation);
-    co_await std::move(fetching);
+    // A change that went through reads the article again through the workspace's events; after a
+    // refusal the page still shows the article as the service has it now.
+    if (article && store && store->error())
+        co_await article->load();
 }
 
 void ArticleDetail::edit()
@@ -255,17 +256,10 @@ void ArticleDetail::edit()
         editor_->raise();
         return;
     }
-    if (!article_ || !store_)
+    if (!article() || !store_)
         return;
-    // A completion that finds the page gone does nothing.
-    const QPointer<ArticleDetail> self(this);
-    auto *editor = new ArticleEditor(
-        *store_, article_,
-        [self] {
-            if (self)
-                self->reloadArticle();
-        },
-        window());
+    // A saved article is read again through the workspace's events.
+    auto *editor = new ArticleEditor(*store_, article(), {}, window());
     editor_ = editor;
     editor->open();
 }
@@ -276,7 +270,7 @@ void ArticleDetail::confirmDelete()
         return;
     TLConfirmDialog::Texts texts;
     texts.question = detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Delete \u201C%1\u201D?"))
-                         .arg(article_ ? article_->title : QString());
+                         .arg(article() ? article()->title : QString());
     texts.detail = detailText(QT_TRANSLATE_NOOP("ArticleDetail",
         "It is removed from your help centre and the AI stops answering from it. This cannot be "
         "undone."));
@@ -307,9 +301,13 @@ QCoro::Task<> ArticleDetail::remove(
 
 // --- Host -----------------------------------------------------------------------------------
 
-KnowledgeDetailHost::KnowledgeDetailHost(
-    KnowledgeStore &store, Session &session, AppRouter &router, QWidget *parent)
-    : QWidget(parent), store_(store), session_(session), router_(router)
+KnowledgeDetailHost::KnowledgeDetailHost(ArticleStoreFactory articles, KnowledgeStore &store,
+    Session &session, AppRouter &router, QWidget *parent)
+    : QWidget(parent),
+      articles_(std::move(articles)),
+      store_(store),
+      session_(session),
+      router_(router)
 {
     setObjectName(QStringLiteral("knowledgeDetail"));
     column_ = new QVBoxLayout(this);
@@ -329,7 +327,7 @@ void KnowledgeDetailHost::sync()
     detail_ = nullptr;
     if (const std::optional<qint64> id = router_.articleId()) {
         // Every article gets a page of its own, which starts over and fetches anew.
-        auto *detail = new ArticleDetail(*id, store_, session_, router_, this);
+        auto *detail = new ArticleDetail(articles_, *id, store_, session_, router_, this);
         detail_ = detail;
         shown_ = detail;
     } else {

@@ -16,6 +16,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 class QStackedWidget;
@@ -24,19 +25,23 @@ class QVBoxLayout;
 namespace tolvane {
 
 class AppRouter;
+class ArticleStore;
 class ErrorBanner;
 class KnowledgeStore;
 class Session;
 class TLButton;
 
+// Makes the store of one article's page, a child of `parent` (the page).
+using ArticleStoreFactory = std::function<ArticleStore *(qint64 articleId, QObject *parent)>;
+
 class ArticleDetail : public QWidget {
     Q_OBJECT
 public:
-    ArticleDetail(qint64 articleId, KnowledgeStore &store, Session &session, AppRouter &router,
-        QWidget *parent = nullptr);
+    ArticleDetail(const ArticleStoreFactory &articles, qint64 articleId, KnowledgeStore &store,
+        Session &session, AppRouter &router, QWidget *parent = nullptr);
 
     qint64 articleId() const { return articleId_; }
-    const std::optional<KbArticle> &article() const { return article_; }
+    const std::optional<KbArticle> &article() const;
     // "Article" until the article arrives, then its title as written.
     QString title() const;
     bool isShowingArticle() const;
@@ -54,19 +59,16 @@ public:
 private:
     void showArticle();
     void syncBanner();
-    static QCoro::Task<> fetch(QPointer<ArticleDetail> self, QPointer<KnowledgeStore> store,
-        qint64 articleId, quint64 generation);
-    static QCoro::Task<> publish(QPointer<ArticleDetail> self, QPointer<KnowledgeStore> store,
+    static QCoro::Task<> publish(QPointer<KnowledgeStore> store, QPointer<ArticleStore> article,
         qint64 articleId, bool published);
     static QCoro::Task<> remove(
         QPointer<KnowledgeStore> store, QPointer<AppRouter> router, qint64 articleId);
 
     qint64 articleId_;
     QPointer<KnowledgeStore> store_;
+    ArticleStore *article_; // a child: lives as long as the page
     Session &session_;
     AppRouter &router_;
-    std::optional<KbArticle> article_;
-    quint64 fetches_ = 0; // the newest fetch decides what is shown
     QStackedWidget *pages_;
     QWidget *articlePage_;
     QVBoxLayout *articleColumn_;
@@ -78,8 +80,8 @@ private:
 class KnowledgeDetailHost : public QWidget {
     Q_OBJECT
 public:
-    KnowledgeDetailHost(
-        KnowledgeStore &store, Session &session, AppRouter &router, QWidget *parent = nullptr);
+    KnowledgeDetailHost(ArticleStoreFactory articles, KnowledgeStore &store, Session &session,
+        AppRouter &router, QWidget *parent = nullptr);
 
     // Null while no article is open.
     ArticleDetail *detail() const { return detail_; }
@@ -87,6 +89,7 @@ public:
 private:
     void sync();
 
+    ArticleStoreFactory articles_;
     KnowledgeStore &store_;
     Session &session_;
     AppRouter &router_;

@@ -126,7 +126,7 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
         case Section::signalsView:
             return new SignalList(stores.grow(), context.router());
         case Section::reports:
-            return new ReportsView(context.session(), context.router());
+            return new ReportsView(stores.reports(), context.router());
         // The board's changelog and surveys sections.
         case Section::changelog:
             return new ChangelogList(stores.grow(), context.router());
@@ -142,7 +142,9 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
             return new ApprovalsStage(stores.approvals(), context.session().client(),
                 context.router(), stageParts(), TolvaneDefaults::standard());
         case Section::knowledge:
-            return new KnowledgeDetailHost(stores.knowledge(), context.session(), context.router());
+            return new KnowledgeDetailHost(
+                [&stores](qint64 id, QObject *parent) { return stores.article(id, parent); },
+                stores.knowledge(), context.session(), context.router());
         case Section::vault: {
             auto *vault = new VaultView(context.session(), context.router(),
                 [&context](const QString &slug) { context.openHelp(slug); });
@@ -164,6 +166,8 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
                 [] { return new SectionIntro(Section::replay); });
         case Section::reports:
             return new ReportDetailHost(
+                [&stores](
+                    const QString &id, QObject *parent) { return stores.reportRun(id, parent); },
                 context.session(), context.router(), reportPlatform(context));
         // The board's changelog and surveys sections.
         case Section::changelog:
@@ -213,8 +217,7 @@ MainScreens programScreens()
     MainScreens screens;
     screens.content = mainContent;
     screens.newTicket = [](AppContext &context, Stores &stores, QWidget *parent) -> QDialog * {
-        return new NewTicketSheet(
-            context.session().client(), stores.inbox(), context.router(), parent);
+        return new NewTicketSheet(stores.inbox(), context.router(), parent);
     };
     screens.welcome = [](AppContext &context, QWidget *parent) -> QDialog * {
         return new WelcomeSheet(context.router(), context.suite(), parent);

@@ -16,8 +16,6 @@
 #include "app/reports/report_pdf.h"
 #include "app/reports/reports_style.h"
 #include "app/shell/app_router.h"
-#include "client/api_client.h"
-#include "client/transport/api_error.h"
 #include "core/reports/export.h"
 #include "core/session/session.h"
 
@@ -100,14 +98,16 @@ std::optional<QString> writeWhole(const QString &path, const QByteArray &bytes)
 
 // --- Detail -----------------------------------------------------------------------------------
 
-ReportDetail::ReportDetail(const QString &reportId, const QString &title, Session &session,
-    AppRouter &router, ReportPlatform platform, QWidget *parent)
+ReportDetail::ReportDetail(const ReportRunFactory &runs, const QString &reportId,
+    const QString &title, Session &session, AppRouter &router, ReportPlatform platform,
+    QWidget *parent)
     : QWidget(parent),
       reportId_(reportId),
       title_(title),
       session_(&session),
       router_(router),
-      platform_(std::move(platform))
+      platform_(std::move(platform)),
+      runs_(runs(reportId, this))
 {
     setObjectName(QStringLiteral("reportDetail"));
     setWindowTitle(title_);
@@ -140,8 +140,51 @@ ReportDetail::ReportDetail(const QString &reportId, const QString &title, Sessio
     // The free-plan banner follows the list's latest word; the zone note, who is signed in.
     connect(&router, &AppRouter::reportsAreFreeChanged, this, &ReportDetail::syncState);
     connect(&session, &Session::meChanged, this, &ReportDetail::syncNotes);
+    connect(runs_, &ReportRunStore::changed, this, &ReportDetail::syncState);
+    connect(runs_, &ReportRunStore::isSettingZoneChanged, this, &ReportDetail::syncNotes);
     syncState();
-    tl::launch(this, run(), "report run");
+    tl::launch(this, runs_->run(request()), "report run");
+}
+
+const std::optional<JSONValue> &ReportDetail::result() const
+{
+    return runs_->result();
+}
+
+const std::optional<ReportPresentation> &ReportDetail::presentation() const
+{
+    return runs_->presentation();
+}
+
+std::optional<QString> ReportDetail::error() const
+{
+    const std::optional<APIError> &error = runs_->error();
+    if (!error || error->isPlanRequired())
+        return std::nullopt;
+    return error->message();
+}
+
+bool ReportDetail::planRequired() const
+{
+    return runs_->error() && runs_->error()->isPlanRequired();
+}
+
+bool ReportDetail::settingZone() const
+{
+    return runs_->isSettingZone();
+}
+
+bool ReportDetail::isRunning() const
+{
+    return runs_->isRunning();
+}
+
+ReportRunStore::Request ReportDetail::request() const
+{
+    const QTimeZone zone = platform_.zone ? platform_.zone() : QTimeZone::systemTimeZone();
+    const ReportRules::Dates dates = ReportRules::dates(
+        range_, platform_.now ? platform_.now() : QDateTime::currentDateTime(), zone);
+    return {dates.from, dates.to, QLocale(), zone};
 }
 
 QWidget *ReportDetail::makeHeader()
@@ -225,15 +268,15 @@ std::optional<QString> ReportDetail::localZoneId() const
 
 bool ReportDetail::showsZoneNote() const
 {
-    if (!presentation_ || !presentation_->timezone || !session_ || !session_->isAdmin())
+    if (!presentation() || !presentation()->timezone || !session_ || !session_->isAdmin())
         return false;
     const std::optional<QString> local = localZoneId();
-    return local && *local != *presentation_->timezone;
+    return local && *local != *presentation()->timezone;
 }
 
 void ReportDetail::syncExport()
 {
-    exportButton_->setEnabled(presentation_.has_value() && !planRequired_ && !error_);
+    exportButton_->setEnabled(presentation().has_value() && !planRequired() && !error());
 }
 
 void ReportDetail::syncState()
@@ -249,20 +292,20 @@ void ReportDetail::syncState()
     state_ = nullptr;
     body_ = nullptr;
     QWidget *holder = column_->parentWidget();
-    if (planRequired_) {
+    if (planRequired()) {
         state_ = new UpgradeCard(
             detailText(QT_TRANSLATE_NOOP("ReportDetail", "This report needs a paid plan.")),
             holder);
-    } else if (error_) {
+    } else if (error()) {
         state_ = new FailedBanner(
-            detailText(QT_TRANSLATE_NOOP("ReportDetail", "Could not run this report")), *error_,
+            detailText(QT_TRANSLATE_NOOP("ReportDetail", "Could not run this report")), *error(),
             [this] { rerun(); }, holder);
         state_->setObjectName(QStringLiteral("reportFailed"));
-    } else if (!presentation_) {
+    } else if (!presentation()) {
         state_ = new ReportSkeleton(holder);
     } else {
         body_ = new ReportBody(
-            *presentation_, title_, router_.reportsAreFree(), false, platform_.openHelp, holder);
+            *presentation(), title_, router_.reportsAreFree(), false, platform_.openHelp, holder);
         state_ = body_;
     }
     column_->insertWidget(1, state_);
@@ -276,7 +319,7 @@ void ReportDetail::syncNotes()
     zoneNote_ = nullptr;
     banner_ = nullptr;
     // Only above a report: the plan, failure and loading states stand alone.
-    const bool report = presentation_ && !planRequired_ && !error_;
+    const bool report = presentation() && !planRequired() && !error();
     if (report && showsZoneNote()) {
         const QString local = *localZoneId();
         zoneNote_ = new QWidget(notes_);
@@ -289,17 +332,17 @@ void ReportDetail::syncNotes()
             0, Qt::AlignVCenter);
         auto *text
             = new TLLabel(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Reports use %1 time."))
-                              .arg(*presentation_->timezone),
+                              .arg(*presentation()->timezone),
                 TLFont::font(style.noteSize), TL::textSecondary, zoneNote_);
         text->setObjectName(QStringLiteral("zoneNoteText"));
         text->setWordWrap(true);
         row->addWidget(text);
-        auto *button = new TLButton(settingZone_
+        auto *button = new TLButton(settingZone()
                 ? detailText(QT_TRANSLATE_NOOP("ReportDetail", "Changing…"))
                 : detailText(QT_TRANSLATE_NOOP("ReportDetail", "Use %1 instead")).arg(local),
             {TLButtonStyle::Kind::ghost}, zoneNote_);
         button->setObjectName(QStringLiteral("useZoneButton"));
-        button->setEnabled(!settingZone_);
+        button->setEnabled(!settingZone());
         connect(button, &QAbstractButton::clicked, this, [this, local] { useTimezone(local); });
         row->addWidget(button, 0, Qt::AlignVCenter);
         row->addStretch(1);
@@ -360,128 +403,32 @@ void ReportDetail::setRange(int days)
     range_ = days;
     rangePicker_->setCurrentValue(QString::number(days));
     exportNote_.reset();
-    tl::launch(this, run(), "report run");
+    tl::launch(this, runs_->run(request()), "report run");
 }
 
 void ReportDetail::rerun()
 {
-    tl::launch(this, run(), "report run");
-}
-
-QCoro::Task<> ReportDetail::run()
-{
-    const QPointer<ReportDetail> self(this);
-    if (!session_)
-        co_return;
-    const quint64 generation = ++runs_;
-    ++running_;
-    result_.reset();
-    presentation_.reset();
-    error_.reset();
-    planRequired_ = false;
-    syncState();
-
-    const ReportRules::Dates dates
-        = ReportRules::dates(range_, platform_.now ? platform_.now() : QDateTime::currentDateTime(),
-            platform_.zone ? platform_.zone() : QTimeZone::systemTimeZone());
-    std::optional<JSONValue> value;
-    std::optional<QString> failure;
-    bool refused = false;
-    try {
-        // Reports count in the workspace's zone on the service; no channel is ever sent.
-        QCoro::Task<JSONValue> running
-            = session_->client().runReport(reportId_, dates.from, dates.to, std::nullopt);
-        value = co_await std::move(running);
-    } catch (const APIError &error) {
-        refused = error.isPlanRequired();
-        if (!refused)
-            failure = error.message();
-    } catch (const std::exception &error) {
-        failure = QString::fromLocal8Bit(error.what());
-    }
-    if (!self)
-        co_return; // the page is gone: touch nothing
-    --running_;
-    if (generation != runs_)
-        co_return; // a newer run decides what is shown
-    if (value) {
-        // Shaped on a worker from copies; the page waits with its skeleton meanwhile.
-        const QString id = reportId_;
-        const QLocale locale;
-        const QTimeZone zone = platform_.zone ? platform_.zone() : QTimeZone::systemTimeZone();
-        ++running_;
-        // g++ 12 destroys a lambda's captures twice when it is made inside the co_await.
-        QFuture<ReportPresentation> shaping
-            = QtConcurrent::run([result = *value, id, locale, zone] {
-                  return ReportPresentation::make(result, id, locale, zone);
-              });
-        ReportPresentation shaped = co_await shaping;
-        if (!self)
-            co_return;
-        --running_;
-        if (generation != runs_)
-            co_return;
-        result_ = std::move(value);
-        presentation_ = std::move(shaped);
-    } else if (refused) {
-        planRequired_ = true;
-    } else {
-        error_ = failure;
-    }
-    syncState();
+    tl::launch(this, runs_->run(request()), "report run");
 }
 
 void ReportDetail::useTimezone(const QString &zone)
 {
-    if (settingZone_)
+    if (runs_->isSettingZone())
         return;
-    tl::launch(this, changeZone(zone), "report time zone");
-}
-
-QCoro::Task<> ReportDetail::changeZone(QString zone)
-{
-    const QPointer<ReportDetail> self(this);
-    settingZone_ = true;
-    syncNotes();
-    std::optional<QString> failure;
-    try {
-        if (!session_)
-            co_return;
-        QCoro::Task<> changing = session_->client().setReportTimezone(zone);
-        co_await std::move(changing);
-    } catch (const APIError &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = QString::fromLocal8Bit(error.what());
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        // The earlier result stays, hidden behind the failure until the next run.
-        error_ = failure;
-        settingZone_ = false;
-        syncState();
-        co_return;
-    }
-    QCoro::Task<> running = run();
-    co_await std::move(running);
-    if (!self)
-        co_return;
-    settingZone_ = false;
-    syncNotes();
+    tl::launch(this, runs_->useTimezone(zone, request()), "report time zone");
 }
 
 QCoro::Task<std::optional<QByteArray>> ReportDetail::exportData(ExportFormat format)
 {
-    if (!presentation_)
+    if (!presentation())
         co_return std::nullopt;
     if (format == ExportFormat::pdf) {
         // Widgets draw the page: on this thread.
-        co_return renderReportPDF(*presentation_, title_);
+        co_return renderReportPDF(*presentation(), title_);
     }
     const QPointer<ReportDetail> self(this);
     QFuture<QByteArray> making = QtConcurrent::run(
-        [format, report = *presentation_, id = reportId_, title = title_, locale = QLocale()] {
+        [format, report = *presentation(), id = reportId_, title = title_, locale = QLocale()] {
             return exportText(format, report, id, title, locale).toUtf8();
         });
     QByteArray bytes = co_await making;
@@ -573,9 +520,13 @@ void ReportDetail::dismissNote()
 
 // --- Host -------------------------------------------------------------------------------------
 
-ReportDetailHost::ReportDetailHost(
-    Session &session, AppRouter &router, ReportPlatform platform, QWidget *parent)
-    : QWidget(parent), session_(session), router_(router), platform_(std::move(platform))
+ReportDetailHost::ReportDetailHost(ReportRunFactory runs, Session &session, AppRouter &router,
+    ReportPlatform platform, QWidget *parent)
+    : QWidget(parent),
+      runs_(std::move(runs)),
+      session_(session),
+      router_(router),
+      platform_(std::move(platform))
 {
     setObjectName(QStringLiteral("reportDetailHost"));
     column_ = new QVBoxLayout(this);
@@ -613,7 +564,7 @@ void ReportDetailHost::sync()
     detail_ = nullptr;
     empty_ = nullptr;
     if (id) {
-        detail_ = new ReportDetail(*id, title(), session_, router_, platform_, this);
+        detail_ = new ReportDetail(runs_, *id, title(), session_, router_, platform_, this);
         column_->addWidget(detail_);
         setWindowTitle(detail_->title());
     } else {

@@ -14,12 +14,15 @@
 
 #include "client/json/json_value.h"
 #include "core/reports/presentation.h"
+#include "core/stores/reports_store.h"
 
 #include "app/reports/report_platform.h"
 #include "app/reports/report_rules.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
+
+#include <functional>
 
 #include <qcoro/qcorotask.h>
 
@@ -33,7 +36,11 @@ namespace tolvane {
 
 class AppRouter;
 class ReportBody;
+class ReportRunStore;
 class Session;
+
+// Makes the run store of one report page, a child of `parent` (the page).
+using ReportRunFactory = std::function<ReportRunStore *(const QString &reportId, QObject *parent)>;
 class TLButton;
 class TLSegmented;
 
@@ -48,8 +55,8 @@ public:
         bool operator==(const ExportNote &) const = default;
     };
 
-    ReportDetail(const QString &reportId, const QString &title, Session &session, AppRouter &router,
-        ReportPlatform platform, QWidget *parent = nullptr);
+    ReportDetail(const ReportRunFactory &runs, const QString &reportId, const QString &title,
+        Session &session, AppRouter &router, ReportPlatform platform, QWidget *parent = nullptr);
 
     const QString &reportId() const { return reportId_; }
     const QString &title() const { return title_; }
@@ -57,15 +64,16 @@ public:
     void setTitle(const QString &title);
 
     int range() const { return range_; }
-    const std::optional<JSONValue> &result() const { return result_; }
+    const std::optional<JSONValue> &result() const;
     // The shaped result; none while there is no result.
-    const std::optional<ReportPresentation> &presentation() const { return presentation_; }
-    const std::optional<QString> &error() const { return error_; }
-    bool planRequired() const { return planRequired_; }
-    bool settingZone() const { return settingZone_; }
+    const std::optional<ReportPresentation> &presentation() const;
+    // The failure's text as the page shows it; none for the plan's refusal.
+    std::optional<QString> error() const;
+    bool planRequired() const;
+    bool settingZone() const;
     const std::optional<ExportNote> &exportNote() const { return exportNote_; }
     // Whether a run is on its way.
-    bool isRunning() const { return running_ > 0; }
+    bool isRunning() const;
 
     // Another range: the note goes and the report runs again; the same range does nothing.
     void setRange(int days);
@@ -105,8 +113,8 @@ private:
     void syncExport();
     void setNote(std::optional<ExportNote> note);
     bool showsZoneNote() const;
-    QCoro::Task<> run();
-    QCoro::Task<> changeZone(QString zone);
+    // The run the page asks for now: its range from today, in this computer's zone.
+    ReportRunStore::Request request() const;
     QCoro::Task<> saveAs(ReportRules::ExportFormat format);
     QCoro::Task<> copyAs(ReportRules::ExportFormat format);
 
@@ -116,14 +124,8 @@ private:
     AppRouter &router_;
     ReportPlatform platform_;
     int range_ = ReportRules::defaultRange;
-    std::optional<JSONValue> result_;
-    std::optional<ReportPresentation> presentation_;
-    std::optional<QString> error_;
-    bool planRequired_ = false;
-    bool settingZone_ = false;
+    ReportRunStore *runs_; // a child: lives as long as the page
     std::optional<ExportNote> exportNote_;
-    quint64 runs_ = 0; // the newest run decides what is shown
-    int running_ = 0;
 
     TLSegmented *rangePicker_;
     TLButton *exportButton_;
@@ -140,8 +142,8 @@ private:
 class ReportDetailHost : public QWidget {
     Q_OBJECT
 public:
-    ReportDetailHost(
-        Session &session, AppRouter &router, ReportPlatform platform, QWidget *parent = nullptr);
+    ReportDetailHost(ReportRunFactory runs, Session &session, AppRouter &router,
+        ReportPlatform platform, QWidget *parent = nullptr);
 
     // Null while no report is picked.
     ReportDetail *detail() const { return detail_; }
@@ -151,6 +153,7 @@ private:
     void sync();
     QString title() const;
 
+    ReportRunFactory runs_;
     Session &session_;
     AppRouter &router_;
     ReportPlatform platform_;

@@ -14,9 +14,7 @@
 #include "app/reports/report_rules.h"
 #include "app/reports/reports_style.h"
 #include "app/shell/app_router.h"
-#include "client/api_client.h"
-#include "client/transport/api_error.h"
-#include "core/session/session.h"
+#include "core/stores/reports_store.h"
 
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
@@ -68,8 +66,8 @@ ReportListRow::ReportListRow(const ReportDef &report, bool isSelected, QWidget *
 
 // --- List -------------------------------------------------------------------------------------
 
-ReportsView::ReportsView(Session &session, AppRouter &router, QWidget *parent)
-    : QWidget(parent), session_(&session), router_(router)
+ReportsView::ReportsView(ReportsStore &store, AppRouter &router, QWidget *parent)
+    : QWidget(parent), store_(&store), router_(router)
 {
     const ReportsStyle::List &style = ReportsStyle::list;
     setObjectName(QStringLiteral("reportsView"));
@@ -114,10 +112,28 @@ ReportsView::ReportsView(Session &session, AppRouter &router, QWidget *parent)
     outer->addWidget(pages_, 1);
 
     connect(&router, &AppRouter::reportIdChanged, this, [this] {
-        router_.setReportTitle(ReportRules::titleFor(list_, router_.reportId()));
+        router_.setReportTitle(ReportRules::titleFor(list(), router_.reportId()));
         syncSelection();
     });
+    connect(&store, &ReportsStore::listChanged, this, [this] {
+        if (const std::optional<ReportsList> shown = list())
+            router_.setReportsAreFree(shown->access.free);
+        rebuild();
+    });
+    connect(&store, &ReportsStore::errorChanged, this, &ReportsView::rebuild);
     rebuild();
+}
+
+std::optional<ReportsList> ReportsView::list() const
+{
+    return store_ ? store_->list() : std::nullopt;
+}
+
+std::optional<QString> ReportsView::error() const
+{
+    if (!store_ || !store_->error())
+        return std::nullopt;
+    return store_->error()->message();
 }
 
 bool ReportsView::isShowingProgress() const
@@ -135,37 +151,8 @@ void ReportsView::showEvent(QShowEvent *event)
 
 void ReportsView::load()
 {
-    tl::launch(this, fetch(), "reports load");
-}
-
-QCoro::Task<> ReportsView::fetch()
-{
-    const QPointer<ReportsView> self(this);
-    if (!session_)
-        co_return;
-    const quint64 generation = ++loads_;
-    std::optional<ReportsList> loaded;
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<ReportsList> loading = session_->client().reports();
-        loaded = co_await std::move(loading);
-    } catch (const APIError &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = QString::fromLocal8Bit(error.what());
-    }
-    // Gone, or overtaken by a newer load: that one decides.
-    if (!self || generation != self->loads_)
-        co_return;
-    if (loaded) {
-        list_ = std::move(loaded);
-        router_.setReportsAreFree(list_->access.free);
-        error_.reset();
-    } else {
-        // A list already shown stays; the failure shows only without one.
-        error_ = failure;
-    }
-    rebuild();
+    if (store_)
+        tl::launch(this, store_->load(), "reports load");
 }
 
 void ReportsView::rebuild()
@@ -180,10 +167,11 @@ void ReportsView::rebuild()
         failure_ = nullptr;
     }
 
-    if (list_) {
+    // A list already shown stays over a failed reload; the failure shows only without one.
+    if (const std::optional<ReportsList> shown = list()) {
         const std::optional<QString> picked = router_.reportId();
         const QList<ReportRules::Group> groups = ReportRules::sections(
-            list_->reports, listText(QT_TRANSLATE_NOOP("ReportsView", "Reports")));
+            shown->reports, listText(QT_TRANSLATE_NOOP("ReportsView", "Reports")));
         for (const ReportRules::Group &group : groups) {
             // The service's name, as it is.
             rowColumn_->addSection(group.name);
@@ -199,10 +187,10 @@ void ReportsView::rebuild()
         pages_->setCurrentIndex(1);
         return;
     }
-    if (error_) {
+    if (const std::optional<QString> failure = error()) {
         EmptyState state;
         state.title = listText(QT_TRANSLATE_NOOP("ReportsView", "Reports could not load"));
-        state.message = *error_;
+        state.message = *failure;
         state.actionTitle = listText(QT_TRANSLATE_NOOP("ReportsView", "Try again"));
         state.action = [this] { load(); };
         failure_ = new EmptyStateView(state, new SymbolTile("chart.bar"_sym, TL::textSecondary));

@@ -12,8 +12,6 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
-#include <qcoro/qcorotask.h>
-
 #include <optional>
 
 class QStackedWidget;
@@ -24,7 +22,7 @@ namespace tolvane {
 class AppRouter;
 class ClampedText;
 class EmptyStateView;
-class Session;
+class ReportsStore;
 
 class ReportListRow : public TLListRow {
     Q_OBJECT
@@ -43,10 +41,12 @@ private:
 class ReportsView : public QWidget {
     Q_OBJECT
 public:
-    ReportsView(Session &session, AppRouter &router, QWidget *parent = nullptr);
+    ReportsView(ReportsStore &store, AppRouter &router, QWidget *parent = nullptr);
 
-    const std::optional<ReportsList> &list() const { return list_; }
-    const std::optional<QString> &error() const { return error_; }
+    // What the store holds; nothing once it is gone.
+    std::optional<ReportsList> list() const;
+    // The failure's text as the list shows it.
+    std::optional<QString> error() const;
     // The group names shown, in order, and the rows.
     QStringList groupNames() const { return rowColumn_->headings(); }
     QList<ReportListRow *> rows() const { return rowColumn_->rowsAs<ReportListRow>(); }
@@ -63,13 +63,9 @@ protected:
 private:
     void rebuild();
     void syncSelection();
-    QCoro::Task<> fetch();
 
-    QPointer<Session> session_;
+    QPointer<ReportsStore> store_;
     AppRouter &router_;
-    std::optional<ReportsList> list_;
-    std::optional<QString> error_;
-    quint64 loads_ = 0; // the newest load decides what is shown
     QStackedWidget *pages_;
     TLRowColumn *rowColumn_;
     QWidget *failureHolder_;

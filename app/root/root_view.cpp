@@ -125,6 +125,8 @@ void RootView::sync()
         return;
     case Session::State::signedOut:
         dropMain();
+        // Whoever signs in next starts with nothing selected.
+        context_.router().enterWorkspace(std::nullopt);
         if (!signIn_) {
             signIn_ = context_.makeSignInScreen();
             if (!signIn_) {
@@ -166,6 +168,8 @@ void RootView::sync()
     if (auto *scope = qobject_cast<WorkspaceScope *>(owner))
         connect(scope, &WorkspaceScope::aboutToEnd, this, &RootView::dropMain);
     context_.setStores(stores_);
+    // The screens of this workspace start at its own selections, never at another's records.
+    context_.router().enterWorkspace(stores_->workspaceId());
     main_ = new MainView(context_, *stores_, options_);
     addWidget(main_);
     setCurrentWidget(main_);

@@ -5,6 +5,7 @@
 #include "core/async/work.h"
 
 #include <iterator>
+#include <utility>
 
 namespace tolvane {
 
@@ -313,12 +314,55 @@ void AppRouter::setPendingWorkspace(std::optional<qint64> workspace)
     async::setProperty(this, pendingWorkspace_, workspace, &AppRouter::pendingWorkspaceChanged);
 }
 
+AppRouter::Selections AppRouter::selections() const
+{
+    return {ticketId_, articleId_, roadmapId_, changelogId_, surveyId_, signalId_, reportId_,
+        reportTitle_, draftId_};
+}
+
+void AppRouter::setSelections(const Selections &selections)
+{
+    setTicketId(selections.ticketId);
+    setArticleId(selections.articleId);
+    setRoadmapId(selections.roadmapId);
+    setChangelogId(selections.changelogId);
+    setSurveyId(selections.surveyId);
+    setSignalId(selections.signalId);
+    setReportId(selections.reportId);
+    setReportTitle(selections.reportTitle);
+    setDraftId(selections.draftId);
+}
+
+void AppRouter::enterWorkspace(std::optional<qint64> workspace)
+{
+    if (workspace == workspace_)
+        return;
+    const std::optional<qint64> leaving = std::exchange(workspace_, workspace);
+    if (!workspace) {
+        left_.clear();
+        setSelections({});
+        return;
+    }
+    if (leaving)
+        left_.insert(*leaving, selections());
+    // Made before any workspace was entered, the current selections are the first one's, unless
+    // a link left some for it.
+    if (leaving || left_.contains(*workspace))
+        setSelections(left_.take(*workspace));
+}
+
 void AppRouter::open(const Route &route)
 {
     switch (route.kind()) {
     case Route::Kind::ticket:
         setSection(Section::inbox);
-        setTicketId(route.ticketId());
+        if (route.workspace() && route.workspace() != workspace_) {
+            // Another workspace's ticket: it waits there, and this workspace keeps its own.
+            Selections &there = left_[*route.workspace()];
+            there.ticketId = route.ticketId();
+        } else {
+            setTicketId(route.ticketId());
+        }
         setPendingWorkspace(route.workspace());
         break;
     case Route::Kind::approvals:

@@ -4,9 +4,15 @@
 // selected in each section, which sheets are up, which settings page and help article are asked
 // for, and which workspace the user asked to switch to. Sidebar, menus, screens, links and tapped
 // notifications all go through it. Main thread only; nothing of it is saved.
+//
+// What is selected in the sections (a ticket, a draft, an article, a report, a board record)
+// belongs to the workspace it was chosen in: `enterWorkspace` keeps the selections of the
+// workspace left and brings back those of the one entered (none the first time), so no screen of
+// one workspace asks for another's records.
 
 #include "core/services/routes.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QHashFunctions>
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -130,8 +136,20 @@ public:
 
     // Applies a link's or a tapped notification's destination. A ticket route selects the inbox
     // and the ticket; ticket and approvals routes also record the workspace they name (none when
-    // they name none). Nothing else changes: other selections, sheets and pages stay.
+    // they name none). A ticket of another workspace than the one entered is that workspace's
+    // selection: it shows once the switch has entered it. Nothing else changes: other
+    // selections, sheets and pages stay.
     void open(const Route &route);
+
+    // The workspace whose selections the router holds; nothing before the first and after
+    // sign-out.
+    std::optional<qint64> workspace() const { return workspace_; }
+    // Makes `workspace` the one the selections belong to: the selections of the workspace left
+    // are kept for a return, and the entered one's come back, or none. Selections made before
+    // any workspace was entered (a link that started the program) stay with the first one.
+    // Nothing (signed out) forgets every workspace's selections. Entering the same workspace
+    // changes nothing.
+    void enterWorkspace(std::optional<qint64> workspace);
 
 signals:
     void sectionChanged();
@@ -153,6 +171,23 @@ signals:
     void pendingWorkspaceChanged();
 
 private:
+    // What belongs to one workspace.
+    struct Selections {
+        std::optional<qint64> ticketId;
+        std::optional<qint64> articleId;
+        std::optional<QString> roadmapId;
+        std::optional<QString> changelogId;
+        std::optional<QString> surveyId;
+        std::optional<QString> signalId;
+        std::optional<QString> reportId;
+        QString reportTitle;
+        std::optional<qint64> draftId;
+    };
+    Selections selections() const;
+    void setSelections(const Selections &selections);
+
+    std::optional<qint64> workspace_;
+    QHash<qint64, Selections> left_; // by workspace, as each was left
     Section section_ = Section::inbox;
     std::optional<qint64> ticketId_;
     std::optional<qint64> articleId_;

@@ -2,7 +2,6 @@
 
 #include "app/design/texts.h"
 #include "app/signin/device_name.h"
-#include "client/api_client.h"
 #include "client/identity.h"
 #include "client/transport/api_error.h"
 #include "client/transport/platform.h"

@@ -304,6 +304,23 @@ QCoro::Task<std::optional<QString>> HelpStore::body(HelpArticle article)
     co_return cleaned;
 }
 
+QCoro::Task<> HelpStore::show(std::optional<HelpArticle> article)
+{
+    const auto run = shows_.begin(this);
+    shownState_ = article ? Shown::loading : Shown::none;
+    shownBody_.clear();
+    emit shownChanged();
+    if (!article)
+        co_return;
+    QCoro::Task<std::optional<QString>> fetching = body(*article);
+    std::optional<QString> text = co_await std::move(fetching);
+    if (!run)
+        co_return;
+    shownState_ = text ? Shown::loaded : Shown::failed;
+    shownBody_ = text.value_or(QString());
+    emit shownChanged();
+}
+
 std::optional<HelpArticle> HelpStore::article(const QString &slug) const
 {
     for (const HelpArticle &candidate : articles_) {

@@ -3,7 +3,8 @@
 // The public help board on the service's web host: an HTML index page that links every article
 // and one markdown file per article. Read with plain GETs, without credential, workspace or
 // cache. `HelpCenter` holds the board's addresses, the guide of each main section and the pure
-// readers; `HelpStore` holds the index and the article bodies of the help window.
+// readers; `HelpStore` holds the index, the article bodies and the one article the help window
+// shows.
 
 #include "client/identity.h"
 #include "client/transport/reply_limits.h"
@@ -93,11 +94,21 @@ public:
     // The first listed article with that slug.
     std::optional<HelpArticle> article(const QString &slug) const;
 
+    // The article the reader shows, and how far its body is.
+    enum class Shown { none, loading, loaded, failed };
+    Shown shownState() const { return shownState_; }
+    // The cleaned body; empty unless loaded.
+    const QString &shownBody() const { return shownBody_; }
+    // Shows `article`'s body (nothing: none), fetched when it is not kept yet. Never fails; a
+    // body that arrives after another article was shown is dropped.
+    QCoro::Task<> show(std::optional<HelpArticle> article);
+
 signals:
     void articlesChanged();
     void bodiesChanged(); // on every body added
     void errorChanged();
     void isLoadingChanged();
+    void shownChanged();
 
 private:
     QPointer<QNetworkAccessManager> network_;
@@ -108,6 +119,9 @@ private:
     std::optional<QString> error_;
     bool isLoading_ = false;
     async::Generation loads_;
+    Shown shownState_ = Shown::none;
+    QString shownBody_;
+    async::Generation shows_;
 };
 
 } // namespace tolvane

@@ -299,4 +299,19 @@ void InboxStore::writeCache() const
     cache_.write(tickets_, QString::fromLatin1(cacheKey));
 }
 
+QCoro::Task<async::Outcome<qint64>> InboxStore::createTicket(QString subject, QString customerEmail,
+    std::optional<QString> customerName, std::optional<QString> body,
+    std::optional<QString> priority)
+{
+    const QPointer<InboxStore> self(this);
+    const auto created = co_await async::attempt(
+        client_.createTicket(subject, customerEmail, customerName, body, priority));
+    if (!created)
+        co_return async::Outcome<qint64>::failed(created.error());
+    // The ticket exists now: the list takes it.
+    if (self)
+        co_await load(true);
+    co_return async::Outcome<qint64>::success(created->ticketId);
+}
+
 } // namespace tolvane

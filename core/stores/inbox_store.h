@@ -6,6 +6,7 @@
 // start; and ticket searches for the search field. Main thread.
 
 #include "client/conversation/tickets.h"
+#include "core/async/outcome.h"
 #include "core/async/work.h"
 #include "core/storage/defaults.h"
 #include "core/storage/disk_cache.h"
@@ -61,6 +62,12 @@ public:
     // list is then ordered by latest activity.
     void apply(const QList<Ticket> &changed);
     void remove(qint64 ticketId);
+    // Creates a ticket; once the service made it, the list reloads from its first page before
+    // this returns. The new ticket's id, or the service's failure as it came (the sheet that asked
+    // shows it in place; `error` is left alone).
+    QCoro::Task<async::Outcome<qint64>> createTicket(QString subject, QString customerEmail,
+        std::optional<QString> customerName, std::optional<QString> body,
+        std::optional<QString> priority);
     // The hits for a query of at least two characters after trimming blanks (empty otherwise or
     // on failure); nothing when a newer search began before this one's reply, so a late reply
     // never replaces newer hits.

@@ -4,6 +4,7 @@
 #include "core/async/outcome.h"
 #include "core/services/wins.h"
 #include "core/stores/store_support.h"
+#include "core/stores/workspace_events.h"
 
 #include <QtCore/QPointer>
 
@@ -49,15 +50,15 @@ QCoro::Task<> KnowledgeStore::load()
     setError(std::nullopt);
 }
 
-QCoro::Task<std::optional<KbArticle>> KnowledgeStore::article(qint64 articleId)
+void KnowledgeStore::setEvents(WorkspaceEvents *events)
 {
-    const QPointer<KnowledgeStore> self(this);
-    auto article = co_await async::attempt(client_.article(articleId));
-    if (article)
-        co_return std::move(*article);
-    if (self)
-        setError(article.failure());
-    co_return std::nullopt;
+    events_ = events;
+}
+
+void KnowledgeStore::announce(qint64 articleId, bool removed)
+{
+    if (events_)
+        events_->publishArticle(articleId, removed);
 }
 
 QCoro::Task<std::optional<qint64>> KnowledgeStore::create(
@@ -70,8 +71,10 @@ QCoro::Task<std::optional<qint64>> KnowledgeStore::create(
             setError(created.failure());
         co_return std::nullopt;
     }
-    if (self)
+    if (self) {
+        announce(created->id);
         co_await load();
+    }
     co_return created->id;
 }
 
@@ -86,8 +89,10 @@ QCoro::Task<bool> KnowledgeStore::update(
             setError(updated.failure());
         co_return false;
     }
-    if (self)
+    if (self) {
+        announce(articleId);
         co_await load();
+    }
     co_return true;
 }
 
@@ -103,7 +108,9 @@ QCoro::Task<> KnowledgeStore::setPublished(qint64 articleId, bool published)
     }
     if (published && wins_)
         wins_->record(Win::ArticlePublished, QDateTime::currentDateTimeUtc());
-    co_await load();
+    announce(articleId);
+    if (self)
+        co_await load();
 }
 
 QCoro::Task<bool> KnowledgeStore::remove(qint64 articleId)
@@ -120,6 +127,7 @@ QCoro::Task<bool> KnowledgeStore::remove(qint64 articleId)
         articles_.removeIf([articleId](const KbArticleSummary &a) { return a.id == articleId; });
         emit articlesChanged();
         setError(std::nullopt);
+        announce(articleId, true);
     }
     co_return true;
 }

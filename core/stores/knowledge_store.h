@@ -1,13 +1,14 @@
 #pragma once
 
 // The workspace's own knowledge base (the articles the AI answers from): article summaries and
-// categories, one full article for the reader and editor, and the writes. Main thread; nothing
-// on disk.
+// categories, and the writes, each published to the workspace's events so the page of the
+// article (an `ArticleStore`) reads it again. Main thread; nothing on disk.
 
 #include "client/conversation/knowledge.h"
 #include "core/async/work.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 
 #include <qcoro/qcorotask.h>
 
@@ -15,6 +16,7 @@ namespace tolvane {
 
 class APIClient;
 class Wins;
+class WorkspaceEvents;
 
 class KnowledgeStore : public QObject {
     Q_OBJECT
@@ -28,11 +30,12 @@ public:
     const std::optional<QString> &error() const { return error_; }
 
     void setError(std::optional<QString> error);
+    // Where the writes are published (the bundle's events); none by default.
+    void setEvents(WorkspaceEvents *events);
 
     // Summaries and categories at once; both lists change only when both arrive. When loads
     // overlap, only the one started last publishes.
     QCoro::Task<> load();
-    QCoro::Task<std::optional<KbArticle>> article(qint64 articleId);
     // The new article's id, also when the reload after it fails.
     QCoro::Task<std::optional<qint64>> create(
         QString title, QString body, std::optional<qint64> categoryId);
@@ -50,8 +53,11 @@ signals:
     void errorChanged();
 
 private:
+    void announce(qint64 articleId, bool removed = false);
+
     APIClient &client_;
     Wins *wins_;
+    QPointer<WorkspaceEvents> events_;
     QList<KbArticleSummary> articles_;
     QList<KbCategory> categories_;
     bool isLoading_ = false;

@@ -5,12 +5,15 @@
 #include "core/services/wins.h"
 #include "core/session/session.h"
 #include "core/stores/approvals_store.h"
+#include "core/stores/article_store.h"
 #include "core/stores/bounty_store.h"
 #include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/knowledge_store.h"
 #include "core/stores/onboarding_store.h"
+#include "core/stores/reports_store.h"
 #include "core/stores/thread_store.h"
+#include "core/stores/workspace_events.h"
 
 #include <QtCore/QPointer>
 
@@ -24,37 +27,29 @@ std::optional<qint64> currentWorkspaceId(const Session &session)
     return workspace ? std::optional(workspace->id) : std::nullopt;
 }
 
-// The inbox reload a conversation's change asks for. A coroutine of its own, so the inbox it
-// reloads is held in its frame, and only weakly: the workspace may end while the store waits.
-QCoro::Task<> reloadInboxAfterChange(QPointer<InboxStore> inbox)
-{
-    if (inbox)
-        co_await inbox->load(true);
-}
-
 } // namespace
 
 TicketStores::TicketStores(
-    APIClient &client, InboxStore &inbox, ApprovalsStore &approvals, Wins *wins, QObject *parent)
-    : QObject(parent), client_(client), inbox_(inbox), approvals_(approvals), wins_(wins)
-{ }
+    APIClient &client, InboxStore &inbox, WorkspaceEvents &events, Wins *wins, QObject *parent)
+    : QObject(parent), client_(client), inbox_(inbox), events_(events), wins_(wins)
+{
+    using Change = WorkspaceEvents::TicketChange;
+    connect(&events, &WorkspaceEvents::ticketChanged, this,
+        [this](qint64, Change change, const std::optional<Ticket> &ticket) {
+            if (ticket)
+                merge(*ticket, change == Change::status || change == Change::spam);
+            // A reply moves its row only; the other changes may move the list's counters and
+            // order too.
+            if (change != Change::reply)
+                async::startDetached(
+                    &inbox_, inbox_.load(true), "inbox reload after a conversation's change");
+        });
+}
 
 ThreadStore *TicketStores::thread(qint64 ticketId, QObject *parent)
 {
-    auto *store = new ThreadStore(ticketId, client_, wins_, parent);
+    auto *store = new ThreadStore(ticketId, client_, wins_, &events_, parent);
     const QPointer<InboxStore> inbox(&inbox_);
-    const QPointer<TicketStores> self(this);
-    store->onChanged = [inbox]() { return reloadInboxAfterChange(inbox); };
-    store->onConfirmed = [self](const Ticket &ticket) {
-        if (self)
-            self->confirmed(ticket);
-    };
-    connect(store, &ThreadStore::draftDecided, &approvals_,
-        [queue = &approvals_](qint64 draftId, ThreadStore::Decision decision) {
-            if (decision != ThreadStore::Decision::edited)
-                queue->drop(draftId);
-            async::startDetached(queue, queue->load(), "approval queue reload after a decision");
-        });
     // A newer copy of this ticket in the inbox: the conversation reloads.
     connect(&inbox_, &InboxStore::ticketsChanged, store, [store, inbox] {
         if (!inbox)
@@ -76,11 +71,14 @@ BountyStore *TicketStores::bounty(qint64 ticketId, QObject *parent)
     return new BountyStore(client_, ticketId, parent);
 }
 
-void TicketStores::confirmed(const Ticket &confirmedTicket)
+void TicketStores::merge(const Ticket &changedTicket, bool leaving)
 {
     // A copy first: what the inbox's signals set off may end the store that holds the original.
-    const Ticket ticket = confirmedTicket;
+    const Ticket ticket = changedTicket;
+    const QPointer<TicketStores> self(this);
     inbox_.apply({ticket});
+    if (!self || !leaving)
+        return;
     for (const Ticket &listed : inbox_.tickets()) {
         if (listed.id == ticket.id)
             return;
@@ -94,13 +92,33 @@ Stores::Stores(Session &session, Defaults defaults, Wins *wins, QObject *parent)
       client_(session.client()),
       cache_(session.cache()),
       workspaceId_(currentWorkspaceId(session)),
+      events_(new WorkspaceEvents(this)),
       inbox_(new InboxStore(client_, cache_, std::move(defaults), this)),
       approvals_(new ApprovalsStore(client_, wins, this)),
       knowledge_(new KnowledgeStore(client_, wins, this)),
       onboarding_(new OnboardingStore(client_, this)),
       grow_(new GrowStore(client_, this)),
-      tickets_(new TicketStores(client_, *inbox_, *approvals_, wins, this))
-{ }
+      reports_(new ReportsStore(client_, this)),
+      tickets_(new TicketStores(client_, *inbox_, *events_, wins, this))
+{
+    knowledge_->setEvents(events_);
+    connect(events_, &WorkspaceEvents::draftDecided, approvals_,
+        [queue = approvals_](qint64 draftId, WorkspaceEvents::Decision decision) {
+            if (decision != WorkspaceEvents::Decision::edited)
+                queue->drop(draftId);
+            async::startDetached(queue, queue->load(), "approval queue reload after a decision");
+        });
+}
+
+ReportRunStore *Stores::reportRun(const QString &reportId, QObject *parent) const
+{
+    return new ReportRunStore(client_, reportId, parent);
+}
+
+ArticleStore *Stores::article(qint64 articleId, QObject *parent) const
+{
+    return new ArticleStore(client_, articleId, events_, parent);
+}
 
 Stores::Stores(Session &session, QObject *parent)
     : Stores(session, TolvaneDefaults::suite(), &Wins::shared(), parent)

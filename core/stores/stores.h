@@ -5,17 +5,20 @@
 // scratch for every sign-in and every workspace; its parent is the workspace's owner object, so
 // the bundle and every store in it end with that workspace.
 //
-// The bundle keeps its stores in step, in this one place: the stores announce what happened and
-// the bundle tells the stores that must follow. No screen reloads or writes a store it does not
-// show. It also makes the per-ticket stores of a conversation (`TicketStores`), connected the
-// same way:
-// - a change made in a conversation reloads the inbox from its first page (awaited by the
-//   conversation's operation);
-// - a confirmed status or spam change merges the ticket into the inbox at once, and when it left
-//   the inbox's list, `TicketStores::leftInbox` tells the conversation's screen;
+// The bundle keeps its stores in step, in this one place: the stores publish what they changed
+// to the workspace's events (`events()`, workspace_events.h) and the bundle subscribes the stores
+// that must follow. No screen reloads or writes a store it does not show. It also makes the
+// per-ticket stores of a conversation (`TicketStores`), and the stores a screen needs fresh for
+// each record it shows, connected the same way:
+// - a ticket changed in a conversation (status, reply, spam, priority, assignee) is merged into
+//   the inbox at once as the service answered it; every change but a reply (and a refresh of the
+//   conversation) then reloads the inbox from its first page;
+// - when a status or spam change took the ticket out of the inbox's list,
+//   `TicketStores::leftInbox` tells the conversation's screen;
 // - a newer copy of the ticket in the inbox reloads the conversation;
 // - a draft approved or rejected in a conversation leaves the approval queue at once; every
-//   decision (an edit too) reloads the queue.
+//   decision (an edit too) reloads the queue;
+// - a changed article reloads the article store that shows it.
 //
 // It is also the only writer of the widget snapshot: `refresh` brings the inbox and the approval
 // queue up to date and writes what the desktop widget and the tray panel show.
@@ -35,14 +38,18 @@ namespace tolvane {
 
 class APIClient;
 class ApprovalsStore;
+class ArticleStore;
 class BountyStore;
 class GrowStore;
 class InboxStore;
 class KnowledgeStore;
 class OnboardingStore;
+class ReportRunStore;
+class ReportsStore;
 class Session;
 class ThreadStore;
 class Wins;
+class WorkspaceEvents;
 struct Ticket;
 struct WidgetSnapshot;
 
@@ -52,9 +59,9 @@ class TicketStores : public QObject {
     Q_OBJECT
 
 public:
-    // `client`, `inbox` and `approvals` belong to the bundle that owns this object.
-    TicketStores(APIClient &client, InboxStore &inbox, ApprovalsStore &approvals, Wins *wins,
-        QObject *parent);
+    // `client`, `inbox`, `events` belong to the bundle that owns this object.
+    TicketStores(
+        APIClient &client, InboxStore &inbox, WorkspaceEvents &events, Wins *wins, QObject *parent);
 
     ThreadStore *thread(qint64 ticketId, QObject *parent);
     BountyStore *bounty(qint64 ticketId, QObject *parent);
@@ -65,11 +72,12 @@ signals:
     void leftInbox(qint64 ticketId);
 
 private:
-    void confirmed(const Ticket &ticket);
+    // Merges a ticket a conversation changed into the inbox; `leaving` tells when it left.
+    void merge(const Ticket &ticket, bool leaving);
 
     APIClient &client_;
     InboxStore &inbox_;
-    ApprovalsStore &approvals_;
+    WorkspaceEvents &events_;
     Wins *wins_;
 };
 
@@ -91,7 +99,16 @@ public:
     KnowledgeStore &knowledge() const { return *knowledge_; }
     OnboardingStore &onboarding() const { return *onboarding_; }
     GrowStore &grow() const { return *grow_; }
+    ReportsStore &reports() const { return *reports_; }
     TicketStores &tickets() const { return *tickets_; }
+    // What the workspace's stores publish and subscribe to.
+    WorkspaceEvents &events() const { return *events_; }
+
+    // Fresh stores for a screen that shows one record at a time, children of `parent` (the
+    // screen), subscribed to the workspace's events while the bundle lives. Their calls go
+    // through the bundle's client: a store outliving the bundle is only ever left alone.
+    ReportRunStore *reportRun(const QString &reportId, QObject *parent) const;
+    ArticleStore *article(qint64 articleId, QObject *parent) const;
     APIClient &client() const { return client_; }
     const DiskCache &cache() const { return cache_; }
     // The workspace the bundle was made for; nothing when the session had none.
@@ -119,11 +136,13 @@ private:
     APIClient &client_;
     DiskCache cache_;
     std::optional<qint64> workspaceId_;
+    WorkspaceEvents *events_;
     InboxStore *inbox_;
     ApprovalsStore *approvals_;
     KnowledgeStore *knowledge_;
     OnboardingStore *onboarding_;
     GrowStore *grow_;
+    ReportsStore *reports_;
     TicketStores *tickets_;
     std::function<void()> widgetReload_;
 };

@@ -16,9 +16,17 @@ const char *const threadContext = "ThreadStore";
 
 } // namespace
 
-ThreadStore::ThreadStore(qint64 ticketId, APIClient &client, Wins *wins, QObject *parent)
-    : QObject(parent), ticketId_(ticketId), client_(client), wins_(wins)
+ThreadStore::ThreadStore(
+    qint64 ticketId, APIClient &client, Wins *wins, WorkspaceEvents *events, QObject *parent)
+    : QObject(parent), ticketId_(ticketId), client_(client), wins_(wins), events_(events)
 { }
+
+void ThreadStore::publish(WorkspaceEvents::TicketChange change)
+{
+    // A ticket the last load did not read would put an older copy into the lists.
+    if (events_)
+        events_->publishTicket(ticketId_, change, fresh_ ? ticket() : std::nullopt);
+}
 
 std::optional<Ticket> ThreadStore::ticket() const
 {
@@ -49,6 +57,7 @@ QCoro::Task<> ThreadStore::load()
     if (generation < loadShown_)
         co_return;
     loadShown_ = generation;
+    fresh_ = loaded.ok();
     if (loaded) {
         thread_ = std::move(*loaded);
         emit threadChanged();
@@ -60,13 +69,6 @@ QCoro::Task<> ThreadStore::load()
         async::setProperty(this, isLoading_, false, &ThreadStore::isLoadingChanged);
 }
 
-QCoro::Task<> ThreadStore::changed()
-{
-    if (!onChanged)
-        co_return;
-    co_await onChanged();
-}
-
 QCoro::Task<> ThreadStore::refresh()
 {
     const QPointer<ThreadStore> self(this);
@@ -74,7 +76,7 @@ QCoro::Task<> ThreadStore::refresh()
     co_await load();
     if (!self)
         co_return;
-    co_await changed();
+    publish(WorkspaceEvents::TicketChange::refreshed);
     if (!self)
         co_return;
     if (!error_) {
@@ -131,14 +133,18 @@ QCoro::Task<bool> ThreadStore::send()
     }
     setDraft(QString());
     co_await load();
+    // The inbox row shows the reply at once, not at the next refresh.
+    if (self)
+        publish(WorkspaceEvents::TicketChange::reply);
     co_return true;
 }
 
 QCoro::Task<> ThreadStore::setStatus(QString status)
 {
-    const QPointer<ThreadStore> self(this);
-    if (!co_await act(
-            client_.updateTicket(ticketId_, status, std::nullopt, AssigneeChange::keep(), {})))
+    // Built before the co_await: g++ 12 mishandles temporaries inside one.
+    QCoro::Task<bool> acting
+        = act(client_.updateTicket(ticketId_, status, std::nullopt, AssigneeChange::keep(), {}));
+    if (!co_await std::move(acting))
         co_return;
     if (!thread_)
         co_return;
@@ -146,10 +152,7 @@ QCoro::Task<> ThreadStore::setStatus(QString status)
         setError(stores::text(threadContext, statusNotChangedText));
         co_return;
     }
-    if (onConfirmed)
-        onConfirmed(thread_->ticket);
-    if (self)
-        co_await changed();
+    publish(WorkspaceEvents::TicketChange::status);
 }
 
 QCoro::Task<> ThreadStore::setSpam(bool spam)
@@ -174,10 +177,7 @@ QCoro::Task<> ThreadStore::setSpam(bool spam)
         setError(stores::text(threadContext, spamUnavailableText));
         co_return;
     }
-    if (thread_ && onConfirmed)
-        onConfirmed(thread_->ticket);
-    if (self)
-        co_await changed();
+    publish(WorkspaceEvents::TicketChange::spam);
 }
 
 QCoro::Task<> ThreadStore::setPriority(QString priority)
@@ -186,7 +186,7 @@ QCoro::Task<> ThreadStore::setPriority(QString priority)
     if (co_await act(client_.updateTicket(
             ticketId_, std::nullopt, priority, AssigneeChange::keep(), std::nullopt))
         && self)
-        co_await changed();
+        publish(WorkspaceEvents::TicketChange::priority);
 }
 
 QCoro::Task<> ThreadStore::assign(std::optional<qint64> memberId)
@@ -197,14 +197,14 @@ QCoro::Task<> ThreadStore::assign(std::optional<qint64> memberId)
     if (co_await act(
             client_.updateTicket(ticketId_, std::nullopt, std::nullopt, change, std::nullopt))
         && self)
-        co_await changed();
+        publish(WorkspaceEvents::TicketChange::assignee);
 }
 
 QCoro::Task<> ThreadStore::reopen()
 {
     const QPointer<ThreadStore> self(this);
     if (co_await act(client_.reopen(ticketId_)) && self)
-        co_await changed();
+        publish(WorkspaceEvents::TicketChange::status);
 }
 
 QCoro::Task<> ThreadStore::requestContact()
@@ -228,7 +228,8 @@ QCoro::Task<> ThreadStore::approve(qint64 draftId)
         co_return;
     if (wins_)
         wins_->record(Win::DraftApproved, QDateTime::currentDateTimeUtc());
-    emit draftDecided(draftId, Decision::approved);
+    if (self && events_)
+        events_->publishDraft(draftId, WorkspaceEvents::Decision::approved);
     if (self)
         co_await load();
 }
@@ -242,7 +243,8 @@ QCoro::Task<> ThreadStore::reject(qint64 draftId, std::optional<QString> reason)
         = co_await stores::decideOnce(this, &ThreadStore::deciding_, draftId, std::move(call));
     if (!decided)
         co_return;
-    emit draftDecided(draftId, Decision::rejected);
+    if (self && events_)
+        events_->publishDraft(draftId, WorkspaceEvents::Decision::rejected);
     if (self)
         co_await load();
 }
@@ -250,8 +252,8 @@ QCoro::Task<> ThreadStore::reject(qint64 draftId, std::optional<QString> reason)
 QCoro::Task<> ThreadStore::editDraft(qint64 draftId, QString body)
 {
     const QPointer<ThreadStore> self(this);
-    if (co_await act(client_.editDraft(draftId, body)) && self)
-        emit draftDecided(draftId, Decision::edited);
+    if (co_await act(client_.editDraft(draftId, body)) && self && events_)
+        events_->publishDraft(draftId, WorkspaceEvents::Decision::edited);
 }
 
 } // namespace tolvane

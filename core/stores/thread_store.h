@@ -4,20 +4,20 @@
 // Every action the service accepts is followed by a full reload, so the screen shows the
 // service's view of the ticket. Main thread; nothing on disk.
 //
-// The store announces what happened to the rest of its workspace: `onChanged` and `onConfirmed`
-// after changes to the ticket, `draftDecided` after a decision on a draft, `threadChanged` after
-// every load. The workspace's bundle (stores.h) makes these stores and connects them; no screen
-// does.
+// The store publishes what it changed to its workspace's events (workspace_events.h): the ticket
+// with what changed after a status, spam, priority, assignee change, a reopen, a reply sent or a
+// refresh, and each decision on a draft. The workspace's bundle (stores.h) makes these stores and
+// hands them its events; no screen does.
 
 #include "client/conversation/tickets.h"
+#include "core/stores/workspace_events.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 
 #include <qcoro/qcorotask.h>
-
-#include <functional>
 
 namespace tolvane {
 
@@ -32,9 +32,10 @@ public:
     static constexpr char spamUnavailableText[]
         = "Marking spam is not available from the app yet. Use the website for now.";
 
-    // `client` outlives the store; `wins` (optional) counts approved drafts.
-    ThreadStore(
-        qint64 ticketId, APIClient &client, Wins *wins = nullptr, QObject *parent = nullptr);
+    // `client` outlives the store; `wins` (optional) counts approved drafts; `events` (optional)
+    // hears what the store changed, while it lives.
+    ThreadStore(qint64 ticketId, APIClient &client, Wins *wins = nullptr,
+        WorkspaceEvents *events = nullptr, QObject *parent = nullptr);
 
     qint64 ticketId() const { return ticketId_; }
     const std::optional<TicketThread> &thread() const { return thread_; }
@@ -49,15 +50,6 @@ public:
 
     void setError(std::optional<QString> error);
     void setDraft(QString draft);
-
-    // What became of a draft decided here.
-    enum class Decision { approved, rejected, edited };
-    Q_ENUM(Decision)
-
-    // Awaited after changes that affect the inbox (the bundle reloads the inbox there).
-    std::function<QCoro::Task<>()> onChanged;
-    // Told the reloaded ticket after a confirmed status or spam change.
-    std::function<void(const Ticket &)> onConfirmed;
 
     QCoro::Task<> load();
     QCoro::Task<> refresh();
@@ -81,8 +73,6 @@ public:
 
 signals:
     void threadChanged(); // on every successful load, equal or not
-    // A decision on a draft went through; the thread's reload follows.
-    void draftDecided(qint64 draftId, tolvane::ThreadStore::Decision decision);
     void assignableChanged();
     void isLoadingChanged();
     void isSendingChanged();
@@ -92,13 +82,16 @@ signals:
     void refreshedAtChanged();
 
 private:
-    // Runs `action`; on success reloads, then `after` (when given). Failures go to `error`.
+    // Runs `action`; on success reloads. Failures go to `error`.
     QCoro::Task<bool> act(QCoro::Task<> action);
-    QCoro::Task<> changed();
+    // Tells the workspace; the ticket goes along when the last load read it.
+    void publish(WorkspaceEvents::TicketChange change);
 
     qint64 ticketId_;
     APIClient &client_;
     Wins *wins_;
+    QPointer<WorkspaceEvents> events_;
+    bool fresh_ = false; // the last load answered
     std::optional<TicketThread> thread_;
     QList<TeamMember> assignable_;
     bool isLoading_ = false;

@@ -37,7 +37,36 @@ struct Rule {
 
 struct Map {
     QList<Rule> rules;
+    // Headers that files under app/ may include only where a row says: `folders` holds the
+    // headers, `mayInclude` the folders ("x/") and files allowed.
+    QList<Rule> kept;
     QString error; // why the table could not be read
+};
+
+// Files under app/ that still include a kept header because their family's store is not there
+// yet: the board, settings, vault, crew and replay pages, whose stores come next. Each is removed
+// from here when its store arrives; an entry that no longer includes the header is a finding.
+const QStringList notYetMoved{
+    QStringLiteral("app/board/changelog_editor.cpp"),
+    QStringLiteral("app/board/changelog_pages.cpp"),
+    QStringLiteral("app/board/roadmap_issue_page.cpp"),
+    QStringLiteral("app/board/signal_page.cpp"),
+    QStringLiteral("app/board/signals_overview.cpp"),
+    QStringLiteral("app/board/survey_editor.cpp"),
+    QStringLiteral("app/board/survey_pages.cpp"),
+    QStringLiteral("app/settings/account_page.cpp"),
+    QStringLiteral("app/settings/agents_page.cpp"),
+    QStringLiteral("app/settings/api_keys_page.cpp"),
+    QStringLiteral("app/settings/bounties_page.cpp"),
+    QStringLiteral("app/settings/collections_page.cpp"),
+    QStringLiteral("app/settings/devices_page.cpp"),
+    QStringLiteral("app/settings/domains_page.cpp"),
+    QStringLiteral("app/settings/email_page.cpp"),
+    QStringLiteral("app/settings/install_page.cpp"),
+    QStringLiteral("app/settings/integrations_page.cpp"),
+    QStringLiteral("app/settings/notifications_page.cpp"),
+    QStringLiteral("app/settings/team_page.cpp"),
+    QStringLiteral("app/settings/workspace_page.cpp"),
 };
 
 struct Source {
@@ -51,24 +80,21 @@ struct Include {
     QString target;
 };
 
-// The table under the heading "Allowed includes": rows of `| folders | may include |`, each
-// folder written as `code`.
-Map readMap(const QString &markdown)
+// The rows of the table under the first heading holding `heading`: `| cells | cells |`, each
+// entry written as `code`; nothing when there is no such heading or table.
+QList<Rule> readTable(const QStringList &lines, const QString &heading, bool *found)
 {
-    Map map;
-    const QStringList lines = markdown.split(u'\n');
     qsizetype at = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).startsWith(u'#')
-            && lines.at(i).contains(QLatin1String("Allowed includes"))) {
+        if (lines.at(i).startsWith(u'#') && lines.at(i).contains(heading)) {
             at = i;
             break;
         }
     }
-    if (at < 0) {
-        map.error = QStringLiteral("no heading \"Allowed includes\"");
-        return map;
-    }
+    *found = at >= 0;
+    QList<Rule> rules;
+    if (at < 0)
+        return rules;
     static const QRegularExpression code(QStringLiteral("`([^`]+)`"));
     const auto codes = [](const QString &cell) {
         QStringList out;
@@ -93,10 +119,27 @@ Map readMap(const QString &markdown)
             continue; // the header row
         if (cells.at(1).contains(QLatin1String("everything")))
             rule.mayInclude.append(QStringLiteral("*"));
-        map.rules.append(rule);
+        rules.append(rule);
+    }
+    return rules;
+}
+
+// The table under the heading "Allowed includes", and the one under "Headers kept to the
+// composition": each header of its left cell may be included under app/ only by the folders and
+// files of its right cell.
+Map readMap(const QString &markdown)
+{
+    Map map;
+    const QStringList lines = markdown.split(u'\n');
+    bool found = false;
+    map.rules = readTable(lines, QStringLiteral("Allowed includes"), &found);
+    if (!found) {
+        map.error = QStringLiteral("no heading \"Allowed includes\"");
+        return map;
     }
     if (map.rules.isEmpty())
         map.error = QStringLiteral("the table under \"Allowed includes\" has no rows");
+    map.kept = readTable(lines, QStringLiteral("Headers kept to the composition"), &found);
     return map;
 }
 
@@ -228,8 +271,27 @@ QList<QStringList> circles(const QHash<QString, QSet<QString>> &edges)
     return out;
 }
 
+// Why `path` may not include `target` by the kept headers' table; empty when it may.
+QString keptFrom(const Map &map, const QString &path, const QString &target)
+{
+    if (!path.startsWith(QLatin1String("app/")))
+        return QString();
+    for (const Rule &row : map.kept) {
+        if (!row.folders.contains(target))
+            continue;
+        for (const QString &allowed : row.mayInclude) {
+            if (allowed.endsWith(u'/') ? path.startsWith(allowed) : path == allowed)
+                return QString();
+        }
+        return QStringLiteral("includes \"%1\": under app/ only %2 may")
+            .arg(target, row.mayInclude.join(QLatin1String(", ")));
+    }
+    return QString();
+}
+
 // Every finding as "path:line: what".
-QStringList check(const Map &map, const QList<Source> &sources)
+QStringList check(
+    const Map &map, const QList<Source> &sources, const QStringList &allowance = QStringList())
 {
     QStringList findings;
     if (!map.error.isEmpty())
@@ -264,6 +326,9 @@ QStringList check(const Map &map, const QList<Source> &sources)
                     + QStringLiteral("includes \"%1\": %2 may not include %3")
                           .arg(include.target, *from, *to));
             }
+            if (const QString refused = keptFrom(map, source.path, include.target);
+                !refused.isEmpty() && !allowance.contains(source.path))
+                findings.append(where + refused);
             const QString fromModule = module(source.path);
             const QString toModule = module(include.target);
             if (fromModule != toModule)
@@ -337,7 +402,19 @@ TEST(Layers, EveryIncludeFollowsTheMap)
 {
     const QList<Source> sources = repositorySources();
     ASSERT_GT(sources.size(), 100) << "sources not found under " << sourceDir.toStdString();
-    const QStringList findings = check(repositoryMap(), sources);
+    const Map map = repositoryMap();
+    QStringList findings = check(map, sources, notYetMoved);
+    // An allowance that is no longer needed goes, so the table stays the whole truth.
+    for (const QString &path : notYetMoved) {
+        const auto source = std::find_if(sources.cbegin(), sources.cend(),
+            [&](const Source &candidate) { return candidate.path == path; });
+        const QList<Include> includes
+            = source != sources.cend() ? includesOf(*source) : QList<Include>();
+        const bool stillNeeded = std::any_of(includes.cbegin(), includes.cend(),
+            [&](const Include &include) { return !keptFrom(map, path, include.target).isEmpty(); });
+        if (!stillNeeded)
+            findings.append(path + QStringLiteral(": allowed a kept header it no longer includes"));
+    }
     EXPECT_TRUE(findings.isEmpty()) << findings.size() << " findings:\n"
                                     << findings.join(u'\n').toStdString();
 }
@@ -389,6 +466,18 @@ TEST(Layers, TheCheckCatchesUpwardIncludesAndCircles)
             {{"core/x/a.cpp", "#include \"core/y/b.h\"\n"}, {"core/y/b.h", ""},
                 {"core/y/c.cpp", "#include \"core/x/d.h\"\n"}, {"core/x/d.h", ""}},
             {"folders include each other: core/x/, core/y/"}},
+        {"a screen calling the client",
+            {{"app/reports/r.cpp", "#include \"client/api_client.h\"\n"},
+                {"client/api_client.h", ""}},
+            {"app/reports/r.cpp:1 includes \"client/api_client.h\": under app/ only app/shell/, "
+             "app/program/, app/main.cpp may"}},
+        {"the shell and the composition may call it",
+            {{"app/shell/s.cpp", "#include \"client/api_client.h\"\n"},
+                {"app/program/p.cpp", "#include \"client/api_client.h\"\n"},
+                {"app/main.cpp", "#include \"client/api_client.h\"\n"},
+                {"core/stores/c.cpp", "#include \"client/api_client.h\"\n"},
+                {"client/api_client.h", ""}},
+            {}},
         {"a path that is not from the root",
             {{"core/a.cpp", "#include \"a.h\"\n"}, {"core/a.h", ""}},
             {"core/a.cpp:1 includes \"a.h\": not a source of the map (write includes from the "

@@ -283,13 +283,48 @@ TEST_F(HelpStoreTest, AMissingBodyIsNothingAndIsAskedForAgain)
     EXPECT_EQ(service.requests().size(), 2);
 }
 
+// The article the reader shows: the body chosen last decides, a failure is its own state, and
+// nothing shown drops a body on its way.
+TEST_F(HelpStoreTest, TheShownBodyFollowsTheNewestChoice)
+{
+    const HelpArticle slow = art("1-start", "Start here");
+    const HelpArticle quick = art("2-drafts", "Drafts");
+    service.enqueueFor("/board/tolvane/kb/1-start/index.md", page("Slow").after(150));
+    service.enqueueFor("/board/tolvane/kb/2-drafts/index.md", page("Quick"));
+    auto older = store.show(slow);
+    EXPECT_EQ(store.shownState(), HelpStore::Shown::loading);
+    test::await(store.show(quick));
+    EXPECT_EQ(store.shownState(), HelpStore::Shown::loaded);
+    EXPECT_EQ(store.shownBody(), "Quick");
+    test::await(std::move(older));
+    EXPECT_EQ(store.shownBody(), "Quick");
+    // The late body is still kept for the next time it is chosen.
+    EXPECT_EQ(store.bodies().value("1-start"), "Slow");
+
+    const HelpArticle missing = art("3-gone", "Gone");
+    service.enqueueFor("/board/tolvane/kb/3-gone/index.md", page("not here", 404));
+    test::await(store.show(missing));
+    EXPECT_EQ(store.shownState(), HelpStore::Shown::failed);
+    EXPECT_TRUE(store.shownBody().isEmpty());
+
+    service.enqueueFor("/board/tolvane/kb/3-gone/index.md", page("Late").after(100));
+    auto late = store.show(missing);
+    test::await(store.show(std::nullopt));
+    test::await(std::move(late));
+    EXPECT_EQ(store.shownState(), HelpStore::Shown::none);
+    EXPECT_TRUE(store.shownBody().isEmpty());
+}
+
 TEST_F(HelpStoreTest, ADroppedStoreIsNotTouchedWhenItsReadEnds)
 {
     auto doomed = std::make_unique<HelpStore>(&network, service.baseURL());
-    service.enqueue(page(indexPage).after(50));
+    service.enqueueFor(indexPath, page(indexPage).after(50));
+    service.enqueueFor("/board/tolvane/kb/2-drafts/index.md", page("Body").after(50));
     auto loading = doomed->loadIndex();
+    auto showing = doomed->show(art("2-drafts", "Drafts"));
     doomed.reset();
     EXPECT_TRUE(test::await(std::move(loading)).ok());
+    EXPECT_TRUE(test::await(std::move(showing)).ok());
 }
 
 TEST_F(HelpStoreTest, ReadsStopAtTheSizeCapAndTheDeadline)

@@ -98,13 +98,12 @@ TEST_F(KnowledgeStoreTest, LoadsBothListsTogether)
 TEST_F(KnowledgeStoreTest, CreatePublishAndDelete)
 {
     loadOnce();
-    // A failure stays until a reload clears it.
+    // A refused write keeps its text; nothing is read again. (One article in full is the
+    // article store's: article_store_test.cpp.)
     service.enqueue(Reply::error(404, "not_found", "No such article"));
-    EXPECT_FALSE(test::await(store.article(9)).value->has_value());
+    test::await(store.setPublished(9, true));
     EXPECT_EQ(store.error(), QString("No such article"));
-    service.enqueue(Reply::data(R"({"id":1,"title":"One","body":"# Hi"})"));
-    EXPECT_EQ((*test::await(store.article(1)).value)->body, "# Hi");
-    EXPECT_EQ(store.error(), QString("No such article"));
+    EXPECT_EQ(service.requests().size(), 3);
 
     // Create: the id comes back even when the reload fails; its text is then shown.
     service.enqueueFor(articlesPath, Reply::data(R"({"id":31})"));

@@ -4,6 +4,7 @@
 #include "core/stores/bounty_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/thread_store.h"
+#include "core/stores/workspace_events.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/wait.h"
 
@@ -82,6 +83,13 @@ struct World {
             ticket.insert("updatedAt", "2024-05-02T10:00:00Z");
             return Reply::data(R"({"ok":true})");
         }
+        if (request.method == "POST" && path == threadPath + "/reply") {
+            // Answered: the ticket waits on the customer now.
+            ticket.insert("status", "pending");
+            ticket.insert("lastMessageAt", "2024-05-02T11:00:00Z");
+            ticket.insert("updatedAt", "2024-05-02T11:00:00Z");
+            return Reply::data(R"({"ok":true})");
+        }
         if (request.method == "POST" && path.startsWith("/api/v1/app/approvals/")) {
             const qint64 id = path.section('/', 5, 5).toLongLong();
             const QString action = path.section('/', 6, 6);
@@ -149,8 +157,9 @@ TEST_F(StoreEventsTest, ADraftDecidedInAConversationLeavesTheApprovalQueue)
         // What the queue holds the moment the decision is announced: the draft is gone before
         // any reload answers.
         std::optional<QList<qint64>> whenDecided;
-        const auto seen = QObject::connect(thread, &ThreadStore::draftDecided, &owner,
-            [&](qint64 draftId) { whenDecided = draftId == 5 ? queued() : QList<qint64>(); });
+        const auto seen
+            = QObject::connect(&stores->events(), &WorkspaceEvents::draftDecided, &owner,
+                [&](qint64 draftId) { whenDecided = draftId == 5 ? queued() : QList<qint64>(); });
         // A draft that arrived meanwhile shows the queue's reload has landed.
         world.arrivesOnDecision = 7;
         test::await(c.decide(*thread));
@@ -174,19 +183,46 @@ TEST_F(StoreEventsTest, AnEditReloadsTheQueueAndAFailedDecisionLeavesItAlone)
     // what it showed.
     service.clear();
     world.waiting = {6};
-    QSignalSpy decided(thread, &ThreadStore::draftDecided);
+    QSignalSpy decided(&stores->events(), &WorkspaceEvents::draftDecided);
     test::await(thread->approve(5));
     EXPECT_EQ(thread->error(), QStringLiteral("This draft was already decided."));
     EXPECT_EQ(decided.size(), 0);
     EXPECT_EQ(queued(), (QList<qint64>{5, 6}));
 }
 
-TEST_F(StoreEventsTest, AChangeReloadsTheInboxBeforeTheOperationEnds)
+TEST_F(StoreEventsTest, AChangeShowsInTheInboxAtOnceThenTheListReloads)
 {
+    // The list's reload is held back: the row must not wait for it.
+    service.setHandler([this](const FakeService::Request &r) -> std::optional<Reply> {
+        std::optional<Reply> reply = world.answer(r);
+        if (reply && r.method == "GET" && r.path == ticketsPath)
+            return reply->after(200);
+        return reply;
+    });
     test::await(thread->setPriority(QStringLiteral("high")));
-    // Awaited by the store: the inbox's first page came back before the operation ended.
-    EXPECT_EQ(service.count("GET", ticketsPath), 1);
     EXPECT_EQ(stores->inbox().tickets().value(0).priority, QStringLiteral("high"));
+    EXPECT_TRUE(test::waitUntil([&] { return service.count("GET", ticketsPath) == 1; }));
+    EXPECT_TRUE(repliesRead());
+    EXPECT_EQ(stores->inbox().tickets().value(0).priority, QStringLiteral("high"));
+}
+
+// A reply sent from the composer: its inbox row moves at once, with no refresh of the list or
+// of the change feed.
+TEST_F(StoreEventsTest, AReplyReachesItsInboxRowWithoutARefresh)
+{
+    QSignalSpy rows(&stores->inbox(), &InboxStore::ticketsChanged);
+    thread->setDraft(QStringLiteral("On its way"));
+    ASSERT_TRUE(*test::await(thread->send()).value);
+    const Ticket row = stores->inbox().tickets().value(0);
+    EXPECT_EQ(row.status, QStringLiteral("pending"));
+    EXPECT_EQ(row.lastMessageAt, QStringLiteral("2024-05-02T11:00:00Z"));
+    EXPECT_GE(rows.size(), 1);
+    // One more round trip, after which a request the inbox had sent would be in: there is none,
+    // only the reply and the conversation's reloads.
+    test::await(thread->load());
+    EXPECT_EQ(service.sent(),
+        (QStringList{"POST /api/v1/app/tickets/42/reply", "GET /api/v1/app/tickets/42",
+            "GET /api/v1/app/tickets/42"}));
 }
 
 TEST_F(StoreEventsTest, AConfirmedStatusMergesTheTicketAndSaysWhenItLeftTheInbox)

@@ -1,12 +1,14 @@
 #include "core/stores/thread_store.h"
 
 #include "core/services/wins.h"
+#include "core/stores/workspace_events.h"
 #include "tests/support/client_fixture.h"
 #include "tests/support/wait.h"
 
 #include <QtTest/QSignalSpy>
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QMetaEnum>
 
 namespace tolvane {
 namespace thread_store_test {
@@ -29,13 +31,26 @@ Reply ok()
 
 class ThreadStoreTest : public test::ClientFixture {
 protected:
+    // Every publication as "what:status" for a ticket ("-" without the reloaded ticket) and
+    // "decision:draft" for a draft.
     ThreadStoreTest()
     {
-        store.onChanged = [this]() -> QCoro::Task<> {
-            events.append("changed");
-            co_return;
-        };
-        store.onConfirmed = [this](const Ticket &t) { events.append("confirmed:" + t.status); };
+        QObject::connect(&events_, &WorkspaceEvents::ticketChanged, &events_,
+            [this](qint64 id, WorkspaceEvents::TicketChange change,
+                const std::optional<Ticket> &ticket) {
+                EXPECT_EQ(id, 42);
+                events.append(QString::fromLatin1(
+                                  QMetaEnum::fromType<WorkspaceEvents::TicketChange>().valueToKey(
+                                      int(change)))
+                    + ":" + (ticket ? ticket->status : QStringLiteral("-")));
+            });
+        QObject::connect(&events_, &WorkspaceEvents::draftDecided, &events_,
+            [this](qint64 draftId, WorkspaceEvents::Decision decision) {
+                events.append(
+                    QString::fromLatin1(
+                        QMetaEnum::fromType<WorkspaceEvents::Decision>().valueToKey(int(decision)))
+                    + ":" + QString::number(draftId));
+            });
     }
 
     QString body(qsizetype i) const
@@ -45,7 +60,8 @@ protected:
     }
 
     Wins wins{Defaults::inMemory()};
-    ThreadStore store{42, *client, &wins};
+    WorkspaceEvents events_;
+    ThreadStore store{42, *client, &wins, &events_};
     QStringList events;
 };
 
@@ -90,7 +106,7 @@ TEST_F(ThreadStoreTest, ActionsTheirRequestsCallbacksAndTexts)
     const Case cases[] = {
         {"close, confirmed", [](ThreadStore &s) { return s.setStatus("closed"); },
             {ok(), threadReply("closed")}, "PATCH", "/api/v1/app/tickets/42",
-            R"({"status":"closed"})", {"confirmed:closed", "changed"}, ""},
+            R"({"status":"closed"})", {"status:closed"}, ""},
         {"close, not shown after the reload", [](ThreadStore &s) { return s.setStatus("closed"); },
             {ok(), threadReply("active")}, "PATCH", "/api/v1/app/tickets/42",
             R"({"status":"closed"})", {},
@@ -100,7 +116,7 @@ TEST_F(ThreadStoreTest, ActionsTheirRequestsCallbacksAndTexts)
             R"({"status":"closed"})", {}, "Already closed"},
         {"not spam, no flag after the reload counts as false",
             [](ThreadStore &s) { return s.setSpam(false); }, {ok(), threadReply("active")}, "PATCH",
-            "/api/v1/app/tickets/42", R"({"spam":false})", {"confirmed:active", "changed"}, ""},
+            "/api/v1/app/tickets/42", R"({"spam":false})", {"spam:active"}, ""},
         {"spam, refused as invalid", [](ThreadStore &s) { return s.setSpam(true); },
             {Reply::error(400, "invalid", "spam is not allowed")}, "PATCH",
             "/api/v1/app/tickets/42", R"({"spam":true})", {},
@@ -114,30 +130,30 @@ TEST_F(ThreadStoreTest, ActionsTheirRequestsCallbacksAndTexts)
             "Marking spam is not available from the app yet. Use the website for now."},
         {"spam, confirmed", [](ThreadStore &s) { return s.setSpam(true); },
             {ok(), threadReply("active", "true")}, "PATCH", "/api/v1/app/tickets/42",
-            R"({"spam":true})", {"confirmed:active", "changed"}, ""},
+            R"({"spam":true})", {"spam:active"}, ""},
         {"priority", [](ThreadStore &s) { return s.setPriority("high"); }, {ok(), threadReply()},
-            "PATCH", "/api/v1/app/tickets/42", R"({"priority":"high"})", {"changed"}, ""},
+            "PATCH", "/api/v1/app/tickets/42", R"({"priority":"high"})", {"priority:active"}, ""},
         {"priority, reload fails: still changed",
             [](ThreadStore &s) { return s.setPriority("low"); },
             {ok(), Reply::error(500, "x", "Server trouble")}, "PATCH", "/api/v1/app/tickets/42",
-            R"({"priority":"low"})", {"changed"}, "Server trouble"},
+            R"({"priority":"low"})", {"priority:-"}, "Server trouble"},
         {"assign", [](ThreadStore &s) { return s.assign(5); }, {ok(), threadReply()}, "PATCH",
-            "/api/v1/app/tickets/42", R"({"assignee":"5"})", {"changed"}, ""},
+            "/api/v1/app/tickets/42", R"({"assignee":"5"})", {"assignee:active"}, ""},
         {"unassign sends null", [](ThreadStore &s) { return s.assign(std::nullopt); },
             {ok(), threadReply()}, "PATCH", "/api/v1/app/tickets/42", R"({"assignee":null})",
-            {"changed"}, ""},
+            {"assignee:active"}, ""},
         {"reopen", [](ThreadStore &s) { return s.reopen(); }, {ok(), threadReply()}, "POST",
-            "/api/v1/app/tickets/42/reopen", "", {"changed"}, ""},
+            "/api/v1/app/tickets/42/reopen", "", {"status:active"}, ""},
         {"contact request", [](ThreadStore &s) { return s.requestContact(); },
             {ok(), threadReply()}, "POST", "/api/v1/app/tickets/42/request-contact", "", {}, ""},
         {"retract", [](ThreadStore &s) { return s.retract(9); }, {ok(), threadReply()}, "POST",
             "/api/v1/app/replies/9/retract", "", {}, ""},
         {"reject with a reason", [](ThreadStore &s) { return s.reject(3, QString("off")); },
             {ok(), threadReply()}, "POST", "/api/v1/app/approvals/3/reject", R"({"reason":"off"})",
-            {}, ""},
+            {"rejected:3"}, ""},
         {"edit a draft", [](ThreadStore &s) { return s.editDraft(3, "New text"); },
             {ok(), threadReply()}, "POST", "/api/v1/app/approvals/3/edit", R"({"body":"New text"})",
-            {}, ""},
+            {"edited:3"}, ""},
         {"reopen refused", [](ThreadStore &s) { return s.reopen(); },
             {Reply::error(403, "forbidden", "Not yours")}, "POST", "/api/v1/app/tickets/42/reopen",
             "", {}, "Not yours"},
@@ -217,12 +233,20 @@ TEST_F(ThreadStoreTest, Sending)
     EXPECT_EQ(store.draft(), ""); // emptied though the reload failed
     EXPECT_EQ(store.error(), QString("Server trouble"));
     EXPECT_FALSE(store.isSending());
+    // Sent: told, but without a ticket the reload could not confirm.
+    EXPECT_EQ(events, QStringList{"reply:-"});
 
     store.setDraft("Again");
     service.enqueue(Reply::error(422, "x", "Too long"));
     EXPECT_FALSE(*test::await(store.send()).value);
     EXPECT_EQ(store.draft(), "Again");
     EXPECT_EQ(store.error(), QString("Too long"));
+    EXPECT_EQ(events, QStringList{"reply:-"}); // a refused reply tells nobody
+
+    service.enqueue(ok());
+    service.enqueue(threadReply("pending"));
+    EXPECT_TRUE(*test::await(store.send()).value);
+    EXPECT_EQ(events, (QStringList{"reply:-", "reply:pending"}));
 }
 
 TEST_F(ThreadStoreTest, RefreshStampsAndClearsItsIndicator)
@@ -231,7 +255,7 @@ TEST_F(ThreadStoreTest, RefreshStampsAndClearsItsIndicator)
     service.enqueue(Reply::error(500, "x", "Server trouble"));
     test::await(store.refresh());
     EXPECT_FALSE(store.refreshedAt().has_value());
-    EXPECT_EQ(events, QStringList{"changed"}); // awaited whatever the load's outcome
+    EXPECT_EQ(events, QStringList{"refreshed:-"}); // told whatever the load's outcome
     EXPECT_FALSE(store.isRefreshing());
 
     service.enqueue(threadReply());
@@ -267,12 +291,13 @@ TEST_F(ThreadStoreTest, AFailedMemberListIsEmptyAndSilent)
 
 TEST_F(ThreadStoreTest, ADroppedStoreIsNotTouched)
 {
-    auto doomed = std::make_unique<ThreadStore>(7, *client, &wins);
+    auto doomed = std::make_unique<ThreadStore>(7, *client, &wins, &events_);
     service.enqueue(ok().after(50));
     auto approving = doomed->approve(1);
     doomed.reset();
     EXPECT_TRUE(test::await(std::move(approving)).ok());
     EXPECT_EQ(service.requests().size(), 1); // no reload
+    EXPECT_TRUE(events.isEmpty());           // nor a word to the workspace
 }
 
 } // namespace thread_store_test

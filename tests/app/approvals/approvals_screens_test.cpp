@@ -67,7 +67,7 @@ TEST_F(ApprovalsScreensTest, NewTicketSheet)
 {
     QTemporaryDir home;
     InboxStore inbox(*client, DiskCache(home.path() + "/cache"), Defaults::inMemory());
-    NewTicketSheet sheet(*client, inbox, router);
+    NewTicketSheet sheet(inbox, router);
     sheet.setAttribute(Qt::WA_DeleteOnClose, false);
     sheet.emailField()->setText("ava@example.com");
     sheet.subjectField()->setText("Order #4821 arrived damaged");

@@ -27,7 +27,7 @@ protected:
     }
     QPointer<NewTicketSheet> open()
     {
-        auto *sheet = new NewTicketSheet(*client, inbox, router);
+        auto *sheet = new NewTicketSheet(inbox, router);
         sheet->show();
         return sheet;
     }

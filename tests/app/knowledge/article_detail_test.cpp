@@ -43,7 +43,7 @@ protected:
         list = new KnowledgeView(*store, *session, router);
         list->setFixedWidth(360);
         row->addWidget(list);
-        host = new KnowledgeDetailHost(*store, *session, router);
+        host = new KnowledgeDetailHost(articleStores, *store, *session, router);
         row->addWidget(host, 1);
         window->resize(1100, 720);
         window->show();

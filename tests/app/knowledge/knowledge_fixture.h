@@ -5,8 +5,12 @@
 // and a handler that keeps a small knowledge base and answers the article and category calls the
 // way the service does.
 
+#include "app/knowledge/article_detail.h"
 #include "app/shell/app_router.h"
+#include "core/session/session.h"
+#include "core/stores/article_store.h"
 #include "core/stores/knowledge_store.h"
+#include "core/stores/workspace_events.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/temp_home.h"
 
@@ -29,6 +33,7 @@ protected:
         service.setHandler([this](const FakeService::Request &request) { return handle(request); });
         signIn();
         store = std::make_unique<KnowledgeStore>(session->client());
+        store->setEvents(&events);
     }
     void TearDown() override
     {
@@ -41,6 +46,7 @@ protected:
     {
         ScreenFixture::signInAs(role);
         store = std::make_unique<KnowledgeStore>(session->client());
+        store->setEvents(&events);
     }
 
     void addCategory(qint64 id, const QString &name)
@@ -126,7 +132,13 @@ protected:
     QJsonArray categories;
     qint64 nextId = 100;
     AppRouter router;
+    // The workspace's events, as its bundle holds them: the knowledge store publishes its writes,
+    // each article page's store follows.
+    WorkspaceEvents events;
     std::unique_ptr<KnowledgeStore> store;
+    ArticleStoreFactory articleStores = [this](qint64 id, QObject *parent) {
+        return new ArticleStore(session->client(), id, &events, parent);
+    };
 };
 
 } // namespace tolvane::test

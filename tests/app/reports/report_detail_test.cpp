@@ -33,7 +33,8 @@ protected:
     std::unique_ptr<ReportDetail> open(const QString &id = QStringLiteral("volume"),
         const QString &title = QStringLiteral("Ticket volume"))
     {
-        auto detail = std::make_unique<ReportDetail>(id, title, *session, router, platform);
+        auto detail
+            = std::make_unique<ReportDetail>(runStores, id, title, *session, router, platform);
         detail->resize(900, 700);
         detail->show();
         return detail;
@@ -359,7 +360,8 @@ TEST_F(ReportDetailTest, WorkReturningAfterThePageIsGoneTouchesNothing)
     };
     chosen = folder.filePath("late.md");
     service.enqueueFor(volumePath, Reply::data(test::results::line));
-    page = std::make_unique<ReportDetail>("volume", "Ticket volume", *session, router, closing);
+    page = std::make_unique<ReportDetail>(
+        runStores, "volume", "Ticket volume", *session, router, closing);
     page->show();
     ASSERT_TRUE(shown(*page));
     page->save(ExportFormat::markdown);
@@ -394,7 +396,7 @@ TEST_F(ReportDetailTest, HostMakesAFreshPageForEachReport)
 {
     service.route("GET", volumePath, Reply::data(test::results::line));
     service.route("GET", "/api/v1/app/reports/satisfaction", Reply::data(test::results::ring));
-    ReportDetailHost host(*session, router, platform);
+    ReportDetailHost host(runStores, *session, router, platform);
     host.resize(900, 700);
     host.show();
     ASSERT_NE(host.emptyState(), nullptr);

@@ -4,8 +4,11 @@
 // administrator unless told otherwise), a router, a platform whose clock, zone, save dialog and
 // file manager the test controls, and results of each kind of picture the service answers with.
 
+#include "app/reports/report_detail.h"
 #include "app/reports/report_platform.h"
 #include "app/shell/app_router.h"
+#include "core/session/session.h"
+#include "core/stores/reports_store.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/temp_home.h"
 
@@ -104,6 +107,11 @@ protected:
         }
         return out;
     }
+
+    // Run stores as the workspace's bundle makes them, over the session signed in now.
+    ReportRunFactory runStores = [this](const QString &id, QObject *parent) {
+        return new ReportRunStore(session->client(), id, parent);
+    };
 
     TempHome home_;
     AppRouter router;

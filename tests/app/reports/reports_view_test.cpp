@@ -27,7 +27,9 @@ class ReportsViewTest : public test::ReportsFixture {
 protected:
     std::unique_ptr<ReportsView> open()
     {
-        auto view = std::make_unique<ReportsView>(*session, router);
+        // A list store of the session signed in now, as the workspace's bundle holds one.
+        reports = std::make_unique<ReportsStore>(session->client());
+        auto view = std::make_unique<ReportsView>(*reports, router);
         view->resize(250, 600);
         view->show();
         return view;
@@ -36,6 +38,8 @@ protected:
     {
         return view.findChild<ReportListRow *>("reportRow-" + id);
     }
+
+    std::unique_ptr<ReportsStore> reports;
 };
 
 TEST_F(ReportsViewTest, GroupsLockedRowsTitleAndPlan)

@@ -157,6 +157,7 @@ TEST_F(AppDelegateTest, AClickedNotificationOpensItsRouteAndReloadsTheUser)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AppRouter fresh;
+        fresh.enterWorkspace(7);
         fresh.setSection(Section::reports);
         delegate.setRouter(c.wired ? &fresh : nullptr);
         delegate.setSession(c.wired ? session.get() : nullptr);
@@ -165,8 +166,13 @@ TEST_F(AppDelegateTest, AClickedNotificationOpensItsRouteAndReloadsTheUser)
             QStringLiteral("GET"), QStringLiteral("/api/v1/me"), Reply::data(test::fakeMember));
         delegate.didReceiveNotificationResponse(c.payload);
         EXPECT_EQ(fresh.section(), c.section);
-        EXPECT_EQ(fresh.ticketId(), c.ticketId);
         EXPECT_EQ(fresh.pendingWorkspace(), c.pendingWorkspace);
+        // Another workspace's ticket opens once the switch has entered that workspace.
+        if (c.pendingWorkspace) {
+            EXPECT_EQ(fresh.ticketId(), std::nullopt);
+            fresh.enterWorkspace(c.pendingWorkspace);
+        }
+        EXPECT_EQ(fresh.ticketId(), c.ticketId);
         test::waitUntil([&] { return !service.requests().isEmpty(); }, c.reloads ? 5000 : 200);
         EXPECT_EQ(sent(), c.reloads ? QStringList{"GET /api/v1/me"} : QStringList());
     }

@@ -222,8 +222,15 @@ TEST(AppRouterTest, OpenAppliesARouteAndNothingElse)
         {"ticket without workspace clears a pending switch", reportsWithWorkspace,
             Route::ticket(42), Section::inbox, 42, std::nullopt,
             {"sectionChanged", "ticketIdChanged", "pendingWorkspaceChanged"}},
-        {"ticket of another workspace records the switch", inboxOnTicket, Route::ticket(42, 2),
-            Section::inbox, 42, 2, {"ticketIdChanged", "pendingWorkspaceChanged"}},
+        {"ticket of another workspace records the switch and waits for it", inboxOnTicket,
+            Route::ticket(42, 2), Section::inbox, 5, 2, {"pendingWorkspaceChanged"}},
+        {"ticket naming the workspace entered opens at once",
+            [](AppRouter &r) {
+                r.enterWorkspace(2);
+                r.setTicketId(5);
+            },
+            Route::ticket(42, 2), Section::inbox, 42, 2,
+            {"ticketIdChanged", "pendingWorkspaceChanged"}},
         {"the same ticket again tells nobody", inboxOnTicket, Route::ticket(5), Section::inbox, 5,
             std::nullopt, {}},
         {"approvals with a workspace", inboxOnTicket, Route::approvals(3), Section::approvals, 5, 3,
@@ -262,6 +269,80 @@ TEST(AppRouterTest, OpenAppliesARouteAndNothingElse)
         EXPECT_TRUE(router.showWelcome());
         EXPECT_EQ(router.articleId(), 4);
     }
+}
+
+// A selection belongs to the workspace it was made in.
+TEST(AppRouterTest, SelectionsBelongToTheirWorkspace)
+{
+    AppRouter router;
+    // Made before any workspace is entered (a link that started the program): the first one's.
+    router.setTicketId(3);
+    router.enterWorkspace(7);
+    EXPECT_EQ(router.workspace(), 7);
+    EXPECT_EQ(router.ticketId(), 3);
+
+    const auto select = [&router](qint64 ticket, const char *report) {
+        router.setTicketId(ticket);
+        router.setDraftId(ticket + 100);
+        router.setArticleId(ticket + 200);
+        router.setReportId(QString::fromLatin1(report));
+        router.setReportTitle(QString::fromLatin1(report).toUpper());
+        router.setRoadmapId(QStringLiteral("r") + QString::number(ticket));
+        router.setChangelogId(QStringLiteral("c") + QString::number(ticket));
+        router.setSurveyId(QStringLiteral("s") + QString::number(ticket));
+        router.setSignalId(QStringLiteral("g") + QString::number(ticket));
+    };
+    const auto expectSelected = [&router](std::optional<qint64> ticket, const char *report) {
+        EXPECT_EQ(router.ticketId(), ticket);
+        EXPECT_EQ(router.draftId(), ticket ? std::optional(*ticket + 100) : std::nullopt);
+        EXPECT_EQ(router.articleId(), ticket ? std::optional(*ticket + 200) : std::nullopt);
+        EXPECT_EQ(
+            router.reportId(), *report ? std::optional(QString::fromLatin1(report)) : std::nullopt);
+        EXPECT_EQ(router.reportTitle(), QString::fromLatin1(report).toUpper());
+        const auto id = [&](const char *prefix) {
+            return ticket ? std::optional(QString::fromLatin1(prefix) + QString::number(*ticket))
+                          : std::nullopt;
+        };
+        EXPECT_EQ(router.roadmapId(), id("r"));
+        EXPECT_EQ(router.changelogId(), id("c"));
+        EXPECT_EQ(router.surveyId(), id("s"));
+        EXPECT_EQ(router.signalId(), id("g"));
+    };
+    select(126, "ai-vs-human");
+    router.setSection(Section::reports);
+    router.setSettingsPage(SettingsPage::team);
+
+    // A new workspace starts with nothing selected; the section and the page stay.
+    router.enterWorkspace(8);
+    expectSelected(std::nullopt, "");
+    EXPECT_EQ(router.section(), Section::reports);
+    EXPECT_EQ(router.settingsPage(), SettingsPage::team);
+    select(5, "volume");
+
+    // Back: each workspace at what it had when it was left.
+    router.enterWorkspace(7);
+    expectSelected(126, "ai-vs-human");
+    {
+        Changes changes(router);
+        router.enterWorkspace(7); // the same one: nothing changes
+        EXPECT_TRUE(changes.fired().isEmpty());
+    }
+    router.enterWorkspace(8);
+    expectSelected(5, "volume");
+
+    // A route naming the other workspace's ticket waits there; this one keeps its own.
+    router.open(Route::ticket(42, 7));
+    EXPECT_EQ(router.pendingWorkspace(), 7);
+    expectSelected(5, "volume");
+    router.enterWorkspace(7);
+    EXPECT_EQ(router.ticketId(), 42);
+    EXPECT_EQ(router.reportId(), QStringLiteral("ai-vs-human"));
+
+    // Signed out: every workspace's selections are forgotten.
+    router.enterWorkspace(std::nullopt);
+    expectSelected(std::nullopt, "");
+    router.enterWorkspace(8);
+    expectSelected(std::nullopt, "");
 }
 
 TEST(AppRouterTest, OpenedLinksGoToSignInFirstThenToTheRouter)

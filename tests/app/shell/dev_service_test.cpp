@@ -11,6 +11,7 @@
 #include "core/session/signin_links.h"
 #include "core/session/token_store.h"
 #include "core/stores/approvals_store.h"
+#include "core/stores/article_store.h"
 #include "core/stores/bounty_store.h"
 #include "core/stores/grow_store.h"
 #include "core/stores/help_store.h"
@@ -223,12 +224,13 @@ TEST_F(DevServiceTest, KnowledgeWritesLand)
         store.update(id, QStringLiteral("Shipping"), QStringLiteral("Three days."), std::nullopt))
                      .value);
     test::await(store.setPublished(id, true));
-    const auto article = test::await(store.article(id));
-    ASSERT_TRUE(article.value && article.value->has_value());
-    EXPECT_EQ((*article.value)->title, "Shipping");
-    EXPECT_EQ((*article.value)->body, "Three days.");
-    EXPECT_EQ((*article.value)->categoryId, std::nullopt);
-    EXPECT_EQ((*article.value)->status, QString("published"));
+    ArticleStore article(session.client(), id);
+    test::await(article.load());
+    ASSERT_TRUE(article.article().has_value());
+    EXPECT_EQ(article.article()->title, "Shipping");
+    EXPECT_EQ(article.article()->body, "Three days.");
+    EXPECT_EQ(article.article()->categoryId, std::nullopt);
+    EXPECT_EQ(article.article()->status, QString("published"));
 
     // Refusals come back as the store's error.
     EXPECT_FALSE(test::await(store.create(QStringLiteral(" "), QStringLiteral("b"), std::nullopt))
@@ -240,7 +242,9 @@ TEST_F(DevServiceTest, KnowledgeWritesLand)
     EXPECT_TRUE(*test::await(store.remove(id)).value);
     test::await(store.load());
     EXPECT_EQ(store.articles().size(), 4);
-    EXPECT_FALSE(test::await(store.article(id)).value->has_value());
+    test::await(article.load());
+    EXPECT_FALSE(article.article().has_value());
+    EXPECT_TRUE(article.error() && article.error()->is<APIError::NotFound>());
 }
 
 // The changelog's and the surveys' writes land, and the lists and records show them.

@@ -1,0 +1,243 @@
+// What is selected belongs to its workspace: a ticket and a report chosen in one workspace are
+// never asked for in another after a switch, from the picker or through a route that names the
+// other workspace; a switch back finds them again, and a route's own ticket opens in the
+// workspace it names.
+
+#include "app/chrome/sidebar.h"
+#include "app/chrome/split_layout.h"
+#include "app/inbox/thread_view.h"
+#include "app/program/program_screens.h"
+#include "app/reports/report_detail.h"
+#include "app/root/main_view.h"
+#include "core/services/routes.h"
+#include "core/stores/stores.h"
+#include "core/stores/thread_store.h"
+#include "tests/support/root_fixture.h"
+#include "tests/support/wait.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
+
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace workspace_selection_test {
+
+using Reply = test::FakeService::Reply;
+
+// Ticket 126 and the report "ai-vs-human" are workspace 7's; ticket 5 is workspace 8's. Asked
+// for in the other workspace, each is "Not found", as the service answers.
+const QString harborTicket = QStringLiteral("/api/v1/app/tickets/126");
+const QString pinecrestTicket = QStringLiteral("/api/v1/app/tickets/5");
+const QString harborReport = QStringLiteral("/api/v1/app/reports/ai-vs-human");
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<qint64> ownerOf(const QString &path)
+{
+    if (path.startsWith(harborTicket) || path == harborReport)
+        return 7;
+    if (path.startsWith(pinecrestTicket))
+        return 8;
+    return std::nullopt;
+}
+
+class WorkspaceSelectionTest : public test::RootFixture {
+protected:
+    WorkspaceSelectionTest()
+    {
+        service.setHandler(
+            [](const test::FakeService::Request &request) { return answer(request); });
+    }
+
+    static std::optional<Reply> answer(const test::FakeService::Request &request)
+    {
+        const qint64 workspace = request.header("x-workspace").value_or("0").toLongLong();
+        const QString &path = request.path;
+        if (const std::optional<qint64> owner = ownerOf(path); owner && *owner != workspace)
+            return Reply::error(404, "not_found", "Not found");
+        if (path == harborTicket || path == pinecrestTicket) {
+            const QJsonObject ticket{{"id", path.section('/', -1).toLongLong()},
+                {"subject", workspace == 7 ? "Harbor tea" : "Pinecrest lab"}, {"status", "active"}};
+            return Reply::data(compact(QJsonObject{
+                {"ticket", ticket}, {"timeline", QJsonArray()}, {"pendingDrafts", QJsonArray()}}));
+        }
+        if (path.endsWith(QLatin1String("/assignable")))
+            return Reply::data("[]");
+        if (path == QLatin1String("/api/v1/app/reports")) {
+            QJsonArray reports{
+                QJsonObject{{"id", "volume"}, {"title", "Volume"}, {"available", true}}};
+            if (workspace == 7)
+                reports.append(QJsonObject{
+                    {"id", "ai-vs-human"}, {"title", "AI and people"}, {"available", true}});
+            return Reply::data(compact(
+                QJsonObject{{"access", QJsonObject{{"free", false}}}, {"reports", reports}}));
+        }
+        if (path == harborReport)
+            return Reply::data(R"({"result":{"headline":{"ai_approved":14,"human":8}}})");
+        return std::nullopt; // the standard routes, else the fallback
+    }
+
+    void start()
+    {
+        makeContext();
+        context->setScreens(programScreens());
+        makeRoot({std::chrono::hours(1)});
+        restore();
+        ASSERT_TRUE(waitForMain(7));
+    }
+
+    bool waitForMain(qint64 workspace)
+    {
+        return test::waitUntil([&] {
+            MainView *main = root->mainView();
+            return main && main->isVisible() && main->stores()
+                && main->stores()->workspaceId() == workspace;
+        });
+    }
+
+    SplitLayout *split() const
+    {
+        MainView *main = root->mainView();
+        return main && main->content() ? main->content()->findChild<SplitLayout *>() : nullptr;
+    }
+
+    // The conversation shown, once its thread has come.
+    ThreadStore *shownThread() const
+    {
+        SplitLayout *layout = split();
+        auto *view = layout ? qobject_cast<TicketThreadView *>(layout->detailScreen()) : nullptr;
+        return view && view->store() && view->store()->thread() ? view->store() : nullptr;
+    }
+
+    ReportDetail *shownReport() const
+    {
+        SplitLayout *layout = split();
+        auto *host = layout ? qobject_cast<ReportDetailHost *>(layout->detailScreen()) : nullptr;
+        return host ? host->detail() : nullptr;
+    }
+
+    void pickWorkspace(qint64 workspace)
+    {
+        SplitLayout *layout = split();
+        ASSERT_NE(layout, nullptr);
+        WorkspacePicker *picker = layout->sidebar()->picker();
+        QTest::mouseClick(picker, Qt::LeftButton);
+        auto *row = picker->list()->findChild<QAbstractButton *>(
+            QStringLiteral("workspaceRow-%1").arg(workspace));
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row, Qt::LeftButton);
+    }
+
+    // Chooses ticket `id` in the inbox and waits for its conversation.
+    void openTicket(qint64 id)
+    {
+        router().setSection(Section::inbox);
+        router().setTicketId(id);
+        ASSERT_TRUE(
+            test::waitUntil([&] { return shownThread() && shownThread()->ticketId() == id; }));
+    }
+
+    // Every request of workspace `workspace` for a record of another workspace.
+    QStringList strayRequests() const
+    {
+        QStringList stray;
+        for (const test::FakeService::Request &request : service.requests()) {
+            const qint64 workspace = request.header("x-workspace").value_or("0").toLongLong();
+            if (const auto owner = ownerOf(request.path); owner && *owner != workspace)
+                stray.append(request.method + u' ' + request.path + QStringLiteral(" in ")
+                    + QString::number(workspace));
+        }
+        return stray;
+    }
+
+    // Every widget shown in the window whose text says "Not found" (a label's text, or the
+    // name a painted text gives itself).
+    QStringList notFoundShown() const
+    {
+        QStringList shown;
+        for (const QWidget *widget : root->findChildren<QWidget *>()) {
+            const auto *label = qobject_cast<const QLabel *>(widget);
+            const QString text = label ? label->text() : widget->accessibleName();
+            if (widget->isVisible() && text.contains(QLatin1String("Not found")))
+                shown.append(widget->objectName());
+        }
+        return shown;
+    }
+
+    // Every reply the screens asked for so far has come and been read.
+    void settle() { ASSERT_TRUE(test::repliesRead(replies, service)); }
+
+    QSignalSpy replies{&network, &QNetworkAccessManager::finished};
+};
+
+TEST_F(WorkspaceSelectionTest, ASwitchNeverAsksForTheOldWorkspacesRecords)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+
+    // In workspace 7: ticket 126 open in the inbox, "AI and people" run in Reports.
+    openTicket(126);
+    if (HasFatalFailure())
+        return;
+    router().setSection(Section::reports);
+    router().setReportId(QStringLiteral("ai-vs-human"));
+    ASSERT_TRUE(test::waitUntil([&] { return shownReport() && shownReport()->presentation(); }));
+
+    // To workspace 8 from the picker: both sections start empty.
+    pickWorkspace(8);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitForMain(8));
+    EXPECT_EQ(router().section(), Section::reports);
+    EXPECT_EQ(router().reportId(), std::nullopt);
+    EXPECT_EQ(router().ticketId(), std::nullopt);
+    EXPECT_EQ(shownReport(), nullptr);
+    router().setSection(Section::inbox);
+    settle();
+    EXPECT_EQ(shownThread(), nullptr);
+    EXPECT_EQ(strayRequests(), QStringList());
+    EXPECT_EQ(notFoundShown(), QStringList());
+
+    // Workspace 8's own ticket, then back to 7 through a tapped notification naming 7 and its
+    // ticket: the route's ticket opens there; the report 7 had when it was left is back.
+    openTicket(5);
+    if (HasFatalFailure())
+        return;
+    const auto route = NotificationRouter::route(
+        QVariantMap{{"kind", "customerReplied"}, {"ticketId", 126}, {"workspaceId", 7}});
+    ASSERT_TRUE(route.has_value());
+    router().open(*route);
+    ASSERT_TRUE(waitForMain(7));
+    EXPECT_EQ(router().ticketId(), 126);
+    EXPECT_EQ(router().reportId(), QStringLiteral("ai-vs-human"));
+    ASSERT_TRUE(test::waitUntil([&] { return shownThread() && shownThread()->ticketId() == 126; }));
+    EXPECT_EQ(shownThread()->ticket()->subject, QStringLiteral("Harbor tea"));
+    settle();
+    EXPECT_EQ(strayRequests(), QStringList());
+    EXPECT_EQ(notFoundShown(), QStringList());
+
+    // And to 8 again: its ticket is where it was left.
+    pickWorkspace(8);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitForMain(8));
+    EXPECT_EQ(router().ticketId(), 5);
+    EXPECT_EQ(router().reportId(), std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] { return shownThread() && shownThread()->ticketId() == 5; }));
+    settle();
+    EXPECT_EQ(strayRequests(), QStringList());
+    EXPECT_EQ(notFoundShown(), QStringList());
+}
+
+} // namespace workspace_selection_test
+} // namespace tolvane
