@@ -5,6 +5,7 @@
 #include "app/shell/shell_log.h"
 #include "client/api_client.h"
 #include "client/transport/api_error.h"
+#include "core/async/outcome.h"
 #include "core/async/work.h"
 #include "core/services/routes.h"
 #include "core/session/session.h"
@@ -27,11 +28,8 @@ QCoro::Task<> registerToken(APIClient &client, QString hex)
     // Made before the await: g++ 12 mishandles an argument with a destructor inside one.
     QCoro::Task<> registering
         = client.registerPush(std::move(hex), QString::fromLatin1(AppDelegate::pushEnvironment));
-    try {
-        co_await std::move(registering);
-    } catch (const APIError &) {
-        // Not logged, not retried, not shown.
-    }
+    // A refusal is not logged, not retried, not shown.
+    co_await async::attempt(std::move(registering));
 }
 
 } // namespace
