@@ -484,5 +484,36 @@ TEST(InboxFilter, RawValuesAndTitles)
     EXPECT_EQ(InboxStore::title(InboxStore::Filter::Spam), "Spam");
 }
 
+// A new ticket: the list takes it before the operation ends; a refusal comes back with its kind
+// and leaves the list and its error alone.
+TEST_F(InboxStoreTest, ANewTicketJoinsTheListAndARefusalKeepsItsKind)
+{
+    auto store = makeStore();
+    loadFirst(*store, {4});
+    service.clear();
+    service.enqueue(Reply::error(400, "invalid", "The address is not valid."));
+    const auto refused
+        = *test::await(store->createTicket(QStringLiteral("Help"), QStringLiteral("x"),
+                           std::nullopt, std::nullopt, std::nullopt))
+               .value;
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().is<APIError::Invalid>());
+    EXPECT_EQ(refused.error().message(), QStringLiteral("The address is not valid."));
+    EXPECT_FALSE(store->error().has_value());
+    EXPECT_EQ(service.sent(), QStringList{"POST /api/v1/app/tickets"});
+
+    service.clear();
+    service.enqueue(Reply::data(R"({"ticketId":9})"));
+    service.enqueue(pageReply({9, 4}));
+    const auto created = *test::await(
+        store->createTicket(QStringLiteral("Help"), QStringLiteral("a@example.com"),
+            QStringLiteral("Ann"), QStringLiteral("It broke"), QStringLiteral("high")))
+                              .value;
+    ASSERT_TRUE(created.ok());
+    EXPECT_EQ(*created, 9);
+    EXPECT_EQ(idsOf(store->tickets()), (QList<qint64>{9, 4}));
+    EXPECT_EQ(service.sent(), (QStringList{"POST /api/v1/app/tickets", "GET /api/v1/app/tickets"}));
+}
+
 } // namespace inbox_store_test
 } // namespace tolvane
