@@ -12,6 +12,7 @@
 #include "core/services/routes.h"
 #include "core/stores/stores.h"
 #include "core/stores/thread_store.h"
+#include "tests/support/print_qt.h"
 #include "tests/support/root_fixture.h"
 #include "tests/support/wait.h"
 
