@@ -153,6 +153,8 @@ TEST_F(ChangelogScreensTest, EditingReloadsTheListThenThePage)
     ASSERT_TRUE(click(page, "editEntry"));
     ChangelogEditor *editor = page->editorSheet();
     ASSERT_NE(editor, nullptr);
+    // Taken while the sheet lives: it may be gone by the time the page shows the saved entry.
+    const QPointer<ChangelogEditor> sheet(editor);
     EXPECT_EQ(editor->titleLabel()->text(), "Edit changelog entry");
     EXPECT_EQ(editor->titleField()->text(), "Faster delivery");
     editor->titleField()->setText("Faster delivery to Norway");
@@ -169,7 +171,7 @@ TEST_F(ChangelogScreensTest, EditingReloadsTheListThenThePage)
     EXPECT_EQ(reads,
         (QStringList{"PATCH /api/v1/app/changelog/c-2", "GET /api/v1/app/changelog",
             "GET /api/v1/app/changelog/c-2"}));
-    EXPECT_TRUE(deleted(QPointer<ChangelogEditor>(editor)));
+    EXPECT_TRUE(deleted(sheet));
 }
 
 TEST_F(ChangelogScreensTest, AFailedSaveStaysInTheSheet)
