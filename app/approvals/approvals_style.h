@@ -54,11 +54,8 @@ struct ApprovalsStyle {
     // ---- The new-ticket sheet ----
     static constexpr QSize sheetMinimumSize{620, 540};
     static constexpr QSize sheetSize{660, 580};
-    static constexpr QMargins sheetHeaderInsets{TLSpace::padX::xxl, 18, TLSpace::padX::xxl, 18};
     static constexpr QMargins sheetFormInsets = TLInsets::all(TLSpace::padX::xxl);
     static constexpr int sheetGroupGap = TLSpace::s6; // extra room before the second group
-    static constexpr QMargins sheetFooterInsets = TLInsets::of(TLSpace::padX::xxl, TLSpace::s14);
-    static constexpr int sheetButtonGap = 10;
     static constexpr TLType fieldLabel = TLText::rowTitle;
     static constexpr int fieldLabelGap = 7;
     static constexpr int priorityWidth = 160;
@@ -73,7 +70,6 @@ struct ApprovalsStyle {
     static constexpr int welcomeTileGap = 22; // under the tile, and under the dots
     static constexpr int welcomeTitleGap = 10;
     static constexpr int welcomeBodyGap = TLSpace::s24;
-    static constexpr int welcomeButtonGap = 10;
     static constexpr int welcomeTileSide = 84;
     static constexpr qreal welcomeTileRadius = 18;
     static constexpr qreal welcomeSymbolSide = 34; // at the text size, at most the next

@@ -9,6 +9,7 @@
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
 #include "app/design/pane_states.h"
+#include "app/design/sheet.h"
 #include "app/design/style.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
@@ -17,7 +18,6 @@
 #include "core/services/format.h"
 #include "core/stores/inbox_store.h"
 
-#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -66,69 +66,21 @@ QWidget *sheetLabelled(const QString &label, QWidget *control, QWidget *named)
     return block;
 }
 
-// A plain band filled with one token: the footer.
-class SheetBand : public QWidget {
-public:
-    explicit SheetBand(const TLColor &fill) : fill_(fill) { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), fill_.resolve(this));
-    }
-
-private:
-    TLColor fill_;
-};
-
-class SheetDivider : public QWidget {
-public:
-    SheetDivider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), TL::hairline.resolve(this));
-    }
-};
-
 } // namespace
 
 NewTicketSheet::NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *parent)
-    : QDialog(parent), inbox_(&inbox), router_(router)
+    : TLSheet(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "New ticket")), parent),
+      inbox_(&inbox),
+      router_(router)
 {
     setObjectName(QStringLiteral("newTicketSheet"));
-    setWindowTitle(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "New ticket")));
-    setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_DeleteOnClose);
+    deleteOnceClosed();
+    setHeader("square.and.pencil"_sym,
+        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet",
+            "Start a conversation with a customer. Your first message is emailed to them.")));
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(ApprovalsStyle::sheetHeaderInsets);
-    header->setSpacing(TLSpace::gapX::md);
-    header->addWidget(new SymbolTile("square.and.pencil"_sym, TL::textSecondary, false));
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(TLSpace::gapY::xxs);
-    titles->addStretch();
-    titles->addWidget(new TLLabel(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "New ticket")),
-        TLFont::headline(), TL::textPrimary));
-    auto *lead = new TLLabel(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet",
-                                 "Start a conversation with a customer. Your first message is "
-                                 "emailed to them.")),
-        TLFont::body(), TL::textSecondary);
-    lead->setWordWrap(true);
-    titles->addWidget(lead);
-    titles->addStretch();
-    header->addLayout(titles, 1);
-    outer->addLayout(header);
-    outer->addWidget(new SheetDivider);
-
-    auto *form = new QVBoxLayout;
+    auto *content = new QWidget;
+    auto *form = new QVBoxLayout(content);
     form->setContentsMargins(ApprovalsStyle::sheetFormInsets);
     form->setSpacing(TLSpace::gapY::lg);
     form->addWidget(new Eyebrow(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Customer"))));
@@ -189,27 +141,16 @@ NewTicketSheet::NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *pa
     errorLayout->addWidget(errorText_, 1);
     errorRow_->hide();
     form->addWidget(errorRow_);
-    outer->addLayout(form, 1);
-    outer->addWidget(new SheetDivider);
+    setBody(content);
 
-    auto *footer = new SheetBand(TL::sunkenBackground);
-    auto *buttons = new QHBoxLayout(footer);
-    buttons->setContentsMargins(ApprovalsStyle::sheetFooterInsets);
-    buttons->setSpacing(ApprovalsStyle::sheetButtonGap);
-    buttons->addStretch();
-    cancel_ = new TLButton(
-        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Cancel")), {TLButtonStyle::Kind::secondary});
-    cancel_->setObjectName(QStringLiteral("cancel"));
-    cancel_->setAutoDefault(false);
+    setFooter(Footer::band);
+    cancel_ = addCancel(
+        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Cancel")), QStringLiteral("cancel"));
     create_ = new TLButton(QString(), {TLButtonStyle::Kind::primary});
     create_->setObjectName(QStringLiteral("create"));
-    create_->setAutoDefault(false);
-    create_->setDefault(true);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(create_);
-    outer->addWidget(footer);
+    addFooterButton(create_);
+    setDefaultButton(create_);
 
-    connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(create_, &QAbstractButton::clicked, this, &NewTicketSheet::create);
     for (QLineEdit *edit : {email_, subject_})
         connect(edit, &QLineEdit::textChanged, this, &NewTicketSheet::syncCreate);
@@ -217,6 +158,7 @@ NewTicketSheet::NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *pa
     connect(this, &QDialog::finished, this, [this] { router_.setShowNewTicket(false); });
     syncCreate();
     email_->setFocus();
+    setInitialFocus(email_);
     // Never smaller than the form needs: a larger text size makes it taller.
     setMinimumSize(minimumSizeHint().expandedTo(ApprovalsStyle::sheetMinimumSize));
     resize(sizeHint().expandedTo(ApprovalsStyle::sheetSize));
@@ -228,16 +170,10 @@ NewTicketInput NewTicketSheet::input() const
         priority_->currentData().toString()};
 }
 
-void NewTicketSheet::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), TL::paneBackground.resolve(this));
-}
-
 void NewTicketSheet::create()
 {
     const NewTicketInput typed = input();
-    if (!typed.canCreate(busy_))
+    if (!typed.canCreate(isBusy()))
         return;
     setBusy(true);
     tl::launch(this,
@@ -274,7 +210,7 @@ QCoro::Task<> NewTicketSheet::run(QPointer<NewTicketSheet> sheet, QPointer<Inbox
 
 void NewTicketSheet::setBusy(bool busy)
 {
-    busy_ = busy;
+    TLSheet::setBusy(busy);
     syncCreate();
 }
 
@@ -288,9 +224,9 @@ void NewTicketSheet::showError(const QString &error)
 
 void NewTicketSheet::syncCreate()
 {
-    create_->setText(busy_ ? sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Creating…"))
-                           : sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Create ticket")));
-    create_->setEnabled(input().canCreate(busy_));
+    create_->setText(isBusy() ? sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Creating…"))
+                              : sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Create ticket")));
+    create_->setEnabled(input().canCreate(isBusy()));
 }
 
 } // namespace tolvane

@@ -7,9 +7,9 @@
 // the inbox and the router still take its result.
 
 #include "app/approvals/approvals_copy.h"
+#include "app/design/sheet.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QDialog>
 
 #include <qcoro/qcorotask.h>
 
@@ -24,14 +24,13 @@ class InboxStore;
 class TLButton;
 class TLLabel;
 
-class NewTicketSheet : public QDialog {
+class NewTicketSheet : public TLSheet {
     Q_OBJECT
 public:
     // `router` outlives the sheet; the inbox store may go first. Deleted when closed.
     NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *parent = nullptr);
 
     NewTicketInput input() const;
-    bool isBusy() const { return busy_; }
     const std::optional<QString> &error() const { return error_; }
 
     QLineEdit *emailField() const { return email_; }
@@ -46,9 +45,6 @@ public:
     // What the create button does.
     void create();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     // Runs on after the sheet has gone; touches the sheet only while it lives.
     static QCoro::Task<> run(QPointer<NewTicketSheet> sheet, QPointer<InboxStore> inbox,
@@ -59,7 +55,6 @@ private:
 
     QPointer<InboxStore> inbox_;
     AppRouter &router_;
-    bool busy_ = false;
     std::optional<QString> error_;
 
     QLineEdit *email_;

@@ -7,6 +7,7 @@
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/label.h"
+#include "app/design/metrics.h"
 #include "app/design/motion.h"
 #include "app/design/text_size.h"
 #include "app/design/texts.h"
@@ -107,15 +108,17 @@ const QList<WelcomeSheet::Page> &WelcomeSheet::pages()
 }
 
 WelcomeSheet::WelcomeSheet(AppRouter &router, Defaults suite, QWidget *parent)
-    : QDialog(parent), router_(router), suite_(std::move(suite))
+    : TLSheet(welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Welcome to Tolvane")), parent),
+      router_(router),
+      suite_(std::move(suite))
 {
     setObjectName(QStringLiteral("welcomeSheet"));
-    setWindowTitle(welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Welcome to Tolvane")));
-    setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto *stack = new QVBoxLayout(this);
-    stack->setContentsMargins(TLInsets::page);
+    auto *content = new QWidget;
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(
+        TLInsets::page.left(), TLInsets::page.top(), TLInsets::page.right(), 0);
     stack->setSpacing(0);
     stack->addStretch();
     stack->addSpacing(ApprovalsStyle::welcomeTopGap);
@@ -141,10 +144,10 @@ WelcomeSheet::WelcomeSheet(AppRouter &router, Defaults suite, QWidget *parent)
     dots_ = new WelcomeDots(int(pages().size()));
     dots_->setObjectName(QStringLiteral("welcomeDots"));
     stack->addWidget(dots_, 0, Qt::AlignHCenter);
-    stack->addSpacing(ApprovalsStyle::welcomeTileGap);
+    setBody(content);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(ApprovalsStyle::welcomeButtonGap);
+    setFooterInsets({TLInsets::page.left(), ApprovalsStyle::welcomeTileGap, TLInsets::page.right(),
+        TLInsets::page.bottom()});
     skip_ = new TLButton(
         welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Skip")), {TLButtonStyle::Kind::ghost});
     skip_->setObjectName(QStringLiteral("skip"));
@@ -153,14 +156,10 @@ WelcomeSheet::WelcomeSheet(AppRouter &router, Defaults suite, QWidget *parent)
     back_->setObjectName(QStringLiteral("back"));
     primary_ = new TLButton(QString(), {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
     primary_->setObjectName(QStringLiteral("next"));
-    for (TLButton *button : {skip_, back_, primary_})
-        button->setAutoDefault(false);
-    primary_->setDefault(true);
-    buttons->addWidget(skip_);
-    buttons->addStretch();
-    buttons->addWidget(back_);
-    buttons->addWidget(primary_);
-    stack->addLayout(buttons);
+    addFooterButton(skip_, Side::left);
+    addFooterButton(back_);
+    addFooterButton(primary_);
+    setDefaultButton(primary_);
 
     connect(skip_, &QAbstractButton::clicked, this, &WelcomeSheet::finish);
     connect(back_, &QAbstractButton::clicked, this, &WelcomeSheet::back);
@@ -174,7 +173,8 @@ WelcomeSheet::WelcomeSheet(AppRouter &router, Defaults suite, QWidget *parent)
     int height = ApprovalsStyle::welcomeSize.height();
     for (page_ = 0; page_ < int(pages().size()); ++page_) {
         showPage();
-        height = std::max(height, stack->totalHeightForWidth(width));
+        height
+            = std::max(height, stack->totalHeightForWidth(width) + footer()->sizeHint().height());
     }
     page_ = 0;
     showPage();
@@ -184,12 +184,6 @@ WelcomeSheet::WelcomeSheet(AppRouter &router, Defaults suite, QWidget *parent)
 QString WelcomeSheet::shownTitle() const
 {
     return title_->text();
-}
-
-void WelcomeSheet::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), TL::paneBackground.resolve(this));
 }
 
 void WelcomeSheet::finish()

@@ -5,10 +5,9 @@
 // that the welcome was seen and shows the inbox with no conversation open; closing it any other
 // way records nothing, so it comes back. A window-modal dialog, deleted when closed.
 
+#include "app/design/sheet.h"
 #include "app/design/symbol.h"
 #include "core/storage/defaults.h"
-
-#include <QtWidgets/QDialog>
 
 class QLabel;
 
@@ -20,7 +19,7 @@ class TLLabel;
 class WelcomeTile;
 class WelcomeDots;
 
-class WelcomeSheet : public QDialog {
+class WelcomeSheet : public TLSheet {
     Q_OBJECT
 public:
     // In the shared suite: true once the welcome was finished or skipped.
@@ -47,9 +46,6 @@ public:
     TLButton *primaryButton() const { return primary_; }
     QString shownTitle() const;
     WelcomeDots *dots() const { return dots_; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void showPage();

@@ -26,9 +26,6 @@ struct Page {
 struct Sheet {
     int minWidth = 560;
     int minHeight = 420;
-    QMargins header{24, 18, 24, 18};
-    int headerSpacing = 12;
-    int titlesSpacing = 2;
     TLType title{16, QFont::DemiBold};
     TLType subtitle{13};
     QMargins body{24, 24, 24, 24};
@@ -36,9 +33,6 @@ struct Sheet {
     int errorSymbolGap = 6;
     qreal errorSymbolSize = 13.5;
     TLType error{13.5};
-    QMargins footer{24, 14, 24, 14};
-    int footerSpacing = 10;
-    int footerLeastGap = 12;
 };
 
 struct Header {

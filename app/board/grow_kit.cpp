@@ -7,6 +7,7 @@
 #include "app/design/label.h"
 #include "app/design/pane_states.h"
 #include "app/design/scroll.h"
+#include "app/design/sheet.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
 #include "app/design/write_state.h"
@@ -27,29 +28,6 @@ namespace {
 QString kitText(const char *english)
 {
     return appText("GrowKit", english);
-}
-
-// A band filled with one token: the sheet's rules and footer.
-class GrowBand : public QWidget {
-public:
-    explicit GrowBand(const TLColor &fill, QWidget *parent = nullptr) : QWidget(parent), fill_(fill)
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), fill_.resolve(this));
-    }
-
-private:
-    TLColor fill_;
-};
-
-GrowBand *growRule(QWidget *parent)
-{
-    auto *rule = new GrowBand(TL::hairline, parent);
-    rule->setFixedHeight(1);
-    return rule;
 }
 
 } // namespace
@@ -112,39 +90,18 @@ void GrowPage::paintEvent(QPaintEvent *)
 
 GrowSheet::GrowSheet(const TLSymbol &icon, const QString &title, const QString &subtitle,
     const QString &saveTitle, QWidget *parent)
-    : QDialog(parent), saveTitle_(saveTitle), writes_(new WriteState(this))
+    : TLSheet(title, parent), saveTitle_(saveTitle), writes_(new WriteState(this))
 {
     const GrowStyle::Sheet &style = GrowStyle::sheet;
     setObjectName(QStringLiteral("growSheet"));
-    setWindowTitle(title);
-    setWindowModality(Qt::WindowModal);
     setMinimumSize(style.minWidth, style.minHeight);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    setHeader(icon, subtitle);
 
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(style.header);
-    header->setSpacing(style.headerSpacing);
-    header->addWidget(new SymbolTile(icon, TL::textSecondary, false, this), 0, Qt::AlignTop);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(style.titlesSpacing);
-    title_ = new TLLabel(title, TLFont::of(style.title), TL::textPrimary, this);
-    title_->setObjectName(QStringLiteral("sheetTitle"));
-    title_->setWordWrap(true);
-    titles->addWidget(title_);
-    auto *sub = new TLLabel(subtitle, TLFont::of(style.subtitle), TL::textSecondary, this);
-    sub->setObjectName(QStringLiteral("sheetSubtitle"));
-    sub->setWordWrap(true);
-    titles->addWidget(sub);
-    header->addLayout(titles, 1);
-    outer->addLayout(header);
-    outer->addWidget(growRule(this));
-
-    body_ = new QVBoxLayout;
+    auto *body = new QWidget;
+    body_ = new QVBoxLayout(body);
     body_->setContentsMargins(style.body);
     body_->setSpacing(style.errorSpacing);
-    errorRow_ = new QWidget(this);
+    errorRow_ = new QWidget(body);
     errorRow_->setObjectName(QStringLiteral("sheetError"));
     auto *errorLine = new QHBoxLayout(errorRow_);
     errorLine->setContentsMargins(0, 0, 0, 0);
@@ -159,34 +116,22 @@ GrowSheet::GrowSheet(const TLSymbol &icon, const QString &title, const QString &
     errorRow_->hide();
     body_->addWidget(errorRow_);
     body_->addStretch(1);
-    outer->addLayout(body_, 1);
-    outer->addWidget(growRule(this));
+    setBody(body);
 
-    auto *footer = new GrowBand(TL::sunkenBackground, this);
-    footer->setObjectName(QStringLiteral("sheetFooter"));
-    auto *buttons = new QHBoxLayout(footer);
-    buttons->setContentsMargins(style.footer);
-    buttons->setSpacing(style.footerSpacing);
-    buttons->addSpacing(style.footerLeastGap);
-    buttons->addStretch(1);
-    cancel_ = new TLButton(
-        kitText(QT_TRANSLATE_NOOP("GrowKit", "Cancel")), {TLButtonStyle::Kind::secondary}, footer);
-    cancel_->setObjectName(QStringLiteral("sheetCancel"));
-    cancel_->setAutoDefault(false);
-    connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel_);
-    save_ = new TLButton(saveTitle_, {TLButtonStyle::Kind::primary}, footer);
+    setFooter(Footer::band);
+    cancel_
+        = addCancel(kitText(QT_TRANSLATE_NOOP("GrowKit", "Cancel")), QStringLiteral("sheetCancel"));
+    save_ = new TLButton(saveTitle_, {TLButtonStyle::Kind::primary});
     save_->setObjectName(QStringLiteral("sheetSave"));
-    save_->setAutoDefault(false);
     connect(save_, &QAbstractButton::clicked, this, &GrowSheet::requestSave);
-    buttons->addWidget(save_);
+    addFooterButton(save_);
     // Not the button's own shortcut, which every change of its title resets; the request checks
     // whether saving is possible, so the key does nothing while the button is disabled.
     auto *key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     key->setContext(Qt::WindowShortcut);
     connect(key, &QShortcut::activated, this, &GrowSheet::requestSave);
-    outer->addWidget(footer);
 
+    followWrites(writes_);
     connect(writes_, &WriteState::busyChanged, this, &GrowSheet::sync);
     connect(writes_, &WriteState::errorChanged, this, &GrowSheet::sync);
     sync();
@@ -230,31 +175,6 @@ void GrowSheet::requestSave()
 {
     if (canSave_ && !writes_->isBusy())
         emit saveRequested();
-}
-
-void GrowSheet::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), TL::paneBackground.resolve(this));
-}
-
-void GrowSheet::deleteOnceClosed()
-{
-    connect(this, &QDialog::finished, this, &GrowSheet::retire);
-}
-
-void GrowSheet::retire()
-{
-    if (retiring_)
-        return;
-    retiring_ = true;
-    if (!writes_->isBusy()) {
-        deleteLater();
-        return;
-    }
-    connect(writes_, &WriteState::busyChanged, this, [this] {
-        if (!writes_->isBusy())
-            deleteLater();
-    });
 }
 
 QCoro::Task<> GrowSheet::finishSave(

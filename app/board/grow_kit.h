@@ -7,11 +7,11 @@
 // shows; the screens decide everything else.
 
 #include "app/design/marks.h"
+#include "app/design/sheet.h"
 #include "app/design/symbol.h"
 #include "core/stores/grow_store.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -73,7 +73,7 @@ private:
 // save button (and Ctrl+S) works only while the form can be saved and no save runs; it reads
 // "Saving…" meanwhile. The sheet never closes itself: the editor runs its save through
 // `writeState()` (the sheet shows its busy flag and failure) and closes the sheet when it is done.
-class GrowSheet : public QDialog {
+class GrowSheet : public TLSheet {
     Q_OBJECT
 public:
     // What the opener awaits after a save (its own reload).
@@ -93,16 +93,12 @@ public:
     TLButton *cancelButton() const { return cancel_; }
     // Null while there is no failure to show.
     TLLabel *errorLabel() const;
-    TLLabel *titleLabel() const { return title_; }
 
 signals:
     // The save button or Ctrl+S while saving is possible.
     void saveRequested();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    // The sheet deletes itself once closed; a save under way runs to its end before it goes.
-    void deleteOnceClosed();
     // The end of a successful save: reloads the store's `key`, awaits the opener's `done` and
     // closes the sheet while it is still open.
     static QCoro::Task<> finishSave(
@@ -111,17 +107,14 @@ protected:
 private:
     void sync();
     void requestSave();
-    void retire();
 
     QString saveTitle_;
     bool canSave_ = false;
-    bool retiring_ = false;
     WriteState *writes_;
     QVBoxLayout *body_;
     QWidget *content_ = nullptr;
     QWidget *errorRow_;
     TLLabel *errorText_;
-    TLLabel *title_;
     TLButton *save_;
     TLButton *cancel_;
 };

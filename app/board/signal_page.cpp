@@ -11,6 +11,7 @@
 #include "app/design/form_field.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
+#include "app/design/rule.h"
 #include "app/design/spinner.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
@@ -42,80 +43,64 @@ QString signalText(const char *english)
 }
 
 // The progress indicator's page, on the pane's background.
-class SignalLoading : public QWidget {
-public:
-    SignalLoading()
-    {
-        auto *column = new QVBoxLayout(this);
-        column->addWidget(new TLSpinner(this), 0, Qt::AlignCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), TL::paneBackground.resolve(this));
-    }
-};
+QWidget *signalLoading()
+{
+    auto *page = new TLFill(TL::paneBackground);
+    auto *column = new QVBoxLayout(page);
+    column->addWidget(new TLSpinner(page), 0, Qt::AlignCenter);
+    return page;
+}
 
 } // namespace
 
 // --- Ignore dialog --------------------------------------------------------------------------
 
-IgnorePatternDialog::IgnorePatternDialog(const QString &pattern, QWidget *parent) : QDialog(parent)
+IgnorePatternDialog::IgnorePatternDialog(const QString &pattern, QWidget *parent)
+    : TLSheet(signalText(QT_TRANSLATE_NOOP("SignalPage", "Ignore errors matching")), parent)
 {
     const GrowStyle::Sheet &style = GrowStyle::sheet;
     setObjectName(QStringLiteral("ignorePatternDialog"));
-    const QString title = signalText(QT_TRANSLATE_NOOP("SignalPage", "Ignore errors matching"));
-    setWindowTitle(title);
-    setWindowModality(Qt::WindowModal);
+    const QString title = windowTitle();
     setMinimumWidth(GrowStyle::signalPage.dialogWidth);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(style.body);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(style.body.left(), style.body.top(), style.body.right(), 0);
     column->setSpacing(style.errorSpacing);
-    auto *heading = new TLLabel(title, TLFont::of(style.title), TL::textPrimary, this);
+    auto *heading = new TLLabel(title, TLFont::of(style.title), TL::textPrimary, body);
     heading->setWordWrap(true);
     column->addWidget(heading);
     auto *message = new TLLabel(
         signalText(QT_TRANSLATE_NOOP("SignalPage", "Matching errors are no longer collected.")),
-        TLFont::of(style.subtitle), TL::textSecondary, this);
+        TLFont::of(style.subtitle), TL::textSecondary, body);
     message->setWordWrap(true);
     column->addWidget(message);
     field_ = new TLTextInput(
-        signalText(QT_TRANSLATE_NOOP("SignalPage", "Part of the error message")), this);
+        signalText(QT_TRANSLATE_NOOP("SignalPage", "Part of the error message")), body);
     field_->setObjectName(QStringLiteral("patternField"));
     field_->edit()->setObjectName(QStringLiteral("patternEdit"));
     field_->edit()->setAccessibleName(title);
     field_->setText(pattern);
     connect(field_, &TLTextInput::textChanged, this, &IgnorePatternDialog::patternEdited);
     column->addWidget(field_);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(style.footerSpacing);
-    buttons->addStretch(1);
-    cancel_ = new TLButton(signalText(QT_TRANSLATE_NOOP("SignalPage", "Cancel")),
-        {TLButtonStyle::Kind::secondary}, this);
-    cancel_->setObjectName(QStringLiteral("cancelIgnore"));
-    cancel_->setAutoDefault(false);
-    connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel_);
-    ignore_ = new TLButton(signalText(QT_TRANSLATE_NOOP("SignalPage", "Ignore")),
-        {TLButtonStyle::Kind::primary}, this);
+    setBody(body);
+
+    setFooterInsets(
+        {style.body.left(), style.errorSpacing, style.body.right(), style.body.bottom()});
+    cancel_ = addCancel(
+        signalText(QT_TRANSLATE_NOOP("SignalPage", "Cancel")), QStringLiteral("cancelIgnore"));
+    ignore_ = new TLButton(
+        signalText(QT_TRANSLATE_NOOP("SignalPage", "Ignore")), {TLButtonStyle::Kind::primary});
     ignore_->setObjectName(QStringLiteral("confirmIgnore"));
-    ignore_->setAutoDefault(false);
     connect(ignore_, &QAbstractButton::clicked, this, [this] {
         // Exactly as typed: an empty field ignores an empty pattern; the service judges it.
         const QString typed = field_->text();
         accept();
         emit ignoreRequested(typed);
     });
-    connect(field_->edit(), &QLineEdit::returnPressed, ignore_, &QAbstractButton::click);
-    buttons->addWidget(ignore_);
-    column->addLayout(buttons);
+    addFooterButton(ignore_);
+    // Return in the field ignores, as the button does.
+    setDefaultButton(ignore_);
     setAttribute(Qt::WA_DeleteOnClose);
-}
-
-void IgnorePatternDialog::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), TL::paneBackground.resolve(this));
 }
 
 // --- Page -----------------------------------------------------------------------------------
@@ -128,7 +113,7 @@ SignalPage::SignalPage(AnyID id, GrowStore &store, AppRouter &router, QWidget *p
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     pages_ = new QStackedWidget(this);
-    pages_->addWidget(new SignalLoading);
+    pages_->addWidget(signalLoading());
     groupPage_ = new GrowPage;
     pages_->addWidget(groupPage_);
     outer->addWidget(pages_);

@@ -11,7 +11,6 @@
 #include "client/board/signals.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QDialog>
 
 #include <qcoro/qcorotask.h>
 
@@ -26,7 +25,7 @@ class TLButton;
 class TLTextInput;
 
 // "Ignore errors matching": a field holding the pattern, Cancel and Ignore.
-class IgnorePatternDialog : public QDialog {
+class IgnorePatternDialog : public TLSheet {
     Q_OBJECT
 public:
     IgnorePatternDialog(const QString &pattern, QWidget *parent);
@@ -40,9 +39,6 @@ signals:
     void ignoreRequested(const QString &pattern);
     // Every edit of the field.
     void patternEdited(const QString &pattern);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     TLTextInput *field_;

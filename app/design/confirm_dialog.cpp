@@ -18,20 +18,21 @@ constexpr int confirmWidth = 400;
 } // namespace
 
 TLConfirmDialog::TLConfirmDialog(const Texts &texts, Role role, QWidget *parent)
-    : QDialog(parent), role_(role)
+    : TLSheet(texts.question, parent), role_(role)
 {
-    setWindowTitle(texts.question);
     setAccessibleName(texts.question);
     setAccessibleDescription(texts.detail);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(TLInsets::sheet);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    const QMargins insets = TLInsets::sheet;
+    column->setContentsMargins(insets.left(), insets.top(), insets.right(), 0);
     column->setSpacing(TLSpace::gapY::sm);
-    column->setSizeConstraint(QLayout::SetFixedSize);
 
     question_ = new TLLabel(texts.question, TLFont::of(TLText::dialogTitle), TL::textPrimary);
     question_->setObjectName(QStringLiteral("confirmQuestion"));
     question_->setWordWrap(true);
-    question_->setFixedWidth(confirmWidth - TLInsets::sheet.left() - TLInsets::sheet.right());
+    question_->setFixedWidth(confirmWidth - insets.left() - insets.right());
     column->addWidget(question_);
 
     detail_ = new TLLabel(texts.detail, TLFont::of(TLText::body), TL::textSecondary);
@@ -40,25 +41,18 @@ TLConfirmDialog::TLConfirmDialog(const Texts &texts, Role role, QWidget *parent)
     detail_->setFixedWidth(question_->width());
     detail_->setVisible(!texts.detail.isEmpty());
     column->addWidget(detail_);
+    setBody(body);
 
-    column->addSpacing(TLSpace::gapY::md);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(TLSpace::gapX::sm);
-    buttons->addStretch(1);
-    cancel_ = new TLButton(texts.cancel, {TLButtonStyle::Kind::secondary});
-    cancel_->setObjectName(QStringLiteral("confirmCancel"));
+    setFooterInsets(
+        {insets.left(), TLSpace::gapY::sm + TLSpace::gapY::md, insets.right(), insets.bottom()});
+    cancel_ = addCancel(texts.cancel, QStringLiteral("confirmCancel"));
     confirm_ = new TLButton(texts.confirm,
         {role == Role::destructive ? TLButtonStyle::Kind::reject : TLButtonStyle::Kind::primary});
     confirm_->setObjectName(QStringLiteral("confirmChoice"));
-    buttons->addWidget(cancel_);
-    buttons->addWidget(confirm_);
-    column->addLayout(buttons);
-
+    addFooterButton(confirm_);
     // Cancel is what Return does; the choice takes a deliberate press.
-    confirm_->setAutoDefault(false);
-    cancel_->setAutoDefault(false);
-    cancel_->setDefault(true);
-    connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
+    setDefaultButton(cancel_);
+    setInitialFocus(cancel_);
     connect(confirm_, &QAbstractButton::clicked, this, [this] {
         emit confirmed();
         accept();
@@ -68,9 +62,7 @@ TLConfirmDialog::TLConfirmDialog(const Texts &texts, Role role, QWidget *parent)
 TLConfirmDialog *TLConfirmDialog::ask(QWidget *parent, const Texts &texts, Role role)
 {
     auto *dialog = new TLConfirmDialog(texts, role, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
+    dialog->present();
     return dialog;
 }
 
@@ -87,18 +79,6 @@ QString TLConfirmDialog::detail() const
 QSize TLConfirmDialog::sizeHint() const
 {
     return QDialog::sizeHint().expandedTo(QSize(confirmWidth, 0));
-}
-
-void TLConfirmDialog::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), TL::paneBackground.resolve(this));
-}
-
-void TLConfirmDialog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    cancel_->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace tolvane

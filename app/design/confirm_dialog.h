@@ -6,14 +6,13 @@
 // the primary button. Every text is plain text. Opened window-modal over its parent.
 
 #include "app/design/button.h"
-
-#include <QtWidgets/QDialog>
+#include "app/design/sheet.h"
 
 namespace tolvane {
 
 class TLLabel;
 
-class TLConfirmDialog : public QDialog {
+class TLConfirmDialog : public TLSheet {
     Q_OBJECT
 public:
     enum class Role { standard, destructive };
@@ -41,10 +40,6 @@ public:
 signals:
     // The choice was made; emitted before the dialog closes.
     void confirmed();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     Role role_;

@@ -122,8 +122,13 @@ constexpr QMargins all(int side)
     return QMargins(side, side, side, side);
 }
 
-inline constexpr QMargins page = all(TLLayout::pagePadding);                 // detail pages
-inline constexpr QMargins sheet = all(TLSpace::padX::xl);                    // dialogs and sheets
+inline constexpr QMargins page = all(TLLayout::pagePadding); // detail pages
+inline constexpr QMargins sheet = all(TLSpace::padX::xl);    // dialogs and sheets
+// A sheet's header and its banded footer, and the buttons under a sheet's body.
+inline constexpr QMargins sheetHeader = of(TLSpace::padX::xxl, TLSpace::s18);
+inline constexpr QMargins sheetBand = of(TLSpace::padX::xxl, TLSpace::s14);
+inline constexpr QMargins sheetButtons{
+    TLSpace::padX::xl, TLSpace::padY::md, TLSpace::padX::xl, TLSpace::padY::lg};
 inline constexpr QMargins card = all(TLSpace::padX::lg);                     // cards
 inline constexpr QMargins row = TLLayout::rowInsets;                         // list rows
 inline constexpr QMargins banner = of(TLSpace::padX::md, TLSpace::padY::sm); // banners, bars

@@ -89,13 +89,12 @@ protected:
 
 RevealSheet::RevealSheet(
     const QString &title, const QString &secret, const QString &note, QWidget *parent)
-    : QDialog(parent)
+    : TLSheet(title, parent)
 {
-    setWindowTitle(title);
     setMinimumSize(revealMinimumSize);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(
-        revealPagePadding, revealPagePadding, revealPagePadding, revealPagePadding);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(revealPagePadding, revealPagePadding, revealPagePadding, 0);
     column->setSpacing(TLSpace::s12);
 
     auto *noteLabel = new TLLabel(note, TLFont::body(), TL::textSecondary);
@@ -108,33 +107,25 @@ RevealSheet::RevealSheet(
     copy_->setAutoDefault(false);
     column->addWidget(copy_, 0, Qt::AlignLeft);
     column->addStretch();
+    setBody(body);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
+    setFooterInsets({revealPagePadding, TLSpace::s12, revealPagePadding, revealPagePadding});
     done_ = new TLButton(appText("RevealSheet", "Done"),
         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     done_->setObjectName(QStringLiteral("revealDone"));
-    done_->setDefault(true);
     connect(done_, &QAbstractButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(done_);
-    column->addLayout(buttons);
+    addFooterButton(done_);
+    setDefaultButton(done_);
+    // Focus starts on "Done", so no text caret blinks inside the secret.
+    setInitialFocus(done_);
 }
 
 RevealSheet *RevealSheet::present(
     QWidget *parent, const QString &title, const QString &secret, const QString &note)
 {
     auto *sheet = new RevealSheet(title, secret, note, parent);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->open();
+    sheet->TLSheet::present();
     return sheet;
-}
-
-void RevealSheet::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    // Focus starts on "Done", so no text caret blinks inside the secret.
-    done_->setFocus(Qt::OtherFocusReason);
 }
 
 QString RevealSheet::shownSecret() const
@@ -148,7 +139,7 @@ void RevealSheet::done(int result)
     // object lives on.
     secret_->clear();
     copy_->clearCopyText();
-    QDialog::done(result);
+    TLSheet::done(result);
 }
 
 } // namespace tolvane

@@ -5,16 +5,15 @@
 // sheet's widgets: nothing logs, caches or stores it, and closing the sheet ("Done", Escape, the
 // window's close button) clears it from them. Copying it is the only way it leaves.
 
-#include <QtWidgets/QDialog>
+#include "app/design/sheet.h"
 
 class QTextEdit;
 
 namespace tolvane {
 
 class CopyButton;
-class TLButton;
 
-class RevealSheet : public QDialog {
+class RevealSheet : public TLSheet {
     Q_OBJECT
 public:
     RevealSheet(const QString &title, const QString &secret, const QString &note,
@@ -30,9 +29,6 @@ public:
     TLButton *doneButton() const { return done_; }
 
     void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     QTextEdit *secret_;

@@ -1,12 +1,14 @@
 #include "app/design/switch.h"
 
 #include "app/design/accessibility.h"
+#include "app/design/card.h"
 #include "app/design/color.h"
 #include "app/design/focus.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 
 namespace tolvane {
 

@@ -9,6 +9,7 @@
 #include "app/design/launch.h"
 #include "app/design/pane_states.h"
 #include "app/design/popover.h"
+#include "app/design/rule.h"
 #include "app/design/scroll.h"
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
@@ -47,43 +48,19 @@ QString editorText(const char *english)
     return appText(editorContext, english);
 }
 
-// A hairline across (or, `vertical`, a short one up) its place.
-class EditorRule : public QWidget {
-public:
-    explicit EditorRule(bool vertical = false)
-    {
-        const KnowledgeStyle::Editor &style = KnowledgeStyle::editor;
-        if (vertical)
-            setFixedSize(1 + 2 * style.dividerPadding, style.dividerHeight);
-        else
-            setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QRect line = width() > 1 && height() > 1
-            ? QRect(KnowledgeStyle::editor.dividerPadding, 0, 1, height())
-            : rect();
-        painter.fillRect(line, TL::hairline.resolve(this));
-    }
-};
-
-// A band of one token: the sheet's background, the footer.
-class EditorBand : public QWidget {
-public:
-    explicit EditorBand(const TLColor &fill) : fill_(fill) { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), fill_.resolve(this));
-    }
-
-private:
-    TLColor fill_;
-};
+// A short upright hairline between groups of the toolbar's buttons.
+QWidget *editorDivider()
+{
+    const KnowledgeStyle::Editor &style = KnowledgeStyle::editor;
+    auto *divider = new QWidget;
+    auto *row = new QHBoxLayout(divider);
+    row->setContentsMargins(style.dividerPadding, 0, style.dividerPadding, 0);
+    auto *rule = new TLRule(Qt::Vertical, divider);
+    rule->setFixedHeight(style.dividerHeight);
+    row->addWidget(rule);
+    divider->setFixedSize(divider->sizeHint());
+    return divider;
+}
 
 // Takes the editor's text colours from the tokens and draws no background of its own.
 void editorColours(QWidget *editor, const QWidget *reference)
@@ -231,16 +208,15 @@ QCoro::Task<> finishArticle(QPointer<ArticleEditor> editor, std::function<void()
 
 ArticleEditor::ArticleEditor(KnowledgeStore &store, std::optional<KbArticle> article,
     std::function<void()> onSaved, QWidget *parent)
-    : QDialog(parent),
+    : TLSheet(article ? editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Edit article"))
+                      : editorText(QT_TRANSLATE_NOOP("ArticleEditor", "New article")),
+        parent),
       store_(&store),
       article_(std::move(article)),
       onSaved_(std::move(onSaved)),
       state_(new WriteState(this))
 {
     setObjectName(QStringLiteral("articleEditor"));
-    setWindowTitle(article_ ? editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Edit article"))
-                            : editorText(QT_TRANSLATE_NOOP("ArticleEditor", "New article")));
-    setWindowModality(Qt::WindowModal);
     const KnowledgeStyle::Editor &style = KnowledgeStyle::editor;
     setMinimumSize(style.minWidth, style.minHeight);
     resize(style.idealWidth, style.idealHeight);
@@ -258,9 +234,19 @@ ArticleEditor::ArticleEditor(KnowledgeStore &store, std::optional<KbArticle> art
         hide();
         deleteLater();
     });
-    connect(this, &QDialog::finished, this, &ArticleEditor::retire);
+    // A save under way runs to its end (its completion included) before the sheet goes.
+    followWrites(state_);
+    deleteOnceClosed();
+    connect(this, &QDialog::finished, this, [this] {
+        if (popover_)
+            popover_->close();
+    });
 
-    TLTextSizeRoot::install(this, [this] { return buildContent(); });
+    // The header, fields and footer are made again at every text size, from what was typed.
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("articleEditorHolder"));
+    TLSheet::setBody(holder);
+    TLTextSizeRoot::install(holder, [this] { return buildContent(); });
 }
 
 ArticleEditor::~ArticleEditor() = default;
@@ -356,24 +342,6 @@ void ArticleEditor::save()
     tl::launch(this, state_->run(std::move(work), std::move(then)), "article save");
 }
 
-void ArticleEditor::retire()
-{
-    if (retiring_)
-        return;
-    retiring_ = true;
-    if (popover_)
-        popover_->close();
-    // A save under way runs to its end (its completion included) before the sheet goes.
-    if (!state_->isBusy()) {
-        deleteLater();
-        return;
-    }
-    connect(state_, &WriteState::busyChanged, this, [this] {
-        if (!state_->isBusy())
-            deleteLater();
-    });
-}
-
 QWidget *ArticleEditor::buildContent()
 {
     // The popover hangs from a button about to go.
@@ -381,13 +349,13 @@ QWidget *ArticleEditor::buildContent()
         popover_->close();
     writeOnly_.clear();
 
-    auto *content = new EditorBand(TL::paneBackground);
+    auto *content = new TLFill(TL::paneBackground);
     content->setObjectName(QStringLiteral("articleEditorContent"));
     auto *outer = new QVBoxLayout(content);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(makeHeader(content));
-    outer->addWidget(new EditorRule);
+    outer->addWidget(new TLRule);
 
     const KnowledgeStyle::Editor &style = KnowledgeStyle::editor;
     auto *middle = new QWidget(content);
@@ -422,7 +390,7 @@ QWidget *ArticleEditor::buildContent()
     column->addWidget(error);
     outer->addWidget(middle, 1);
 
-    outer->addWidget(new EditorRule);
+    outer->addWidget(new TLRule);
     outer->addWidget(makeFooter(content));
 
     syncCategories();
@@ -547,7 +515,7 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
     int index = 0;
     for (const KnowledgeRules::Snippet &snippet : KnowledgeRules::snippets()) {
         if (index == KnowledgeRules::snippetDividerBefore) {
-            auto *divider = new EditorRule(true);
+            auto *divider = editorDivider();
             row->addWidget(divider);
             writeOnly_.append(divider);
         }
@@ -564,7 +532,7 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
         writeOnly_.append(button);
         ++index;
     }
-    auto *divider = new EditorRule(true);
+    auto *divider = editorDivider();
     row->addWidget(divider);
     writeOnly_.append(divider);
     auto *help = editorIconButton("questionmark.circle"_sym, style.helpSymbolSize,
@@ -575,7 +543,7 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
     helpButton_ = help;
     row->addWidget(help);
     column->addWidget(toolbar);
-    column->addWidget(new EditorRule);
+    column->addWidget(new TLRule);
 
     auto *area = new QStackedWidget(box);
     area->setMinimumHeight(style.bodyMinHeight);
@@ -617,7 +585,7 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
 QWidget *ArticleEditor::makeFooter(QWidget *parent)
 {
     const KnowledgeStyle::Editor &style = KnowledgeStyle::editor;
-    auto *footer = new EditorBand(TL::sunkenBackground);
+    auto *footer = new TLFill(TL::sunkenBackground);
     footer->setParent(parent);
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(

@@ -11,11 +11,11 @@
 
 #include "app/design/button.h"
 #include "app/design/popover.h"
+#include "app/design/sheet.h"
 #include "client/conversation/knowledge.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -33,7 +33,7 @@ class KnowledgeStore;
 class TLSegmented;
 class WriteState;
 
-class ArticleEditor : public QDialog {
+class ArticleEditor : public TLSheet {
     Q_OBJECT
 public:
     // `article` absent: a new article. `onSaved` runs once after a successful save, just before
@@ -79,7 +79,6 @@ private:
     void syncSave();
     void syncError();
     void showPreview();
-    void retire();
 
     QPointer<KnowledgeStore> store_;
     std::optional<KbArticle> article_;
@@ -90,7 +89,6 @@ private:
     std::optional<qint64> categoryId_;
     bool previewing_ = false;
     bool helpShown_ = false;
-    bool retiring_ = false;
 
     QPointer<QLineEdit> titleField_;
     QPointer<QPlainTextEdit> bodyEditor_;

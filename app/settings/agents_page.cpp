@@ -238,14 +238,15 @@ void CredentialsSection::build(const QList<Credential> &loaded)
 
 // --- The new-credential sheet -----------------------------------------------------------------
 
-CredentialSheet::CredentialSheet(WriteState *state, QWidget *parent) : QDialog(parent)
+CredentialSheet::CredentialSheet(WriteState *state, QWidget *parent)
+    : TLSheet(settingsText(QT_TRANSLATE_NOOP("Settings", "New agent credential")), parent)
 {
     const AdminStyle::Sheet &style = AdminStyle::sheet;
     setObjectName(QStringLiteral("credentialSheet"));
-    setWindowTitle(settingsText(QT_TRANSLATE_NOOP("Settings", "New agent credential")));
     setMinimumSize(style.minWidth, style.credentialHeight);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(style.padding, style.padding, style.padding, style.padding);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(style.padding, style.padding, style.padding, 0);
     column->setSpacing(style.spacing);
     column->addWidget(new TLLabel(
         windowTitle(), TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary));
@@ -260,13 +261,16 @@ CredentialSheet::CredentialSheet(WriteState *state, QWidget *parent) : QDialog(p
     // A failed "Create" is told here, where the member is looking, as well as on the page.
     column->addWidget(new WriteError(state));
     column->addStretch(1);
-    auto *cancel = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")), "cancel");
+    setBody(body);
+
+    setFooterInsets({style.padding, style.spacing, style.padding, style.padding});
+    addCancel(settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")), QStringLiteral("cancel"));
     create_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Create")),
         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     create_->setObjectName(QStringLiteral("create"));
-    create_->setDefault(true);
-    column->addWidget(adminLine({nullptr, cancel, create_}, AdminStyle::rows.buttonGap));
-    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    addFooterButton(create_);
+    setDefaultButton(create_);
+    followWrites(state);
     connect(create_, &QAbstractButton::clicked, this, [this] {
         if (create_->isEnabled())
             emit createRequested();
@@ -356,7 +360,6 @@ void AgentsPage::openSheet()
 {
     if (!sheet_) {
         sheet_ = new CredentialSheet(w_, this);
-        sheet_->setWindowModality(Qt::WindowModal);
         connect(sheet_, &CredentialSheet::createRequested, this, &AgentsPage::create);
     }
     sheet_->open();

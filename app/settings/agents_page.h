@@ -7,12 +7,12 @@
 
 #include "app/design/loader.h"
 #include "app/design/reveal_sheet.h"
+#include "app/design/sheet.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
 #include "client/admin/agents.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QDialog>
 
 namespace tolvane {
 
@@ -66,7 +66,7 @@ private:
 
 // The new-credential sheet. It keeps what was typed while the page lives, so "Cancel" and opening
 // it again show the same texts.
-class CredentialSheet : public QDialog {
+class CredentialSheet : public TLSheet {
     Q_OBJECT
 public:
     CredentialSheet(WriteState *state, QWidget *parent);

@@ -97,17 +97,18 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
 // --- The new-key sheet ------------------------------------------------------------------------
 
 ApiKeySheet::ApiKeySheet(WriteState *state, QWidget *parent)
-    : QDialog(parent), scopes_(ApiKeysRules::initialScopes())
+    : TLSheet(settingsText(QT_TRANSLATE_NOOP("Settings", "New API key")), parent),
+      scopes_(ApiKeysRules::initialScopes())
 {
     const AdminStyle::Sheet &style = AdminStyle::sheet;
     setObjectName(QStringLiteral("apiKeySheet"));
-    setWindowTitle(settingsText(QT_TRANSLATE_NOOP("Settings", "New API key")));
     setMinimumSize(style.minWidth, style.keyHeight);
-    auto *column = new QVBoxLayout(this);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
     // The form brings the page's own side margins; the title, the failure and the buttons take
     // the same ones so that everything lines up.
     const int side = SettingsStyle::page.horizontal;
-    column->setContentsMargins(0, style.padding, 0, style.padding);
+    column->setContentsMargins(0, style.padding, 0, 0);
     column->setSpacing(style.spacing);
     auto *title = new TLLabel(
         windowTitle(), TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary);
@@ -136,15 +137,16 @@ ApiKeySheet::ApiKeySheet(WriteState *state, QWidget *parent)
     auto *failure = new WriteError(state);
     failure->setContentsMargins(side, 0, side, 0);
     column->addWidget(failure);
-    auto *cancel = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")), "cancel");
+    setBody(body);
+
+    setFooterInsets({side, style.spacing, side, style.padding});
+    addCancel(settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")), QStringLiteral("cancel"));
     create_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Create")),
         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     create_->setObjectName(QStringLiteral("create"));
-    create_->setDefault(true);
-    QWidget *buttons = adminLine({nullptr, cancel, create_}, AdminStyle::rows.buttonGap);
-    buttons->setContentsMargins(side, 0, side, 0);
-    column->addWidget(buttons);
-    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    addFooterButton(create_);
+    setDefaultButton(create_);
+    followWrites(state);
     connect(create_, &QAbstractButton::clicked, this, [this] {
         if (create_->isEnabled())
             emit createRequested();
@@ -186,7 +188,6 @@ void ApiKeysPage::openSheet()
 {
     if (!sheet_) {
         sheet_ = new ApiKeySheet(w_, this);
-        sheet_->setWindowModality(Qt::WindowModal);
         connect(sheet_, &ApiKeySheet::createRequested, this, &ApiKeysPage::create);
     }
     sheet_->open();

@@ -5,12 +5,12 @@
 
 #include "app/design/loader.h"
 #include "app/design/reveal_sheet.h"
+#include "app/design/sheet.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
 #include "client/admin/team.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QDialog>
 
 namespace tolvane {
 
@@ -30,7 +30,7 @@ private:
 };
 
 // The new-key sheet: a label and the scopes. It keeps both while the page lives.
-class ApiKeySheet : public QDialog {
+class ApiKeySheet : public TLSheet {
     Q_OBJECT
 public:
     ApiKeySheet(WriteState *state, QWidget *parent);

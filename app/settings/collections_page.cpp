@@ -34,19 +34,18 @@ QCoro::Task<> collectionsReload(QPointer<CollectionsPage> page)
 // --- The add-collection sheet -----------------------------------------------------------------
 
 AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
-    : QDialog(parent),
+    : TLSheet(settingsText(QT_TRANSLATE_NOOP("Settings", "Connect a collection")), parent),
       page_(page),
       input_{QStringLiteral("ethereum"), QString(), QStringLiteral("erc721"), QString()}
 {
     const AdminStyle::Collections &style = AdminStyle::collections;
     setObjectName(QStringLiteral("addCollectionSheet"));
-    setWindowTitle(settingsText(QT_TRANSLATE_NOOP("Settings", "Connect a collection")));
     // 520 square, taller only when the left-out token ids and a failure need the room.
     setFixedWidth(style.sheetSide);
     setMinimumHeight(style.sheetSide);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(
-        style.sheetPadding, style.sheetPadding, style.sheetPadding, style.sheetPadding);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(style.sheetPadding, style.sheetPadding, style.sheetPadding, 0);
     column->setSpacing(style.sheetSpacing);
     column->addWidget(new TLLabel(
         windowTitle(), TLFont::font(style.sheetTitleSize, QFont::DemiBold), TL::textPrimary));
@@ -125,19 +124,17 @@ AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
     progress_ = adminLine({spinner, checking}, style.buttonGap);
     progress_->setObjectName(QStringLiteral("checking"));
     progress_->hide();
-    auto *cancel = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")), "cancel");
+    setBody(body);
+
+    setFooterInsets(
+        {style.sheetPadding, style.sheetSpacing, style.sheetPadding, style.sheetPadding});
+    addFooterButton(progress_, Side::left);
+    addCancel(settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")), QStringLiteral("cancel"));
     connect_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Connect")),
         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     connect_->setObjectName(QStringLiteral("connect"));
-    connect_->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(style.buttonGap);
-    buttons->addWidget(progress_);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(connect_);
-    column->addLayout(buttons);
-    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    addFooterButton(connect_);
+    setDefaultButton(connect_);
     connect(connect_, &QAbstractButton::clicked, this, &AddCollectionSheet::start);
     sync();
 }
@@ -160,7 +157,7 @@ void AddCollectionSheet::sync()
         CollectionsRules::parseTokenIds(input_.tokenIds).leftOut);
     leftOut_->setText(leftOut.value_or(QString()));
     leftOut_->setVisible(tokens && leftOut.has_value());
-    connect_->setEnabled(!busy_ && CollectionsRules::canConnect(input_));
+    connect_->setEnabled(!isBusy() && CollectionsRules::canConnect(input_));
     fitHeight();
 }
 
@@ -176,9 +173,9 @@ void AddCollectionSheet::fitHeight()
 
 void AddCollectionSheet::start()
 {
-    if (busy_ || !CollectionsRules::canConnect(input_) || !page_)
+    if (isBusy() || !CollectionsRules::canConnect(input_) || !page_)
         return;
-    busy_ = true;
+    setBusy(true);
     error_->hide();
     progress_->show();
     sync();
@@ -206,8 +203,8 @@ QCoro::Task<> AddCollectionSheet::connectWork(QPointer<AddCollectionSheet> sheet
     }
     if (!sheet)
         co_return;
-    sheet->busy_ = false;
     sheet->progress_->hide();
+    sheet->setBusy(false);
     if (failure) {
         sheet->error_->setText(*failure);
         sheet->error_->show();
@@ -434,9 +431,7 @@ void CollectionsPage::openSheet()
         return;
     // A fresh sheet each time: every visit starts from the initial choices.
     sheet_ = new AddCollectionSheet(this, window());
-    sheet_->setAttribute(Qt::WA_DeleteOnClose);
-    sheet_->setWindowModality(Qt::WindowModal);
-    sheet_->open();
+    sheet_->present();
 }
 
 void CollectionsPage::askDisconnect(const NFTCollection &collection)

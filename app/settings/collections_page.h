@@ -11,8 +11,8 @@
 #include "client/market/collections.h"
 #include "core/async/work.h"
 
+#include "app/design/sheet.h"
 #include <QtCore/QPointer>
-#include <QtWidgets/QDialog>
 
 class QComboBox;
 
@@ -24,13 +24,12 @@ class TLLabel;
 class TLSegmented;
 class TLTextInput;
 
-class AddCollectionSheet : public QDialog {
+class AddCollectionSheet : public TLSheet {
     Q_OBJECT
 public:
     AddCollectionSheet(CollectionsPage *page, QWidget *parent);
 
     CollectionsRules::SheetInput input() const { return input_; }
-    bool isBusy() const { return busy_; }
     QComboBox *chainPicker() const { return chain_; }
     TLTextInput *address() const { return address_; }
     TLSegmented *standard() const { return standard_; }
@@ -48,7 +47,6 @@ private:
 
     QPointer<CollectionsPage> page_;
     CollectionsRules::SheetInput input_;
-    bool busy_ = false;
     QComboBox *chain_;
     TLTextInput *address_;
     QWidget *standardField_;

@@ -15,6 +15,7 @@
 //   move.
 
 #include "app/design/loader.h"
+#include "app/design/sheet.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
 #include "app/settings/settings_rules.h"
@@ -24,9 +25,9 @@
 #include "client/conversation/reports.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QDialog>
 
 class QMenu;
+class QVBoxLayout;
 class QToolButton;
 
 namespace tolvane {
@@ -130,7 +131,7 @@ public:
 
 // --- Team -------------------------------------------------------------------------------------
 
-class InviteSheet : public QDialog {
+class InviteSheet : public TLSheet {
     Q_OBJECT
 public:
     using Done = std::function<QCoro::Task<>()>;
@@ -153,9 +154,6 @@ public:
     void invite();
     void openInMail();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     void syncForm();
     void showMessage();
@@ -166,6 +164,7 @@ private:
 
     SettingsEnvironment environment_;
     Done done_;
+    QVBoxLayout *outer_;
     QWidget *form_;
     QWidget *invitedPane_ = nullptr;
     SettingsField *email_;

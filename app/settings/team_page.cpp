@@ -260,23 +260,24 @@ void TeamContent::openInvite()
     // Each presentation starts empty; the team reloads behind it after an invitation.
     Reload reload = reload_;
     sheet_ = new InviteSheet(environment_, std::move(reload), window());
-    sheet_->setAttribute(Qt::WA_DeleteOnClose);
-    sheet_->setWindowModality(Qt::WindowModal);
-    sheet_->show();
+    sheet_->present();
 }
 
 // --- Invitation -------------------------------------------------------------------------------
 
 InviteSheet::InviteSheet(const SettingsEnvironment &environment, Done done, QWidget *parent)
-    : QDialog(parent), environment_(environment), done_(std::move(done))
+    : TLSheet(settingsText(QT_TRANSLATE_NOOP("Settings", "Invite a teammate")), parent),
+      environment_(environment),
+      done_(std::move(done))
 {
     const SettingsStyle::Team &style = SettingsStyle::team;
     setObjectName(QStringLiteral("inviteSheet"));
-    setWindowTitle(settingsText(QT_TRANSLATE_NOOP("Settings", "Invite a teammate")));
     setMinimumWidth(style.sheetWidth);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(TLInsets::all(style.sheetPadding));
+    auto *body = new QWidget;
+    outer_ = new QVBoxLayout(body);
+    // The form's buttons bring the bottom padding below it.
+    outer_->setContentsMargins(style.sheetPadding, style.sheetPadding, style.sheetPadding, 0);
     form_ = new QWidget;
     form_->setObjectName(QStringLiteral("inviteForm"));
     auto *column = new QVBoxLayout(form_);
@@ -327,21 +328,19 @@ InviteSheet::InviteSheet(const SettingsEnvironment &environment, Done done, QWid
     errorRow_->hide();
     column->addWidget(errorRow_);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")),
-        {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular});
-    cancel->setObjectName(QStringLiteral("inviteCancel"));
-    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
+    outer_->addWidget(form_);
+    setBody(body);
+
+    setFooterInsets(
+        {style.sheetPadding, style.sheetSpacing, style.sheetPadding, style.sheetPadding});
+    addCancel(
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")), QStringLiteral("inviteCancel"));
     add_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Add to the team")),
         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     add_->setObjectName(QStringLiteral("inviteAdd"));
-    add_->setDefault(true);
     connect(add_, &QAbstractButton::clicked, this, &InviteSheet::invite);
-    buttons->addWidget(add_);
-    column->addLayout(buttons);
-    outer->addWidget(form_);
+    addFooterButton(add_);
+    setDefaultButton(add_);
 
     fitToContent();
     connect(email_, &SettingsField::edited, this, &InviteSheet::syncForm);
@@ -360,12 +359,6 @@ void InviteSheet::fitToContent()
     const int tall = hasHeightForWidth() ? heightForWidth(wide) : sizeHint().height();
     setMinimumSize(wide, std::max(tall, minimumSizeHint().height()));
     resize(wide, std::max(tall, minimumSizeHint().height()));
-}
-
-void InviteSheet::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), TL::paneBackground.resolve(this));
 }
 
 SettingsRules::Invitation InviteSheet::invitation() const
@@ -400,12 +393,14 @@ void InviteSheet::invite()
     if (!SettingsRules::canInvite(email_->text(), name_->text(), busy_))
         return;
     busy_ = true; // an earlier error stays on screen until this attempt ends
+    setBusy(true);
     syncForm();
     tl::launch(this,
         send(this, &environment_.client, done_, email_->text(), name_->text(),
             role_->currentValue()),
         "invitation", [this] {
             busy_ = false;
+            setBusy(false);
             syncForm();
         });
 }
@@ -429,6 +424,7 @@ QCoro::Task<> InviteSheet::send(QPointer<InviteSheet> self, APIClient *client, D
         self->fitToContent();
         TLAccessible::announce(self->error_, *failure);
         self->busy_ = false;
+        self->setBusy(false);
         self->syncForm();
         co_return;
     }
@@ -439,6 +435,7 @@ QCoro::Task<> InviteSheet::send(QPointer<InviteSheet> self, APIClient *client, D
         co_return;
     self->invited_ = true;
     self->busy_ = false;
+    self->setBusy(false);
     self->showMessage();
 }
 
@@ -446,6 +443,9 @@ void InviteSheet::showMessage()
 {
     const SettingsStyle::Team &style = SettingsStyle::team;
     form_->hide();
+    // The message pane has buttons of its own, so the padding below is the body's again.
+    footer()->hide();
+    outer_->setContentsMargins(TLInsets::all(style.sheetPadding));
     invitedPane_ = new QWidget;
     invitedPane_->setObjectName(QStringLiteral("invitePane"));
     auto *column = new QVBoxLayout(invitedPane_);
@@ -491,11 +491,11 @@ void InviteSheet::showMessage()
     mail_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Open in Mail")),
         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     mail_->setObjectName(QStringLiteral("inviteMail"));
-    mail_->setDefault(true);
     connect(mail_, &QAbstractButton::clicked, this, &InviteSheet::openInMail);
     buttons->addWidget(mail_);
     column->addLayout(buttons);
-    layout()->addWidget(invitedPane_);
+    outer_->addWidget(invitedPane_);
+    setDefaultButton(mail_);
     // Shown first, so the layout counts it.
     invitedPane_->show();
     fitToContent();

@@ -5,6 +5,7 @@
 #include "app/design/field_well.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
+#include "app/design/sheet.h"
 #include "app/design/texts.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_style.h"
@@ -14,9 +15,8 @@
 #include "core/util/graphemes.h"
 
 #include <QtCore/QPointer>
-#include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QPlainTextEdit>
 
 #include <memory>
 
@@ -29,22 +29,6 @@ const char *const sheetContext = "DraftSheets";
 QString sheetText(const char *english)
 {
     return appText(sheetContext, english);
-}
-
-// The dialog's own buttons along its foot: Cancel, then the confirmation. Neither answers Return,
-// so typing in a field never decides anything.
-QHBoxLayout *sheetButtons(TLButton *cancel, TLButton *confirm)
-{
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(ThreadStyle::sheetButtonInsets);
-    row->setSpacing(TLSpace::gapX::sm);
-    row->addStretch(1);
-    for (TLButton *button : {cancel, confirm}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        row->addWidget(button);
-    }
-    return row;
 }
 
 } // namespace
@@ -109,18 +93,12 @@ ThreadDraft *ThreadDraft::forStore(const PendingDraft &draft, ThreadStore *store
 
 RejectSheet::RejectSheet(const PendingDraft &draft,
     std::function<void(std::optional<QString>)> onReject, QWidget *parent)
-    : QDialog(parent), onReject_(std::move(onReject))
+    : TLSheet(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Reject draft")), parent),
+      onReject_(std::move(onReject))
 {
     setObjectName(QStringLiteral("rejectSheet"));
-    setWindowTitle(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Reject draft")));
     setMinimumSize(ThreadStyle::rejectMinimumSize);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     auto *stack = new QVBoxLayout(content);
@@ -159,31 +137,22 @@ RejectSheet::RejectSheet(const PendingDraft &draft,
     reasonBlock->addWidget(note);
     stack->addLayout(reasonBlock);
     stack->addStretch(1);
-    scroll->setWidget(content);
+    setBody(content, Body::scrolling);
 
-    auto *cancel = new TLButton(
-        sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Cancel")), {TLButtonStyle::Kind::secondary});
-    cancel->setObjectName(QStringLiteral("cancelButton"));
+    addCancel(
+        sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Cancel")), QStringLiteral("cancelButton"));
     auto *confirmButton = new TLButton(
         sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Reject")), {TLButtonStyle::Kind::reject});
     confirmButton->setObjectName(QStringLiteral("confirmRejectButton"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(confirmButton, &QPushButton::clicked, this, &RejectSheet::confirm);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    root->addWidget(scroll, 1);
-    root->addLayout(sheetButtons(cancel, confirmButton));
+    addFooterButton(confirmButton);
 }
 
 RejectSheet *RejectSheet::present(const PendingDraft &draft,
     std::function<void(std::optional<QString>)> onReject, QWidget *parent)
 {
     auto *sheet = new RejectSheet(draft, std::move(onReject), parent);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->open();
+    sheet->TLSheet::present();
     return sheet;
 }
 
@@ -201,23 +170,19 @@ void RejectSheet::confirm()
         accept();
 }
 
-void RejectSheet::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), TL::paneBackground.resolve(this));
-}
-
 // ---- EditDraftSheet ----------------------------------------------------------------------------
 
 EditDraftSheet::EditDraftSheet(
     const PendingDraft &draft, std::function<void(QString)> onSave, QWidget *parent)
-    : QDialog(parent), draft_(draft), onSave_(std::move(onSave))
+    : TLSheet(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Edit draft")), parent),
+      draft_(draft),
+      onSave_(std::move(onSave))
 {
     setObjectName(QStringLiteral("editDraftSheet"));
-    setWindowTitle(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Edit draft")));
     setMinimumSize(ThreadStyle::editMinimumSize);
 
-    auto *stack = new QVBoxLayout;
+    auto *content = new QWidget;
+    auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(ThreadStyle::editInsets);
     stack->setSpacing(ThreadStyle::editGap);
     auto *header = new QHBoxLayout;
@@ -249,22 +214,16 @@ EditDraftSheet::EditDraftSheet(
         TLFont::of(ThreadStyle::note), TL::textTertiary);
     note->setWordWrap(true);
     stack->addWidget(note);
+    setBody(content);
 
-    auto *cancel = new TLButton(
-        sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Cancel")), {TLButtonStyle::Kind::secondary});
-    cancel->setObjectName(QStringLiteral("cancelButton"));
+    addCancel(
+        sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Cancel")), QStringLiteral("cancelButton"));
     saveButton_ = new TLButton(
         sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Save")), {TLButtonStyle::Kind::primary});
     saveButton_->setObjectName(QStringLiteral("saveButton"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(saveButton_, &QPushButton::clicked, this, &EditDraftSheet::save);
+    addFooterButton(saveButton_);
     connect(editor_, &QPlainTextEdit::textChanged, this, &EditDraftSheet::sync);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    root->addLayout(stack, 1);
-    root->addLayout(sheetButtons(cancel, saveButton_));
     sync();
 }
 
@@ -272,9 +231,7 @@ EditDraftSheet *EditDraftSheet::present(
     const PendingDraft &draft, std::function<void(QString)> onSave, QWidget *parent)
 {
     auto *sheet = new EditDraftSheet(draft, std::move(onSave), parent);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->open();
+    sheet->TLSheet::present();
     return sheet;
 }
 
@@ -305,12 +262,6 @@ void EditDraftSheet::save()
         onSave_(editor_->toPlainText());
     if (self)
         accept();
-}
-
-void EditDraftSheet::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), TL::paneBackground.resolve(this));
 }
 
 } // namespace tolvane

@@ -3,12 +3,13 @@
 // A pending draft inside a ticket's conversation, and the two sheets that decide on a draft:
 // `RejectSheet` asks for an optional reason, `EditDraftSheet` edits the text. None of them calls
 // the service: each hands the decision to its caller, and the sheets close at once instead of
-// waiting for the store call that follows. `ThreadDraft::forStore` is the conversation's wiring
+// waiting for the store call that follows. Neither sheet answers Return, so typing in a field
+// never decides anything. `ThreadDraft::forStore` is the conversation's wiring
 // of those decisions to its `ThreadStore`; the approval queue follows the store, not the card.
 
+#include "app/design/sheet.h"
 #include "client/conversation/tickets.h"
 
-#include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -43,7 +44,7 @@ private:
     DraftCard *card_;
 };
 
-class RejectSheet : public QDialog {
+class RejectSheet : public TLSheet {
     Q_OBJECT
 public:
     // `onReject` receives the reason exactly as typed, or none when nothing was typed.
@@ -56,9 +57,6 @@ public:
 
     QPlainTextEdit *reasonField() const { return reason_; }
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     void confirm();
 
@@ -66,7 +64,7 @@ private:
     QPlainTextEdit *reason_;
 };
 
-class EditDraftSheet : public QDialog {
+class EditDraftSheet : public TLSheet {
     Q_OBJECT
 public:
     // `onSave` receives the edited text with its surrounding white space kept.
@@ -81,9 +79,6 @@ public:
     // Something is left once trimmed, and it differs from the draft's own text trimmed.
     bool canSave() const;
     QPlainTextEdit *editor() const { return editor_; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void sync();

@@ -9,7 +9,6 @@
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
-#include "app/design/scroll.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
@@ -18,7 +17,6 @@
 #include "core/stores/bounty_store.h"
 
 #include <QtGui/QKeySequence>
-#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
@@ -53,10 +51,11 @@ QVBoxLayout *group(int spacing)
 
 FundTicketSheet::FundTicketSheet(BountyStore *store, const QString &subject, AppRouter *router,
     BriefFactory briefField, QWidget *parent)
-    : QDialog(parent), store_(store), router_(router)
+    : TLSheet(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund this ticket")), parent),
+      store_(store),
+      router_(router)
 {
     setObjectName(QStringLiteral("fundTicketSheet"));
-    setWindowTitle(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund this ticket")));
     choice_.acceptance = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet",
         "Working steps a stranger could follow, grounded in our help articles, with nothing "
         "invented."));
@@ -199,34 +198,18 @@ FundTicketSheet::FundTicketSheet(BountyStore *store, const QString &subject, App
     stack->addWidget(error_);
     stack->addStretch(1);
 
-    auto *scroll = new TLScroll(content);
-    scroll_ = scroll;
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setBody(content, Body::scrolling);
 
-    cancel_ = new TLButton(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Cancel")),
-        {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular});
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setAutoDefault(false);
+    setFooterInsets({sheetMetrics.padding, 0, sheetMetrics.padding, sheetMetrics.padding});
+    cancel_ = addCancel(
+        sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Cancel")), QStringLiteral("cancelButton"));
     fund_ = new TLButton(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund")),
         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     fund_->setObjectName(QStringLiteral("fundButton"));
-    // Return anywhere in the sheet but the brief presses Fund.
-    fund_->setDefault(true);
-    connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(fund_, &QAbstractButton::clicked, this, &FundTicketSheet::askToFund);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(
-        sheetMetrics.padding, 0, sheetMetrics.padding, sheetMetrics.padding);
-    buttons->setSpacing(TLSpace::gapX::sm);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(fund_);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    root->addWidget(scroll, 1);
-    root->addLayout(buttons);
+    addFooterButton(fund_);
+    // Return anywhere in the sheet but the brief presses Fund.
+    setDefaultButton(fund_);
     setFixedWidth(sheetMetrics.width);
 
     if (store)
@@ -247,25 +230,23 @@ FundTicketSheet *FundTicketSheet::present(BountyStore *store, const QString &sub
     AppRouter *router, BriefFactory briefField, QWidget *parent)
 {
     auto *sheet = new FundTicketSheet(store, subject, router, std::move(briefField), parent);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
     // The whole sheet where the window has the height, else the window's height, scrolling.
     int height = sheet->wantedHeight();
     if (parent)
         height = std::min(height, parent->window()->height());
     sheet->resize(sheet->width(), height);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->open();
+    sheet->TLSheet::present();
     return sheet;
 }
 
 int FundTicketSheet::wantedHeight() const
 {
-    QWidget *content = scroll_->widget();
+    QWidget *content = body();
     // Measured beside the scroll bar's room, which the area keeps even while the bar is hidden.
     const int across = width() - TLControl::scrollBarWidth;
     const int contentHeight = content->hasHeightForWidth() ? content->heightForWidth(across)
                                                            : content->sizeHint().height();
-    return contentHeight + layout()->itemAt(1)->sizeHint().height();
+    return contentHeight + footer()->sizeHint().height();
 }
 
 void FundTicketSheet::choosePreset(double value)
@@ -421,6 +402,8 @@ void FundTicketSheet::sync()
     // The title carries the service's network name: an "&" in it must not become a shortcut.
     fund_->setShortcut(QKeySequence());
     fund_->setEnabled(!busy && choice_.fundEnabled(cap, payable));
+    // A funding under way keeps the sheet until it ends, also once closed.
+    setBusy(busy);
 }
 
 void FundTicketSheet::askToFund()
@@ -468,12 +451,6 @@ void FundTicketSheet::openVault()
     if (router_ && router_->section() != Section::vault)
         router_->setSection(Section::vault);
     reject();
-}
-
-void FundTicketSheet::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), TL::paneBackground.resolve(this));
 }
 
 } // namespace tolvane

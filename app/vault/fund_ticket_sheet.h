@@ -8,10 +8,10 @@
 // through. A failure keeps the sheet open with everything as typed.
 
 #include "app/design/confirm_dialog.h"
+#include "app/design/sheet.h"
 #include "app/vault/vault_rules.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QDialog>
 
 #include <qcoro/qcorotask.h>
 
@@ -31,9 +31,8 @@ class LinkButton;
 class TLButton;
 class TLFlowLayout;
 class TLLabel;
-class TLScroll;
 
-class FundTicketSheet : public QDialog {
+class FundTicketSheet : public TLSheet {
     Q_OBJECT
 public:
     // The acceptance brief's field as the settings' form kit makes it (a labelled multi-line
@@ -72,9 +71,6 @@ public:
     // "Fund the ticket": the amount worked out now, sent once.
     void fundNow();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     void choosePreset(double value);
     void chooseNetwork(const QString &network);
@@ -92,7 +88,6 @@ private:
     QList<double> shownPresets_;
     QList<NetworkBalance> shownNetworks_;
 
-    TLScroll *scroll_;
     TLFlowLayout *rewardGrid_;
     QList<ChoiceChip *> presets_;
     QLineEdit *other_;

@@ -226,11 +226,14 @@ TEST_F(NewTicketSheetTest, CancellingWhileCreatingStillLandsOnTheTicket)
     QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
     QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(router.showNewTicket());
-    ASSERT_TRUE(waitUntil([&] { return closed(sheet); }));
+    // Gone from the screen at once; the sheet itself stays until the creation under way ends.
+    EXPECT_TRUE(sheet->isHidden());
+    EXPECT_FALSE(closed(sheet));
     EXPECT_EQ(router.section(), Section::approvals);
     ASSERT_TRUE(waitUntil([&] { return router.ticketId() == 900; }));
     EXPECT_EQ(router.section(), Section::inbox);
     EXPECT_TRUE(inboxReloaded());
+    ASSERT_TRUE(waitUntil([&] { return closed(sheet); }));
 }
 
 TEST_F(NewTicketSheetTest, EscapeCancelsAndSendsNothing)

@@ -327,6 +327,8 @@ TEST_F(SignalsTest, IgnoreSendsTheWholeTitleOrWhatWasLeftOfIt)
     ASSERT_NE(page->ignoreDialog(), nullptr);
     EXPECT_EQ(test::saveScreenshots(*page->ignoreDialog(), "board-ignore-pattern").size(), 2);
     EXPECT_EQ(test::accessibilityFindings(page->ignoreDialog()), QStringList());
+    // The field takes the focus when the dialog opens; typing goes after what it holds.
+    QTest::keyClick(page->ignoreDialog()->field()->edit(), Qt::Key_End);
     QTest::keyClicks(page->ignoreDialog()->field()->edit(), QStringLiteral(" x"));
     const qsizetype from = writes().size();
     QTest::mouseClick(page->ignoreDialog()->cancelButton(), Qt::LeftButton);

@@ -198,7 +198,7 @@ TEST_F(SurveyScreensTest, EditingFillsTheFormAndKeepsHiddenOptions)
     SurveyPage *page = openSurvey("s-2");
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(click(page, "editSurvey"));
-    SurveyEditor *editor = page->editorSheet();
+    const QPointer<SurveyEditor> editor = page->editorSheet();
     ASSERT_NE(editor, nullptr);
     TLScrollFields *fields = editor->fields();
     EXPECT_EQ(editor->titleLabel()->text(), "Edit survey");
@@ -217,7 +217,7 @@ TEST_F(SurveyScreensTest, EditingFillsTheFormAndKeepsHiddenOptions)
             R"(PATCH /api/v1/app/surveys/s-2 {"name":"Subscription feedback",)"
             R"("question":"How did we do?","questions":[{"kind":"text","options":["Green","Black"],)"
             R"("prompt":"Which box?","required":true},{"kind":"rating","prompt":"Value?"}],"type":"open"})"});
-    ASSERT_TRUE(deleted(QPointer<SurveyEditor>(editor)));
+    ASSERT_TRUE(deleted(editor));
     // The list, then the page with its results.
     QStringList reads;
     for (const auto &request : service.requests())
@@ -379,13 +379,13 @@ TEST_F(SurveyScreensTest, ScreensFitAndAreNamed)
     expectFitsAndNamed(*window, "page at the minimum");
     atEachTextSize([&](const QString &size) {
         detail->page()->act(PageActions::Control::edit);
-        SurveyEditor *editor = detail->page()->editorSheet();
+        const QPointer<SurveyEditor> editor = detail->page()->editorSheet();
         ASSERT_NE(editor, nullptr);
         editor->resize(editor->minimumSizeHint().expandedTo(editor->minimumSize()));
         QTest::qWait(20);
         expectFitsAndNamed(*editor, size);
         editor->reject();
-        ASSERT_TRUE(deleted(QPointer<SurveyEditor>(editor)));
+        ASSERT_TRUE(deleted(editor));
     });
 }
 

@@ -1,0 +1,262 @@
+#include "app/design/sheet.h"
+
+#include "app/design/font.h"
+#include "app/design/label.h"
+#include "app/design/metrics.h"
+#include "app/design/pane_states.h"
+#include "app/design/rule.h"
+#include "app/design/scroll.h"
+#include "app/design/write_state.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+
+// A field one types into, shown and open to input: where a sheet's focus starts.
+bool sheetTakesTyping(const QWidget *widget)
+{
+    if (!widget->isVisibleTo(widget->window()) || !widget->isEnabled()
+        || widget->focusPolicy() == Qt::NoFocus)
+        return false;
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return !line->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return !plain->isReadOnly();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(widget))
+        return !rich->isReadOnly();
+    return false;
+}
+
+} // namespace
+
+TLSheet::TLSheet(const QString &title, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    root_ = new QVBoxLayout(this);
+    root_->setContentsMargins(0, 0, 0, 0);
+    root_->setSpacing(0);
+    root_->addStretch(1);
+
+    footerRule_ = new TLRule(Qt::Horizontal, this);
+    footerRule_->hide();
+    root_->addWidget(footerRule_);
+    footer_ = new TLFill(TL::sunkenBackground, this);
+    footer_->setObjectName(QStringLiteral("sheetFooter"));
+    buttons_ = new QHBoxLayout(footer_);
+    buttons_->setSpacing(TLSpace::gapX::sm);
+    buttons_->addStretch(1);
+    footer_->hide();
+    root_->addWidget(footer_);
+    setFooter(Footer::plain);
+}
+
+void TLSheet::present()
+{
+    deleteOnceClosed();
+    open();
+}
+
+void TLSheet::deleteOnceClosed()
+{
+    connect(this, &QDialog::finished, this, &TLSheet::retire, Qt::UniqueConnection);
+}
+
+void TLSheet::setHeader(const TLSymbol &symbol, const QString &subtitle)
+{
+    delete header_;
+    delete headerRule_;
+    header_ = new QWidget(this);
+    header_->setObjectName(QStringLiteral("sheetHeader"));
+    auto *row = new QHBoxLayout(header_);
+    row->setContentsMargins(TLInsets::sheetHeader);
+    row->setSpacing(TLSpace::gapX::md);
+    row->addWidget(new SymbolTile(symbol, TL::textSecondary, false, header_), 0, Qt::AlignTop);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(TLSpace::gapY::xxs);
+    titles->addStretch(1);
+    title_ = new TLLabel(windowTitle(), TLFont::of(TLText::sectionTitle), TL::textPrimary, header_);
+    title_->setObjectName(QStringLiteral("sheetTitle"));
+    title_->setWordWrap(true);
+    titles->addWidget(title_);
+    auto *sub = new TLLabel(subtitle, TLFont::of(TLText::body), TL::textSecondary, header_);
+    sub->setObjectName(QStringLiteral("sheetSubtitle"));
+    sub->setWordWrap(true);
+    sub->setVisible(!subtitle.isEmpty());
+    titles->addWidget(sub);
+    titles->addStretch(1);
+    row->addLayout(titles, 1);
+    root_->insertWidget(0, header_);
+    headerRule_ = new TLRule(Qt::Horizontal, this);
+    root_->insertWidget(1, headerRule_);
+}
+
+void TLSheet::setBody(QWidget *body, Body mode)
+{
+    if (bodyHolder_) {
+        root_->removeWidget(bodyHolder_);
+        bodyHolder_->deleteLater();
+    } else {
+        // The stretch that held the place.
+        delete root_->takeAt(header_ ? 2 : 0);
+    }
+    body_ = body;
+    bodyHolder_ = mode == Body::scrolling ? new TLScroll(body, this) : body;
+    if (mode == Body::scrolling)
+        static_cast<TLScroll *>(bodyHolder_)->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    else
+        body->setParent(this);
+    root_->insertWidget(header_ ? 2 : 0, bodyHolder_, 1);
+}
+
+void TLSheet::setFooter(Footer kind)
+{
+    const bool band = kind == Footer::band;
+    footer_->setFill(band ? TL::sunkenBackground : TL::paneBackground);
+    footerRule_->setVisible(band && !footer_->isHidden());
+    footer_->setProperty("tlBand", band);
+    setFooterInsets(band ? TLInsets::sheetBand : TLInsets::sheetButtons);
+}
+
+void TLSheet::setFooterInsets(const QMargins &insets)
+{
+    buttons_->setContentsMargins(insets);
+}
+
+void TLSheet::addFooterButton(QWidget *widget, Side side)
+{
+    widget->setParent(footer_);
+    // Return belongs to the default button alone.
+    if (auto *button = qobject_cast<QPushButton *>(widget))
+        button->setAutoDefault(false);
+    if (side == Side::left)
+        buttons_->insertWidget(leftCount_++, widget);
+    else
+        buttons_->addWidget(widget);
+    footer_->show();
+    footerRule_->setVisible(footer_->property("tlBand").toBool());
+}
+
+TLButton *TLSheet::addCancel(const QString &title, const QString &objectName)
+{
+    cancel_ = new TLButton(title, {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular});
+    cancel_->setObjectName(objectName);
+    connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
+    addFooterButton(cancel_);
+    return cancel_;
+}
+
+void TLSheet::setDefaultButton(TLButton *button)
+{
+    for (TLButton *each : findChildren<TLButton *>()) {
+        each->setAutoDefault(false);
+        each->setDefault(false);
+    }
+    if (button)
+        button->setDefault(true);
+}
+
+void TLSheet::setInitialFocus(QWidget *widget)
+{
+    initialFocus_ = widget;
+}
+
+bool TLSheet::isBusy() const
+{
+    return busy_ || (writes_ && writes_->isBusy());
+}
+
+void TLSheet::setBusy(bool busy)
+{
+    if (busy_ == busy)
+        return;
+    busy_ = busy;
+    syncBusy();
+}
+
+void TLSheet::followWrites(WriteState *writes)
+{
+    if (writes_)
+        disconnect(writes_, nullptr, this, nullptr);
+    writes_ = writes;
+    if (writes)
+        connect(writes, &WriteState::busyChanged, this, &TLSheet::syncBusy);
+    syncBusy();
+}
+
+void TLSheet::syncBusy()
+{
+    const bool busy = isBusy();
+    if (busy == wasBusy_)
+        return;
+    wasBusy_ = busy;
+    emit busyChanged(busy);
+    if (!busy && retiring_)
+        deleteLater();
+}
+
+void TLSheet::retire()
+{
+    if (retiring_)
+        return;
+    retiring_ = true;
+    if (!isBusy())
+        deleteLater();
+}
+
+void TLSheet::done(int result)
+{
+    const QPointer<QWidget> opener = opener_;
+    opener_.clear();
+    QDialog::done(result);
+    // Back where the member was, unless the close itself took them elsewhere.
+    if (opener && opener->isVisible() && opener->isEnabled()) {
+        QWidget *now = QApplication::focusWidget();
+        if (!now || now == this || isAncestorOf(now) || now->window() == opener->window())
+            opener->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TLSheet::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), TL::paneBackground.resolve(this));
+}
+
+void TLSheet::showEvent(QShowEvent *event)
+{
+    QWidget *holder = QApplication::focusWidget();
+    if (holder && holder != this && !isAncestorOf(holder))
+        opener_ = holder;
+    else if (!opener_ && parentWidget())
+        opener_ = parentWidget()->window()->focusWidget();
+    QDialog::showEvent(event);
+    QWidget *first = initialFocus_ ? initialFocus_.data() : firstField();
+    if (first)
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *TLSheet::firstField() const
+{
+    // In Tab order from the sheet itself, which is the order drawn and read.
+    QWidget *widget = const_cast<TLSheet *>(this);
+    for (int guard = 0; guard < 1000; ++guard) {
+        widget = widget->nextInFocusChain();
+        if (!widget || widget == this)
+            break;
+        if (isAncestorOf(widget) && sheetTakesTyping(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+} // namespace tolvane

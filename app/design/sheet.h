@@ -1,0 +1,118 @@
+#pragma once
+
+// `TLSheet`, the frame every sheet of the program is built on: a window-modal dialog over its
+// opener's window, painted on the pane's background, in three parts stacked top to bottom:
+//
+// - an optional header: a symbol tile, the title and a subtitle, over a rule (`setHeader`);
+// - the body, which takes the room left and scrolls where the sheet is short (`setBody`);
+// - the footer: buttons at the left, then at the right, the primary last (`addButton`,
+//   `addCancel`), either plain under the body or on a sunken band over a rule.
+//
+// What every sheet shares, so no sheet writes it again:
+// - Escape and Cancel reject; Return presses the default button (`setDefaultButton`) while it is
+//   enabled, except inside a multi-line field, which keeps its line breaks.
+// - On open, focus goes to the first field (or `setInitialFocus`'s widget); on close it goes back
+//   to whatever held it when the sheet opened, while that is still shown.
+// - Busy (`setBusy`, or a `WriteState` through `followWrites`): the sheet may still be closed at
+//   once, but one `present`ed is deleted only after the save under way ends, so the save's
+//   follow-up never finds its sheet gone.
+
+#include "app/design/button.h"
+#include "app/design/rule.h"
+#include "app/design/symbol.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace tolvane {
+
+class TLLabel;
+class WriteState;
+
+class TLSheet : public QDialog {
+    Q_OBJECT
+public:
+    enum class Footer {
+        plain, // the buttons under the body, on the sheet's background
+        band,  // the buttons on a sunken band under a rule
+    };
+    enum class Body {
+        fixed,     // the body as laid out; the sheet is at least as tall as it needs
+        scrolling, // the body scrolls down where the sheet is shorter than it
+    };
+    enum class Side { left, right };
+
+    explicit TLSheet(const QString &title, QWidget *parent = nullptr);
+
+    // Opens the sheet window-modal over `parent`'s window; it deletes itself once closed and no
+    // save is under way.
+    void present();
+    // What `present` adds to `open`: the sheet deletes itself once closed and no save is under
+    // way. For a sheet its opener shows by other means.
+    void deleteOnceClosed();
+
+    // The header: `symbol` in a tile, the title (the window title) and `subtitle` beside it.
+    void setHeader(const TLSymbol &symbol, const QString &subtitle);
+    TLLabel *titleLabel() const { return title_; }
+
+    // Takes `body`; a body set before is deleted.
+    void setBody(QWidget *body, Body mode = Body::fixed);
+    QWidget *body() const { return body_; }
+
+    void setFooter(Footer kind);
+    void setFooterInsets(const QMargins &insets);
+    QWidget *footer() const { return footer_; }
+    // Adds `widget` (a button, or a note beside them) to the footer: at the left, or at the right
+    // after those already there. A button added here never answers Return on its own.
+    void addFooterButton(QWidget *widget, Side side = Side::right);
+    // A secondary button that rejects the sheet, added at the right.
+    TLButton *addCancel(const QString &title, const QString &objectName);
+    TLButton *cancelButton() const { return cancel_; }
+    // The button Return presses (while it is enabled); the other buttons take no Return.
+    void setDefaultButton(TLButton *button);
+
+    // Where focus goes when the sheet opens; by default the first field.
+    void setInitialFocus(QWidget *widget);
+
+    void setBusy(bool busy);
+    bool isBusy() const;
+    // Busy while `writes` runs a save.
+    void followWrites(WriteState *writes);
+
+    void done(int result) override;
+
+signals:
+    void busyChanged(bool busy);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void syncBusy();
+    void retire();
+    QWidget *firstField() const;
+
+    QVBoxLayout *root_;
+    QWidget *header_ = nullptr;
+    TLRule *headerRule_ = nullptr;
+    TLLabel *title_ = nullptr;
+    QWidget *body_ = nullptr;
+    QWidget *bodyHolder_ = nullptr;
+    TLRule *footerRule_;
+    TLFill *footer_;
+    QHBoxLayout *buttons_;
+    int leftCount_ = 0;
+    TLButton *cancel_ = nullptr;
+    QPointer<QWidget> initialFocus_;
+    QPointer<QWidget> opener_;
+    QPointer<WriteState> writes_;
+    bool busy_ = false;
+    bool wasBusy_ = false;
+    bool retiring_ = false;
+};
+
+} // namespace tolvane

@@ -1,0 +1,222 @@
+#include "app/design/sheet.h"
+
+#include "app/design/label.h"
+#include "app/design/write_state.h"
+#include "tests/support/design_fixture.h"
+#include "tests/support/wait.h"
+
+#include <QtCore/QPointer>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotask.h>
+
+namespace tolvane::test {
+namespace sheet_test {
+
+// A sheet as the screens build one: a label-less body of fields, Cancel and a primary button.
+struct FormSheet {
+    TLSheet *sheet;
+    QLineEdit *line;
+    QPlainTextEdit *lines;
+    TLButton *save;
+};
+
+FormSheet makeForm(QWidget *parent, bool withFields = true)
+{
+    auto *sheet = new TLSheet(QStringLiteral("Rename"), parent);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    // A button ahead of the fields: focus still starts in the first field, not on it.
+    column->addWidget(new QPushButton(QStringLiteral("Help"), body));
+    auto *line = new QLineEdit(body);
+    line->setObjectName(QStringLiteral("line"));
+    auto *lines = new QPlainTextEdit(body);
+    lines->setObjectName(QStringLiteral("lines"));
+    column->addWidget(line);
+    column->addWidget(lines);
+    line->setVisible(withFields);
+    lines->setVisible(withFields);
+    sheet->setBody(body);
+    sheet->addCancel(QStringLiteral("Cancel"), QStringLiteral("cancel"));
+    auto *save = new TLButton(QStringLiteral("Save"), {TLButtonStyle::Kind::primary});
+    save->setObjectName(QStringLiteral("save"));
+    sheet->addFooterButton(save);
+    sheet->setDefaultButton(save);
+    return {sheet, line, lines, save};
+}
+
+// A save that ends when `gate` is clicked.
+QCoro::Task<> clickOf(QPushButton *gate)
+{
+    co_await qCoro(gate, &QAbstractButton::clicked);
+}
+
+class Sheet : public DesignTest {
+protected:
+    void SetUp() override
+    {
+        DesignTest::SetUp();
+        storeTextSize(QStringLiteral("standard"));
+        auto *column = new QVBoxLayout(&window_);
+        opener_ = new QPushButton(QStringLiteral("Open"), &window_);
+        column->addWidget(opener_);
+        elsewhere_ = new QPushButton(QStringLiteral("Elsewhere"), &window_);
+        column->addWidget(elsewhere_);
+        window_.resize(600, 400);
+        window_.show();
+        QApplication::setActiveWindow(&window_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+        opener_->setFocus(Qt::TabFocusReason);
+    }
+
+    // Deferred deletions run now: what is still alive afterwards was kept on purpose.
+    static void runDeferredDeletions()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QWidget window_;
+    QPushButton *opener_ = nullptr;
+    QPushButton *elsewhere_ = nullptr;
+};
+
+TEST_F(Sheet, OpensWindowModalWithFocusInItsFirstFieldAndGivesItBackOnClose)
+{
+    for (const bool withFields : {true, false}) {
+        SCOPED_TRACE(withFields ? "with fields" : "without fields");
+        const FormSheet form = makeForm(&window_, withFields);
+        const QPointer<TLSheet> sheet = form.sheet;
+        EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+        sheet->present();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == sheet; }));
+        if (withFields)
+            EXPECT_EQ(QApplication::focusWidget(), form.line);
+        else
+            EXPECT_NE(QApplication::focusWidget(), form.line);
+        // The window behind moves its own focus meanwhile (its content changed, say).
+        elsewhere_->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(sheet.data(), Qt::Key_Escape);
+        EXPECT_TRUE(sheet.isNull() || sheet->isHidden());
+        ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); })) << "a closed sheet stays";
+        EXPECT_EQ(window_.focusWidget(), opener_);
+        opener_->setFocus(Qt::TabFocusReason);
+    }
+}
+
+// Return presses the default button only while it can be pressed, and never from inside a
+// multi-line field, where it breaks the line.
+TEST_F(Sheet, ReturnPressesTheDefaultButtonFromAOneLineFieldOnly)
+{
+    struct Case {
+        const char *where;
+        bool saveEnabled;
+        bool saves;
+    } cases[] = {
+        {"line", true, true},
+        {"line", false, false},
+        {"lines", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.where) + (c.saveEnabled ? " enabled" : " disabled"));
+        const FormSheet form = makeForm(&window_);
+        form.save->setEnabled(c.saveEnabled);
+        QSignalSpy saved(form.save, &QAbstractButton::clicked);
+        QSignalSpy rejected(form.sheet, &QDialog::rejected);
+        form.sheet->present();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.sheet));
+        QWidget *field = std::string(c.where) == "line" ? static_cast<QWidget *>(form.line)
+                                                        : static_cast<QWidget *>(form.lines);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(saved.count(), c.saves ? 1 : 0);
+        EXPECT_EQ(rejected.count(), 0);
+        EXPECT_FALSE(form.sheet->cancelButton()->isDefault());
+        form.sheet->reject();
+        const QPointer<TLSheet> gone = form.sheet;
+        ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }));
+    }
+}
+
+// Closing never waits, but a presented sheet stays alive until the save under way ends, so the
+// save's follow-up finds it; busy by hand or through a save model alike.
+TEST_F(Sheet, AClosedSheetGoesOnlyOnceTheSaveUnderWayEnds)
+{
+    for (const bool throughWrites : {false, true}) {
+        SCOPED_TRACE(throughWrites ? "write state" : "by hand");
+        const FormSheet form = makeForm(&window_);
+        const QPointer<TLSheet> sheet = form.sheet;
+        WriteState writes;
+        // The save waits for this button's click.
+        QPushButton gate;
+        std::optional<QCoro::Task<>> saving;
+        if (throughWrites) {
+            sheet->followWrites(&writes);
+            WriteState::Work work = [&gate] { return clickOf(&gate); };
+            saving.emplace(writes.run(std::move(work)));
+        } else {
+            sheet->setBusy(true);
+        }
+        EXPECT_TRUE(sheet->isBusy());
+        sheet->present();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        sheet->reject();
+        EXPECT_TRUE(sheet->isHidden());
+        runDeferredDeletions();
+        ASSERT_FALSE(sheet.isNull()) << "gone while its save ran";
+        if (throughWrites)
+            gate.click();
+        else
+            sheet->setBusy(false);
+        ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    }
+}
+
+TEST_F(Sheet, ABodyTallerThanTheSheetScrollsOnlyWhenAskedTo)
+{
+    for (const auto mode : {TLSheet::Body::fixed, TLSheet::Body::scrolling}) {
+        TLSheet sheet(QStringLiteral("Long"), &window_);
+        auto *body = new QWidget;
+        body->setMinimumHeight(2000);
+        sheet.setBody(body, mode);
+        EXPECT_EQ(sheet.body(), body);
+        bool scrolls = false;
+        for (QWidget *up = body->parentWidget(); up && up != &sheet; up = up->parentWidget())
+            scrolls = scrolls || qobject_cast<QAbstractScrollArea *>(up);
+        EXPECT_EQ(scrolls, mode == TLSheet::Body::scrolling);
+        EXPECT_EQ(
+            sheet.layout()->totalMinimumSize().height() >= 2000, mode == TLSheet::Body::fixed);
+    }
+}
+
+TEST_F(Sheet, TheHeaderShowsTheTitleAndTheFooterButtonsKeepTheirSides)
+{
+    TLSheet sheet(QStringLiteral("New <b>ticket</b>"), &window_);
+    sheet.setHeader(TLSymbol("square.and.pencil"), QStringLiteral("Subtitle"));
+    ASSERT_NE(sheet.titleLabel(), nullptr);
+    EXPECT_EQ(sheet.titleLabel()->text(), "New <b>ticket</b>");
+    EXPECT_EQ(sheet.titleLabel()->textFormat(), Qt::PlainText);
+    auto *left = new TLButton(QStringLiteral("Skip"), {TLButtonStyle::Kind::ghost});
+    auto *right = new TLButton(QStringLiteral("Next"), {TLButtonStyle::Kind::primary});
+    sheet.addFooterButton(right);
+    sheet.addFooterButton(left, TLSheet::Side::left);
+    TLButton *cancel = sheet.addCancel(QStringLiteral("Cancel"), QStringLiteral("cancel"));
+    sheet.resize(500, 300);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    EXPECT_LT(left->geometry().right(), right->geometry().left());
+    EXPECT_LT(right->geometry().right(), cancel->geometry().left())
+        << "buttons at the right in the order added";
+    EXPECT_FALSE(left->autoDefault());
+    EXPECT_FALSE(right->autoDefault());
+}
+
+} // namespace sheet_test
+} // namespace tolvane::test
