@@ -5,6 +5,7 @@
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/label.h"
+#include "app/design/rule.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
 #include "core/services/routes.h"
@@ -69,17 +70,6 @@ protected:
 
 private:
     QUrl url_;
-};
-
-class WidgetDivider : public QWidget {
-public:
-    explicit WidgetDivider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), TL::hairlineStrong.resolve(this));
-    }
 };
 
 TLLabel *widgetLabel(const QString &text, const QFont &font, const TLColor &color, QWidget *parent)
@@ -285,7 +275,7 @@ void InboxWidgetView::buildSnapshot(QVBoxLayout *column, const WidgetSnapshot &s
 
     const int rows = InboxWidget::recentRows(family_);
     if (rows > 0) {
-        column->addWidget(new WidgetDivider(this));
+        column->addWidget(new TLRule(Qt::Horizontal, this, TL::hairlineStrong));
         for (qsizetype i = 0; i < snapshot.recent.size() && i < rows; ++i) {
             const auto &ticket = snapshot.recent.at(i);
             auto *link = new WidgetLink(InboxWidget::ticketLink(ticket.id), open_, this);

@@ -12,6 +12,7 @@
 #include "app/design/launch.h"
 #include "app/design/link_row.h"
 #include "app/design/marks.h"
+#include "app/design/rule.h"
 #include "app/design/texts.h"
 #include "app/markdown/markdown_article.h"
 #include "app/shell/app_router.h"
@@ -38,16 +39,6 @@ QString pageText(const char *english)
     return appText("ChangelogPages", english);
 }
 
-class Rule : public QWidget {
-public:
-    Rule() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), TL::hairline.resolve(this));
-    }
-};
 } // namespace
 
 // --- Month bars -----------------------------------------------------------------------------
@@ -316,7 +307,7 @@ void ChangelogEntryPage::showEntry()
         },
         true);
     page->addItem(actions);
-    page->addItem(new Rule);
+    page->addItem(new TLRule);
     auto *body = new MarkdownArticle(entry.body);
     body->setObjectName(QStringLiteral("entryBody"));
     page->addItem(body);

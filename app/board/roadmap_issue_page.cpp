@@ -12,6 +12,7 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
+#include "app/design/rule.h"
 #include "app/design/texts.h"
 #include "app/markdown/markdown_article.h"
 #include "app/shell/app_router.h"
@@ -43,17 +44,6 @@ QString issueDay(const std::optional<QString> &text)
     const std::optional<QDateTime> day = Format::date(text);
     return day ? Format::mediumDate(*day, FormatEnv::current()) : QString();
 }
-
-class IssueRule : public QWidget {
-public:
-    IssueRule() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), TL::hairline.resolve(this));
-    }
-};
 
 } // namespace
 
@@ -165,7 +155,7 @@ void RoadmapIssuePage::rebuild()
     controls_->addCandidate(makeControls(false));
     addItem(controls_);
 
-    addItem(new IssueRule);
+    addItem(new TLRule);
     auto *body = new MarkdownArticle(issue.body);
     body->setObjectName(QStringLiteral("issueBody"));
     addItem(body);

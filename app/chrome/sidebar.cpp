@@ -14,6 +14,7 @@
 #include "app/design/marks.h"
 #include "app/design/motion.h"
 #include "app/design/painting.h"
+#include "app/design/rule.h"
 #include "app/design/scroll.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
@@ -76,23 +77,6 @@ TLSymbol sidebarSymbol(Section section)
         break;
     }
     return "gearshape"_sym;
-}
-
-QWidget *sidebarHairline(QWidget *parent)
-{
-    class Line : public QWidget {
-    public:
-        using QWidget::QWidget;
-
-    protected:
-        void paintEvent(QPaintEvent *) override
-        {
-            QPainter(this).fillRect(rect(), TL::hairline.resolve(this));
-        }
-    };
-    auto *line = new Line(parent);
-    line->setFixedHeight(1);
-    return line;
 }
 
 // Text that fits `width`, cut at the end with an ellipsis.
@@ -561,7 +545,7 @@ Sidebar::Sidebar(
     rows->addWidget(sidebarPadded(grow, ChromeStyle::groupHeadingInsets, list));
     for (Section section : growSections())
         addRow(section);
-    rows->addWidget(sidebarPadded(sidebarHairline(list), ChromeStyle::ruleInsets, list));
+    rows->addWidget(sidebarPadded(new TLRule(Qt::Horizontal, list), ChromeStyle::ruleInsets, list));
     addRow(Section::settings);
     rows->addStretch(1);
 
@@ -589,7 +573,7 @@ Sidebar::Sidebar(
     auto *footerColumn = new QVBoxLayout(footer);
     footerColumn->setContentsMargins(0, 0, 0, 0);
     footerColumn->setSpacing(0);
-    footerColumn->addWidget(sidebarHairline(footer));
+    footerColumn->addWidget(new TLRule(Qt::Horizontal, footer));
     signOut_ = new SignOutButton(footer);
     connect(signOut_, &QAbstractButton::clicked, this, &Sidebar::confirmSignOut);
     footerColumn->addWidget(signOut_);

@@ -7,6 +7,7 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/motion.h"
+#include "app/design/rule.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size.h"
 #include "app/design/texts.h"
@@ -202,18 +203,6 @@ private:
     QWidget *buttons_;
 };
 
-// The 1-point line above each step.
-class ChecklistRule : public QWidget {
-public:
-    ChecklistRule() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), TL::fillSubtle.resolve(this));
-    }
-};
-
 } // namespace
 
 ChecklistHooks::ChecklistHooks()
@@ -347,7 +336,7 @@ void GetStartedCard::sync()
     }
     rowWidgets_.clear();
     for (const OnboardingStep &step : steps()) {
-        auto *rule = new ChecklistRule;
+        auto *rule = new TLRule(Qt::Horizontal, nullptr, TL::fillSubtle);
         rows_->addWidget(rule);
         rowWidgets_.append(rule);
 

@@ -6,6 +6,7 @@
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/label.h"
+#include "app/design/rule.h"
 #include "app/design/scroll.h"
 #include "app/design/spinner.h"
 #include "app/design/texts.h"
@@ -34,30 +35,6 @@ QString helpText(const char *english)
 }
 
 // A region filled with one token.
-class HelpFill : public QWidget {
-public:
-    explicit HelpFill(const TLColor &fill) : fill_(fill) { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), fill_.resolve(this));
-    }
-
-private:
-    TLColor fill_;
-};
-
-QWidget *helpRule(Qt::Orientation orientation)
-{
-    auto *rule = new HelpFill(TL::hairline);
-    if (orientation == Qt::Horizontal)
-        rule->setFixedHeight(1);
-    else
-        rule->setFixedWidth(1);
-    return rule;
-}
-
 QWidget *helpSpinnerPage()
 {
     auto *page = new QWidget;
@@ -149,8 +126,8 @@ HelpCenterView::HelpCenterView(HelpCenterModel &model, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(makeList());
-    row->addWidget(helpRule(Qt::Vertical));
-    auto *pane = new HelpFill(TL::paneBackground);
+    row->addWidget(new TLRule(Qt::Vertical));
+    auto *pane = new TLFill(TL::paneBackground);
     pane->setObjectName(QStringLiteral("helpPane"));
     paneColumn_ = new QVBoxLayout(pane);
     paneColumn_->setContentsMargins(0, 0, 0, 0);
@@ -181,7 +158,7 @@ HelpCenterView::HelpCenterView(HelpCenterModel &model, QWidget *parent)
 QWidget *HelpCenterView::makeList()
 {
     const HelpStyle::Center &style = HelpStyle::center;
-    auto *column = new HelpFill(TL::sunkenBackground);
+    auto *column = new TLFill(TL::sunkenBackground);
     column->setObjectName(QStringLiteral("helpList"));
     column->setFixedWidth(style.listWidth);
     auto *stack = new QVBoxLayout(column);
@@ -208,7 +185,7 @@ QWidget *HelpCenterView::makeList()
     });
     searchMargins->addWidget(search_);
     stack->addWidget(searchBox);
-    stack->addWidget(helpRule(Qt::Horizontal));
+    stack->addWidget(new TLRule);
 
     listPages_ = new QStackedWidget(column);
     listPages_->addWidget(helpSpinnerPage());
@@ -343,7 +320,7 @@ void HelpCenterView::syncPane()
         });
         headerRow->addWidget(browser);
         column->addWidget(header);
-        column->addWidget(helpRule(Qt::Horizontal));
+        column->addWidget(new TLRule);
 
         switch (model_->bodyState()) {
         case HelpCenterModel::Body::loaded: {

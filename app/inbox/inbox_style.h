@@ -66,6 +66,8 @@ struct InboxStyle {
     static constexpr QMargins timelinePadding
         = TLInsets::of(TLSpace::padX::page, TLSpace::padY::xl);
     static constexpr int timelineGap = TLSpace::gapY::md;
+    // The invisible end of the timeline that "scrolled to the end" brings into view.
+    static constexpr int endMarkerHeight = 1;
     static constexpr int progressMaxWidth = 160;
     // A message: its bubble, a team reply's tint, the body's ink.
     static constexpr QMargins bubblePadding = TLInsets::of(TLSpace::s14, 10);

@@ -95,7 +95,7 @@ TicketThreadView::TicketThreadView(
     // The end marker: what "scrolled to the end" shows at the bottom edge.
     auto *marker = new QWidget(timelineContent_);
     marker->setObjectName(QStringLiteral("bottom"));
-    marker->setFixedHeight(1);
+    marker->setFixedHeight(InboxStyle::endMarkerHeight);
     timelineColumn_->addWidget(marker);
     timelineColumn_->addStretch(1);
     scroll_->setWidget(scrolled);

@@ -9,6 +9,7 @@
 #include "app/design/launch.h"
 #include "app/design/marks.h"
 #include "app/design/pane_states.h"
+#include "app/design/rule.h"
 #include "app/design/scroll.h"
 #include "app/design/spinner.h"
 #include "app/design/texts.h"
@@ -38,17 +39,6 @@ QString detailText(const char *english)
 {
     return appText("ArticleDetail", english);
 }
-
-class DetailRule : public QWidget {
-public:
-    DetailRule() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), TL::hairline.resolve(this));
-    }
-};
 
 } // namespace
 
@@ -216,7 +206,7 @@ void ArticleDetail::showArticle()
         page->addLayout(actions);
     }
 
-    page->addWidget(new DetailRule);
+    page->addWidget(new TLRule);
     auto *body = new MarkdownArticle(article.body, holder);
     body->setObjectName(QStringLiteral("articleBody"));
     page->addWidget(body);

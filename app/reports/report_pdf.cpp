@@ -1,6 +1,7 @@
 #include "app/reports/report_pdf.h"
 
 #include "app/design/appearance.h"
+#include "app/design/rule.h"
 #include "app/reports/report_body.h"
 #include "app/reports/reports_style.h"
 
@@ -15,23 +16,13 @@
 
 namespace tolvane {
 
-namespace {
-
-// The page's background fills the margins too.
-class Page : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), TL::paneBackground.resolve(this));
-    }
-};
-
-} // namespace
+namespace { } // namespace
 
 std::unique_ptr<QWidget> printablePage(const ReportPresentation &report, const QString &title)
 {
     const ReportsStyle::Pdf &style = ReportsStyle::pdf;
-    auto page = std::make_unique<Page>();
+    // The page's background fills the margins too.
+    auto page = std::make_unique<TLFill>(TL::paneBackground);
     page->setObjectName(QStringLiteral("printablePage"));
     // Laid out and painted like a window, never shown on the screen.
     page->setAttribute(Qt::WA_DontShowOnScreen);

@@ -10,6 +10,7 @@
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/painting.h"
+#include "app/design/rule.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size.h"
 #include "app/design/texts.h"
@@ -212,10 +213,8 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
 
     if (m.divider) {
         content->addSpacing(ThreadStyle::cardDividerAbove);
-        auto *divider = new QWidget;
+        auto *divider = new TLRule;
         divider->setObjectName(QStringLiteral("draftDivider"));
-        divider->setFixedHeight(1);
-        divider->setAutoFillBackground(false);
         content->addWidget(divider);
         content->addSpacing(ThreadStyle::cardDividerBelow);
     }
@@ -419,11 +418,6 @@ void DraftCard::paintEvent(QPaintEvent *)
     painter.setPen(QPen(colors.hue.resolve(this, 0.40), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(tlRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), m.radius - 0.5));
-
-    if (m.divider) {
-        if (const QWidget *divider = findChild<QWidget *>(QStringLiteral("draftDivider")))
-            painter.fillRect(QRectF(divider->geometry()), TL::hairline.resolve(this));
-    }
 }
 
 } // namespace tolvane

@@ -12,6 +12,7 @@
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
 #include "app/design/pane_states.h"
+#include "app/design/rule.h"
 #include "app/design/scroll.h"
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
@@ -114,23 +115,6 @@ protected:
 private:
     double fraction_;
     TLColor color_;
-};
-
-// A 1-point upright line between the balance and the chains.
-class Rule : public QWidget {
-public:
-    explicit Rule(QWidget *parent = nullptr) : QWidget(parent)
-    {
-        setFixedWidth(1);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), TL::hairline.resolve(this));
-    }
 };
 
 // The numbered circle of a deposit step.
@@ -451,7 +435,7 @@ QWidget *VaultView::buildBalance()
     row->addWidget(balance, 1);
 
     if (!credit.byNetwork.isEmpty()) {
-        row->addWidget(new Rule(card));
+        row->addWidget(new TLRule(Qt::Vertical, card));
         auto *chains = new QWidget(card);
         chains->setObjectName(QStringLiteral("chainColumn"));
         chains->setMaximumWidth(metrics.chainMaxWidth);

@@ -5,7 +5,11 @@
 // 10, 8)`, `QMargins{4, 2, 4, 2}`), a literal colour (`QColor(255, 0, 0)`, `"#FF0000"`,
 // `Qt::red`, `TLColor::hex(0xFF0000)`). Comments are not read; zero margins and `Qt::transparent`
 // (no colour) are fine. app/design/ and the families' `_style.h` files are where such values
-// live, so they are not scanned.
+// live, so they are not scanned for them.
+//
+// Two kinds are the design system's own pieces, found in every source outside app/design/
+// (style files included): a dialog class of its own (`: public QDialog`, where `TLSheet` is the
+// frame) and a one-pixel line made by hand (`setFixedHeight(1)`, where `TLRule` is the line).
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -18,7 +22,7 @@ namespace tolvane::test {
 struct SourceFinding {
     QString file;
     int line = 0;
-    QString kind; // "font size", "margin", "colour"
+    QString kind; // "font size", "margin", "colour", "dialog", "hairline"
     QString text;
 };
 
@@ -103,6 +107,25 @@ inline bool hasNonZeroLiteral(const QString &arguments)
     return false;
 }
 
+// The design system's pieces made again by hand: a dialog class and a one-pixel line.
+inline QList<SourceFinding> scanPieces(const QString &file, const QString &source)
+{
+    const QString code = withoutComments(source);
+    QList<SourceFinding> findings;
+    const auto lineOf = [&](qsizetype at) { return int(code.left(at).count(u'\n')) + 1; };
+    static const QRegularExpression dialog(
+        QStringLiteral(R"(:\s*(?:public|protected|private)?\s*QDialog\b(?!\s*::))"));
+    for (const QRegularExpressionMatch &match : dialog.globalMatch(code))
+        findings.append({file, lineOf(match.capturedStart()), QStringLiteral("dialog"),
+            match.captured().simplified()});
+    static const QRegularExpression hairline(
+        QStringLiteral(R"(\bsetFixed(?:Height|Width)\s*\(\s*1\s*\))"));
+    for (const QRegularExpressionMatch &match : hairline.globalMatch(code))
+        findings.append({file, lineOf(match.capturedStart()), QStringLiteral("hairline"),
+            match.captured().simplified()});
+    return findings;
+}
+
 inline QList<SourceFinding> scanSource(const QString &file, const QString &source)
 {
     const QString code = withoutComments(source);
@@ -134,10 +157,12 @@ inline QList<SourceFinding> scanSource(const QString &file, const QString &sourc
         R"re(\bTLColor::(?:hex|adaptive)\s*\()re"));
     for (const QRegularExpressionMatch &match : colour.globalMatch(code))
         add(match.capturedStart(), "colour", match.captured());
+    findings += scanPieces(file, source);
     return findings;
 }
 
-// Every source under `root`'s app/ and widget/ folders, but app/design/ and `*_style.h`.
+// Every source under `root`'s app/ and widget/ folders but app/design/; the `*_style.h` files
+// only for the design system's pieces.
 inline QList<SourceFinding> scanTree(const QString &root)
 {
     QList<SourceFinding> findings;
@@ -147,14 +172,14 @@ inline QList<SourceFinding> scanTree(const QString &root)
         while (files.hasNext()) {
             const QString path = files.next();
             const QString relative = path.mid(root.size() + 1);
-            if (relative.startsWith(QLatin1String("app/design/"))
-                || relative.endsWith(QLatin1String("_style.h"))) {
+            if (relative.startsWith(QLatin1String("app/design/")))
                 continue;
-            }
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 continue;
-            findings += scanSource(relative, QString::fromUtf8(file.readAll()));
+            const QString source = QString::fromUtf8(file.readAll());
+            findings += relative.endsWith(QLatin1String("_style.h")) ? scanPieces(relative, source)
+                                                                     : scanSource(relative, source);
         }
     }
     return findings;

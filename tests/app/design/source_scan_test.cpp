@@ -57,6 +57,16 @@ TEST(SourceScan, FindsLiteralSizesMarginsAndColoursAndNothingElse)
         {"/* QColor(255, 0, 0)\n   Qt::red */ int x = 0;", nullptr},
         {"auto url = QStringLiteral(\"https://x\"); painter.setPen(Qt::red);", "colour"},
         {"int big = 1'000; // Qt::red", nullptr},
+        // The design system's pieces.
+        {"class RenameSheet : public QDialog {", "dialog"},
+        {"class Ask : QDialog {", "dialog"},
+        {"class RenameSheet : public TLSheet {", nullptr},
+        {"connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);", nullptr},
+        {"auto *dialog = new QDialog(this);", nullptr},
+        {"line->setFixedHeight(1);", "hairline"},
+        {"rule->setFixedWidth( 1 );", "hairline"},
+        {"row->setFixedHeight(12);", nullptr},
+        {"row->setFixedHeight(1 + padding);", nullptr},
     };
     for (const Case &c : cases) {
         const QList<SourceFinding> found
