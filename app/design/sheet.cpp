@@ -158,7 +158,8 @@ TLButton *TLSheet::addCancel(const QString &title, const QString &objectName)
 
 void TLSheet::setDefaultButton(TLButton *button)
 {
-    for (TLButton *each : findChildren<TLButton *>()) {
+    // The footer's buttons; a button in the body keeps its own Return.
+    for (QPushButton *each : footer_->findChildren<QPushButton *>()) {
         each->setAutoDefault(false);
         each->setDefault(false);
     }

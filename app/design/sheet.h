@@ -71,7 +71,7 @@ public:
     // A secondary button that rejects the sheet, added at the right.
     TLButton *addCancel(const QString &title, const QString &objectName);
     TLButton *cancelButton() const { return cancel_; }
-    // The button Return presses (while it is enabled); the other buttons take no Return.
+    // The button Return presses (while it is enabled); the footer's other buttons take no Return.
     void setDefaultButton(TLButton *button);
 
     // Where focus goes when the sheet opens; by default the first field.

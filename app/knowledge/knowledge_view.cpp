@@ -8,8 +8,10 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/marks.h"
+#include "app/design/metrics.h"
 #include "app/design/pane_states.h"
 #include "app/design/scroll.h"
+#include "app/design/sheet.h"
 #include "app/design/texts.h"
 #include "app/knowledge/article_editor.h"
 #include "app/knowledge/knowledge_rules.h"
@@ -20,7 +22,6 @@
 
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -277,15 +278,18 @@ void KnowledgeView::askCategory()
         categoryDialog_->raise();
         return;
     }
-    auto *dialog = new QDialog(window());
+    auto *dialog
+        = new TLSheet(listText(QT_TRANSLATE_NOOP("KnowledgeView", "New category")), window());
     dialog->setObjectName(QStringLiteral("newCategoryDialog"));
-    dialog->setWindowTitle(listText(QT_TRANSLATE_NOOP("KnowledgeView", "New category")));
-    dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto *column = new QVBoxLayout(dialog);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    const QMargins insets = TLInsets::sheet;
+    column->setContentsMargins(insets.left(), insets.top(), insets.right(), 0);
+    column->setSpacing(TLSpace::gapY::md);
     column->addWidget(new TLLabel(listText(QT_TRANSLATE_NOOP("KnowledgeView", "New category")),
-        TLFont::headline(), TL::textPrimary, dialog));
-    auto *name = new QLineEdit(newCategory_, dialog);
+        TLFont::headline(), TL::textPrimary, body));
+    auto *name = new QLineEdit(newCategory_, body);
     name->setObjectName(QStringLiteral("categoryName"));
     name->setPlaceholderText(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Name")));
     name->setAccessibleName(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Name")));
@@ -293,18 +297,17 @@ void KnowledgeView::askCategory()
     connect(
         name, &QLineEdit::textChanged, this, [this](const QString &text) { newCategory_ = text; });
     column->addWidget(name);
-    auto *buttons = new QDialogButtonBox(dialog);
-    QPushButton *add = buttons->addButton(
-        listText(QT_TRANSLATE_NOOP("KnowledgeView", "Add")), QDialogButtonBox::AcceptRole);
+    dialog->setBody(body);
+    dialog->setFooterInsets({insets.left(), TLSpace::gapY::md, insets.right(), insets.bottom()});
+    dialog->addCancel(
+        listText(QT_TRANSLATE_NOOP("KnowledgeView", "Cancel")), QStringLiteral("cancelCategory"));
+    auto *add = new TLButton(
+        listText(QT_TRANSLATE_NOOP("KnowledgeView", "Add")), {TLButtonStyle::Kind::primary});
     add->setObjectName(QStringLiteral("addCategory"));
-    add->setDefault(true);
-    QPushButton *cancel = buttons->addButton(
-        listText(QT_TRANSLATE_NOOP("KnowledgeView", "Cancel")), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelCategory"));
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(add, &QAbstractButton::clicked, dialog, &QDialog::accept);
+    dialog->addFooterButton(add);
+    dialog->setDefaultButton(add);
     connect(dialog, &QDialog::accepted, this, &KnowledgeView::submitCategory);
-    column->addWidget(buttons);
     categoryDialog_ = dialog;
     dialog->open();
 }

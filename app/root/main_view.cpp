@@ -6,6 +6,7 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
+#include "app/design/sheet.h"
 #include "app/design/texts.h"
 #include "app/root/app_context.h"
 #include "app/root/root_style.h"
@@ -262,23 +263,23 @@ void MainView::syncSheets()
 QDialog *MainView::makeSheet(const char *name, const QString &title, const QString &message,
     const QString &doneTitle, bool finishesWelcome)
 {
-    auto *sheet = new QDialog(this);
+    auto *sheet = new TLSheet(title, this);
     sheet->setObjectName(QString::fromLatin1(name));
-    sheet->setWindowTitle(title);
-    sheet->setWindowModality(Qt::WindowModal);
-    auto *layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(RootStyle::sheetInsets);
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    const QMargins insets = RootStyle::sheetInsets;
+    layout->setContentsMargins(insets.left(), insets.top(), insets.right(), 0);
     layout->setSpacing(RootStyle::sheetGap);
     layout->addWidget(new TLLabel(title, TLFont::title()));
     auto *text = new TLLabel(message, TLFont::body(), TL::textSecondary);
     text->setWordWrap(true);
     layout->addWidget(text);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    sheet->setBody(body);
+    sheet->setFooterInsets({insets.left(), RootStyle::sheetGap, insets.right(), insets.bottom()});
     auto *done = new TLButton(doneTitle, TLButtonStyle{TLButtonStyle::Kind::primary});
     done->setObjectName(QStringLiteral("sheetDone"));
-    buttons->addWidget(done);
-    layout->addLayout(buttons);
+    sheet->addFooterButton(done);
+    sheet->setDefaultButton(done);
     connect(done, &QAbstractButton::clicked, sheet, [this, sheet, finishesWelcome] {
         if (finishesWelcome)
             context_.suite().setBoolean(QLatin1String(welcomeSeenKey), true);
