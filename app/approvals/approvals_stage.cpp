@@ -6,6 +6,7 @@
 #include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
+#include "app/design/clear_layout.h"
 #include "app/design/fit.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
@@ -215,10 +216,7 @@ void ApprovalsStage::rebuild()
     // The old content may hold the button whose click led here: it goes once the click is done,
     // hidden at once so its shortcuts stop answering.
     const bool hadFocus = TLKeyboard::holdsFocus(content_);
-    if (content_) {
-        content_->hide();
-        content_->deleteLater();
-    }
+    tlRetire(content_);
     const std::optional<qint64> draftId = draft ? std::optional(draft->id) : std::nullopt;
     const bool moved = showing == Showing::stage && shownDraftId_ != draftId;
     content_ = next;

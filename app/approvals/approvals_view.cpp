@@ -7,6 +7,7 @@
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/clear_layout.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/font.h"
 #include "app/design/keyboard.h"
@@ -222,10 +223,7 @@ void ApprovalsView::rebuildRows()
     const bool hadFocus = TLKeyboard::holdsFocus(queueList_)
         || (!shownDrafts_.isEmpty() && focus && focus->window() == window()
             && TLKeyboard::holdsLandedFocus(focus));
-    if (queueList_) {
-        queueList_->hide();
-        queueList_->deleteLater();
-    }
+    tlRetire(queueList_);
     queueList_ = new QWidget;
     queueList_->setObjectName(QStringLiteral("queueList"));
     TLAccessible::setRole(queueList_, QAccessible::List);

@@ -5,6 +5,7 @@
 #include "app/board/changelog_style.h"
 #include "app/board/grow_kit.h"
 #include "app/design/card.h"
+#include "app/design/clear_layout.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/figures/figure_cards.h"
 #include "app/design/font.h"
@@ -141,11 +142,7 @@ void ChangelogOverview::rebuild()
 {
     if (!store_)
         return;
-    if (content_) {
-        column_->removeWidget(content_);
-        content_->hide();
-        content_->deleteLater();
-    }
+    tlRetire(content_);
     auto *page = new GrowPage(this);
     page->setObjectName(QStringLiteral("changelogOverviewPage"));
     page->addItem(new GrowIntro(Section::changelog));

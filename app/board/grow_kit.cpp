@@ -2,6 +2,7 @@
 
 #include "app/board/board_style.h"
 #include "app/design/button.h"
+#include "app/design/clear_layout.h"
 #include "app/design/error_banner.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
@@ -139,10 +140,7 @@ GrowSheet::GrowSheet(const TLSymbol &icon, const QString &title, const QString &
 
 void GrowSheet::setContent(QWidget *content)
 {
-    if (content_) {
-        body_->removeWidget(content_);
-        content_->deleteLater();
-    }
+    tlRetire(content_);
     content_ = content;
     if (content)
         body_->insertWidget(0, content, 1);

@@ -141,11 +141,7 @@ void RecordDetail::follow(const std::optional<QString> &id, const std::function<
 
 void RecordDetail::leave()
 {
-    if (shown_) {
-        column_->removeWidget(shown_);
-        shown_->hide();
-        shown_->deleteLater();
-    }
+    tlRetire(shown_);
     shown_ = nullptr;
 }
 

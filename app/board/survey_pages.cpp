@@ -8,6 +8,7 @@
 #include "app/board/survey_rules.h"
 #include "app/board/survey_style.h"
 #include "app/design/button.h"
+#include "app/design/clear_layout.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/figures/figure_cards.h"
 #include "app/design/font.h"
@@ -90,11 +91,7 @@ void SurveyOverview::rebuild()
 {
     if (!store_)
         return;
-    if (content_) {
-        column_->removeWidget(content_);
-        content_->hide();
-        content_->deleteLater();
-    }
+    tlRetire(content_);
     const SurveyStyle::Page &style = SurveyStyle::page;
     auto *page = new GrowPage(this);
     page->setObjectName(QStringLiteral("surveyOverviewPage"));

@@ -5,6 +5,7 @@
 #include "app/crew/crew_style.h"
 #include "app/design/banners.h"
 #include "app/design/card.h"
+#include "app/design/clear_layout.h"
 #include "app/design/fit.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
@@ -305,13 +306,8 @@ void CrewView::sync()
         return;
     shownState_ = now;
     shownCrew_ = crew;
-    if (face_) {
-        // Out of the page at once (its button may be mid-signal), deleted soon after.
-        face_->hide();
-        layout_->removeWidget(face_);
-        face_->setParent(nullptr);
-        face_->deleteLater();
-    }
+    // Out of the page at once (its button may be mid-signal), deleted soon after.
+    tlRetire(face_);
     face_ = crew ? readyFace(*crew) : makeFace(now);
     layout_->addWidget(face_);
 }

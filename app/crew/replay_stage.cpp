@@ -4,6 +4,7 @@
 #include "app/crew/crew_style.h"
 #include "app/design/appearance.h"
 #include "app/design/card.h"
+#include "app/design/clear_layout.h"
 #include "app/design/emphasis.h"
 #include "app/design/fit.h"
 #include "app/design/focus.h"
@@ -375,12 +376,7 @@ int ReplayStage::rowCount() const
 void ReplayStage::clearRows()
 {
     for (const QPointer<QWidget> &row : std::as_const(rowWidgets_)) {
-        if (row) {
-            row->hide();
-            rows_->removeWidget(row);
-            row->setParent(nullptr);
-            row->deleteLater();
-        }
+        tlRetire(row);
     }
     rowWidgets_.clear();
     drawn_.clear();

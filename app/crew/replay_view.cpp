@@ -215,12 +215,7 @@ void ReplayView::sync()
     const ScreenState now = state();
     if (!face_ || shownState_ != now) {
         shownState_ = now;
-        if (face_) {
-            face_->hide();
-            layout_->removeWidget(face_);
-            face_->setParent(nullptr);
-            face_->deleteLater();
-        }
+        tlRetire(face_);
         // The old face's pieces go with it.
         pickerBox_ = nullptr;
         picker_ = nullptr;
@@ -440,12 +435,8 @@ void ReplayView::syncReceipt(const std::optional<StageEvent::Paid> &receipt)
         = receipt_ ? std::optional(receipt_->paid()) : std::nullopt;
     if (held == receipt)
         return;
-    if (receipt_) {
-        receipt_->hide();
-        receipt_->setParent(nullptr);
-        receipt_->deleteLater();
-        receipt_ = nullptr;
-    }
+    tlRetire(receipt_);
+    receipt_ = nullptr;
     if (receipt) {
         receipt_ = new ReceiptRow(*receipt, receiptCard_);
         receiptCard_->layout()->addWidget(receipt_);

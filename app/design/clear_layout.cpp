@@ -5,14 +5,23 @@
 
 namespace tolvane {
 
+void tlRetire(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    // Unparenting also takes it out of whichever of its parent's layouts holds it.
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 void tlClearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
+        // A nested layout's widgets are the parent's children too: they go with it.
+        if (QLayout *inner = item->layout())
+            tlClearLayout(inner);
+        tlRetire(item->widget());
         delete item;
     }
 }

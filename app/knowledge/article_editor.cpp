@@ -2,6 +2,7 @@
 
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/clear_layout.h"
 #include "app/design/error_banner.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
@@ -652,11 +653,7 @@ void ArticleEditor::showPreview()
     if (!previewPage_)
         return;
     QLayout *layout = previewPage_->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *old = item->widget())
-            old->deleteLater();
-        delete item;
-    }
+    tlClearLayout(layout);
     // Only a body of no characters at all stands in for the message; blank text renders as is.
     const QString source = body_.isEmpty()
         ? editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Nothing written yet."))

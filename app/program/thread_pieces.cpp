@@ -1,5 +1,6 @@
 #include "app/program/thread_pieces.h"
 
+#include "app/design/clear_layout.h"
 #include "app/design/keyboard.h"
 #include "app/design/launch.h"
 #include "app/inbox/thread_view.h"
@@ -41,10 +42,8 @@ void ThreadDraftList::sync()
     // the focus can move on to what is shown next.
     const bool hadFocus = TLKeyboard::holdsFocus(this);
     const QList<ThreadDraft *> old = findChildren<ThreadDraft *>(Qt::FindDirectChildrenOnly);
-    for (ThreadDraft *card : old) {
-        card->hide();
-        card->deleteLater();
-    }
+    for (ThreadDraft *card : old)
+        tlRetire(card);
     for (const PendingDraft &draft : std::as_const(shown_)) {
         ThreadDraft *card = ThreadDraft::forStore(draft, store_, this);
         layout()->addWidget(card);

@@ -1,6 +1,7 @@
 #include "app/settings/admin_pages.h"
 
 #include "app/design/button.h"
+#include "app/design/clear_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/reveal_sheet.h"
@@ -79,20 +80,9 @@ void adminFitPicker(QComboBox *picker)
     picker->setMinimumContentsLength(int(longest) + 1);
 }
 
-void adminClearLayout(QBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            delete widget;
-        else if (auto *inner = qobject_cast<QBoxLayout *>(item->layout()))
-            adminClearLayout(inner);
-        delete item;
-    }
-}
-
 void adminClearBlocks(SettingsFrame *frame)
 {
-    adminClearLayout(frame->content());
+    tlClearLayout(frame->content());
 }
 
 WriteState::Work adminReloadOf(LoaderBase *loader)

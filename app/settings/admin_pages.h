@@ -45,8 +45,6 @@ void adminFitPicker(QComboBox *picker);
 
 // Deletes every block of the frame's content, so a new value can build them again.
 void adminClearBlocks(SettingsFrame *frame);
-// Deletes every item of a layout.
-void adminClearLayout(QBoxLayout *layout);
 
 // The follow-up of a write: loads `loader` again, if it is still there.
 WriteState::Work adminReloadOf(LoaderBase *loader);

@@ -1,6 +1,7 @@
 #include "app/settings/agents_page.h"
 
 #include "app/design/button.h"
+#include "app/design/clear_layout.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
@@ -154,7 +155,7 @@ CredentialsSection::CredentialsSection(
 
 void CredentialsSection::setValue(const QList<Credential> &loaded)
 {
-    adminClearLayout(card_->rows());
+    tlClearLayout(card_->rows());
     build(loaded);
 }
 

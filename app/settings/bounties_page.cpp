@@ -1,6 +1,7 @@
 #include "app/settings/bounties_page.h"
 
 #include "app/design/button.h"
+#include "app/design/clear_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -55,7 +56,7 @@ CreditSection::CreditSection(BountiesPage *page, const BountiesView &loaded, QWi
 
 void CreditSection::setValue(const BountiesView &loaded)
 {
-    adminClearLayout(column_);
+    tlClearLayout(column_);
     const AdminStyle::Rows &style = AdminStyle::rows;
     const BountyCredit &credit = loaded.credit;
     auto *card = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Credit")));
@@ -124,7 +125,7 @@ AutoFundSection::AutoFundSection(BountiesPage *page, const AutoFundView &loaded,
 
 void AutoFundSection::setValue(const AutoFundView &loaded)
 {
-    adminClearLayout(column_);
+    tlClearLayout(column_);
     turnOn_ = nullptr;
     build(loaded);
 }

@@ -2,6 +2,7 @@
 
 #include "app/design/banners.h"
 #include "app/design/button.h"
+#include "app/design/clear_layout.h"
 #include "app/design/font.h"
 #include "app/design/launch.h"
 #include "app/design/reveal_sheet.h"
@@ -62,7 +63,7 @@ void ForwardingSection::setValue(const InboxForwardingState &loaded)
 {
     loaded_ = loaded;
     save_ = nullptr;
-    adminClearLayout(column_);
+    tlClearLayout(column_);
     build();
 }
 
@@ -138,7 +139,7 @@ void SendingSection::setValue(const SendDomainState &loaded)
 {
     loaded_ = loaded;
     setUp_ = saveSignature_ = nullptr;
-    adminClearLayout(column_);
+    tlClearLayout(column_);
     build();
 }
 

@@ -1,6 +1,7 @@
 #include "app/settings/integrations_page.h"
 
 #include "app/design/button.h"
+#include "app/design/clear_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -50,7 +51,7 @@ void ChatSection::setState(const std::optional<IntegrationState> &state)
 
 void ChatSection::build()
 {
-    adminClearLayout(rows());
+    tlClearLayout(rows());
     picker_ = nullptr;
     const IntegrationsRules::ChatCard card = IntegrationsRules::chatCard(state_);
     if (!card.connected) {
@@ -193,7 +194,7 @@ void IntegrationsContent::syncCards()
     slack_->setState(loaded_.slack());
     discord_->setState(loaded_.discord());
 
-    adminClearLayout(hubspot_->rows());
+    tlClearLayout(hubspot_->rows());
     const bool hubspot = IntegrationsRules::hubspotConnected(loaded_);
     auto *hubspotStatus = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Status")),
         hubspot ? settingsText(QT_TRANSLATE_NOOP("Settings", "Connected"))
@@ -211,7 +212,7 @@ void IntegrationsContent::syncCards()
         hubspot_->add(adminLine({disconnect, nullptr}, 0));
     }
 
-    adminClearLayout(webflow_->rows());
+    tlClearLayout(webflow_->rows());
     // The role is read on every build: a member record that changes is followed at the reload.
     const bool isAdmin = page_->environment().session.isAdmin();
     const std::optional<IntegrationsRules::WebflowCard> webflow

@@ -3,6 +3,7 @@
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/clear_layout.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/keyboard.h"
@@ -243,11 +244,8 @@ void SettingsListView::rebuild()
     const SettingsStyle::List &style = SettingsStyle::list;
     const bool hadFocus = std::any_of(
         rows_.cbegin(), rows_.cend(), [](const SettingsRow *row) { return row->hasFocus(); });
-    for (QWidget *widget : std::as_const(built_)) {
-        column_->removeWidget(widget);
-        widget->hide();
-        widget->deleteLater();
-    }
+    for (QWidget *widget : std::as_const(built_))
+        tlRetire(widget);
     built_.clear();
     rows_.clear();
     groupTitles_.clear();
@@ -331,13 +329,8 @@ void SettingsDetailHost::sync()
     if (!chosen && empty_)
         return;
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());
-    for (QWidget *old : {static_cast<QWidget *>(pageView_), static_cast<QWidget *>(empty_)}) {
-        if (!old)
-            continue;
-        layout_->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
+    tlRetire(pageView_);
+    tlRetire(empty_);
     pageView_ = nullptr;
     empty_ = nullptr;
     if (chosen) {

@@ -3,6 +3,7 @@
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/clear_layout.h"
 #include "app/design/copy_button.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
@@ -146,11 +147,8 @@ QToolButton *TeamContent::roleMenu(qint64 id) const
 void TeamContent::fill(const QList<TeamMemberRow> &members)
 {
     const SettingsStyle::Team &style = SettingsStyle::team;
-    for (QWidget *old : std::as_const(rows_)) {
-        card_->rows()->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
+    for (QWidget *old : std::as_const(rows_))
+        tlRetire(old);
     rows_.clear();
     hint_ = nullptr;
 

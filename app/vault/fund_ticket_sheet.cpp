@@ -2,6 +2,7 @@
 
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
+#include "app/design/clear_layout.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/field_well.h"
 #include "app/design/flow_layout.h"
@@ -280,10 +281,8 @@ void FundTicketSheet::rebuildPresets()
     if (presets == shownPresets_ && !presets_.isEmpty())
         return;
     shownPresets_ = presets;
-    for (ChoiceChip *chip : std::as_const(presets_)) {
-        rewardGrid_->removeWidget(chip);
-        chip->deleteLater();
-    }
+    for (ChoiceChip *chip : std::as_const(presets_))
+        tlRetire(chip);
     presets_.clear();
     // The chips go before "Other", which stays the last cell.
     rewardGrid_->removeWidget(other_);
@@ -314,10 +313,8 @@ void FundTicketSheet::rebuildNetworks()
     if (shown == shownNetworks_ && networks_.size() == shown.size())
         return;
     shownNetworks_ = shown;
-    for (ChoiceChip *chip : std::as_const(networks_)) {
-        networkRow_->removeWidget(chip);
-        chip->deleteLater();
-    }
+    for (ChoiceChip *chip : std::as_const(networks_))
+        tlRetire(chip);
     networks_.clear();
     int index = 0;
     for (const NetworkBalance &balance : shown) {

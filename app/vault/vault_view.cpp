@@ -4,6 +4,7 @@
 #include "app/design/banners.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/clear_layout.h"
 #include "app/design/copy_button.h"
 #include "app/design/flow_layout.h"
 #include "app/design/keyboard.h"
@@ -261,12 +262,8 @@ void VaultView::rebuild()
         intro_->hide();
     startButton_ = nullptr;
     claimButton_ = nullptr;
-    if (body_) {
-        // Out of the tree at once (a control inside it may be what called): nothing finds it.
-        body_->hide();
-        body_->setParent(nullptr);
-        body_->deleteLater();
-    }
+    // Out of the tree at once (a control inside it may be what called): nothing finds it.
+    tlRetire(body_);
 
     const ScreenState state = ScreenState::of(store_ != nullptr, store_ && store_->isLoading(),
         store_ && store_->deniedReason().has_value(), store_ ? store_->error() : std::nullopt,
