@@ -8,6 +8,8 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include <climits>
+
 #include <algorithm>
 
 namespace tolvane {
@@ -91,6 +93,124 @@ QString TLTextArea::text() const
 void TLTextArea::setText(const QString &text)
 {
     editor_->setPlainText(text);
+}
+
+// --- Labelled field and editor ---------------------------------------------------------------
+
+namespace {
+
+// The labelled fields' own steps.
+constexpr TLType labelledCaption = TLText::body.withWeight(QFont::Medium);
+constexpr TLType labelledInput = TLText::bodyLarge;
+constexpr TLType labelledHelp = TLText::meta;
+constexpr int labelledGap = TLSpace::s6;
+constexpr int labelledEditorPadding = TLSpace::s8;
+
+TLLabel *labelledText(const QString &text, const TLType &type, const TLColor &color)
+{
+    auto *label = new TLLabel(text, TLFont::of(type), color);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+TLLabelledField::TLLabelledField(const QString &label, const QString &prompt,
+    const std::optional<QString> &help, bool monospaced, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(labelledGap);
+    TLLabel *caption = labelledText(label, labelledCaption, TL::textBody);
+    caption->setObjectName(QStringLiteral("fieldLabel"));
+    stack->addWidget(caption);
+
+    input_ = new QLineEdit;
+    input_->setObjectName(QStringLiteral("fieldInput"));
+    // Borderless: the well is drawn by the frame around it.
+    input_->setFrame(false);
+    input_->setFont(TLFont::font(labelledInput.size, labelledInput.weight,
+        monospaced ? TLFont::Design::monospaced : TLFont::Design::standard));
+    input_->setPlaceholderText(prompt);
+    input_->setAccessibleName(label);
+    caption->setBuddy(input_);
+    well_ = new FieldFrame(input_, QMargins(TLSpace::padX::md, 0, TLSpace::padX::md, 0));
+    well_->setFixedHeight(TLControl::heightLarge);
+    stack->addWidget(well_);
+    if (help) {
+        help_ = labelledText(*help, labelledHelp, TL::textTertiary);
+        help_->setObjectName(QStringLiteral("fieldHelp"));
+        stack->addWidget(help_);
+    }
+    connect(input_, &QLineEdit::textEdited, this, &TLLabelledField::edited);
+}
+
+QString TLLabelledField::text() const
+{
+    return input_->text();
+}
+
+void TLLabelledField::setText(const QString &text)
+{
+    input_->setText(text);
+}
+
+TLLabelledEditor::TLLabelledEditor(const QString &label, int minHeight,
+    std::optional<int> maxHeight, const std::optional<QString> &help, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(labelledGap);
+    TLLabel *caption = labelledText(label, labelledCaption, TL::textBody);
+    caption->setObjectName(QStringLiteral("fieldLabel"));
+    stack->addWidget(caption);
+
+    const QFont font = TLFont::of(labelledInput);
+    const int padding = labelledEditorPadding;
+    // The editor grows with its text; the well bounds it between the two heights, and the text
+    // scrolls once it passes the greatest.
+    const int lineHeight = std::max(1, QFontMetrics(font).lineSpacing());
+    const int maxLines
+        = maxHeight ? std::max(1, (*maxHeight - 2 * padding) / lineHeight) : INT_MAX / 2;
+    editor_ = new GrowingTextEdit(1, maxLines, font);
+    editor_->setObjectName(QStringLiteral("editorInput"));
+    editor_->setAccessibleName(label);
+    editor_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    caption->setBuddy(editor_);
+    well_ = new FieldFrame(editor_, TLInsets::all(padding));
+    well_->setMinimumHeight(minHeight);
+    if (maxHeight)
+        well_->setMaximumHeight(std::max(minHeight, *maxHeight));
+    stack->addWidget(well_);
+    if (help) {
+        TLLabel *hint = labelledText(*help, labelledHelp, TL::textTertiary);
+        hint->setObjectName(QStringLiteral("fieldHelp"));
+        stack->addWidget(hint);
+    }
+    connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!filling_)
+            emit edited(editor_->toPlainText());
+    });
+}
+
+QString TLLabelledEditor::text() const
+{
+    return editor_->toPlainText();
+}
+
+void TLLabelledEditor::setText(const QString &text)
+{
+    filling_ = true;
+    editor_->setPlainText(text);
+    filling_ = false;
+}
+
+QPlainTextEdit *TLLabelledEditor::editor() const
+{
+    return editor_;
 }
 
 } // namespace tolvane

@@ -1,9 +1,12 @@
 #pragma once
 
 // The form's pieces, all on the one field well (field_well.h): a labelled row (`TLFormField`), a
-// one-line input with its prompt (`TLTextInput`) and a multi-line one (`TLTextArea`). The prompt
-// is the field's placeholder: drawn only while the text is empty, a text of spaces included.
-// Every text is plain text.
+// one-line input with its prompt (`TLTextInput`) and a multi-line one (`TLTextArea`), and the
+// labelled fields with an optional help line under them that the settings pages and the fund
+// sheet use (`TLLabelledField`, `TLLabelledEditor`). The prompt is the field's placeholder: drawn
+// only while the text is empty, a text of spaces included. Every text is plain text.
+
+#include <optional>
 
 #include "app/design/field_well.h"
 
@@ -14,6 +17,7 @@ class QPlainTextEdit;
 
 namespace tolvane {
 
+class GrowingTextEdit;
 class TLLabel;
 
 // The label (13 points, semibold, secondary text) above the content, 7 apart, the row as wide as
@@ -69,6 +73,57 @@ signals:
 
 private:
     QPlainTextEdit *editor_;
+};
+
+// A label (13 points, medium) over a one-line field in the well (14 points, 36 high), with an
+// optional help line (12 points, tertiary) under it. The label names the field.
+class TLLabelledField : public QWidget {
+    Q_OBJECT
+public:
+    TLLabelledField(const QString &label, const QString &prompt,
+        const std::optional<QString> &help = std::nullopt, bool monospaced = false,
+        QWidget *parent = nullptr);
+
+    QString text() const;
+    // Shows `text` without announcing it as an edit.
+    void setText(const QString &text);
+    QLineEdit *lineEdit() const { return input_; }
+    FieldFrame *well() const { return well_; }
+    TLLabel *helpLabel() const { return help_; }
+
+signals:
+    // The user changed the text.
+    void edited(const QString &text);
+
+private:
+    QLineEdit *input_;
+    FieldFrame *well_;
+    TLLabel *help_ = nullptr;
+};
+
+// The same label over a multi-line editor in the well: at least `minHeight` points high, at most
+// `maxHeight` (no limit without one), growing with its text in between and scrolling past it.
+class TLLabelledEditor : public QWidget {
+    Q_OBJECT
+public:
+    TLLabelledEditor(const QString &label, int minHeight,
+        std::optional<int> maxHeight = std::nullopt,
+        const std::optional<QString> &help = std::nullopt, QWidget *parent = nullptr);
+
+    QString text() const;
+    // Shows `text` without announcing it as an edit.
+    void setText(const QString &text);
+    QPlainTextEdit *editor() const;
+    FieldFrame *well() const { return well_; }
+
+signals:
+    // The user changed the text.
+    void edited(const QString &text);
+
+private:
+    GrowingTextEdit *editor_;
+    FieldFrame *well_;
+    bool filling_ = false;
 };
 
 } // namespace tolvane

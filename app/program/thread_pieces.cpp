@@ -4,7 +4,6 @@
 #include "app/design/keyboard.h"
 #include "app/design/launch.h"
 #include "app/inbox/thread_view.h"
-#include "app/settings/settings_kit.h"
 #include "app/shell/app_router.h"
 #include "app/thread/composer.h"
 #include "app/thread/thread_draft.h"
@@ -61,15 +60,6 @@ void ThreadDraftList::sync()
 
 namespace {
 
-// The fund sheet's brief is the settings form's editor.
-FundTicketSheet::BriefField settingsBrief(
-    const QString &label, int minHeight, int maxHeight, const QString &help, QWidget *parent)
-{
-    auto *editor = new SettingsEditor(label, minHeight, maxHeight, help, parent);
-    editor->setObjectName(QStringLiteral("acceptanceEditor"));
-    return {editor, editor->editor()};
-}
-
 // The banner shows while the ticket's bounty store holds a bounty; the toolbar reads "Funded" then.
 void followBounty(TicketThreadView &view, BountyStore *bounty)
 {
@@ -97,7 +87,7 @@ void fill(TicketThreadView &view, ThreadStore *store, const QPointer<Session> &s
         const ThreadStore *thread = view.store();
         const QString subject
             = thread && thread->thread() ? thread->thread()->ticket.subject : QString();
-        FundTicketSheet::present(bounty, subject, router, settingsBrief, &view);
+        FundTicketSheet::present(bounty, subject, router, &view);
     });
     QObject::connect(toolbar, &ThreadToolbar::refreshed, &view, [&view] {
         if (BountyStore *bounty = view.bountyStore())

@@ -15,6 +15,7 @@
 // The kit keeps no state of its own and calls no service: rows show what the page gives them and
 // report edits through their signals. Texts given to the kit are shown as plain text.
 
+#include "app/design/form_field.h"
 #include "app/design/switch.h"
 #include "app/design/write_state.h"
 
@@ -106,53 +107,9 @@ private:
     TLLabel *footer_ = nullptr;
 };
 
-// A label over one line of text in the field well, and an optional hint below. Its object name
-// and accessible name are given by the page (`setObjectName` names the line edit "<name>Input").
-class SettingsField : public QWidget {
-    Q_OBJECT
-public:
-    SettingsField(const QString &label, const QString &prompt,
-        const std::optional<QString> &help = std::nullopt, bool monospaced = false,
-        QWidget *parent = nullptr);
-
-    QString text() const;
-    // Shows `text` without announcing it as an edit.
-    void setText(const QString &text);
-    QLineEdit *lineEdit() const { return input_; }
-    FieldFrame *well() const { return well_; }
-    TLLabel *helpLabel() const { return help_; }
-
-signals:
-    // The user changed the text.
-    void edited(const QString &text);
-
-private:
-    QLineEdit *input_;
-    FieldFrame *well_;
-    TLLabel *help_ = nullptr;
-};
-
-// A label over a multi-line editor in the field well: at least `minHeight` points high, at most
-// `maxHeight` (no limit without one), growing with its text in between and scrolling past it.
-class SettingsEditor : public QWidget {
-    Q_OBJECT
-public:
-    SettingsEditor(const QString &label, int minHeight, std::optional<int> maxHeight = std::nullopt,
-        const std::optional<QString> &help = std::nullopt, QWidget *parent = nullptr);
-
-    QString text() const;
-    void setText(const QString &text);
-    QPlainTextEdit *editor() const;
-    FieldFrame *well() const { return well_; }
-
-signals:
-    void edited(const QString &text);
-
-private:
-    GrowingTextEdit *editor_;
-    FieldFrame *well_;
-    bool filling_ = false;
-};
+// The settings pages' fields are the design system's labelled ones.
+using SettingsField = TLLabelledField;
+using SettingsEditor = TLLabelledEditor;
 
 // The switch: a track with a round knob, the accent when on. It takes Space and Return, shows
 // the focus ring and reads as a check box.

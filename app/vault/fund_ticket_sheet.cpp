@@ -6,6 +6,7 @@
 #include "app/design/confirm_dialog.h"
 #include "app/design/field_well.h"
 #include "app/design/flow_layout.h"
+#include "app/design/form_field.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
@@ -50,8 +51,8 @@ QVBoxLayout *group(int spacing)
 
 } // namespace
 
-FundTicketSheet::FundTicketSheet(BountyStore *store, const QString &subject, AppRouter *router,
-    BriefFactory briefField, QWidget *parent)
+FundTicketSheet::FundTicketSheet(
+    BountyStore *store, const QString &subject, AppRouter *router, QWidget *parent)
     : TLSheet(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund this ticket")), parent),
       store_(store),
       router_(router)
@@ -128,30 +129,17 @@ FundTicketSheet::FundTicketSheet(BountyStore *store, const QString &subject, App
         amountChanged(before);
     });
 
-    // Acceptance brief: the form's editor when the program hands one, else a field of our own.
+    // Acceptance brief.
     const QString briefTitle
         = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "What “accepted” means"));
     const QString briefHelp = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet",
         "Agents see the customer's question and this brief. If you do not pick a winner, it is "
         "also the judge's whole brief, so write it as you would brief a contractor."));
-    if (briefField) {
-        const BriefField made = briefField(briefTitle, sheetMetrics.briefMinHeight,
-            sheetMetrics.briefMaxHeight, briefHelp, content);
-        brief_ = made.editor;
-        stack->addWidget(made.widget);
-    } else {
-        auto *briefGroup = group(sheetMetrics.groupSpacing);
-        briefGroup->addWidget(
-            sheetLabel(briefTitle, sheetMetrics.briefLabel, TL::textBody, content));
-        auto *brief = new GrowingTextEdit(sheetMetrics.briefMinLines, sheetMetrics.briefMaxLines,
-            TLFont::of(TLText::bodyLarge), content);
-        brief->setTabChangesFocus(true);
-        brief_ = brief;
-        briefGroup->addWidget(new FieldFrame(brief, TLInsets::field, content));
-        briefGroup->addWidget(
-            sheetLabel(briefHelp, sheetMetrics.briefHelp, TL::textTertiary, content));
-        stack->addLayout(briefGroup);
-    }
+    auto *briefEditor = new TLLabelledEditor(
+        briefTitle, sheetMetrics.briefMinHeight, sheetMetrics.briefMaxHeight, briefHelp, content);
+    briefEditor->setObjectName(QStringLiteral("acceptanceEditor"));
+    brief_ = briefEditor->editor();
+    stack->addWidget(briefEditor);
     brief_->setObjectName(QStringLiteral("acceptanceBrief"));
     brief_->setAccessibleName(briefTitle);
     brief_->setPlainText(choice_.acceptance);
@@ -227,10 +215,10 @@ FundTicketSheet::FundTicketSheet(BountyStore *store, const QString &subject, App
     sync();
 }
 
-FundTicketSheet *FundTicketSheet::present(BountyStore *store, const QString &subject,
-    AppRouter *router, BriefFactory briefField, QWidget *parent)
+FundTicketSheet *FundTicketSheet::present(
+    BountyStore *store, const QString &subject, AppRouter *router, QWidget *parent)
 {
-    auto *sheet = new FundTicketSheet(store, subject, router, std::move(briefField), parent);
+    auto *sheet = new FundTicketSheet(store, subject, router, parent);
     // The whole sheet where the window has the height, else the window's height, scrolling.
     int height = sheet->wantedHeight();
     if (parent)

@@ -35,23 +35,14 @@ class TLLabel;
 class FundTicketSheet : public TLSheet {
     Q_OBJECT
 public:
-    // The acceptance brief's field as the settings' form kit makes it (a labelled multi-line
-    // editor with its help), handed in by the program: this family does not know the settings.
-    struct BriefField {
-        QWidget *widget = nullptr;        // what the sheet places
-        QPlainTextEdit *editor = nullptr; // the text typed
-    };
-    using BriefFactory = std::function<BriefField(
-        const QString &label, int minHeight, int maxHeight, const QString &help, QWidget *parent)>;
-
-    // `router` (optional) takes "Add credit in Vault" to the Vault section. Without a
-    // `briefField` the sheet makes a growing field in the design's well.
-    FundTicketSheet(BountyStore *store, const QString &subject, AppRouter *router,
-        BriefFactory briefField = {}, QWidget *parent = nullptr);
+    // `router` (optional) takes "Add credit in Vault" to the Vault section. The acceptance brief
+    // is the design's labelled editor, with its help under it.
+    FundTicketSheet(
+        BountyStore *store, const QString &subject, AppRouter *router, QWidget *parent = nullptr);
 
     // A new sheet, window-modal over `parent`'s window, deleted when it closes.
-    static FundTicketSheet *present(BountyStore *store, const QString &subject, AppRouter *router,
-        BriefFactory briefField, QWidget *parent);
+    static FundTicketSheet *present(
+        BountyStore *store, const QString &subject, AppRouter *router, QWidget *parent);
 
     const vault::FundChoice &choice() const { return choice_; }
     QList<ChoiceChip *> presetChips() const { return presets_; }

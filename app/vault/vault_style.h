@@ -41,8 +41,6 @@ struct Sheet {
     int networkLineGap = 2;
     int briefMinHeight = 72;
     int briefMaxHeight = 110;
-    int briefMinLines = 3; // about 72 points of text, for the sheet's own field
-    int briefMaxLines = 5; // about 110 points
     qreal selectedFillOpacity = 0.22;
     TLType title{18, DemiBold};
     TLType subject{13};
@@ -55,8 +53,6 @@ struct Sheet {
     TLType networkName{13.5, DemiBold};
     TLType networkBalance{11.5, Normal, monospaced};
     TLType error{12.5};
-    TLType briefLabel{13, Medium};
-    TLType briefHelp{12};
 };
 
 struct Page {

@@ -6,6 +6,7 @@
 #include "app/chrome/menus.h"
 #include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
+#include "app/design/form_field.h"
 #include "app/design/popover.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
@@ -404,8 +405,8 @@ TEST_F(ProgramTest, TheConversationOffersFundToAdministratorsAlone)
             ASSERT_TRUE(test::waitUntil(
                 [&] { return thread->findChild<FundTicketSheet *>() != nullptr; }, 5000));
             auto *sheet = thread->findChild<FundTicketSheet *>();
-            // The brief is the settings form's editor.
-            auto *editor = sheet->findChild<SettingsEditor *>();
+            // The brief is the design's labelled editor, as on the settings pages.
+            auto *editor = sheet->findChild<TLLabelledEditor *>();
             ASSERT_NE(editor, nullptr);
             EXPECT_EQ(editor->editor(), sheet->briefField());
             sheet->reject();

@@ -48,8 +48,7 @@ protected:
     FundTicketSheet *openSheet()
     {
         host->show();
-        auto *sheet
-            = FundTicketSheet::present(store, "Where is my parcel?", &router, {}, host.get());
+        auto *sheet = FundTicketSheet::present(store, "Where is my parcel?", &router, host.get());
         EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
         return sheet;
     }
