@@ -1,0 +1,395 @@
+// Launch: the program started as a user starts it (its own process, the Release build) beside an
+// empty Qt Widgets window (one QWidget shown, `tolvane-bench-empty-window`) started the same way
+// in the same run, so every figure has its baseline next to it on the same busy machine:
+//
+//   firstMap         time from start to the first window on screen, signed out
+//   restSignedOut    resident memory at rest (the sign-in screen), file-backed and anonymous
+//   restSignedIn     resident memory at rest, signed in with the cached inbox shown
+//   inboxSignedIn    time from start to the inbox list painted with its cached rows, and whether
+//                    anything covered the rows again afterwards ("covered", should stay 0)
+//
+// Each counter "ratio" is the program's figure over the empty window's, taken in pairs, one run
+// of each after the other. The moments are reported by a small library preloaded into both
+// processes (bench/launch/launch_probe.cpp), so the program carries no code for being measured.
+//
+// The bench runs in a throwaway profile with a private session bus and keyring (it starts itself
+// again under dbus-run-session) and the development service in this process; the signed-in runs
+// store the development credential first, and one untimed run fills the inbox cache.
+// TOLVANE_BENCH_PROGRAM measures another build of the program (e.g. an older one);
+// TOLVANE_BENCH_REST_SECONDS is how long a window sits before its memory is read (3 by default);
+// TOLVANE_BENCH_LAUNCHES is the pairs per benchmark (5 by default). Run it under a display server
+// (xvfb-run) to measure a real map; without DISPLAY it uses the offscreen platform.
+
+#include "core/storage/defaults.h"
+#include "tools/dev-service/dev_service.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <vector>
+
+namespace {
+
+long long launchNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+int launchSetting(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+// Runs the event loop (the development service answers in this process) until `done` or 30 s.
+template <typename Done> bool launchWait(Done done, int milliseconds = 30'000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+struct Memory {
+    double totalMB = 0;
+    double fileMB = 0;
+    double anonMB = 0;
+    int libraries = 0;
+    int fontFiles = 0;
+};
+
+// The resident set of a process from /proc, and the shared libraries it has mapped.
+Memory launchMemory(qint64 pid)
+{
+    Memory memory;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            const auto kilobytes = [&line] {
+                return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble()
+                    / 1024;
+            };
+            if (line.startsWith("VmRSS:"))
+                memory.totalMB = kilobytes();
+            else if (line.startsWith("RssFile:"))
+                memory.fileMB = kilobytes();
+            else if (line.startsWith("RssAnon:"))
+                memory.anonMB = kilobytes();
+        }
+    }
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (maps.open(QIODevice::ReadOnly)) {
+        // FreeType keeps each face it opened mapped: the font files in use.
+        QSet<QByteArray> libraries, fonts;
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            if (!line.contains('/'))
+                continue;
+            const QByteArray path = line.mid(line.indexOf('/'));
+            if (path.contains(".so"))
+                libraries.insert(path);
+            else if (path.startsWith("/usr/share/fonts/") || path.endsWith(".ttf")
+                || path.endsWith(".otf") || path.endsWith(".ttc"))
+                fonts.insert(path);
+        }
+        memory.libraries = int(libraries.size());
+        memory.fontFiles = int(fonts.size());
+    }
+    return memory;
+}
+
+struct Profile {
+    Profile()
+    {
+        const QString root = dir.path();
+        for (const char *name : {"data", "config", "cache", "runtime"})
+            QDir(root).mkpath(QLatin1String(name));
+        QFile::setPermissions(root + QStringLiteral("/runtime"),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
+        qputenv("XDG_CACHE_HOME", (root + "/cache").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toUtf8());
+        service.emplace(tolvane::dev::Options());
+        const QByteArray base = service->baseURL().toString().toUtf8();
+        qputenv("TOLVANE_API_BASE", base);
+        qputenv("TOLVANE_SIGNIN_WEB", base);
+        qputenv("TOLVANE_HELP_WEB", base);
+        if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The welcome sheet is a first-run matter, not a start-up one.
+        tolvane::TolvaneDefaults::suite().setBoolean(
+            QStringLiteral("onboarding.welcomeSeen"), true);
+        // The keyring of this run's private bus, unlocked with an empty password.
+        QProcess keyring;
+        keyring.start(QStringLiteral("gnome-keyring-daemon"),
+            {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        if (keyring.waitForStarted()) {
+            keyring.write("\n");
+            keyring.closeWriteChannel();
+            keyring.waitForFinished();
+            hasKeyring = keyring.exitCode() == 0;
+        }
+    }
+
+    QTemporaryDir dir;
+    std::optional<tolvane::dev::DevService> service;
+    bool hasKeyring = false;
+    bool signedIn = false;
+};
+
+Profile &launchProfile()
+{
+    static Profile shared;
+    return shared;
+}
+
+struct Launch {
+    double mapMs = -1;
+    double listMs = -1;
+    int covered = 0;
+    Memory memory;
+};
+
+enum class Until { map, list };
+
+// Starts `program` with the probe preloaded, waits for the moment asked for, lets it rest when
+// asked, reads its memory and ends it.
+Launch launchOnce(const QString &program, Until until, bool rest)
+{
+    launchProfile();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TOLVANE_LAUNCH_PROBE));
+    environment.insert(QStringLiteral("TOLVANE_PROBE_LIST"), QStringLiteral("ticketList"));
+    environment.insert(QStringLiteral("TOLVANE_PROBE_COVER"), QStringLiteral("inboxSkeleton"));
+    process.setProcessEnvironment(environment);
+    Launch launch;
+    long long mapAt = 0, listAt = 0;
+    QByteArray pending;
+    QObject::connect(&process, &QProcess::readyReadStandardError, [&] {
+        pending += process.readAllStandardError();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            const QList<QByteArray> words = line.split(' ');
+            if (words.size() != 3 || words[0] != "tolvane-launch-probe")
+                continue;
+            if (words[1] == "map" && !mapAt)
+                mapAt = words[2].toLongLong();
+            else if (words[1] == "list" && !listAt)
+                listAt = words[2].toLongLong();
+            else if (words[1] == "cover")
+                ++launch.covered;
+        }
+    });
+    const long long startedAt = launchNow();
+    process.start(program, {});
+    const bool reached = launchWait([&] { return until == Until::map ? mapAt != 0 : listAt != 0; });
+    if (reached) {
+        if (mapAt)
+            launch.mapMs = double(mapAt - startedAt) / 1e6;
+        if (listAt)
+            launch.listMs = double(listAt - startedAt) / 1e6;
+        if (rest) {
+            const int seconds = launchSetting("TOLVANE_BENCH_REST_SECONDS", 3);
+            QElapsedTimer resting;
+            resting.start();
+            launchWait([&] { return resting.elapsed() >= seconds * 1000; }, seconds * 1000 + 1000);
+            launch.memory = launchMemory(process.processId());
+        }
+    }
+    process.terminate();
+    if (!launchWait([&] { return process.state() == QProcess::NotRunning; }, 5000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return launch;
+}
+
+QString launchProgram()
+{
+    const QString chosen = qEnvironmentVariable("TOLVANE_BENCH_PROGRAM");
+    return chosen.isEmpty() ? QStringLiteral(TOLVANE_LAUNCH_PROGRAM) : chosen;
+}
+
+const QString launchEmpty = QStringLiteral(TOLVANE_LAUNCH_EMPTY_WINDOW);
+
+// Stores the development credential in this run's keyring once, and fills the inbox cache with
+// one signed-in start.
+bool launchSignIn(benchmark::State &state)
+{
+    Profile &profile = launchProfile();
+    if (!profile.hasKeyring) {
+        state.SkipWithError("no keyring on a private session bus (gnome-keyring-daemon)");
+        return false;
+    }
+    if (!profile.signedIn) {
+        QProcess signIn;
+        signIn.start(QStringLiteral(TOLVANE_LAUNCH_SIGNIN), {});
+        launchWait([&] { return signIn.state() == QProcess::NotRunning; });
+        profile.signedIn = signIn.exitStatus() == QProcess::NormalExit && signIn.exitCode() == 0;
+        if (!profile.signedIn || launchOnce(launchProgram(), Until::list, false).listMs < 0) {
+            state.SkipWithError("the program did not come up signed in");
+            profile.signedIn = false;
+            return false;
+        }
+    }
+    return true;
+}
+
+void launchRatio(benchmark::State &state, const char *name, double program, double empty)
+{
+    state.counters[std::string(name)] = program;
+    state.counters[std::string(name) + "_empty"] = empty;
+    state.counters[std::string(name) + "_ratio"] = empty > 0 ? program / empty : 0;
+}
+
+void firstMap(benchmark::State &state)
+{
+    double program = 0, empty = 0;
+    for (auto _ : state) {
+        const Launch baseline = launchOnce(launchEmpty, Until::map, false);
+        const Launch measured = launchOnce(launchProgram(), Until::map, false);
+        if (baseline.mapMs < 0 || measured.mapMs < 0) {
+            state.SkipWithError("a window never came up");
+            return;
+        }
+        state.SetIterationTime(measured.mapMs / 1000);
+        program += measured.mapMs;
+        empty += baseline.mapMs;
+    }
+    launchRatio(state, "map_ms", program / state.iterations(), empty / state.iterations());
+}
+
+void launchRest(benchmark::State &state, Until until)
+{
+    Memory program, empty;
+    for (auto _ : state) {
+        const Launch baseline = launchOnce(launchEmpty, Until::map, true);
+        const Launch measured = launchOnce(launchProgram(), until, true);
+        if (baseline.memory.totalMB <= 0 || measured.memory.totalMB <= 0) {
+            state.SkipWithError("no memory figure");
+            return;
+        }
+        // The time column is the time to the moment the memory was read after.
+        state.SetIterationTime((until == Until::map ? measured.mapMs : measured.listMs) / 1000);
+        program.totalMB += measured.memory.totalMB;
+        program.fileMB += measured.memory.fileMB;
+        program.anonMB += measured.memory.anonMB;
+        program.libraries = measured.memory.libraries;
+        program.fontFiles = measured.memory.fontFiles;
+        empty.totalMB += baseline.memory.totalMB;
+        empty.fileMB += baseline.memory.fileMB;
+        empty.anonMB += baseline.memory.anonMB;
+        empty.libraries = baseline.memory.libraries;
+        empty.fontFiles = baseline.memory.fontFiles;
+    }
+    const double n = double(state.iterations());
+    launchRatio(state, "rss_MB", program.totalMB / n, empty.totalMB / n);
+    launchRatio(state, "file_MB", program.fileMB / n, empty.fileMB / n);
+    launchRatio(state, "anon_MB", program.anonMB / n, empty.anonMB / n);
+    launchRatio(state, "libraries", program.libraries, empty.libraries);
+    launchRatio(state, "font_files", program.fontFiles, empty.fontFiles);
+}
+
+void restSignedOut(benchmark::State &state)
+{
+    launchRest(state, Until::map);
+}
+
+void restSignedIn(benchmark::State &state)
+{
+    if (!launchSignIn(state))
+        return;
+    launchRest(state, Until::list);
+}
+
+void inboxSignedIn(benchmark::State &state)
+{
+    if (!launchSignIn(state))
+        return;
+    double list = 0, empty = 0;
+    int covered = 0;
+    for (auto _ : state) {
+        const Launch baseline = launchOnce(launchEmpty, Until::map, false);
+        const Launch measured = launchOnce(launchProgram(), Until::list, false);
+        if (baseline.mapMs < 0 || measured.listMs < 0) {
+            state.SkipWithError("the inbox never came up");
+            return;
+        }
+        state.SetIterationTime(measured.listMs / 1000);
+        list += measured.listMs;
+        empty += baseline.mapMs;
+        covered += measured.covered;
+    }
+    // Beside the empty window's map: the inbox is the signed-in user's first useful frame.
+    launchRatio(state, "inbox_ms", list / state.iterations(), empty / state.iterations());
+    state.counters["covered"] = covered;
+}
+
+// Signed out before signed in: the credential, once stored, stays for the run.
+void launchRegister()
+{
+    const int launches = launchSetting("TOLVANE_BENCH_LAUNCHES", 5);
+    const int rests = launchSetting("TOLVANE_BENCH_LAUNCHES", 3);
+    benchmark::RegisterBenchmark("firstMap", firstMap)
+        ->Iterations(launches)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("restSignedOut", restSignedOut)
+        ->Iterations(rests)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("restSignedIn", restSignedIn)
+        ->Iterations(rests)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("inboxSignedIn", inboxSignedIn)
+        ->Iterations(launches)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A private session bus for the run, so the keyring it signs in to is nobody's own.
+    if (!qEnvironmentVariableIsSet("TOLVANE_BENCH_PRIVATE_BUS")) {
+        qputenv("TOLVANE_BENCH_PRIVATE_BUS", "1");
+        std::vector<char *> arguments{
+            const_cast<char *>("dbus-run-session"), const_cast<char *>("--")};
+        for (int i = 0; i < argc; ++i)
+            arguments.push_back(argv[i]);
+        arguments.push_back(nullptr);
+        execvp("dbus-run-session", arguments.data());
+        std::fprintf(stderr, "bench_launch: no dbus-run-session; the signed-in runs skip\n");
+    }
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    launchRegister();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
