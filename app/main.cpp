@@ -10,7 +10,7 @@
 #include "app/chrome/chrome_style.h"
 #include "app/chrome/menu_bar_view.h"
 #include "app/design/animated_mark.h"
-#include "app/design/appearance.h"
+#include "app/design/appearance_startup.h"
 #include "app/design/font.h"
 #include "app/program/program_screens.h"
 #include "app/root/app_context.h"
@@ -25,6 +25,8 @@
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QSystemTrayIcon>
+
+#include <memory>
 
 using namespace tolvane;
 
@@ -67,7 +69,14 @@ int main(int argc, char **argv)
         return QApplication::exec();
     }
 
-    TLAppearance::followDesktop();
+    // The menus stay in the window, as the design draws and sizes it: asking the session bus
+    // whether the desktop offers a global menu bar would be a round trip before the first frame.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+
+    // What the first frame needs comes first: the style, the fonts, the context and the window
+    // ("Opening Tolvane"). The stored credential, the session bus (the desktop's settings,
+    // notifications) and the tray icon follow right after the frame is on screen.
+    TLAppearanceStartup::applyDesignStyle();
     TLFont::followTextSize(&app);
     DesktopNotifications notifications;
     AppDelegate delegate(notifications);
@@ -75,28 +84,10 @@ int main(int argc, char **argv)
     AppContext context(AppSetup{.network = &network, .delegate = &delegate});
     BrandLogos::instance().setServiceAddress(context.baseURL());
 
-    // Closing the last window ends the program only when no tray icon can bring it back.
-    const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
-    delegate.setKeepsRunningWithoutWindows(hasTray);
-    delegate.applicationDidFinishLaunching();
-
     context.setScreens(programScreens());
     MainWindow window(context);
     HelpWindow help(context);
     installProgramMenus(window, &help, context);
-
-    // The tray icon opens the panel; its rows and buttons bring the main window forward.
-    TrayIcon tray(context.session(), context.router(), [](QWidget *parent) -> QWidget * {
-        return new AnimatedMark(ChromeStyle::panelEmptyMarkSide, parent);
-    });
-    tray.setToolTip(QStringLiteral("Tolvane"));
-    if (MenuBarView *panel = tray.panel()) {
-        QObject::connect(panel, &MenuBarView::openMainWindow, &window,
-            [&window](bool) { window.bringForward(); });
-        QObject::connect(panel, &MenuBarView::quitRequested, &app, &QCoreApplication::quit);
-    }
-    if (hasTray)
-        tray.show();
 
     QObject::connect(&instance, &SingleInstance::linkReceived, &window,
         [&context, &window](const QString &received) {
@@ -106,9 +97,33 @@ int main(int argc, char **argv)
     QObject::connect(
         &instance, &SingleInstance::activationRequested, &window, &MainWindow::bringForward);
 
+    std::unique_ptr<TrayIcon> tray;
+    QObject::connect(&window, &MainWindow::firstFrameShown, &window, [&] {
+        window.launch();
+        if (!link.isEmpty())
+            context.openURL(link);
+        TLAppearanceStartup::watchDesktopPortal();
+
+        // Closing the last window ends the program only when no tray icon can bring it back.
+        const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
+        delegate.setKeepsRunningWithoutWindows(hasTray);
+        delegate.applicationDidFinishLaunching();
+
+        // The tray icon opens the panel; its rows and buttons bring the main window forward.
+        tray = std::make_unique<TrayIcon>(
+            context.session(), context.router(), [](QWidget *parent) -> QWidget * {
+                return new AnimatedMark(ChromeStyle::panelEmptyMarkSide, parent);
+            });
+        tray->setToolTip(QStringLiteral("Tolvane"));
+        if (MenuBarView *panel = tray->panel()) {
+            QObject::connect(panel, &MenuBarView::openMainWindow, &window,
+                [&window](bool) { window.bringForward(); });
+            QObject::connect(panel, &MenuBarView::quitRequested, &app, &QCoreApplication::quit);
+        }
+        if (hasTray)
+            tray->show();
+    });
+
     window.show();
-    window.launch();
-    if (!link.isEmpty())
-        context.openURL(link);
     return QApplication::exec();
 }

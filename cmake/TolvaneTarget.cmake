@@ -3,8 +3,19 @@
 set(TOLVANE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough -Wno-missing-field-initializers)
 
+# Libraries opened on first use (tolvane_module) are built into one folder, which every program
+# finds through its run path: the build folder's own, or lib/tolvane beside the installed program.
+set(TOLVANE_MODULE_DIR ${PROJECT_BINARY_DIR}/lib/tolvane)
+include(GNUInstallDirs)
+
 function(tolvane_target target)
   target_compile_options(${target} PRIVATE ${TOLVANE_WARNINGS})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH ${TOLVANE_MODULE_DIR})
+    set_property(TARGET ${target} APPEND PROPERTY INSTALL_RPATH
+      "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}/tolvane")
+  endif()
   if(TOLVANE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -53,4 +64,17 @@ endfunction()
 
 function(tolvane_reuse_pch target owner)
   target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
+# Usage: tolvane_module(target owner sources...): a library the owner opens on first use with
+# dlopen, so nothing of it (nor what it links) is loaded before then. It is built before the owner,
+# so every program linking the owner finds it; the owner's sources name it "lib<target>.so".
+function(tolvane_module target owner)
+  add_library(${target} MODULE ${ARGN})
+  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${TOLVANE_MODULE_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  tolvane_target(${target})
+  add_dependencies(${owner} ${target})
+  install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tolvane)
 endfunction()

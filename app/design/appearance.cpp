@@ -1,4 +1,5 @@
 #include "app/design/appearance.h"
+#include "app/design/appearance_startup.h"
 
 #include "app/design/color.h"
 #include "app/design/portal_settings.h"
@@ -100,28 +101,40 @@ bool TLAppearance::reduceMotion()
 
 void TLAppearance::followDesktop(const QString &portalService)
 {
-    TLAppearance &self = instance();
-    self.paletteApplied_ = false;
+    TLAppearanceStartup::applyDesignStyle();
+    TLAppearanceStartup::watchDesktopPortal(portalService);
+}
+
+void TLAppearanceStartup::applyDesignStyle()
+{
     DesktopFollower &state = follower();
     if (!state.portal)
         state.paletteGuess = judgePalette(QGuiApplication::palette());
     // Standard widgets in the design's look, the same on every desktop.
     TLStyle::install();
-    setSystemScheme(state.paletteGuess);
+    TLAppearance::setSystemScheme(state.paletteGuess);
+    // Installing the style gave the application the style's palette: the design's goes back on
+    // also when the scheme stayed.
+    QApplication::setPalette(TLAppearance::palette(schemes::desktop()));
+}
 
+void TLAppearanceStartup::watchDesktopPortal(const QString &portalService)
+{
+    TLAppearance &self = TLAppearance::instance();
+    DesktopFollower &state = follower();
     delete state.portal;
     state.portal = new PortalSettings(portalService, &self);
-    connect(state.portal, &PortalSettings::valueChanged, &self,
+    QObject::connect(state.portal, &PortalSettings::valueChanged, &self,
         [](const QString &nameSpace, const QString &key, const QVariant &value) {
             if (nameSpace == QLatin1String(PortalSettings::appearanceNamespace)
                 && key == QLatin1String(PortalSettings::colorSchemeKey)) {
                 const std::optional<bool> dark = PortalSettings::prefersDark(value);
-                setSystemScheme(
+                TLAppearance::setSystemScheme(
                     dark ? (*dark ? Scheme::dark : Scheme::light) : follower().paletteGuess);
             } else if (nameSpace == QLatin1String(PortalSettings::interfaceNamespace)
                 && key == QLatin1String(PortalSettings::animationsKey)
                 && value.metaType() == QMetaType::fromType<bool>()) {
-                setReduceMotion(!value.toBool());
+                TLAppearance::setReduceMotion(!value.toBool());
             }
         });
 }

@@ -6,6 +6,11 @@
 #include <QtGui/QFontDatabase>
 #include <QtWidgets/QApplication>
 
+#include <fontconfig/fontconfig.h>
+
+// The desktop's fonts are named by the installed families fontconfig picks for them, found once,
+// so Qt matches them directly instead of through a fallback list of every font on the system.
+
 namespace tolvane::TLFont {
 
 namespace {
@@ -21,6 +26,45 @@ PinnedFamilies &pinnedFamilies()
     return families;
 }
 
+// The installed family fontconfig picks for a name the desktop gives, which is often an alias
+// ("Sans Serif", "Monospace"). Qt knows no family by an alias's name: every font made from one
+// would be drawn through a fallback list sorted from every font on the system, each face on it
+// opened in turn until one has the glyphs. Empty when fontconfig finds none.
+QString fontInstalledFamily(const QString &name)
+{
+    FcPattern *pattern = FcPatternCreate();
+    const QByteArray utf8 = name.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(utf8.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    QString family;
+    FcChar8 *value = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch)
+        family = QString::fromUtf8(reinterpret_cast<const char *>(value));
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return family;
+}
+
+// The design's two faces: the desktop's interface and fixed-pitch fonts, as installed families,
+// asked for once.
+const PinnedFamilies &desktopFamilies()
+{
+    static const PinnedFamilies families = [] {
+        const auto installed = [](QFontDatabase::SystemFont which) {
+            const QString name = QFontDatabase::systemFont(which).families().value(0);
+            const QString found = name.isEmpty() ? QString() : fontInstalledFamily(name);
+            return found.isEmpty() ? name : found;
+        };
+        return PinnedFamilies{
+            installed(QFontDatabase::GeneralFont), installed(QFontDatabase::FixedFont)};
+    }();
+    return families;
+}
+
 } // namespace
 
 QFont font(qreal size, QFont::Weight weight, Design design)
@@ -29,14 +73,18 @@ QFont font(qreal size, QFont::Weight weight, Design design)
     QFont made;
     if (design == Design::monospaced) {
         made = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        if (!pinned.monospaced.isEmpty())
-            made.setFamilies({pinned.monospaced});
+        const QString &family
+            = pinned.monospaced.isEmpty() ? desktopFamilies().monospaced : pinned.monospaced;
+        if (!family.isEmpty())
+            made.setFamilies({family});
         made.setStyleHint(QFont::Monospace);
     } else {
         // The desktop's own interface font, not the application's, which is made from it here.
         made = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        if (!pinned.standard.isEmpty())
-            made.setFamilies({pinned.standard});
+        const QString &family
+            = pinned.standard.isEmpty() ? desktopFamilies().standard : pinned.standard;
+        if (!family.isEmpty())
+            made.setFamilies({family});
     }
     made.setPixelSize(TextSize::scaled(size));
     made.setWeight(weight);

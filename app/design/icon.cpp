@@ -8,10 +8,10 @@
 #include <QtCore/QSet>
 #include <QtGui/QIcon>
 #include <QtGui/QIconEngine>
+#include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtGui/QPixmapCache>
-#include <QtSvg/QSvgRenderer>
 #include <QtWidgets/QWidget>
 
 namespace tolvane {
@@ -39,17 +39,25 @@ QRectF fitted(const QSizeF &content, const QRectF &box)
     return QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
-// Renders the SVG into an image of the target's pixel size and tints every painted pixel.
+// Renders the SVG into an image of the target's pixel size and tints every painted pixel. The
+// SVG is read through Qt's image plugin, so the SVG library is opened when the first icon is
+// drawn rather than at start-up.
 QImage tinted(const QString &path, const QSize &pixels, const QColor &color)
 {
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid())
+    QImageReader reader(path, "svg");
+    const QRectF box = fitted(QSizeF(reader.size()), QRectF(QPointF(0, 0), pixels));
+    // Drawn at the fitted size itself, so the vector drawing stays sharp.
+    const QSize drawn = box.size().toSize();
+    if (drawn.isEmpty())
+        return image;
+    reader.setScaledSize(drawn);
+    const QImage picture = reader.read();
+    if (picture.isNull())
         return image;
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, fitted(renderer.viewBoxF().size(), QRectF(QPointF(0, 0), pixels)));
+    painter.drawImage(box.topLeft(), picture);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), color);
     return image;

@@ -14,6 +14,8 @@
 #include "app/root/root_view.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QTimer>
+#include <QtGui/QWindow>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -36,7 +38,24 @@ bool MainWindow::event(QEvent *event)
     // A screen or the menu bar changed what it needs.
     if (event->type() == QEvent::LayoutRequest)
         syncMinimumSize();
+    // The platform window exists once shown; its first expose is painted and flushed at once.
+    if (event->type() == QEvent::Show && !watchingFrame_ && windowHandle()) {
+        watchingFrame_ = true;
+        windowHandle()->installEventFilter(this);
+    }
     return handled;
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!framed_ && watched == windowHandle() && event->type() == QEvent::Expose
+        && windowHandle()->isExposed()) {
+        framed_ = true;
+        watched->removeEventFilter(this);
+        // The expose paints and flushes the frame after this filter; the signal comes after that.
+        QTimer::singleShot(0, this, [this] { emit firstFrameShown(); });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::syncMinimumSize()

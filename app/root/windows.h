@@ -31,8 +31,15 @@ public:
     // Shows the window and brings it to the front (another start, a link, the tray).
     void bringForward();
 
+signals:
+    // Once, on the turn of the event loop after the window's first frame went to the screen:
+    // start-up leaves what that frame does not need (the stored credential, the session bus,
+    // the tray) until here.
+    void firstFrameShown();
+
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Tab and Shift+Tab go through the content in the order it is drawn (TLKeyboard).
     bool focusNextPrevChild(bool next) override;
 
@@ -41,6 +48,8 @@ private:
 
     AppContext &context_;
     bool launched_ = false;
+    bool watchingFrame_ = false;
+    bool framed_ = false;
 };
 
 // The help window: the program's help content when there is one, a placeholder otherwise. It is

@@ -27,12 +27,28 @@ QCoro::Task<> finished(const QDBusPendingCall &call)
 } // namespace
 
 DesktopNotifications::DesktopNotifications(QObject *parent)
-    : DesktopNotifications(
-        QDBusConnection::sessionBus(), QString::fromLatin1(standardService), parent)
+    : QObject(parent),
+      attached_(false),
+      bus_(QString()),
+      service_(QString::fromLatin1(standardService))
 { }
 
 DesktopNotifications::DesktopNotifications(QDBusConnection bus, QString service, QObject *parent)
     : QObject(parent), bus_(std::move(bus)), service_(std::move(service))
+{
+    listen();
+}
+
+void DesktopNotifications::attach()
+{
+    if (attached_)
+        return;
+    attached_ = true;
+    bus_ = QDBusConnection::sessionBus();
+    listen();
+}
+
+void DesktopNotifications::listen()
 {
     if (!bus_.isConnected())
         return;
@@ -46,6 +62,7 @@ DesktopNotifications::DesktopNotifications(QDBusConnection bus, QString service,
 
 QCoro::Task<DesktopNotifications::Authorization> DesktopNotifications::authorization()
 {
+    attach();
     if (!bus_.isConnected()) {
         const QString reason = bus_.lastError().isValid() ? bus_.lastError().message()
                                                           : QStringLiteral("no session bus");
@@ -65,6 +82,7 @@ QCoro::Task<DesktopNotifications::Authorization> DesktopNotifications::authoriza
 QCoro::Task<std::optional<uint>> DesktopNotifications::post(
     QString title, QString body, QVariantMap payload)
 {
+    attach();
     if (!bus_.isConnected())
         co_return std::nullopt;
     const QString application = QString::fromLatin1(identity::bundleIdentifier);

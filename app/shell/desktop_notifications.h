@@ -34,7 +34,8 @@ public:
         std::optional<QString> error; // the bus could not be asked
     };
 
-    // The session bus and the standard server name.
+    // The session bus and the standard server name. The bus is connected on first use, so a
+    // start-up that posts nothing yet does not wait for it.
     explicit DesktopNotifications(QObject *parent = nullptr);
     // Another bus or server name (tests run their own server under a name of their own).
     DesktopNotifications(QDBusConnection bus, QString service, QObject *parent = nullptr);
@@ -56,6 +57,11 @@ private slots:
     void onNotificationClosed(uint id, uint reason);
 
 private:
+    // Connects the session bus when it is still to be connected, and listens to the server.
+    void attach();
+    void listen();
+
+    bool attached_ = true;
     QDBusConnection bus_;
     QString service_;
     QHash<uint, QVariantMap> payloads_; // of notifications still shown

@@ -71,6 +71,38 @@ void auroraPaintVignette(QPainter &painter, const QSizeF &size)
     painter.fillRect(QRectF(QPointF(), size), vignette);
 }
 
+// The vignette's opacity at a point, as auroraPaintVignette's gradient spreads it.
+class AuroraVignette {
+public:
+    explicit AuroraVignette(const QSizeF &size)
+        : centre_(size.width() / 2, size.height() / 2),
+          outer_(0.85 * std::max(size.width(), size.height())),
+          start_(outer_ > 0 ? std::clamp(
+                     0.35 * std::min(size.width(), size.height()) / outer_, qreal(0), qreal(1))
+                            : 1),
+          edge_(TL::brand::at(TL::brand::shade, 0.75).alphaF())
+    { }
+
+    qreal alphaAt(const QPointF &point) const
+    {
+        if (outer_ <= 0)
+            return 0;
+        const QPointF d = point - centre_;
+        const qreal along = std::sqrt(d.x() * d.x() + d.y() * d.y()) / outer_;
+        if (along <= start_)
+            return 0;
+        if (along >= 1 || start_ >= 1)
+            return edge_;
+        return edge_ * (along - start_) / (1 - start_);
+    }
+
+private:
+    QPointF centre_;
+    qreal outer_;
+    qreal start_;
+    qreal edge_;
+};
+
 // The still layers over the blobs: the dots at 22% and the vignette.
 void auroraPaintOverlay(QPainter &painter, const QSizeF &size)
 {
@@ -211,16 +243,57 @@ void AuroraBackground::paintEvent(QPaintEvent *event)
         makeBlobs(clockTime());
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QPixmap &layer = dots();
-    const qreal ratio = layer.devicePixelRatio();
     // Only what needs repainting, one rectangle at a time (a rectangle clip keeps the raster
     // engine on its fast paths): a piece in front that moves costs its own area.
     for (const QRect &part : event->region()) {
         painter.setClipRect(part);
         painter.drawImage(QRectF(rect()), blobs_);
-        painter.drawPixmap(QRectF(part), layer,
-            QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+        paintDots(painter, part);
     }
+}
+
+void AuroraBackground::paintDots(QPainter &painter, const QRect &part)
+{
+    // The dots are drawn one by one from a single dot's picture, dimmed where the vignette
+    // darkens, rather than kept as a layer the size of the window.
+    const QSizeF full = size();
+    if (full.height() <= auroraDotStart || full.width() <= auroraDotStart)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    if (dot_.isNull() || dot_.devicePixelRatio() != ratio) {
+        const qreal side = std::ceil(auroraDotDiameter) + 2;
+        QImage made((QSizeF(side, side) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        made.setDevicePixelRatio(ratio);
+        made.fill(Qt::transparent);
+        QPainter layer(&made);
+        layer.setRenderHint(QPainter::Antialiasing);
+        layer.setPen(Qt::NoPen);
+        layer.setBrush(TL::brand::at(TL::brand::light));
+        layer.drawEllipse(
+            QPointF(side / 2, side / 2), auroraDotDiameter / 2, auroraDotDiameter / 2);
+        layer.end();
+        dot_ = made;
+    }
+    const qreal half = dot_.deviceIndependentSize().width() / 2;
+    const AuroraVignette vignette(full);
+    const auto first = [](qreal from) {
+        return std::max(0.0, std::ceil((from - auroraDotStart) / auroraDotPitch));
+    };
+    for (qreal row = first(part.top() - half);; ++row) {
+        const qreal y = auroraDotStart + row * auroraDotPitch;
+        if (y >= full.height() || y - half > part.bottom() + 1)
+            break;
+        // As DotGrid draws them: half strength at the top, nothing at the bottom, at 22%.
+        const qreal rowOpacity = (1 - y / full.height()) * 0.5 * 0.22;
+        for (qreal column = first(part.left() - half);; ++column) {
+            const qreal x = auroraDotStart + column * auroraDotPitch;
+            if (x >= full.width() || x - half > part.right() + 1)
+                break;
+            painter.setOpacity(rowOpacity * (1 - vignette.alphaAt(QPointF(x, y))));
+            painter.drawImage(QPointF(x - half, y - half), dot_);
+        }
+    }
+    painter.setOpacity(1);
 }
 
 void AuroraBackground::makeBlobs(qreal t)
@@ -238,27 +311,6 @@ void AuroraBackground::makeBlobs(qreal t)
     blobsSize_ = size();
     frameTime_ = t;
     stale_ = false;
-}
-
-const QPixmap &AuroraBackground::dots()
-{
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (!dots_.isNull() && dots_.size() == pixels && dots_.devicePixelRatio() == ratio)
-        return dots_;
-    QPixmap made(pixels);
-    made.setDevicePixelRatio(ratio);
-    made.fill(Qt::transparent);
-    QPainter layer(&made);
-    layer.setOpacity(0.22);
-    DotGrid::paint(layer, size());
-    // Under the vignette as in the full picture: what it darkens it takes from the dots too.
-    layer.setOpacity(1);
-    layer.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    auroraPaintVignette(layer, size());
-    layer.end();
-    dots_ = made;
-    return dots_;
 }
 
 } // namespace tolvane

@@ -66,8 +66,8 @@ private:
     // The blobs and the vignette of time `t`, at a quarter of the resolution: both are soft
     // enough to be scaled up unseen. Painting scales them up within what needs repainting.
     void makeBlobs(qreal t);
-    // The dots, dimmed where the vignette darkens; drawn once per size.
-    const QPixmap &dots();
+    // The dots within `part`, dimmed where the vignette darkens.
+    void paintDots(QPainter &painter, const QRect &part);
 
     IntroTicker *ticker_;
     std::optional<qreal> frozen_;
@@ -75,7 +75,7 @@ private:
     QSize blobsSize_;
     qreal frameTime_ = 0;
     bool stale_ = true;
-    QPixmap dots_;
+    QImage dot_; // one dot, at the screen's pixel ratio
 };
 
 } // namespace tolvane

@@ -1,44 +1,9 @@
 #include "core/session/token_store.h"
 
+#include "core/session/keychain_access.h"
 #include "core/storage/log.h"
 
-#include <qt6keychain/keychain.h>
-
-#include <qcoro/qcorosignal.h>
-
-#include <memory>
-
 namespace tolvane {
-
-namespace {
-
-// Jobs delete themselves only after their finished signal has returned, so the awaiting
-// coroutine can read the result while the job is still alive; the guard deletes a job that never
-// ran.
-struct JobDeleter {
-    void operator()(QKeychain::Job *job) const
-    {
-        if (job)
-            job->deleteLater();
-    }
-};
-
-template <typename Job> std::unique_ptr<Job, JobDeleter> makeJob(const QString &service)
-{
-    std::unique_ptr<Job, JobDeleter> job(new Job(service));
-    job->setAutoDelete(false);
-    job->setInsecureFallback(false);
-    return job;
-}
-
-template <typename Job> QCoro::Task<> run(Job *job)
-{
-    auto finished = qCoro(job, &QKeychain::Job::finished);
-    job->start();
-    co_await std::move(finished);
-}
-
-} // namespace
 
 KeychainError::KeychainError(qint32 status)
     : status_(status),
@@ -55,39 +20,36 @@ KeychainTokenStore::KeychainTokenStore(
 
 QCoro::Task<std::optional<QString>> KeychainTokenStore::read()
 {
-    auto job = makeJob<QKeychain::ReadPasswordJob>(service_);
-    job->setKey(account_);
-    co_await run(job.get());
-    if (job->error() != QKeychain::NoError) {
-        if (job->error() != QKeychain::EntryNotFound)
-            qCWarning(sessionLog, "credential read failed: status %d", int(job->error()));
+    QCoro::Task<KeychainOutcome> reading = runKeychain(KeychainOperation::read, service_, account_);
+    const KeychainOutcome outcome = co_await std::move(reading);
+    if (outcome.status != 0) {
+        if (!outcome.notFound)
+            qCWarning(sessionLog, "credential read failed: status %d", int(outcome.status));
         co_return std::nullopt;
     }
-    co_return job->textData();
+    co_return outcome.text;
 }
 
 QCoro::Task<> KeychainTokenStore::write(QString token)
 {
-    auto job = makeJob<QKeychain::WritePasswordJob>(service_);
-    job->setKey(account_);
-    job->setTextData(token);
-    co_await run(job.get());
-    if (job->error() != QKeychain::NoError) {
-        const qint32 status = job->error();
-        qCWarning(sessionLog, "credential write failed: status %d", status);
-        throw KeychainError(status);
+    QCoro::Task<KeychainOutcome> writing
+        = runKeychain(KeychainOperation::write, service_, account_, std::move(token));
+    const KeychainOutcome outcome = co_await std::move(writing);
+    if (outcome.status != 0) {
+        qCWarning(sessionLog, "credential write failed: status %d", int(outcome.status));
+        throw KeychainError(outcome.status);
     }
 }
 
 QCoro::Task<> KeychainTokenStore::clear()
 {
-    auto job = makeJob<QKeychain::DeletePasswordJob>(service_);
-    job->setKey(account_);
-    co_await run(job.get());
+    QCoro::Task<KeychainOutcome> removing
+        = runKeychain(KeychainOperation::remove, service_, account_);
+    const KeychainOutcome outcome = co_await std::move(removing);
     // Nothing stored is no failure; anything else would leave the credential on the device, so
     // it is at least on record.
-    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        qCWarning(sessionLog, "credential delete failed: status %d", int(job->error()));
+    if (outcome.status != 0 && !outcome.notFound)
+        qCWarning(sessionLog, "credential delete failed: status %d", int(outcome.status));
 }
 
 InMemoryTokenStore::InMemoryTokenStore(std::optional<QString> token) : value_(std::move(token)) { }

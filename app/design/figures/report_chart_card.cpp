@@ -4,27 +4,17 @@
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/figures/chart_layout.h"
+#include "app/design/figures/chart_plot.h"
 #include "app/design/figures/ring_card.h"
 #include "app/design/fit.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 
-#include <QtCharts/QAreaSeries>
-#include <QtCharts/QBarSet>
-#include <QtCharts/QCategoryAxis>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
-#include <QtCharts/QLegend>
-#include <QtCharts/QLineSeries>
-#include <QtCharts/QScatterSeries>
-#include <QtCharts/QStackedBarSeries>
-#include <QtCharts/QValueAxis>
 #include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtGui/QFontMetricsF>
-#include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
-#include <QtWidgets/QGraphicsLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -119,16 +109,10 @@ ReportChartCard::ReportChartCard(const ReportPresentation::Chart &chart, QWidget
     }
     column->addWidget(header_);
 
-    auto *view = new QChartView(this);
+    // The plot comes from the chart library; without it, the title and legend over empty room.
+    plot_ = makeChartPlot(this);
+    QWidget *view = plot_ ? plot_->widget() : new QWidget(this);
     view->setFixedHeight(chartCardHeight);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setBackgroundBrush(Qt::NoBrush);
-    view->setAutoFillBackground(false);
-    view->viewport()->setAutoFillBackground(false);
-    // A picture, not a control: no Tab stop, nothing for a screen reader to press.
-    view->setFocusPolicy(Qt::NoFocus);
-    view->viewport()->setFocusPolicy(Qt::NoFocus);
     view->setAccessibleName(chart.title);
     view_ = view;
     column->addWidget(view);
@@ -145,12 +129,7 @@ bool ReportChartCard::legendIsWide() const
 
 QStringList ReportChartCard::shownAxisLabels() const
 {
-    auto *view = static_cast<QChartView *>(view_);
-    for (QAbstractAxis *axis : view->chart()->axes(Qt::Horizontal)) {
-        if (auto *categories = qobject_cast<QCategoryAxis *>(axis))
-            return categories->categoriesLabels();
-    }
-    return {};
+    return plot_ ? plot_->axisLabels() : QStringList();
 }
 
 bool ReportChartCard::event(QEvent *event)
@@ -180,15 +159,9 @@ void ReportChartCard::paintEvent(QPaintEvent *)
 void ReportChartCard::buildChart()
 {
     builtScheme_ = static_cast<int>(TLAppearance::schemeOf(this));
-    auto *chart = new QChart();
-    chart->setBackgroundVisible(false);
-    chart->setPlotAreaBackgroundVisible(false);
-    chart->setMargins(QMargins());
-    chart->setBackgroundRoundness(0);
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->hide();
-    chart->setLocalizeNumbers(true);
+    if (!plot_)
+        return;
+    ChartPicture picture;
 
     QStringList labels;
     for (const auto &point : chart_.points)
@@ -196,11 +169,7 @@ void ReportChartCard::buildChart()
     const ChartCategories categories = chartCategories(labels);
     const qsizetype categoryCount = categories.names.size();
 
-    // The horizontal axis: the thinned labels only, no grid line and no tick.
-    auto *xAxis = new QCategoryAxis();
-    xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    xAxis->setStartValue(-0.5);
-    xAxis->setRange(-0.5, std::max<double>(categoryCount, 1) - 0.5);
+    // The horizontal axis: the thinned labels only.
     axisLabels_.clear();
     axisCategories_.clear();
     for (const QString &label : axisLabels(labels)) {
@@ -209,21 +178,19 @@ void ReportChartCard::buildChart()
             continue;
         axisLabels_.append(label);
         axisCategories_.append(category);
-        xAxis->append(label, category);
+        picture.axisLabels.append(ChartAxisLabel(label, category));
     }
-    xAxis->setGridLineVisible(false);
-    xAxis->setLineVisible(false);
-    const QFont axisFont = TLFont::font(11, QFont::Normal, TLFont::Design::monospaced);
-    xAxis->setLabelsFont(axisFont);
-    xAxis->setLabelsBrush(TL::caption.resolve(this));
+    picture.axisFont = TLFont::font(11, QFont::Normal, TLFont::Design::monospaced);
+    picture.captionColor = TL::caption.resolve(this);
     // The last label is centred on the last category: leave room for its second half.
     if (!axisLabels_.isEmpty()) {
-        const qreal half = QFontMetricsF(axisFont).horizontalAdvance(axisLabels_.last()) / 2;
-        chart->setMargins(QMargins(0, 0, static_cast<int>(std::ceil(half)), 0));
+        const qreal half
+            = QFontMetricsF(picture.axisFont).horizontalAdvance(axisLabels_.last()) / 2;
+        picture.rightMargin = static_cast<int>(std::ceil(half));
     }
+    axisFont_ = picture.axisFont;
     categoryCount_ = categoryCount;
-    xAxis_ = xAxis;
-    chart->addAxis(xAxis, Qt::AlignBottom);
+    picture.categoryCount = categoryCount;
 
     // Values of each series per point.
     QList<QList<std::optional<double>>> values;
@@ -234,13 +201,10 @@ void ReportChartCard::buildChart()
         values.append(series);
     }
 
+    using Series = ChartPicture::Series;
     double smallest = 0, largest = 0;
-    auto *yAxis = new QValueAxis();
-    chart->addAxis(yAxis, Qt::AlignLeft);
-    const bool stacked = chart_.style == ReportPresentation::Chart::Style::StackedBars;
-    if (stacked) {
-        auto *bars = new QStackedBarSeries();
-        bars->setBarWidth(0.6);
+    picture.stacked = chart_.style == ReportPresentation::Chart::Style::StackedBars;
+    if (picture.stacked) {
         QList<double> above(categoryCount, 0.0), below(categoryCount, 0.0);
         for (qsizetype s = 0; s < values.size(); ++s) {
             QList<double> perCategory(categoryCount, 0.0);
@@ -249,24 +213,18 @@ void ReportChartCard::buildChart()
                 if (v && std::isfinite(*v))
                     perCategory[categories.ofPoint[k]] += *v;
             }
-            auto *set = new QBarSet(chart_.seriesNames[s]);
-            for (qsizetype c = 0; c < categoryCount; ++c) {
-                set->append(perCategory[c]);
+            for (qsizetype c = 0; c < categoryCount; ++c)
                 (perCategory[c] >= 0 ? above : below)[c] += perCategory[c];
-            }
-            set->setColor(chartSeriesColor(s).resolve(this));
-            set->setBorderColor(Qt::transparent);
-            bars->append(set);
+            picture.series.append(Series{Series::Kind::bars, chart_.seriesNames[s], {}, perCategory,
+                chartSeriesColor(s).resolve(this)});
         }
         for (qsizetype c = 0; c < categoryCount; ++c) {
             largest = std::max(largest, above[c]);
             smallest = std::min(smallest, below[c]);
         }
-        chart->addSeries(bars);
-        bars->attachAxis(xAxis);
-        bars->attachAxis(yAxis);
     } else {
-        QList<QAbstractSeries *> drawn;
+        // Shades first (under every line), then each series' lines and its last point.
+        QList<Series> shades, drawn;
         for (qsizetype s = 0; s < values.size(); ++s) {
             const QColor color = chartSeriesColor(s).resolve(this);
             const QList<QList<QPointF>> segments = chartSegments(values[s], categories.ofPoint);
@@ -275,79 +233,40 @@ void ReportChartCard::buildChart()
                     largest = std::max(largest, p.y());
                     smallest = std::min(smallest, p.y());
                 }
-                if (s == 0) {
-                    // The first series is shaded from its line down to zero.
-                    auto *upper = new QLineSeries();
-                    auto *lower = new QLineSeries();
-                    for (const QPointF &p : segment) {
-                        upper->append(p);
-                        lower->append(p.x(), 0);
-                    }
-                    auto *area = new QAreaSeries(upper, lower);
-                    QLinearGradient shade(0, 0, 0, 1);
-                    shade.setCoordinateMode(QGradient::ObjectBoundingMode);
-                    QColor top = color, bottom = color;
-                    top.setAlphaF(color.alphaF() * 0.22);
-                    bottom.setAlphaF(0);
-                    shade.setColorAt(0, top);
-                    shade.setColorAt(1, bottom);
-                    area->setBrush(shade);
-                    area->setPen(Qt::NoPen);
-                    drawn.prepend(area);
-                }
-                auto *line = new QLineSeries();
-                line->append(segment);
-                line->setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                drawn.append(line);
+                // The first series is shaded from its line down to zero.
+                if (s == 0)
+                    shades.prepend(Series{Series::Kind::shade, {}, segment, {}, color});
+                drawn.append(Series{Series::Kind::line, {}, segment, {}, color});
             }
             const qsizetype last = chart_.points.size() - 1;
-            if (last >= 0 && values[s][last] && std::isfinite(*values[s][last])) {
-                auto *point = new QScatterSeries();
-                point->append(categories.ofPoint[last], *values[s][last]);
-                point->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-                point->setMarkerSize(7);
-                point->setColor(color);
-                point->setBorderColor(Qt::transparent);
-                drawn.append(point);
-            }
+            if (last >= 0 && values[s][last] && std::isfinite(*values[s][last]))
+                drawn.append(Series{Series::Kind::lastPoint, {},
+                    {QPointF(categories.ofPoint[last], *values[s][last])}, {}, color});
         }
-        for (QAbstractSeries *series : drawn) {
-            chart->addSeries(series);
-            series->attachAxis(xAxis);
-            series->attachAxis(yAxis);
-        }
+        picture.series = shades + drawn;
     }
 
     const ChartValueAxis range = chartValueAxis(smallest, largest);
-    yAxis->setRange(range.low, range.high);
-    yAxis->setTickCount(range.tickCount);
-    yAxis->setLabelFormat(chartLabelFormat(range));
-    yAxis->setLineVisible(false);
-    yAxis->setGridLinePen(QPen(TL::hairline.resolve(this), 1));
-    yAxis->setLabelsFont(TLFont::font(11));
-    yAxis->setLabelsBrush(TL::caption.resolve(this));
-    if (chart_.unitLabel) {
-        yAxis->setTitleText(*chart_.unitLabel);
-        yAxis->setTitleFont(TLFont::font(11));
-        yAxis->setTitleBrush(TL::caption.resolve(this));
-    }
-
-    connect(chart, &QChart::plotAreaChanged, this, &ReportChartCard::fitAxisLabels);
-
-    auto *view = static_cast<QChartView *>(view_);
-    QChart *old = view->chart();
-    view->setChart(chart);
-    // The view lets go of the chart it showed without deleting it.
-    if (old && old != chart)
-        delete old;
+    picture.low = range.low;
+    picture.high = range.high;
+    picture.tickCount = range.tickCount;
+    picture.labelFormat = chartLabelFormat(range);
+    picture.gridColor = TL::hairline.resolve(this);
+    picture.valueFont = TLFont::font(11);
+    picture.unitTitle = chart_.unitLabel;
+    const QPointer<ReportChartCard> self(this);
+    picture.plotAreaChanged = [self](const QRectF &plotArea) {
+        if (self)
+            self->fitAxisLabels(plotArea);
+    };
+    plot_->draw(picture);
 }
 
 void ReportChartCard::fitAxisLabels(const QRectF &plotArea)
 {
-    auto *axis = qobject_cast<QCategoryAxis *>(xAxis_);
-    if (!axis || categoryCount_ <= 0)
+    if (!plot_ || categoryCount_ <= 0)
         return;
-    const QFontMetricsF metrics(axis->labelsFont());
+    const QFontMetricsF metrics(axisFont_);
     const double unit = plotArea.width() / static_cast<double>(categoryCount_);
     QList<double> centres, widths;
     for (qsizetype i = 0; i < axisLabels_.size(); ++i) {
@@ -355,17 +274,14 @@ void ReportChartCard::fitAxisLabels(const QRectF &plotArea)
         widths.append(metrics.horizontalAdvance(axisLabels_[i]));
     }
     QStringList shown;
-    QList<int> at;
+    QList<ChartAxisLabel> placed;
     for (int i : chartLabelsClearOfEachOther(centres, widths, TLSpace::s8)) {
         shown.append(axisLabels_[i]);
-        at.append(axisCategories_[i]);
+        placed.append(ChartAxisLabel(axisLabels_[i], axisCategories_[i]));
     }
-    if (shown == axis->categoriesLabels())
+    if (shown == plot_->axisLabels())
         return;
-    for (const QString &label : axis->categoriesLabels())
-        axis->remove(label);
-    for (qsizetype i = 0; i < shown.size(); ++i)
-        axis->append(shown[i], at[i]);
+    plot_->setAxisLabels(placed);
 }
 
 } // namespace tolvane

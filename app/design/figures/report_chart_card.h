@@ -2,15 +2,17 @@
 
 // A report's time series as a card: the chart's title and a legend of its series above a line
 // chart (the first series shaded, a point at the last value) or stacked bars. The chart framework
-// stays inside the source file.
+// stays inside the chart library (chart_plot.h), opened when the first card is made.
 
 #include "core/reports/presentation.h"
 
 #include <QtCore/QRectF>
+#include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
 namespace tolvane {
 
+class ChartPlot;
 class TLFit;
 
 class ReportChartCard : public QWidget {
@@ -23,7 +25,7 @@ public:
     // Whether the legend stands beside the title (else under it, in a grid).
     bool legendIsWide() const;
     TLFit *header() const { return header_; }
-    // The chart view (a QChartView).
+    // The chart view (a QChartView from the chart library).
     QWidget *chartView() const { return view_; }
     // The labels the horizontal axis shows, in order.
     QStringList shownAxisLabels() const;
@@ -39,9 +41,10 @@ private:
 
     ReportPresentation::Chart chart_;
     TLFit *header_ = nullptr;
+    ChartPlot *plot_ = nullptr; // owned as its widget, a child; null without the chart library
     QWidget *view_ = nullptr;
     int builtScheme_ = -1;
-    QObject *xAxis_ = nullptr; // the horizontal axis of the chart shown
+    QFont axisFont_;
     qsizetype categoryCount_ = 0;
     QStringList axisLabels_; // after thinning, before fitting
     QList<int> axisCategories_;

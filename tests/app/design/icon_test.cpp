@@ -8,8 +8,8 @@
 #include <QtCore/QSet>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
+#include <QtGui/QImageReader>
 #include <QtGui/QPixmap>
-#include <QtSvg/QSvgRenderer>
 #include <QtWidgets/QWidget>
 
 namespace tolvane::test {
@@ -58,9 +58,13 @@ TEST(Icons, EveryCompiledInIconIsAnSvgThatDraws)
         QStringLiteral(":/icons"), {"*.svg"}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
-        QSvgRenderer renderer(path);
-        EXPECT_TRUE(renderer.isValid()) << path.toStdString();
-        EXPECT_FALSE(renderer.viewBoxF().isEmpty()) << path.toStdString();
+        // Read the way the icons are drawn: through Qt's SVG image plugin.
+        QImageReader reader(path, "svg");
+        EXPECT_FALSE(reader.size().isEmpty()) << path.toStdString();
+        reader.setScaledSize(QSize(24, 24));
+        const QImage image = reader.read();
+        EXPECT_FALSE(image.isNull())
+            << path.toStdString() << ": " << reader.errorString().toStdString();
         ++count;
     }
     EXPECT_GT(count, 300);

@@ -6,9 +6,12 @@
 #include "app/design/text_size_root.h"
 
 #include "tests/support/design_fixture.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontInfo>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
@@ -250,6 +253,24 @@ TEST_F(Picker, ChoosingASegmentRebuildsItsOwnWindowAtTheNewSize)
     EXPECT_EQ(after->findChild<QLabel *>("textSizePicker.sample")->font().pixelSize(), 25); // 25.2
     EXPECT_EQ(after->findChild<TLSegmented *>()->currentValue(), QStringLiteral("huge"));
     EXPECT_EQ(TextSize::storedRawValue(), QStringLiteral("huge"));
+}
+
+// Unpinned, fonts are made from the desktop's as installed families: an alias the desktop may
+// name ("Sans Serif", "Monospace") is no family of Qt's own, and a font made from it is drawn
+// through a fallback list of every font on the system.
+TEST(DesignFonts, TheDesktopsFontsAreMadeFromInstalledFamilies)
+{
+    TLFont::setFamilies(QString(), QString());
+    const QFont standard = TLFont::body();
+    const QFont monospaced = TLFont::code();
+    pinTestFonts();
+    const QStringList installed = QFontDatabase::families();
+    for (const QFont &font : {standard, monospaced}) {
+        const QString family = font.families().value(0);
+        EXPECT_TRUE(installed.contains(family)) << family.toStdString();
+        EXPECT_EQ(QFontInfo(font).family(), family);
+    }
+    EXPECT_TRUE(QFontInfo(monospaced).fixedPitch());
 }
 
 } // namespace text_size_test

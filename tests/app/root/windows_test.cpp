@@ -19,6 +19,52 @@ protected:
     ~WindowsTest() override { TLAppearance::setSystemScheme(Scheme::light); }
 };
 
+// Counts the paint events of the widget it watches.
+class WindowsPaints : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// Start-up leaves the stored credential, the session bus and the tray until the first frame is
+// on screen: the window says when, once, after that frame was painted.
+TEST_F(WindowsTest, TheFirstFrameIsAnnouncedOnceAfterItWasPainted)
+{
+    makeContext();
+    MainWindow window(*context);
+    WindowsPaints paints;
+    window.root()->openingPage()->installEventFilter(&paints);
+    int announced = 0;
+    int paintsWhenAnnounced = 0;
+    int userReadsWhenAnnounced = -1;
+    QObject::connect(&window, &MainWindow::firstFrameShown, &window, [&] {
+        ++announced;
+        paintsWhenAnnounced = paints.count;
+        userReadsWhenAnnounced = count("GET", test::rootMePath);
+        window.launch();
+    });
+    window.show();
+    EXPECT_EQ(announced, 0);
+    ASSERT_TRUE(test::waitUntil([&] { return announced == 1; }));
+    EXPECT_GE(paintsWhenAnnounced, 1);
+    EXPECT_EQ(userReadsWhenAnnounced, 0);
+    // The restore started then brings the signed-in main view as before.
+    ASSERT_TRUE(test::waitUntil([&] { return window.root()->mainView() != nullptr; }));
+
+    window.hide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced, 1);
+}
+
 TEST_F(WindowsTest, TheMainWindowHoldsTheRootAtItsSizes)
 {
     makeContext();
