@@ -1,7 +1,7 @@
 #include "app/board/board_list.h"
 
+#include "app/board/board_kit.h"
 #include "app/board/board_style.h"
-#include "app/board/grow_kit.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
@@ -18,9 +18,9 @@ namespace tolvane {
 // --- Row ------------------------------------------------------------------------------------
 
 BoardRow::BoardRow(const QString &key, bool isSelected, QWidget *parent)
-    : TLListRow(key, isSelected, GrowStyle::list.rowInsets, parent)
+    : TLListRow(key, isSelected, BoardStyle::list.rowInsets, parent)
 {
-    const GrowStyle::List &style = GrowStyle::list;
+    const BoardStyle::List &style = BoardStyle::list;
     // As tall as its lines need at its width: a title may wrap.
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -33,7 +33,7 @@ BoardRow::BoardRow(const QString &key, bool isSelected, QWidget *parent)
 
 // --- Column ---------------------------------------------------------------------------------
 
-BoardListColumn::BoardListColumn(const QString &title, GrowStore &store, QWidget *parent)
+BoardListColumn::BoardListColumn(const QString &title, BoardStore &store, QWidget *parent)
     : QWidget(parent), title_(title)
 {
     setWindowTitle(title);
@@ -41,7 +41,7 @@ BoardListColumn::BoardListColumn(const QString &title, GrowStore &store, QWidget
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    const GrowStyle::Header &style = GrowStyle::header;
+    const BoardStyle::Header &style = BoardStyle::header;
     auto *header = new QHBoxLayout;
     header_ = header;
     header->setContentsMargins(style.padding);
@@ -54,11 +54,11 @@ BoardListColumn::BoardListColumn(const QString &title, GrowStore &store, QWidget
     header->addWidget(refresh, 0, Qt::AlignVCenter);
     outer->addLayout(header);
 
-    banner_ = new GrowErrorBanner(store, this);
+    banner_ = new BoardErrorBanner(store, this);
     outer->addWidget(banner_);
 
     pages_ = new QStackedWidget(this);
-    const GrowStyle::List &list = GrowStyle::list;
+    const BoardStyle::List &list = BoardStyle::list;
     list_ = new TLRowColumn(
         {list.padding, list.groupSpacing, list.eyebrowBottom, list.rowPadding, list.rowSpacing},
         QStringLiteral("sectionHeader"));

@@ -16,8 +16,8 @@ class QVBoxLayout;
 
 namespace tolvane {
 
-class GrowErrorBanner;
-class GrowStore;
+class BoardErrorBanner;
+class BoardStore;
 
 class BoardRow : public TLListRow {
     Q_OBJECT
@@ -35,10 +35,10 @@ private:
 class BoardListColumn : public QWidget {
     Q_OBJECT
 public:
-    BoardListColumn(const QString &title, GrowStore &store, QWidget *parent = nullptr);
+    BoardListColumn(const QString &title, BoardStore &store, QWidget *parent = nullptr);
 
     const QString &title() const { return title_; }
-    GrowErrorBanner *errorBanner() const { return banner_; }
+    BoardErrorBanner *errorBanner() const { return banner_; }
     // A section's own action ("New entry"), in the header between the title and the refresh
     // button, as the inbox keeps its actions.
     void addHeaderAction(QWidget *action);
@@ -63,7 +63,7 @@ signals:
 
 private:
     QString title_;
-    GrowErrorBanner *banner_;
+    BoardErrorBanner *banner_;
     QHBoxLayout *header_;
     QStackedWidget *pages_;
     TLRowColumn *list_;

@@ -9,7 +9,7 @@
 #include <QtCore/QMargins>
 #include <QtCore/QtGlobal>
 
-namespace tolvane::GrowStyle {
+namespace tolvane::BoardStyle {
 
 struct Intro {
     TLType title{24, QFont::DemiBold};
@@ -141,4 +141,4 @@ inline constexpr SignalRow signalRow{};
 inline constexpr SignalsOverview signalsOverview{};
 inline constexpr SignalPage signalPage{};
 
-} // namespace tolvane::GrowStyle
+} // namespace tolvane::BoardStyle

@@ -1,6 +1,5 @@
 #include "app/board/changelog_editor.h"
 
-#include "app/board/board_operations.h"
 #include "app/board/changelog_rules.h"
 #include "app/board/changelog_style.h"
 #include "app/board/sheet_body.h"
@@ -15,8 +14,7 @@
 #include "app/design/write_state.h"
 #include "app/markdown/markdown_article.h"
 #include "app/shell/app_router.h"
-#include "client/api_client.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -38,9 +36,9 @@ QString editorText(const char *english)
 
 } // namespace
 
-ChangelogEditor::ChangelogEditor(GrowStore &store, AppRouter &router,
+ChangelogEditor::ChangelogEditor(BoardStore &store, AppRouter &router,
     std::optional<ChangelogFull> entry, Done done, QWidget *parent)
-    : GrowSheet("sparkles"_sym,
+    : BoardSheet("sparkles"_sym,
         entry ? editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Edit changelog entry"))
               : editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "New changelog entry")),
         editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Customers see it once it is published.")),
@@ -138,7 +136,7 @@ ChangelogEditor::ChangelogEditor(GrowStore &store, AppRouter &router,
     // At least the sheet's own size; more where a larger text size needs it.
     const int needed = std::max(heightForWidth(style.minWidth), minimumSizeHint().height());
     setMinimumSize(style.minWidth, std::max(style.minHeight, needed));
-    connect(this, &GrowSheet::saveRequested, this, &ChangelogEditor::save);
+    connect(this, &BoardSheet::saveRequested, this, &ChangelogEditor::save);
     deleteOnceClosed();
     syncCanSave();
 }
@@ -171,28 +169,27 @@ void ChangelogEditor::save()
         return;
     // Sent exactly as written: the trimming only decides whether saving is allowed.
     const std::optional<AnyID> id = entry_ ? std::optional(entry_->id) : std::nullopt;
-    WriteState::Work work = [store = store_, router = router_, id, title = title_, body = body_] {
-        return send(store, router, id, title, body);
-    };
-    WriteState::Work then = [self = QPointer<GrowSheet>(this), store = store_, done = done_] {
-        return finishSave(self, store, GrowStore::Key::changelog, done);
-    };
+    WriteState::Attempt work = [store = store_, router = router_, id, title = title_,
+                                   body = body_] { return send(store, router, id, title, body); };
+    WriteState::Work then
+        = [self = QPointer<BoardSheet>(this), done = done_] { return finishSave(self, done); };
     tl::launch(this, writeState()->run(std::move(work), std::move(then)), "changelog save");
 }
 
-QCoro::Task<> ChangelogEditor::send(QPointer<GrowStore> store, QPointer<AppRouter> router,
-    std::optional<AnyID> id, QString title, QString body)
+QCoro::Task<std::optional<APIError>> ChangelogEditor::send(QPointer<BoardStore> store,
+    QPointer<AppRouter> router, std::optional<AnyID> id, QString title, QString body)
 {
     if (!store)
-        co_return;
-    APIClient &client = store->client();
-    if (id) {
-        co_await client.updateChangelog(*id, title, body);
-        co_return;
-    }
-    const AnyID created = co_await client.createChangelog(title, body);
-    if (router)
-        router->setChangelogId(created.value);
+        co_return std::nullopt;
+    QCoro::Task<BoardStore::Saved> saving
+        = store->saveChangelogEntry(id, std::move(title), std::move(body));
+    const BoardStore::Saved saved = co_await std::move(saving);
+    if (!saved)
+        co_return saved.error();
+    // A new record becomes the section's selection.
+    if (*saved && router)
+        router->setChangelogId((*saved)->value);
+    co_return std::nullopt;
 }
 
 } // namespace tolvane

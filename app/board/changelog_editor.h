@@ -6,7 +6,7 @@
 // failure stays in the sheet with everything written. Cancel closes at once; a save already
 // started still runs to its end, and touches the sheet only while it lives.
 
-#include "app/board/grow_kit.h"
+#include "app/board/board_kit.h"
 #include "client/board/roadmap.h"
 
 #include <QtCore/QPointer>
@@ -21,16 +21,16 @@ class QStackedWidget;
 namespace tolvane {
 
 class AppRouter;
-class GrowStore;
+class BoardStore;
 class MarkdownArticle;
 class TLSegmented;
 class TLTextArea;
 class TLTextInput;
 
-class ChangelogEditor : public GrowSheet {
+class ChangelogEditor : public BoardSheet {
     Q_OBJECT
 public:
-    ChangelogEditor(GrowStore &store, AppRouter &router, std::optional<ChangelogFull> entry,
+    ChangelogEditor(BoardStore &store, AppRouter &router, std::optional<ChangelogFull> entry,
         Done done, QWidget *parent);
 
     const QString &title() const { return title_; }
@@ -47,10 +47,10 @@ public:
 
 private:
     void syncCanSave();
-    static QCoro::Task<> send(QPointer<GrowStore> store, QPointer<AppRouter> router,
-        std::optional<AnyID> id, QString title, QString body);
+    static QCoro::Task<std::optional<APIError>> send(QPointer<BoardStore> store,
+        QPointer<AppRouter> router, std::optional<AnyID> id, QString title, QString body);
 
-    QPointer<GrowStore> store_;
+    QPointer<BoardStore> store_;
     QPointer<AppRouter> router_;
     std::optional<ChangelogFull> entry_;
     Done done_;

@@ -10,7 +10,7 @@
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/markdown/markdown_block.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -76,9 +76,9 @@ void ChangelogRowView::setSelected(bool selected)
 
 // --- List -----------------------------------------------------------------------------------
 
-ChangelogList::ChangelogList(GrowStore &store, AppRouter &router, QWidget *parent)
+ChangelogList::ChangelogList(BoardStore &store, AppRouter &router, QWidget *parent)
     : SectionList(listText(QT_TRANSLATE_NOOP("ChangelogList", "Changelog")),
-        {GrowStore::Key::changelog, &GrowStore::changelogChanged, &AppRouter::changelogId,
+        {BoardStore::Key::changelog, &BoardStore::changelogChanged, &AppRouter::changelogId,
             &AppRouter::setChangelogId, &AppRouter::changelogIdChanged, "changelog load"},
         store, router, parent)
 {
@@ -105,7 +105,7 @@ void ChangelogList::rebuild()
     finish();
 
     // Nothing over the list while it has entries, nor before its first load ended.
-    if (!store_->changelog().isEmpty() || !store_->isLoaded(GrowStore::Key::changelog)) {
+    if (!store_->changelog().isEmpty() || !store_->isLoaded(BoardStore::Key::changelog)) {
         hideEmpty();
         return;
     }

@@ -1,9 +1,8 @@
 #include "app/board/changelog_pages.h"
 
-#include "app/board/board_operations.h"
+#include "app/board/board_kit.h"
 #include "app/board/changelog_editor.h"
 #include "app/board/changelog_style.h"
-#include "app/board/grow_kit.h"
 #include "app/design/card.h"
 #include "app/design/clear_layout.h"
 #include "app/design/confirm_dialog.h"
@@ -17,8 +16,7 @@
 #include "app/design/texts.h"
 #include "app/markdown/markdown_article.h"
 #include "app/shell/app_router.h"
-#include "client/api_client.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -99,15 +97,15 @@ void MonthBars::paintEvent(QPaintEvent *)
 
 // --- Overview -------------------------------------------------------------------------------
 
-ChangelogOverview::ChangelogOverview(GrowStore &store, QWidget *parent)
+ChangelogOverview::ChangelogOverview(BoardStore &store, QWidget *parent)
     : QWidget(parent), store_(&store)
 {
     setObjectName(QStringLiteral("changelogOverview"));
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    connect(&store, &GrowStore::changelogChanged, this, &ChangelogOverview::rebuild);
-    connect(&store, &GrowStore::boardChanged, this, &ChangelogOverview::rebuild);
+    connect(&store, &BoardStore::changelogChanged, this, &ChangelogOverview::rebuild);
+    connect(&store, &BoardStore::boardChanged, this, &ChangelogOverview::rebuild);
     rebuild();
 }
 
@@ -132,10 +130,10 @@ void ChangelogOverview::showEvent(QShowEvent *event)
         PageActions::Page::changelogOverview, PageActions::Control::appear, {}, loader);
 }
 
-QCoro::Task<> ChangelogOverview::loadBoardIfNeeded(QPointer<GrowStore> store)
+QCoro::Task<> ChangelogOverview::loadBoardIfNeeded(QPointer<BoardStore> store)
 {
     if (store && !store->board())
-        co_await store->refresh(GrowStore::Key::roadmap);
+        co_await store->refresh(BoardStore::Key::roadmap);
 }
 
 void ChangelogOverview::rebuild()
@@ -143,9 +141,9 @@ void ChangelogOverview::rebuild()
     if (!store_)
         return;
     tlRetire(content_);
-    auto *page = new GrowPage(this);
+    auto *page = new BoardPage(this);
     page->setObjectName(QStringLiteral("changelogOverviewPage"));
-    page->addItem(new GrowIntro(Section::changelog));
+    page->addItem(new BoardIntro(Section::changelog));
 
     const ChangelogStats::Summary summary = ChangelogStats::summary(store_->changelog());
     const QString last = summary.lastPublished
@@ -185,7 +183,7 @@ void ChangelogOverview::rebuild()
 // --- Entry page -----------------------------------------------------------------------------
 
 ChangelogEntryPage::ChangelogEntryPage(
-    const AnyID &id, GrowStore &store, AppRouter &router, QWidget *parent)
+    const AnyID &id, BoardStore &store, AppRouter &router, QWidget *parent)
     : RecordPage(PageActions::Page::changelogEntryPage, id, store, router,
         QStringLiteral("entryLoading"), parent)
 {
@@ -219,41 +217,40 @@ void ChangelogEntryPage::start(const PageActions::Operation &operation)
 }
 
 QCoro::Task<> ChangelogEntryPage::load(
-    QPointer<ChangelogEntryPage> self, QPointer<GrowStore> store, AnyID id)
+    QPointer<ChangelogEntryPage> self, QPointer<BoardStore> store, AnyID id)
 {
     if (!store)
         co_return;
-    try {
-        ChangelogFull entry = co_await store->client().changelogEntry(id);
-        // A page gone meanwhile is not touched; a failed reload keeps what is shown.
-        if (!self)
-            co_return;
-        self->entry_ = std::move(entry);
-        self->showEntry();
-    } catch (...) {
-        if (store)
-            store->setError(GrowOps::failureText(std::current_exception()));
-    }
+    QCoro::Task<std::optional<ChangelogFull>> reading
+        = store->readChangelogEntry(id, QPointer<QObject>(self.data()));
+    std::optional<ChangelogFull> entry = co_await std::move(reading);
+    // A page gone meanwhile is not touched; a failed reload keeps what is shown.
+    if (!self || !entry)
+        co_return;
+    self->entry_ = std::move(entry);
+    self->showEntry();
 }
 
 QCoro::Task<> ChangelogEntryPage::setPublished(
-    QPointer<ChangelogEntryPage> self, QPointer<GrowStore> store, AnyID id, bool published)
+    QPointer<ChangelogEntryPage> self, QPointer<BoardStore> store, AnyID id, bool published)
 {
     if (!store)
         co_return;
-    const bool written = co_await GrowOps::write(
-        store, store->client().setChangelogStatus(id, published), GrowStore::Key::changelog);
-    if (written && self)
-        co_await load(self, store, id);
+    QCoro::Task<bool> writing = store->setChangelogPublished(id, published);
+    const bool written = co_await std::move(writing);
+    if (written && self) {
+        QCoro::Task<> reload = load(self, store, id);
+        co_await std::move(reload);
+    }
 }
 
 QCoro::Task<> ChangelogEntryPage::remove(
-    QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id)
+    QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id)
 {
     if (!store)
         co_return;
-    const bool removed = co_await GrowOps::write(
-        store, store->client().deleteChangelog(id), GrowStore::Key::changelog);
+    QCoro::Task<bool> removing = store->deleteChangelogEntry(id);
+    const bool removed = co_await std::move(removing);
     // Only while the router still holds this entry: another may have been chosen meanwhile.
     if (removed && router && router->changelogId() == id.value)
         router->setChangelogId(std::nullopt);
@@ -268,7 +265,7 @@ void ChangelogEntryPage::showEntry()
     }
     const ChangelogFull &entry = *entry_;
     const ChangelogStyle::Page &style = ChangelogStyle::page;
-    auto *page = new GrowPage(recordHolder());
+    auto *page = new BoardPage(recordHolder());
     page->setObjectName(QStringLiteral("entryPage"));
 
     auto *header = new QWidget;
@@ -312,7 +309,7 @@ void ChangelogEntryPage::showEntry()
     showRecord(page);
 }
 
-GrowSheet *ChangelogEntryPage::makeEditor()
+BoardSheet *ChangelogEntryPage::makeEditor()
 {
     if (!entry_)
         return nullptr;
@@ -339,7 +336,7 @@ TLConfirmDialog::Texts ChangelogEntryPage::deleteTexts() const
 
 // --- Detail column --------------------------------------------------------------------------
 
-ChangelogDetail::ChangelogDetail(GrowStore &store, AppRouter &router, QWidget *parent)
+ChangelogDetail::ChangelogDetail(BoardStore &store, AppRouter &router, QWidget *parent)
     : RecordDetail(store, router, parent)
 {
     setObjectName(QStringLiteral("changelogDetail"));

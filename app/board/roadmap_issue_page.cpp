@@ -1,6 +1,5 @@
 #include "app/board/roadmap_issue_page.h"
 
-#include "app/board/board_operations.h"
 #include "app/board/board_style.h"
 #include "app/board/board_vocabulary.h"
 #include "app/design/button.h"
@@ -16,10 +15,9 @@
 #include "app/design/texts.h"
 #include "app/markdown/markdown_article.h"
 #include "app/shell/app_router.h"
-#include "client/api_client.h"
 #include "core/board/roadmap_stats.h"
 #include "core/services/format.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -48,8 +46,8 @@ QString issueDay(const std::optional<QString> &text)
 } // namespace
 
 RoadmapIssuePage::RoadmapIssuePage(
-    const RoadmapIssue &issue, GrowStore &store, AppRouter &router, QWidget *parent)
-    : GrowPage(parent), issue_(issue), store_(&store), router_(router)
+    const RoadmapIssue &issue, BoardStore &store, AppRouter &router, QWidget *parent)
+    : BoardPage(parent), issue_(issue), store_(&store), router_(router)
 {
     setObjectName(QStringLiteral("roadmapIssuePage"));
     // What the version field starts with when the page comes on screen.
@@ -90,7 +88,7 @@ void RoadmapIssuePage::rebuild()
 {
     const bool versionFocused = versionField() && versionField()->hasFocus();
     tlClearLayout(column());
-    const GrowStyle::IssuePage &style = GrowStyle::issuePage;
+    const BoardStyle::IssuePage &style = BoardStyle::issuePage;
     const RoadmapIssue &issue = issue_;
 
     auto *header = new QWidget;
@@ -168,7 +166,7 @@ void RoadmapIssuePage::rebuild()
 
 QWidget *RoadmapIssuePage::makeControls(bool oneRow)
 {
-    const GrowStyle::IssuePage &style = GrowStyle::issuePage;
+    const BoardStyle::IssuePage &style = BoardStyle::issuePage;
     auto *holder = new QWidget;
     auto *status = new TLButton(BoardVocabulary::roadmapStatusTitle(issue_.status),
         {TLButtonStyle::Kind::secondary}, holder);
@@ -264,14 +262,13 @@ void RoadmapIssuePage::update(
         "idea change");
 }
 
-QCoro::Task<> RoadmapIssuePage::write(QPointer<GrowStore> store, RoadmapIssue issue,
+QCoro::Task<> RoadmapIssuePage::write(QPointer<BoardStore> store, RoadmapIssue issue,
     std::optional<QString> status, std::optional<QString> version, std::optional<bool> isPublic)
 {
     if (!store)
         co_return;
-    QCoro::Task<> call
-        = store->client().updateIssue(issue.id, std::move(status), std::move(version), isPublic);
-    QCoro::Task<bool> writing = GrowOps::write(store, std::move(call), GrowStore::Key::roadmap);
+    QCoro::Task<bool> writing
+        = store->updateIssue(issue.id, std::move(status), std::move(version), isPublic);
     co_await std::move(writing);
 }
 
@@ -298,12 +295,11 @@ void RoadmapIssuePage::remove()
 }
 
 QCoro::Task<> RoadmapIssuePage::erase(
-    QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id)
+    QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id)
 {
     if (!store)
         co_return;
-    QCoro::Task<> call = store->client().deleteIssue(id);
-    QCoro::Task<bool> writing = GrowOps::write(store, std::move(call), GrowStore::Key::roadmap);
+    QCoro::Task<bool> writing = store->deleteIssue(id);
     const bool deleted = co_await std::move(writing);
     // Back to the overview, unless another idea was chosen meanwhile.
     if (deleted && router && router->roadmapId() == id.value)

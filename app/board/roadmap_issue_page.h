@@ -7,7 +7,7 @@
 // again; the page learns the new values from its host (`setIssue`). Failures show in the board
 // store's error banner. There is no busy state: every press starts its own write.
 
-#include "app/board/grow_kit.h"
+#include "app/board/board_kit.h"
 #include "app/design/confirm_dialog.h"
 #include "client/board/roadmap.h"
 
@@ -21,16 +21,16 @@ class QMenu;
 namespace tolvane {
 
 class AppRouter;
-class GrowStore;
+class BoardStore;
 class StatGrid;
 class TLConfirmDialog;
 class TLFit;
 
-class RoadmapIssuePage : public GrowPage {
+class RoadmapIssuePage : public BoardPage {
     Q_OBJECT
 public:
     RoadmapIssuePage(
-        const RoadmapIssue &issue, GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
+        const RoadmapIssue &issue, BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     const RoadmapIssue &issue() const { return issue_; }
     const QString &issueId() const { return issue_.id.value; }
@@ -57,13 +57,13 @@ public:
 private:
     void rebuild();
     QWidget *makeControls(bool oneRow);
-    static QCoro::Task<> write(QPointer<GrowStore> store, RoadmapIssue issue,
+    static QCoro::Task<> write(QPointer<BoardStore> store, RoadmapIssue issue,
         std::optional<QString> status, std::optional<QString> version,
         std::optional<bool> isPublic);
-    static QCoro::Task<> erase(QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id);
+    static QCoro::Task<> erase(QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id);
 
     RoadmapIssue issue_;
-    QPointer<GrowStore> store_;
+    QPointer<BoardStore> store_;
     AppRouter &router_;
     QString version_;
     QMenu *statusMenu_;

@@ -10,7 +10,7 @@
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/board/roadmap_stats.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -33,7 +33,7 @@ QString roadmapText(const char *english)
 RoadmapRow::RoadmapRow(const RoadmapIssue &issue, bool isSelected, QWidget *parent)
     : BoardRow(issue.id.value, isSelected, parent), issue_(issue)
 {
-    const GrowStyle::RoadmapRow &style = GrowStyle::roadmapRow;
+    const BoardStyle::RoadmapRow &style = BoardStyle::roadmapRow;
     setObjectName(QStringLiteral("roadmapRow-%1").arg(issue.id.value));
     setAccessibleName(issue.title);
 
@@ -51,7 +51,7 @@ RoadmapRow::RoadmapRow(const RoadmapIssue &issue, bool isSelected, QWidget *pare
     first->addWidget(title_, 1);
     const TLColor votesColour = issue.votes > 0 ? TL::accentText : TL::textTertiary;
     auto *votes = new QHBoxLayout;
-    votes->setSpacing(GrowStyle::list.lineSpacing);
+    votes->setSpacing(BoardStyle::list.lineSpacing);
     votes->addWidget(
         new TLSymbolView("arrowtriangle.up"_sym.filled(), style.votes.size, votesColour), 0,
         Qt::AlignVCenter);
@@ -92,7 +92,7 @@ void RoadmapRow::setSelected(bool selected)
 {
     BoardRow::setSelected(selected);
     title_->setFont(TLFont::of(
-        GrowStyle::roadmapRow.title.withWeight(selected ? QFont::DemiBold : QFont::Normal)));
+        BoardStyle::roadmapRow.title.withWeight(selected ? QFont::DemiBold : QFont::Normal)));
 }
 
 QStringList RoadmapRow::secondLine() const
@@ -110,9 +110,9 @@ bool RoadmapRow::isBug() const
 
 // --- List -----------------------------------------------------------------------------------
 
-RoadmapList::RoadmapList(GrowStore &store, AppRouter &router, QWidget *parent)
+RoadmapList::RoadmapList(BoardStore &store, AppRouter &router, QWidget *parent)
     : SectionList(appText("RoadmapList", QT_TRANSLATE_NOOP("RoadmapList", "Roadmap")),
-        {GrowStore::Key::roadmap, &GrowStore::roadmapChanged, &AppRouter::roadmapId,
+        {BoardStore::Key::roadmap, &BoardStore::roadmapChanged, &AppRouter::roadmapId,
             &AppRouter::setRoadmapId, &AppRouter::roadmapIdChanged, "roadmap load"},
         store, router, parent)
 {
@@ -135,7 +135,7 @@ void RoadmapList::rebuild()
     }
     finish();
     // Before the first load ends an empty roadmap is simply empty.
-    if (store_->roadmap().isEmpty() && store_->isLoaded(GrowStore::Key::roadmap)) {
+    if (store_->roadmap().isEmpty() && store_->isLoaded(BoardStore::Key::roadmap)) {
         EmptyState state;
         state.prompt = roadmapText(QT_TRANSLATE_NOOP("RoadmapList", "no ideas"));
         state.title = roadmapText(QT_TRANSLATE_NOOP("RoadmapList", "No ideas yet"));
@@ -149,12 +149,12 @@ void RoadmapList::rebuild()
 
 // --- Detail host ----------------------------------------------------------------------------
 
-RoadmapDetail::RoadmapDetail(GrowStore &store, AppRouter &router, QWidget *parent)
+RoadmapDetail::RoadmapDetail(BoardStore &store, AppRouter &router, QWidget *parent)
     : RecordDetail(store, router, parent)
 {
     setObjectName(QStringLiteral("roadmapDetail"));
     connect(&router, &AppRouter::roadmapIdChanged, this, &RoadmapDetail::sync);
-    connect(&store, &GrowStore::roadmapChanged, this, &RoadmapDetail::sync);
+    connect(&store, &BoardStore::roadmapChanged, this, &RoadmapDetail::sync);
     sync();
 }
 

@@ -12,7 +12,7 @@
 #include "app/shell/app_router.h"
 #include "core/board/roadmap_stats.h"
 #include "core/services/format.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -28,12 +28,12 @@ QString overviewText(const char *english)
 
 } // namespace
 
-RoadmapOverview::RoadmapOverview(GrowStore &store, AppRouter &router, QWidget *parent)
-    : GrowPage(parent), store_(&store), router_(router)
+RoadmapOverview::RoadmapOverview(BoardStore &store, AppRouter &router, QWidget *parent)
+    : BoardPage(parent), store_(&store), router_(router)
 {
     setObjectName(QStringLiteral("roadmapOverview"));
-    connect(&store, &GrowStore::roadmapChanged, this, &RoadmapOverview::rebuild);
-    connect(&store, &GrowStore::boardChanged, this, &RoadmapOverview::rebuild);
+    connect(&store, &BoardStore::roadmapChanged, this, &RoadmapOverview::rebuild);
+    connect(&store, &BoardStore::boardChanged, this, &RoadmapOverview::rebuild);
     rebuild();
 }
 
@@ -60,7 +60,7 @@ void RoadmapOverview::rebuild()
     tlClearLayout(column());
     const QList<RoadmapIssue> &roadmap = store_->roadmap();
     const RoadmapStats::Summary summary = RoadmapStats::summary(roadmap);
-    addItem(new GrowIntro(Section::roadmap));
+    addItem(new BoardIntro(Section::roadmap));
 
     using BoardVocabulary::count;
     using BoardVocabulary::roadmapStatusTitle;
@@ -122,7 +122,7 @@ void RoadmapOverview::rebuild()
 QWidget *RoadmapOverview::ideaCard(const QString &eyebrow, const QList<RoadmapIssue> &ideas,
     const QString &emptyText, bool shippedCard, QStringList &shown)
 {
-    const GrowStyle::Overview &style = GrowStyle::overview;
+    const BoardStyle::Overview &style = BoardStyle::overview;
     auto *card = new ReportCard(eyebrow);
     card->setObjectName(
         shippedCard ? QStringLiteral("recentlyShipped") : QStringLiteral("mostWanted"));

@@ -6,7 +6,7 @@
 // and loads nothing: it is drawn again from the board store whenever the roadmap or the board's
 // configuration changes.
 
-#include "app/board/grow_kit.h"
+#include "app/board/board_kit.h"
 #include "client/board/roadmap.h"
 
 #include <QtCore/QPointer>
@@ -14,14 +14,14 @@
 namespace tolvane {
 
 class AppRouter;
-class GrowStore;
+class BoardStore;
 class LinkRow;
 class StatGrid;
 
-class RoadmapOverview : public GrowPage {
+class RoadmapOverview : public BoardPage {
     Q_OBJECT
 public:
-    RoadmapOverview(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
+    RoadmapOverview(BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     StatGrid *statusFigures() const { return statuses_; }
     StatGrid *boardFigures() const { return board_; }
@@ -42,7 +42,7 @@ private:
     QWidget *ideaCard(const QString &eyebrow, const QList<RoadmapIssue> &ideas,
         const QString &emptyText, bool shippedCard, QStringList &shown);
 
-    QPointer<GrowStore> store_;
+    QPointer<BoardStore> store_;
     AppRouter &router_;
     StatGrid *statuses_ = nullptr;
     StatGrid *board_ = nullptr;

@@ -11,7 +11,7 @@
 #include "app/shell/app_router.h"
 #include "core/board/signal_stats.h"
 #include "core/services/format.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -34,7 +34,7 @@ SignalRowView::SignalRowView(
     const SignalGroup &group, bool isSelected, const QDateTime &now, QWidget *parent)
     : BoardRow(group.id.value, isSelected, parent), group_(group)
 {
-    const GrowStyle::SignalRow &style = GrowStyle::signalRow;
+    const BoardStyle::SignalRow &style = BoardStyle::signalRow;
     setObjectName(QStringLiteral("signalRow-%1").arg(group.id.value));
     setAccessibleName(group.title);
     title_ = new ClampedText(group.title,
@@ -54,7 +54,7 @@ void SignalRowView::setSelected(bool selected)
 {
     BoardRow::setSelected(selected);
     title_->setFont(TLFont::of(
-        GrowStyle::signalRow.title.withWeight(selected ? QFont::DemiBold : QFont::Normal)));
+        BoardStyle::signalRow.title.withWeight(selected ? QFont::DemiBold : QFont::Normal)));
 }
 
 QString SignalRowView::metaLine() const
@@ -74,9 +74,9 @@ QString SignalRowView::metaLine(const SignalGroup &group, const QDateTime &now)
 
 // --- List -----------------------------------------------------------------------------------
 
-SignalList::SignalList(GrowStore &store, AppRouter &router, QWidget *parent)
+SignalList::SignalList(BoardStore &store, AppRouter &router, QWidget *parent)
     : SectionList(appText("SignalList", QT_TRANSLATE_NOOP("SignalList", "Signals")),
-        {GrowStore::Key::signalsView, &GrowStore::signalsViewChanged, &AppRouter::signalId,
+        {BoardStore::Key::signalsView, &BoardStore::signalsViewChanged, &AppRouter::signalId,
             &AppRouter::setSignalId, &AppRouter::signalIdChanged, "signals load"},
         store, router, parent),
       now_([] { return QDateTime::currentDateTimeUtc(); })
@@ -115,7 +115,7 @@ void SignalList::rebuild()
     section(signalListText(QT_TRANSLATE_NOOP("SignalList", "Dealt with")), dealtWith);
     finish();
 
-    if (groups.isEmpty() && store_->isLoaded(GrowStore::Key::signalsView)) {
+    if (groups.isEmpty() && store_->isLoaded(BoardStore::Key::signalsView)) {
         const bool on = view && view->enabled;
         EmptyState state;
         state.prompt = signalListText(QT_TRANSLATE_NOOP("SignalList", "no errors"));
@@ -133,7 +133,7 @@ void SignalList::rebuild()
 
 // --- Detail pane ----------------------------------------------------------------------------
 
-SignalDetailPane::SignalDetailPane(GrowStore &store, AppRouter &router, QWidget *parent)
+SignalDetailPane::SignalDetailPane(BoardStore &store, AppRouter &router, QWidget *parent)
     : RecordDetail(store, router, parent)
 {
     setObjectName(QStringLiteral("signalDetail"));

@@ -1,7 +1,6 @@
 #include "app/board/signal_page.h"
 
 #include "app/board/board_list.h"
-#include "app/board/board_operations.h"
 #include "app/board/board_style.h"
 #include "app/board/board_vocabulary.h"
 #include "app/design/button.h"
@@ -16,12 +15,11 @@
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
-#include "client/api_client.h"
 #include "core/async/outcome.h"
 #include "core/board/signal_stats.h"
 #include "core/services/format.h"
 #include "core/services/routes.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -58,10 +56,10 @@ QWidget *signalLoading()
 IgnorePatternDialog::IgnorePatternDialog(const QString &pattern, QWidget *parent)
     : TLSheet(signalText(QT_TRANSLATE_NOOP("SignalPage", "Ignore errors matching")), parent)
 {
-    const GrowStyle::Sheet &style = GrowStyle::sheet;
+    const BoardStyle::Sheet &style = BoardStyle::sheet;
     setObjectName(QStringLiteral("ignorePatternDialog"));
     const QString title = windowTitle();
-    setMinimumWidth(GrowStyle::signalPage.dialogWidth);
+    setMinimumWidth(BoardStyle::signalPage.dialogWidth);
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(style.body.left(), style.body.top(), style.body.right(), 0);
@@ -105,7 +103,7 @@ IgnorePatternDialog::IgnorePatternDialog(const QString &pattern, QWidget *parent
 
 // --- Page -----------------------------------------------------------------------------------
 
-SignalPage::SignalPage(AnyID id, GrowStore &store, AppRouter &router, QWidget *parent)
+SignalPage::SignalPage(AnyID id, BoardStore &store, AppRouter &router, QWidget *parent)
     : QWidget(parent), id_(std::move(id)), store_(&store), router_(router)
 {
     setObjectName(QStringLiteral("signalPage"));
@@ -114,10 +112,10 @@ SignalPage::SignalPage(AnyID id, GrowStore &store, AppRouter &router, QWidget *p
     outer->setSpacing(0);
     pages_ = new QStackedWidget(this);
     pages_->addWidget(signalLoading());
-    groupPage_ = new GrowPage;
+    groupPage_ = new BoardPage;
     pages_->addWidget(groupPage_);
     outer->addWidget(pages_);
-    connect(&store, &GrowStore::signalsViewChanged, this, &SignalPage::syncActions);
+    connect(&store, &BoardStore::signalsViewChanged, this, &SignalPage::syncActions);
     load();
 }
 
@@ -138,25 +136,21 @@ QStringList SignalPage::actionNames() const
 
 void SignalPage::load()
 {
-    tl::launch(this, fetch(QPointer<SignalPage>(this), store_, id_, ++loads_), "signal load");
+    tl::launch(this, fetch(QPointer<SignalPage>(this), store_, id_), "signal load");
 }
 
-QCoro::Task<> SignalPage::fetch(
-    QPointer<SignalPage> self, QPointer<GrowStore> store, AnyID id, quint64 generation)
+QCoro::Task<> SignalPage::fetch(QPointer<SignalPage> self, QPointer<BoardStore> store, AnyID id)
 {
     if (!store)
         co_return;
-    QCoro::Task<SignalDetail> call = store->client().signalDetail(id);
-    const auto detail = co_await async::attempt(std::move(call));
-    // A page gone meanwhile, or a newer load: this answer is nobody's, its failure included.
-    if (!self || self->loads_ != generation)
+    // A page gone meanwhile, or a newer load: the store answers nothing and leaves its error
+    // alone.
+    QCoro::Task<std::optional<SignalDetail>> reading
+        = store->readSignal(id, QPointer<QObject>(self.data()));
+    std::optional<SignalDetail> detail = co_await std::move(reading);
+    if (!self || !detail)
         co_return;
-    if (!detail) {
-        if (store)
-            store->setError(detail.failure());
-        co_return;
-    }
-    self->detail_ = *detail;
+    self->detail_ = std::move(detail);
     self->showGroup();
 }
 
@@ -166,19 +160,18 @@ void SignalPage::act(const QString &action, std::optional<QString> pattern)
         "signal action");
 }
 
-QCoro::Task<> SignalPage::send(QPointer<SignalPage> self, QPointer<GrowStore> store, AnyID id,
+QCoro::Task<> SignalPage::send(QPointer<SignalPage> self, QPointer<BoardStore> store, AnyID id,
     QString action, std::optional<QString> pattern)
 {
     if (!store)
         co_return;
-    QCoro::Task<> call = store->client().signalAction(id, action, std::nullopt, std::move(pattern));
-    QCoro::Task<bool> writing = GrowOps::write(store, std::move(call), GrowStore::Key::signalsView);
+    QCoro::Task<bool> writing = store->actOnSignal(id, std::move(action), std::move(pattern));
     const bool done = co_await std::move(writing);
     // The board's signals are loaded again whatever became of the page; the page's own group
     // only while the page is there.
     if (!done || !self)
         co_return;
-    QCoro::Task<> reload = fetch(self, store, id, ++self->loads_);
+    QCoro::Task<> reload = fetch(self, store, id);
     co_await std::move(reload);
 }
 
@@ -229,7 +222,7 @@ void SignalPage::showGroup()
         return;
     }
     const SignalGroup &group = detail_->group;
-    const GrowStyle::SignalPage &style = GrowStyle::signalPage;
+    const BoardStyle::SignalPage &style = BoardStyle::signalPage;
 
     auto *header = new QWidget;
     auto *headerColumn = new QVBoxLayout(header);

@@ -7,7 +7,7 @@
 // The page loads its group when it is made and shows a progress indicator until it arrives;
 // every failure shows in the board store's error banner. A linked ticket opens in the inbox.
 
-#include "app/board/grow_kit.h"
+#include "app/board/board_kit.h"
 #include "client/board/signals.h"
 
 #include <QtCore/QPointer>
@@ -19,7 +19,7 @@ class QStackedWidget;
 namespace tolvane {
 
 class AppRouter;
-class GrowStore;
+class BoardStore;
 class StatGrid;
 class TLButton;
 class TLTextInput;
@@ -49,7 +49,7 @@ private:
 class SignalPage : public QWidget {
     Q_OBJECT
 public:
-    SignalPage(AnyID id, GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
+    SignalPage(AnyID id, BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     const AnyID &id() const { return id_; }
     const std::optional<SignalDetail> &detail() const { return detail_; }
@@ -73,19 +73,17 @@ public:
 private:
     void showGroup();
     void syncActions();
-    static QCoro::Task<> fetch(
-        QPointer<SignalPage> self, QPointer<GrowStore> store, AnyID id, quint64 generation);
-    static QCoro::Task<> send(QPointer<SignalPage> self, QPointer<GrowStore> store, AnyID id,
+    static QCoro::Task<> fetch(QPointer<SignalPage> self, QPointer<BoardStore> store, AnyID id);
+    static QCoro::Task<> send(QPointer<SignalPage> self, QPointer<BoardStore> store, AnyID id,
         QString action, std::optional<QString> pattern);
 
     AnyID id_;
-    QPointer<GrowStore> store_;
+    QPointer<BoardStore> store_;
     AppRouter &router_;
     std::optional<SignalDetail> detail_;
     QString pattern_;
-    quint64 loads_ = 0;
     QStackedWidget *pages_;
-    GrowPage *groupPage_;
+    BoardPage *groupPage_;
     StatGrid *figures_ = nullptr;
     QWidget *actions_ = nullptr;
     QPointer<IgnorePatternDialog> dialog_;

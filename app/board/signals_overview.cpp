@@ -1,6 +1,5 @@
 #include "app/board/signals_overview.h"
 
-#include "app/board/board_operations.h"
 #include "app/board/board_style.h"
 #include "app/board/board_vocabulary.h"
 #include "app/design/card.h"
@@ -12,9 +11,8 @@
 #include "app/design/launch.h"
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
-#include "client/api_client.h"
 #include "core/board/signal_stats.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -30,12 +28,11 @@ QString overviewText(const char *english)
     return appText("SignalsOverview", english);
 }
 
-QCoro::Task<> signalsCollect(QPointer<GrowStore> store, bool on)
+QCoro::Task<> signalsCollect(QPointer<BoardStore> store, bool on)
 {
     if (!store)
         co_return;
-    QCoro::Task<> call = store->client().setSignalsEnabled(on);
-    QCoro::Task<bool> writing = GrowOps::write(store, std::move(call), GrowStore::Key::signalsView);
+    QCoro::Task<bool> writing = store->setSignalsEnabled(on);
     co_await std::move(writing);
 }
 
@@ -55,13 +52,13 @@ void CollectSwitch::nextCheckState()
 
 // --- Overview -------------------------------------------------------------------------------
 
-SignalsOverview::SignalsOverview(GrowStore &store, QWidget *parent)
-    : GrowPage(parent), store_(&store)
+SignalsOverview::SignalsOverview(BoardStore &store, QWidget *parent)
+    : BoardPage(parent), store_(&store)
 {
     setObjectName(QStringLiteral("signalsOverview"));
-    connect(&store, &GrowStore::signalsViewChanged, this, &SignalsOverview::rebuild);
+    connect(&store, &BoardStore::signalsViewChanged, this, &SignalsOverview::rebuild);
     // A refused write changes no record, but the switch shows the record again all the same.
-    connect(&store, &GrowStore::errorChanged, this, [this] {
+    connect(&store, &BoardStore::errorChanged, this, [this] {
         if (switch_ && store_ && store_->signalsView())
             switch_->setChecked(store_->signalsView()->enabled);
     });
@@ -81,10 +78,10 @@ void SignalsOverview::rebuild()
     tlClearLayout(column());
     switch_ = nullptr;
     state_ = nullptr;
-    const GrowStyle::SignalsOverview &style = GrowStyle::signalsOverview;
+    const BoardStyle::SignalsOverview &style = BoardStyle::signalsOverview;
     const std::optional<SignalsView> &view = store_->signalsView();
     const QList<SignalGroup> groups = view ? view->groups : QList<SignalGroup>();
-    addItem(new GrowIntro(Section::signalsView));
+    addItem(new BoardIntro(Section::signalsView));
 
     if (view) {
         auto *card = new ReportCard;

@@ -5,14 +5,14 @@
 // figures and how signals work. It reads the board store, drawn again whenever the signals
 // change; it loads nothing itself except after switching collection.
 
-#include "app/board/grow_kit.h"
+#include "app/board/board_kit.h"
 #include "app/design/switch.h"
 
 #include <QtCore/QPointer>
 
 namespace tolvane {
 
-class GrowStore;
+class BoardStore;
 class StatGrid;
 class TLLabel;
 
@@ -30,10 +30,10 @@ protected:
     void nextCheckState() override;
 };
 
-class SignalsOverview : public GrowPage {
+class SignalsOverview : public BoardPage {
     Q_OBJECT
 public:
-    explicit SignalsOverview(GrowStore &store, QWidget *parent = nullptr);
+    explicit SignalsOverview(BoardStore &store, QWidget *parent = nullptr);
 
     // Null while the store holds no signals record.
     CollectSwitch *collectSwitch() const { return switch_; }
@@ -47,7 +47,7 @@ public:
 private:
     void rebuild();
 
-    QPointer<GrowStore> store_;
+    QPointer<BoardStore> store_;
     CollectSwitch *switch_ = nullptr;
     TLLabel *state_ = nullptr;
     StatGrid *figures_ = nullptr;

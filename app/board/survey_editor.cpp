@@ -17,8 +17,7 @@
 #include "app/design/texts.h"
 #include "app/design/write_state.h"
 #include "app/shell/app_router.h"
-#include "client/api_client.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QComboBox>
@@ -313,9 +312,9 @@ void TLScrollFields::rebuildQuestions()
 
 // --- Sheet ----------------------------------------------------------------------------------
 
-SurveyEditor::SurveyEditor(GrowStore &store, AppRouter &router, std::optional<SurveyFull> survey,
+SurveyEditor::SurveyEditor(BoardStore &store, AppRouter &router, std::optional<SurveyFull> survey,
     Done done, QWidget *parent)
-    : GrowSheet("list.clipboard"_sym,
+    : BoardSheet("list.clipboard"_sym,
         survey ? editorText(QT_TRANSLATE_NOOP("SurveyEditor", "Edit survey"))
                : editorText(QT_TRANSLATE_NOOP("SurveyEditor", "New survey")),
         editorText(
@@ -339,7 +338,7 @@ SurveyEditor::SurveyEditor(GrowStore &store, AppRouter &router, std::optional<Su
     // At least the sheet's own size; more where a larger text size needs it.
     const int needed = std::max(heightForWidth(style.minWidth), minimumSizeHint().height());
     setMinimumSize(style.minWidth, std::max(style.minHeight, needed));
-    connect(this, &GrowSheet::saveRequested, this, &SurveyEditor::save);
+    connect(this, &BoardSheet::saveRequested, this, &SurveyEditor::save);
     deleteOnceClosed();
     setCanSave(SurveyRules::canSave(input_));
 }
@@ -350,28 +349,27 @@ void SurveyEditor::save()
         return;
     // Sent exactly as typed.
     const std::optional<AnyID> id = survey_ ? std::optional(survey_->id) : std::nullopt;
-    WriteState::Work work = [store = store_, router = router_, id, input = input_] {
+    WriteState::Attempt work = [store = store_, router = router_, id, input = input_] {
         return send(store, router, id, input);
     };
-    WriteState::Work then = [self = QPointer<GrowSheet>(this), store = store_, done = done_] {
-        return finishSave(self, store, GrowStore::Key::surveys, done);
-    };
+    WriteState::Work then
+        = [self = QPointer<BoardSheet>(this), done = done_] { return finishSave(self, done); };
     tl::launch(this, writeState()->run(std::move(work), std::move(then)), "survey save");
 }
 
-QCoro::Task<> SurveyEditor::send(QPointer<GrowStore> store, QPointer<AppRouter> router,
-    std::optional<AnyID> id, SurveyInput input)
+QCoro::Task<std::optional<APIError>> SurveyEditor::send(QPointer<BoardStore> store,
+    QPointer<AppRouter> router, std::optional<AnyID> id, SurveyInput input)
 {
     if (!store)
-        co_return;
-    APIClient &client = store->client();
-    if (id) {
-        co_await client.updateSurvey(*id, input);
-        co_return;
-    }
-    const AnyID created = co_await client.createSurvey(input);
-    if (router)
-        router->setSurveyId(created.value);
+        co_return std::nullopt;
+    QCoro::Task<BoardStore::Saved> saving = store->saveSurvey(id, std::move(input));
+    const BoardStore::Saved saved = co_await std::move(saving);
+    if (!saved)
+        co_return saved.error();
+    // A new record becomes the section's selection.
+    if (*saved && router)
+        router->setSurveyId((*saved)->value);
+    co_return std::nullopt;
 }
 
 } // namespace tolvane

@@ -7,7 +7,7 @@
 // typed. Cancel closes at once; a save already started still runs to its end, and touches the
 // sheet only while it lives.
 
-#include "app/board/grow_kit.h"
+#include "app/board/board_kit.h"
 #include "client/board/surveys.h"
 
 #include <QtCore/QPointer>
@@ -25,7 +25,7 @@ class QVBoxLayout;
 namespace tolvane {
 
 class AppRouter;
-class GrowStore;
+class BoardStore;
 class TLButton;
 class TLTextInput;
 
@@ -75,10 +75,10 @@ private:
     QList<Block> blocks_;
 };
 
-class SurveyEditor : public GrowSheet {
+class SurveyEditor : public BoardSheet {
     Q_OBJECT
 public:
-    SurveyEditor(GrowStore &store, AppRouter &router, std::optional<SurveyFull> survey, Done done,
+    SurveyEditor(BoardStore &store, AppRouter &router, std::optional<SurveyFull> survey, Done done,
         QWidget *parent);
 
     const SurveyInput &input() const { return input_; }
@@ -87,10 +87,10 @@ public:
     void save();
 
 private:
-    static QCoro::Task<> send(QPointer<GrowStore> store, QPointer<AppRouter> router,
-        std::optional<AnyID> id, SurveyInput input);
+    static QCoro::Task<std::optional<APIError>> send(QPointer<BoardStore> store,
+        QPointer<AppRouter> router, std::optional<AnyID> id, SurveyInput input);
 
-    QPointer<GrowStore> store_;
+    QPointer<BoardStore> store_;
     QPointer<AppRouter> router_;
     std::optional<SurveyFull> survey_;
     Done done_;

@@ -8,7 +8,7 @@
 #include "app/design/font.h"
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -55,9 +55,9 @@ void SurveyRowView::setSelected(bool selected)
 
 // --- List -----------------------------------------------------------------------------------
 
-SurveyList::SurveyList(GrowStore &store, AppRouter &router, QWidget *parent)
+SurveyList::SurveyList(BoardStore &store, AppRouter &router, QWidget *parent)
     : SectionList(listText(QT_TRANSLATE_NOOP("SurveyList", "Surveys")),
-        {GrowStore::Key::surveys, &GrowStore::surveysChanged, &AppRouter::surveyId,
+        {BoardStore::Key::surveys, &BoardStore::surveysChanged, &AppRouter::surveyId,
             &AppRouter::setSurveyId, &AppRouter::surveyIdChanged, "surveys load"},
         store, router, parent)
 {
@@ -92,7 +92,7 @@ void SurveyList::rebuild()
     finish();
 
     // A survey of an unlisted status still counts as something held: no empty state.
-    if (!store_->surveys().isEmpty() || !store_->isLoaded(GrowStore::Key::surveys)) {
+    if (!store_->surveys().isEmpty() || !store_->isLoaded(BoardStore::Key::surveys)) {
         hideEmpty();
         return;
     }

@@ -1,8 +1,7 @@
 #include "app/board/survey_pages.h"
 
-#include "app/board/board_operations.h"
+#include "app/board/board_kit.h"
 #include "app/board/board_vocabulary.h"
-#include "app/board/grow_kit.h"
 #include "app/board/survey_editor.h"
 #include "app/board/survey_results_card.h"
 #include "app/board/survey_rules.h"
@@ -17,8 +16,7 @@
 #include "app/design/link_row.h"
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
-#include "client/api_client.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -58,14 +56,14 @@ QWidget *markedLine(
 
 // --- Overview -------------------------------------------------------------------------------
 
-SurveyOverview::SurveyOverview(GrowStore &store, AppRouter &router, QWidget *parent)
+SurveyOverview::SurveyOverview(BoardStore &store, AppRouter &router, QWidget *parent)
     : QWidget(parent), store_(&store), router_(router)
 {
     setObjectName(QStringLiteral("surveyOverview"));
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    connect(&store, &GrowStore::surveysChanged, this, &SurveyOverview::rebuild);
+    connect(&store, &BoardStore::surveysChanged, this, &SurveyOverview::rebuild);
     rebuild();
 }
 
@@ -93,9 +91,9 @@ void SurveyOverview::rebuild()
         return;
     tlRetire(content_);
     const SurveyStyle::Page &style = SurveyStyle::page;
-    auto *page = new GrowPage(this);
+    auto *page = new BoardPage(this);
     page->setObjectName(QStringLiteral("surveyOverviewPage"));
-    page->addItem(new GrowIntro(Section::surveys));
+    page->addItem(new BoardIntro(Section::surveys));
 
     qint64 live = 0;
     qint64 drafts = 0;
@@ -158,7 +156,7 @@ void SurveyOverview::rebuild()
 
 // --- Page -----------------------------------------------------------------------------------
 
-SurveyPage::SurveyPage(const AnyID &id, GrowStore &store, AppRouter &router, QWidget *parent)
+SurveyPage::SurveyPage(const AnyID &id, BoardStore &store, AppRouter &router, QWidget *parent)
     : RecordPage(
         PageActions::Page::surveyPage, id, store, router, QStringLiteral("surveyLoading"), parent)
 {
@@ -191,51 +189,40 @@ void SurveyPage::start(const PageActions::Operation &operation)
     }
 }
 
-QCoro::Task<> SurveyPage::load(QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id)
+QCoro::Task<> SurveyPage::load(QPointer<SurveyPage> self, QPointer<BoardStore> store, AnyID id)
 {
     if (!store)
         co_return;
-    std::optional<SurveyFull> survey;
-    try {
-        survey = co_await store->client().survey(id);
-    } catch (...) {
-        if (store)
-            store->setError(GrowOps::failureText(std::current_exception()));
+    QCoro::Task<std::optional<SurveyRecord>> reading
+        = store->readSurvey(id, QPointer<QObject>(self.data()));
+    std::optional<SurveyRecord> record = co_await std::move(reading);
+    // A page gone meanwhile is not touched.
+    if (!self || !record)
         co_return;
-    }
-    // A page gone meanwhile is not touched, and asks for no results.
-    if (!self || !store)
-        co_return;
-    self->survey_ = std::move(survey);
-    std::optional<SurveyResults> results;
-    try {
-        results = SurveyResults::parse(co_await store->client().surveyResults(id));
-    } catch (...) {
-        results.reset(); // not an error: the card says nobody answered yet
-    }
-    if (!self)
-        co_return;
-    self->results_ = std::move(results);
+    self->survey_ = std::move(record->survey);
+    self->results_ = std::move(record->results);
     self->showSurvey();
 }
 
 QCoro::Task<> SurveyPage::setStatus(
-    QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id, QString status)
+    QPointer<SurveyPage> self, QPointer<BoardStore> store, AnyID id, QString status)
 {
     if (!store)
         co_return;
-    const bool written = co_await GrowOps::write(
-        store, store->client().setSurveyStatus(id, status), GrowStore::Key::surveys);
-    if (written && self)
-        co_await load(self, store, id);
+    QCoro::Task<bool> writing = store->setSurveyStatus(id, std::move(status));
+    const bool written = co_await std::move(writing);
+    if (written && self) {
+        QCoro::Task<> reload = load(self, store, id);
+        co_await std::move(reload);
+    }
 }
 
-QCoro::Task<> SurveyPage::remove(QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id)
+QCoro::Task<> SurveyPage::remove(QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id)
 {
     if (!store)
         co_return;
-    const bool removed = co_await GrowOps::write(
-        store, store->client().deleteSurvey(id, true), GrowStore::Key::surveys);
+    QCoro::Task<bool> removing = store->deleteSurvey(id);
+    const bool removed = co_await std::move(removing);
     if (removed && router && router->surveyId() == id.value)
         router->setSurveyId(std::nullopt);
 }
@@ -250,7 +237,7 @@ void SurveyPage::showSurvey()
     }
     const SurveyFull &survey = *survey_;
     const SurveyStyle::Page &style = SurveyStyle::page;
-    auto *page = new GrowPage(recordHolder());
+    auto *page = new BoardPage(recordHolder());
     page->setObjectName(QStringLiteral("surveyPageContent"));
 
     auto *header = new QWidget;
@@ -333,7 +320,7 @@ void SurveyPage::showSurvey()
     showRecord(page);
 }
 
-GrowSheet *SurveyPage::makeEditor()
+BoardSheet *SurveyPage::makeEditor()
 {
     if (!survey_)
         return nullptr;
@@ -359,7 +346,7 @@ TLConfirmDialog::Texts SurveyPage::deleteTexts() const
 
 // --- Detail column --------------------------------------------------------------------------
 
-SurveyDetail::SurveyDetail(GrowStore &store, AppRouter &router, QWidget *parent)
+SurveyDetail::SurveyDetail(BoardStore &store, AppRouter &router, QWidget *parent)
     : RecordDetail(store, router, parent)
 {
     setObjectName(QStringLiteral("surveyDetail"));

@@ -132,12 +132,10 @@ std::optional<QUrl> formLink(const AnyID &id, qint64 questionCount)
 {
     if (questionCount < 1)
         return std::nullopt;
-    QString segment;
-    try {
-        segment = pathSegment(id.value);
-    } catch (const APIError &) {
-        return std::nullopt; // an empty id, "." or "..": no page of its own
-    }
+    // An empty id, "." or "..": no page of its own (the path segment refuses exactly these).
+    if (id.value.isEmpty() || id.value == QLatin1String(".") || id.value == QLatin1String(".."))
+        return std::nullopt;
+    const QString segment = pathSegment(id.value);
     const QUrl url(
         QString::fromLatin1(identity::defaultServiceAddress) + QStringLiteral("/s/") + segment,
         QUrl::StrictMode);

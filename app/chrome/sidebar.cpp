@@ -22,7 +22,7 @@
 #include "core/board/signal_stats.h"
 #include "core/session/session.h"
 #include "core/stores/approvals_store.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/onboarding_store.h"
 #include "core/stores/stores.h"
@@ -583,7 +583,7 @@ Sidebar::Sidebar(
     connect(&session, &Session::changed, this, &Sidebar::sync);
     connect(&stores.inbox(), &InboxStore::ticketsChanged, this, &Sidebar::sync);
     connect(&stores.approvals(), &ApprovalsStore::draftsChanged, this, &Sidebar::sync);
-    connect(&stores.grow(), &GrowStore::signalsViewChanged, this, &Sidebar::sync);
+    connect(&stores.board(), &BoardStore::signalsViewChanged, this, &Sidebar::sync);
     connect(&stores.onboarding(), &OnboardingStore::changed, this, &Sidebar::sync);
     connect(&OnboardingMemoryEvents::instance(), &OnboardingMemoryEvents::changed, this,
         &Sidebar::sync);
@@ -642,7 +642,7 @@ SidebarRow *Sidebar::row(Section section) const
 
 qint64 Sidebar::openSignals() const
 {
-    const auto &view = stores_.grow().signalsView();
+    const auto &view = stores_.board().signalsView();
     if (!view)
         return 0;
     return std::count_if(view->groups.begin(), view->groups.end(),

@@ -232,13 +232,9 @@ void LevelCard::paintEvent(QPaintEvent *)
 
 // --- Page ------------------------------------------------------------------------------------
 
-CrewView::CrewView(APIClient &client, DiskCache cache, Session &session, SectionIntroFactory intro,
-    QWidget *parent)
-    : QWidget(parent),
-      client_(client),
-      cache_(std::move(cache)),
-      session_(session),
-      intro_(std::move(intro))
+CrewView::CrewView(
+    CrewStore::Factory makeStore, Session &session, SectionIntroFactory intro, QWidget *parent)
+    : QWidget(parent), makeStore_(std::move(makeStore)), session_(session), intro_(std::move(intro))
 {
     setObjectName(QStringLiteral("crewView"));
     setWindowTitle(crewText(QT_TRANSLATE_NOOP("CrewView", "Crew")));
@@ -269,7 +265,7 @@ void CrewView::showEvent(QShowEvent *event)
     // One store for the page's life; every appearance reloads it, the held crew staying on
     // screen meanwhile.
     if (!store_) {
-        store_ = new CrewStore(client_, cache_, &QDateTime::currentDateTimeUtc, this);
+        store_ = makeStore_(this);
         connect(store_, &CrewStore::changed, this, &CrewView::sync);
     }
     if (behind_)

@@ -63,9 +63,9 @@ private:
 class CrewView : public QWidget {
     Q_OBJECT
 public:
-    // `session` gives the workspace's plan for the door card; the store writes its snapshot to
-    // `cache`. Both outlive the page.
-    CrewView(APIClient &client, DiskCache cache, Session &session, SectionIntroFactory intro = {},
+    // `makeStore` gives the page its workspace's crew store the first time it shows; `session`
+    // gives the workspace's plan for the door card and outlives the page.
+    CrewView(CrewStore::Factory makeStore, Session &session, SectionIntroFactory intro = {},
         QWidget *parent = nullptr);
     ~CrewView() override;
 
@@ -86,8 +86,7 @@ private:
     void retry();
     void celebrate(const QString &milestoneId);
 
-    APIClient &client_;
-    DiskCache cache_;
+    CrewStore::Factory makeStore_;
     Session &session_;
     SectionIntroFactory intro_;
     QPointer<CrewStore> store_;

@@ -132,13 +132,9 @@ private:
 
 } // namespace
 
-ReplayView::ReplayView(APIClient &client, std::shared_ptr<ReplayClock> replayClock,
-    async::Clock &clock, SectionIntroFactory intro, QWidget *parent)
-    : QWidget(parent),
-      client_(client),
-      replayClock_(std::move(replayClock)),
-      timers_(clock),
-      intro_(std::move(intro))
+ReplayView::ReplayView(
+    ReplayStore::Factory makeStore, async::Clock &clock, SectionIntroFactory intro, QWidget *parent)
+    : QWidget(parent), makeStore_(std::move(makeStore)), timers_(clock), intro_(std::move(intro))
 {
     setObjectName(QStringLiteral("replayView"));
     setWindowTitle(replayText(QT_TRANSLATE_NOOP("ReplayView", "Replay")));
@@ -170,7 +166,7 @@ void ReplayView::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     if (!store_) {
-        store_ = new ReplayStore(client_, replayClock_, this);
+        store_ = makeStore_(this);
         connect(store_, &ReplayStore::changed, this, &ReplayView::sync);
     }
     if (behind_)

@@ -45,10 +45,11 @@ class Clock;
 class ReplayView : public QWidget {
     Q_OBJECT
 public:
-    // Playback waits on `replayClock`; the cursor's blink and the progress track's movement on
-    // `clock`, which outlives the page.
-    ReplayView(APIClient &client, std::shared_ptr<ReplayClock> replayClock, async::Clock &clock,
-        SectionIntroFactory intro = {}, QWidget *parent = nullptr);
+    // `makeStore` gives the page its workspace's replay store (and with it the playback's
+    // clock) the first time it shows; the cursor's blink and the progress track's movement wait
+    // on `clock`, which outlives the page.
+    ReplayView(ReplayStore::Factory makeStore, async::Clock &clock, SectionIntroFactory intro = {},
+        QWidget *parent = nullptr);
     ~ReplayView() override;
 
     // None before the page first came on screen.
@@ -85,8 +86,7 @@ private:
     void pick(int index);
     void retry();
 
-    APIClient &client_;
-    std::shared_ptr<ReplayClock> replayClock_;
+    ReplayStore::Factory makeStore_;
     async::Clock &timers_;
     SectionIntroFactory intro_;
     QPointer<ReplayStore> store_;

@@ -6,6 +6,7 @@
 #include "app/design/spinner.h"
 #include "app/design/texts.h"
 #include "app/design/write_state.h"
+#include "client/transport/api_error.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
@@ -14,6 +15,20 @@
 namespace tolvane {
 
 using namespace literals;
+
+QString failureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        const QString text = QString::fromUtf8(error.what()).trimmed();
+        if (!text.isEmpty())
+            return text;
+    } catch (...) { }
+    return appText("Failure", "The operation could not be completed.");
+}
 
 LoaderBase::LoaderBase(QWidget *parent)
     : QWidget(parent), stack_(new QStackedLayout(this)), spinner_(new TLSpinner)

@@ -1,70 +1,87 @@
 #include "app/design/write_state.h"
 
-#include "app/design/texts.h"
 #include "client/transport/api_error.h"
+#include "core/async/outcome.h"
 #include "core/async/work.h"
 
 #include <QtCore/QPointer>
 
 namespace tolvane {
 
-QString failureText(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        const QString text = QString::fromUtf8(error.what()).trimmed();
-        if (!text.isEmpty())
-            return text;
-    } catch (...) { }
-    return appText("Failure", "The operation could not be completed.");
-}
-
 WriteState::WriteState(QObject *parent) : QObject(parent) { }
+
+// One save in flight: the state is busy from its start until its frame ends, however it ends,
+// and never touched once the state died.
+struct WriteState::Running {
+    explicit Running(WriteState *state) : state_(state)
+    {
+        if (state->inFlight_++ == 0)
+            state->failedWhileBusy_ = false;
+        state->setBusy(true);
+        state->setSaved(false);
+    }
+    ~Running()
+    {
+        if (state_)
+            state_->setBusy(--state_->inFlight_ > 0);
+    }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+
+    QPointer<WriteState> state_;
+};
 
 QCoro::Task<> WriteState::run(Work work, Work then)
 {
     const QPointer<WriteState> self(this);
-    if (inFlight_++ == 0)
-        failedWhileBusy_ = false;
-    setBusy(true);
-    setSaved(false);
-
+    const Running running(this);
     std::optional<QString> failure;
-    try {
-        if (work)
-            co_await work();
-    } catch (...) {
-        failure = failureText(std::current_exception());
+    if (work) {
+        QCoro::Task<> working = work();
+        const async::Outcome<void> done = co_await async::attempt(std::move(working));
+        failure = done.failure();
     }
     if (!self)
         co_return; // the screen went away meanwhile
+    QCoro::Task<> settling = settle(self, std::move(failure), std::move(then));
+    co_await std::move(settling);
+}
 
+QCoro::Task<> WriteState::run(Attempt work, Work then)
+{
+    const QPointer<WriteState> self(this);
+    const Running running(this);
+    std::optional<APIError> failed;
+    if (work)
+        failed = co_await work();
+    if (!self)
+        co_return; // the screen went away meanwhile
+    std::optional<QString> failure;
+    if (failed)
+        failure = failed->message();
+    QCoro::Task<> settling = settle(self, std::move(failure), std::move(then));
+    co_await std::move(settling);
+}
+
+QCoro::Task<> WriteState::settle(
+    QPointer<WriteState> self, std::optional<QString> failure, Work then)
+{
     if (failure) {
         failedWhileBusy_ = true;
         setError(failure);
         setSaved(false);
-    } else {
-        // A save that overlapped a failed one does not hide that failure.
-        if (!failedWhileBusy_) {
-            setError(std::nullopt);
-            setSaved(true);
-        }
-        if (then) {
-            try {
-                co_await then();
-            } catch (const std::exception &error) {
-                qCCritical(async::workLog, "save follow-up failed: %s", error.what());
-            } catch (...) {
-                qCCritical(async::workLog, "save follow-up failed with an unknown exception");
-            }
-            if (!self)
-                co_return;
-        }
+        co_return;
     }
-    setBusy(--inFlight_ > 0);
+    // A save that overlapped a failed one does not hide that failure.
+    if (!failedWhileBusy_) {
+        setError(std::nullopt);
+        setSaved(true);
+    }
+    // The follow-up runs while the state is still busy.
+    if (then && self) {
+        QCoro::Task<> following = then();
+        co_await std::move(following);
+    }
 }
 
 void WriteState::setError(const std::optional<QString> &error)

@@ -93,7 +93,7 @@ SettingsEnvironment settingsEnvironment(AppContext &context, Stores &stores)
     parts.brandMark = [](const std::optional<QString> &url, const std::optional<QString> &color,
                           const std::optional<QString> &name,
                           int size) -> QWidget * { return new BrandMark(url, color, name, size); };
-    return SettingsEnvironment{context.session(), context.router(), stores.client(), parts}
+    return SettingsEnvironment{context.session(), context.router(), stores.settings(), parts}
         .withDefaults();
 }
 
@@ -122,16 +122,16 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
         case Section::settings:
             return new SettingsListView(settingsEnvironment(context, stores));
         case Section::roadmap:
-            return new RoadmapList(stores.grow(), context.router());
+            return new RoadmapList(stores.board(), context.router());
         case Section::signalsView:
-            return new SignalList(stores.grow(), context.router());
+            return new SignalList(stores.board(), context.router());
         case Section::reports:
             return new ReportsView(stores.reports(), context.router());
         // The board's changelog and surveys sections.
         case Section::changelog:
-            return new ChangelogList(stores.grow(), context.router());
+            return new ChangelogList(stores.board(), context.router());
         case Section::surveys:
-            return new SurveyList(stores.grow(), context.router());
+            return new SurveyList(stores.board(), context.router());
         default:
             return nullptr;
         }
@@ -146,7 +146,8 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
                 [&stores](qint64 id, QObject *parent) { return stores.article(id, parent); },
                 stores.knowledge(), context.session(), context.router());
         case Section::vault: {
-            auto *vault = new VaultView(context.session(), context.router(),
+            auto *vault = new VaultView([&stores](QObject *owner) { return stores.vault(owner); },
+                context.session(), context.router(),
                 [&context](const QString &slug) { context.openHelp(slug); });
             vault->setIntro(new SectionIntro(Section::vault));
             return vault;
@@ -154,16 +155,17 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
         case Section::settings:
             return new SettingsDetailHost(settingsEnvironment(context, stores));
         case Section::roadmap:
-            return new RoadmapDetail(stores.grow(), context.router());
+            return new RoadmapDetail(stores.board(), context.router());
         case Section::signalsView:
-            return new SignalDetailPane(stores.grow(), context.router());
+            return new SignalDetailPane(stores.board(), context.router());
         // The crew and replay pages have no list: each is the whole detail.
         case Section::crew:
-            return new CrewView(stores.client(), stores.cache(), context.session(),
-                [] { return new SectionIntro(Section::crew); });
+            return new CrewView([&stores](QObject *owner) { return stores.crew(owner); },
+                context.session(), [] { return new SectionIntro(Section::crew); });
         case Section::replay:
-            return new ReplayView(stores.client(), ReplayClock::timers(), async::Clock::timers(),
-                [] { return new SectionIntro(Section::replay); });
+            return new ReplayView(
+                [&stores](QObject *owner) { return stores.replay(ReplayClock::timers(), owner); },
+                async::Clock::timers(), [] { return new SectionIntro(Section::replay); });
         case Section::reports:
             return new ReportDetailHost(
                 [&stores](
@@ -171,9 +173,9 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
                 context.session(), context.router(), reportPlatform(context));
         // The board's changelog and surveys sections.
         case Section::changelog:
-            return new ChangelogDetail(stores.grow(), context.router());
+            return new ChangelogDetail(stores.board(), context.router());
         case Section::surveys:
-            return new SurveyDetail(stores.grow(), context.router());
+            return new SurveyDetail(stores.board(), context.router());
         default:
             return nullptr;
         }

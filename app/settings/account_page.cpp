@@ -7,8 +7,8 @@
 #include "app/design/metrics.h"
 #include "app/design/text_size_picker.h"
 #include "app/settings/settings_style.h"
-#include "client/api_client.h"
 #include "core/session/session.h"
+#include "core/stores/settings_store.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -35,9 +35,9 @@ protected:
 // The name and signature go out exactly as they stand, both every time; the member's record
 // refresh belongs to the write and outlives the page.
 QCoro::Task<> accountSaveWork(
-    APIClient *client, QPointer<Session> session, QString name, QString signature)
+    SettingsStore *store, QPointer<Session> session, QString name, QString signature)
 {
-    co_await client->updateAccount(name, signature);
+    co_await store->updateAccount(name, signature);
     if (session)
         co_await session->refreshMe();
 }
@@ -45,7 +45,7 @@ QCoro::Task<> accountSaveWork(
 } // namespace
 
 AccountPage::AccountPage(const SettingsEnvironment &environment, QWidget *parent)
-    : Loader<Account, AccountContent>([client = &environment.client] { return client->account(); },
+    : Loader<Account, AccountContent>([store = &environment.store] { return store->account(); },
         [environment](const Account &account, Reload reload) {
             return new AccountContent(environment, account, std::move(reload));
         },
@@ -161,13 +161,13 @@ void AccountContent::sync()
 
 void AccountContent::save()
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QPointer<Session> session(&environment_.session);
     const QString name = name_->text();
     const QString signature = signature_->text();
     tl::launch(this,
-        w_->run([client, session, name,
-                    signature] { return accountSaveWork(client, session, name, signature); },
+        w_->run([store, session, name,
+                    signature] { return accountSaveWork(store, session, name, signature); },
             reload_),
         "account save");
 }

@@ -13,7 +13,7 @@
 #include "app/settings/admin_style.h"
 #include "app/settings/agents_rules.h"
 #include "client/admin/team.h"
-#include "client/api_client.h"
+#include "core/stores/settings_store.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMenu>
@@ -34,15 +34,15 @@ QVBoxLayout *agentsColumn(QWidget *owner)
 
 // The replies of these writes are not shown: the section's reload brings the new values.
 QCoro::Task<> agentsSetDoor(
-    APIClient *client, std::optional<bool> open, std::optional<bool> accessRequests)
+    SettingsStore *store, std::optional<bool> open, std::optional<bool> accessRequests)
 {
-    co_await client->setDoor(open, accessRequests);
+    co_await store->setDoor(open, accessRequests);
 }
 
 QCoro::Task<> agentsSetReplies(
-    APIClient *client, std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap)
+    SettingsStore *store, std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap)
 {
-    co_await client->setExternalAgent(liveReplies, dailyReplyCap);
+    co_await store->setExternalAgent(liveReplies, dailyReplyCap);
 }
 
 } // namespace
@@ -300,17 +300,17 @@ AgentsPage::AgentsPage(const SettingsEnvironment &environment, QWidget *parent)
       w_(new WriteState(this))
 {
     setObjectName(QStringLiteral("agentsPage"));
-    APIClient *client = &environment_.client;
-    door_ = new Loader<DoorView, DoorSection>([client] { return client->door(); },
+    SettingsStore *store = &environment_.store;
+    door_ = new Loader<DoorView, DoorSection>([store] { return store->door(); },
         [this](const DoorView &value, auto) { return new DoorSection(this, value); });
     door_->setObjectName(QStringLiteral("doorLoader"));
     replies_ = new Loader<ExternalAgentSettings, RepliesSection>(
-        [client] { return client->externalAgent(); },
+        [store] { return store->externalAgent(); },
         [this](
             const ExternalAgentSettings &value, auto) { return new RepliesSection(this, value); });
     replies_->setObjectName(QStringLiteral("repliesLoader"));
     credentials_ = new Loader<QList<Credential>, CredentialsSection>(
-        [client] { return client->credentials(); },
+        [store] { return store->credentials(); },
         [this](
             const QList<Credential> &value, auto) { return new CredentialsSection(this, value); });
     credentials_->setObjectName(QStringLiteral("credentialsLoader"));
@@ -322,38 +322,38 @@ AgentsPage::AgentsPage(const SettingsEnvironment &environment, QWidget *parent)
 
 void AgentsPage::setDoor(std::optional<bool> open, std::optional<bool> accessRequests)
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     tl::launch(this,
         w_->run(
-            [client, open, accessRequests] { return agentsSetDoor(client, open, accessRequests); },
+            [store, open, accessRequests] { return agentsSetDoor(store, open, accessRequests); },
             adminReloadOf(door_)),
         "agent door");
 }
 
 void AgentsPage::setReplies(std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap)
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     tl::launch(this,
-        w_->run([client, liveReplies,
-                    dailyReplyCap] { return agentsSetReplies(client, liveReplies, dailyReplyCap); },
+        w_->run([store, liveReplies,
+                    dailyReplyCap] { return agentsSetReplies(store, liveReplies, dailyReplyCap); },
             adminReloadOf(replies_)),
         "outside-agent replies");
 }
 
 void AgentsPage::setTier(const AnyID &id, const QString &tool, const QString &tier)
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     tl::launch(this,
-        w_->run([client, id, tool, tier] { return client->setCredentialTier(id, tool, tier); },
+        w_->run([store, id, tool, tier] { return store->setCredentialTier(id, tool, tier); },
             adminReloadOf(credentials_)),
         "credential tier");
 }
 
 void AgentsPage::revoke(const AnyID &id)
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     tl::launch(this,
-        w_->run([client, id] { return client->revokeCredential(id); }, adminReloadOf(credentials_)),
+        w_->run([store, id] { return store->revokeCredential(id); }, adminReloadOf(credentials_)),
         "credential revoke");
 }
 
@@ -368,20 +368,20 @@ void AgentsPage::openSheet()
 
 void AgentsPage::create()
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QPointer<AgentsPage> self(this);
     const QString label = sheet_->label()->text();
     const std::optional<QString> wallet = AgentsRules::walletArgument(sheet_->wallet()->text());
     tl::launch(this,
-        w_->run([self, client, label, wallet] { return mint(self, client, label, wallet); },
+        w_->run([self, store, label, wallet] { return mint(self, store, label, wallet); },
             adminReloadOf(credentials_)),
         "credential mint");
 }
 
 QCoro::Task<> AgentsPage::mint(
-    QPointer<AgentsPage> page, APIClient *client, QString label, std::optional<QString> wallet)
+    QPointer<AgentsPage> page, SettingsStore *store, QString label, std::optional<QString> wallet)
 {
-    const MintedKey key = co_await client->mintCredential(label, wallet);
+    const MintedKey key = co_await store->mintCredential(label, wallet);
     if (page)
         page->minted(key.plaintextKey);
 }

@@ -111,8 +111,8 @@ public:
 private:
     void create();
     void minted(const std::optional<QString> &secret);
-    static QCoro::Task<> mint(
-        QPointer<AgentsPage> page, APIClient *client, QString label, std::optional<QString> wallet);
+    static QCoro::Task<> mint(QPointer<AgentsPage> page, SettingsStore *store, QString label,
+        std::optional<QString> wallet);
 
     SettingsEnvironment environment_;
     WriteState *w_;

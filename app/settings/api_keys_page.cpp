@@ -11,7 +11,7 @@
 #include "app/settings/admin_style.h"
 #include "app/settings/api_keys_rules.h"
 #include "app/settings/settings_style.h"
-#include "client/api_client.h"
+#include "core/stores/settings_store.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -175,7 +175,7 @@ void ApiKeySheet::sync()
 
 ApiKeysPage::ApiKeysPage(const SettingsEnvironment &environment, QWidget *parent)
     : Loader<QList<ApiKey>, ApiKeysContent>(
-        [client = &environment.client] { return client->apiKeys(); },
+        [store = &environment.store] { return store->apiKeys(); },
         [this](const QList<ApiKey> &keys, Reload) { return new ApiKeysContent(this, keys); },
         parent),
       environment_(environment),
@@ -195,44 +195,43 @@ void ApiKeysPage::openSheet()
 
 void ApiKeysPage::create()
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QPointer<ApiKeysPage> self(this);
     const QString label = sheet_->label()->text();
     const QStringList scopes = sheet_->scopes();
     tl::launch(this,
-        w_->run([self, client, label, scopes] { return mint(self, client, label, scopes); },
+        w_->run([self, store, label, scopes] { return mint(self, store, label, scopes); },
             adminReloadOf(this)),
         "API key mint");
 }
 
 void ApiKeysPage::rotate(const AnyID &id)
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QPointer<ApiKeysPage> self(this);
     tl::launch(this,
-        w_->run([self, client, id] { return rotateWork(self, client, id); }, adminReloadOf(this)),
+        w_->run([self, store, id] { return rotateWork(self, store, id); }, adminReloadOf(this)),
         "API key rotate");
 }
 
 void ApiKeysPage::revoke(const AnyID &id)
 {
-    APIClient *client = &environment_.client;
-    tl::launch(this,
-        w_->run([client, id] { return client->revokeApiKey(id); }, adminReloadOf(this)),
+    SettingsStore *store = &environment_.store;
+    tl::launch(this, w_->run([store, id] { return store->revokeApiKey(id); }, adminReloadOf(this)),
         "API key revoke");
 }
 
 QCoro::Task<> ApiKeysPage::mint(
-    QPointer<ApiKeysPage> page, APIClient *client, QString label, QStringList scopes)
+    QPointer<ApiKeysPage> page, SettingsStore *store, QString label, QStringList scopes)
 {
-    const MintedKey key = co_await client->mintApiKey(label, scopes);
+    const MintedKey key = co_await store->mintApiKey(label, scopes);
     if (page)
         page->minted(key.plaintextKey, true);
 }
 
-QCoro::Task<> ApiKeysPage::rotateWork(QPointer<ApiKeysPage> page, APIClient *client, AnyID id)
+QCoro::Task<> ApiKeysPage::rotateWork(QPointer<ApiKeysPage> page, SettingsStore *store, AnyID id)
 {
-    const MintedKey key = co_await client->rotateApiKey(id);
+    const MintedKey key = co_await store->rotateApiKey(id);
     if (page)
         page->minted(key.plaintextKey, false);
 }

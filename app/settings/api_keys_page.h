@@ -72,8 +72,8 @@ private:
     void create();
     void minted(const std::optional<QString> &secret, bool fromSheet);
     static QCoro::Task<> mint(
-        QPointer<ApiKeysPage> page, APIClient *client, QString label, QStringList scopes);
-    static QCoro::Task<> rotateWork(QPointer<ApiKeysPage> page, APIClient *client, AnyID id);
+        QPointer<ApiKeysPage> page, SettingsStore *store, QString label, QStringList scopes);
+    static QCoro::Task<> rotateWork(QPointer<ApiKeysPage> page, SettingsStore *store, AnyID id);
 
     SettingsEnvironment environment_;
     WriteState *w_;

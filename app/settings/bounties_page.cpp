@@ -12,9 +12,9 @@
 #include "app/settings/admin_pages.h"
 #include "app/settings/admin_style.h"
 #include "app/settings/bounties_rules.h"
-#include "client/api_client.h"
 #include "core/board/answer_window.h"
 #include "core/services/format.h"
+#include "core/stores/settings_store.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPlainTextEdit>
@@ -32,15 +32,15 @@ QVBoxLayout *bountiesColumn(QWidget *owner)
     return column;
 }
 
-QCoro::Task<> bountiesSetRule(APIClient *client, BountiesRules::RuleArguments rule)
+QCoro::Task<> bountiesSetRule(SettingsStore *store, BountiesRules::RuleArguments rule)
 {
-    co_await client->setAutoFund(
+    co_await store->setAutoFund(
         rule.usd, rule.network, rule.acceptance, std::nullopt, rule.windowHours);
 }
 
-QCoro::Task<> bountiesClearRule(APIClient *client)
+QCoro::Task<> bountiesClearRule(SettingsStore *store)
 {
-    co_await client->clearAutoFund();
+    co_await store->clearAutoFund();
 }
 
 } // namespace
@@ -255,11 +255,11 @@ BountiesPage::BountiesPage(const SettingsEnvironment &environment, QWidget *pare
       w_(new WriteState(this))
 {
     setObjectName(QStringLiteral("bountiesPage"));
-    APIClient *client = &environment_.client;
-    credit_ = new Loader<BountiesView, CreditSection>([client] { return client->bounties(true); },
+    SettingsStore *store = &environment_.store;
+    credit_ = new Loader<BountiesView, CreditSection>([store] { return store->bounties(true); },
         [this](const BountiesView &value, auto) { return new CreditSection(this, value); });
     credit_->setObjectName(QStringLiteral("creditLoader"));
-    autoFund_ = new Loader<AutoFundView, AutoFundSection>([client] { return client->autoFund(); },
+    autoFund_ = new Loader<AutoFundView, AutoFundSection>([store] { return store->autoFund(); },
         [this](const AutoFundView &value, auto) { return new AutoFundSection(this, value); });
     autoFund_->setObjectName(QStringLiteral("autoFundLoader"));
     add(credit_);
@@ -277,19 +277,19 @@ void BountiesPage::turnOn()
 {
     if (!BountiesRules::canTurnOn(ruleUsd, ruleNetwork))
         return;
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const BountiesRules::RuleArguments rule
         = BountiesRules::ruleArguments(ruleUsd, ruleNetwork, ruleAcceptance, ruleWindow);
     tl::launch(this,
-        w_->run([client, rule] { return bountiesSetRule(client, rule); }, adminReloadOf(autoFund_)),
+        w_->run([store, rule] { return bountiesSetRule(store, rule); }, adminReloadOf(autoFund_)),
         "auto-fund on");
 }
 
 void BountiesPage::turnOff()
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     tl::launch(this,
-        w_->run([client] { return bountiesClearRule(client); }, adminReloadOf(autoFund_)),
+        w_->run([store] { return bountiesClearRule(store); }, adminReloadOf(autoFund_)),
         "auto-fund off");
 }
 

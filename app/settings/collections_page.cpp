@@ -11,8 +11,9 @@
 #include "app/design/write_error.h"
 #include "app/settings/admin_pages.h"
 #include "app/settings/admin_style.h"
-#include "client/api_client.h"
+#include "core/async/outcome.h"
 #include "core/board/discord_channel_ids.h"
+#include "core/stores/settings_store.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -180,21 +181,18 @@ void AddCollectionSheet::start()
     progress_->show();
     sync();
     tl::launch(this,
-        connectWork(QPointer<AddCollectionSheet>(this), page_, &page_->client(),
+        connectWork(QPointer<AddCollectionSheet>(this), page_, &page_->store(),
             CollectionsRules::addRequest(input_)),
         "collection connect");
 }
 
 QCoro::Task<> AddCollectionSheet::connectWork(QPointer<AddCollectionSheet> sheet,
-    QPointer<CollectionsPage> page, APIClient *client, CollectionsRules::AddRequest request)
+    QPointer<CollectionsPage> page, SettingsStore *store, CollectionsRules::AddRequest request)
 {
-    std::optional<QString> failure;
-    try {
-        co_await client->addCollection(
-            request.chain, request.address, request.standard, request.tokenIds);
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
+    QCoro::Task<> adding
+        = store->addCollection(request.chain, request.address, request.standard, request.tokenIds);
+    const auto added = co_await async::attempt(std::move(adding));
+    const std::optional<QString> failure = added.failure();
     if (!failure) {
         // The list reloads even when the sheet was cancelled meanwhile.
         co_await collectionsReload(page);
@@ -238,24 +236,23 @@ void CollectionsPage::showEvent(QShowEvent *event)
 
 QCoro::Task<> CollectionsPage::load()
 {
-    const async::Generation::Run run = loads_.begin(this);
-    APIClient *client = &environment_.client;
-    std::optional<CollectionsView> loaded;
-    std::optional<QString> failure;
-    try {
-        loaded = co_await client->collections();
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
-    if (!run)
+    const QPointer<CollectionsPage> self(this);
+    SettingsStore *store = &environment_.store;
+    QCoro::Task<CollectionsView> call = store->collections();
+    QCoro::Task<std::optional<async::Outcome<CollectionsView>>> reading
+        = store->newest(QStringLiteral("collections"), std::move(call));
+    std::optional<async::Outcome<CollectionsView>> newest = co_await std::move(reading);
+    // Gone, or overtaken by a newer load: that one decides.
+    if (!self || !newest)
         co_return;
-    if (failure) {
-        loadError_ = failure;
+    async::Outcome<CollectionsView> &loaded = *newest;
+    if (!loaded) {
+        loadError_ = loaded.failure();
         if (!view_)
             build(); // the failure shows only while nothing has loaded
         co_return;
     }
-    view_ = std::move(loaded);
+    view_ = std::move(*loaded);
     channels_ = savedChannels_ = CollectionsRules::channelsText(view_->discordAskChannels);
     loadError_.reset();
     build();
@@ -415,12 +412,12 @@ void CollectionsPage::syncChannels()
 
 void CollectionsPage::saveChannels()
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     // Only the ids are sent; pieces that are no channel id never leave.
     const QStringList ids = DiscordChannelIds::parse(channels_).ids;
     const QPointer<CollectionsPage> self(this);
     tl::launch(this,
-        w_->run([client, ids] { return client->setDiscordAskChannels(ids); },
+        w_->run([store, ids] { return store->setDiscordAskChannels(ids); },
             [self] { return collectionsReload(self); }),
         "discord channels");
 }
@@ -447,10 +444,10 @@ void CollectionsPage::askDisconnect(const NFTCollection &collection)
     const QString chain = collection.chain;
     const QString address = collection.address;
     connect(confirmation_, &TLConfirmDialog::confirmed, this, [this, chain, address] {
-        APIClient *client = &environment_.client;
+        SettingsStore *store = &environment_.store;
         const QPointer<CollectionsPage> self(this);
         tl::launch(this,
-            w_->run([client, chain, address] { return client->removeCollection(chain, address); },
+            w_->run([store, chain, address] { return store->removeCollection(chain, address); },
                 [self] { return collectionsReload(self); }),
             "collection disconnect");
     });

@@ -43,7 +43,7 @@ private:
     void fitHeight();
     void start();
     static QCoro::Task<> connectWork(QPointer<AddCollectionSheet> sheet,
-        QPointer<CollectionsPage> page, APIClient *client, CollectionsRules::AddRequest request);
+        QPointer<CollectionsPage> page, SettingsStore *store, CollectionsRules::AddRequest request);
 
     QPointer<CollectionsPage> page_;
     CollectionsRules::SheetInput input_;
@@ -71,7 +71,7 @@ public:
     AddCollectionSheet *sheet() const { return sheet_; }
     TLConfirmDialog *confirmation() const { return confirmation_; }
     SettingsSaveBar *saveBar() const { return saveBar_; }
-    APIClient &client() const { return environment_.client; }
+    SettingsStore &store() const { return environment_.store; }
 
     // Loads the record; never fails (a failure is kept in `loadError`).
     QCoro::Task<> load();
@@ -88,7 +88,6 @@ private:
 
     SettingsEnvironment environment_;
     WriteState *w_;
-    async::Generation loads_;
     bool started_ = false;
     std::optional<CollectionsView> view_;
     std::optional<QString> loadError_;

@@ -9,9 +9,9 @@
 #include "app/design/text_size.h"
 #include "app/design/write_error.h"
 #include "app/settings/settings_style.h"
-#include "client/api_client.h"
 #include "core/services/format.h"
 #include "core/session/session.h"
+#include "core/stores/settings_store.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -60,9 +60,10 @@ std::optional<qint64> devicesOwnId(const Session &session)
 
 // Signing out this computer ends the session whatever the service answered: that belongs to the
 // write, not the page, so it happens also when the page has closed meanwhile.
-QCoro::Task<> devicesSignOutWork(APIClient *client, QPointer<Session> session, qint64 id, bool own)
+QCoro::Task<> devicesSignOutWork(
+    SettingsStore *store, QPointer<Session> session, qint64 id, bool own)
 {
-    co_await client->revokeDevice(id);
+    co_await store->revokeDevice(id);
     if (own && session)
         co_await session->signOut();
 }
@@ -71,7 +72,7 @@ QCoro::Task<> devicesSignOutWork(APIClient *client, QPointer<Session> session, q
 
 DevicesPage::DevicesPage(const SettingsEnvironment &environment, QWidget *parent)
     : Loader<QList<TeamDevice>, DevicesContent>(
-        [client = &environment.client] { return client->devices(); },
+        [store = &environment.store] { return store->devices(); },
         [environment](const QList<TeamDevice> &devices, Reload reload) {
             return new DevicesContent(environment, devices, std::move(reload));
         },
@@ -165,12 +166,12 @@ QList<qint64> DevicesContent::shownDevices() const
 void DevicesContent::signOut(qint64 id)
 {
     const bool own = devicesOwnId(environment_.session) == id;
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QPointer<Session> session(&environment_.session);
     // Signing out another device reloads the list; this one's sign-out removes the page.
     Reload then = own ? Reload() : reload_;
     tl::launch(this,
-        w_->run([client, session, id, own] { return devicesSignOutWork(client, session, id, own); },
+        w_->run([store, session, id, own] { return devicesSignOutWork(store, session, id, own); },
             then),
         "device sign-out");
 }

@@ -14,7 +14,7 @@
 #include "app/settings/admin_style.h"
 #include "app/settings/domains_rules.h"
 #include "app/settings/settings_style.h"
-#include "client/api_client.h"
+#include "core/stores/settings_store.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -187,8 +187,7 @@ void DomainsContent::sync()
 // --- The page ---------------------------------------------------------------------------------
 
 DomainsPage::DomainsPage(const SettingsEnvironment &environment, QWidget *parent)
-    : Loader<DomainState, DomainsContent>(
-        [client = &environment.client] { return client->domain(); },
+    : Loader<DomainState, DomainsContent>([store = &environment.store] { return store->domain(); },
         [this](const DomainState &state, Reload) { return new DomainsContent(this, state); },
         parent),
       environment_(environment),
@@ -201,24 +200,24 @@ void DomainsPage::connectDomain()
 {
     if (!value() || !DomainsRules::canConnect(value()->planAllowed, domain))
         return;
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QString typed = domain;
     tl::launch(this,
-        w_->run([client, typed] { return client->setDomain(typed); }, adminReloadOf(this)),
+        w_->run([store, typed] { return store->setDomain(typed); }, adminReloadOf(this)),
         "domain connect");
 }
 
 void DomainsPage::checkAgain()
 {
-    APIClient *client = &environment_.client;
-    tl::launch(this, w_->run([client] { return client->verifyDomain(); }, adminReloadOf(this)),
+    SettingsStore *store = &environment_.store;
+    tl::launch(this, w_->run([store] { return store->verifyDomain(); }, adminReloadOf(this)),
         "domain check");
 }
 
 void DomainsPage::remove()
 {
-    APIClient *client = &environment_.client;
-    tl::launch(this, w_->run([client] { return client->removeDomain(); }, adminReloadOf(this)),
+    SettingsStore *store = &environment_.store;
+    tl::launch(this, w_->run([store] { return store->removeDomain(); }, adminReloadOf(this)),
         "domain remove");
 }
 

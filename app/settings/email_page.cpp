@@ -13,7 +13,7 @@
 #include "app/settings/email_rules.h"
 #include "app/settings/install_page.h"
 #include "app/settings/settings_style.h"
-#include "client/api_client.h"
+#include "core/stores/settings_store.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -31,9 +31,9 @@ QVBoxLayout *emailColumn(QWidget *owner)
     return column;
 }
 
-QCoro::Task<> emailSetHandle(APIClient *client, QString handle)
+QCoro::Task<> emailSetHandle(SettingsStore *store, QString handle)
 {
-    co_await client->setInboxHandle(handle);
+    co_await store->setInboxHandle(handle);
 }
 
 TLButton *emailPrimary(const QString &title, const QString &objectName)
@@ -256,16 +256,15 @@ EmailPage::EmailPage(const SettingsEnvironment &environment, QWidget *parent)
       w_(new WriteState(this))
 {
     setObjectName(QStringLiteral("emailPage"));
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     forwarding_ = new Loader<InboxForwardingState, ForwardingSection>(
-        [client] { return client->inboxForwarding(); },
+        [store] { return store->inboxForwarding(); },
         [this](const InboxForwardingState &value, auto) {
             return new ForwardingSection(this, value);
         });
     forwarding_->setObjectName(QStringLiteral("forwardingLoader"));
-    sending_
-        = new Loader<SendDomainState, SendingSection>([client] { return client->sendDomain(); },
-            [this](const SendDomainState &value, auto) { return new SendingSection(this, value); });
+    sending_ = new Loader<SendDomainState, SendingSection>([store] { return store->sendDomain(); },
+        [this](const SendDomainState &value, auto) { return new SendingSection(this, value); });
     sending_->setObjectName(QStringLiteral("sendingLoader"));
     add(forwarding_);
     add(sending_);
@@ -276,11 +275,11 @@ void EmailPage::saveHandle()
 {
     if (!forwarding_->value() || !EmailRules::canSaveHandle(*forwarding_->value(), handle))
         return;
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QString typed = handle;
     tl::launch(this,
         w_->run(
-            [client, typed] { return emailSetHandle(client, typed); }, adminReloadOf(forwarding_)),
+            [store, typed] { return emailSetHandle(store, typed); }, adminReloadOf(forwarding_)),
         "inbox handle");
 }
 
@@ -288,28 +287,28 @@ void EmailPage::setUpDomain()
 {
     if (!sending_->value() || !EmailRules::canSetUp(sending_->value()->planAllowed, sendDomain))
         return;
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QString domain = sendDomain;
     const QString mailbox = localPart; // sent even when empty
     tl::launch(this,
-        w_->run([client, domain, mailbox] { return client->setSendDomain(domain, mailbox); },
+        w_->run([store, domain, mailbox] { return store->setSendDomain(domain, mailbox); },
             adminReloadOf(sending_)),
         "sending domain");
 }
 
 void EmailPage::checkAgain()
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     tl::launch(this,
-        w_->run([client] { return client->verifySendDomain(); }, adminReloadOf(sending_)),
+        w_->run([store] { return store->verifySendDomain(); }, adminReloadOf(sending_)),
         "sending domain check");
 }
 
 void EmailPage::removeDomain()
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     tl::launch(this,
-        w_->run([client] { return client->removeSendDomain(); }, adminReloadOf(sending_)),
+        w_->run([store] { return store->removeSendDomain(); }, adminReloadOf(sending_)),
         "sending domain remove");
 }
 
@@ -318,11 +317,11 @@ void EmailPage::saveSignature()
     if (!sending_->value()
         || !EmailRules::canSaveSignature(sending_->value()->replySignature, signature))
         return;
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QString typed = signature;
     tl::launch(this,
         w_->run(
-            [client, typed] { return client->setReplySignature(typed); }, adminReloadOf(sending_)),
+            [store, typed] { return store->setReplySignature(typed); }, adminReloadOf(sending_)),
         "signature");
 }
 

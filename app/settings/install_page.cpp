@@ -17,7 +17,7 @@
 #include "app/settings/admin_style.h"
 #include "app/settings/install_rules.h"
 #include "app/settings/settings_style.h"
-#include "client/api_client.h"
+#include "core/stores/settings_store.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -29,14 +29,14 @@ namespace tolvane {
 
 namespace {
 
-QCoro::Task<> installChange(APIClient *client, InstallChange change)
+QCoro::Task<> installChange(SettingsStore *store, InstallChange change)
 {
-    co_await client->setInstall(std::move(change));
+    co_await store->setInstall(std::move(change));
 }
 
-QCoro::Task<> installRotateKey(APIClient *client)
+QCoro::Task<> installRotateKey(SettingsStore *store)
 {
-    co_await client->rotateWidgetKey();
+    co_await store->rotateWidgetKey();
 }
 
 QWidget *installColumn(std::initializer_list<QWidget *> parts, int gap)
@@ -348,7 +348,7 @@ void InstallContent::sync()
 
 InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent)
     : Loader<InstallConfig, InstallContent>(
-        [client = &environment.client] { return client->installConfig(); },
+        [store = &environment.store] { return store->installConfig(); },
         [this](const InstallConfig &config, Reload) { return new InstallContent(this, config); },
         parent),
       environment_(environment),
@@ -359,9 +359,9 @@ InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent
 
 void InstallPage::change(InstallChange change, const char *what)
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     tl::launch(this,
-        w_->run([client, change] { return installChange(client, change); }, adminReloadOf(this)),
+        w_->run([store, change] { return installChange(store, change); }, adminReloadOf(this)),
         what);
 }
 
@@ -391,17 +391,17 @@ void InstallPage::saveSlug()
 
 void InstallPage::rotateWidgetKey()
 {
-    APIClient *client = &environment_.client;
-    tl::launch(this, w_->run([client] { return installRotateKey(client); }, adminReloadOf(this)),
+    SettingsStore *store = &environment_.store;
+    tl::launch(this, w_->run([store] { return installRotateKey(store); }, adminReloadOf(this)),
         "widget key");
 }
 
 void InstallPage::removeOrigin(const QString &origin)
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     tl::launch(this,
         w_->run(
-            [client, origin] { return client->removeOrigin(origin, false); }, adminReloadOf(this)),
+            [store, origin] { return store->removeOrigin(origin, false); }, adminReloadOf(this)),
         "origin remove");
 }
 
@@ -409,33 +409,32 @@ void InstallPage::addOrigin()
 {
     if (!InstallRules::canAddOrigin(newOrigin))
         return;
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QPointer<InstallPage> self(this);
     const QString origin = newOrigin;
     tl::launch(this,
-        w_->run([self, client, origin] { return add(self, client, origin); }, adminReloadOf(this)),
+        w_->run([self, store, origin] { return add(self, store, origin); }, adminReloadOf(this)),
         "origin add");
 }
 
-QCoro::Task<> InstallPage::add(QPointer<InstallPage> page, APIClient *client, QString origin)
+QCoro::Task<> InstallPage::add(QPointer<InstallPage> page, SettingsStore *store, QString origin)
 {
-    co_await client->addOrigin(origin, false);
+    co_await store->addOrigin(origin, false);
     if (page)
         page->newOrigin.clear();
 }
 
 void InstallPage::rotateIdentifySecret()
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QPointer<InstallPage> self(this);
-    tl::launch(this,
-        w_->run([self, client] { return identify(self, client); }, adminReloadOf(this)),
+    tl::launch(this, w_->run([self, store] { return identify(self, store); }, adminReloadOf(this)),
         "identify secret");
 }
 
-QCoro::Task<> InstallPage::identify(QPointer<InstallPage> page, APIClient *client)
+QCoro::Task<> InstallPage::identify(QPointer<InstallPage> page, SettingsStore *store)
 {
-    const std::optional<QString> secret = co_await client->rotateIdentifySecret();
+    const std::optional<QString> secret = co_await store->rotateIdentifySecret();
     if (page)
         page->revealed(secret);
 }

@@ -92,8 +92,8 @@ public:
 private:
     void change(InstallChange change, const char *what);
     void revealed(const std::optional<QString> &secret);
-    static QCoro::Task<> identify(QPointer<InstallPage> page, APIClient *client);
-    static QCoro::Task<> add(QPointer<InstallPage> page, APIClient *client, QString origin);
+    static QCoro::Task<> identify(QPointer<InstallPage> page, SettingsStore *store);
+    static QCoro::Task<> add(QPointer<InstallPage> page, SettingsStore *store, QString origin);
 
     SettingsEnvironment environment_;
     WriteState *w_;

@@ -11,9 +11,10 @@
 #include "app/settings/admin_pages.h"
 #include "app/settings/admin_style.h"
 #include "app/settings/integrations_rules.h"
-#include "client/api_client.h"
 #include "client/transport/api_error.h"
+#include "core/async/outcome.h"
 #include "core/session/session.h"
+#include "core/stores/settings_store.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QVBoxLayout>
@@ -22,14 +23,15 @@ namespace tolvane {
 
 namespace {
 
-QCoro::Task<> integrationsDisconnectWebflow(APIClient &client)
+QCoro::Task<> integrationsDisconnectWebflow(SettingsStore &store)
 {
-    co_await client.disconnectWebflow();
+    co_await store.disconnectWebflow();
 }
 
-QCoro::Task<> integrationsWork(APIClient *client, std::function<QCoro::Task<>(APIClient &)> work)
+QCoro::Task<> integrationsWork(
+    SettingsStore *store, std::function<QCoro::Task<>(SettingsStore &)> work)
 {
-    co_await work(*client);
+    co_await work(*store);
 }
 
 } // namespace
@@ -56,7 +58,9 @@ void ChatSection::build()
     const IntegrationsRules::ChatCard card = IntegrationsRules::chatCard(state_);
     if (!card.connected) {
         pickerShown_ = false;
-        ++reads_; // a read in flight no longer has a picker to fill
+        // A read in flight no longer has a picker to fill.
+        if (page_)
+            page_->environment().store.drop(readKey());
         auto *status = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Status")),
             settingsText(QT_TRANSLATE_NOOP("Settings", "Not connected")));
         status->setObjectName(QStringLiteral("status"));
@@ -87,7 +91,8 @@ void ChatSection::build()
         if (!page_)
             return;
         const auto pick = service_.pick;
-        page_->write([pick, id](APIClient &client) { return pick(client, id); }, "default channel");
+        page_->write(
+            [pick, id](SettingsStore &store) { return pick(store, id); }, "default channel");
     });
     add(adminLabelled(settingsText(QT_TRANSLATE_NOOP("Settings", "Default channel")), picker_));
     if (service_.disconnect) {
@@ -103,8 +108,8 @@ void ChatSection::build()
     if (!pickerShown_ && page_) {
         pickerShown_ = true;
         tl::launch(this,
-            readChannels(QPointer<ChatSection>(this), &page_->environment().client,
-                service_.channels, ++reads_),
+            readChannels(QPointer<ChatSection>(this), &page_->environment().store,
+                service_.channels, readKey()),
             "chat channels");
     }
 }
@@ -123,18 +128,17 @@ void ChatSection::fillPicker()
     adminFitPicker(picker_);
 }
 
-QCoro::Task<> ChatSection::readChannels(QPointer<ChatSection> self, APIClient *client,
-    std::function<QCoro::Task<QList<ChatChannel>>(APIClient &)> channels, quint64 run)
+QCoro::Task<> ChatSection::readChannels(QPointer<ChatSection> self, SettingsStore *store,
+    std::function<QCoro::Task<QList<ChatChannel>>(SettingsStore &)> channels, QString key)
 {
-    QList<ChatChannel> read;
-    try {
-        read = co_await channels(*client);
-    } catch (const APIError &) {
-        // Not reported: the picker offers only "Choose".
-    }
-    if (!self || self->reads_ != run)
+    QCoro::Task<QList<ChatChannel>> call = channels(*store);
+    QCoro::Task<std::optional<async::Outcome<QList<ChatChannel>>>> reading
+        = store->newest(std::move(key), std::move(call));
+    const std::optional<async::Outcome<QList<ChatChannel>>> read = co_await std::move(reading);
+    if (!self || !read)
         co_return;
-    self->list_ = read;
+    // A failure is not reported: the picker offers only "Choose".
+    self->list_ = *read ? **read : QList<ChatChannel>();
     self->fillPicker();
 }
 
@@ -160,13 +164,13 @@ IntegrationsContent::IntegrationsContent(
     add(intro);
 
     slack_ = new ChatSection(QStringLiteral("Slack"),
-        {QStringLiteral("slack"), [](APIClient &client) { return client.slackChannels(); },
-            [](APIClient &client, QString id) { return client.setSlackChannel(id); }, {}},
+        {QStringLiteral("slack"), [](SettingsStore &store) { return store.slackChannels(); },
+            [](SettingsStore &store, QString id) { return store.setSlackChannel(id); }, {}},
         page);
     discord_ = new ChatSection(QStringLiteral("Discord"),
-        {QStringLiteral("discord"), [](APIClient &client) { return client.discordChannels(); },
-            [](APIClient &client, QString id) { return client.setDiscordChannel(id); },
-            [](APIClient &client) { return client.disconnectDiscord(); }},
+        {QStringLiteral("discord"), [](SettingsStore &store) { return store.discordChannels(); },
+            [](SettingsStore &store, QString id) { return store.setDiscordChannel(id); },
+            [](SettingsStore &store) { return store.disconnectDiscord(); }},
         page);
     hubspot_ = new SettingsCard(QStringLiteral("HubSpot"));
     hubspot_->setObjectName(QStringLiteral("hubspotCard"));
@@ -207,7 +211,7 @@ void IntegrationsContent::syncCards()
         connect(disconnect, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->write(
-                    [](APIClient &client) { return client.disconnectHubspot(); }, "HubSpot");
+                    [](SettingsStore &store) { return store.disconnectHubspot(); }, "HubSpot");
         });
         hubspot_->add(adminLine({disconnect, nullptr}, 0));
     }
@@ -243,7 +247,7 @@ void IntegrationsContent::syncCards()
             connect(remove, &QAbstractButton::clicked, this, [this, siteId] {
                 if (page_)
                     page_->write(
-                        [siteId](APIClient &client) { return client.removeWebflowSite(siteId); },
+                        [siteId](SettingsStore &store) { return store.removeWebflowSite(siteId); },
                         "Webflow site");
             });
         }
@@ -275,7 +279,7 @@ void IntegrationsContent::syncCards()
 
 IntegrationsPage::IntegrationsPage(const SettingsEnvironment &environment, QWidget *parent)
     : Loader<IntegrationsView, IntegrationsContent>(
-        [client = &environment.client] { return client->integrations(); },
+        [store = &environment.store] { return store->integrations(); },
         [this](
             const IntegrationsView &view, Reload) { return new IntegrationsContent(this, view); },
         parent),
@@ -285,11 +289,11 @@ IntegrationsPage::IntegrationsPage(const SettingsEnvironment &environment, QWidg
     setObjectName(QStringLiteral("integrationsPage"));
 }
 
-void IntegrationsPage::write(std::function<QCoro::Task<>(APIClient &)> work, const char *what)
+void IntegrationsPage::write(std::function<QCoro::Task<>(SettingsStore &)> work, const char *what)
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     tl::launch(this,
-        w_->run([client, work] { return integrationsWork(client, work); }, adminReloadOf(this)),
+        w_->run([store, work] { return integrationsWork(store, work); }, adminReloadOf(this)),
         what);
 }
 

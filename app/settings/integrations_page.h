@@ -26,9 +26,9 @@ class ChatSection : public SettingsCard {
 public:
     struct Service {
         QString key; // "slack" or "discord"
-        std::function<QCoro::Task<QList<ChatChannel>>(APIClient &)> channels;
-        std::function<QCoro::Task<>(APIClient &, QString)> pick;
-        std::function<QCoro::Task<>(APIClient &)> disconnect; // none for Slack
+        std::function<QCoro::Task<QList<ChatChannel>>(SettingsStore &)> channels;
+        std::function<QCoro::Task<>(SettingsStore &, QString)> pick;
+        std::function<QCoro::Task<>(SettingsStore &)> disconnect; // none for Slack
     };
 
     ChatSection(
@@ -41,8 +41,9 @@ public:
 private:
     void build();
     void fillPicker();
-    static QCoro::Task<> readChannels(QPointer<ChatSection> self, APIClient *client,
-        std::function<QCoro::Task<QList<ChatChannel>>(APIClient &)> channels, quint64 run);
+    static QCoro::Task<> readChannels(QPointer<ChatSection> self, SettingsStore *store,
+        std::function<QCoro::Task<QList<ChatChannel>>(SettingsStore &)> channels, QString key);
+    QString readKey() const { return QStringLiteral("channels/") + service_.key; }
 
     Service service_;
     QPointer<IntegrationsPage> page_;
@@ -50,7 +51,6 @@ private:
     QList<ChatChannel> list_;
     QComboBox *picker_ = nullptr;
     bool pickerShown_ = false;
-    quint64 reads_ = 0;
 };
 
 class IntegrationsContent : public SettingsForm {
@@ -83,7 +83,7 @@ public:
     const SettingsEnvironment &environment() const { return environment_; }
 
     // Runs one change and reloads the page after it.
-    void write(std::function<QCoro::Task<>(APIClient &)> work, const char *what);
+    void write(std::function<QCoro::Task<>(SettingsStore &)> work, const char *what);
 
 private:
     SettingsEnvironment environment_;

@@ -9,8 +9,9 @@
 #include "app/design/write_error.h"
 #include "app/settings/settings_style.h"
 #include "app/shell/app_delegate.h"
-#include "client/api_client.h"
 #include "core/async/clock.h"
+#include "core/async/outcome.h"
+#include "core/stores/settings_store.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
@@ -44,7 +45,7 @@ DeviceStatus notificationsDeviceStatus(const NotificationStatus &status)
 
 NotificationsPage::NotificationsPage(const SettingsEnvironment &environment, QWidget *parent)
     : Loader<NotificationPrefs, NotificationsContent>(
-        [client = &environment.client] { return client->notificationPrefs(); },
+        [store = &environment.store] { return store->notificationPrefs(); },
         [environment](const NotificationPrefs &prefs, Reload) {
             return new NotificationsContent(environment, prefs);
         },
@@ -159,31 +160,31 @@ void NotificationsContent::flip(const QString &key, bool workspace, bool on)
     const bool previous = SettingsRules::switchValue(map, key);
     map.insert(key, on);
     syncSwitches();
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QPointer<NotificationsContent> self(this);
-    tl::launch(this, w_->run([self, client, key, workspace, on, previous] {
-        return save(self, client, key, workspace, on, previous);
+    tl::launch(this, w_->run([self, store, key, workspace, on, previous] {
+        return save(self, store, key, workspace, on, previous);
     }),
         "notification switch");
 }
 
-QCoro::Task<> NotificationsContent::save(QPointer<NotificationsContent> self, APIClient *client,
-    QString key, bool workspace, bool on, bool previous)
+QCoro::Task<std::optional<APIError>> NotificationsContent::save(QPointer<NotificationsContent> self,
+    SettingsStore *store, QString key, bool workspace, bool on, bool previous)
 {
-    try {
-        co_await client->setNotification(key, on, workspace);
-    } catch (...) {
-        // Rolled back only while the switch still holds the value that failed: a later change
-        // of the same switch is the member's newer word.
-        if (self) {
-            QMap<QString, bool> &map = workspace ? self->all_ : self->mine_;
-            if (SettingsRules::switchValue(map, key) == on) {
-                map.insert(key, previous);
-                self->syncSwitches();
-            }
+    QCoro::Task<NotificationPrefs> saving = store->setNotification(key, on, workspace);
+    const auto saved = co_await async::attempt(std::move(saving));
+    if (saved)
+        co_return std::nullopt;
+    // Rolled back only while the switch still holds the value that failed: a later change of the
+    // same switch is the member's newer word.
+    if (self) {
+        QMap<QString, bool> &map = workspace ? self->all_ : self->mine_;
+        if (SettingsRules::switchValue(map, key) == on) {
+            map.insert(key, previous);
+            self->syncSwitches();
         }
-        throw;
     }
+    co_return saved.error();
 }
 
 void NotificationsContent::readStatus()

@@ -1,7 +1,7 @@
 #pragma once
 
 // What every settings page takes from around it. The page host builds each page from a
-// `SettingsEnvironment`: the session, the router, the workspace's service client, the page's
+// `SettingsEnvironment`: the session, the router, the workspace's settings store, the page's
 // title, and the parts that come from elsewhere (other families' views, the desktop), which the
 // program fills in and tests replace.
 
@@ -21,8 +21,8 @@ namespace async {
 class Clock;
 }
 
-class APIClient;
 class Session;
+class SettingsStore;
 struct SettingsEnvironment;
 
 // The service's web host, where the settings pages send the member (the help board's public
@@ -55,7 +55,7 @@ struct SettingsParts {
 struct SettingsEnvironment {
     Session &session;
     AppRouter &router;
-    APIClient &client;
+    SettingsStore &store;
     SettingsParts parts;
     // The title of the page shown, as the host hands it down; none outside the host.
     std::optional<QString> title;

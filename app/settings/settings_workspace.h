@@ -56,7 +56,7 @@ public:
 
 private:
     void syncLink();
-    static QCoro::Task<> reread(QPointer<PublicAnswersContent> self, APIClient *client);
+    static QCoro::Task<> reread(QPointer<PublicAnswersContent> self, SettingsStore *store);
 
     SettingsEnvironment environment_;
     PublicAnswers loaded_;
@@ -104,7 +104,8 @@ private:
     void syncDirty();
     void syncLogo();
     void flip(Switch which, bool on);
-    static QCoro::Task<> reread(QPointer<WorkspaceContent> self, APIClient *client, Switch which);
+    static QCoro::Task<> reread(
+        QPointer<WorkspaceContent> self, SettingsStore *store, Switch which);
 
     SettingsEnvironment environment_;
     Branding loaded_;
@@ -159,7 +160,7 @@ private:
     void showMessage();
     void fitToContent();
     SettingsRules::Invitation invitation() const;
-    static QCoro::Task<> send(QPointer<InviteSheet> self, APIClient *client, Done done,
+    static QCoro::Task<> send(QPointer<InviteSheet> self, SettingsStore *store, Done done,
         QString email, QString name, QString role);
 
     SettingsEnvironment environment_;
@@ -320,8 +321,8 @@ private:
     void watchStep(int attempt);
     static QCoro::Task<> readInto(QPointer<NotificationsContent> self, int watchAttempt);
     static QCoro::Task<> postTest();
-    static QCoro::Task<> save(QPointer<NotificationsContent> self, APIClient *client, QString key,
-        bool workspace, bool on, bool previous);
+    static QCoro::Task<std::optional<APIError>> save(QPointer<NotificationsContent> self,
+        SettingsStore *store, QString key, bool workspace, bool on, bool previous);
 
     SettingsEnvironment environment_;
     WriteState *w_;

@@ -15,9 +15,10 @@
 #include "app/design/symbol_view.h"
 #include "app/design/write_error.h"
 #include "app/settings/settings_style.h"
-#include "client/api_client.h"
 #include "client/transport/api_error.h"
+#include "core/async/outcome.h"
 #include "core/session/session.h"
+#include "core/stores/settings_store.h"
 
 #include <QtGui/QPainter>
 
@@ -65,14 +66,14 @@ private:
     QFont font_;
 };
 
-QCoro::Task<> teamRoleWork(APIClient *client, qint64 id, QString role)
+QCoro::Task<> teamRoleWork(SettingsStore *store, qint64 id, QString role)
 {
-    co_await client->setRole(id, role);
+    co_await store->setRole(id, role);
 }
 
-QCoro::Task<> teamRemoveWork(APIClient *client, qint64 id)
+QCoro::Task<> teamRemoveWork(SettingsStore *store, qint64 id)
 {
-    co_await client->removeTeammate(id);
+    co_await store->removeTeammate(id);
 }
 
 TLLabel *teamLabel(const QString &text, qreal size, QFont::Weight weight, const TLColor &color)
@@ -88,7 +89,7 @@ TLLabel *teamLabel(const QString &text, qreal size, QFont::Weight weight, const 
 
 TeamPage::TeamPage(const SettingsEnvironment &environment, QWidget *parent)
     : Loader<QList<TeamMemberRow>, TeamContent>(
-        [client = &environment.client] { return client->team(); },
+        [store = &environment.store] { return store->team(); },
         [environment](const QList<TeamMemberRow> &members, Reload reload) {
             return new TeamContent(environment, members, std::move(reload));
         },
@@ -238,17 +239,16 @@ void TeamContent::fill(const QList<TeamMemberRow> &members)
 
 void TeamContent::setRole(qint64 id, const QString &role)
 {
-    APIClient *client = &environment_.client;
-    tl::launch(this,
-        w_->run([client, id, role] { return teamRoleWork(client, id, role); }, reload_),
+    SettingsStore *store = &environment_.store;
+    tl::launch(this, w_->run([store, id, role] { return teamRoleWork(store, id, role); }, reload_),
         "role change");
 }
 
 void TeamContent::remove(qint64 id)
 {
-    APIClient *client = &environment_.client;
-    tl::launch(this, w_->run([client, id] { return teamRemoveWork(client, id); }, reload_),
-        "team removal");
+    SettingsStore *store = &environment_.store;
+    tl::launch(
+        this, w_->run([store, id] { return teamRemoveWork(store, id); }, reload_), "team removal");
 }
 
 void TeamContent::openInvite()
@@ -394,8 +394,8 @@ void InviteSheet::invite()
     setBusy(true);
     syncForm();
     tl::launch(this,
-        send(this, &environment_.client, done_, email_->text(), name_->text(),
-            role_->currentValue()),
+        send(
+            this, &environment_.store, done_, email_->text(), name_->text(), role_->currentValue()),
         "invitation", [this] {
             busy_ = false;
             setBusy(false);
@@ -403,17 +403,15 @@ void InviteSheet::invite()
         });
 }
 
-QCoro::Task<> InviteSheet::send(QPointer<InviteSheet> self, APIClient *client, Done done,
+QCoro::Task<> InviteSheet::send(QPointer<InviteSheet> self, SettingsStore *store, Done done,
     QString email, QString name, QString role)
 {
     // Sent once and kept nowhere: the new member signs in with an e-mailed code.
     const QString password = SettingsRules::temporaryPassword();
-    std::optional<QString> failure;
-    try {
-        co_await client->inviteTeammate(email, name, role, password);
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
+    QCoro::Task<std::optional<qint64>> inviting
+        = store->inviteTeammate(email, name, role, password);
+    const auto invited = co_await async::attempt(std::move(inviting));
+    const std::optional<QString> failure = invited.failure();
     if (failure) {
         if (!self)
             co_return;

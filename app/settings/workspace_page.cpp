@@ -9,9 +9,10 @@
 #include "app/design/painting.h"
 #include "app/design/write_error.h"
 #include "app/settings/settings_style.h"
-#include "client/api_client.h"
 #include "client/transport/api_error.h"
+#include "core/async/outcome.h"
 #include "core/session/session.h"
+#include "core/stores/settings_store.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QMimeDatabase>
@@ -55,35 +56,35 @@ private:
 
 // The service calls of the page: each ends the member's record refresh, which outlives the page.
 QCoro::Task<> workspaceBrandingWork(
-    APIClient *client, QPointer<Session> session, BrandingChange change)
+    SettingsStore *store, QPointer<Session> session, BrandingChange change)
 {
-    co_await client->setBranding(change);
+    co_await store->setBranding(change);
     if (session)
         co_await session->refreshMe();
 }
 
-QCoro::Task<> workspaceUploadWork(APIClient *client, QPointer<Session> session, QByteArray bytes)
+QCoro::Task<> workspaceUploadWork(SettingsStore *store, QPointer<Session> session, QByteArray bytes)
 {
-    co_await client->uploadLogo(bytes);
+    co_await store->uploadLogo(bytes);
     if (session)
         co_await session->refreshMe();
 }
 
-QCoro::Task<> workspaceRemoveWork(APIClient *client, QPointer<Session> session)
+QCoro::Task<> workspaceRemoveWork(SettingsStore *store, QPointer<Session> session)
 {
-    co_await client->removeLogo();
+    co_await store->removeLogo();
     if (session)
         co_await session->refreshMe();
 }
 
-QCoro::Task<> workspaceSwitchWork(APIClient *client, BrandingChange change)
+QCoro::Task<> workspaceSwitchWork(SettingsStore *store, BrandingChange change)
 {
-    co_await client->setBranding(change);
+    co_await store->setBranding(change);
 }
 
-QCoro::Task<> publicAnswersWork(APIClient *client, bool on)
+QCoro::Task<> publicAnswersWork(SettingsStore *store, bool on)
 {
-    co_await client->setPublicAnswers(on);
+    co_await store->setPublicAnswers(on);
 }
 
 bool workspaceIsLogoType(const QString &path)
@@ -140,32 +141,29 @@ void PublicAnswersContent::flip(bool on)
 {
     toggle_->setOn(on);
     syncLink();
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QPointer<PublicAnswersContent> self(this);
     tl::launch(this,
-        w_->run([client, on] { return publicAnswersWork(client, on); },
-            [self, client] { return reread(self, client); }),
+        w_->run([store, on] { return publicAnswersWork(store, on); },
+            [self, store] { return reread(self, store); }),
         "public answers switch");
 }
 
-QCoro::Task<> PublicAnswersContent::reread(QPointer<PublicAnswersContent> self, APIClient *client)
+QCoro::Task<> PublicAnswersContent::reread(
+    QPointer<PublicAnswersContent> self, SettingsStore *store)
 {
-    try {
-        const PublicAnswers fresh = co_await client->publicAnswers();
-        if (!self)
-            co_return;
-        self->toggle_->setOn(fresh.enabled);
-        self->syncLink();
-    } catch (const APIError &) {
-        // The switch stays where the member put it.
-    }
+    const auto fresh = co_await async::attempt(store->publicAnswers());
+    // On a failure the switch stays where the member put it.
+    if (!self || !fresh)
+        co_return;
+    self->toggle_->setOn(fresh->enabled);
+    self->syncLink();
 }
 
 // --- Workspace --------------------------------------------------------------------------------
 
 WorkspacePage::WorkspacePage(const SettingsEnvironment &environment, QWidget *parent)
-    : Loader<Branding, WorkspaceContent>(
-        [client = &environment.client] { return client->branding(); },
+    : Loader<Branding, WorkspaceContent>([store = &environment.store] { return store->branding(); },
         [environment](const Branding &branding, Reload reload) {
             return new WorkspaceContent(environment, branding, std::move(reload));
         },
@@ -244,11 +242,11 @@ WorkspaceContent::WorkspaceContent(
     answers->add(whiteLabel_);
     answers->add(new SettingsDivider);
     const SettingsEnvironment answersEnvironment = environment_;
-    publicAnswers_ = new PublicAnswersToggle(
-        [client = &environment_.client] { return client->publicAnswers(); },
-        [answersEnvironment](const PublicAnswers &record, PublicAnswersToggle::Reload) {
-            return new PublicAnswersContent(answersEnvironment, record);
-        });
+    publicAnswers_
+        = new PublicAnswersToggle([store = &environment_.store] { return store->publicAnswers(); },
+            [answersEnvironment](const PublicAnswers &record, PublicAnswersToggle::Reload) {
+                return new PublicAnswersContent(answersEnvironment, record);
+            });
     publicAnswers_->setObjectName(QStringLiteral("publicAnswersLoader"));
     answers->add(publicAnswers_);
     answers->add(new WriteError(tw_));
@@ -338,11 +336,10 @@ void WorkspaceContent::save()
         change.brandColor = color_->text();
     if (name_->text() != loaded_.name)
         change.name = name_->text();
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QPointer<Session> session(&environment_.session);
     tl::launch(this,
-        w_->run(
-            [client, session, change] { return workspaceBrandingWork(client, session, change); },
+        w_->run([store, session, change] { return workspaceBrandingWork(store, session, change); },
             reload_),
         "workspace save");
 }
@@ -364,20 +361,20 @@ void WorkspaceContent::chooseLogo()
         if (file.error() != QFileDevice::NoError)
             return;
     }
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QPointer<Session> session(&environment_.session);
     tl::launch(this,
-        w_->run([client, session, bytes] { return workspaceUploadWork(client, session, bytes); },
+        w_->run([store, session, bytes] { return workspaceUploadWork(store, session, bytes); },
             reload_),
         "logo upload");
 }
 
 void WorkspaceContent::removeLogo()
 {
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QPointer<Session> session(&environment_.session);
     tl::launch(this,
-        w_->run([client, session] { return workspaceRemoveWork(client, session); }, reload_),
+        w_->run([store, session] { return workspaceRemoveWork(store, session); }, reload_),
         "logo removal");
 }
 
@@ -388,28 +385,25 @@ void WorkspaceContent::flip(Switch which, bool on)
         change.aiAutoDraft = on;
     else
         change.fullWhiteLabel = on;
-    APIClient *client = &environment_.client;
+    SettingsStore *store = &environment_.store;
     const QPointer<WorkspaceContent> self(this);
     tl::launch(this,
-        tw_->run([client, change] { return workspaceSwitchWork(client, change); },
-            [self, client, which] { return reread(self, client, which); }),
+        tw_->run([store, change] { return workspaceSwitchWork(store, change); },
+            [self, store, which] { return reread(self, store, which); }),
         "workspace switch");
 }
 
 QCoro::Task<> WorkspaceContent::reread(
-    QPointer<WorkspaceContent> self, APIClient *client, Switch which)
+    QPointer<WorkspaceContent> self, SettingsStore *store, Switch which)
 {
-    try {
-        const Branding fresh = co_await client->branding();
-        if (!self)
-            co_return;
-        if (which == Switch::aiDraft)
-            self->aiDraft_->setOn(fresh.aiAutoDraftEnabled);
-        else
-            self->whiteLabel_->setOn(fresh.fullWhiteLabel);
-    } catch (const APIError &) {
-        // The switch keeps the position the member gave it.
-    }
+    const auto fresh = co_await async::attempt(store->branding());
+    // On a failure the switch keeps the position the member gave it.
+    if (!self || !fresh)
+        co_return;
+    if (which == Switch::aiDraft)
+        self->aiDraft_->setOn(fresh->aiAutoDraftEnabled);
+    else
+        self->whiteLabel_->setOn(fresh->fullWhiteLabel);
 }
 
 } // namespace tolvane

@@ -204,8 +204,13 @@ LinkButton *linkButton(const QString &title, const QString &name, const TLType &
 
 } // namespace
 
-VaultView::VaultView(Session &session, AppRouter &router, HelpOpener openHelp, QWidget *parent)
-    : QWidget(parent), session_(session), router_(&router), openHelp_(std::move(openHelp))
+VaultView::VaultView(VaultStore::Factory makeStore, Session &session, AppRouter &router,
+    HelpOpener openHelp, QWidget *parent)
+    : QWidget(parent),
+      makeStore_(std::move(makeStore)),
+      session_(session),
+      router_(&router),
+      openHelp_(std::move(openHelp))
 {
     setObjectName(QStringLiteral("vaultView"));
     column_ = column(this, 0);
@@ -237,7 +242,7 @@ void VaultView::showEvent(QShowEvent *event)
 
 void VaultView::start()
 {
-    store_ = new VaultStore(session_.client(), this);
+    store_ = makeStore_(this);
     connect(store_, &VaultStore::changed, this, &VaultView::rebuild);
     rebuild();
     tl::launch(this, store_->load(), "vault load");

@@ -36,8 +36,10 @@ public:
     using UrlOpener = std::function<void(const QUrl &)>;
     using HelpOpener = std::function<void(const QString &slug)>;
 
+    // `makeStore` gives the page its workspace's vault store the first time it shows;
     // `openHelp` shows a help article in the help window (the deposit guides).
-    VaultView(Session &session, AppRouter &router, HelpOpener openHelp, QWidget *parent = nullptr);
+    VaultView(VaultStore::Factory makeStore, Session &session, AppRouter &router,
+        HelpOpener openHelp, QWidget *parent = nullptr);
     ~VaultView() override;
 
     // What sits above the balance: the section's introduction, made by the program.
@@ -78,6 +80,7 @@ private:
     static QCoro::Task<> claimTask(
         QPointer<VaultView> self, QPointer<VaultStore> store, QString network, QString hash);
 
+    VaultStore::Factory makeStore_;
     Session &session_;
     QPointer<AppRouter> router_;
     HelpOpener openHelp_;

@@ -44,6 +44,9 @@ class CrewStore : public QObject {
     Q_OBJECT
 
 public:
+    // How a page gets a fresh store of its workspace, a child of `parent`.
+    using Factory = std::function<CrewStore *(QObject *parent)>;
+
     // The snapshot goes to `cache`; `now` gives its time (injected for tests).
     CrewStore(APIClient &client, DiskCache cache,
         std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc, QObject *parent = nullptr);

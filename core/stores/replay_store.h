@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,6 +71,9 @@ class ReplayStore : public QObject {
     Q_OBJECT
 
 public:
+    // How a page gets a fresh store of its workspace, a child of `parent`.
+    using Factory = std::function<ReplayStore *(QObject *parent)>;
+
     explicit ReplayStore(APIClient &client, QObject *parent = nullptr);
     ReplayStore(APIClient &client, std::shared_ptr<ReplayClock> clock, QObject *parent = nullptr);
     ~ReplayStore() override;

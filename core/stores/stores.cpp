@@ -6,13 +6,17 @@
 #include "core/session/session.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/article_store.h"
+#include "core/stores/board_store.h"
 #include "core/stores/bounty_store.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/crew_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/knowledge_store.h"
 #include "core/stores/onboarding_store.h"
+#include "core/stores/replay_store.h"
 #include "core/stores/reports_store.h"
+#include "core/stores/settings_store.h"
 #include "core/stores/thread_store.h"
+#include "core/stores/vault_store.h"
 #include "core/stores/workspace_events.h"
 
 #include <QtCore/QPointer>
@@ -97,8 +101,9 @@ Stores::Stores(Session &session, Defaults defaults, Wins *wins, QObject *parent)
       approvals_(new ApprovalsStore(client_, wins, this)),
       knowledge_(new KnowledgeStore(client_, wins, this)),
       onboarding_(new OnboardingStore(client_, this)),
-      grow_(new GrowStore(client_, this)),
+      board_(new BoardStore(client_, this)),
       reports_(new ReportsStore(client_, this)),
+      settings_(new SettingsStore(client_, this)),
       tickets_(new TicketStores(client_, *inbox_, *events_, wins, this))
 {
     knowledge_->setEvents(events_);
@@ -125,6 +130,21 @@ Stores::Stores(Session &session, QObject *parent)
 { }
 
 Stores::~Stores() = default;
+
+VaultStore *Stores::vault(QObject *parent) const
+{
+    return new VaultStore(client_, parent);
+}
+
+CrewStore *Stores::crew(QObject *parent) const
+{
+    return new CrewStore(client_, cache_, &QDateTime::currentDateTimeUtc, parent);
+}
+
+ReplayStore *Stores::replay(std::shared_ptr<ReplayClock> clock, QObject *parent) const
+{
+    return new ReplayStore(client_, std::move(clock), parent);
+}
 
 bool Stores::isCurrent() const
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 // The shared stores of one signed-in workspace: inbox, approvals, knowledge, the get-started
-// checklist and the feedback board, with the session's client and cache. A new bundle starts from
-// scratch for every sign-in and every workspace; its parent is the workspace's owner object, so
-// the bundle and every store in it end with that workspace.
+// checklist, the feedback board, reports and the settings pages' store, with the session's client
+// and cache. A new bundle starts from scratch for every sign-in and every workspace; its parent
+// is the workspace's owner object, so the bundle and every store in it end with that workspace.
 //
 // The bundle keeps its stores in step, in this one place: the stores publish what they changed
 // to the workspace's events (`events()`, workspace_events.h) and the bundle subscribes the stores
@@ -32,6 +32,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tolvane {
@@ -39,15 +40,20 @@ namespace tolvane {
 class APIClient;
 class ApprovalsStore;
 class ArticleStore;
+class BoardStore;
 class BountyStore;
-class GrowStore;
+class CrewStore;
 class InboxStore;
 class KnowledgeStore;
 class OnboardingStore;
+class ReplayClock;
+class ReplayStore;
 class ReportRunStore;
 class ReportsStore;
 class Session;
+class SettingsStore;
 class ThreadStore;
+class VaultStore;
 class Wins;
 class WorkspaceEvents;
 struct Ticket;
@@ -98,8 +104,9 @@ public:
     ApprovalsStore &approvals() const { return *approvals_; }
     KnowledgeStore &knowledge() const { return *knowledge_; }
     OnboardingStore &onboarding() const { return *onboarding_; }
-    GrowStore &grow() const { return *grow_; }
+    BoardStore &board() const { return *board_; }
     ReportsStore &reports() const { return *reports_; }
+    SettingsStore &settings() const { return *settings_; }
     TicketStores &tickets() const { return *tickets_; }
     // What the workspace's stores publish and subscribe to.
     WorkspaceEvents &events() const { return *events_; }
@@ -109,6 +116,12 @@ public:
     // through the bundle's client: a store outliving the bundle is only ever left alone.
     ReportRunStore *reportRun(const QString &reportId, QObject *parent) const;
     ArticleStore *article(qint64 articleId, QObject *parent) const;
+    // Fresh stores for a section page that keeps its own, children of `parent` (the page, which
+    // ends before the bundle does): the vault's balance and deposits, the crew (its snapshot in
+    // the bundle's cache) and the replay of settled rounds, whose playback waits on `clock`.
+    VaultStore *vault(QObject *parent) const;
+    CrewStore *crew(QObject *parent) const;
+    ReplayStore *replay(std::shared_ptr<ReplayClock> clock, QObject *parent) const;
     APIClient &client() const { return client_; }
     const DiskCache &cache() const { return cache_; }
     // The workspace the bundle was made for; nothing when the session had none.
@@ -141,8 +154,9 @@ private:
     ApprovalsStore *approvals_;
     KnowledgeStore *knowledge_;
     OnboardingStore *onboarding_;
-    GrowStore *grow_;
+    BoardStore *board_;
     ReportsStore *reports_;
+    SettingsStore *settings_;
     TicketStores *tickets_;
     std::function<void()> widgetReload_;
 };

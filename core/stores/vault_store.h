@@ -16,6 +16,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace tolvane {
@@ -26,6 +27,9 @@ class VaultStore : public QObject {
     Q_OBJECT
 
 public:
+    // How a page gets a fresh store of its workspace, a child of `parent`.
+    using Factory = std::function<VaultStore *(QObject *parent)>;
+
     explicit VaultStore(APIClient &client, QObject *parent = nullptr);
 
     const std::optional<BountyCredit> &credit() const { return credit_; }

@@ -44,30 +44,9 @@ struct Map {
 };
 
 // Files under app/ that still include a kept header because their family's store is not there
-// yet: the board, settings, vault, crew and replay pages, whose stores come next. Each is removed
-// from here when its store arrives; an entry that no longer includes the header is a finding.
-const QStringList notYetMoved{
-    QStringLiteral("app/board/changelog_editor.cpp"),
-    QStringLiteral("app/board/changelog_pages.cpp"),
-    QStringLiteral("app/board/roadmap_issue_page.cpp"),
-    QStringLiteral("app/board/signal_page.cpp"),
-    QStringLiteral("app/board/signals_overview.cpp"),
-    QStringLiteral("app/board/survey_editor.cpp"),
-    QStringLiteral("app/board/survey_pages.cpp"),
-    QStringLiteral("app/settings/account_page.cpp"),
-    QStringLiteral("app/settings/agents_page.cpp"),
-    QStringLiteral("app/settings/api_keys_page.cpp"),
-    QStringLiteral("app/settings/bounties_page.cpp"),
-    QStringLiteral("app/settings/collections_page.cpp"),
-    QStringLiteral("app/settings/devices_page.cpp"),
-    QStringLiteral("app/settings/domains_page.cpp"),
-    QStringLiteral("app/settings/email_page.cpp"),
-    QStringLiteral("app/settings/install_page.cpp"),
-    QStringLiteral("app/settings/integrations_page.cpp"),
-    QStringLiteral("app/settings/notifications_page.cpp"),
-    QStringLiteral("app/settings/team_page.cpp"),
-    QStringLiteral("app/settings/workspace_page.cpp"),
-};
+// yet; none today. An entry is removed when its store arrives, and an entry that no longer
+// includes the header is a finding.
+const QStringList notYetMoved{};
 
 struct Source {
     QString path; // from the repository root, "/" separated

@@ -1,9 +1,15 @@
 #include "core/stores/stores.h"
 
+#include "client/admin/team.h"
 #include "core/services/widget_snapshot.h"
 #include "core/stores/approvals_store.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
+#include "core/stores/crew_store.h"
 #include "core/stores/inbox_store.h"
+#include "core/stores/replay_store.h"
+#include "core/stores/settings_store.h"
+#include "core/stores/vault_store.h"
+#include "tests/support/manual_replay_clock.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/wait.h"
 
@@ -11,6 +17,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
@@ -86,7 +93,8 @@ TEST_F(StoresTest, MakingABundleAsksNothing)
     EXPECT_EQ(stores.cache(), cache);
     EXPECT_EQ(stores.workspaceId(), 7);
     EXPECT_TRUE(stores.isCurrent());
-    EXPECT_EQ(&stores.grow().client(), &session->client());
+    EXPECT_EQ(stores.board().parent(), &stores);
+    EXPECT_EQ(stores.settings().parent(), &stores);
     test::waitUntil([] { return false; }, 50);
     EXPECT_TRUE(service.requests().isEmpty());
 }
@@ -227,6 +235,94 @@ TEST_F(StoresTest, ALateRefreshWritesNothing)
     Stores current(*session, defaults, nullptr, &owner);
     test::await(current.refresh(QStringLiteral("Seven")));
     EXPECT_TRUE(written().has_value());
+}
+
+// A section page's own stores come from the bundle: they read the bundle's workspace, belong to
+// the page that asked, and end with it; a reply that comes after touches nothing.
+TEST_F(StoresTest, SectionStoresReadTheBundlesWorkspaceAndEndWithTheirPage)
+{
+    Stores stores(*session, &owner);
+    service.setHandler([](const FakeService::Request &) -> std::optional<Reply> {
+        return Reply::error(500, "x", "Late").after(100);
+    });
+    auto page = std::make_unique<QObject>();
+    QPointer<VaultStore> vault = stores.vault(page.get());
+    QPointer<CrewStore> crew = stores.crew(page.get());
+    QPointer<ReplayStore> replay
+        = stores.replay(std::make_shared<test::ManualReplayClock>(), page.get());
+    ASSERT_TRUE(vault && crew && replay);
+    auto vaultLoad = vault->load();
+    auto crewLoad = crew->load();
+    auto replayLoad = replay->load();
+    ASSERT_TRUE(test::waitUntil([&] { return service.received() >= 3; }));
+
+    page.reset(); // the page, and the workspace's main view with it, went away
+    EXPECT_FALSE(vault);
+    EXPECT_FALSE(crew);
+    EXPECT_FALSE(replay);
+    EXPECT_TRUE(test::await(std::move(vaultLoad)).ok());
+    EXPECT_TRUE(test::await(std::move(crewLoad)).ok());
+    EXPECT_TRUE(test::await(std::move(replayLoad)).ok());
+    ASSERT_TRUE(test::waitUntil([&] { return repliesRead(); }));
+    // The public feed of settled rounds names no workspace; every other read names the bundle's.
+    for (const FakeService::Request &request : service.requests()) {
+        if (!request.path.startsWith(QStringLiteral("/api/arena/"))) {
+            EXPECT_EQ(request.header("x-workspace"), QByteArray("7")) << request.path.toStdString();
+        }
+    }
+}
+
+// The settings pages' store: what a page reads arrives as sent, a refusal keeps its kind, and a
+// reply that comes after the bundle ended still ends the page's call.
+TEST_F(StoresTest, TheSettingsStoreReadsWritesAndKeepsTheFailuresKind)
+{
+    auto stores = std::make_unique<Stores>(*session, &owner);
+    SettingsStore &settings = stores->settings();
+    service.enqueueFor(QStringLiteral("/api/v1/app/team/devices"),
+        Reply::data(
+            R"([{"id":3,"name":"Desk","platform":"macos","lastSeenAt":"2024-05-01T00:00:00Z","current":false}])"));
+    const auto devices = test::await(settings.devices());
+    ASSERT_TRUE(devices.ok()) << devices.error->message().toStdString();
+    EXPECT_EQ(devices.value->value(0).name, "Desk");
+    EXPECT_EQ(service.last().header("x-workspace"), QByteArray("7"));
+
+    service.enqueueFor(
+        QStringLiteral("/api/v1/app/team/devices/3"), Reply::error(403, "forbidden", "Not yours"));
+    const auto refused = test::await(settings.revokeDevice(3));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error->is<APIError::Forbidden>());
+    EXPECT_EQ(refused.error->message(), "Not yours");
+
+    // A page's newest read of a place answers; an overtaken one, or one whose place was
+    // dropped, answers nothing, even when it failed. Other places are left alone.
+    const QString devicesPath = QStringLiteral("/api/v1/app/team/devices");
+    const QByteArray one = R"([{"id":3,"name":"Desk","platform":"macos"}])";
+    service.enqueueFor(devicesPath, Reply::error(500, "x", "Stale").after(200));
+    service.enqueueFor(devicesPath, Reply::data(one));
+    service.enqueueFor(devicesPath, Reply::data(one).after(100));
+    auto older = settings.newest(QStringLiteral("devices"), settings.devices());
+    auto newer = settings.newest(QStringLiteral("devices"), settings.devices());
+    auto elsewhere = settings.newest(QStringLiteral("other"), settings.devices());
+    const auto newest = test::await(std::move(newer));
+    ASSERT_TRUE(newest.value && newest.value->has_value());
+    EXPECT_TRUE(newest.value->value().ok());
+    EXPECT_FALSE(test::await(std::move(older)).value->has_value());
+    EXPECT_TRUE(test::await(std::move(elsewhere)).value->has_value());
+    service.enqueueFor(devicesPath, Reply::error(500, "x", "Dropped").after(100));
+    auto dropped = settings.newest(QStringLiteral("devices"), settings.devices());
+    settings.drop(QStringLiteral("devices"));
+    EXPECT_FALSE(test::await(std::move(dropped)).value->has_value());
+    service.clear();
+
+    // The workspace ends while a write is on its way: the call still ends, with the service's
+    // answer, and nothing else is asked.
+    service.enqueueFor(
+        QStringLiteral("/api/v1/app/team/devices/4"), Reply::data(R"({"ok":true})").after(100));
+    auto late = stores->settings().revokeDevice(4);
+    stores.reset();
+    EXPECT_TRUE(test::await(std::move(late)).ok());
+    EXPECT_TRUE(repliesRead());
+    EXPECT_EQ(service.requests().size(), 1);
 }
 
 } // namespace stores_test

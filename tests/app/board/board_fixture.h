@@ -1,16 +1,16 @@
 #pragma once
 
-// What the kit, roadmap and signals screens' tests share: `GrowFixture` with a handler that
+// What the kit, roadmap and signals screens' tests share: `BoardScreenFixture` with a handler that
 // keeps a small board (ideas, the board's address, error groups with their tickets) and answers its
 // calls the way the service does: a write changes what the next read returns. A test may make a
 // call fail once with `failNext`.
 
-#include "tests/app/board/grow_fixture.h"
+#include "tests/app/board/board_screen_fixture.h"
 #include "tests/support/wait.h"
 
 namespace tolvane::test {
 
-class BoardFixture : public GrowFixture {
+class BoardFixture : public BoardScreenFixture {
 protected:
     static QJsonObject idea(const QString &id, const QString &title, const QString &status,
         qint64 votes, bool isPublic = true, const QString &type = QStringLiteral("idea"))

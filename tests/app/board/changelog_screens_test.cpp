@@ -2,7 +2,7 @@
 #include "app/board/changelog_list.h"
 #include "app/board/changelog_pages.h"
 
-#include "app/board/grow_kit.h"
+#include "app/board/board_kit.h"
 #include "app/design/button.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/error_banner.h"
@@ -41,7 +41,7 @@ protected:
         list = new ChangelogList(*store, router);
         detail = new ChangelogDetail(*store, router);
         window = sideBySide(list, detail);
-        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(GrowStore::Key::changelog); }));
+        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(BoardStore::Key::changelog); }));
     }
     ChangelogEntryPage *openEntry(const QString &id)
     {
@@ -259,8 +259,8 @@ TEST_F(ChangelogScreensTest, ADeleteClearsOnlyItsOwnSelection)
     service.route(
         "DELETE", "/api/v1/app/changelog/c-2", Reply::error(403, "forbidden", "Not yours"));
     page->act(PageActions::Control::confirmRemove);
-    auto *banner = list->findChild<GrowErrorBanner *>("changelogError");
-    ASSERT_TRUE(waitUntil([&] { return store->error() == QStringLiteral("Not yours"); }));
+    auto *banner = list->findChild<BoardErrorBanner *>("changelogError");
+    ASSERT_TRUE(waitUntil([&] { return errorText(*store) == QStringLiteral("Not yours"); }));
     EXPECT_TRUE(banner->banner()->isVisibleTo(list));
     EXPECT_EQ(router.changelogId(), QStringLiteral("c-2"));
     EXPECT_TRUE(page->isShowingEntry());
@@ -279,7 +279,7 @@ TEST_F(ChangelogScreensTest, LateAnswersTouchNoPageThatWent)
     router.setChangelogId(std::nullopt);
     ASSERT_TRUE(deleted(first));
     QTest::qWait(300);
-    EXPECT_EQ(store->error(), std::nullopt);
+    EXPECT_EQ(errorText(*store), std::nullopt);
     EXPECT_NE(detail->overview(), nullptr);
 }
 

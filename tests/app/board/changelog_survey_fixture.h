@@ -1,10 +1,10 @@
 #pragma once
 
-// What the changelog and survey screens' tests share: `GrowFixture` with a handler that keeps
-// a small changelog and a few surveys with their results and answers their calls the way the
+// What the changelog and survey screens' tests share: `BoardScreenFixture` with a handler that
+// keeps a small changelog and a few surveys with their results and answers their calls the way the
 // service does. Writes are recorded as "METHOD path?query body".
 
-#include "tests/app/board/grow_fixture.h"
+#include "tests/app/board/board_screen_fixture.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QMap>
@@ -12,7 +12,7 @@
 
 namespace tolvane::test {
 
-class ChangelogSurveyFixture : public GrowFixture {
+class ChangelogSurveyFixture : public BoardScreenFixture {
 protected:
     // A date `days` before now, as the service writes it.
     static QString daysAgo(int days)

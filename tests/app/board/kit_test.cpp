@@ -1,4 +1,4 @@
-#include "app/board/grow_kit.h"
+#include "app/board/board_kit.h"
 
 #include "app/design/button.h"
 #include "app/design/error_banner.h"
@@ -26,14 +26,14 @@ namespace kit_test {
 using test::waitUntil;
 using namespace literals;
 
-class GrowKitTest : public test::BoardFixture {
+class BoardKitTest : public test::BoardFixture {
 protected:
-    GrowSheet *openSheet()
+    BoardSheet *openSheet()
     {
         window = std::make_unique<QWidget>();
         window->resize(900, 700);
         window->show();
-        auto *sheet = new GrowSheet("list.clipboard"_sym, QStringLiteral("New survey"),
+        auto *sheet = new BoardSheet("list.clipboard"_sym, QStringLiteral("New survey"),
             QStringLiteral("It reaches customers only while it is live."),
             QStringLiteral("Save survey"), window.get());
         auto *form = new QWidget;
@@ -53,10 +53,10 @@ protected:
     TLTextInput *name = nullptr;
 };
 
-TEST_F(GrowKitTest, SheetSavesOnlyWhileItCanAndNeverClosesItself)
+TEST_F(BoardKitTest, SheetSavesOnlyWhileItCanAndNeverClosesItself)
 {
-    QPointer<GrowSheet> sheet = openSheet();
-    QSignalSpy saves(sheet.data(), &GrowSheet::saveRequested);
+    QPointer<BoardSheet> sheet = openSheet();
+    QSignalSpy saves(sheet.data(), &BoardSheet::saveRequested);
     EXPECT_FALSE(sheet->saveButton()->isEnabled());
     EXPECT_EQ(sheet->saveButton()->text(), QStringLiteral("Save survey"));
     QTest::keyClick(sheet, Qt::Key_S, Qt::ControlModifier);
@@ -85,9 +85,9 @@ TEST_F(GrowKitTest, SheetSavesOnlyWhileItCanAndNeverClosesItself)
     EXPECT_EQ(sheet->saveButton()->text(), QStringLiteral("Save survey"));
 }
 
-TEST_F(GrowKitTest, SheetShowsTheFailureUnderItsFormAndLetsTheUserTryAgain)
+TEST_F(BoardKitTest, SheetShowsTheFailureUnderItsFormAndLetsTheUserTryAgain)
 {
-    GrowSheet *sheet = openSheet();
+    BoardSheet *sheet = openSheet();
     sheet->setCanSave(true);
     EXPECT_EQ(sheet->errorLabel(), nullptr);
     auto failing = []() -> QCoro::Task<> {
@@ -103,11 +103,11 @@ TEST_F(GrowKitTest, SheetShowsTheFailureUnderItsFormAndLetsTheUserTryAgain)
     EXPECT_TRUE(sheet->isVisible());
 }
 
-TEST_F(GrowKitTest, EscapeAndCancelCloseTheSheetAtOnceEvenWhileSaving)
+TEST_F(BoardKitTest, EscapeAndCancelCloseTheSheetAtOnceEvenWhileSaving)
 {
     for (const bool escape : {true, false}) {
         SCOPED_TRACE(escape ? "Escape" : "Cancel");
-        QPointer<GrowSheet> sheet = openSheet();
+        QPointer<BoardSheet> sheet = openSheet();
         sheet->setCanSave(true);
         bool release = false;
         auto slow = [&release]() -> QCoro::Task<> {
@@ -126,9 +126,9 @@ TEST_F(GrowKitTest, EscapeAndCancelCloseTheSheetAtOnceEvenWhileSaving)
     }
 }
 
-TEST_F(GrowKitTest, ADisabledSaveIsDrawnUnlikeAnEnabledOne)
+TEST_F(BoardKitTest, ADisabledSaveIsDrawnUnlikeAnEnabledOne)
 {
-    GrowSheet *sheet = openSheet();
+    BoardSheet *sheet = openSheet();
     name->setText(QStringLiteral("After a resolved ticket"));
     const QImage disabled = grab(sheet->saveButton());
     EXPECT_EQ(test::saveScreenshots(*sheet, "board-sheet-disabled-save").size(), 2);
@@ -144,7 +144,7 @@ TEST_F(GrowKitTest, ADisabledSaveIsDrawnUnlikeAnEnabledOne)
     EXPECT_NE(middleDisabled, middleEnabled);
 }
 
-TEST_F(GrowKitTest, ATextOfSpacesIsShownInsteadOfThePrompt)
+TEST_F(BoardKitTest, ATextOfSpacesIsShownInsteadOfThePrompt)
 {
     window = std::make_unique<QWidget>();
     auto *column = new QVBoxLayout(window.get());
@@ -165,7 +165,7 @@ TEST_F(GrowKitTest, ATextOfSpacesIsShownInsteadOfThePrompt)
     EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
 }
 
-TEST_F(GrowKitTest, TheTextAreaGrowsIntoItsRoomAndTabLeavesIt)
+TEST_F(BoardKitTest, TheTextAreaGrowsIntoItsRoomAndTabLeavesIt)
 {
     window = std::make_unique<QWidget>();
     auto *column = new QVBoxLayout(window.get());
@@ -186,13 +186,13 @@ TEST_F(GrowKitTest, TheTextAreaGrowsIntoItsRoomAndTabLeavesIt)
     EXPECT_TRUE(area->text().isEmpty());
 }
 
-TEST_F(GrowKitTest, TheErrorBannerTakesNoRoomWithoutAnErrorAndDismissClearsIt)
+TEST_F(BoardKitTest, TheErrorBannerTakesNoRoomWithoutAnErrorAndDismissClearsIt)
 {
     window = std::make_unique<QWidget>();
     auto *column = new QVBoxLayout(window.get());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *banner = new GrowErrorBanner(*store);
+    auto *banner = new BoardErrorBanner(*store);
     column->addWidget(banner);
     auto *below = new QWidget;
     column->addWidget(below, 1);
@@ -201,17 +201,18 @@ TEST_F(GrowKitTest, TheErrorBannerTakesNoRoomWithoutAnErrorAndDismissClearsIt)
     EXPECT_FALSE(banner->isVisible());
     EXPECT_EQ(below->y(), 0);
 
-    store->setError(QStringLiteral("The board could not be loaded."));
+    failNext("GET", "/api/v1/app/surveys", "The board could not be loaded.");
+    tl::launch(window.get(), store->refresh(BoardStore::Key::surveys), "kit load");
     ASSERT_TRUE(waitUntil([&] { return banner->isVisible() && below->y() > 0; }));
     EXPECT_EQ(banner->banner()->text(), QStringLiteral("The board could not be loaded."));
     ASSERT_NE(banner->banner()->actionButton(), nullptr);
     EXPECT_EQ(banner->banner()->actionButton()->text(), QStringLiteral("Dismiss"));
     QTest::mouseClick(banner->banner()->actionButton(), Qt::LeftButton);
-    EXPECT_EQ(store->error(), std::nullopt);
+    EXPECT_EQ(errorText(*store), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return !banner->isVisible() && below->y() == 0; }));
 }
 
-TEST_F(GrowKitTest, APillGrowsWithItsTextAndTheIntroShowsTheSection)
+TEST_F(BoardKitTest, APillGrowsWithItsTextAndTheIntroShowsTheSection)
 {
     Pill short_(QStringLiteral("Open"), TL::urgent);
     Pill long_(QStringLiteral("Waiting for the customer to answer"), TL::urgent);
@@ -219,7 +220,7 @@ TEST_F(GrowKitTest, APillGrowsWithItsTextAndTheIntroShowsTheSection)
     EXPECT_EQ(long_.minimumSizeHint(), long_.sizeHint());
     EXPECT_EQ(long_.label(), QStringLiteral("Waiting for the customer to answer"));
 
-    GrowIntro intro(Section::roadmap);
+    BoardIntro intro(Section::roadmap);
     EXPECT_EQ(intro.titleLabel()->text(), title(Section::roadmap));
     EXPECT_EQ(intro.summaryLabel()->text(),
         QStringLiteral("Your public feedback board. Customers suggest ideas and vote on them; you "

@@ -40,7 +40,7 @@ protected:
         list = new RoadmapList(*store, router);
         detail = new RoadmapDetail(*store, router);
         window = sideBySide(list, detail, 340, size);
-        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(GrowStore::Key::roadmap); }));
+        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(BoardStore::Key::roadmap); }));
         ASSERT_TRUE(waitUntil([&] { return !store->isLoading(); }));
     }
     RoadmapIssuePage *openIdea(const QString &id)
@@ -177,16 +177,16 @@ TEST_F(RoadmapTest, TheBoardLinkOpensOnlyAWebAddress)
     for (const char *address : {"", "javascript:alert(1)", "file:///etc/passwd", "ftp://x.org"}) {
         SCOPED_TRACE(address);
         boardUrl = QString::fromLatin1(address);
-        store = std::make_unique<GrowStore>(session->client());
+        store = std::make_unique<BoardStore>(session->client());
         openSection();
         ASSERT_NE(detail->overview(), nullptr);
         EXPECT_EQ(detail->overview()->boardLink(), nullptr);
     }
     boardUrl.reset(); // the configuration fails: no link, no error
-    store = std::make_unique<GrowStore>(session->client());
+    store = std::make_unique<BoardStore>(session->client());
     openSection();
     EXPECT_EQ(detail->overview()->boardLink(), nullptr);
-    EXPECT_EQ(store->error(), std::nullopt);
+    EXPECT_EQ(errorText(*store), std::nullopt);
 }
 
 TEST_F(RoadmapTest, EveryStatusIsSentAloneAndTheReloadedIdeaReachesThePage)
@@ -338,8 +338,8 @@ TEST_F(RoadmapTest, AFailedChangeShowsInTheBannerAndKeepsThePage)
     const int reads = this->reads("/api/v1/app/roadmap");
     failNext("DELETE", "/api/v1/app/roadmap/1", "Ideas with votes stay");
     page->remove();
-    ASSERT_TRUE(waitUntil([&] { return store->error().has_value(); }));
-    EXPECT_EQ(store->error(), QStringLiteral("Ideas with votes stay"));
+    ASSERT_TRUE(waitUntil([&] { return errorText(*store).has_value(); }));
+    EXPECT_EQ(errorText(*store), QStringLiteral("Ideas with votes stay"));
     EXPECT_TRUE(list->errorBanner()->isVisible());
     EXPECT_EQ(router.roadmapId(), QStringLiteral("1"));
     EXPECT_EQ(detail->page(), page);
@@ -348,7 +348,7 @@ TEST_F(RoadmapTest, AFailedChangeShowsInTheBannerAndKeepsThePage)
     // The next success clears it.
     page->update(QStringLiteral("planned"), std::nullopt, std::nullopt);
     ASSERT_TRUE(roadmapReads(reads + 1));
-    EXPECT_EQ(store->error(), std::nullopt);
+    EXPECT_EQ(errorText(*store), std::nullopt);
 }
 
 TEST_F(RoadmapTest, AWriteOutlivesItsPage)

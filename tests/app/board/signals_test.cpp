@@ -51,7 +51,7 @@ protected:
         list = new SignalList(*store, router);
         pane = new SignalDetailPane(*store, router);
         window = sideBySide(list, pane, 340, size);
-        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(GrowStore::Key::signalsView); }));
+        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(BoardStore::Key::signalsView); }));
         ASSERT_TRUE(waitUntil([&] { return !store->isLoading(); }));
     }
     SignalPage *openGroup(const QString &id)
@@ -163,7 +163,7 @@ TEST_F(SignalsTest, EmptyAndOffStates)
     EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
 
     // A first load that fails shows the off state under the banner.
-    store = std::make_unique<GrowStore>(session->client());
+    store = std::make_unique<BoardStore>(session->client());
     failNext("GET", "/api/v1/app/signals", "Signals are resting");
     openSection();
     ASSERT_NE(list->emptyState(), nullptr);
@@ -208,8 +208,8 @@ TEST_F(SignalsTest, TheOverviewFiguresAndTheCollectSwitch)
     // A refused write: nothing reloaded, the switch where it was, the message in the banner.
     failNext("PATCH", "/api/v1/app/signals", "Your plan does not include signals");
     QTest::mouseClick(overview->collectSwitch(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return store->error().has_value(); }));
-    EXPECT_EQ(store->error(), QStringLiteral("Your plan does not include signals"));
+    ASSERT_TRUE(waitUntil([&] { return errorText(*store).has_value(); }));
+    EXPECT_EQ(errorText(*store), QStringLiteral("Your plan does not include signals"));
     EXPECT_TRUE(overview->collectSwitch()->isChecked());
     EXPECT_TRUE(store->signalsView()->enabled);
     EXPECT_EQ(this->reads("/api/v1/app/signals"), reads);
@@ -237,7 +237,7 @@ TEST_F(SignalsTest, AMemberWhoMayNotManageCannotSwitchOrAct)
     EXPECT_EQ(page->actionNames(), QStringList({"resolveButton", "muteButton", "ignoreButton"}));
 
     // Before the list loaded anything the row stays enabled.
-    GrowStore fresh(session->client());
+    BoardStore fresh(session->client());
     SignalPage alone(AnyID(QStringLiteral("g1")), fresh, router);
     ASSERT_TRUE(waitUntil([&] { return alone.isShowingGroup(); }));
     EXPECT_TRUE(alone.actionRow()->isEnabled());
@@ -416,12 +416,12 @@ TEST_F(SignalsTest, ALoadWhosePageWentAwayLeavesTheErrorAlone)
     router.setSignalId(std::nullopt);
     ASSERT_TRUE(deleted(page));
     QTest::qWait(300);
-    EXPECT_EQ(store->error(), std::nullopt);
+    EXPECT_EQ(errorText(*store), std::nullopt);
 
     // While the page is there, its failure shows and it stays on its progress indicator.
     failNext("GET", "/api/v1/app/signals/g2", "Gone");
     router.setSignalId(QStringLiteral("g2"));
-    ASSERT_TRUE(waitUntil([&] { return store->error() == QStringLiteral("Gone"); }));
+    ASSERT_TRUE(waitUntil([&] { return errorText(*store) == QStringLiteral("Gone"); }));
     EXPECT_FALSE(pane->page()->isShowingGroup());
 }
 

@@ -3,7 +3,7 @@
 #include "app/board/survey_pages.h"
 #include "app/board/survey_results_card.h"
 
-#include "app/board/grow_kit.h"
+#include "app/board/board_kit.h"
 #include "app/design/button.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/error_banner.h"
@@ -38,7 +38,7 @@ protected:
         list = new SurveyList(*store, router);
         detail = new SurveyDetail(*store, router);
         window = sideBySide(list, detail);
-        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(GrowStore::Key::surveys); }));
+        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(BoardStore::Key::surveys); }));
     }
     SurveyPage *openSurvey(const QString &id)
     {
@@ -360,10 +360,10 @@ TEST_F(SurveyScreensTest, FailedResultsAreNoResponsesAndNoError)
     ASSERT_NE(page->resultsCard()->emptyText(), nullptr);
     EXPECT_EQ(qobject_cast<QLabel *>(page->resultsCard()->emptyText())->text(),
         "No responses yet. Results appear here as customers answer.");
-    EXPECT_EQ(store->error(), std::nullopt);
+    EXPECT_EQ(errorText(*store), std::nullopt);
     // A survey whose first load fails keeps its progress indicator; the banner tells why.
     router.setSurveyId(QStringLiteral("gone"));
-    ASSERT_TRUE(waitUntil([&] { return store->error() == QStringLiteral("No such survey"); }));
+    ASSERT_TRUE(waitUntil([&] { return errorText(*store) == QStringLiteral("No such survey"); }));
     EXPECT_FALSE(detail->page()->isShowingSurvey());
 }
 

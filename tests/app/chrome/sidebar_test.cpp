@@ -6,7 +6,7 @@
 #include "app/design/confirm_dialog.h"
 #include "app/design/marks.h"
 #include "core/stores/approvals_store.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 #include "core/stores/inbox_store.h"
 #include "tests/support/chrome_fixture.h"
 #include "tests/support/wait.h"
@@ -49,7 +49,7 @@ protected:
               {"id":"a","title":"TypeError","kind":"client","status":"open","occurrenceCount":3,"affectedUserCount":1},
               {"id":"b","title":"Timeout","kind":"server","status":"muted","occurrenceCount":1,"affectedUserCount":1},
               {"id":"c","title":"500","kind":"server","status":"new","occurrenceCount":9,"affectedUserCount":1}]})"));
-        test::await(stores->grow().refresh(GrowStore::Key::signalsView));
+        test::await(stores->board().refresh(BoardStore::Key::signalsView));
     }
 };
 

@@ -22,9 +22,15 @@ using test::waitUntil;
 
 class CrewViewTest : public test::CrewFixture {
 protected:
+    CrewStore::Factory crewStores()
+    {
+        return [this](QObject *owner) {
+            return new CrewStore(session->client(), cache, &QDateTime::currentDateTimeUtc, owner);
+        };
+    }
     std::unique_ptr<CrewView> make()
     {
-        auto view = std::make_unique<CrewView>(session->client(), cache, *session);
+        auto view = std::make_unique<CrewView>(crewStores(), *session);
         view->resize(900, 900);
         return view;
     }
@@ -251,7 +257,7 @@ TEST_F(CrewViewTest, ScreenshotsAccessibilityAndFit)
         button->setFocus(Qt::TabFocusReason);
         EXPECT_GT(test::focusRingPixels(button), 0);
     }
-    expectFitsAtEveryTextSize([this] { return new CrewView(session->client(), cache, *session); },
+    expectFitsAtEveryTextSize([this] { return new CrewView(crewStores(), *session); },
         [](QWidget &page) { return is(static_cast<CrewView &>(page), ScreenState::Kind::ready); },
         QStringLiteral("crew page"));
 }

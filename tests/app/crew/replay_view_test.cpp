@@ -26,9 +26,14 @@ using test::waitUntil;
 
 class ReplayViewTest : public test::CrewFixture {
 protected:
+    ReplayStore::Factory replayStores()
+    {
+        return
+            [this](QObject *owner) { return new ReplayStore(session->client(), playback, owner); };
+    }
     std::unique_ptr<ReplayView> make()
     {
-        auto view = std::make_unique<ReplayView>(session->client(), playback, timers);
+        auto view = std::make_unique<ReplayView>(replayStores(), timers);
         view->resize(900, 760);
         return view;
     }
@@ -107,7 +112,7 @@ TEST_F(ReplayViewTest, EachScreenState)
     EXPECT_EQ(view->roundTitle()->text(), ReplayCopy::label(31, "2025-03-04 10:00:00Z"));
 
     // Nothing to replay: a store with neither round nor error.
-    ReplayView other(session->client(), playback, timers);
+    ReplayView other(replayStores(), timers);
     feedFailure = true;
     other.show();
     ASSERT_TRUE(waitUntil([&] { return other.state().kind() == ScreenState::Kind::failed; }));
@@ -393,8 +398,7 @@ TEST_F(ReplayViewTest, ScreenshotsAccessibilityAndFit)
     view.reset();
 
     // Finished, with the receipt in the bottom bar: the widest the page gets.
-    expectFitsAtEveryTextSize(
-        [this] { return new ReplayView(session->client(), playback, timers); },
+    expectFitsAtEveryTextSize([this] { return new ReplayView(replayStores(), timers); },
         [this](QWidget &page) {
             auto &replay = static_cast<ReplayView &>(page);
             if (!ready(replay))

@@ -14,6 +14,7 @@
 #include "app/design/reveal_sheet.h"
 #include "app/design/write_error.h"
 #include "app/design/write_state.h"
+#include "client/transport/api_error.h"
 
 #include "tests/support/await.h"
 #include "tests/support/design_fixture.h"
@@ -46,7 +47,7 @@ QHBoxLayout *componentsRow(QVBoxLayout *page, const QString &title)
 
 QCoro::Task<> componentsFailingSave()
 {
-    throw std::runtime_error("The name is already taken by another workspace.");
+    throw APIError::conflict(QStringLiteral("The name is already taken by another workspace."));
     co_return;
 }
 

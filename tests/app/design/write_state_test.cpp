@@ -118,16 +118,6 @@ TEST_F(WriteStateTest, FailureTexts)
                 return t.remove(5);
             },
             "Name is required"},
-        {"other exception",
-            [](WriteStateTest &) -> WriteState::Work {
-                return [] { return writeStateThrowRuntime(QStringLiteral("Disk full")); };
-            },
-            "Disk full"},
-        {"exception without text",
-            [](WriteStateTest &) -> WriteState::Work {
-                return [] { return writeStateThrowUnknown(); };
-            },
-            "The operation could not be completed."},
     };
     for (Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,6 +166,33 @@ TEST_F(WriteStateTest, OverlappingRunsInBothOrders)
     script(13, writeStateOk());
     test::await(later.run(remove(13)));
     EXPECT_EQ(writeSnapshotOf(later), (WriteSnapshot{false, true, std::nullopt}));
+}
+
+// Only a service failure is the save's outcome: anything else is a fault that escapes to the
+// launcher (which logs it), and the state is not left busy behind it.
+TEST_F(WriteStateTest, OtherExceptionsEscapeAndLeaveTheStateIdle)
+{
+    struct Case {
+        const char *name;
+        WriteState::Work work;
+        WriteState::Work then;
+        QString escaped;
+    } cases[] = {
+        {"from the save", [] { return writeStateThrowRuntime(QStringLiteral("Disk full")); }, {},
+            "Disk full"},
+        {"without text", [] { return writeStateThrowUnknown(); }, {}, "unknown exception"},
+        {"from the follow-up", [this] { return remove(30)(); },
+            [] { return writeStateThrowRuntime(QStringLiteral("Reload broke")); }, "Reload broke"},
+    };
+    script(30, writeStateOk());
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteState fresh;
+        const auto outcome = test::await(fresh.run(c.work, c.then));
+        EXPECT_EQ(outcome.unexpected, c.escaped);
+        EXPECT_FALSE(fresh.isBusy());
+        EXPECT_EQ(fresh.error(), std::nullopt);
+    }
 }
 
 TEST_F(WriteStateTest, StateDestroyedMidSaveTouchesNothing)

@@ -11,7 +11,7 @@
 #include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
 #include "app/design/button.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 #include "tests/app/program/program_window_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/screenshot.h"
@@ -29,7 +29,7 @@ protected:
         MainView *main = mainView();
         return main && main->content() ? main->content()->findChild<SplitLayout *>() : nullptr;
     }
-    GrowStore &grow() const { return mainView()->stores()->grow(); }
+    BoardStore &board() const { return mainView()->stores()->board(); }
     // The button once laid out, where a click lands.
     QAbstractButton *laidOut(QWidget *in, const QString &name)
     {
@@ -122,11 +122,11 @@ TEST_F(BoardSectionsTest, EveryBoardActionWorksAgainstTheDevelopmentService)
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
     router().setSection(Section::roadmap);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return grow().isLoaded(GrowStore::Key::roadmap) && !grow().isLoading(); }, 10000));
+        [&] { return board().isLoaded(BoardStore::Key::roadmap) && !board().isLoading(); }, 10000));
     auto *detail = qobject_cast<RoadmapDetail *>(split()->detailScreen());
     ASSERT_NE(detail, nullptr);
     const auto idea = [&](const QString &id) -> std::optional<RoadmapIssue> {
-        for (const RoadmapIssue &issue : grow().roadmap()) {
+        for (const RoadmapIssue &issue : board().roadmap()) {
             if (issue.id.value == id)
                 return issue;
         }
@@ -147,17 +147,17 @@ TEST_F(BoardSectionsTest, EveryBoardActionWorksAgainstTheDevelopmentService)
     ASSERT_TRUE(QTest::qWaitFor([&] { return idea("r-3")->version == u"3.1"; }, 10000));
     page->remove();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !idea("r-3") && !router().roadmapId(); }, 10000));
-    EXPECT_EQ(grow().board()->totalIssues, 6);
-    EXPECT_EQ(grow().error(), std::nullopt);
+    EXPECT_EQ(board().board()->totalIssues, 6);
+    EXPECT_EQ(board().error(), std::nullopt);
 
     router().setSection(Section::signalsView);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return grow().isLoaded(GrowStore::Key::signalsView) && !grow().isLoading(); },
+        [&] { return board().isLoaded(BoardStore::Key::signalsView) && !board().isLoading(); },
         10000));
     auto *pane = qobject_cast<SignalDetailPane *>(split()->detailScreen());
     ASSERT_NE(pane, nullptr);
     const auto status = [&](const QString &id) {
-        for (const SignalGroup &group : grow().signalsView()->groups) {
+        for (const SignalGroup &group : board().signalsView()->groups) {
             if (group.id.value == id)
                 return group.status;
         }
@@ -167,7 +167,7 @@ TEST_F(BoardSectionsTest, EveryBoardActionWorksAgainstTheDevelopmentService)
     ASSERT_NE(overview, nullptr);
     for (const bool on : {false, true}) {
         QTest::mouseClick(overview->collectSwitch(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grow().signalsView()->enabled == on; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return board().signalsView()->enabled == on; }, 10000));
         overview = pane->overview();
     }
     router().setSignalId(QStringLiteral("g-3"));
@@ -188,7 +188,7 @@ TEST_F(BoardSectionsTest, EveryBoardActionWorksAgainstTheDevelopmentService)
     ASSERT_NE(signal->ignoreDialog(), nullptr);
     QTest::mouseClick(signal->ignoreDialog()->ignoreButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return status("g-3") == u"ignored"; }, 10000));
-    EXPECT_EQ(grow().error(), std::nullopt);
+    EXPECT_EQ(board().error(), std::nullopt);
 }
 
 } // namespace board_sections_test

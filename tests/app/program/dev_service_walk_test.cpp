@@ -30,8 +30,8 @@
 #include "app/vault/vault_view.h"
 #include "core/session/token_store.h"
 #include "core/stores/approvals_store.h"
+#include "core/stores/board_store.h"
 #include "core/stores/bounty_store.h"
-#include "core/stores/grow_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/onboarding_store.h"
 #include "core/stores/stores.h"
@@ -667,7 +667,7 @@ TEST_F(DevServiceWalkTest, TheChangelogAndSurveysActionsAreAnswered)
     click("deleteSurvey", survey);
     confirm(survey);
     ASSERT_TRUE(until([&] { return !router().surveyId() && surveys->surveyRows().size() == 3; }));
-    EXPECT_EQ(stores().grow().error(), std::nullopt);
+    EXPECT_EQ(stores().board().error(), std::nullopt);
 
     QTest::qWait(200);
     const QSet<QString> made = callsMade();

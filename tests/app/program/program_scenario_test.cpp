@@ -14,7 +14,7 @@
 #include "app/root/main_view.h"
 #include "core/services/routes.h"
 #include "core/stores/approvals_store.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/knowledge_store.h"
 #include "core/stores/onboarding_store.h"
@@ -190,8 +190,8 @@ protected:
         tl::launch(root.get(), stores->approvals().load(), "scenario approvals load");
         tl::launch(root.get(), stores->knowledge().load(), "scenario knowledge load");
         tl::launch(root.get(), stores->onboarding().load(false, false), "scenario onboarding load");
-        tl::launch(
-            root.get(), stores->grow().refresh(GrowStore::Key::signalsView), "scenario grow load");
+        tl::launch(root.get(), stores->board().refresh(BoardStore::Key::signalsView),
+            "scenario grow load");
     }
 
     // The paths of the requests whose replies have not come yet, sent or still queued in the

@@ -9,6 +9,7 @@
 #include "app/design/write_state.h"
 #include "app/settings/settings_environment.h"
 #include "app/shell/app_router.h"
+#include "core/stores/settings_store.h"
 #include "tests/support/print_qt.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/screenshot.h"
@@ -50,9 +51,19 @@ protected:
         ScreenFixture::TearDown();
     }
 
+    // The settings store over the current session's client, made again for a new session.
+    SettingsStore &settingsStore()
+    {
+        if (!settings || !settingsFor) {
+            settings = std::make_unique<SettingsStore>(session->client());
+            settingsFor = session.get();
+        }
+        return *settings;
+    }
+
     SettingsEnvironment environment(const QString &title = QString())
     {
-        return SettingsEnvironment{*session, router, session->client(), SettingsParts{},
+        return SettingsEnvironment{*session, router, settingsStore(), SettingsParts{},
             title.isEmpty() ? std::nullopt : std::optional<QString>(title)};
     }
 
@@ -193,6 +204,9 @@ protected:
     AppRouter router;
     QStringList okFor;
     std::unique_ptr<QWidget> window;
+
+    std::unique_ptr<SettingsStore> settings;
+    QPointer<Session> settingsFor; // the session `settings` was made over
 };
 
 } // namespace tolvane::test

@@ -9,6 +9,7 @@
 #include "app/chrome/brand_mark.h"
 #include "app/settings/settings_environment.h"
 #include "app/shell/app_router.h"
+#include "core/stores/settings_store.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/temp_home.h"
@@ -53,6 +54,16 @@ protected:
         service.clear();
     }
 
+    // The settings store over the current session's client, made again for a new session.
+    SettingsStore &settingsStore()
+    {
+        if (!settings || !settingsFor) {
+            settings = std::make_unique<SettingsStore>(session->client());
+            settingsFor = session.get();
+        }
+        return *settings;
+    }
+
     SettingsEnvironment environment(std::optional<QString> title = std::nullopt)
     {
         SettingsParts parts;
@@ -65,7 +76,7 @@ protected:
         parts.chooseLogo = [this](QWidget *) { return logoChoice; };
         parts.openNotificationSettings = [this] { ++settingsOpened; };
         parts.clock = &clock;
-        SettingsEnvironment out{*session, router, session->client(), parts, std::move(title)};
+        SettingsEnvironment out{*session, router, settingsStore(), parts, std::move(title)};
         return out;
     }
 
@@ -218,6 +229,9 @@ protected:
     QList<QUrl> opened;
     std::optional<QString> logoChoice;
     int settingsOpened = 0;
+
+    std::unique_ptr<SettingsStore> settings;
+    QPointer<Session> settingsFor; // the session `settings` was made over
 };
 
 } // namespace tolvane::test

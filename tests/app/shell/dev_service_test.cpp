@@ -12,8 +12,8 @@
 #include "core/session/token_store.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/article_store.h"
+#include "core/stores/board_store.h"
 #include "core/stores/bounty_store.h"
-#include "core/stores/grow_store.h"
 #include "core/stores/help_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/knowledge_store.h"
@@ -162,8 +162,8 @@ TEST_F(DevServiceTest, ASignedInSessionWorksItsWorkspaces)
     EXPECT_EQ(stores.approvals().count(), 4);
 
     // The board, the knowledge base and the checklist's reads all answer.
-    GrowStore &grow = stores.grow();
-    for (const GrowStore::Key key : GrowStore::allKeys())
+    BoardStore &grow = stores.board();
+    for (const BoardStore::Key key : BoardStore::allKeys())
         test::await(grow.refresh(key));
     EXPECT_EQ(grow.error(), std::nullopt);
     EXPECT_EQ(grow.roadmap().size(), 7);

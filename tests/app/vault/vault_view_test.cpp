@@ -47,7 +47,8 @@ protected:
     VaultView *open()
     {
         view = std::make_unique<VaultView>(
-            *session, router, [this](const QString &slug) { guides.append(slug); });
+            [this](QObject *owner) { return new VaultStore(session->client(), owner); }, *session,
+            router, [this](const QString &slug) { guides.append(slug); });
         view->resize(1100, 900);
         view->show();
         return view.get();

@@ -8,7 +8,7 @@
 #include "app/design/metrics.h"
 #include "app/design/text_size.h"
 #include "app/shell/app_router.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/session_fixture.h"
@@ -29,7 +29,7 @@
 
 namespace tolvane::test {
 
-class GrowFixture : public SignedInFixture {
+class BoardScreenFixture : public SignedInFixture {
 protected:
     void SetUp() override
     {
@@ -37,13 +37,19 @@ protected:
         TLAppearance::setSystemScheme(Scheme::light);
         service.setHandler([this](const FakeService::Request &request) { return handle(request); });
         signIn();
-        store = std::make_unique<GrowStore>(session->client());
+        store = std::make_unique<BoardStore>(session->client());
     }
     void TearDown() override
     {
         store.reset();
         TLAppearance::setReduceMotion(false);
         TLAppearance::setSystemScheme(Scheme::light);
+    }
+
+    // The text the board's banner shows for the store's error.
+    static std::optional<QString> errorText(const BoardStore &store)
+    {
+        return store.error() ? std::optional(store.error()->message()) : std::nullopt;
     }
 
     // The fixture's answer to a call; none leaves it to the fake service.
@@ -108,7 +114,7 @@ protected:
 
     TempHome home_;
     AppRouter router;
-    std::unique_ptr<GrowStore> store;
+    std::unique_ptr<BoardStore> store;
 };
 
 } // namespace tolvane::test

@@ -1,4 +1,4 @@
-#include "app/board/grow_kit.h"
+#include "app/board/board_kit.h"
 
 #include "app/board/board_style.h"
 #include "app/design/button.h"
@@ -13,7 +13,7 @@
 #include "app/design/texts.h"
 #include "app/design/write_state.h"
 #include "app/shell/app_router.h"
-#include "core/stores/grow_store.h"
+#include "core/stores/board_store.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QShortcut>
@@ -28,17 +28,17 @@ namespace {
 
 QString kitText(const char *english)
 {
-    return appText("GrowKit", english);
+    return appText("BoardKit", english);
 }
 
 } // namespace
 
 // --- Intro ----------------------------------------------------------------------------------
 
-GrowIntro::GrowIntro(Section section, QWidget *parent) : QWidget(parent)
+BoardIntro::BoardIntro(Section section, QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("growIntro"));
-    const GrowStyle::Intro &style = GrowStyle::intro;
+    setObjectName(QStringLiteral("boardIntro"));
+    const BoardStyle::Intro &style = BoardStyle::intro;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(style.spacing);
@@ -54,9 +54,9 @@ GrowIntro::GrowIntro(Section section, QWidget *parent) : QWidget(parent)
 
 // --- Page -----------------------------------------------------------------------------------
 
-GrowPage::GrowPage(QWidget *parent) : QWidget(parent)
+BoardPage::BoardPage(QWidget *parent) : QWidget(parent)
 {
-    const GrowStyle::Page &style = GrowStyle::page;
+    const BoardStyle::Page &style = BoardStyle::page;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -65,7 +65,7 @@ GrowPage::GrowPage(QWidget *parent) : QWidget(parent)
     row->setContentsMargins(style.padding);
     row->setSpacing(0);
     holder_ = new QWidget(frame);
-    holder_->setObjectName(QStringLiteral("growPageColumn"));
+    holder_->setObjectName(QStringLiteral("boardPageColumn"));
     holder_->setMaximumWidth(style.maxWidth);
     column_ = new QVBoxLayout(holder_);
     column_->setContentsMargins(0, 0, 0, 0);
@@ -73,28 +73,28 @@ GrowPage::GrowPage(QWidget *parent) : QWidget(parent)
     row->addWidget(holder_, 1);
     row->addStretch(0);
     auto *scroll = new TLScroll(frame, this);
-    scroll->setObjectName(QStringLiteral("growPageScroll"));
+    scroll->setObjectName(QStringLiteral("boardPageScroll"));
     outer->addWidget(scroll);
 }
 
-void GrowPage::addItem(QWidget *item)
+void BoardPage::addItem(QWidget *item)
 {
     column_->addWidget(item);
 }
 
-void GrowPage::paintEvent(QPaintEvent *)
+void BoardPage::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), TL::paneBackground.resolve(this));
 }
 
 // --- Sheet ----------------------------------------------------------------------------------
 
-GrowSheet::GrowSheet(const TLSymbol &icon, const QString &title, const QString &subtitle,
+BoardSheet::BoardSheet(const TLSymbol &icon, const QString &title, const QString &subtitle,
     const QString &saveTitle, QWidget *parent)
     : TLSheet(title, parent), saveTitle_(saveTitle), writes_(new WriteState(this))
 {
-    const GrowStyle::Sheet &style = GrowStyle::sheet;
-    setObjectName(QStringLiteral("growSheet"));
+    const BoardStyle::Sheet &style = BoardStyle::sheet;
+    setObjectName(QStringLiteral("boardSheet"));
     setMinimumSize(style.minWidth, style.minHeight);
     setHeader(icon, subtitle);
 
@@ -120,25 +120,25 @@ GrowSheet::GrowSheet(const TLSymbol &icon, const QString &title, const QString &
     setBody(body);
 
     setFooter(Footer::band);
-    cancel_
-        = addCancel(kitText(QT_TRANSLATE_NOOP("GrowKit", "Cancel")), QStringLiteral("sheetCancel"));
+    cancel_ = addCancel(
+        kitText(QT_TRANSLATE_NOOP("BoardKit", "Cancel")), QStringLiteral("sheetCancel"));
     save_ = new TLButton(saveTitle_, {TLButtonStyle::Kind::primary});
     save_->setObjectName(QStringLiteral("sheetSave"));
-    connect(save_, &QAbstractButton::clicked, this, &GrowSheet::requestSave);
+    connect(save_, &QAbstractButton::clicked, this, &BoardSheet::requestSave);
     addFooterButton(save_);
     // Not the button's own shortcut, which every change of its title resets; the request checks
     // whether saving is possible, so the key does nothing while the button is disabled.
     auto *key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     key->setContext(Qt::WindowShortcut);
-    connect(key, &QShortcut::activated, this, &GrowSheet::requestSave);
+    connect(key, &QShortcut::activated, this, &BoardSheet::requestSave);
 
     followWrites(writes_);
-    connect(writes_, &WriteState::busyChanged, this, &GrowSheet::sync);
-    connect(writes_, &WriteState::errorChanged, this, &GrowSheet::sync);
+    connect(writes_, &WriteState::busyChanged, this, &BoardSheet::sync);
+    connect(writes_, &WriteState::errorChanged, this, &BoardSheet::sync);
     sync();
 }
 
-void GrowSheet::setContent(QWidget *content)
+void BoardSheet::setContent(QWidget *content)
 {
     tlRetire(content_);
     content_ = content;
@@ -146,7 +146,7 @@ void GrowSheet::setContent(QWidget *content)
         body_->insertWidget(0, content, 1);
 }
 
-void GrowSheet::setCanSave(bool canSave)
+void BoardSheet::setCanSave(bool canSave)
 {
     if (canSave_ == canSave)
         return;
@@ -154,32 +154,29 @@ void GrowSheet::setCanSave(bool canSave)
     sync();
 }
 
-TLLabel *GrowSheet::errorLabel() const
+TLLabel *BoardSheet::errorLabel() const
 {
     return errorRow_->isHidden() ? nullptr : errorText_;
 }
 
-void GrowSheet::sync()
+void BoardSheet::sync()
 {
     const bool busy = writes_->isBusy();
-    save_->setText(busy ? kitText(QT_TRANSLATE_NOOP("GrowKit", "Saving\u2026")) : saveTitle_);
+    save_->setText(busy ? kitText(QT_TRANSLATE_NOOP("BoardKit", "Saving\u2026")) : saveTitle_);
     save_->setEnabled(canSave_ && !busy);
     const std::optional<QString> &error = writes_->error();
     errorText_->setText(error.value_or(QString()));
     errorRow_->setVisible(error.has_value());
 }
 
-void GrowSheet::requestSave()
+void BoardSheet::requestSave()
 {
     if (canSave_ && !writes_->isBusy())
         emit saveRequested();
 }
 
-QCoro::Task<> GrowSheet::finishSave(
-    QPointer<GrowSheet> self, QPointer<GrowStore> store, GrowStore::Key key, Done done)
+QCoro::Task<> BoardSheet::finishSave(QPointer<BoardSheet> self, Done done)
 {
-    if (store)
-        co_await store->refresh(key);
     if (done)
         co_await done();
     if (self && self->isVisible())
@@ -188,28 +185,30 @@ QCoro::Task<> GrowSheet::finishSave(
 
 // --- Error banner ---------------------------------------------------------------------------
 
-GrowErrorBanner::GrowErrorBanner(GrowStore &store, QWidget *parent)
+BoardErrorBanner::BoardErrorBanner(BoardStore &store, QWidget *parent)
     : QWidget(parent), store_(&store)
 {
-    setObjectName(QStringLiteral("growErrorBanner"));
+    setObjectName(QStringLiteral("boardErrorBanner"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(GrowStyle::banner.padding);
+    column->setContentsMargins(BoardStyle::banner.padding);
     column->setSpacing(0);
     banner_ = new ErrorBanner(
-        QString(), kitText(QT_TRANSLATE_NOOP("GrowKit", "Dismiss")),
+        QString(), kitText(QT_TRANSLATE_NOOP("BoardKit", "Dismiss")),
         [this] {
             if (store_)
-                store_->setError(std::nullopt);
+                store_->dismissError();
         },
         this);
     column->addWidget(banner_);
-    connect(&store, &GrowStore::errorChanged, this, &GrowErrorBanner::sync);
+    connect(&store, &BoardStore::errorChanged, this, &BoardErrorBanner::sync);
     sync();
 }
 
-void GrowErrorBanner::sync()
+void BoardErrorBanner::sync()
 {
-    const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
+    std::optional<QString> error;
+    if (store_ && store_->error())
+        error = store_->error()->message();
     banner_->setText(error.value_or(QString()));
     // Not shown as a window of its own before it has a place.
     if (parentWidget() || !error)

@@ -1,0 +1,352 @@
+#include "core/stores/board_store.h"
+
+#include "client/api_client.h"
+#include "core/async/outcome.h"
+
+#include <QtCore/QPointer>
+
+namespace tolvane {
+
+QList<BoardStore::Key> BoardStore::allKeys()
+{
+    return {Key::roadmap, Key::changelog, Key::surveys, Key::signalsView};
+}
+
+QString BoardStore::keyText(Key key)
+{
+    switch (key) {
+    case Key::roadmap:
+        return QStringLiteral("roadmap");
+    case Key::changelog:
+        return QStringLiteral("changelog");
+    case Key::surveys:
+        return QStringLiteral("surveys");
+    case Key::signalsView:
+        return QStringLiteral("signals");
+    }
+    return {};
+}
+
+std::optional<BoardStore::Key> BoardStore::keyFrom(const QString &text)
+{
+    for (const Key key : allKeys()) {
+        if (keyText(key) == text)
+            return key;
+    }
+    return std::nullopt;
+}
+
+BoardStore::BoardStore(APIClient &client, QObject *parent) : QObject(parent), client_(client) { }
+
+void BoardStore::dismissError()
+{
+    setError(std::nullopt);
+}
+
+void BoardStore::setError(std::optional<APIError> error)
+{
+    async::setProperty(this, error_, std::move(error), &BoardStore::errorChanged);
+}
+
+QCoro::Task<> BoardStore::refresh(Key key)
+{
+    const QPointer<BoardStore> self(this);
+    const async::Generation::Run run = generations_[static_cast<int>(key)].begin(this);
+    ++running_;
+    setIsLoading(true);
+    // Made before the await: g++ 12 mishandles an argument with a destructor inside one.
+    QCoro::Task<std::optional<APIError>> fetching = fetch(key, run);
+    std::optional<APIError> failure = co_await std::move(fetching);
+    if (!self)
+        co_return;
+    --running_;
+    finish(key, run, std::move(failure));
+    // One flag for every key: it falls only when the last refresh in flight ends.
+    if (running_ == 0)
+        setIsLoading(false);
+}
+
+QCoro::Task<std::optional<APIError>> BoardStore::fetch(Key key, async::Generation::Run run)
+{
+    switch (key) {
+    case Key::roadmap: {
+        // Both calls run at once; the list decides the outcome, and a configuration that
+        // cannot be read leaves the board empty without failing the refresh.
+        QCoro::Task<async::Outcome<FeedbackConfig>> config
+            = async::attempt(client_.feedbackConfig());
+        QCoro::Task<async::Outcome<QList<RoadmapIssue>>> listing
+            = async::attempt(client_.roadmap());
+        auto issues = co_await std::move(listing);
+        if (!issues) {
+            // Nothing of this refresh is stored, not even a configuration that did arrive.
+            co_await std::move(config);
+            co_return issues.error();
+        }
+        if (!run)
+            co_return std::nullopt;
+        setRoadmap(std::move(*issues));
+        auto board = co_await std::move(config);
+        if (run)
+            setBoard(board ? std::optional(std::move(*board)) : std::nullopt);
+        co_return std::nullopt;
+    }
+    case Key::changelog: {
+        auto rows = co_await async::attempt(client_.changelog());
+        if (!rows)
+            co_return rows.error();
+        if (run)
+            setChangelog(std::move(*rows));
+        co_return std::nullopt;
+    }
+    case Key::surveys: {
+        auto rows = co_await async::attempt(client_.surveys());
+        if (!rows)
+            co_return rows.error();
+        if (run)
+            setSurveys(std::move(*rows));
+        co_return std::nullopt;
+    }
+    case Key::signalsView: {
+        auto view = co_await async::attempt(client_.signalsView());
+        if (!view)
+            co_return view.error();
+        if (run)
+            setSignalsView(std::move(*view));
+        co_return std::nullopt;
+    }
+    }
+    co_return std::nullopt;
+}
+
+void BoardStore::finish(Key key, const async::Generation::Run &run, std::optional<APIError> failure)
+{
+    // A refresh overtaken by a newer one of its key leaves the outcome to that one.
+    if (!run)
+        return;
+    setError(std::move(failure));
+    loaded_.insert(keyText(key));
+    emit loadedChanged();
+}
+
+namespace {
+
+template <typename T> std::optional<APIError> boardFailure(const async::Outcome<T> &outcome)
+{
+    return outcome ? std::nullopt : std::optional(outcome.error());
+}
+
+} // namespace
+
+QCoro::Task<std::optional<SignalDetail>> BoardStore::readSignal(AnyID id, QPointer<QObject> reader)
+{
+    const async::Generation::Run run = reads_[static_cast<int>(Record::signal)].begin(this);
+    auto detail = co_await async::attempt(client_.signalDetail(id));
+    if (!run || !reader)
+        co_return std::nullopt;
+    if (!detail) {
+        setError(detail.error());
+        co_return std::nullopt;
+    }
+    co_return std::move(*detail);
+}
+
+QCoro::Task<std::optional<ChangelogFull>> BoardStore::readChangelogEntry(
+    AnyID id, QPointer<QObject> reader)
+{
+    const async::Generation::Run run = reads_[static_cast<int>(Record::changelogEntry)].begin(this);
+    auto entry = co_await async::attempt(client_.changelogEntry(id));
+    if (!run || !reader)
+        co_return std::nullopt;
+    if (!entry) {
+        setError(entry.error());
+        co_return std::nullopt;
+    }
+    co_return std::move(*entry);
+}
+
+QCoro::Task<std::optional<SurveyRecord>> BoardStore::readSurvey(AnyID id, QPointer<QObject> reader)
+{
+    const async::Generation::Run run = reads_[static_cast<int>(Record::survey)].begin(this);
+    auto survey = co_await async::attempt(client_.survey(id));
+    if (!run || !reader)
+        co_return std::nullopt;
+    if (!survey) {
+        setError(survey.error());
+        co_return std::nullopt;
+    }
+    SurveyRecord record{std::move(*survey), std::nullopt};
+    auto results = co_await async::attempt(client_.surveyResults(id));
+    if (!run || !reader)
+        co_return std::nullopt;
+    // Not an error: the card says nobody answered yet.
+    if (results)
+        record.results = SurveyResults::parse(*results);
+    co_return record;
+}
+
+QCoro::Task<bool> BoardStore::wrote(
+    QPointer<BoardStore> self, std::optional<APIError> failure, Key key)
+{
+    // The call went through or not whatever became of the store; only a live store records it.
+    if (!self)
+        co_return !failure;
+    if (failure) {
+        self->setError(std::move(failure));
+        co_return false;
+    }
+    self->setError(std::nullopt);
+    QCoro::Task<> reload = self->refresh(key);
+    co_await std::move(reload);
+    co_return true;
+}
+
+QCoro::Task<bool> BoardStore::updateIssue(AnyID id, std::optional<QString> status,
+    std::optional<QString> version, std::optional<bool> isPublic)
+{
+    const QPointer<BoardStore> self(this);
+    QCoro::Task<> call
+        = client_.updateIssue(std::move(id), std::move(status), std::move(version), isPublic);
+    const auto done = co_await async::attempt(std::move(call));
+    QCoro::Task<bool> ending = wrote(self, boardFailure(done), Key::roadmap);
+    co_return co_await std::move(ending);
+}
+
+QCoro::Task<bool> BoardStore::deleteIssue(AnyID id)
+{
+    const QPointer<BoardStore> self(this);
+    const auto done = co_await async::attempt(client_.deleteIssue(id));
+    QCoro::Task<bool> ending = wrote(self, boardFailure(done), Key::roadmap);
+    co_return co_await std::move(ending);
+}
+
+QCoro::Task<bool> BoardStore::setSignalsEnabled(bool enabled)
+{
+    const QPointer<BoardStore> self(this);
+    const auto done = co_await async::attempt(client_.setSignalsEnabled(enabled));
+    QCoro::Task<bool> ending = wrote(self, boardFailure(done), Key::signalsView);
+    co_return co_await std::move(ending);
+}
+
+QCoro::Task<bool> BoardStore::actOnSignal(AnyID id, QString action, std::optional<QString> pattern)
+{
+    const QPointer<BoardStore> self(this);
+    QCoro::Task<> call
+        = client_.signalAction(std::move(id), std::move(action), std::nullopt, std::move(pattern));
+    const auto done = co_await async::attempt(std::move(call));
+    QCoro::Task<bool> ending = wrote(self, boardFailure(done), Key::signalsView);
+    co_return co_await std::move(ending);
+}
+
+QCoro::Task<bool> BoardStore::setChangelogPublished(AnyID id, bool published)
+{
+    const QPointer<BoardStore> self(this);
+    const auto done = co_await async::attempt(client_.setChangelogStatus(id, published));
+    QCoro::Task<bool> ending = wrote(self, boardFailure(done), Key::changelog);
+    co_return co_await std::move(ending);
+}
+
+QCoro::Task<bool> BoardStore::deleteChangelogEntry(AnyID id)
+{
+    const QPointer<BoardStore> self(this);
+    const auto done = co_await async::attempt(client_.deleteChangelog(id));
+    QCoro::Task<bool> ending = wrote(self, boardFailure(done), Key::changelog);
+    co_return co_await std::move(ending);
+}
+
+QCoro::Task<bool> BoardStore::setSurveyStatus(AnyID id, QString status)
+{
+    const QPointer<BoardStore> self(this);
+    QCoro::Task<> call = client_.setSurveyStatus(std::move(id), std::move(status));
+    const auto done = co_await async::attempt(std::move(call));
+    QCoro::Task<bool> ending = wrote(self, boardFailure(done), Key::surveys);
+    co_return co_await std::move(ending);
+}
+
+QCoro::Task<bool> BoardStore::deleteSurvey(AnyID id)
+{
+    const QPointer<BoardStore> self(this);
+    const auto done = co_await async::attempt(client_.deleteSurvey(id, true));
+    QCoro::Task<bool> ending = wrote(self, boardFailure(done), Key::surveys);
+    co_return co_await std::move(ending);
+}
+
+QCoro::Task<BoardStore::Saved> BoardStore::saveChangelogEntry(
+    std::optional<AnyID> id, QString title, QString body)
+{
+    const QPointer<BoardStore> self(this);
+    std::optional<AnyID> created;
+    if (id) {
+        QCoro::Task<> call = client_.updateChangelog(*id, std::move(title), std::move(body));
+        const auto done = co_await async::attempt(std::move(call));
+        if (!done)
+            co_return Saved::failed(done.error());
+    } else {
+        QCoro::Task<AnyID> call = client_.createChangelog(std::move(title), std::move(body));
+        auto made = co_await async::attempt(std::move(call));
+        if (!made)
+            co_return Saved::failed(made.error());
+        created = std::move(*made);
+    }
+    if (self) {
+        QCoro::Task<> reload = self->refresh(Key::changelog);
+        co_await std::move(reload);
+    }
+    co_return Saved::success(std::move(created));
+}
+
+QCoro::Task<BoardStore::Saved> BoardStore::saveSurvey(std::optional<AnyID> id, SurveyInput input)
+{
+    const QPointer<BoardStore> self(this);
+    std::optional<AnyID> created;
+    if (id) {
+        QCoro::Task<> call = client_.updateSurvey(*id, std::move(input));
+        const auto done = co_await async::attempt(std::move(call));
+        if (!done)
+            co_return Saved::failed(done.error());
+    } else {
+        QCoro::Task<AnyID> call = client_.createSurvey(std::move(input));
+        auto made = co_await async::attempt(std::move(call));
+        if (!made)
+            co_return Saved::failed(made.error());
+        created = std::move(*made);
+    }
+    if (self) {
+        QCoro::Task<> reload = self->refresh(Key::surveys);
+        co_await std::move(reload);
+    }
+    co_return Saved::success(std::move(created));
+}
+
+void BoardStore::setRoadmap(QList<RoadmapIssue> roadmap)
+{
+    async::setProperty(this, roadmap_, std::move(roadmap), &BoardStore::roadmapChanged);
+}
+
+void BoardStore::setBoard(std::optional<FeedbackConfig> board)
+{
+    board_ = std::move(board);
+    emit boardChanged();
+}
+
+void BoardStore::setChangelog(QList<ChangelogRow> changelog)
+{
+    async::setProperty(this, changelog_, std::move(changelog), &BoardStore::changelogChanged);
+}
+
+void BoardStore::setSurveys(QList<SurveyRow> surveys)
+{
+    async::setProperty(this, surveys_, std::move(surveys), &BoardStore::surveysChanged);
+}
+
+void BoardStore::setSignalsView(std::optional<SignalsView> view)
+{
+    signalsView_ = std::move(view);
+    emit signalsViewChanged();
+}
+
+void BoardStore::setIsLoading(bool loading)
+{
+    async::setProperty(this, isLoading_, loading, &BoardStore::isLoadingChanged);
+}
+
+} // namespace tolvane

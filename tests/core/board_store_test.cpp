@@ -1,0 +1,449 @@
+#include "core/stores/board_store.h"
+
+#include "client/transport/api_error.h"
+
+#include "tests/support/client_fixture.h"
+#include "tests/support/wait.h"
+
+#include <QtTest/QSignalSpy>
+
+#include <functional>
+
+namespace tolvane {
+namespace board_store_test {
+
+using test::FakeService;
+using Reply = FakeService::Reply;
+using Key = BoardStore::Key;
+
+const QString roadmapPath = QStringLiteral("/api/v1/app/roadmap");
+const QString configPath = QStringLiteral("/api/v1/app/feedback-config");
+const QString changelogPath = QStringLiteral("/api/v1/app/changelog");
+const QString surveysPath = QStringLiteral("/api/v1/app/surveys");
+const QString signalsPath = QStringLiteral("/api/v1/app/signals");
+
+QByteArray issues(const QByteArray &title)
+{
+    return R"([{"id":"r-1","type":"idea","title":")" + title
+        + R"(","body":"b","status":"open","votes":3,"isPublic":true}])";
+}
+QByteArray config(int total)
+{
+    return R"({"boardUrl":"https://board.example/b","totalIssues":)" + QByteArray::number(total)
+        + R"(,"openIssues":1})";
+}
+const QByteArray changelogRows
+    = R"([{"id":1,"title":"Shipped","status":"published","updatedAt":"2024-05-01","bodyPreview":"p"}])";
+QByteArray surveyRows(const QByteArray &name)
+{
+    return R"([{"id":"s-1","name":")" + name
+        + R"(","type":"csat","status":"active","urlPattern":"","updatedAt":"2024-05-01","questionCount":1}])";
+}
+const QByteArray signalsView
+    = R"({"groups":[{"id":"g-1","title":"TypeError","kind":"browser","status":"open","occurrenceCount":4,"affectedUserCount":2}],"enabled":true,"canManage":false})";
+
+// The message of the store's error, as the banner shows it.
+std::optional<QString> errorText(const BoardStore &store)
+{
+    return store.error() ? std::optional(store.error()->message()) : std::nullopt;
+}
+
+class BoardStoreTest : public test::ClientFixture {
+protected:
+    void refresh(Key key) { test::await(store.refresh(key)); }
+
+    BoardStore store{*client};
+};
+
+TEST_F(BoardStoreTest, KeysNameTheirLists)
+{
+    for (const Key key : BoardStore::allKeys())
+        EXPECT_EQ(BoardStore::keyFrom(BoardStore::keyText(key)), key);
+    EXPECT_EQ(BoardStore::keyText(Key::signalsView), "signals");
+    EXPECT_EQ(BoardStore::keyFrom("Roadmap"), std::nullopt);
+}
+
+TEST_F(BoardStoreTest, EachKeyFetchesAndStoresItsList)
+{
+    struct Case {
+        Key key;
+        QString path;
+        QByteArray data;
+        std::function<bool(const BoardStore &)> stored;
+    };
+    const Case cases[] = {
+        {Key::changelog, changelogPath, changelogRows,
+            [](const BoardStore &s) { return s.changelog().size() == 1; }},
+        {Key::surveys, surveysPath, surveyRows("After chat"),
+            [](const BoardStore &s) { return s.surveys().value(0).name == "After chat"; }},
+        {Key::signalsView, signalsPath, signalsView,
+            [](const BoardStore &s) {
+                return s.signalsView() && s.signalsView()->groups.size() == 1
+                    && !s.signalsView()->canManage;
+            }},
+    };
+    QSet<QString> loaded;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        service.clear();
+        service.enqueueFor(c.path, Reply::data(c.data));
+        QSignalSpy loading(&store, &BoardStore::isLoadingChanged);
+        auto running = store.refresh(c.key);
+        EXPECT_TRUE(store.isLoading());
+        test::await(std::move(running));
+        EXPECT_FALSE(store.isLoading());
+        EXPECT_EQ(loading.size(), 2);
+        EXPECT_TRUE(c.stored(store));
+        loaded.insert(BoardStore::keyText(c.key));
+        EXPECT_EQ(store.loaded(), loaded);
+        EXPECT_TRUE(store.isLoaded(c.key));
+        ASSERT_EQ(service.requests().size(), 1);
+        EXPECT_EQ(service.last().method, "GET");
+        EXPECT_EQ(service.last().header("x-workspace"), QByteArray("7"));
+    }
+    EXPECT_FALSE(store.isLoaded(Key::roadmap));
+    EXPECT_EQ(store.error(), std::nullopt);
+}
+
+TEST_F(BoardStoreTest, AFailureKeepsTheListsAndStillCountsAsLoaded)
+{
+    service.enqueueFor(surveysPath, Reply::error(503, "down", "Board unavailable"));
+    refresh(Key::surveys);
+    EXPECT_TRUE(store.surveys().isEmpty());
+    EXPECT_TRUE(store.isLoaded(Key::surveys));
+    EXPECT_EQ(errorText(store), QString("Board unavailable"));
+    ASSERT_TRUE(store.error().has_value());
+    EXPECT_TRUE(store.error()->is<APIError::Server>()); // the kind reaches the screens
+    EXPECT_FALSE(store.isLoading());
+
+    service.enqueueFor(surveysPath, Reply::data(surveyRows("One")));
+    refresh(Key::surveys);
+    service.enqueueFor(surveysPath, Reply::data("[{\"id\":1}]")); // a row the client cannot read
+    refresh(Key::surveys);
+    EXPECT_EQ(store.surveys().value(0).name, "One");
+    ASSERT_TRUE(store.error().has_value());
+
+    // The next success of any key clears the shared error, a write's failure included.
+    service.enqueueFor(signalsPath, Reply::data(signalsView));
+    refresh(Key::signalsView);
+    EXPECT_EQ(store.error(), std::nullopt);
+    service.enqueueFor(surveysPath + "/s-1", Reply::error(409, "conflict", "Could not delete"));
+    EXPECT_EQ(test::await(store.deleteSurvey(AnyID{QStringLiteral("s-1")})).value, false);
+    ASSERT_TRUE(store.error().has_value());
+    service.enqueueFor(changelogPath, Reply::data(changelogRows));
+    refresh(Key::changelog);
+    EXPECT_EQ(store.error(), std::nullopt);
+}
+
+// The roadmap comes with the board's configuration, fetched at the same time; only the roadmap
+// decides the outcome.
+TEST_F(BoardStoreTest, RoadmapAndBoardConfiguration)
+{
+    struct Case {
+        const char *name;
+        bool roadmapOk;
+        bool configOk;
+        QString title;               // of the roadmap afterwards
+        std::optional<qint64> board; // totalIssues of the board afterwards
+        std::optional<QString> error;
+    };
+    const Case cases[] = {
+        {"both arrive", true, true, "New", 9, std::nullopt},
+        {"configuration fails", true, false, "New", std::nullopt, std::nullopt},
+        {"roadmap fails", false, true, "Old", 2, "Roadmap down"},
+        {"both fail", false, false, "Old", 2, "Roadmap down"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardStore fresh(*client);
+        service.clear();
+        service.enqueueFor(roadmapPath, Reply::data(issues("Old")));
+        service.enqueueFor(configPath, Reply::data(config(2)));
+        test::await(fresh.refresh(Key::roadmap));
+        ASSERT_EQ(fresh.board()->totalIssues, 2);
+
+        service.clear();
+        // The configuration answers last, so a failed roadmap has to wait for it.
+        service.enqueueFor(roadmapPath,
+            c.roadmapOk ? Reply::data(issues("New")) : Reply::error(500, "x", "Roadmap down"));
+        service.enqueueFor(configPath,
+            (c.configOk ? Reply::data(config(9)) : Reply::error(403, "forbidden", "Admins only"))
+                .after(100));
+        QSignalSpy board(&fresh, &BoardStore::boardChanged);
+        test::await(fresh.refresh(Key::roadmap));
+        EXPECT_EQ(service.requests().size(), 2); // both calls went out
+        EXPECT_EQ(fresh.roadmap().value(0).title, c.title);
+        EXPECT_EQ(
+            fresh.board() ? std::optional(fresh.board()->totalIssues) : std::nullopt, c.board);
+        EXPECT_EQ(errorText(fresh), c.error);
+        EXPECT_EQ(board.size(), c.roadmapOk ? 1 : 0);
+        EXPECT_TRUE(fresh.isLoaded(Key::roadmap));
+        EXPECT_FALSE(fresh.isLoading());
+    }
+}
+
+TEST_F(BoardStoreTest, EqualListsTellNobodyButBoardAndSignalsAlwaysDo)
+{
+    QSignalSpy roadmap(&store, &BoardStore::roadmapChanged);
+    QSignalSpy board(&store, &BoardStore::boardChanged);
+    QSignalSpy surveys(&store, &BoardStore::surveysChanged);
+    QSignalSpy signalsChanged(&store, &BoardStore::signalsViewChanged);
+    QSignalSpy loaded(&store, &BoardStore::loadedChanged);
+    QSignalSpy error(&store, &BoardStore::errorChanged);
+    for (int round = 0; round < 2; ++round) {
+        service.enqueueFor(roadmapPath, Reply::data(issues("Same")));
+        service.enqueueFor(configPath, Reply::data(config(1)));
+        refresh(Key::roadmap);
+        service.enqueueFor(surveysPath, Reply::data(surveyRows("Same")));
+        refresh(Key::surveys);
+        service.enqueueFor(signalsPath, Reply::data(signalsView));
+        refresh(Key::signalsView);
+    }
+    EXPECT_EQ(roadmap.size(), 1);
+    EXPECT_EQ(surveys.size(), 1);
+    EXPECT_EQ(board.size(), 2);
+    EXPECT_EQ(signalsChanged.size(), 2);
+    EXPECT_EQ(loaded.size(), 6); // every refresh adds its key, also when it is there already
+    EXPECT_EQ(store.loaded().size(), 3);
+    EXPECT_EQ(error.size(), 0);
+    store.dismissError();
+    EXPECT_EQ(error.size(), 0);
+    for (int round = 0; round < 2; ++round) {
+        service.enqueueFor(surveysPath, Reply::error(500, "x", "Down"));
+        refresh(Key::surveys);
+    }
+    EXPECT_EQ(error.size(), 1); // the same failure twice is one change
+}
+
+TEST_F(BoardStoreTest, OverlappingRefreshes)
+{
+    // Two keys at once: the flag stays up until the last one ends.
+    service.enqueueFor(changelogPath, Reply::data(changelogRows).after(300));
+    service.enqueueFor(surveysPath, Reply::data(surveyRows("S")).after(50));
+    auto slow = store.refresh(Key::changelog);
+    auto fast = store.refresh(Key::surveys);
+    test::await(std::move(fast));
+    EXPECT_TRUE(store.isLoaded(Key::surveys));
+    EXPECT_FALSE(store.isLoaded(Key::changelog));
+    EXPECT_TRUE(store.isLoading());
+    test::await(std::move(slow));
+    EXPECT_FALSE(store.isLoading());
+
+    // The same key twice: the one asked for last is what stays, even when it answers first.
+    service.enqueueFor(surveysPath, Reply::data(surveyRows("Older")).after(300));
+    service.enqueueFor(surveysPath, Reply::data(surveyRows("Newer")).after(50));
+    auto older = store.refresh(Key::surveys);
+    auto newer = store.refresh(Key::surveys);
+    test::await(std::move(newer));
+    test::await(std::move(older));
+    EXPECT_EQ(store.surveys().value(0).name, "Newer");
+
+    // Nor does an overtaken failure leave its text behind.
+    service.enqueueFor(surveysPath, Reply::error(500, "x", "Stale failure").after(300));
+    service.enqueueFor(surveysPath, Reply::data(surveyRows("Fresh")));
+    auto failing = store.refresh(Key::surveys);
+    auto fresh = store.refresh(Key::surveys);
+    test::await(std::move(fresh));
+    test::await(std::move(failing));
+    EXPECT_EQ(store.error(), std::nullopt);
+    EXPECT_EQ(store.surveys().value(0).name, "Fresh");
+}
+
+TEST_F(BoardStoreTest, AStoreGoneDuringARefreshIsLeftAlone)
+{
+    auto gone = std::make_unique<BoardStore>(*client);
+    service.enqueueFor(roadmapPath, Reply::data(issues("X")).after(100));
+    service.enqueueFor(configPath, Reply::data(config(1)).after(200));
+    auto running = gone->refresh(Key::roadmap);
+    gone.reset();
+    const auto outcome = test::await(std::move(running));
+    EXPECT_TRUE(outcome.ok());
+    // The configuration call still runs on its own; it ends without a store to write to.
+    EXPECT_TRUE(repliesRead());
+}
+
+// Every write: the call it sends, then, once the service took it, the error cleared and its list
+// reloaded; a refused write keeps the failure's kind and reloads nothing.
+TEST_F(BoardStoreTest, WritesReloadTheirListOrKeepTheFailure)
+{
+    using Write = std::function<QCoro::Task<bool>(BoardStore &)>;
+    struct Case {
+        const char *name;
+        Write write;
+        QByteArray method;
+        QString path;
+        QString reloaded; // the list read again afterwards
+    };
+    const AnyID idea(QStringLiteral("r-1"));
+    const AnyID group(QStringLiteral("g-1"));
+    const AnyID entry(qint64(1));
+    const AnyID survey(QStringLiteral("s-1"));
+    const Case cases[] = {
+        {"idea status",
+            [&](BoardStore &s) {
+                return s.updateIssue(idea, QStringLiteral("planned"), std::nullopt, std::nullopt);
+            },
+            "PATCH", roadmapPath + "/r-1", roadmapPath},
+        {"idea delete", [&](BoardStore &s) { return s.deleteIssue(idea); }, "DELETE",
+            roadmapPath + "/r-1", roadmapPath},
+        {"collect errors", [](BoardStore &s) { return s.setSignalsEnabled(false); }, "PATCH",
+            signalsPath, signalsPath},
+        {"signal action",
+            [&](BoardStore &s) {
+                return s.actOnSignal(group, QStringLiteral("ignore"), QStringLiteral("Type*"));
+            },
+            "POST", signalsPath + "/g-1", signalsPath},
+        {"entry published", [&](BoardStore &s) { return s.setChangelogPublished(entry, true); },
+            "PATCH", changelogPath + "/1", changelogPath},
+        {"entry delete", [&](BoardStore &s) { return s.deleteChangelogEntry(entry); }, "DELETE",
+            changelogPath + "/1", changelogPath},
+        {"survey status",
+            [&](BoardStore &s) { return s.setSurveyStatus(survey, QStringLiteral("paused")); },
+            "PATCH", surveysPath + "/s-1", surveysPath},
+        {"survey delete", [&](BoardStore &s) { return s.deleteSurvey(survey); }, "DELETE",
+            surveysPath + "/s-1", surveysPath},
+    };
+    const QHash<QString, QByteArray> lists{{roadmapPath, issues("Idea")},
+        {changelogPath, changelogRows}, {surveysPath, surveyRows("S")}, {signalsPath, signalsView}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardStore fresh(*client);
+        // Refused: the kind is kept and nothing is read again.
+        service.clear();
+        service.enqueueFor(c.path, Reply::error(403, "forbidden", "Admins only"));
+        EXPECT_EQ(test::await(c.write(fresh)).value, false);
+        ASSERT_EQ(service.requests().size(), 1);
+        EXPECT_EQ(service.last().method, c.method);
+        ASSERT_TRUE(fresh.error().has_value());
+        EXPECT_TRUE(fresh.error()->is<APIError::Forbidden>());
+        EXPECT_TRUE(fresh.loaded().isEmpty());
+
+        // Taken: the error goes and the list is read again before the write ends.
+        service.clear();
+        service.enqueueFor(c.path, Reply::data(R"({"ok":true})"));
+        service.enqueueFor(c.reloaded, Reply::data(lists.value(c.reloaded)));
+        if (c.reloaded == roadmapPath)
+            service.enqueueFor(configPath, Reply::data(config(1)));
+        EXPECT_EQ(test::await(c.write(fresh)).value, true);
+        EXPECT_EQ(fresh.error(), std::nullopt);
+        EXPECT_EQ(service.requests().first().method, c.method);
+        EXPECT_EQ(service.requests().first().path, c.path);
+        EXPECT_EQ(fresh.loaded().size(), 1);
+        EXPECT_FALSE(fresh.isLoading());
+    }
+}
+
+const QByteArray signalDetail
+    = R"({"group":{"id":"g-1","title":"TypeError","kind":"browser","status":"open","occurrenceCount":4,"affectedUserCount":2},"tickets":[]})";
+
+// A record page's read: the newest read of a kind answers; an overtaken one, or one whose page
+// went away, answers nothing and leaves the error alone, even when it failed.
+TEST_F(BoardStoreTest, RecordReadsAnswerOnlyTheNewestReadOfAStandingPage)
+{
+    QObject page;
+    const QString path = signalsPath + "/g-1";
+    const AnyID id(QStringLiteral("g-1"));
+
+    service.enqueueFor(path, Reply::data(signalDetail));
+    const auto read = test::await(store.readSignal(id, &page));
+    ASSERT_TRUE(read.value.has_value() && read.value->has_value());
+    EXPECT_EQ((*read.value)->group.title, "TypeError");
+
+    // Superseded: the older read fails late, the newer one answers.
+    service.enqueueFor(path, Reply::error(500, "x", "Stale").after(300));
+    service.enqueueFor(path, Reply::data(signalDetail));
+    auto older = store.readSignal(id, &page);
+    auto newer = store.readSignal(id, &page);
+    EXPECT_TRUE(test::await(std::move(newer)).value->has_value());
+    EXPECT_FALSE(test::await(std::move(older)).value->has_value());
+    EXPECT_EQ(store.error(), std::nullopt);
+
+    // The page went away while its read failed.
+    auto gone = std::make_unique<QObject>();
+    service.enqueueFor(path, Reply::error(404, "not_found", "Gone").after(100));
+    auto orphan = store.readSignal(id, gone.get());
+    gone.reset();
+    EXPECT_FALSE(test::await(std::move(orphan)).value->has_value());
+    EXPECT_EQ(store.error(), std::nullopt);
+
+    // A standing page's failed read is the board's error, with its kind.
+    service.enqueueFor(path, Reply::error(404, "not_found", "Gone"));
+    EXPECT_FALSE(test::await(store.readSignal(id, &page)).value->has_value());
+    ASSERT_TRUE(store.error().has_value());
+    EXPECT_TRUE(store.error()->is<APIError::NotFound>());
+    EXPECT_EQ(errorText(store), QString("Gone"));
+}
+
+TEST_F(BoardStoreTest, ASurveyReadsWithItsResultsOrWithoutThem)
+{
+    QObject page;
+    const QString path = surveysPath + "/s-1";
+    const QByteArray full
+        = R"({"id":"s-1","name":"After chat","type":"csat","status":"active","urlPattern":"","updatedAt":"2024-05-01","questionCount":1,"question":"How did we do?"})";
+    service.enqueueFor(path, Reply::data(full));
+    service.enqueueFor(path + "/results", Reply::data(R"({"responses":4})"));
+    auto read = test::await(store.readSurvey(AnyID{QStringLiteral("s-1")}, &page));
+    ASSERT_TRUE(read.value->has_value());
+    EXPECT_EQ((*read.value)->survey.name, "After chat");
+    ASSERT_TRUE((*read.value)->results.has_value());
+    EXPECT_EQ((*read.value)->results->responses, 4);
+
+    // Results that cannot be read are no error: nobody answered yet.
+    service.enqueueFor(path, Reply::data(full));
+    service.enqueueFor(path + "/results", Reply::error(404, "not_found", "None"));
+    read = test::await(store.readSurvey(AnyID{QStringLiteral("s-1")}, &page));
+    ASSERT_TRUE(read.value->has_value());
+    EXPECT_FALSE((*read.value)->results.has_value());
+    EXPECT_EQ(store.error(), std::nullopt);
+}
+
+// An editor's save: the id of a record made, the list read again; a refusal goes back to the
+// sheet with its kind, and the board's error stays as it was.
+TEST_F(BoardStoreTest, SavesAnswerTheNewRecordOrTheirFailure)
+{
+    service.enqueueFor(changelogPath, Reply::data(R"({"id":42})"));
+    service.enqueueFor(changelogPath, Reply::data(changelogRows));
+    const auto made = test::await(store.saveChangelogEntry(std::nullopt, "T", "B"));
+    ASSERT_TRUE(made.value.has_value() && made.value->ok());
+    ASSERT_TRUE(made.value->operator*().has_value());
+    EXPECT_EQ((**made.value)->value, "42");
+    EXPECT_EQ(service.requests().first().method, "POST");
+    EXPECT_EQ(store.changelog().size(), 1);
+
+    service.clear();
+    service.enqueueFor(changelogPath + "/42", Reply::data(R"({"ok":true})"));
+    service.enqueueFor(changelogPath, Reply::data(changelogRows));
+    const auto updated = test::await(store.saveChangelogEntry(AnyID(qint64(42)), "T", "B"));
+    ASSERT_TRUE(updated.value->ok());
+    EXPECT_FALSE((**updated.value).has_value());
+    EXPECT_EQ(service.requests().first().method, "PATCH");
+
+    service.clear();
+    service.enqueueFor(surveysPath, Reply::error(400, "invalid", "A survey needs a name"));
+    const auto refused = test::await(store.saveSurvey(std::nullopt, SurveyInput{}));
+    ASSERT_FALSE(refused.value->ok());
+    EXPECT_TRUE(refused.value->error().is<APIError::Invalid>());
+    EXPECT_EQ(service.requests().size(), 1); // nothing read again
+    EXPECT_EQ(store.error(), std::nullopt);
+}
+
+// The workspace ended (its bundle and this store with it) while a write was on its way: the
+// answer still says what the service did, and nothing is read again or touched.
+TEST_F(BoardStoreTest, AWriteAnsweredAfterItsWorkspaceEndedTouchesNothing)
+{
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "taken" : "refused");
+        service.clear();
+        auto gone = std::make_unique<BoardStore>(*client);
+        service.enqueueFor(surveysPath + "/s-1",
+            (taken ? Reply::data(R"({"ok":true})") : Reply::error(500, "x", "Down")).after(100));
+        auto writing = gone->deleteSurvey(AnyID{QStringLiteral("s-1")});
+        gone.reset();
+        EXPECT_EQ(test::await(std::move(writing)).value, taken);
+        EXPECT_TRUE(repliesRead());
+        EXPECT_EQ(service.requests().size(), 1);
+    }
+}
+
+} // namespace board_store_test
+} // namespace tolvane
