@@ -540,10 +540,11 @@ Sidebar::Sidebar(
     };
     for (Section section : workSections())
         addRow(section);
-    auto *grow
+    // The board's sections, under the heading the product gives them.
+    auto *boardHeading
         = new PromptLabel(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "GROW")), TL::textTertiary);
-    rows->addWidget(sidebarPadded(grow, ChromeStyle::groupHeadingInsets, list));
-    for (Section section : growSections())
+    rows->addWidget(sidebarPadded(boardHeading, ChromeStyle::groupHeadingInsets, list));
+    for (Section section : boardSections())
         addRow(section);
     rows->addWidget(sidebarPadded(new TLRule(Qt::Horizontal, list), ChromeStyle::ruleInsets, list));
     addRow(Section::settings);
@@ -597,7 +598,7 @@ const QList<Section> &Sidebar::workSections()
     return sections;
 }
 
-const QList<Section> &Sidebar::growSections()
+const QList<Section> &Sidebar::boardSections()
 {
     static const QList<Section> sections{
         Section::roadmap, Section::changelog, Section::surveys, Section::signalsView};

@@ -147,7 +147,7 @@ public:
         QWidget *parent = nullptr);
 
     static const QList<Section> &workSections();
-    static const QList<Section> &growSections();
+    static const QList<Section> &boardSections();
     // "idle", "attentive", "flat out", "winding down".
     static QString moodWord(Mood mood);
     // "Nothing waiting on you", else "%1 drafts waiting on you".

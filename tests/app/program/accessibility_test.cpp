@@ -133,7 +133,7 @@ TEST_F(ProgramAccessibilityTest, EverySignedInScreenNamesItsControls)
 
     // Every other section.
     QList<Section> sections = Sidebar::workSections();
-    sections += Sidebar::growSections();
+    sections += Sidebar::boardSections();
     sections.append(Section::settings);
     for (const Section section : sections) {
         router().setSection(section);

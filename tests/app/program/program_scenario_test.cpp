@@ -94,7 +94,7 @@ const QList<StoreCall> &storeCalls()
         {"bounty", bountiesPath},
         {"knowledge", categoriesPath},
         {"onboarding", installPath},
-        {"grow", signalsPath},
+        {"board", signalsPath},
     };
     return calls;
 }
@@ -191,7 +191,7 @@ protected:
         tl::launch(root.get(), stores->knowledge().load(), "scenario knowledge load");
         tl::launch(root.get(), stores->onboarding().load(false, false), "scenario onboarding load");
         tl::launch(root.get(), stores->board().refresh(BoardStore::Key::signalsView),
-            "scenario grow load");
+            "scenario board load");
     }
 
     // The paths of the requests whose replies have not come yet, sent or still queued in the
@@ -280,7 +280,7 @@ protected:
     void visitEverySection()
     {
         QList<Section> sections = Sidebar::workSections();
-        sections += Sidebar::growSections();
+        sections += Sidebar::boardSections();
         sections.append(Section::settings);
         for (const Section section : sections) {
             SCOPED_TRACE(rawValue(section).toStdString());

@@ -162,16 +162,16 @@ TEST_F(DevServiceTest, ASignedInSessionWorksItsWorkspaces)
     EXPECT_EQ(stores.approvals().count(), 4);
 
     // The board, the knowledge base and the checklist's reads all answer.
-    BoardStore &grow = stores.board();
+    BoardStore &board = stores.board();
     for (const BoardStore::Key key : BoardStore::allKeys())
-        test::await(grow.refresh(key));
-    EXPECT_EQ(grow.error(), std::nullopt);
-    EXPECT_EQ(grow.roadmap().size(), 7);
-    ASSERT_TRUE(grow.board().has_value());
-    EXPECT_EQ(grow.board()->totalIssues, 7);
-    EXPECT_EQ(grow.changelog().size(), 6);
-    EXPECT_EQ(grow.surveys().size(), 3);
-    EXPECT_EQ(grow.signalsView()->groups.size(), 4);
+        test::await(board.refresh(key));
+    EXPECT_EQ(board.error(), std::nullopt);
+    EXPECT_EQ(board.roadmap().size(), 7);
+    ASSERT_TRUE(board.board().has_value());
+    EXPECT_EQ(board.board()->totalIssues, 7);
+    EXPECT_EQ(board.changelog().size(), 6);
+    EXPECT_EQ(board.surveys().size(), 3);
+    EXPECT_EQ(board.signalsView()->groups.size(), 4);
     test::await(stores.knowledge().load());
     EXPECT_EQ(stores.knowledge().error(), std::nullopt);
     EXPECT_EQ(stores.knowledge().articles().size(), 4);
