@@ -278,9 +278,19 @@ TEST_F(ChangelogScreensTest, LateAnswersTouchNoPageThatWent)
     QPointer<ChangelogEntryPage> first = detail->page();
     router.setChangelogId(std::nullopt);
     ASSERT_TRUE(deleted(first));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return repliesRead(); }));
     EXPECT_EQ(errorText(*store), std::nullopt);
     EXPECT_NE(detail->overview(), nullptr);
+
+    // Nor does a late failure: it was the gone page's, not the board's.
+    service.route("GET", "/api/v1/app/changelog/c-1",
+        Reply::error(404, "not_found", "No such entry").after(200));
+    router.setChangelogId(QStringLiteral("c-1"));
+    QPointer<ChangelogEntryPage> second = detail->page();
+    router.setChangelogId(std::nullopt);
+    ASSERT_TRUE(deleted(second));
+    ASSERT_TRUE(waitUntil([&] { return repliesRead(); }));
+    EXPECT_EQ(errorText(*store), std::nullopt);
 }
 
 TEST_F(ChangelogScreensTest, TheOverviewSumsTheChangelogUp)

@@ -415,7 +415,7 @@ TEST_F(SignalsTest, ALoadWhosePageWentAwayLeavesTheErrorAlone)
     ASSERT_NE(page, nullptr);
     router.setSignalId(std::nullopt);
     ASSERT_TRUE(deleted(page));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return repliesRead(); }));
     EXPECT_EQ(errorText(*store), std::nullopt);
 
     // While the page is there, its failure shows and it stays on its progress indicator.
