@@ -10,7 +10,6 @@
 #include "app/crew/crew_rules.h"
 #include "client/admin/crew.h"
 #include "core/services/screen_state.h"
-#include "core/storage/disk_cache.h"
 #include "core/stores/crew_store.h"
 
 #include <QtCore/QPointer>
@@ -24,7 +23,6 @@ class QVBoxLayout;
 
 namespace tolvane {
 
-class APIClient;
 class CrewStore;
 class Session;
 

@@ -20,7 +20,6 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QWidget>
 
-#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -29,11 +28,9 @@ class QVBoxLayout;
 
 namespace tolvane {
 
-class APIClient;
 class PlayButton;
 class ProgressTrack;
 class ReceiptRow;
-class ReplayClock;
 class ReplayStage;
 class ReplayStore;
 class TLLabel;
