@@ -1,0 +1,154 @@
+#include "app/design/transitions.h"
+
+#include "app/design/appearance.h"
+#include "app/design/motion.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QVariantAnimation>
+#include <QtCore/QtMath>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsEffect>
+#include <QtWidgets/QWidget>
+
+namespace tolvane::TLTransition {
+
+namespace {
+
+int &transitionCount()
+{
+    static int count = 0;
+    return count;
+}
+
+// Draws its widget at an opacity and shifted down by an offset (up when negative).
+class TransitionRiseEffect : public QGraphicsEffect {
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+    void set(qreal opacity, qreal shift)
+    {
+        opacity_ = opacity;
+        shift_ = shift;
+        updateBoundingRect();
+        update();
+    }
+
+    QRectF boundingRectFor(const QRectF &rect) const override
+    {
+        return rect.united(rect.translated(0, shift_));
+    }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        QPoint offset;
+        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset);
+        if (picture.isNull())
+            return;
+        painter->save();
+        painter->setOpacity(painter->opacity() * opacity_);
+        painter->drawPixmap(QPointF(offset) + QPointF(0, shift_), picture);
+        painter->restore();
+    }
+
+private:
+    qreal opacity_ = 1;
+    qreal shift_ = 0;
+};
+
+// The picture of a widget that went, over where it stood.
+class TransitionPicture : public QWidget {
+public:
+    TransitionPicture(const QPixmap &picture, QWidget *parent) : QWidget(parent), picture_(picture)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    void set(qreal opacity, qreal shift)
+    {
+        opacity_ = opacity;
+        shift_ = shift;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(opacity_);
+        painter.drawPixmap(QPointF(0, shift_ + margin()), picture_);
+    }
+
+private:
+    int margin() const { return (height() - picture_.deviceIndependentSize().toSize().height()); }
+
+    QPixmap picture_;
+    qreal opacity_ = 1;
+    qreal shift_ = 0;
+};
+
+QVariantAnimation *transitionProgress(QObject *owner, const TLAnimation &motion)
+{
+    auto *animation = new QVariantAnimation(owner);
+    TLMotion::apply(*animation, motion);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    ++transitionCount();
+    QObject::connect(animation, &QObject::destroyed, [] { --transitionCount(); });
+    return animation;
+}
+
+} // namespace
+
+void riseIn(QWidget *widget, qreal rise, const TLAnimation &motion)
+{
+    if (!widget || TLAppearance::reduceMotion() || widget->graphicsEffect())
+        return;
+    auto *effect = new TransitionRiseEffect(widget);
+    effect->set(0, rise);
+    widget->setGraphicsEffect(effect);
+    QVariantAnimation *animation = transitionProgress(widget, motion);
+    const QPointer<TransitionRiseEffect> held(effect);
+    QObject::connect(
+        animation, &QVariantAnimation::valueChanged, widget, [held, rise](const QVariant &value) {
+            const qreal t = value.toReal();
+            if (held)
+                held->set(t, rise * (1 - t));
+        });
+    // Settled: exactly in place, drawn directly again.
+    QObject::connect(animation, &QVariantAnimation::finished, widget, [widget, held] {
+        if (held && widget->graphicsEffect() == held)
+            widget->setGraphicsEffect(nullptr);
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void fadeAway(QWidget *widget, qreal rise, const TLAnimation &motion)
+{
+    QWidget *parent = widget ? widget->parentWidget() : nullptr;
+    if (!parent || TLAppearance::reduceMotion() || !widget->isVisible() || widget->size().isEmpty())
+        return;
+    const QPixmap picture = widget->grab();
+    // Room above for the rise.
+    const int above = qCeil(rise);
+    auto *ghost = new TransitionPicture(picture, parent);
+    ghost->setGeometry(widget->geometry().adjusted(0, -above, 0, 0));
+    ghost->raise();
+    ghost->show();
+    QVariantAnimation *animation = transitionProgress(ghost, motion);
+    QObject::connect(
+        animation, &QVariantAnimation::valueChanged, ghost, [ghost, rise](const QVariant &value) {
+            const qreal t = value.toReal();
+            ghost->set(1 - t, -rise * t);
+        });
+    QObject::connect(animation, &QVariantAnimation::finished, ghost, &QObject::deleteLater);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+int running()
+{
+    return transitionCount();
+}
+
+} // namespace tolvane::TLTransition
