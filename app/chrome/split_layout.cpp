@@ -21,6 +21,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -31,34 +32,74 @@ namespace {
 
 const char splitContext[] = "SplitLayout";
 
-// A column: its background token behind one screen.
+// A column: its background token behind one screen. The list and detail columns hold theirs in
+// a scroll area: the window's width is the user's, so a screen that needs more than its column
+// gets scrolls there instead of widening the window.
 class SplitColumn : public QWidget {
 public:
-    SplitColumn(const TLColor &background, QWidget *parent)
+    SplitColumn(const TLColor &background, bool scrolls, QWidget *parent)
         : QWidget(parent), background_(background)
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
+        if (scrolls) {
+            holder_ = new QScrollArea(this);
+            holder_->setObjectName(QStringLiteral("columnScroll"));
+            holder_->setFrameShape(QFrame::NoFrame);
+            holder_->setFocusPolicy(Qt::NoFocus);
+            holder_->setWidgetResizable(true);
+            holder_->setAutoFillBackground(false);
+            holder_->viewport()->setAutoFillBackground(false);
+            layout->addWidget(holder_);
+        }
     }
 
     void setScreen(QWidget *screen)
     {
-        while (QLayoutItem *item = layout()->takeAt(0)) {
-            // Hidden at once: its shortcuts stop answering, focus leaves it now, and until it is
-            // deleted it would still take part in the column.
-            if (QWidget *old = item->widget()) {
+        // Hidden at once: its shortcuts stop answering, focus leaves it now, and until it is
+        // deleted it would still take part in the column.
+        const auto drop = [](QWidget *old) {
+            if (old) {
                 old->hide();
                 old->deleteLater();
             }
+        };
+        if (holder_) {
+            drop(holder_->takeWidget());
+            if (screen) {
+                holder_->setWidget(screen);
+                // Shown now, not on the next turn of the event loop, so focus can land on it.
+                screen->show();
+            }
+            return;
+        }
+        while (QLayoutItem *item = layout()->takeAt(0)) {
+            drop(item->widget());
             delete item;
         }
         if (screen) {
             layout()->addWidget(screen);
-            // Shown now, not on the next turn of the event loop, so focus can land on it.
             screen->show();
         }
     }
+
+    // What the screen asks for, whatever the column gives it.
+    QSize screenNeeds() const
+    {
+        const QWidget *screen = holder_ ? holder_->widget() : nullptr;
+        if (!holder_) {
+            const QLayout *own = layout();
+            return own ? own->minimumSize() : QSize(0, 0);
+        }
+        if (!screen)
+            return QSize(0, 0);
+        return screen->layout() ? screen->layout()->totalMinimumSize()
+                                : screen->minimumSizeHint().expandedTo(screen->minimumSize());
+    }
+
+    // Where the screen's own requests for room arrive.
+    QWidget *screenParent() const { return holder_ ? holder_->viewport() : nullptr; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -68,6 +109,7 @@ protected:
 
 private:
     TLColor background_;
+    QScrollArea *holder_ = nullptr;
 };
 
 // The 1-point rule between columns.
@@ -85,8 +127,8 @@ protected:
 };
 
 // The columns side by side. Their widths are the layout's to set (`place`), again whenever the
-// room or what a column's screen needs changes; the minimum is what the columns' screens need
-// (`needs`), never less than the content minimum of the window.
+// room or what a column's screen needs changes; the minimum (`needs`) depends on the text size
+// alone, never on the screens shown, so no section changes the window's size.
 class SplitRules : public QSplitter {
 public:
     explicit SplitRules(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
@@ -123,17 +165,11 @@ protected:
     }
 };
 
-// What a column's screen needs: its least width whatever width the column has been given, and
-// the least height at the width it has (text that wraps needs more lines when it is narrower).
-QSize splitNeeds(const QWidget *column)
+// What a column's screen needs: its least width whatever width the column has been given.
+int splitNeeds(const QWidget *column)
 {
-    const QLayout *layout = column ? column->layout() : nullptr;
-    if (!layout)
-        return QSize(0, 0);
-    QSize needs = layout->minimumSize();
-    if (layout->hasHeightForWidth() && column->width() > 0)
-        needs.setHeight(std::max(needs.height(), layout->minimumHeightForWidth(column->width())));
-    return needs;
+    const auto *split = static_cast<const SplitColumn *>(column);
+    return split ? split->screenNeeds().width() : 0;
 }
 
 // The slim bar above the columns: the sidebar toggle at its leading edge.
@@ -271,14 +307,14 @@ SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
     splitter_ = rules;
     outer->addWidget(splitter_, 1);
 
-    auto *sidebarColumn = new SplitColumn(TL::sidebarBackground, splitter_);
+    auto *sidebarColumn = new SplitColumn(TL::sidebarBackground, false, splitter_);
     TLAppearance::pinDark(sidebarColumn);
     sidebar_ = new Sidebar(session, router, stores, shared_, sidebarColumn);
     sidebarColumn->setScreen(sidebar_);
     sidebarColumn_ = sidebarColumn;
-    listColumn_ = new SplitColumn(TL::sunkenBackground, splitter_);
+    listColumn_ = new SplitColumn(TL::sunkenBackground, true, splitter_);
     listColumn_->setObjectName(QStringLiteral("listColumn"));
-    detailColumn_ = new SplitColumn(TL::paneBackground, splitter_);
+    detailColumn_ = new SplitColumn(TL::paneBackground, true, splitter_);
     detailColumn_->setObjectName(QStringLiteral("detailColumn"));
     splitter_->addWidget(sidebarColumn_);
     splitter_->addWidget(listColumn_);
@@ -286,6 +322,9 @@ SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
     // A column's screen that needs another width asks through its column's layout.
     for (QWidget *column : {sidebarColumn_.data(), listColumn_.data(), detailColumn_.data()})
         column->installEventFilter(this);
+    // The list's screen asks for room through its scroll area: the list may widen.
+    listScreenParent_ = static_cast<SplitColumn *>(listColumn_.data())->screenParent();
+    listScreenParent_->installEventFilter(this);
     splitter_->setStretchFactor(2, 1);
     sidebarColumn_->setVisible(sidebarShown_);
 
@@ -386,27 +425,26 @@ void SplitLayout::rebuildColumns()
 
 SplitLayout::ColumnWidths SplitLayout::columnWidths() const
 {
-    // Each column starts at its width for the text size, or wider where its screen needs it.
-    // Short of room the sidebar gives way first (its descriptions end in "…"), then the list,
-    // each down to what its screen needs; the detail column keeps what its screen needs and
-    // takes the rest.
+    // Each column keeps its width for the text size across sections, or is wider where its own
+    // screen needs it. Only where the window is too narrow to leave the detail column its floor
+    // does the sidebar give way first (its descriptions end in "…"), then the list, each down to
+    // what its screen needs; a detail screen that needs more than it gets scrolls.
     const bool sidebarIn = sidebarShown_;
     const bool listIn = !listColumn_->isHidden();
-    const int sidebarNeeds = splitNeeds(sidebarColumn_).width();
-    const int listNeeds = splitNeeds(listColumn_).width();
+    const int sidebarNeeds = splitNeeds(sidebarColumn_);
+    const int listNeeds = splitNeeds(listColumn_);
     ColumnWidths widths;
     widths.sidebar = sidebarIn ? std::max(sidebarWidth(), sidebarNeeds) : 0;
     widths.list = listIn ? std::max(listWidth(router_.section()), listNeeds) : 0;
     const int rules = ruleWidth() * ((sidebarIn ? 1 : 0) + (listIn ? 1 : 0));
-    int over = widths.sidebar + widths.list + splitNeeds(detailColumn_).width() + rules
-        - splitter_->width();
+    int over = widths.sidebar + widths.list + detailFloor() + rules - splitter_->width();
     if (over > 0 && sidebarIn) {
-        const int given = std::min(over, widths.sidebar - sidebarNeeds);
+        const int given = std::max(0, std::min(over, widths.sidebar - sidebarNeeds));
         widths.sidebar -= given;
         over -= given;
     }
     if (over > 0 && listIn)
-        widths.list -= std::min(over, widths.list - listNeeds);
+        widths.list -= std::max(0, std::min(over, widths.list - listNeeds));
     return widths;
 }
 
@@ -416,30 +454,38 @@ int SplitLayout::ruleWidth() const
     return splitter_->handle(1)->sizeHint().width();
 }
 
+int SplitLayout::minimumColumnsWidth()
+{
+    const qreal scale = columnScale(TextSize::storedRawValue());
+    return std::max(
+        TLLayout::windowMinSize.width(), qRound(TLLayout::windowMinSize.width() * scale));
+}
+
+int SplitLayout::detailFloor() const
+{
+    // What the detail column has beside the inbox's columns at the window's minimum.
+    return minimumColumnsWidth() - sidebarWidth() - listWidth(Section::inbox) - 2 * ruleWidth();
+}
+
 QSize SplitLayout::columnNeeds() const
 {
-    QSize needs(0, 0);
-    int shown = 0;
-    for (const QWidget *column :
-        {sidebarColumn_.data(), listColumn_.data(), detailColumn_.data()}) {
-        if (!column || column->isHidden())
-            continue;
-        const QSize columnNeed = splitNeeds(column);
-        needs.rwidth() += columnNeed.width();
-        needs.setHeight(std::max(needs.height(), columnNeed.height()));
-        ++shown;
-    }
-    needs.rwidth() += ruleWidth() * std::max(0, shown - 1);
-    return needs;
+    // The text size decides it, never the screens shown: the sidebar's own height aside (it is
+    // the same in every section), the columns' screens scroll in what they get.
+    const int sidebarHeight = sidebarColumn_ && sidebarColumn_->layout()
+        ? sidebarColumn_->layout()->minimumSize().height()
+        : 0;
+    return QSize(minimumColumnsWidth(), std::max(TLLayout::windowMinSize.height(), sidebarHeight));
 }
 
 bool SplitLayout::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::LayoutRequest
-        && (watched == sidebarColumn_ || watched == listColumn_ || watched == detailColumn_)) {
+        && (watched == sidebarColumn_ || watched == listColumn_ || watched == detailColumn_
+            || watched == listScreenParent_)) {
         placeColumns();
-        // The window's minimum follows what the columns need.
-        splitter_->updateGeometry();
+        // The sidebar's height counts in the window's minimum.
+        if (watched == sidebarColumn_)
+            splitter_->updateGeometry();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -55,7 +55,7 @@ public:
     // The column scale for a stored "text.size" value: 1.0, 1.125, 1.2, 1.2 (huge is capped);
     // none or an unknown value counts as large.
     static qreal columnScale(const std::optional<QString> &storedTextSize);
-    // Widths at the stored text size now, before a column's screen asks for more or the room
+    // Widths at the stored text size now, before the list's screen asks for more or the room
     // asks for less.
     static int sidebarWidth();
     static int listWidth(Section section);
@@ -97,7 +97,12 @@ private:
         int list = 0;
     };
 
+    // The columns' least width at the stored text size: the content minimum, scaled as the
+    // columns are.
+    static int minimumColumnsWidth();
     ColumnWidths columnWidths() const;
+    // The least the detail column keeps before the sidebar and the list give way.
+    int detailFloor() const;
     QSize columnNeeds() const;
     int ruleWidth() const;
     void placeColumns();
@@ -124,6 +129,7 @@ private:
     QPointer<QWidget> sidebarColumn_;
     QPointer<QWidget> listColumn_;
     QPointer<QWidget> detailColumn_;
+    QPointer<QWidget> listScreenParent_;
     QPointer<QWidget> listScreen_;
     QPointer<QWidget> detailScreen_;
     QPointer<QVariantAnimation> animation_;

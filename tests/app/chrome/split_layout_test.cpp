@@ -16,11 +16,13 @@
 #include <QtCore/QSet>
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
 
@@ -65,17 +67,19 @@ TEST_F(SplitLayoutTest, ColumnWidthsFollowTheTextSize)
     }
 }
 
-// Short of room the sidebar gives way first and the list second, each down to what its screen
-// needs, so the detail column always gets what its screen needs; the columns never get less
-// than 960×600, and more only where the three screens need it.
-TEST_F(SplitLayoutTest, ColumnsGiveWayInOrderSoTheDetailGetsWhatItNeeds)
+// The window's width is the user's: whatever a section's screens need, the columns keep their
+// widths and their least width (960 at the standard text size) stays; a detail screen that needs
+// more scrolls in its column. Only a list that needs more than its width makes room, the
+// sidebar giving way first, down to what it needs.
+TEST_F(SplitLayoutTest, ScreensNeverWidenTheColumnsOrTheirMinimum)
 {
     storeTextSize(QStringLiteral("standard"));
     int detailNeeds = 0;
+    int listNeeds = 0;
     SectionScreens screens;
-    screens.list = [](Section) -> QWidget * {
+    screens.list = [&listNeeds](Section) -> QWidget * {
         auto *list = new QWidget;
-        list->setMinimumWidth(220);
+        list->setMinimumWidth(listNeeds);
         return list;
     };
     screens.detail = [&detailNeeds](Section) -> QWidget * {
@@ -87,43 +91,52 @@ TEST_F(SplitLayoutTest, ColumnsGiveWayInOrderSoTheDetailGetsWhatItNeeds)
     router.setSection(Section::approvals);
     struct Case {
         int detailNeeds;
+        int listNeeds;
+        bool detailScrolls;
         bool sidebarGives;
-        bool listGives;
     };
     const Case cases[] = {
-        {300, false, false}, // room for all: the widths for the text size
-        {380, true, false},  // 256 + 340 + 380 and the rules: a little more than 960
-        {640, true, true},   // both give what they can, and the columns need more than 960
+        {300, 220, false, false}, // room for all: the widths for the text size
+        {380, 220, true, false},  // more than the 362 left: the detail scrolls, nothing moves
+        {900, 220, true, false},
+        {300, 420, false, true}, // a wider list: the sidebar makes room first
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.detailNeeds);
+        SCOPED_TRACE(
+            QStringLiteral("detail %1, list %2").arg(c.detailNeeds).arg(c.listNeeds).toStdString());
         detailNeeds = c.detailNeeds;
+        listNeeds = c.listNeeds;
         auto layout = makeLayout(screens);
         const auto *columns = qobject_cast<QSplitter *>(layout->sidebarColumn()->parentWidget());
         ASSERT_NE(columns, nullptr);
-        const int sidebarNeeds = layout->sidebarColumn()->layout()->minimumSize().width();
+        EXPECT_EQ(columns->minimumSizeHint(), QSize(960, 600));
         layout->resize(960, 700);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(columns->width(), 960);
         const int sidebar = layout->sidebarColumn()->width();
         const int list = layout->listColumn()->width();
         const int detail = layout->detailColumn()->width();
         EXPECT_EQ(sidebar < 256, c.sidebarGives);
-        EXPECT_EQ(list < 340, c.listGives);
-        if (c.listGives) {
-            // The sidebar gave all it could first.
-            EXPECT_EQ(sidebar, sidebarNeeds);
-        }
-        // The detail column gets what its screen needs; where it has more, only because the
-        // others are at their own widths.
-        EXPECT_GE(detail, c.detailNeeds);
-        if (detail > c.detailNeeds) {
-            EXPECT_EQ(sidebar, 256);
-            EXPECT_EQ(list, 340);
-        }
-        // Nothing is lost between the columns, and the columns keep 960 or what they need.
+        EXPECT_EQ(list, std::max(340, c.listNeeds));
+        // Nothing is lost between the columns.
         EXPECT_EQ(layout->detailColumn()->geometry().right(), columns->width() - 1);
-        EXPECT_EQ(columns->width(), std::max(960, columns->minimumSizeHint().width()));
-        EXPECT_GE(columns->width(), 960);
+        // The detail screen gets at least what it needs, inside a column that scrolls it.
+        QWidget *screen = layout->detailScreen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_GE(screen->width(), c.detailNeeds);
+        EXPECT_EQ(screen->width() > detail, c.detailScrolls);
+        const auto *area
+            = qobject_cast<QAbstractScrollArea *>(screen->parentWidget()->parentWidget());
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->horizontalScrollBar()->maximum() > 0, c.detailScrolls);
+        EXPECT_TRUE(test::fitsWithoutCuts(*layout));
+        // The widest section leaves the sidebar where it was.
+        const int sidebarBefore = sidebar;
+        router.setSection(Section::reports);
+        router.setSection(Section::approvals);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(layout->sidebarColumn()->width(), sidebarBefore);
+        EXPECT_EQ(columns->minimumSizeHint(), QSize(960, 600));
     }
 }
 

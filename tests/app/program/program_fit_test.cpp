@@ -34,10 +34,12 @@
 
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,8 @@ protected:
     {
         window->resize(size.size.isEmpty() ? QSize(1, 1) : size.size);
         QTest::qWait(30);
+        keptSize = window->size();
+        keptMinimum = window->minimumSize();
     }
 
     // The conversation of `subject` with its pending draft shown.
@@ -179,9 +183,14 @@ protected:
             10000));
     }
 
-    // Both schemes: nothing is cut in either.
+    // Both schemes: nothing is cut in either. The window's size is the user's: no screen
+    // changed it or its minimum since it was last sized.
     void expectFits(QWidget &shown, const QString &what)
     {
+        if (&shown == window.get() && keptSize.isValid()) {
+            EXPECT_EQ(window->size(), keptSize) << what.toStdString();
+            EXPECT_EQ(window->minimumSize(), keptMinimum) << what.toStdString();
+        }
         for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
             TLAppearance::setSystemScheme(scheme);
             EXPECT_TRUE(test::fitsWithoutCuts(shown,
@@ -198,6 +207,8 @@ protected:
             .arg(window->height());
     }
 
+    QSize keptSize;
+    QSize keptMinimum;
     test::TempHome home;
     dev::DevService service;
     QNetworkAccessManager network;
@@ -263,6 +274,54 @@ TEST_F(ProgramFitTest, TheSignedInScreensFitAtEveryTextSizeAndWindowSize)
                 },
                 10000));
             expectFits(*window, QStringLiteral("vault, ") + at(size, windowSize));
+        }
+    }
+}
+
+// Vault, Send USDC, Polygon, 20, Start deposit: the started deposit's address and amount fit
+// the page as it is, at the window's minimum and default size, at the standard and the largest
+// text size; the window keeps its size and minimum.
+TEST_F(ProgramFitTest, StartingADepositKeepsTheWindowsSize)
+{
+    open(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
+    for (const TextSize::Case value : {TextSize::Case::standard, TextSize::Case::huge}) {
+        const TextSize size(value);
+        useTextSize(size);
+        for (const WindowSize &windowSize : {windowSizes[1], windowSizes[0]}) {
+            resizeTo(windowSize);
+            router().setSection(Section::vault);
+            VaultView *vault = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    vault = window->findChild<VaultView *>();
+                    return vault && vault->findChild<QWidget *>("standingRule");
+                },
+                10000));
+            const auto find = [&](const char *name) {
+                return vault->findChild<QAbstractButton *>(QLatin1String(name));
+            };
+            if (vault->method() != VaultView::Method::usdc) {
+                ASSERT_NE(find("methodUsdc"), nullptr);
+                QTest::mouseClick(find("methodUsdc"), Qt::LeftButton);
+            }
+            ASSERT_NE(find("depositNetwork_polygon"), nullptr);
+            QTest::mouseClick(find("depositNetwork_polygon"), Qt::LeftButton);
+            if (!vault->findChild<QWidget *>("startedDeposit")) {
+                auto *amount = vault->findChild<QLineEdit *>("depositAmount");
+                ASSERT_NE(amount, nullptr);
+                amount->clear();
+                QTest::keyClicks(amount, "20");
+                QTest::mouseClick(find("startDeposit"), Qt::LeftButton);
+            }
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return vault->findChild<QWidget *>("startedDeposit") != nullptr; }, 10000));
+            QTest::qWait(30);
+            expectFits(*window, QStringLiteral("started deposit, ") + at(size, windowSize));
+            const QString name = QStringLiteral("fit-vault-deposit-%1-%2")
+                                     .arg(QLatin1String(windowSize.name), size.rawValue());
+            EXPECT_EQ(test::saveScreenshots(*window, name).size(), 2);
         }
     }
 }
