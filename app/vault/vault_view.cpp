@@ -32,6 +32,7 @@
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
@@ -43,9 +44,9 @@ QString vaultText(const char *english)
     return appText("VaultView", english);
 }
 
-void openInBrowser(const QUrl &url)
+bool openInBrowser(const QUrl &url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 VaultView::UrlOpener &urlOpener()
@@ -261,6 +262,13 @@ void VaultView::rebuild()
     if (QWidget *focused = focusWidget(); focused && body_ && body_->isAncestorOf(focused))
         focusName = focused->objectName();
 
+    // The page is made again on every change: it keeps its place, and a deposit that was just
+    // started is brought into view.
+    auto *oldScroll = body_ ? qobject_cast<QScrollArea *>(body_.data()) : nullptr;
+    const int scrolledTo = oldScroll ? oldScroll->verticalScrollBar()->value() : 0;
+    const bool hadStarted
+        = body_ && body_->findChild<QWidget *>(QStringLiteral("startedDeposit")) != nullptr;
+
     if (intro_)
         intro_->setParent(this);
     if (intro_)
@@ -320,6 +328,16 @@ void VaultView::rebuild()
     body_ = body;
     column_->addWidget(body);
     body->show();
+    if (auto *scroll = qobject_cast<QScrollArea *>(body); scroll && isVisible()) {
+        // Laid out now, so the scroll bar has its range before it is set.
+        column_->activate();
+        if (scroll->widget() && scroll->widget()->layout())
+            scroll->widget()->layout()->activate();
+        scroll->verticalScrollBar()->setValue(scrolledTo);
+        if (QWidget *started = body->findChild<QWidget *>(QStringLiteral("startedDeposit"));
+            started && !hadStarted)
+            scroll->ensureWidgetVisible(started, 0, TLSpace::padY::page);
+    }
 
     if (!focusName.isEmpty()) {
         const QList<QWidget *> named = body->findChildren<QWidget *>(focusName);
@@ -525,6 +543,32 @@ QWidget *VaultView::buildAddCredit()
     return card;
 }
 
+void VaultView::addUnopened(QVBoxLayout *stack)
+{
+    if (!unopened_)
+        return;
+    constexpr auto &metrics = VaultStyle::addCredit;
+    const QString link = unopened_->toString();
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("unopenedLink"));
+    auto *lines = column(box, TLSpace::gapY::xs);
+    lines->addWidget(symbolLine("exclamationmark.triangle"_sym,
+        vaultText(QT_TRANSLATE_NOOP("VaultView",
+            "No browser opened the payment page. Copy the link and open it in your browser.")),
+        metrics.warning, TL::warningText, QStringLiteral("unopenedLinkNote")));
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(TLSpace::gapX::sm);
+    auto *shown = new AnywhereText(link, metrics.note, TL::textSecondary, box);
+    shown->setObjectName(QStringLiteral("unopenedLinkText"));
+    row->addWidget(shown, 1);
+    auto *copy = new CopyButton(link, vaultText(QT_TRANSLATE_NOOP("VaultView", "Copy link")), box);
+    copy->setObjectName(QStringLiteral("unopenedLinkCopy"));
+    row->addWidget(copy, 0, Qt::AlignTop);
+    lines->addLayout(row);
+    stack->addWidget(box);
+}
+
 void VaultView::buildCardSection(QVBoxLayout *stack)
 {
     constexpr auto &metrics = VaultStyle::addCredit;
@@ -573,6 +617,7 @@ void VaultView::buildCardSection(QVBoxLayout *stack)
         buyButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(buyButton, &QAbstractButton::clicked, this, &VaultView::buy);
         stack->addWidget(buyButton);
+        addUnopened(stack);
     } else if (const auto link = ExternalLink::web(credit.cardUrl)) {
         auto *note
             = label(vaultText(QT_TRANSLATE_NOOP("VaultView",
@@ -589,8 +634,9 @@ void VaultView::buildCardSection(QVBoxLayout *stack)
         open->setSymbol("creditcard"_sym);
         open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         const QUrl url = *link;
-        connect(open, &QAbstractButton::clicked, this, [url] { urlOpener()(url); });
+        connect(open, &QAbstractButton::clicked, this, [this, url] { openPage(url); });
         stack->addWidget(open);
+        addUnopened(stack);
     } else {
         auto *none = label(vaultText(QT_TRANSLATE_NOOP("VaultView",
                                "Card payments are not set up for this workspace yet.")),
@@ -754,9 +800,10 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
                   auto *row = new QHBoxLayout;
                   row->setContentsMargins(0, 0, 0, 0);
                   row->setSpacing(metrics.rowGap);
-                  auto *value = label(shown, metrics.value, TL::textPrimary, box);
+                  // An address has no spaces to wrap at: it breaks anywhere rather than widen
+                  // the page.
+                  auto *value = new AnywhereText(shown, metrics.value, TL::textPrimary, box);
                   value->setObjectName(name);
-                  value->setTextInteractionFlags(Qt::TextSelectableByMouse);
                   row->addWidget(value, 1);
                   row->addSpacing(TLSpace::gapX::sm);
                   auto *copy = new CopyButton(copied, copyLabel, box);
@@ -940,6 +987,16 @@ QWidget *VaultView::buildStanding()
     return card;
 }
 
+void VaultView::openPage(const QUrl &url)
+{
+    const bool opened = urlOpener()(url);
+    const std::optional<QUrl> unopened = opened ? std::nullopt : std::optional<QUrl>(url);
+    if (unopened == unopened_)
+        return;
+    unopened_ = unopened;
+    rebuild();
+}
+
 void VaultView::buy()
 {
     if (store_ && chosen_)
@@ -954,7 +1011,7 @@ QCoro::Task<> VaultView::buyTask(
         co_return;
     const std::optional<QUrl> link = co_await store->topUpLink(amount);
     if (self && link)
-        urlOpener()(*link);
+        self->openPage(*link);
 }
 
 void VaultView::startDeposit()

@@ -33,7 +33,8 @@ class VaultView : public QWidget {
     Q_OBJECT
 public:
     enum class Method { card, usdc };
-    using UrlOpener = std::function<void(const QUrl &)>;
+    // True when the desktop took the link.
+    using UrlOpener = std::function<bool(const QUrl &)>;
     using HelpOpener = std::function<void(const QString &slug)>;
 
     // `makeStore` gives the page its workspace's vault store the first time it shows;
@@ -70,6 +71,9 @@ private:
     QWidget *buildAddCredit();
     void buildCardSection(QVBoxLayout *column);
     void buildDepositSection(QVBoxLayout *column);
+    // Opens a payment page; one the desktop would not open is said in place.
+    void openPage(const QUrl &url);
+    void addUnopened(QVBoxLayout *stack);
     QWidget *buildStanding();
 
     void buy();
@@ -92,6 +96,8 @@ private:
     QPointer<QWidget> claimButton_;
 
     std::optional<double> chosen_;
+    // A payment page the desktop would not open: said in place with the link to copy.
+    std::optional<QUrl> unopened_;
     Method method_ = Method::card;
     QString claimNetwork_;
     QString depositUsd_;

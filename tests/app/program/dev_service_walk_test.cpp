@@ -337,7 +337,10 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
     // The vault: the credit shows; a card purchase opens the service's page; a USDC deposit is
     // started on a network, its exact amount copied, and claimed by its hash.
     QList<QUrl> opened;
-    VaultView::setUrlOpener([&opened](const QUrl &url) { opened.append(url); });
+    VaultView::setUrlOpener([&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
     router().setSection(Section::vault);
     VaultView *vault = nullptr;
     ASSERT_TRUE(until([&] {

@@ -19,6 +19,8 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <memory>
 
@@ -34,7 +36,10 @@ protected:
     {
         VaultFixture::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        VaultView::setUrlOpener([this](const QUrl &url) { opened.append(url); });
+        VaultView::setUrlOpener([this](const QUrl &url) {
+            opened.append(url);
+            return browserOpens;
+        });
     }
     void TearDown() override
     {
@@ -69,8 +74,10 @@ protected:
     }
     QString text(const QString &name) const
     {
-        auto *label = find<QLabel>(name);
-        return label ? label->text() : QStringLiteral("<none: %1>").arg(name);
+        if (auto *label = find<QLabel>(name))
+            return label->text();
+        auto *anywhere = find<AnywhereText>(name);
+        return anywhere ? anywhere->text() : QStringLiteral("<none: %1>").arg(name);
     }
     void click(const QString &name)
     {
@@ -89,6 +96,7 @@ protected:
 
     std::unique_ptr<VaultView> view;
     QList<QUrl> opened;
+    bool browserOpens = true;
     QStringList guides;
 };
 
@@ -187,6 +195,79 @@ TEST_F(VaultViewTest, CardLinkWithoutAmounts)
             EXPECT_TRUE(actions("topup").isEmpty());
         }
     }
+}
+
+// A payment page no browser opened is said in place with its link to copy, by either button;
+// the next page that opens takes the notice away.
+TEST_F(VaultViewTest, APaymentPageNoBrowserOpenedIsSaidWithItsLink)
+{
+    struct Case {
+        const char *name;
+        bool amounts;
+        const char *button;
+        const char *link;
+    };
+    const Case cases[] = {
+        {"a card amount", true, "buyButton", "https://pay.example.com/checkout/abc"},
+        {"the card page", false, "cardLinkButton", "https://cards.example.com/ws/7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.amounts) {
+            credit["topUpAmounts"] = QJsonArray{};
+            credit["cardUrl"] = c.link;
+        }
+        browserOpens = false;
+        opened.clear();
+        openLoaded();
+        EXPECT_EQ(find<QWidget>("unopenedLink"), nullptr);
+        click(c.button);
+        ASSERT_TRUE(waitUntil([&] { return find<QWidget>("unopenedLink") != nullptr; }));
+        EXPECT_EQ(text("unopenedLinkNoteText"),
+            "No browser opened the payment page. Copy the link and open it in your browser.");
+        EXPECT_EQ(text("unopenedLinkText"), c.link);
+        click("unopenedLinkCopy");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.link);
+        EXPECT_TRUE(test::fitsWithoutCuts(*view, "unopened link"));
+        EXPECT_EQ(test::accessibilityFindings(view.get()), QStringList());
+        if (c.amounts) {
+            EXPECT_EQ(test::saveScreenshots(*view, "vault-unopened-link").size(), 2);
+        }
+
+        browserOpens = true;
+        click(c.button);
+        ASSERT_TRUE(waitUntil([&] { return find<QWidget>("unopenedLink") == nullptr; }));
+        EXPECT_EQ(opened.size(), 2);
+    }
+}
+
+// Starting a deposit makes the page again: it keeps its place, the started deposit comes into
+// view, and its address breaks anywhere rather than widen the page.
+TEST_F(VaultViewTest, AStartedDepositStaysInViewAndNeverWidensThePage)
+{
+    openLoaded();
+    view->resize(700, 560);
+    useUsdc();
+    click("depositNetwork_polygon");
+    auto *scroll = find<QScrollArea>("vaultScroll");
+    ASSERT_NE(scroll, nullptr);
+    const int widthBefore = view->minimumSizeHint().width();
+    QTest::keyClicks(find<QLineEdit>("depositAmount"), "20");
+    find<QLineEdit>("depositAmount")->setFocus();
+    scroll = find<QScrollArea>("vaultScroll");
+    scroll->ensureWidgetVisible(find<QWidget>("startDeposit"));
+    const int scrolled = scroll->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    click("startDeposit");
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>("startedDeposit") != nullptr; }));
+    scroll = find<QScrollArea>("vaultScroll");
+    EXPECT_GE(scroll->verticalScrollBar()->value(), scrolled);
+    QWidget *address = find<QWidget>("depositAddress");
+    ASSERT_NE(address, nullptr);
+    const QRect shown(address->mapTo(scroll->viewport(), QPoint()), address->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << shown.y();
+    EXPECT_LE(view->minimumSizeHint().width(), widthBefore);
+    EXPECT_TRUE(test::fitsWithoutCuts(*view, "started deposit, narrow"));
 }
 
 // A network without an address is no evidence of a shared one: Base keeps its own warning.
