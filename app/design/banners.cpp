@@ -2,7 +2,9 @@
 
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
+#include "app/design/card.h"
 #include "app/design/font.h"
+#include "app/design/icon.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
@@ -24,6 +26,11 @@ constexpr qreal failedBorderOpacity = 0.30;
 constexpr qreal planBorderOpacity = 0.28;
 constexpr int bannerSymbolGap = 10;
 constexpr int failedLineGap = 2;
+// The plan card: the platform's standard padding, a lock beside 14-point text.
+constexpr int upgradePadding = TLSpace::s16;
+constexpr int upgradeSpacing = TLSpace::s8;
+constexpr qreal upgradeRadius = 12;
+constexpr qreal upgradeTextSize = 14;
 
 // The failure box: the danger tint behind a symbol and two lines.
 class FailedBannerBox : public QWidget {
@@ -80,6 +87,29 @@ FailedBanner::FailedBanner(
     retryButton_ = button;
     column->addWidget(retryButton_, 0, Qt::AlignHCenter);
     TLAccessible::setAlert(this, title + u' ' + reason);
+}
+
+UpgradeCard::UpgradeCard(const QString &text, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("upgradeCard"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(TLInsets::all(upgradePadding));
+    row->setSpacing(upgradeSpacing);
+    row->addWidget(new TLSymbolView(
+                       "lock"_sym, upgradeTextSize, TL::textPrimary, TLIcon::Weight::regular, this),
+        0, Qt::AlignTop);
+    auto *label = new TLLabel(text, TLFont::font(upgradeTextSize), TL::textPrimary, this);
+    label->setObjectName(QStringLiteral("upgradeText"));
+    label->setWordWrap(true);
+    text_ = label;
+    row->addWidget(label, 1);
+}
+
+void UpgradeCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(tlRoundedRect(QRectF(rect()), upgradeRadius), TL::fillSubtle.resolve(this));
 }
 
 PlanBanner::PlanBanner(const QString &message, QWidget *parent) : QWidget(parent)

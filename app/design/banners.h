@@ -32,6 +32,22 @@ private:
     QAbstractButton *retryButton_;
 };
 
+// A plan limit the service reported: its message beside a lock on a rounded subtle fill (the
+// report a plan leaves out, the settings pages whose feature the plan lacks).
+class UpgradeCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit UpgradeCard(const QString &text, QWidget *parent = nullptr);
+
+    QLabel *textLabel() const { return text_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *text_;
+};
+
 class PlanBanner : public QWidget {
     Q_OBJECT
 public:

@@ -226,30 +226,6 @@ ReportSkeleton::ReportSkeleton(QWidget *parent) : QWidget(parent)
 
 // --- Upgrade card -----------------------------------------------------------------------------
 
-UpgradeCard::UpgradeCard(const QString &text, QWidget *parent) : QWidget(parent)
-{
-    const ReportsStyle::Upgrade &style = ReportsStyle::upgrade;
-    setObjectName(QStringLiteral("upgradeCard"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(style.padding, style.padding, style.padding, style.padding);
-    row->setSpacing(style.spacing);
-    row->addWidget(new TLSymbolView(
-                       "lock"_sym, style.textSize, TL::textPrimary, TLIcon::Weight::regular, this),
-        0, Qt::AlignTop);
-    auto *label = new TLLabel(text, TLFont::font(style.textSize), TL::textPrimary, this);
-    label->setObjectName(QStringLiteral("upgradeText"));
-    label->setWordWrap(true);
-    row->addWidget(label, 1);
-}
-
-void UpgradeCard::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(
-        tlRoundedRect(QRectF(rect()), ReportsStyle::upgrade.radius), TL::fillSubtle.resolve(this));
-}
-
 // --- More figures -----------------------------------------------------------------------------
 
 MoreFigures::MoreFigures(const QList<Stat> &stats, QWidget *parent) : QWidget(parent)

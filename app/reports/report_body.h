@@ -4,9 +4,10 @@
 // title and period, the figures, the note that explains an empty result, one picture, the tables
 // and the meanings of the figures; a presentation with neither figures nor tables is an empty
 // state instead. The same body, printable, is the PDF's page: no banner, no help button, the
-// meanings written out. Its companions: `ReportSkeleton` while a report runs, `UpgradeCard` when
-// the plan refuses it, `MoreFigures` for figures beyond the first three and `ReportHelpLink`,
-// which opens a help article. None of them keeps state of its own but the meanings' disclosure.
+// meanings written out. Its companions: `ReportSkeleton` while a report runs, the design's
+// `UpgradeCard` when the plan refuses it, `MoreFigures` for figures beyond the first three and
+// `ReportHelpLink`, which opens a help article. None of them keeps state of its own but the
+// meanings' disclosure.
 
 #include "core/reports/presentation.h"
 
@@ -33,15 +34,6 @@ class ReportSkeleton : public QWidget {
     Q_OBJECT
 public:
     explicit ReportSkeleton(QWidget *parent = nullptr);
-};
-
-class UpgradeCard : public QWidget {
-    Q_OBJECT
-public:
-    explicit UpgradeCard(const QString &text, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 };
 
 // A grid of figure tiles, as many columns of at least 150 points as the width takes.

@@ -7,11 +7,13 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
+#include "app/design/motion.h"
 #include "app/design/pane_states.h"
 #include "app/design/scroll.h"
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
+#include "app/design/transitions.h"
 #include "app/reports/report_body.h"
 #include "app/reports/report_pdf.h"
 #include "app/reports/reports_style.h"
@@ -277,12 +279,20 @@ bool ReportDetail::showsZoneNote() const
 void ReportDetail::syncExport()
 {
     exportButton_->setEnabled(presentation().has_value() && !planRequired() && !error());
+    // Another range of a report the plan leaves out would only be refused again.
+    rangePicker_->setEnabled(!planRequired());
 }
 
 void ReportDetail::syncState()
 {
     syncExport();
     // The body is made again only for a new state; the notes above it change on their own.
+    // Where a result comes or goes, the old content fades out as the new one fades in.
+    const bool hadResult = body_ != nullptr;
+    const bool hasResult = presentation() && !planRequired() && !error();
+    const bool transition = state_ && hadResult != hasResult;
+    if (transition)
+        TLTransition::fadeAway(state_, 0, TLMotion::standard());
     if (state_) {
         column_->removeWidget(state_);
         state_->hide();
@@ -309,6 +319,8 @@ void ReportDetail::syncState()
         state_ = body_;
     }
     column_->insertWidget(1, state_);
+    if (transition)
+        TLTransition::riseIn(state_, 0, TLMotion::standard());
     syncNotes();
 }
 

@@ -92,13 +92,6 @@ struct Skeleton {
     int blockHeight = 240;
 };
 
-struct Upgrade {
-    int padding = 16;
-    int spacing = 8;
-    qreal radius = 12;
-    qreal textSize = 14;
-};
-
 struct Pdf {
     int pageWidth = 760;
     int margin = 32;     // on every edge, inside the page width
@@ -111,7 +104,6 @@ inline constexpr Detail detail{};
 inline constexpr Body body{};
 inline constexpr Tiles tiles{};
 inline constexpr Skeleton skeleton{};
-inline constexpr Upgrade upgrade{};
 inline constexpr Pdf pdf{};
 
 } // namespace tolvane::ReportsStyle

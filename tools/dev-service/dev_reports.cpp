@@ -114,10 +114,15 @@ QJsonObject aiVsHuman(const Days &days)
         rows.append(QJsonObject{{"channel", flow.channel}, {"firstHandler", flow.handler},
             {"outcome", flow.outcome}, {"tickets", tickets}});
     }
+    // The stages are codes the client titles, as it does in the flow: the hosted service says so
+    // for the table of paths too.
+    QJsonArray fields;
+    for (const char *stage : {"channel", "firstHandler", "outcome"})
+        fields.append(QJsonObject{{"name", stage}, {"unit", "text"}});
     return QJsonObject{{"headline",
                            QJsonObject{{"aiRatePct", 100.0 * ai / (ai + human)},
                                {"ai_approved", ai}, {"human", human}}},
-        {"series", QJsonObject{{"flows", rows}}}};
+        {"series", QJsonObject{{"flows", rows}}}, {"fields", fields}};
 }
 
 QJsonObject satisfaction(const Days &days)

@@ -49,6 +49,16 @@ TEST(DevReports, EveryListedReportRunsWithItsPicture)
         EXPECT_FALSE(shaped.isEmpty()) << report.id.toStdString();
         EXPECT_EQ(shaped.period.has_value(), true) << report.id.toStdString();
         kinds.insert(report.id, int(shaped.visual().index()));
+        // The table of paths titles its stages as the flow does.
+        if (report.id == QLatin1String("ai-vs-human")) {
+            const auto paths = std::find_if(shaped.tables.cbegin(), shaped.tables.cend(),
+                [](const ReportPresentation::Table &table) {
+                    return table.title == "Ticket paths";
+                });
+            ASSERT_NE(paths, shaped.tables.cend());
+            ASSERT_FALSE(paths->rows.isEmpty());
+            EXPECT_EQ(paths->rows.first().mid(0, 3), (QStringList{"Email", "AI", "Resolved"}));
+        }
     }
     // ring, bars, heatmap, map, flow, line: one report each.
     const QMap<QString, int> expected{{"satisfaction", 0}, {"content-gaps", 1},

@@ -127,6 +127,8 @@ TEST_F(ReportDetailTest, RefusalsByPlanAndOtherwise)
         ASSERT_TRUE(waitUntil([&] { return detail->planRequired() || detail->error(); })) << c.name;
         EXPECT_EQ(detail->planRequired(), c.plan) << c.name;
         EXPECT_FALSE(detail->exportButton()->isEnabled()) << c.name;
+        // Another range of a report the plan leaves out would be refused again.
+        EXPECT_EQ(detail->rangePicker()->isEnabled(), !c.plan) << c.name;
         EXPECT_FALSE(detail->presentation()) << c.name;
         if (c.plan) {
             auto *card = qobject_cast<UpgradeCard *>(detail->stateWidget());
