@@ -126,6 +126,9 @@ TLLabelledField::TLLabelledField(const QString &label, const QString &prompt,
     TLLabel *caption = labelledText(label, labelledCaption, TL::textBody);
     caption->setObjectName(QStringLiteral("fieldLabel"));
     stack->addWidget(caption);
+    // Without a label the prompt alone says what the field holds.
+    if (label.isEmpty())
+        caption->hide();
 
     input_ = new QLineEdit;
     input_->setObjectName(QStringLiteral("fieldInput"));
@@ -134,7 +137,7 @@ TLLabelledField::TLLabelledField(const QString &label, const QString &prompt,
     input_->setFont(TLFont::font(labelledInput.size, labelledInput.weight,
         monospaced ? TLFont::Design::monospaced : TLFont::Design::standard));
     input_->setPlaceholderText(prompt);
-    input_->setAccessibleName(label);
+    input_->setAccessibleName(label.isEmpty() ? prompt : label);
     caption->setBuddy(input_);
     well_ = new FieldFrame(input_, QMargins(TLSpace::padX::md, 0, TLSpace::padX::md, 0));
     well_->setFixedHeight(TLControl::heightLarge);

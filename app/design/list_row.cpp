@@ -15,6 +15,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QShortcut>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
@@ -64,6 +65,19 @@ void TLListRow::syncTitle()
 {
     if (title_)
         title_->setFont(TLFont::font(titleSize_, selected_ ? QFont::DemiBold : QFont::Normal));
+}
+
+void TLListRow::focusInEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusInEvent(event);
+    // Up and Down give the focus straight to a row: nothing else scrolls it into view.
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up)) {
+            if (area->widget() && area->widget()->isAncestorOf(this))
+                area->ensureWidgetVisible(this, 0, 0);
+            break;
+        }
+    }
 }
 
 void TLListRow::keyPressEvent(QKeyEvent *event)

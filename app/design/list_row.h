@@ -62,6 +62,8 @@ protected:
     void setTitle(QWidget *title, qreal size);
 
     void keyPressEvent(QKeyEvent *event) override;
+    // A row the keys reach comes into view in the list that scrolls it.
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void syncTitle();

@@ -83,6 +83,15 @@ ReportPlatform reportPlatform(AppContext &context)
     return platform;
 }
 
+// The scheme, host and port of the service's address, without a path or a trailing "/".
+QString serviceOrigin(const QUrl &base)
+{
+    return base
+        .adjusted(
+            QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toString(QUrl::StripTrailingSlash);
+}
+
 // The settings section's columns: the session, the router and the workspace's client, with the
 // chrome's workspace label and brand mark.
 SettingsEnvironment settingsEnvironment(AppContext &context, Stores &stores)
@@ -93,8 +102,10 @@ SettingsEnvironment settingsEnvironment(AppContext &context, Stores &stores)
     parts.brandMark = [](const std::optional<QString> &url, const std::optional<QString> &color,
                           const std::optional<QString> &name,
                           int size) -> QWidget * { return new BrandMark(url, color, name, size); };
-    return SettingsEnvironment{context.session(), context.router(), stores.settings(), parts}
-        .withDefaults();
+    SettingsEnvironment environment{context.session(), context.router(), stores.settings(), parts};
+    // The invitation names the service this program talks to.
+    environment.webOrigin = serviceOrigin(context.baseURL());
+    return environment.withDefaults();
 }
 
 SectionScreens sectionScreens(AppContext &context, Stores &stores)

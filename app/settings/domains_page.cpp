@@ -112,7 +112,7 @@ void DomainsContent::build(const DomainState &loaded)
         return;
     if (!loaded.planAllowed) {
         auto *plan = new SettingsCard;
-        auto *banner = new PlanBanner(DomainsRules::planText(loaded.planLabel));
+        auto *banner = new UpgradeCard(DomainsRules::planText(loaded.planLabel));
         banner->setObjectName(QStringLiteral("planCard"));
         plan->add(banner);
         add(plan);

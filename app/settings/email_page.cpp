@@ -74,7 +74,7 @@ void ForwardingSection::build()
     const AdminStyle::Rows &style = AdminStyle::rows;
     auto *card = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Email to ticket")));
     if (!loaded_.planAllowed) {
-        auto *plan = new PlanBanner(settingsText(QT_TRANSLATE_NOOP(
+        auto *plan = new UpgradeCard(settingsText(QT_TRANSLATE_NOOP(
             "Settings", "Turning emails into tickets is part of Pro and above.")));
         plan->setObjectName(QStringLiteral("forwardingPlan"));
         card->add(plan);
@@ -91,7 +91,7 @@ void ForwardingSection::build()
         card->add(status);
     }
     auto *field
-        = new SettingsField(settingsText(QT_TRANSLATE_NOOP("Settings", "inbox handle")), QString());
+        = new SettingsField(QString(), settingsText(QT_TRANSLATE_NOOP("Settings", "inbox handle")));
     field->setObjectName(QStringLiteral("handle"));
     field->setText(page_->handle);
     connect(field, &SettingsField::edited, this, [this](const QString &text) {
@@ -151,7 +151,7 @@ void SendingSection::build()
     auto *card = new SettingsCard(
         settingsText(QT_TRANSLATE_NOOP("Settings", "Send from your own domain")));
     if (!loaded_.planAllowed) {
-        auto *plan = new PlanBanner(settingsText(QT_TRANSLATE_NOOP(
+        auto *plan = new UpgradeCard(settingsText(QT_TRANSLATE_NOOP(
             "Settings", "Sending replies from your domain is part of Pro and above.")));
         plan->setObjectName(QStringLiteral("sendingPlan"));
         card->add(plan);
@@ -181,7 +181,7 @@ void SendingSection::build()
         if (!loaded_.records.isEmpty())
             card->add(new DnsTable(loaded_.records));
     } else {
-        auto *domain = new SettingsField(QStringLiteral("yourcompany.com"), QString());
+        auto *domain = new SettingsField(QString(), QStringLiteral("yourcompany.com"));
         domain->setObjectName(QStringLiteral("sendDomain"));
         domain->lineEdit()->setAccessibleName(
             settingsText(QT_TRANSLATE_NOOP("Settings", "Sending domain")));

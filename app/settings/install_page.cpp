@@ -262,6 +262,16 @@ void InstallContent::build(const InstallConfig &loaded)
     addLine->addWidget(field, 1, Qt::AlignVCenter);
     addLine->addWidget(add_, 0, Qt::AlignVCenter);
     origins->add(addRow);
+    // Return adds, as the button would; a bare host says why it can't be added.
+    connect(field, &QLineEdit::returnPressed, this, [this] {
+        if (page_ && add_ && add_->isEnabled())
+            page_->addOrigin();
+    });
+    originHint_ = adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
+                                "Write the whole origin, starting with https:// or http://.")),
+        style.noteSize, TL::textSecondary);
+    originHint_->setObjectName(QStringLiteral("originHint"));
+    origins->add(originHint_);
     if (const std::optional<QString> refused
         = InstallRules::refusedSentence(loaded.blockedOrigins)) {
         auto *sentence = adminNote(*refused, style.noteSize, TL::warningText);
@@ -339,6 +349,8 @@ void InstallContent::sync()
         return;
     if (add_)
         add_->setEnabled(InstallRules::canAddOrigin(page_->newOrigin));
+    if (originHint_)
+        originHint_->setVisible(InstallRules::needsOriginHint(page_->newOrigin));
     if (save_)
         save_->setEnabled(
             InstallRules::canSaveSlug(page_->boardSlug.value_or(QString()), loaded_.boardSlug));

@@ -20,6 +20,8 @@ namespace tolvane {
 class CopyButton;
 class InstallPage;
 class TLButton;
+class TLLabel;
+class TLLabel;
 class TLFit;
 
 // A labelled value with a Copy button: on one line where it fits, else the label above the
@@ -65,6 +67,7 @@ private:
     QPointer<InstallPage> page_;
     InstallConfig loaded_;
     TLButton *add_ = nullptr;
+    TLLabel *originHint_ = nullptr;
     TLButton *save_ = nullptr;
 };
 

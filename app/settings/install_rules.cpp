@@ -22,6 +22,11 @@ bool canAddOrigin(const QString &typed)
     return typed.startsWith(QLatin1String("http"));
 }
 
+bool needsOriginHint(const QString &typed)
+{
+    return !typed.trimmed().isEmpty() && !canAddOrigin(typed);
+}
+
 bool canSaveSlug(const QString &typed, const QString &loaded)
 {
     return !typed.isEmpty() && typed != loaded;

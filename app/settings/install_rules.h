@@ -19,6 +19,8 @@ std::optional<QString> refusedSentence(const std::optional<QList<JSONValue>> &bl
 
 // "Add" needs a text that begins with exactly "http" (no trimming, case as typed).
 bool canAddOrigin(const QString &typed);
+// Something typed that "Add" refuses (a bare host): the field says why.
+bool needsOriginHint(const QString &typed);
 // "Save" needs a slug that is not empty and differs from the loaded one.
 bool canSaveSlug(const QString &typed, const QString &loaded);
 

@@ -60,6 +60,9 @@ struct SettingsEnvironment {
     // The title of the page shown, as the host hands it down; none outside the host.
     std::optional<QString> title;
     QString webHost = QString::fromLatin1(settingsWebHost);
+    // Where people reach the service the program talks to ("https://tolvane.app", or the
+    // development service's own address): the invitation sends the new member there.
+    QString webOrigin = QStringLiteral("https://") + QString::fromLatin1(settingsWebHost);
 
     // The same environment with every part not given filled with the program's default.
     SettingsEnvironment withDefaults() const;

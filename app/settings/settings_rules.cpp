@@ -176,7 +176,7 @@ QString inviteMessage(const Invitation &invitation)
     const QString workspace = invitation.workspaceName
         ? *invitation.workspaceName
         : rulesText(QT_TRANSLATE_NOOP("Settings", "our workspace"));
-    const QString web = QStringLiteral("https://") + invitation.webHost;
+    const QString &web = invitation.webOrigin;
     // One pass over the pattern: a "%1" typed into a name stays as typed.
     QString message = rulesText(QT_TRANSLATE_NOOP("Settings",
         "Hi %1,\n\nI've added you to %2 on Tolvane, where we answer our customers.\n\nTo sign in, "
@@ -229,8 +229,10 @@ QString deviceDetails(const TeamDevice &device, const QDateTime &now, const Form
         parts.append(*device.agentName);
     else if (present(device.agentEmail))
         parts.append(*device.agentEmail);
-    if (present(device.appVersion))
-        parts.append(QStringLiteral("v") + *device.appVersion);
+    // "0" is what a build without a version of its own reports: no version is known.
+    const QString version = device.appVersion.value_or(QString()).trimmed();
+    if (!version.isEmpty() && version != QLatin1String("0"))
+        parts.append(QStringLiteral("v") + version);
     const std::optional<QString> &when = device.lastSeenAt ? device.lastSeenAt : device.createdAt;
     const QString age = Format::relative(when, now, env);
     if (!age.isEmpty())

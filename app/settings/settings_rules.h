@@ -73,7 +73,7 @@ struct Invitation {
     QString email;
     QString name;
     std::optional<QString> workspaceName; // the session's current workspace, when there is one
-    QString webHost;
+    QString webOrigin;                    // scheme and host, "https://tolvane.app"
 };
 
 // The message for the new member, and the mail link carrying it: the address as the link's path

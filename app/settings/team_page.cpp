@@ -363,7 +363,7 @@ SettingsRules::Invitation InviteSheet::invitation() const
 {
     const std::optional<Workspace> &workspace = environment_.session.workspace();
     return {email_->text(), name_->text(),
-        workspace ? std::optional<QString>(workspace->name) : std::nullopt, environment_.webHost};
+        workspace ? std::optional<QString>(workspace->name) : std::nullopt, environment_.webOrigin};
 }
 
 QString InviteSheet::message() const

@@ -174,7 +174,9 @@ WorkspacePage::WorkspacePage(const SettingsEnvironment &environment, QWidget *pa
 
 WorkspaceContent::WorkspaceContent(
     const SettingsEnvironment &environment, const Branding &loaded, Reload reload, QWidget *parent)
-    : SettingsScreen(settingsText(QT_TRANSLATE_NOOP("Settings", "Workspace")),
+    // Opened from "Branding" or "Workspace": it carries the title of the row that opened it.
+    : SettingsScreen(
+        environment.title.value_or(settingsText(QT_TRANSLATE_NOOP("Settings", "Workspace"))),
         settingsText(QT_TRANSLATE_NOOP("Settings",
             "Your workspace's name, colour and logo appear in the widget, the help centre and "
             "emails.")),

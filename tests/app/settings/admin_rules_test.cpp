@@ -225,14 +225,19 @@ TEST(InstallRules, RefusedOriginsSentence)
 
 TEST(InstallRules, AddAndSaveEnabling)
 {
+    // The hint says why "Add" refuses what was typed; nothing typed needs none.
     const struct {
         const char *typed;
         bool enabled;
-    } origins[] = {{"", false}, {"shop.example", false}, {" https://shop.example", false},
-        {"HTTPS://shop.example", false}, {"https://shop.example", true},
-        {"http://localhost:8080", true}, {"httpfoo", true}, {"htt", false}};
-    for (const auto &o : origins)
+        bool hint;
+    } origins[] = {{"", false, false}, {"  ", false, false}, {"shop.example", false, true},
+        {" https://shop.example", false, true}, {"HTTPS://shop.example", false, true},
+        {"https://shop.example", true, false}, {"http://localhost:8080", true, false},
+        {"httpfoo", true, false}, {"htt", false, true}};
+    for (const auto &o : origins) {
         EXPECT_EQ(InstallRules::canAddOrigin(QString::fromUtf8(o.typed)), o.enabled) << o.typed;
+        EXPECT_EQ(InstallRules::needsOriginHint(QString::fromUtf8(o.typed)), o.hint) << o.typed;
+    }
 
     const QString loaded = QStringLiteral("harbor");
     EXPECT_FALSE(InstallRules::canSaveSlug(QString(), loaded));

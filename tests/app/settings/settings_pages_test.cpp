@@ -138,6 +138,10 @@ TEST_F(SettingsPagesTest, WorkspaceSwitchesSaveAtOnce)
     auto *page = open<WorkspaceContent>(SettingsPage::branding);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(host->pageView()->windowTitle(), "Branding");
+    // The row and the page agree.
+    auto *heading = page->findChild<QLabel *>("settingsTitle");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), "Branding");
     EXPECT_TRUE(page->aiDraft()->isOn());
     // Not allowed by the plan: disabled, the stored position, the plan's detail.
     EXPECT_FALSE(page->whiteLabel()->control()->isEnabled());

@@ -137,7 +137,7 @@ TEST(SettingsRules, TemporaryPasswordIsAnUpperCaseUuid)
 
 TEST(SettingsRules, InvitationMessageAndHostileMailLinks)
 {
-    const Invitation plain{"kim@example.com", "Kim", QString("Acme"), "tolvane.app"};
+    const Invitation plain{"kim@example.com", "Kim", QString("Acme"), "https://tolvane.app"};
     EXPECT_EQ(inviteMessage(plain),
         "Hi Kim,\n\nI've added you to Acme on Tolvane, where we answer our customers.\n\nTo sign "
         "in, go to https://tolvane.app/login, enter kim@example.com and choose \"Email me a "
@@ -146,6 +146,11 @@ TEST(SettingsRules, InvitationMessageAndHostileMailLinks)
     Invitation noWorkspace = plain;
     noWorkspace.workspaceName.reset();
     EXPECT_TRUE(inviteMessage(noWorkspace).contains("I've added you to our workspace on Tolvane"));
+    // Against another service (the development one), its own address.
+    Invitation local = plain;
+    local.webOrigin = "http://127.0.0.1:8765";
+    EXPECT_TRUE(inviteMessage(local).contains("go to http://127.0.0.1:8765/login,"));
+    EXPECT_TRUE(inviteMessage(local).contains("app at http://127.0.0.1:8765/apps and"));
 
     // Whatever is typed, decoding the link gives back the same address, subject and body, and
     // no other query item or fragment appears.
@@ -163,7 +168,7 @@ TEST(SettingsRules, InvitationMessageAndHostileMailLinks)
         {"kim@example.com", "%1 %2 ?body=&subject="},
     };
     for (const Case &c : cases) {
-        const Invitation invitation{c.email, c.name, QString("A&B ?#"), "tolvane.app"};
+        const Invitation invitation{c.email, c.name, QString("A&B ?#"), "https://tolvane.app"};
         const std::optional<QUrl> link = inviteMailLink(invitation);
         ASSERT_TRUE(link) << c.email.toStdString();
         EXPECT_EQ(link->scheme(), "mailto");
@@ -212,6 +217,10 @@ TEST(SettingsRules, DeviceLineAndIcon)
         {std::nullopt, std::nullopt, "2.3", std::nullopt, std::nullopt, "v2.3"},
         {"Ann", std::nullopt, "2.3", "yesterday", "2024-04-29T12:00:00Z", "Ann · v2.3"},
         {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, ""},
+        // "0" is what a build without a version sends: nothing known, nothing said.
+        {"Ann", std::nullopt, "0", "2024-05-01T09:00:00Z", std::nullopt, "Ann · " + threeHours},
+        {"Ann", std::nullopt, " ", std::nullopt, std::nullopt, "Ann"},
+        {"Ann", std::nullopt, "0.1.0", std::nullopt, std::nullopt, "Ann · v0.1.0"},
     };
     for (const Case &c : cases) {
         TeamDevice device;

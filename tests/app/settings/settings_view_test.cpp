@@ -10,6 +10,7 @@
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
 
 namespace tolvane {
 namespace settings_view_test {
@@ -71,6 +72,39 @@ TEST_F(SettingsViewTest, ListShowsGroupsByRoleAndFollowsIt)
     EXPECT_EQ(admin.groupTitles(), (QStringList{"YOU"}));
     EXPECT_EQ(router.settingsPage(), SettingsPage::team);
     EXPECT_TRUE(selectedRows(admin).isEmpty()); // the chosen page has no row now
+}
+
+// In a list shorter than its rows, the row the keys reach is scrolled into view, down past
+// "API keys" and back up.
+TEST_F(SettingsViewTest, TheRowTheKeysReachIsInView)
+{
+    signInAs("admin");
+    SettingsListView list(environment());
+    list.resize(300, 320);
+    list.show();
+    QApplication::setActiveWindow(&list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    const auto inView = [&](QWidget *row) {
+        auto *area = qobject_cast<QScrollArea *>(list.findChild<QScrollArea *>());
+        if (!area)
+            return false;
+        const QRect shown(row->mapTo(area->viewport(), QPoint(0, 0)), row->size());
+        return area->viewport()->rect().contains(shown);
+    };
+    list.row(SettingsPage::devices)->setFocus(Qt::TabFocusReason);
+    for (const SettingsPage page : {SettingsPage::account, SettingsPage::notifications,
+             SettingsPage::workspace, SettingsPage::team, SettingsPage::install,
+             SettingsPage::branding, SettingsPage::domains, SettingsPage::email,
+             SettingsPage::integrations, SettingsPage::collections, SettingsPage::agents,
+             SettingsPage::apiKeys, SettingsPage::bounties}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        ASSERT_EQ(QApplication::focusWidget(), list.row(page)) << rawValue(page).toStdString();
+        EXPECT_TRUE(inView(list.row(page))) << rawValue(page).toStdString();
+    }
+    for (int step = 0; step < 13; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), list.row(SettingsPage::devices));
+    EXPECT_TRUE(inView(list.row(SettingsPage::devices)));
 }
 
 TEST_F(SettingsViewTest, RowsWriteTheRouterAndFollowIt)

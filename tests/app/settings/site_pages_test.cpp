@@ -86,8 +86,18 @@ TEST_F(InstallPageTest, OriginsAndSlug)
     open();
     QAbstractButton *add = page->page()->addButton();
     EXPECT_FALSE(add->isEnabled());
+    const auto hintShown = [&] { return child(page, "originHint")->isVisibleTo(page); };
+    EXPECT_FALSE(hintShown());
+    // A bare host: "Add" stays off, the hint says why, Return sends nothing.
+    type(originField(), QStringLiteral("b.example"));
+    EXPECT_FALSE(page->page()->addButton()->isEnabled());
+    EXPECT_TRUE(hintShown());
+    EXPECT_EQ(child<QLabel>(page, "originHint")->text(),
+        "Write the whole origin, starting with https:// or http://.");
+    QTest::keyClick(originField(), Qt::Key_Return);
     type(originField(), QStringLiteral("HTTPS://b.example"));
     EXPECT_FALSE(page->page()->addButton()->isEnabled());
+    EXPECT_TRUE(to("POST", originsPath).isEmpty());
     type(originField(), QStringLiteral("https://b.example "));
     ASSERT_TRUE(page->page()->addButton()->isEnabled());
 
@@ -97,7 +107,10 @@ TEST_F(InstallPageTest, OriginsAndSlug)
     EXPECT_EQ(originField()->text(), "https://b.example "); // kept after a failure
     EXPECT_EQ(page->findChildren<WriteError *>().last()->label()->text(), "Not an origin");
 
-    ASSERT_TRUE(click(page->page()->addButton()));
+    // Return adds as the button does.
+    EXPECT_FALSE(hintShown());
+    originField()->setFocus();
+    QTest::keyClick(originField(), Qt::Key_Return);
     ASSERT_TRUE(waitForRequest("POST", originsPath, 2));
     EXPECT_EQ(bodyOf("POST", originsPath), R"({"kind":"widget","origin":"https://b.example "})");
     ASSERT_TRUE(test::waitUntil([&] { return originField()->text().isEmpty(); }));
@@ -237,9 +250,10 @@ TEST_F(DomainsPageTest, ThePlanLimitDisablesConnect)
 {
     serve(domainsPath, domainRecord(false, nullptr, false, false));
     open();
-    auto *plan = child<PlanBanner>(page, "planCard");
+    // The design's plan card, as the reports show a plan limit.
+    auto *plan = child<UpgradeCard>(page, "planCard");
     ASSERT_NE(plan, nullptr);
-    EXPECT_TRUE(plan->messageLabel()->text().endsWith("Current plan: Free."));
+    EXPECT_TRUE(plan->textLabel()->text().endsWith("Current plan: Free."));
     type(child<QLineEdit>(page, "domainField"), QStringLiteral("help.a.test"));
     EXPECT_FALSE(page->page()->connectButton()->isEnabled());
 }
@@ -286,6 +300,16 @@ TEST_F(EmailPageTest, HandleDomainAndSignature)
         "Waiting for the first forwarded email");
     auto *handle = child<SettingsField>(page, "handle");
     EXPECT_EQ(handle->text(), "acme");
+    // The samples are prompts in the fields, not labels over them.
+    for (const char *name : {"handle", "sendDomain"}) {
+        auto *field = child<SettingsField>(page, name);
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_FALSE(child(field, "fieldLabel")->isVisibleTo(field)) << name;
+    }
+    EXPECT_EQ(handle->lineEdit()->placeholderText(), "inbox handle");
+    EXPECT_EQ(handle->lineEdit()->accessibleName(), "inbox handle");
+    EXPECT_EQ(
+        child<SettingsField>(page, "sendDomain")->lineEdit()->placeholderText(), "yourcompany.com");
     QAbstractButton *save = child<QAbstractButton>(page, "saveHandle");
     EXPECT_FALSE(save->isEnabled());
     type(handle->lineEdit(), QStringLiteral("acme2"));
@@ -330,7 +354,7 @@ TEST_F(EmailPageTest, PlanLimitsAndAFailureBelowAFailedBlock)
     serve(forwardingPath, R"({"verified":false,"planAllowed":false})");
     service.route("GET", sendPath, Reply::error(500, "down", "Sending settings are down"));
     open(false);
-    EXPECT_NE(child(page, "forwardingPlan"), nullptr);
+    EXPECT_NE(child<UpgradeCard>(page, "forwardingPlan"), nullptr);
     EXPECT_EQ(child(page, "forwardingAddress"), nullptr);
     type(child<SettingsField>(page, "handle")->lineEdit(), QStringLiteral("acme"));
     EXPECT_FALSE(child<QAbstractButton>(page, "saveHandle")->isEnabled());
