@@ -91,7 +91,8 @@ MessageKind messageKind(const QString &entryType)
 
 QString messageAuthor(const TimelineEntry &entry)
 {
-    if (entry.author && entry.author->name)
+    // A blank name says nothing: the line would start with its bare "·".
+    if (entry.author && entry.author->name && !entry.author->name->trimmed().isEmpty())
         return *entry.author->name;
     return entry.type == QLatin1String("customer_message") ? appText("ThreadMessage", "Customer")
                                                            : appText("ThreadMessage", "Team");

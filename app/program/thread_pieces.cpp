@@ -3,10 +3,13 @@
 #include "app/design/clear_layout.h"
 #include "app/design/keyboard.h"
 #include "app/design/launch.h"
+#include "app/design/motion.h"
+#include "app/design/transitions.h"
 #include "app/inbox/thread_view.h"
 #include "app/shell/app_router.h"
 #include "app/thread/composer.h"
 #include "app/thread/thread_draft.h"
+#include "app/thread/thread_style.h"
 #include "app/thread/thread_toolbar.h"
 #include "app/vault/bounty_banner.h"
 #include "app/vault/fund_ticket_sheet.h"
@@ -15,6 +18,8 @@
 #include "core/stores/thread_store.h"
 
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace tolvane {
 
@@ -36,17 +41,31 @@ void ThreadDraftList::sync()
     // An equal reload keeps the cards, and with them an open reject or edit sheet.
     if (drafts == shown_ && !drafts.isEmpty())
         return;
+    // A card that comes fades in rising into its place; one whose draft went (decided here or
+    // elsewhere) fades out where it stood. The conversation's first cards are simply there.
+    const auto listed = [](const QList<PendingDraft> &list, qint64 id) {
+        return std::any_of(
+            list.cbegin(), list.cend(), [id](const PendingDraft &each) { return each.id == id; });
+    };
+    const QList<PendingDraft> before = shown_;
+    const bool animate = loaded_;
+    loaded_ = store_ && store_->thread();
     shown_ = drafts;
     // A decided draft's card may hold the focus (its button was pressed): hidden at once, so
     // the focus can move on to what is shown next.
     const bool hadFocus = TLKeyboard::holdsFocus(this);
     const QList<ThreadDraft *> old = findChildren<ThreadDraft *>(Qt::FindDirectChildrenOnly);
-    for (ThreadDraft *card : old)
+    for (ThreadDraft *card : old) {
+        if (animate && !listed(shown_, card->draft().id))
+            TLTransition::fadeAway(card, ThreadStyle::cardLeaveRise, TLMotion::quick());
         tlRetire(card);
+    }
     for (const PendingDraft &draft : std::as_const(shown_)) {
         ThreadDraft *card = ThreadDraft::forStore(draft, store_, this);
         layout()->addWidget(card);
         card->show();
+        if (animate && !listed(before, draft.id))
+            TLTransition::riseIn(card, ThreadStyle::cardEnterRise, TLMotion::standard());
     }
     setVisible(!shown_.isEmpty());
     // Focus goes on in the conversation: the next draft's approve button, else the reply field.

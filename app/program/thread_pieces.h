@@ -30,6 +30,8 @@ private:
 
     QPointer<ThreadStore> store_;
     QList<PendingDraft> shown_;
+    // Whether the cards shown stand for a loaded conversation: only then do changes animate.
+    bool loaded_ = false;
 };
 
 // Fills `view`'s places for its current store now and for every store it makes later. The Fund

@@ -174,19 +174,30 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
     auto *row = new TLFlowLayout(rowHolder, TLSpace::gapX::sm);
     row->setCentersRows(true);
     row->addWidget(new PromptLabel(QStringLiteral("DRAFT"), colors.text, false));
-    row->addWidget(new DraftSourceBadge(source));
+    QWidget *named = new DraftSourceBadge(source);
     if (const auto wallet = source.shortWallet()) {
+        row->addWidget(named);
         auto *label = new TLLabel(*wallet, TLFont::of(ThreadStyle::cardWallet), TL::textTertiary);
         label->setObjectName(QStringLiteral("draftWallet"));
         label->setToolTip(cardText(QT_TRANSLATE_NOOP("DraftCard", "The agent's payout wallet")));
-        row->addWidget(label);
+        named = label;
     }
     if (timeText) {
+        // The time goes with the piece before it, so no line of the header starts with its "·"
+        // (an outside agent without a wallet has only the badge before it).
+        auto *pair = new QWidget;
+        pair->setObjectName(QStringLiteral("draftByline"));
+        auto *pairRow = new QHBoxLayout(pair);
+        pairRow->setContentsMargins(0, 0, 0, 0);
+        pairRow->setSpacing(TLSpace::gapX::sm);
+        pairRow->addWidget(named, 0, Qt::AlignVCenter);
         auto *label = new TLLabel(QStringLiteral("\u00B7 ") + *timeText,
             TLFont::of(ThreadStyle::cardTime), TL::textTertiary);
         label->setObjectName(QStringLiteral("draftTime"));
-        row->addWidget(label);
+        pairRow->addWidget(label, 0, Qt::AlignVCenter);
+        named = pair;
     }
+    row->addWidget(named);
     header->addWidget(rowHolder);
     if (source.isOutsideAgent()) {
         auto *note = new QHBoxLayout;

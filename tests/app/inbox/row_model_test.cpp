@@ -172,6 +172,9 @@ TEST(MessageKinds, FromEntryTypesAndAuthors)
         EXPECT_EQ(messageAuthor(entry), "Mo") << c.type;
         entry.author = Author{QStringLiteral("1"), std::nullopt, QStringLiteral("mo@x.io")};
         EXPECT_EQ(messageAuthor(entry), QString::fromLatin1(c.authorWithout)) << c.type;
+        // A blank name says no more than none: the line never starts with a bare "·".
+        entry.author = Author{QStringLiteral("1"), QStringLiteral(" "), std::nullopt};
+        EXPECT_EQ(messageAuthor(entry), QString::fromLatin1(c.authorWithout)) << c.type;
     }
 }
 

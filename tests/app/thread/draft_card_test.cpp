@@ -1,4 +1,5 @@
 #include "app/design/button.h"
+#include "app/design/flow_layout.h"
 #include "app/design/scroll.h"
 #include "app/markdown/markdown_article.h"
 #include "app/thread/draft_card.h"
@@ -211,6 +212,34 @@ TEST_F(DraftCardTest, AnOutsideAgentsDraftStaysInsideANarrowColumn)
         test::saveScreenshots(column,
             QStringLiteral("draft-card-outside-narrow-%1")
                 .arg(style == DraftCard::Style::stage ? "stage" : "inline"));
+    }
+}
+
+// Wherever the header wraps, its time goes with the piece before it: no line starts with a bare
+// "· 12m", also for an outside agent without a wallet, whose badge is the last piece before it.
+TEST_F(DraftCardTest, NoHeaderLineStartsWithTheTimesDot)
+{
+    const DraftSource sources[] = {DraftSource::kelo(), DraftSource::outsideAgent(std::nullopt),
+        DraftSource::outsideAgent(QStringLiteral("0xABCDEF0123456789"))};
+    for (const DraftSource &source : sources) {
+        auto *card = new DraftCard(source, QStringLiteral("42m"), QStringLiteral("Hello."),
+            DraftCard::Style::inline_, false, {}, {}, {});
+        TLScrollArea column;
+        column.setWidget(card);
+        const int least = column.minimumSizeHint().width();
+        column.show();
+        for (int width = least; width <= 640; width += 6) {
+            column.resize(width, 500);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const auto *time = card->findChild<QLabel *>(QStringLiteral("draftTime"));
+            ASSERT_NE(time, nullptr);
+            // The wrapping row: the time is never the first thing on one of its lines.
+            const QWidget *row = time->parentWidget();
+            while (row && !qobject_cast<const TLFlowLayout *>(row->layout()))
+                row = row->parentWidget();
+            ASSERT_NE(row, nullptr);
+            EXPECT_GT(time->mapTo(row, QPoint(0, 0)).x(), 0) << width;
+        }
     }
 }
 
