@@ -294,9 +294,18 @@ void ArticleEditor::setPreviewing(bool previewing)
     syncMode();
 }
 
-void ArticleEditor::insert(const QString &snippet)
+void ArticleEditor::insert(const QString &snippet, const QString &placeholder)
 {
     setBody(KnowledgeRules::appendSnippet(body_, snippet));
+    const qsizetype within = placeholder.isEmpty() ? -1 : snippet.indexOf(placeholder);
+    if (!bodyEditor_ || within < 0)
+        return;
+    QTextCursor cursor = bodyEditor_->textCursor();
+    cursor.setPosition(int(body_.size() - snippet.size() + within));
+    cursor.setPosition(
+        int(body_.size() - snippet.size() + within + placeholder.size()), QTextCursor::KeepAnchor);
+    bodyEditor_->setTextCursor(cursor);
+    bodyEditor_->setFocus(Qt::OtherFocusReason);
 }
 
 void ArticleEditor::toggleHelp()
@@ -528,7 +537,9 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
         // larger.
         button->setMinimumSize(style.snippetSide, style.snippetSide);
         const QString text = QString::fromUtf8(snippet.text);
-        connect(button, &QAbstractButton::clicked, this, [this, text] { insert(text); });
+        const QString placeholder = QString::fromUtf8(snippet.placeholder);
+        connect(button, &QAbstractButton::clicked, this,
+            [this, text, placeholder] { insert(text, placeholder); });
         row->addWidget(button);
         writeOnly_.append(button);
         ++index;

@@ -56,7 +56,9 @@ public:
     void setCategoryId(std::optional<qint64> categoryId);
     void setPreviewing(bool previewing);
     // Appends a snippet at the end of the body (never at the cursor).
-    void insert(const QString &snippet);
+    // Appends `snippet` and, where it holds `placeholder`, selects those words in the field, so
+    // what is typed next replaces them between the marks.
+    void insert(const QString &snippet, const QString &placeholder = QString());
     void toggleHelp();
     // Creates or updates; does nothing while saving is not allowed.
     void save();

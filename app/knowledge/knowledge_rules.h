@@ -43,7 +43,8 @@ QList<Group> groups(const QList<KbArticleSummary> &articles, const CategoryName 
 struct Snippet {
     const char *label; // English; looked up when shown
     TLSymbol symbol;
-    const char *text; // appended as written
+    const char *text;        // appended as written
+    const char *placeholder; // the words in `text` that a person writes over
 };
 
 // Heading, Bold, Italic, Bulleted list, Numbered list, Link: the editor's toolbar order.

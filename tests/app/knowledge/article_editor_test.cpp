@@ -8,6 +8,7 @@
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QStackedWidget>
@@ -78,6 +79,33 @@ TEST_F(ArticleEditorTest, SnippetsAppendAtTheEndInWriteModeOnly)
     QTest::mouseClick(editor->findChild<QAbstractButton *>("modeWrite"), Qt::LeftButton);
     EXPECT_TRUE(snippet(0)->isVisibleTo(editor));
     EXPECT_NE(visibleDivider(), nullptr);
+}
+
+// A snippet's words are selected once it is appended: what is typed next goes between its marks.
+TEST_F(ArticleEditorTest, TypingAfterASnippetReplacesItsWords)
+{
+    const struct {
+        int index;
+        const char *body;
+    } cases[] = {
+        {0, "Intro\n## Mine\n"},
+        {1, "Intro **Mine**"},
+        {2, "Intro *Mine*"},
+        {3, "Intro\n- Mine\n- Second point\n"},
+        {4, "Intro\n1. Mine\n2. Second step\n"},
+        {5, "Intro [Mine](https://)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.index);
+        ArticleEditor *editor = open();
+        QApplication::setActiveWindow(editor);
+        editor->setBody(QStringLiteral("Intro"));
+        QTest::mouseClick(snippet(c.index), Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), editor->bodyEditor());
+        QTest::keyClicks(editor->bodyEditor(), QStringLiteral("Mine"));
+        EXPECT_EQ(editor->body(), QString::fromLatin1(c.body));
+        editor->reject();
+    }
 }
 
 TEST_F(ArticleEditorTest, PreviewOfNothingAndOfBlanks)
