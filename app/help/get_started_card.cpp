@@ -11,11 +11,13 @@
 #include "app/design/symbol_view.h"
 #include "app/design/text_size.h"
 #include "app/design/texts.h"
+#include "app/design/transitions.h"
 #include "app/help/help_style.h"
 #include "app/shell/app_router.h"
 #include "app/shell/notification_settings.h"
 #include "core/session/session.h"
 
+#include <QtCore/QMap>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
@@ -325,10 +327,22 @@ void GetStartedCard::sync()
     summary_->setText(summary());
     static_cast<ChecklistBar *>(bar_)->setValue(progress());
 
+    // A step whose done changed since the rows were made: its old row fades out as the new one
+    // fades in. The card's first rows are simply there.
+    QMap<QString, bool> done;
+    for (const OnboardingStep &step : steps())
+        done.insert(QStringLiteral("step-") + rawValue(step.id), step.done);
+    const auto turned = [&](const QString &name) {
+        return shownDone_.contains(name) && done.contains(name)
+            && shownDone_.value(name) != done.value(name);
+    };
+
     // Rows are made anew; a button of the old ones may be the sender of what led here.
     for (const QPointer<QWidget> &row : std::as_const(rowWidgets_)) {
         if (!row)
             continue;
+        if (turned(row->objectName()))
+            TLTransition::fadeAway(row, 0, TLMotion::quick());
         rows_->removeWidget(row);
         row->hide();
         row->setParent(nullptr);
@@ -355,7 +369,10 @@ void GetStartedCard::sync()
         row->setObjectName(QStringLiteral("step-") + rawValue(step.id));
         rows_->addWidget(row);
         rowWidgets_.append(row);
+        if (turned(row->objectName()))
+            TLTransition::riseIn(row, 0, TLMotion::quick());
     }
+    shownDone_ = done;
     updateGeometry();
 }
 

@@ -15,6 +15,7 @@
 #include "core/services/checklist.h"
 #include "core/stores/onboarding_store.h"
 
+#include <QtCore/QMap>
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
@@ -99,6 +100,8 @@ private:
     QWidget *bar_;
     QVBoxLayout *rows_;
     QList<QPointer<QWidget>> rowWidgets_;
+    // Whether each row shown was done, by its object name.
+    QMap<QString, bool> shownDone_;
 };
 
 } // namespace tolvane

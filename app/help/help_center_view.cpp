@@ -14,6 +14,7 @@
 #include "app/help/help_style.h"
 #include "app/markdown/markdown_article.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
@@ -185,6 +186,8 @@ QWidget *HelpCenterView::makeList()
     });
     searchMargins->addWidget(search_);
     stack->addWidget(searchBox);
+    // Down and Return go from the search to what it found.
+    search_->installEventFilter(this);
     stack->addWidget(new TLRule);
 
     listPages_ = new QStackedWidget(column);
@@ -214,6 +217,40 @@ QWidget *HelpCenterView::makeList()
 bool HelpCenterView::isListLoading() const
 {
     return listPages_->currentIndex() == 0;
+}
+
+bool HelpCenterView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == search_ && event->type() == QEvent::KeyPress && !rows_.isEmpty()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool down = key->key() == Qt::Key_Down;
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if ((down || enter) && key->modifiers() == Qt::NoModifier) {
+            // Down reaches the list at the chosen article where it is listed, else the first;
+            // Return opens the first result.
+            HelpArticleRow *target = rows_.first();
+            if (down) {
+                for (HelpArticleRow *row : std::as_const(rows_)) {
+                    if (model_ && model_->selected() == row->slug())
+                        target = row;
+                }
+            }
+            const QString slug = target->slug();
+            if (enter && model_)
+                model_->select(slug);
+            // The choice may have made the list again: the row of the same article.
+            for (HelpArticleRow *row : std::as_const(rows_)) {
+                if (row->slug() == slug) {
+                    // A row just made shows with its column's next layout: now, to take focus.
+                    row->show();
+                    row->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HelpCenterView::syncList()

@@ -48,6 +48,9 @@ public:
     // Whether the list column shows its progress indicator.
     bool isListLoading() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *makeList();
     void syncList();

@@ -6,6 +6,8 @@
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
@@ -103,6 +105,44 @@ TEST_F(HelpCenterTest, SearchFiltersTheListOnly)
     // The detail keeps the chosen article although the filter hides it.
     EXPECT_EQ(view()->pane(), Pane::article);
     EXPECT_EQ(model->selected(), tour);
+}
+
+// From the search field the keys reach what it found: Down the list (at the chosen article
+// where it is listed, else the first result), Return opens the first result.
+TEST_F(HelpCenterTest, DownAndReturnGoFromTheSearchToItsResults)
+{
+    openWindow();
+    ASSERT_TRUE(showing(tour));
+    QApplication::setActiveWindow(view()->window());
+    QLineEdit *search = view()->searchField();
+    const auto focusedSlug = [] {
+        auto *row = qobject_cast<HelpArticleRow *>(QApplication::focusWidget());
+        return row ? row->slug() : QStringLiteral("<not a row>");
+    };
+    struct Case {
+        const char *typed;
+        Qt::Key key;
+        QString focused;
+        QString chosen;
+    };
+    const Case cases[] = {
+        {"", Qt::Key_Down, tour, tour},              // the chosen article is listed
+        {"review QUEUE", Qt::Key_Down, queue, tour}, // it is not: the first result, not opened
+        {"review QUEUE", Qt::Key_Return, queue, queue},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        search->setText(QString::fromLatin1(c.typed));
+        search->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(search, c.key);
+        EXPECT_EQ(focusedSlug(), c.focused);
+        EXPECT_EQ(model->selected(), c.chosen);
+    }
+    // Nothing found: the keys stay with the field.
+    search->setText("zebra");
+    search->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(search, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), search);
 }
 
 TEST_F(HelpCenterTest, AnIndexThatCannotBeReadShowsItsFailure)
