@@ -184,6 +184,21 @@ bool BrandMark::showsLogo() const
     return url_ && BrandLogos::instance().image(*url_).has_value();
 }
 
+QFont BrandMark::initialsFont() const
+{
+    QFont fitted = font_;
+    const QRectF room(
+        0, 0, size_ * ChromeStyle::markInitialsRoom, size_ * ChromeStyle::markInitialsRoom);
+    const QString letters = initials();
+    while (fitted.pixelSize() > 1) {
+        const QRectF needs = QFontMetricsF(fitted).boundingRect(letters);
+        if (needs.width() <= room.width() && QFontMetricsF(fitted).height() <= room.height())
+            break;
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    }
+    return fitted;
+}
+
 void BrandMark::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -206,7 +221,7 @@ void BrandMark::paintEvent(QPaintEvent *)
     } else {
         painter.fillPath(shape, tileColor());
         painter.setPen(TL::frame::onBrand.resolve(this));
-        painter.setFont(font_);
+        painter.setFont(initialsFont());
         painter.drawText(square, Qt::AlignCenter, initials());
     }
     // The 1-point hairline inside the edge.

@@ -94,6 +94,9 @@ public:
     void set(std::optional<QString> url, std::optional<QString> color, std::optional<QString> name);
 
     QString initials() const { return workspaceInitials(name_); }
+    // The initials' font: the tile's share of the text size, smaller where the letters would
+    // not fit the tile (its side does not grow with the text size).
+    QFont initialsFont() const;
     // The tile's colour: the brand colour, else the accent.
     QColor tileColor() const;
     qreal cornerRadius() const { return size_ * 0.233; }

@@ -11,6 +11,13 @@
 namespace tolvane {
 
 struct ChromeStyle {
+    // ---- A brand mark's initials stay inside this share of its side ----
+    static constexpr qreal markInitialsRoom = 0.8;
+
+    // ---- The tray icon's tile, as shares of its side ----
+    static constexpr qreal trayTileRadius = 0.22;
+    static constexpr qreal trayGlyphInset = 0.18;
+
     // ---- The sidebar ----
     static constexpr int topInset = TLSpace::padY::md;
     static constexpr QMargins pickerInsets{10, 0, 10, TLSpace::padY::md};

@@ -10,6 +10,7 @@
 #include "app/design/marks.h"
 #include "app/design/motion.h"
 #include "app/design/painting.h"
+#include "app/design/scheme.h"
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/services/format.h"
@@ -408,11 +409,34 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
     column_->addWidget(buttons);
 }
 
+QIcon TrayIcon::image()
+{
+    // The tray's own background is not known: an opaque tile reads on any of them. Fixed
+    // colours, not the program's scheme.
+    QIcon out;
+    for (const int side : {16, 22, 24, 32, 48, 64}) {
+        QPixmap tile(side, side);
+        tile.fill(Qt::transparent);
+        QPainter painter(&tile);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(TL::accent.resolve(Scheme::light));
+        const qreal radius = side * ChromeStyle::trayTileRadius;
+        painter.drawRoundedRect(QRectF(0, 0, side, side), radius, radius);
+        const qreal inset = side * ChromeStyle::trayGlyphInset;
+        TLIcon::paint(painter, QRectF(inset, inset, side - 2 * inset, side - 2 * inset),
+            "tray.full"_sym, TL::onAccent.resolve(Scheme::light));
+        painter.end();
+        out.addPixmap(tile);
+    }
+    return out;
+}
+
 TrayIcon::TrayIcon(
     Session &session, AppRouter &router, MenuBarView::MarkFactory mark, QObject *parent)
     : QSystemTrayIcon(parent), panel_(new MenuBarView(session, router, std::move(mark)))
 {
-    setIcon(TLIcon::icon("tray.full"_sym, TL::textPrimary, nullptr));
+    setIcon(image());
     setToolTip(QStringLiteral("Tolvane"));
     connect(this, &QSystemTrayIcon::activated, this, [this](ActivationReason reason) {
         if (!panel_ || (reason != Trigger && reason != Context))

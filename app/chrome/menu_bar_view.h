@@ -80,6 +80,10 @@ public:
         QObject *parent = nullptr);
     MenuBarView *panel() const { return panel_; }
 
+    // The tray's picture: the symbol on an accent tile, the same whatever the program's or the
+    // tray's scheme, so it shows on a light tray and on a dark one alike.
+    static QIcon image();
+
 private:
     QPointer<MenuBarView> panel_;
 };

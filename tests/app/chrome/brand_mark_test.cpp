@@ -100,6 +100,24 @@ protected:
     QString logoURL(const QString &path) const { return service.baseURL().toString() + path; }
 };
 
+// The tile keeps its side at every text size: the initials shrink to stay inside it.
+TEST_F(BrandMarkTest, InitialsStayInsideTheTileAtEveryTextSize)
+{
+    for (const TextSize::Case value : TextSize::allCases) {
+        SCOPED_TRACE(TextSize(value).rawValue().toStdString());
+        storeTextSize(TextSize(value).rawValue());
+        for (const int side : {20, 30}) {
+            BrandMark mark(
+                std::nullopt, QStringLiteral("#112233"), QStringLiteral("Harbor Tea"), side);
+            ASSERT_EQ(mark.initials(), "HT");
+            const QFontMetricsF metrics(mark.initialsFont());
+            EXPECT_LE(metrics.boundingRect(mark.initials()).width(), side * 0.8) << side;
+            EXPECT_LE(metrics.height(), side * 0.8) << side;
+        }
+    }
+    storeTextSize(std::nullopt);
+}
+
 TEST_F(BrandMarkTest, LogosAreFetchedBareAndOnlyFromTheWeb)
 {
     Reply image{200, png(QSize(64, 32)), {{"Content-Type", "image/png"}}};

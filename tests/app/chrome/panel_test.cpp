@@ -4,6 +4,7 @@
 #include "app/chrome/sidebar.h"
 #include "app/chrome/sidebar_kit.h"
 #include "app/chrome/update_banner.h"
+#include "app/design/appearance.h"
 #include "app/design/label.h"
 #include "app/design/marks.h"
 #include "core/stores/inbox_store.h"
@@ -28,6 +29,30 @@ protected:
         return label ? label->text() : QStringLiteral("<none>");
     }
 };
+
+// The tray's picture does not follow the program's scheme (the tray's own is not known): the
+// same opaque tile in either, whose glyph stands out from it, so it shows on light and dark trays.
+TEST_F(PanelTest, TheTrayPictureIsTheSameInEitherScheme)
+{
+    QList<QImage> drawn;
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        TLAppearance::setSystemScheme(scheme);
+        drawn.append(TrayIcon::image().pixmap(QSize(32, 32)).toImage());
+    }
+    TLAppearance::setSystemScheme(Scheme::light);
+    ASSERT_FALSE(drawn.first().isNull());
+    EXPECT_EQ(drawn.first(), drawn.last());
+    const QImage &image = drawn.first();
+    // Opaque inside its edge, whatever lies behind it in the tray.
+    const QColor tile = image.pixelColor(4, 16);
+    EXPECT_EQ(tile.alpha(), 255);
+    bool glyph = false;
+    for (int x = 6; x < 26 && !glyph; ++x) {
+        for (int y = 6; y < 26 && !glyph; ++y)
+            glyph = qGray(image.pixel(x, y)) - qGray(tile.rgb()) > 80;
+    }
+    EXPECT_TRUE(glyph);
+}
 
 TEST_F(PanelTest, ShowsTheSnapshotTheRefreshWrote)
 {
