@@ -20,6 +20,9 @@ constexpr int confirmWidth = 400;
 TLConfirmDialog::TLConfirmDialog(const Texts &texts, Role role, QWidget *parent)
     : TLSheet(texts.question, parent), role_(role)
 {
+    // The title bar names the choice: a long question ("Spend 10.00 USDC of Base credit on this
+    // ticket?") would be cut there; the question itself wraps in the dialog and names it aloud.
+    setWindowTitle(texts.confirm);
     setAccessibleName(texts.question);
     setAccessibleDescription(texts.detail);
     layout()->setSizeConstraint(QLayout::SetFixedSize);

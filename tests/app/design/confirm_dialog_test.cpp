@@ -55,7 +55,9 @@ TEST_F(ConfirmDialog, TextsShowAsGiven)
                                QStringLiteral("Discard"), QStringLiteral("Cancel")},
         Role::destructive, &parent_);
     EXPECT_EQ(dialog.question(), "Discard <b>3</b> drafts?");
-    EXPECT_EQ(dialog.windowTitle(), "Discard <b>3</b> drafts?");
+    EXPECT_EQ(dialog.accessibleName(), "Discard <b>3</b> drafts?");
+    // The title bar names the choice, never a question long enough to be cut there.
+    EXPECT_EQ(dialog.windowTitle(), "Discard");
     const auto *question = dialog.findChild<QLabel *>("confirmQuestion");
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->textFormat(), Qt::PlainText);
