@@ -164,11 +164,15 @@ struct Timeline {
 };
 
 struct Stage {
+    // A row that comes rises this far into its place; the receipt slides up this far.
+    qreal rowRise = 6;
+    qreal receiptRise = 16;
     int headerSpacing = 8;
     int dot = 8;
     TLType header{12, QFont::Normal, TLFont::Design::monospaced};
     TLType placeholder{13.5, QFont::Normal, TLFont::Design::monospaced};
     TLType line{13.5, QFont::Normal, TLFont::Design::monospaced}; // the question and the answer
+    int lineSpacing = 6;                                          // between the answer's lines
     TLType note{12, QFont::Normal, TLFont::Design::monospaced};   // the agent, the approval
     int questionSpacing = 8;
     // The answer card.

@@ -12,8 +12,10 @@
 #include "app/design/icon.h"
 #include "app/design/label.h"
 #include "app/design/link_row.h"
+#include "app/design/motion.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
+#include "app/design/transitions.h"
 #include "core/async/clock.h"
 
 #include <QtCore/QEvent>
@@ -170,8 +172,13 @@ void TypedAnswer::sync()
         own.setColor(QPalette::WindowText, textColor);
         setPalette(own);
     }
-    const QString html = emphasizedHtml(
-        {{body_, false, false}, {cursorRun(), true, false}}, TL::successText.resolve(this));
+    // The answer's lines stand apart by the stage's line spacing.
+    const QString html = QStringLiteral("<div style=\"-qt-line-height-type: line-distance; "
+                                        "line-height: %1px;\">")
+                             .arg(CrewStyle::stage.lineSpacing)
+        + emphasizedHtml(
+            {{body_, false, false}, {cursorRun(), true, false}}, TL::successText.resolve(this))
+        + QStringLiteral("</div>");
     if (text() != html)
         setText(html);
 }
@@ -400,6 +407,9 @@ void ReplayStage::showEvents(
         QWidget *row = rowFor(shown.at(index), round);
         if (row) {
             rows_->addWidget(row);
+            // A row that comes while the stage is on screen fades in, rising into its place.
+            if (isVisible())
+                TLTransition::riseIn(row, CrewStyle::stage.rowRise, TLMotion::standard());
             if (auto *typed = row->findChild<TypedAnswer *>()) {
                 answer_ = typed;
                 answerIndex_ = index;

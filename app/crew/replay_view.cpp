@@ -9,9 +9,11 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
+#include "app/design/motion.h"
 #include "app/design/pane_states.h"
 #include "app/design/scroll.h"
 #include "app/design/texts.h"
+#include "app/design/transitions.h"
 #include "core/stores/replay_store.h"
 
 #include <QtGui/QPainter>
@@ -437,7 +439,11 @@ void ReplayView::syncReceipt(const std::optional<StageEvent::Paid> &receipt)
         receipt_ = new ReceiptRow(*receipt, receiptCard_);
         receiptCard_->layout()->addWidget(receipt_);
     }
+    const bool comes = receipt.has_value() && receiptCard_->isHidden();
     receiptCard_->setVisible(receipt.has_value());
+    // The receipt slides up into the bottom bar as it fades in.
+    if (comes && isVisible())
+        TLTransition::riseIn(receiptCard_, CrewStyle::stage.receiptRise, TLMotion::standard());
 }
 
 } // namespace tolvane
