@@ -145,6 +145,22 @@ std::optional<WidgetSnapshot> readSnapshot(const QString &folder)
         QString::fromLatin1(WidgetSnapshot::key));
 }
 
+WidgetSnapshot placeholder(const QDateTime &now)
+{
+    WidgetSnapshot sample;
+    sample.workspaceName = QStringLiteral("Acme");
+    sample.openTickets = 4;
+    sample.pendingApprovals = 1;
+    sample.recent = {
+        {1, widgetText(QT_TRANSLATE_NOOP("InboxWidget", "Where is my order?")),
+            QStringLiteral("Maya"), std::nullopt, std::nullopt},
+        {2, widgetText(QT_TRANSLATE_NOOP("InboxWidget", "Refund request")), QStringLiteral("Leo"),
+            std::nullopt, std::nullopt},
+    };
+    sample.updatedAt = now;
+    return sample;
+}
+
 QUrl inboxLink()
 {
     return NotificationRouter::url(Route::inbox());
@@ -268,8 +284,8 @@ void InboxWidgetView::buildSnapshot(QVBoxLayout *column, const WidgetSnapshot &s
     counter(snapshot.openTickets, widgetText(QT_TRANSLATE_NOOP("InboxWidget", "open")),
         TL::textPrimary, InboxWidget::inboxLink(), "widgetOpen");
     counter(snapshot.pendingApprovals, widgetText(QT_TRANSLATE_NOOP("InboxWidget", "to approve")),
-        snapshot.pendingApprovals >= 1 ? TL::accent : TL::textPrimary, InboxWidget::approvalsLink(),
-        "widgetApprovals");
+        snapshot.pendingApprovals >= 1 ? WidgetStyle::approvalsWaiting : TL::textPrimary,
+        InboxWidget::approvalsLink(), "widgetApprovals");
     counters->addStretch(1);
     column->addLayout(counters);
 
@@ -354,8 +370,12 @@ void InboxWidgetWindow::watch()
 
 void InboxWidgetWindow::reload()
 {
-    watch();
-    auto snapshot = InboxWidget::readSnapshot(folder_);
+    // The placeholder is made of constants: nothing is read or watched for it.
+    if (!placeholder_)
+        watch();
+    auto snapshot = placeholder_
+        ? std::optional<WidgetSnapshot>(InboxWidget::placeholder(QDateTime::currentDateTimeUtc()))
+        : InboxWidget::readSnapshot(folder_);
     auto *view = new InboxWidgetView(family_, std::move(snapshot), open_, this);
     if (view_) {
         layout()->replaceWidget(view_, view);
@@ -366,7 +386,16 @@ void InboxWidgetWindow::reload()
     view_ = view;
     setFixedSize(InboxWidget::familySize(family_));
     // Every reading restarts the 900 seconds.
-    timer_.start();
+    if (!placeholder_)
+        timer_.start();
+}
+
+void InboxWidgetWindow::showPlaceholder()
+{
+    placeholder_ = true;
+    timer_.stop();
+    settle_.stop();
+    reload();
 }
 
 void InboxWidgetWindow::contextMenuEvent(QContextMenuEvent *event)

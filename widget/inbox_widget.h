@@ -40,6 +40,10 @@ QString cacheFolder();
 // The snapshot in `folder`; nothing when the folder or file is missing or does not decode.
 std::optional<WidgetSnapshot> readSnapshot(const QString &folder);
 
+// The sample the widget shows as its placeholder (a preview of the widget, before any snapshot
+// is read): "Acme", 4 open, 1 to approve, two recent tickets; read from nothing.
+WidgetSnapshot placeholder(const QDateTime &now);
+
 // The links of the counters and rows.
 QUrl inboxLink();
 QUrl approvalsLink();
@@ -92,6 +96,8 @@ public:
     void setFamily(WidgetFamily family);
     // Reads the snapshot and rebuilds the view.
     void reload();
+    // Shows the placeholder's sample instead, and reads nothing from then on.
+    void showPlaceholder();
     InboxWidgetView *view() const { return view_; }
     const QTimer &timer() const { return timer_; }
 
@@ -111,6 +117,7 @@ private:
     QTimer timer_;
     QTimer settle_;
     QPoint dragFrom_;
+    bool placeholder_ = false;
 };
 
 } // namespace tolvane

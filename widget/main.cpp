@@ -1,5 +1,5 @@
 // tolvane-widget: the desktop widget in the size named on the command line (small, medium or
-// large; medium when none is given).
+// large; medium when none is given), or with "--placeholder" its sample.
 
 #include "app/design/appearance.h"
 #include "widget/inbox_widget.h"
@@ -13,16 +13,20 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("tolvane-widget"));
     QApplication::setOrganizationDomain(QStringLiteral("tolvane.app"));
 
-    const QStringList arguments = QApplication::arguments().mid(1);
+    QStringList arguments = QApplication::arguments().mid(1);
+    // "--placeholder": the widget's sample, as a preview of it, read from nothing.
+    const bool placeholder = arguments.removeAll(QStringLiteral("--placeholder")) > 0;
     std::optional<tolvane::WidgetFamily> family = tolvane::WidgetFamily::medium;
     if (!arguments.isEmpty())
         family = tolvane::InboxWidget::familyFromName(arguments.first());
     if (!family || arguments.size() > 1) {
-        QTextStream(stderr) << "usage: tolvane-widget [small|medium|large]\n";
+        QTextStream(stderr) << "usage: tolvane-widget [--placeholder] [small|medium|large]\n";
         return 2;
     }
     tolvane::TLAppearance::followDesktop();
     tolvane::InboxWidgetWindow window(*family, tolvane::InboxWidget::cacheFolder());
+    if (placeholder)
+        window.showPlaceholder();
     window.show();
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 // The desktop widget's own numbers and type, over the design's roles.
 
+#include "app/design/color.h"
 #include "app/design/font.h"
 #include "app/design/metrics.h"
 
@@ -20,6 +21,8 @@ struct WidgetStyle {
     static constexpr TLType text = TLText::meta; // the prompt, a subject
     static constexpr TLType workspace = TLText::meta.withWeight(QFont::Bold);
     static constexpr TLType count{28, QFont::Bold};
+    // The count to approve while drafts wait: purple, readable on the widget's surface.
+    static constexpr TLColor approvalsWaiting = TLColor::adaptive(0x7C3AED, 0xC4B5FD);
     static constexpr TLType caption = TLText::micro; // a count's label, a customer
 };
 

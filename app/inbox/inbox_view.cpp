@@ -162,8 +162,8 @@ WidgetTipCard::WidgetTipCard(QWidget *parent) : QWidget(parent)
     connect(dismiss_, &QToolButton::clicked, this, &WidgetTipCard::dismissed);
     titleRow->addWidget(dismiss_, 0, Qt::AlignTop);
     column->addLayout(titleRow);
-    auto *how = new TLLabel(inboxText("Start Tolvane Widget from your applications menu, or run "
-                                      "tolvane-widget, and it stays on your desktop."),
+    auto *how = new TLLabel(inboxText("Start Inbox (Tolvane Widget) from your applications "
+                                      "menu, or run tolvane-widget, and it stays on your desktop."),
         TLFont::of(InboxStyle::tipText), TL::textSecondary, this);
     how->setWordWrap(true);
     how->setObjectName(QStringLiteral("widgetTipText"));

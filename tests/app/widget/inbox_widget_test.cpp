@@ -7,6 +7,7 @@
 #include "tests/support/chrome_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
+#include "widget/widget_style.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
@@ -181,6 +182,55 @@ TEST_F(InboxWidgetTest, LongNamesEndWithAnEllipsis)
         // The name, then a subject and a customer for each of the two rows shown.
         EXPECT_EQ(checked, 1 + 2 * std::min(2, InboxWidget::recentRows(family)));
         test::saveScreenshots(window, QStringLiteral("widget-%1-long-names").arg(name));
+    }
+}
+
+// The placeholder, a preview of the widget: the sample, read from nothing, with the count to
+// approve in purple, as one waits; the two sample rows in the larger sizes.
+TEST_F(InboxWidgetTest, ThePlaceholderShowsTheSample)
+{
+    writeSnapshot(5, 0);
+    for (const WidgetFamily family :
+        {WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large}) {
+        const QString name = InboxWidget::familyName(family);
+        SCOPED_TRACE(name.toStdString());
+        InboxWidgetWindow window(family, cache.directory(), opener);
+        window.showPlaceholder();
+        window.show();
+        // The view read first goes on the next turn of the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(shown(window, "widgetWorkspace"), QStringList({"Acme"}));
+        EXPECT_EQ(shown(window, "widgetCount"), QStringList({"4", "1"}));
+        const QStringList subjects = shown(window, "widgetSubject");
+        if (family == WidgetFamily::small)
+            EXPECT_TRUE(subjects.isEmpty());
+        else
+            EXPECT_EQ(subjects, QStringList({"Where is my order?", "Refund request"}));
+        EXPECT_EQ(shown(window, "widgetCustomer").size(), subjects.size());
+        // Nothing read later replaces it.
+        window.reload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(shown(window, "widgetCount"), QStringList({"4", "1"}));
+        EXPECT_FALSE(window.timer().isActive());
+        if (family == WidgetFamily::medium)
+            test::saveScreenshots(window, QStringLiteral("widget-placeholder"));
+    }
+}
+
+// The count to approve is purple while drafts wait, the primary text colour otherwise; the open
+// count is never coloured.
+TEST_F(InboxWidgetTest, TheCountToApproveIsPurpleWhileDraftsWait)
+{
+    for (const int drafts : {0, 1, 3}) {
+        SCOPED_TRACE(drafts);
+        writeSnapshot(2, drafts);
+        InboxWidgetWindow window(WidgetFamily::small, cache.directory(), opener);
+        window.show();
+        const QList<TLLabel *> counts = window.findChildren<TLLabel *>("widgetCount");
+        ASSERT_EQ(counts.size(), 2);
+        EXPECT_EQ(counts.at(0)->color(), TL::textPrimary);
+        EXPECT_EQ(
+            counts.at(1)->color(), drafts >= 1 ? WidgetStyle::approvalsWaiting : TL::textPrimary);
     }
 }
 
