@@ -15,15 +15,18 @@ namespace tolvane::dev {
 namespace {
 
 // A bounty as the badges and the attach reply describe it.
+// A paid bounty carries no id to withdraw it by.
 QJsonObject bountyJson(const BountyRecord &bounty)
 {
-    return QJsonObject{{QStringLiteral("bountyId"), bounty.id},
-        {QStringLiteral("ticketId"), bounty.ticketId},
+    QJsonObject out{{QStringLiteral("ticketId"), bounty.ticketId},
         {QStringLiteral("amountUsd"), bounty.amountUsd},
         {QStringLiteral("network"), bounty.network},
-        {QStringLiteral("status"), QStringLiteral("open")},
+        {QStringLiteral("status"), bounty.paid ? QStringLiteral("paid") : QStringLiteral("open")},
         {QStringLiteral("acceptance"), bounty.acceptance},
         {QStringLiteral("createdAt"), bounty.createdAt}};
+    if (!bounty.paid)
+        out.insert(QStringLiteral("bountyId"), bounty.id);
+    return out;
 }
 
 Reply bountyBadges(WorkspaceData &data, const QJsonValue &ids)
@@ -87,6 +90,8 @@ Reply bountyVoid(Call &call)
     const BountyRecord *bounty = data.bounty(ticketId);
     if (!bounty || bounty->id != bountyId)
         return failure(404, "not_found", QStringLiteral("This bounty was already withdrawn."));
+    if (bounty->paid)
+        return conflict(QStringLiteral("This bounty was already paid."));
     if (NetworkBalance *balance = data.balance(bounty->network))
         data.addCredit(*balance, bounty->amountUsd);
     data.bounties.removeIf([&](const BountyRecord &each) { return each.id == bountyId; });

@@ -359,6 +359,11 @@ Reply approvalCall(Call &call)
     const QString &action = rest.at(1);
     if (action == QLatin1String("approve")) {
         draft->draftStatus = QStringLiteral("approved");
+        // An outside agent's approved answer is what the ticket's bounty pays for.
+        const bool outside = draft->author && draft->author->id
+            && draft->author->id->startsWith(QLatin1String("x402:"));
+        if (BountyRecord *bounty = outside ? call.data.bounty(record->ticket.id) : nullptr)
+            bounty->paid = true;
         const QString text = draft->body;
         conversationAddReply(call, *record, text);
         return ok();

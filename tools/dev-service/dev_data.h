@@ -36,8 +36,9 @@ struct TicketRecord {
     quint64 changedAt = 0;         // the workspace's change counter at the last change
 };
 
-// A bounty an administrator put on a ticket for outside agents to answer. Open until withdrawn;
-// withdrawing gives the amount back to its network's credit.
+// A bounty an administrator put on a ticket for outside agents to answer. Open until withdrawn,
+// which gives the amount back to its network's credit, or until an outside agent's answer is
+// approved, which pays it: a paid bounty can no longer be withdrawn.
 struct BountyRecord {
     qint64 id = 0;
     qint64 ticketId = 0;
@@ -45,6 +46,7 @@ struct BountyRecord {
     QString network;
     QString acceptance; // what an answer must do to be paid
     QString createdAt;
+    bool paid = false;
 };
 
 // What a survey holds beyond its row of the list: its questions and the results the service

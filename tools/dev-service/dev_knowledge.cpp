@@ -3,11 +3,32 @@
 
 #include "tools/dev-service/dev_calls.h"
 
+#include <QtCore/QRegularExpression>
+
 #include <algorithm>
 
 namespace tolvane::dev {
 
 namespace {
+
+// The list's preview is plain text, as the hosted service sends it: the body's words without
+// its markdown marks (heading and list marks, emphasis, code ticks, link addresses), on one
+// line, at most 120 characters.
+QString knowledgePlainPreview(const QString &body)
+{
+    static const QRegularExpression lineMarks(
+        QStringLiteral(R"(^\s*(#{1,6}\s+|[-*+]\s+|\d+[.)]\s+|>\s?))"),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression links(QStringLiteral(R"(\[([^\]]*)\]\([^)]*\))"));
+    static const QRegularExpression emphasis(QStringLiteral(R"([*_`]+)"));
+    static const QRegularExpression blanks(QStringLiteral(R"(\s+)"));
+    QString plain = body;
+    plain.replace(lineMarks, QString());
+    plain.replace(links, QStringLiteral("\\1"));
+    plain.replace(emphasis, QString());
+    plain.replace(blanks, QStringLiteral(" "));
+    return plain.trimmed().left(120);
+}
 
 // Applies the keys a create or an update sends; none when the article may be stored, else the
 // refusal.
@@ -71,7 +92,7 @@ std::optional<Reply> knowledgeCall(Call &call)
             QList<KbArticleSummary> summaries;
             for (const KbArticle &article : std::as_const(data.articles))
                 summaries.append({article.id, article.title, article.status, article.updatedAt,
-                    article.body.left(120), article.categoryId, std::nullopt});
+                    knowledgePlainPreview(article.body), article.categoryId, std::nullopt});
             return enveloped(json::encode(summaries));
         }
         if (!call.isMethod("POST"))

@@ -68,7 +68,8 @@ struct DevService::Impl {
                 return failure(400, "invalid_code", QStringLiteral("That sign-in has expired."));
             return deviceSession();
         }
-        if (is("GET", {"apps"}))
+        // The web sign-in the invitation names is the same page here.
+        if (is("GET", {"apps"}) || is("GET", {"login"}))
             return signInPage(request);
         if (is("GET", {"api", "arena", "answers"}))
             return bare(world.arenaFeed);

@@ -239,6 +239,18 @@ TEST_F(DevServiceTest, KnowledgeWritesLand)
     test::await(store.createCategory(QString()));
     EXPECT_EQ(store.error(), QString("A category needs a name."));
 
+    // The list's preview is the body as plain text.
+    EXPECT_TRUE(*test::await(store.update(id, QStringLiteral("Shipping"),
+                                 QStringLiteral("# Where is it?\n\n1. **Three** working *days*, "
+                                                "see [the page](https://x.test/a).\n- `Fast`"),
+                                 std::nullopt))
+                     .value);
+    test::await(store.load());
+    const auto listed = std::find_if(store.articles().cbegin(), store.articles().cend(),
+        [&](const KbArticleSummary &summary) { return summary.id == id; });
+    ASSERT_NE(listed, store.articles().cend());
+    EXPECT_EQ(listed->bodyPreview, QString("Where is it? Three working days, see the page. Fast"));
+
     EXPECT_TRUE(*test::await(store.remove(id)).value);
     test::await(store.load());
     EXPECT_EQ(store.articles().size(), 4);
@@ -553,6 +565,22 @@ TEST_F(DevServiceCallsTest, ABountyMovesCreditAndShowsOnItsTicket)
     EXPECT_EQ(credit(), start);
     EXPECT_TRUE(test::await(client.bountyBadges({infuser})).value->isEmpty());
     EXPECT_EQ(statusOf(test::await(client.voidBounty(infuser, *funded->bountyId)).error), 404);
+
+    // Approving the outside agent's answer pays the parcel's bounty: it reads as paid, with no
+    // id left to withdraw it by, and a withdrawal is refused.
+    const auto drafts = test::await(client.pendingDrafts());
+    ASSERT_TRUE(drafts.ok());
+    const auto answer = std::find_if(drafts.value->cbegin(), drafts.value->cend(),
+        [&](const PendingDraft &draft) { return draft.ticketId == parcel; });
+    ASSERT_NE(answer, drafts.value->cend());
+    ASSERT_TRUE(test::await(client.approve(answer->id)).ok());
+    const auto settled = TicketBounty::from(
+        test::await(client.bountyBadges({parcel})).value->value(QString::number(parcel)));
+    ASSERT_TRUE(settled.has_value());
+    EXPECT_EQ(settled->status, QStringLiteral("paid"));
+    EXPECT_EQ(settled->bountyId, std::nullopt);
+    EXPECT_EQ(statusOf(test::await(client.voidBounty(parcel, *seeded->bountyId)).error), 409);
+    EXPECT_EQ(credit(), start) << "a paid bounty gives nothing back";
 }
 
 // The program itself: it prints its port, takes its credential from the environment and logs
