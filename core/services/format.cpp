@@ -270,7 +270,11 @@ QString Format::usd(double amount, const QLocale &locale)
     const icu::CurrencyUnit dollars(u"USD", status);
     icu::UnicodeString out;
     if (U_SUCCESS(status)) {
-        out = icu::number::NumberFormatter::withLocale(icuLocale(locale))
+        // POSIX English writes "$ 110.00"; the "C" locale writes dollars as the rest of the
+        // program does where no locale is known ("$110.00", as the replay's receipt).
+        const icu::Locale where
+            = locale.language() == QLocale::C ? icu::Locale("en_US") : icuLocale(locale);
+        out = icu::number::NumberFormatter::withLocale(where)
                   .unit(dollars)
                   .formatDouble(amount, status)
                   .toString(status);

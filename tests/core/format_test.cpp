@@ -263,6 +263,8 @@ TEST(FormatMoney, DollarsInTheLocalesFormat)
         {1234.5, "de_DE", "1.234,50_$"},
         {1234.5, "fr_FR", "1~234,50_$US"},
         {1234.5, "ja_JP", "$1,234.50"},
+        // No locale known: as the replay's receipt writes dollars, no blank after the sign.
+        {110, "C", "$110.00"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.locale);
