@@ -477,15 +477,25 @@ QSize SplitLayout::columnNeeds() const
     return QSize(minimumColumnsWidth(), std::max(TLLayout::windowMinSize.height(), sidebarHeight));
 }
 
+void SplitLayout::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Every holder up to the window reads the columns' minimum afresh: the window's minimum is
+    // the one for this text size from the moment the columns show, not after a later change.
+    for (QWidget *holder = splitter_; holder && !holder->isWindow();
+         holder = holder->parentWidget())
+        holder->updateGeometry();
+}
+
 bool SplitLayout::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::LayoutRequest
         && (watched == sidebarColumn_ || watched == listColumn_ || watched == detailColumn_
             || watched == listScreenParent_)) {
         placeColumns();
-        // The sidebar's height counts in the window's minimum.
-        if (watched == sidebarColumn_)
-            splitter_->updateGeometry();
+        // The window reads its minimum again (the sidebar's height counts in it; the text size
+        // may have changed since it was last read).
+        splitter_->updateGeometry();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -89,6 +89,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Shown (a new workspace or text size): the window reads its minimum for it.
+    void showEvent(QShowEvent *event) override;
 
 private:
     enum class InboxDetail { none, thread, getStarted, placeholder };
