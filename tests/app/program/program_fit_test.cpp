@@ -145,6 +145,9 @@ protected:
 
     void resizeTo(const WindowSize &size)
     {
+        // The layouts of content made anew (a text size, a workspace) are settled first, so the
+        // window's minimum is the one for what it shows when it is sized.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         window->resize(size.size.isEmpty() ? QSize(1, 1) : size.size);
         QTest::qWait(30);
         keptSize = window->size();
@@ -429,11 +432,12 @@ TEST_F(ProgramFitTest, ScreenshotsAtTheMinimumAndTheLargestTextSize)
     for (const auto &[value, windowSize] : shots) {
         const TextSize size(value);
         useTextSize(size);
-        resizeTo(*windowSize);
         const QString suffix = u'-' + QLatin1String(windowSize->name) + u'-' + size.rawValue();
         router().setSection(Section::inbox);
         router().setTicketId(std::nullopt);
         QTest::qWait(30);
+        // Sized once the inbox shows: from there on no page changes the window's size.
+        resizeTo(*windowSize);
         shoot(QStringLiteral("fit-inbox") + suffix);
         openConversation(parcelSubject);
         shoot(QStringLiteral("fit-conversation") + suffix);
