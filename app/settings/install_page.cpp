@@ -91,15 +91,18 @@ CopyValueRow::CopyValueRow(const QString &label, const QString &value, QWidget *
     auto *column = new QVBoxLayout(twoLines);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(style.lineGap);
-    column->addWidget(makeLabel());
-    auto *below = new QHBoxLayout;
-    below->setSpacing(style.partGap);
+    // The label and the button above, the value below across the whole width: an address
+    // breaks only where the row is narrower than it, not beside a button (at its hyphen).
+    auto *above = new QHBoxLayout;
+    above->setSpacing(style.partGap);
+    above->addWidget(makeLabel(), 0, Qt::AlignVCenter);
+    above->addStretch(1);
+    above->addWidget(makeButton(), 0, Qt::AlignVCenter);
+    column->addLayout(above);
     auto *clamped = new ClampedText(value, TLFont::mono(style.valueSize), style.valueLines);
     clamped->setObjectName(QStringLiteral("copyValue"));
     TLElide::allow(clamped);
-    below->addWidget(clamped, 1);
-    below->addWidget(makeButton(), 0, Qt::AlignTop);
-    column->addLayout(below);
+    column->addWidget(clamped);
     fit_->addCandidate(twoLines);
 
     auto *layout = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 
 #include "app/design/banners.h"
 #include "app/design/copy_button.h"
+#include "app/design/error_banner.h"
 #include "app/design/link_row.h"
 #include "app/design/reveal_sheet.h"
 #include "app/design/segmented.h"
@@ -369,6 +370,35 @@ TEST_F(EmailPageTest, PlanLimitsAndAFailureBelowAFailedBlock)
     WriteError *line = page->findChildren<WriteError *>().last();
     EXPECT_TRUE(line->isVisible());
     EXPECT_EQ(line->label()->text(), "Handle taken");
+}
+
+// Where the address and its button do not fit beside the label, the address takes a line of
+// its own across the card: it stays whole rather than break at its hyphen.
+TEST_F(EmailPageTest, TheForwardingAddressStaysWholeInANarrowColumn)
+{
+    serve(forwardingPath, R"({"handle":"harbor-tea","address":"harbor-tea@in.tolvane.test",
+        "verified":true,"planAllowed":true})");
+    serve(sendPath, R"({"enabled":false,"planAllowed":true,"localPart":"support","verified":false,
+        "records":[]})");
+    open();
+    for (const int width : {700, 440, 380}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 900);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QWidget *row = child(page, "forwardingAddress");
+        ASSERT_NE(row, nullptr);
+        QStringList shown;
+        for (auto *text : row->findChildren<ClampedText *>("copyValue")) {
+            if (text->isVisibleTo(window.get()))
+                shown = text->linesAt(text->width());
+        }
+        for (auto *text : row->findChildren<QLabel *>("copyValue")) {
+            if (text->isVisibleTo(window.get()))
+                shown = QStringList{text->text()};
+        }
+        EXPECT_EQ(shown, QStringList{"harbor-tea@in.tolvane.test"});
+        EXPECT_TRUE(test::fitsWithoutCuts(*window, "email"));
+    }
 }
 
 TEST_F(EmailPageTest, Screenshots)
