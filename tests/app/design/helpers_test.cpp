@@ -1,5 +1,6 @@
 #include "app/design/copy_button.h"
 #include "app/design/link_row.h"
+#include "app/design/popover.h"
 #include "app/design/reveal_sheet.h"
 #include "app/design/write_error.h"
 #include "app/design/write_state.h"
@@ -194,6 +195,44 @@ TEST_F(LinkRowTest, OnlyWebAddressesShowAndOpen)
         ASSERT_EQ(opened.urls.size(), 1);
         EXPECT_EQ(opened.urls.first(), QUrl(QString::fromUtf8(c.opens)));
     }
+}
+
+// A link no browser took is said in place: a panel under the row with the address to copy. The
+// next click that opens takes nothing more to say.
+TEST_F(LinkRowTest, ALinkNoBrowserOpenedIsSaidWithTheAddressToCopy)
+{
+    bool browserOpens = false;
+    QList<QUrl> handed;
+    LinkRow::setOpener([&](const QUrl &url) {
+        handed.append(url);
+        return browserOpens;
+    });
+    QWidget holder;
+    auto *layout = new QVBoxLayout(&holder);
+    auto *row = new LinkRow(QStringLiteral("Docs"), QStringLiteral("https://help.example.com/a"));
+    layout->addWidget(row);
+    holder.show();
+    QTest::mouseClick(row, Qt::LeftButton);
+    EXPECT_EQ(handed, QList<QUrl>{QUrl("https://help.example.com/a")});
+    TLPopover *notice = row->unopenedNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    auto *text = notice->findChild<QLabel *>("linkNotOpenedText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "No browser opened the link. Copy it and open it in your browser.");
+    EXPECT_EQ(
+        notice->findChild<QLabel *>("linkNotOpenedAddress")->text(), "https://help.example.com/a");
+    auto *copy = notice->findChild<QAbstractButton *>("linkNotOpenedCopy");
+    ASSERT_NE(copy, nullptr);
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://help.example.com/a");
+    notice->close();
+
+    browserOpens = true;
+    QTest::mouseClick(row, Qt::LeftButton);
+    EXPECT_EQ(handed.size(), 2);
+    EXPECT_EQ(row->unopenedNotice(), nullptr);
+    LinkRow::setOpener({});
 }
 
 class WriteErrorTest : public ClientFixture { };
