@@ -84,6 +84,22 @@ bool introSpringSettled(qreal t, qreal response, qreal damping)
     return t > 0 && introSpringEnvelope(t, response, damping) < 1e-3;
 }
 
+namespace {
+
+// What the frame clock runs on when a test hands one in.
+struct IntroHandClock {
+    async::Clock *clock = nullptr;
+    std::function<qint64()> nowMs;
+};
+
+IntroHandClock &introHandClock()
+{
+    static IntroHandClock hand;
+    return hand;
+}
+
+} // namespace
+
 // The one timer behind every ticker: it wakes at the earliest frame any running ticker is due
 // for and gives a tick to every ticker due by then.
 class IntroFrameClock : public QObject {
@@ -114,6 +130,8 @@ public:
     {
         if (firing_)
             return;
+        // A wake-up asked of a hand-moved clock cannot be taken back: a newer one outdates it.
+        const quint64 turn = ++turn_;
         if (tickers_.isEmpty()) {
             timer_.stop();
             return;
@@ -121,7 +139,16 @@ public:
         qint64 next = tickers_.front()->dueMs();
         for (const IntroTicker *ticker : std::as_const(tickers_))
             next = std::min(next, ticker->dueMs());
-        timer_.start(int(std::max<qint64>(0, next - IntroTicker::clockMs())));
+        const int delay = int(std::max<qint64>(0, next - IntroTicker::clockMs()));
+        if (async::Clock *hand = introHandClock().clock) {
+            timer_.stop();
+            hand->after(delay, this, [this, turn] {
+                if (turn == turn_)
+                    fire();
+            });
+            return;
+        }
+        timer_.start(delay);
     }
 
 private:
@@ -159,6 +186,7 @@ private:
 
     QList<IntroTicker *> tickers_;
     QTimer timer_;
+    quint64 turn_ = 0;
     bool firing_ = false;
 };
 
@@ -176,8 +204,15 @@ IntroTicker::~IntroTicker()
         IntroFrameClock::instance().remove(this);
 }
 
+void IntroTicker::useClock(async::Clock *clock, std::function<qint64()> nowMs)
+{
+    introHandClock() = {clock, clock ? std::move(nowMs) : std::function<qint64()>()};
+}
+
 qint64 IntroTicker::clockMs()
 {
+    if (const IntroHandClock &hand = introHandClock(); hand.clock && hand.nowMs)
+        return hand.nowMs();
     static const QElapsedTimer started = [] {
         QElapsedTimer made;
         made.start();

@@ -6,6 +6,7 @@
 // their still variants and their timers stop.
 
 #include "app/design/color.h"
+#include "core/async/clock.h"
 
 #include <QtCore/QObject>
 #include <QtGui/QPixmap>
@@ -65,6 +66,11 @@ public:
     // The frame clock's milliseconds, and the next frame's, for the clock (and tests).
     static qint64 clockMs();
     qint64 dueMs() const { return dueMs_; }
+
+    // Drives every ticker's frames from `clock`, whose milliseconds `nowMs` reads, instead of
+    // the monotonic clock and the event loop's timers: a test moves it by hand. Null puts the
+    // real ones back.
+    static void useClock(async::Clock *clock, std::function<qint64()> nowMs);
 
 signals:
     void tick();

@@ -20,13 +20,15 @@
 #include "core/stores/onboarding_store.h"
 #include "core/stores/stores.h"
 
+#include <QtCore/QFuture>
+#include <QtCore/QPromise>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
-#include <qcoro/qcorotimer.h>
+#include <qcoro/qcorofuture.h>
 
 namespace tolvane {
 
@@ -34,11 +36,7 @@ namespace tolvane {
 // which a stop ends at once so the sequence never outlives its view by a whole interval.
 class MainView::Run {
 public:
-    Run()
-    {
-        timer_.setSingleShot(true);
-        timer_.setTimerType(Qt::PreciseTimer);
-    }
+    explicit Run(async::Clock &clock) : clock_(clock) { }
 
     bool stopped() const { return stopped_; }
     void stop()
@@ -47,20 +45,32 @@ public:
             return;
         stopped_ = true;
         // Wakes a wait in progress at the next turn of the event loop.
-        if (timer_.isActive())
-            timer_.start(0);
+        wake(waking_);
     }
 
     QCoro::Task<> sleep(std::chrono::milliseconds interval)
     {
         if (stopped_)
             co_return;
-        timer_.start(interval);
-        co_await qCoro(timer_).waitForTimeout();
+        auto waking = std::make_shared<QPromise<void>>();
+        waking->start();
+        waking_ = waking;
+        const QFuture<void> woken = waking->future();
+        clock_.after(int(interval.count()), &alive_, [waking] { wake(waking); });
+        co_await woken;
     }
 
 private:
-    QTimer timer_;
+    static void wake(const std::shared_ptr<QPromise<void>> &waking)
+    {
+        if (waking && !waking->future().isFinished())
+            waking->finish();
+    }
+
+    async::Clock &clock_;
+    // The clock's wake-up is dropped with the run.
+    QObject alive_;
+    std::shared_ptr<QPromise<void>> waking_;
     bool stopped_ = false;
 };
 
@@ -164,7 +174,7 @@ void MainView::start()
 {
     if (run_ || !stores_)
         return;
-    run_ = std::make_shared<Run>();
+    run_ = std::make_shared<Run>(*options_.clock);
     tl::launch(this, startUp(QPointer<MainView>(this), run_), "main window start-up");
 }
 

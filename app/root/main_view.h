@@ -8,6 +8,8 @@
 //
 // Its body is a placeholder until the split layout replaces it through `setContent`.
 
+#include "core/async/clock.h"
+
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
@@ -35,6 +37,8 @@ public:
     struct Options {
         // From the end of one refresh to the start of the next.
         std::chrono::milliseconds refreshInterval{30'000};
+        // What measures that wait; a test hands in a clock it moves by hand.
+        async::Clock *clock = &async::Clock::timers();
     };
 
     // `context` outlives the view; `stores` may end first (its workspace ends), after which the

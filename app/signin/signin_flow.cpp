@@ -138,6 +138,7 @@ void SignInFlow::open(const QUrl &url) const
 QCoro::Task<> SignInFlow::probe()
 {
     const async::Generation::Run run = probes_.begin(this);
+    probing_ = true;
     const QUrl address = SignInLink::start(web_, QStringLiteral("probe"));
 
     QNetworkRequest request(address);
@@ -161,6 +162,7 @@ QCoro::Task<> SignInFlow::probe()
     const ReplyRead read = co_await readReply(reply, limits);
     if (!run)
         co_return;
+    probing_ = false;
 
     // Any error fails the probe: a transfer that broke off (no connection, the time-out, TLS, a
     // limit) may have delivered part of a page, and a status that Qt reports as an error is not

@@ -87,6 +87,8 @@ public:
 
     const State &state() const { return state_; }
     bool browserAvailable() const { return browserAvailable_; }
+    // True from the start of the newest probe until it has stored its answer.
+    bool isProbing() const { return probing_; }
     const QUrl &web() const { return web_; }
     const std::optional<QString> &expected() const { return expected_; }
     const std::optional<QString> &verifier() const { return verifier_; }
@@ -132,6 +134,7 @@ private:
     const QUrl web_;
     State state_ = State::idle();
     bool browserAvailable_ = false;
+    bool probing_ = false;
     std::optional<QString> expected_;
     std::optional<QString> verifier_;
     std::optional<QUrl> lastURL_;

@@ -1,6 +1,7 @@
 #include "client/send.h"
 #include "client/transport/prepared_request.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -386,9 +387,7 @@ TEST_F(Pipeline, ACallEndsWhenItsNetworkManagerIsDestroyed)
     auto task = APIClientProbe::send<EmptyOK>(
         onDoomed, QStringLiteral("GET"), QStringLiteral("/slow"), {}, std::nullopt, {});
     // Only once the request is out is the call truly in flight.
-    QDeadlineTimer arrival(5'000);
-    while (service.requests().isEmpty() && !arrival.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(test::waitUntil([&] { return !service.requests().isEmpty(); }));
     ASSERT_EQ(service.requests().size(), 1);
 
     doomed.reset();

@@ -1,5 +1,6 @@
 #include "core/stores/bounty_store.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -225,9 +226,7 @@ TEST_F(BountyStoreTest, AnOlderBadgeAnsweringLateIsDropped)
     service.enqueue(badge(R"({"bountyId":2})"));
     auto older = store.refreshBadge();
     // The second request must reach the service after the first, so the replies pair up.
-    QDeadlineTimer deadline(5000);
-    while (service.requests().isEmpty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(test::waitUntil([&] { return !service.requests().isEmpty(); }));
     test::await(store.refreshBadge());
     test::await(std::move(older));
     EXPECT_EQ(store.bounty()->bountyId, 2);
@@ -237,9 +236,7 @@ TEST_F(BountyStoreTest, AnOlderBadgeAnsweringLateIsDropped)
 // queued reply.
 void waitForRequests(const FakeService &service, qsizetype count)
 {
-    QDeadlineTimer deadline(5000);
-    while (service.requests().size() < count && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(test::waitUntil([&] { return service.requests().size() >= count; }));
     ASSERT_EQ(service.requests().size(), count);
 }
 
@@ -329,9 +326,7 @@ TEST_F(BountyStoreTest, AStoreEndedWhileItsBadgeIsOnTheWayIsLeftAlone)
         auto ending = std::make_unique<BountyStore>(*client, 31);
         QCoro::Task<> task = throughLoad ? ending->load() : ending->refreshBadge();
         const qsizetype requests = throughLoad ? 2 : 1;
-        QDeadlineTimer deadline(5000);
-        while (service.requests().size() < requests && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(test::waitUntil([&] { return service.requests().size() >= requests; }));
         ASSERT_EQ(service.requests().size(), requests);
         ending.reset();
         const auto outcome = test::await(std::move(task));

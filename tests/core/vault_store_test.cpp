@@ -1,6 +1,7 @@
 #include "core/stores/vault_store.h"
 #include "core/vault/vault_copy.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -340,9 +341,7 @@ TEST_F(VaultStoreTest, OneStartAndOneClaimAtATime)
     service.enqueue(Reply::data(R"({"credited":false})").after(100));
     auto start = store.startDeposit("base", 20);
     auto claim = store.claimDeposit("base", "0xabc");
-    QDeadlineTimer deadline(5000);
-    while (service.requests().size() < 2 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(test::waitUntil([&] { return service.requests().size() >= 2; }));
     ASSERT_EQ(service.requests().size(), 2);
     EXPECT_TRUE(store.isStarting());
     EXPECT_TRUE(store.isClaiming());

@@ -27,6 +27,8 @@ protected:
 
     // Until the client has read a reply to every request the service received.
     bool repliesRead() { return test::repliesRead(replies, service); }
+    // Until nothing the code under test asked the service for is still on its way.
+    bool requestsSettled() { return test::requestsSettled(network); }
 
     FakeService service;
     QNetworkAccessManager network;

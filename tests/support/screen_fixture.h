@@ -7,6 +7,7 @@
 
 #include "app/design/appearance.h"
 #include "tests/support/session_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QJsonArray>
@@ -77,10 +78,7 @@ protected:
     // Waits for `object` to be deleted; deferred deletions run only from an event loop.
     template <typename T> static bool deleted(const QPointer<T> &object, int milliseconds = 5000)
     {
-        QDeadlineTimer deadline(milliseconds);
-        while (object && !deadline.hasExpired())
-            QTest::qWait(10);
-        return object.isNull();
+        return waitUntil([&] { return object.isNull(); }, milliseconds);
     }
 };
 

@@ -55,6 +55,8 @@ protected:
     QStringList sent() const { return service.sent(); }
     // Until the session's client has read a reply to every request the service received.
     bool repliesRead() { return test::repliesRead(replies, service); }
+    // Until nothing the code under test asked the service for is still on its way.
+    bool requestsSettled() { return test::requestsSettled(network); }
 
     QTemporaryDir home;
     FakeService service;

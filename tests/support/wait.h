@@ -1,11 +1,17 @@
 #pragma once
 
 // The one way tests wait for what happens later (a reply, a task nobody awaits, a deferred
-// deletion): the event loop runs until `done` holds or `milliseconds` pass. Never a fixed sleep
-// where a condition can be named; a timer a test must outwait runs on an injectable clock.
+// deletion): the event loop runs until `done` holds or `milliseconds` pass. Never a fixed sleep:
+// a test names what it waits for, and a timer a test must outwait runs on an injectable clock.
 
 #include "tools/fake-service/fake_service.h"
 
+#include <QtCore/QAbstractEventDispatcher>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QThreadPool>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -19,12 +25,45 @@ inline bool waitUntil(const std::function<bool()> &done, int milliseconds = 5000
     return done() || QTest::qWaitFor(done, milliseconds);
 }
 
+// Runs what is already queued, and what that queues in turn: posted events (pending layouts,
+// queued calls, a text-size rebuild), deferred deletions and timers already due. Waits for
+// nothing that is not queued yet, so it takes no time the machine's load could stretch.
+inline void runQueued()
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    // Bounded: a running animation or spinner always has a next frame due.
+    for (int round = 0; round < 100; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!dispatcher || !dispatcher->processEvents(QEventLoop::AllEvents))
+            break;
+    }
+}
+
 // True once the client whose manager `finished` watches has read a reply to every request
 // `service` received: a late reply has arrived and been handled, where a test would otherwise
 // sleep past it. Only for clients with one manager, made before their first request.
 inline bool repliesRead(const QSignalSpy &finished, const FakeService &service, int ms = 5000)
 {
     return waitUntil([&] { return finished.size() >= service.received(); }, ms);
+}
+
+// True once nothing that `network` was asked for is in flight: what is queued has run (a click's
+// write starts there), every request made has been answered, each reply has been read and deleted
+// (a reply is its manager's child until then), the workers that read large replies or write
+// files are idle and what they handed back has been taken. What a test checks next is all that
+// was sent, and nothing more is on its way.
+inline bool requestsSettled(const QNetworkAccessManager &network, int ms = 5000)
+{
+    runQueued();
+    const bool settled = waitUntil(
+        [&] {
+            return network.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly).isEmpty()
+                && QThreadPool::globalInstance()->activeThreadCount() == 0;
+        },
+        ms);
+    runQueued();
+    return settled;
 }
 
 } // namespace tolvane::test

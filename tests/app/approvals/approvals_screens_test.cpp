@@ -50,16 +50,16 @@ TEST_F(ApprovalsScreensTest, QueueWithStage)
     window.resize(1100, 720);
     window.show();
     ASSERT_TRUE(waitUntil([&] { return stage->context() && stage->context()->ticket(); }));
-    QTest::qWait(50);
+    test::runQueued();
     EXPECT_EQ(test::saveScreenshots(window, "approvals-queue-stage").size(), 2);
 
     router.setApprovalsOneAtATime(false);
-    QTest::qWait(50);
+    test::runQueued();
     EXPECT_EQ(test::saveScreenshots(window, "approvals-all-drafts").size(), 2);
 
     router.setApprovalsOneAtATime(true);
     router.setDraftId(std::nullopt);
-    QTest::qWait(50);
+    test::runQueued();
     EXPECT_EQ(test::saveScreenshots(*stage, "approvals-empty-stage").size(), 2);
 }
 

@@ -260,7 +260,7 @@ TEST_F(ApprovalsStageTest, TheContextFollowsTheTicketNotTheDraft)
     EXPECT_EQ(bubbleText(*stage), "Question of ticket 1");
     // A draft without a ticket: no button, no facts, no message.
     router.setDraftId(103);
-    QTest::qWait(50);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(shown<QWidget>(*stage, "openConversation"), nullptr);
     EXPECT_EQ(shown<QLabel>(*stage, "ticketCustomer"), nullptr);
     EXPECT_EQ(bubbleText(*stage), QString());

@@ -38,7 +38,8 @@ protected:
         return std::count_if(service.requests().cbegin(), service.requests().cend(),
             [](const auto &r) { return r.path == "/api/v1/app/approvals/pending"; });
     }
-    void settle(int ms = 150) { QTest::qWait(ms); }
+    // The requests made so far answered and what they started handled.
+    void settle() { EXPECT_TRUE(requestsSettled()); }
 };
 
 TEST_F(ApprovalsViewTest, SkeletonWhileTheFirstLoadRunsThenTheEmptyState)
@@ -73,11 +74,17 @@ TEST_F(ApprovalsViewTest, TheQueueInStoreOrderAndNoSkeletonOnReload)
     // A reload of a filled list never shows the skeleton.
     service.enqueueFor(
         "/api/v1/app/approvals/pending", Reply::data(test::compactJson(pending)).after(200));
+    const qsizetype before = loads();
     view->refresh();
-    for (int i = 0; i < 10; ++i) {
-        settle(30);
-        EXPECT_EQ(view->content(), Content::queue);
-    }
+    // Looked at on every turn of the event loop until the reload is in.
+    bool onlyTheQueue = true;
+    ASSERT_TRUE(waitUntil([&] {
+        onlyTheQueue = onlyTheQueue && view->content() == Content::queue;
+        return loads() == before + 1 && !store.isLoading();
+    }));
+    settle();
+    EXPECT_TRUE(onlyTheQueue);
+    EXPECT_EQ(view->content(), Content::queue);
 }
 
 TEST_F(ApprovalsViewTest, SelectionFollowsClicksAndListChanges)

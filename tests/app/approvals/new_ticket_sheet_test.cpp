@@ -252,7 +252,7 @@ TEST_F(NewTicketSheetTest, ReturnDoesNothingWhileCreateIsDisabled)
     QPointer<NewTicketSheet> sheet = open();
     type(*sheet, "no-at-sign", "Order late");
     QTest::keyClick(sheet->subjectField(), Qt::Key_Return);
-    QTest::qWait(50);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_FALSE(sheet.isNull());
     EXPECT_EQ(creation(), nullptr);
     EXPECT_GE(sheet->minimumWidth(), 620);

@@ -5,6 +5,7 @@
 #include "app/design/text_size.h"
 #include "app/shell/app_router.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
@@ -111,12 +112,12 @@ TEST_F(WelcomeSheetTest, EveryPageFitsAtEveryTextSize)
         TextSize::defaults().setText(QLatin1String(TextSize::defaultsKey), size);
         QPointer<WelcomeSheet> sheet = open();
         for (int page = 0; page < 3; ++page) {
-            QTest::qWait(20);
+            test::runQueued();
             EXPECT_TRUE(test::fitsWithoutCuts(
                 *sheet, size + QStringLiteral(" page ") + QString::number(page)));
             sheet->primaryButton()->click();
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gone(sheet); }, 2000)) << size.toStdString();
+        ASSERT_TRUE(test::waitUntil([&] { return gone(sheet); }, 2000)) << size.toStdString();
     }
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }

@@ -13,6 +13,7 @@
 #include "tests/support/fit_check.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QJsonArray>
@@ -63,10 +64,7 @@ protected:
 
     template <typename T> static bool deleted(const QPointer<T> &object, int milliseconds = 5000)
     {
-        QDeadlineTimer deadline(milliseconds);
-        while (object && !deadline.hasExpired())
-            QTest::qWait(10);
-        return object.isNull();
+        return waitUntil([&] { return object.isNull(); }, milliseconds);
     }
 
     // The list and the detail side by side in a shown window of `size`, as the section shows them:

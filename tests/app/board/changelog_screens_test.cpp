@@ -20,6 +20,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -133,8 +134,9 @@ TEST_F(ChangelogScreensTest, CreatingSendsTheTextAsWrittenAndSelectsTheEntry)
     EXPECT_FALSE(editor->saveButton()->isEnabled()); // white space and line breaks only
     editor->bodyField()->editor()->setPlainText("Three questions.\n");
     ASSERT_TRUE(editor->saveButton()->isEnabled());
+    const QPointer<ChangelogEditor> sheet(editor);
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(deleted(QPointer<QWidget>(list->editorSheet())));
+    ASSERT_TRUE(deleted(sheet));
     EXPECT_EQ(writes(),
         QStringList{
             R"(POST /api/v1/app/changelog {"body":"Three questions.\n","title":" Tea finder "})"});
@@ -227,7 +229,7 @@ TEST_F(ChangelogScreensTest, DeleteAsksFirstAndCancelSendsNothing)
         QString::fromUtf8("Delete \u201CGift wrapping is here\u201D?"));
     EXPECT_EQ(page->deleteConfirmation()->confirmButton()->text(), "Delete entry");
     page->deleteConfirmation()->cancelButton()->click();
-    QTest::qWait(50);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(writes(), QStringList());
     EXPECT_EQ(router.changelogId(), QStringLiteral("c-1"));
 
@@ -251,7 +253,7 @@ TEST_F(ChangelogScreensTest, ADeleteClearsOnlyItsOwnSelection)
     page->act(PageActions::Control::confirmRemove);
     router.setChangelogId(QStringLiteral("c-2"));
     ASSERT_TRUE(waitUntil([&] { return service.count("GET", "/api/v1/app/changelog") >= 2; }));
-    QTest::qWait(100);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(router.changelogId(), QStringLiteral("c-2"));
 
     page = openEntry("c-2");
@@ -278,7 +280,7 @@ TEST_F(ChangelogScreensTest, LateAnswersTouchNoPageThatWent)
     QPointer<ChangelogEntryPage> first = detail->page();
     router.setChangelogId(std::nullopt);
     ASSERT_TRUE(deleted(first));
-    ASSERT_TRUE(waitUntil([&] { return repliesRead(); }));
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(errorText(*store), std::nullopt);
     EXPECT_NE(detail->overview(), nullptr);
 
@@ -315,7 +317,7 @@ TEST_F(ChangelogScreensTest, TheOverviewSumsTheChangelogUp)
     // Shown again with the settings held: nothing is loaded.
     router.setChangelogId(QStringLiteral("c-1"));
     router.setChangelogId(std::nullopt);
-    QTest::qWait(50);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(service.count("GET", "/api/v1/app/feedback-config"), 1);
     EXPECT_NE(detail->overview()->publicLink(), nullptr);
 }
@@ -326,12 +328,12 @@ TEST_F(ChangelogScreensTest, PreviewRendersTheBodyAndSaveLooksDisabled)
     openSection();
     auto *editor = new ChangelogEditor(*store, router, std::nullopt, {}, window.get());
     editor->open();
-    QTest::qWait(20);
+    test::runQueued();
     const QImage disabled = editor->saveButton()->grab().toImage();
     editor->titleField()->setText("Title");
     editor->bodyField()->setText("## Heading\n\n**Bold** words");
     ASSERT_TRUE(editor->saveButton()->isEnabled());
-    QTest::qWait(20);
+    test::runQueued();
     const QImage enabled = editor->saveButton()->grab().toImage();
     EXPECT_NE(disabled, enabled);
     QTest::mouseClick(child(editor->modePicker(), "previewMode"), Qt::LeftButton);
@@ -340,7 +342,7 @@ TEST_F(ChangelogScreensTest, PreviewRendersTheBodyAndSaveLooksDisabled)
     editor->setPreviewing(false);
     editor->bodyField()->setText(QString());
     editor->setPreviewing(true);
-    QTest::qWait(20);
+    test::runQueued();
     EXPECT_GE(editor->findChild<QWidget *>("entryPreviewWell")->height(), 220);
     editor->reject();
 }
@@ -350,17 +352,17 @@ TEST_F(ChangelogScreensTest, ScreensFitAndAreNamed)
     seed();
     openSection();
     window->resize(960, 600);
-    QTest::qWait(20);
+    test::runQueued();
     expectFitsAndNamed(*window, "overview at the minimum");
     ASSERT_NE(openEntry("c-1"), nullptr);
-    QTest::qWait(20);
+    test::runQueued();
     expectFitsAndNamed(*window, "entry at the minimum");
     atEachTextSize([&](const QString &size) {
         auto *editor = new ChangelogEditor(*store, router, std::nullopt, {}, window.get());
         editor->titleField()->setText("Faster replies");
         editor->open();
         editor->resize(editor->minimumSizeHint().expandedTo(editor->minimumSize()));
-        QTest::qWait(20);
+        test::runQueued();
         expectFitsAndNamed(*editor, size);
         editor->reject();
     });
@@ -370,7 +372,7 @@ TEST_F(ChangelogScreensTest, Screenshots)
 {
     seed();
     openSection();
-    QTest::qWait(50);
+    test::runQueued();
     EXPECT_EQ(test::saveScreenshots(*window, "changelog-overview").size(), 2);
     ASSERT_NE(openEntry("c-1"), nullptr);
     EXPECT_EQ(test::saveScreenshots(*window, "changelog-entry").size(), 2);
@@ -378,10 +380,10 @@ TEST_F(ChangelogScreensTest, Screenshots)
     ChangelogEditor *editor = detail->page()->editorSheet();
     ASSERT_NE(editor, nullptr);
     editor->resize(720, 640);
-    QTest::qWait(20);
+    test::runQueued();
     EXPECT_EQ(test::saveScreenshots(*editor, "changelog-editor-write").size(), 2);
     editor->setPreviewing(true);
-    QTest::qWait(20);
+    test::runQueued();
     EXPECT_EQ(test::saveScreenshots(*editor, "changelog-editor-preview").size(), 2);
     editor->reject();
 }

@@ -11,6 +11,7 @@
 #include "tests/app/board/board_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QAbstractButton>

@@ -11,6 +11,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -299,7 +300,7 @@ TEST_F(RoadmapTest, DeleteAsksFirstAndCancelSendsNothing)
     EXPECT_EQ(confirm->confirmButton()->text(), QStringLiteral("Delete idea"));
     const qsizetype from = writes().size();
     QTest::mouseClick(confirm->cancelButton(), Qt::LeftButton);
-    QTest::qWait(50);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(writesSince(from), QStringList());
     EXPECT_EQ(router.roadmapId(), QStringLiteral("4"));
 
@@ -343,7 +344,7 @@ TEST_F(RoadmapTest, AFailedChangeShowsInTheBannerAndKeepsThePage)
     EXPECT_TRUE(list->errorBanner()->isVisible());
     EXPECT_EQ(router.roadmapId(), QStringLiteral("1"));
     EXPECT_EQ(detail->page(), page);
-    QTest::qWait(50);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(this->reads("/api/v1/app/roadmap"), reads); // nothing reloaded
     // The next success clears it.
     page->update(QStringLiteral("planned"), std::nullopt, std::nullopt);
@@ -374,7 +375,7 @@ TEST_F(RoadmapTest, ThePagesFitAtEveryTextSize)
         openSection({960, 600});
         for (const QString &id : {QStringLiteral("5"), QStringLiteral("3"), QString()}) {
             router.setRoadmapId(id.isEmpty() ? std::nullopt : std::optional(id));
-            QTest::qWait(20);
+            test::runQueued();
             for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
                 TLAppearance::setSystemScheme(scheme);
                 EXPECT_TRUE(test::fitsWithoutCuts(

@@ -13,6 +13,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -228,7 +229,7 @@ TEST_F(SignalsTest, AMemberWhoMayNotManageCannotSwitchOrAct)
     const qsizetype from = writes().size();
     QTest::mouseClick(toggle, Qt::LeftButton);
     QTest::keyClick(toggle, Qt::Key_Space);
-    QTest::qWait(30);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(writesSince(from), QStringList());
 
     SignalPage *page = openGroup("g1");
@@ -332,7 +333,7 @@ TEST_F(SignalsTest, IgnoreSendsTheWholeTitleOrWhatWasLeftOfIt)
     QTest::keyClicks(page->ignoreDialog()->field()->edit(), QStringLiteral(" x"));
     const qsizetype from = writes().size();
     QTest::mouseClick(page->ignoreDialog()->cancelButton(), Qt::LeftButton);
-    QTest::qWait(30);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(writesSince(from), QStringList());
     EXPECT_EQ(page->pattern(), QStringLiteral("TypeError: cart is undefined x"));
 }
@@ -415,7 +416,7 @@ TEST_F(SignalsTest, ALoadWhosePageWentAwayLeavesTheErrorAlone)
     ASSERT_NE(page, nullptr);
     router.setSignalId(std::nullopt);
     ASSERT_TRUE(deleted(page));
-    ASSERT_TRUE(waitUntil([&] { return repliesRead(); }));
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(errorText(*store), std::nullopt);
 
     // While the page is there, its failure shows and it stays on its progress indicator.
@@ -437,7 +438,7 @@ TEST_F(SignalsTest, ThePagesFitAtEveryTextSize)
                 router.setSignalId(std::nullopt);
             else
                 ASSERT_NE(openGroup(id), nullptr);
-            QTest::qWait(20);
+            test::runQueued();
             for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
                 TLAppearance::setSystemScheme(scheme);
                 EXPECT_TRUE(test::fitsWithoutCuts(

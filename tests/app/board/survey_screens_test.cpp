@@ -18,6 +18,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -140,7 +141,7 @@ TEST_F(SurveyScreensTest, CreatingAFormSendsEveryFieldAsTyped)
     EXPECT_FALSE(fields->optionsFields().at(0)->isVisibleTo(editor));
     kind->setCurrentIndex(2);
     emit kind->activated(2);
-    QTest::qWait(20);
+    test::runQueued();
     EXPECT_TRUE(fields->optionsFields().at(0)->isVisibleTo(editor));
 
     // Typed key by key: the comma stays while the next option is typed.
@@ -156,8 +157,9 @@ TEST_F(SurveyScreensTest, CreatingAFormSendsEveryFieldAsTyped)
     fields->promptFields().at(1)->edit()->setFocus();
     EXPECT_EQ(options->text(), "Red, Blue"); // rewritten once the field is left
 
+    const QPointer<SurveyEditor> sheet(editor);
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(deleted(QPointer<QWidget>(list->editorSheet())));
+    ASSERT_TRUE(deleted(sheet));
     EXPECT_EQ(writes(),
         QStringList{
             R"(POST /api/v1/app/surveys {"followUp":" ","name":" Colours ","question":"How was it?",)"
@@ -282,7 +284,7 @@ TEST_F(SurveyScreensTest, DeleteGoesWithItsResponses)
         QString::fromUtf8("Delete \u201CAfter-chat rating\u201D?"));
     EXPECT_EQ(page->deleteConfirmation()->confirmButton()->text(), "Delete survey and responses");
     page->deleteConfirmation()->cancelButton()->click();
-    QTest::qWait(50);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(writes(), QStringList());
 
     ASSERT_TRUE(click(page, "deleteSurvey"));
@@ -306,7 +308,7 @@ TEST_F(SurveyScreensTest, LateAnswersKeepTheNewChoice)
     router.setSurveyId(QStringLiteral("s-2"));
     // The list reloads after the delete; the choice made meanwhile stays.
     ASSERT_TRUE(waitUntil([&] { return service.count("GET", "/api/v1/app/surveys") == 2; }));
-    QTest::qWait(100);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(router.surveyId(), QStringLiteral("s-2"));
 
     page = openSurvey("s-2");
@@ -317,7 +319,7 @@ TEST_F(SurveyScreensTest, LateAnswersKeepTheNewChoice)
     router.setSurveyId(std::nullopt);
     ASSERT_TRUE(deleted(gone));
     ASSERT_TRUE(waitUntil([&] { return service.count("GET", "/api/v1/app/surveys") == 3; }));
-    QTest::qWait(100);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(router.surveyId(), std::nullopt);
     EXPECT_NE(detail->overview(), nullptr);
     EXPECT_EQ(service.count("GET", "/api/v1/app/surveys/s-2"), 1); // no reload for a page gone
@@ -372,17 +374,17 @@ TEST_F(SurveyScreensTest, ScreensFitAndAreNamed)
     seed();
     openSection();
     window->resize(960, 600);
-    QTest::qWait(20);
+    test::runQueued();
     expectFitsAndNamed(*window, "overview at the minimum");
     ASSERT_NE(openSurvey("s-2"), nullptr);
-    QTest::qWait(20);
+    test::runQueued();
     expectFitsAndNamed(*window, "page at the minimum");
     atEachTextSize([&](const QString &size) {
         detail->page()->act(PageActions::Control::edit);
         const QPointer<SurveyEditor> editor = detail->page()->editorSheet();
         ASSERT_NE(editor, nullptr);
         editor->resize(editor->minimumSizeHint().expandedTo(editor->minimumSize()));
-        QTest::qWait(20);
+        test::runQueued();
         expectFitsAndNamed(*editor, size);
         editor->reject();
         ASSERT_TRUE(deleted(editor));
@@ -393,7 +395,7 @@ TEST_F(SurveyScreensTest, Screenshots)
 {
     seed();
     openSection();
-    QTest::qWait(50);
+    test::runQueued();
     EXPECT_EQ(test::saveScreenshots(*window, "surveys-overview").size(), 2);
     ASSERT_NE(openSurvey("s-1"), nullptr);
     EXPECT_EQ(test::saveScreenshots(*window, "surveys-page-results").size(), 2);
@@ -402,7 +404,7 @@ TEST_F(SurveyScreensTest, Screenshots)
     SurveyEditor *editor = detail->page()->editorSheet();
     ASSERT_NE(editor, nullptr);
     editor->resize(720, 700);
-    QTest::qWait(20);
+    test::runQueued();
     EXPECT_EQ(test::saveScreenshots(*editor, "surveys-editor").size(), 2);
     editor->reject();
 }

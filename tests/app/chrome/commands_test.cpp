@@ -6,6 +6,7 @@
 #include "core/services/checklist.h"
 #include "core/stores/help_store.h"
 #include "tests/support/chrome_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -115,7 +116,7 @@ TEST_F(CommandsTest, EachCommandWorksWithOnlyOneWindowShown)
         EXPECT_EQ(TextSize::storedRawValue(), QString("standard"));
         storeTextSize(std::nullopt);
     }
-    QTest::qWait(20); // the text-size root's queued rebuild
+    test::runQueued(); // the text-size root's queued rebuild
 }
 
 // The text-size commands, from whatever is stored.
@@ -149,7 +150,7 @@ TEST_F(CommandsTest, TextSizeSteps)
         commands->defaultTextSize()->trigger();
         EXPECT_EQ(TextSize::storedRawValue(), QString("large"));
     }
-    QTest::qWait(20);
+    test::runQueued();
 }
 
 TEST_F(CommandsTest, HelpCommandsAskTheRouterAndOpenTheBoardsPages)

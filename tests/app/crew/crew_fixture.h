@@ -14,6 +14,7 @@
 #include "tests/support/manual_replay_clock.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QJsonArray>
@@ -155,7 +156,7 @@ protected:
             const QSize least = page->minimumSizeHint();
             page->resize(std::max(narrowestDetail(), least.width()),
                 std::max(TLLayout::windowMinSize.height(), least.height()));
-            QTest::qWait(20);
+            test::runQueued();
             for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
                 TLAppearance::setSystemScheme(scheme);
                 EXPECT_TRUE(test::fitsWithoutCuts(*page, what + u' ' + size));

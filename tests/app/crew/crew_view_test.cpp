@@ -12,6 +12,7 @@
 #include "tests/app/crew/crew_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QAbstractButton>
 
@@ -139,7 +140,7 @@ TEST_F(CrewViewTest, SectionsWithoutMembersAreLeftOut)
         {"members", QJsonArray{}}, {"milestones", QJsonArray{milestone("first_approval", true)}}};
     auto view = open();
     ASSERT_TRUE(waitUntil([&] { return is(*view, ScreenState::Kind::ready); }));
-    QTest::qWait(20);
+    test::runQueued();
     QWidget &page = *view->face();
     for (const char *absent :
         {"newSection", "doorSection", "lockedSection", "unrecognisedSection", "deskGrid"})
@@ -250,7 +251,7 @@ TEST_F(CrewViewTest, ScreenshotsAccessibilityAndFit)
         auto view = open();
         view->resize(820, 980);
         ASSERT_TRUE(waitUntil([&] { return is(*view, ScreenState::Kind::ready); }));
-        QTest::qWait(20);
+        test::runQueued();
         EXPECT_EQ(test::saveScreenshots(*view, "crew-page").size(), 2);
         EXPECT_EQ(test::accessibilityFindings(view.get()), QStringList());
         auto *button = view->face()->findChild<GotItButton *>();
@@ -270,12 +271,12 @@ TEST_F(CrewViewTest, ProgressTextStacksWhenTheCardIsNarrow)
     auto view = open();
     view->resize(1400, 900);
     ASSERT_TRUE(waitUntil([&] { return is(*view, ScreenState::Kind::ready); }));
-    QTest::qWait(20);
+    test::runQueued();
     auto *fit = view->face()->findChild<TLFit *>("progressText");
     ASSERT_NE(fit, nullptr);
     EXPECT_EQ(fit->currentIndex(), 0);
     view->resize(narrowestDetail(), 700);
-    QTest::qWait(20);
+    test::runQueued();
     EXPECT_EQ(fit->currentIndex(), 1);
 }
 

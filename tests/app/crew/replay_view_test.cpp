@@ -14,6 +14,7 @@
 #include "tests/app/crew/crew_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtGui/QTextDocument>
 #include <QtTest/QSignalSpy>
@@ -373,7 +374,7 @@ TEST_F(ReplayViewTest, ScreenshotsAccessibilityAndFit)
     seedRounds();
     auto view = open();
     ASSERT_TRUE(waitUntil([&] { return ready(*view); }));
-    QTest::qWait(20);
+    test::runQueued();
     EXPECT_EQ(test::saveScreenshots(*view, "replay-before-play").size(), 2);
     EXPECT_EQ(test::accessibilityFindings(view.get()), QStringList());
     view->playButton()->setFocus(Qt::TabFocusReason);
@@ -383,7 +384,7 @@ TEST_F(ReplayViewTest, ScreenshotsAccessibilityAndFit)
     play(3600);
     // The progress there, and the cursor on after two blinks.
     timers.advance(1240);
-    QTest::qWait(20);
+    test::runQueued();
     ASSERT_NE(view->stage()->answer(), nullptr);
     EXPECT_TRUE(view->stage()->answer()->isOn());
     EXPECT_EQ(test::saveScreenshots(*view, "replay-mid-play").size(), 2);
@@ -392,7 +393,7 @@ TEST_F(ReplayViewTest, ScreenshotsAccessibilityAndFit)
     play(4800);
     ASSERT_TRUE(waitUntil([&] { return !view->store()->isPlaying(); }));
     timers.advance(2000);
-    QTest::qWait(20);
+    test::runQueued();
     EXPECT_EQ(test::saveScreenshots(*view, "replay-finished").size(), 2);
     EXPECT_EQ(test::accessibilityFindings(view.get()), QStringList());
     view.reset();

@@ -6,6 +6,7 @@
 #include "app/design/segmented.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/design_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -76,7 +77,7 @@ TEST_F(Accessibility, OurControlsSayWhatTheyAreAndWhatTheyDo)
     QSignalSpy clicked(button, &QAbstractButton::clicked);
     QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
         QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(clicked.wait(1000));
+    EXPECT_TRUE(test::waitUntil([&] { return !clicked.isEmpty(); }));
 
     // A role given later counts: properties are read when asked.
     TLAccessible::setRole(row, QAccessible::PageTab);

@@ -24,6 +24,19 @@
 namespace tolvane::test {
 namespace appearance_test {
 
+// Until what `sender` sent so far has reached this process's shared connection and been
+// handled: the bus answers each connection's calls in order, so a call from the sender and then
+// one from the shared connection come back behind it.
+void busCaughtUp(const QDBusConnection &sender = QDBusConnection::sessionBus())
+{
+    const QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("GetId"));
+    sender.call(ping);
+    QDBusConnection::sessionBus().call(ping);
+    runQueued();
+}
+
 // A stand-in for the desktop portal's settings on a connection of its own, under a bus name of
 // this process (tests run side by side on one bus).
 class FakePortal : public QObject, protected QDBusContext {
@@ -52,6 +65,7 @@ public:
             && bus_.registerService(service_);
     }
     const QString &service() const { return service_; }
+    const QDBusConnection &bus() const { return bus_; }
 
     void change(const QString &nameSpace, const QString &key, const QVariant &value)
     {
@@ -115,7 +129,7 @@ TEST_F(Portal, FollowsTheDesktopsSchemeAndItsChanges)
     ASSERT_TRUE(stranger.start());
     stranger.change(
         QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2u);
-    QTest::qWait(100);
+    busCaughtUp(stranger.bus());
     EXPECT_EQ(TLAppearance::systemScheme(), Scheme::dark);
 
     portal.change(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2u);
@@ -141,7 +155,7 @@ TEST_F(Portal, NoPreferenceFallsBackToThePalettesLightness)
 TEST_F(Portal, WithoutAPortalNothingChangesAndNothingFails)
 {
     TLAppearance::followDesktop(QStringLiteral("app.tolvane.test.nobody"));
-    QTest::qWait(100);
+    busCaughtUp(); // the reads' refusals are in
     EXPECT_EQ(TLAppearance::systemScheme(), Scheme::light);
     EXPECT_FALSE(TLAppearance::reduceMotion());
 }

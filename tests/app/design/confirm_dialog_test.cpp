@@ -2,6 +2,7 @@
 
 #include "tests/support/design_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>
@@ -89,7 +90,7 @@ TEST_F(ConfirmDialog, OnlyTheChoiceConfirms)
         else
             QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         EXPECT_EQ(confirmed.count(), c.confirms ? 1 : 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000)) << "still open";
+        EXPECT_TRUE(test::waitUntil([&] { return dialog.isNull(); }, 2000)) << "still open";
     }
 }
 

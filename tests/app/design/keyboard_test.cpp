@@ -7,6 +7,7 @@
 #include "app/design/focus.h"
 #include "app/design/keyboard.h"
 #include "tests/support/design_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -204,7 +205,7 @@ TEST_F(Keyboard, AFitHandsFocusToTheTwinInTheArrangementThatComes)
     rowReject->setFocus(Qt::TabFocusReason);
 
     window.resize(120, 300);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fit->currentIndex() == 1; }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return fit->currentIndex() == 1; }, 2000));
     EXPECT_EQ(QApplication::focusWidget(),
         fit->candidate(1)->findChild<QWidget *>(QStringLiteral("rejectButton")));
 }
@@ -233,7 +234,7 @@ TEST_F(Keyboard, TheRingShowsOnceKeysAreUsedAndInAWindowOpenedByThem)
     sheet.show();
     sheet.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); }, 2000));
     EXPECT_TRUE(TLFocus::visible(field));
 }
 

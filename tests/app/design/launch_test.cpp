@@ -17,13 +17,15 @@ namespace tolvane::test {
 namespace launch_test {
 
 // Stands for a store operation: finishes after `ms`, or fails with something other than
-// APIError when `fail`.
-QCoro::Task<> storeWork(int ms, bool fail)
+// APIError when `fail`; `ended` is set as it ends, just before what launched it hears how.
+QCoro::Task<> storeWork(int ms, bool fail, std::shared_ptr<bool> ended = {})
 {
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(ms);
     co_await timer;
+    if (ended)
+        *ended = true;
     if (fail)
         throw std::runtime_error("lost the thread");
 }
@@ -61,9 +63,12 @@ TEST(Launch, NoUndoForAnOwnerThatWentAway)
 {
     auto owner = std::make_unique<QWidget>();
     auto undone = std::make_shared<bool>(false);
-    tl::launch(owner.get(), storeWork(5, true), "failing work", [undone] { *undone = true; });
+    auto ended = std::make_shared<bool>(false);
+    tl::launch(
+        owner.get(), storeWork(5, true, ended), "failing work", [undone] { *undone = true; });
     owner.reset();
-    QTest::qWait(40);
+    ASSERT_TRUE(test::waitUntil([&] { return *ended; }));
+    test::runQueued();
     EXPECT_FALSE(*undone);
 }
 
@@ -71,8 +76,10 @@ TEST(Launch, NoUndoWhenTheWorkSucceeds)
 {
     QWidget owner;
     bool undone = false;
-    tl::launch(&owner, storeWork(5, false), "work", [&] { undone = true; });
-    QTest::qWait(40);
+    auto ended = std::make_shared<bool>(false);
+    tl::launch(&owner, storeWork(5, false, ended), "work", [&] { undone = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return *ended; }));
+    test::runQueued();
     EXPECT_FALSE(undone);
 }
 

@@ -145,14 +145,14 @@ TEST_F(ListRows, ARebuildKeepsTheFocusOnTheRowOfTheSameKeyAndTakesNoneItHadNot)
 
     // Gone: no row takes it.
     build(column, {"1", "3"});
-    QTest::qWait(50);
+    test::runQueued();
     EXPECT_FALSE(column.rows().at(0)->hasFocus());
     EXPECT_FALSE(column.rows().at(1)->hasFocus());
 
     // Nothing in the column had it: a rebuild takes none.
     column.setFocus();
     build(column);
-    QTest::qWait(50);
+    test::runQueued();
     for (TLListRow *each : column.rows())
         EXPECT_FALSE(each->hasFocus()) << qPrintable(each->key());
 }

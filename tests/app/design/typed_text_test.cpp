@@ -4,6 +4,7 @@
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -64,8 +65,10 @@ TEST(TypedText, NamedFieldsKeepTheirTextAndTheFocusAcrossARebuild)
     field<QLineEdit>(before, "shown")->setText("read only");
     field<QPlainTextEdit>(before, "notes")->setFocus();
 
+    const QPointer<QWidget> old(before);
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::huge));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return TLTextSizeRoot::content(&window) != before; }));
+    // The new content is in place before the old one goes.
+    ASSERT_TRUE(test::waitUntil([&] { return old.isNull(); }));
     QWidget *after = TLTextSizeRoot::content(&window);
     EXPECT_EQ(field<QLineEdit>(after, "search")->text(), "refund");
     EXPECT_EQ(field<QPlainTextEdit>(after, "notes")->toPlainText(), "two\nlines");
@@ -77,7 +80,7 @@ TEST(TypedText, NamedFieldsKeepTheirTextAndTheFocusAcrossARebuild)
         EXPECT_EQ(twin->text(), "");
     EXPECT_EQ(field<QLineEdit>(after, "shown")->text(), "");
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::large));
-    QTest::qWait(20);
+    test::runQueued();
 }
 
 } // namespace typed_text_test

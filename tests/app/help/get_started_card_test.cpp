@@ -10,6 +10,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -294,9 +295,9 @@ TEST_F(GetStartedCardTest, Screenshots)
 {
     answer(true, 2);
     open();
-    QTest::qWait(20);
+    test::runQueued();
     card->resize(620, card->heightForWidth(620));
-    QTest::qWait(20);
+    test::runQueued();
     test::saveScreenshots(*card, "checklist-card");
     EXPECT_EQ(test::accessibilityFindings(card.get()), QStringList());
 }

@@ -5,6 +5,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -49,7 +50,7 @@ TEST_F(HelpCenterTest, SelectionFollowsTheRouterWhileShown)
         openWindow();
         ASSERT_TRUE(waitUntil([&] { return model->selected() == c.opened; }));
         if (c.opened == QStringLiteral("99-gone")) {
-            QTest::qWait(50);
+            ASSERT_TRUE(test::requestsSettled(network));
             EXPECT_EQ(view()->pane(), Pane::waiting);
             EXPECT_EQ(model->bodyState(), HelpCenterModel::Body::none);
             EXPECT_EQ(service.count("GET", helpBodyPath("99-gone")), 0); // never fetched
@@ -74,7 +75,7 @@ TEST_F(HelpCenterTest, TheSameSlugAgainDoesNotMoveAPickedRow)
     QTest::mouseClick(view()->rows().at(2), Qt::LeftButton);
     ASSERT_TRUE(showing(writing));
     router.setHelpSlug(queue);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::requestsSettled(network));
     EXPECT_EQ(model->selected(), writing);
 
     // Coming back to an article shows it from the cache.
@@ -178,7 +179,7 @@ TEST_F(HelpCenterTest, ALateBodyIsDroppedAndAFailedOneCanBeTriedAgain)
     ASSERT_TRUE(waitUntil([&] { return model->selected() == tour; }));
     model->select(queue);
     ASSERT_TRUE(showing(queue));
-    QTest::qWait(400);
+    ASSERT_TRUE(test::requestsSettled(network));
     EXPECT_EQ(model->selected(), queue);
     EXPECT_EQ(model->body(), "## The approval queue: review before send\n\nAbout " + queue + ".");
 
@@ -230,15 +231,15 @@ TEST_F(HelpCenterTest, ATextSizeChangeKeepsTheChoiceAndTheSearch)
     model->select(writing);
     ASSERT_TRUE(showing(writing));
     view()->searchField()->setText("write");
-    HelpCenterView *before = view();
+    const QPointer<HelpCenterView> before = view();
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::huge));
-    ASSERT_TRUE(waitUntil([&] { return view() != before; }));
+    ASSERT_TRUE(waitUntil([&] { return before.isNull(); }));
     EXPECT_EQ(model->selected(), writing);
     EXPECT_EQ(view()->searchField()->text(), "write");
     EXPECT_EQ(view()->rows().size(), 1);
     EXPECT_EQ(view()->pane(), Pane::article);
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::large));
-    QTest::qWait(20);
+    test::runQueued();
 }
 
 // Nothing in the window is cut at any text size at its own size.
@@ -248,16 +249,16 @@ TEST_F(HelpCenterTest, FitsAtEveryTextSize)
     openWindow();
     ASSERT_TRUE(showing(queue));
     for (const TextSize::Case value : TextSize::allCases) {
-        HelpCenterView *before = view();
+        const QPointer<HelpCenterView> before = view();
+        const bool changes = TextSize::current() != TextSize(value);
         TLTextSizeRoot::setTextSize(TextSize(value));
-        QTest::qWait(30);
-        if (value != TextSize::Case::large) {
-            ASSERT_TRUE(waitUntil([&] { return view() != before; }));
+        if (changes) {
+            ASSERT_TRUE(waitUntil([&] { return before.isNull(); }));
         }
         EXPECT_TRUE(test::fitsWithoutCuts(*window, TextSize(value).rawValue()));
     }
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::large));
-    QTest::qWait(20);
+    test::runQueued();
 }
 
 TEST_F(HelpCenterTest, Screenshots)
@@ -273,11 +274,11 @@ TEST_F(HelpCenterTest, Screenshots)
     router.setHelpSlug(queue);
     openWindow();
     ASSERT_TRUE(showing(queue));
-    QTest::qWait(30);
+    test::runQueued();
     test::saveScreenshots(*window, "help-article");
     EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
     view()->searchField()->setText("review");
-    QTest::qWait(30);
+    test::runQueued();
     test::saveScreenshots(*window, "help-searching");
     window.reset();
     service.enqueueFor(helpIndexPath, Reply{200, "<p>Maintenance</p>", {}});

@@ -5,6 +5,7 @@
 #include "app/shell/app_router.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -62,7 +63,7 @@ TEST_F(SectionHelpTest, ExplainsTheSectionShownAndOpensItsGuide)
         QTest::mouseClick(readGuide(), Qt::LeftButton);
         EXPECT_EQ(router.helpSlug(), QString::fromLatin1(c.guide));
         EXPECT_EQ(windowRaised, raised + 1);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return button.popover() == nullptr; }));
+        EXPECT_TRUE(test::waitUntil([&] { return button.popover() == nullptr; }));
     }
 }
 
@@ -82,7 +83,7 @@ TEST_F(SectionHelpTest, AClickWhileOpenClosesIt)
     button.togglePopover();
     ASSERT_NE(button.popover(), nullptr);
     button.togglePopover();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return button.popover() == nullptr; }));
+    EXPECT_TRUE(test::waitUntil([&] { return button.popover() == nullptr; }));
 }
 
 TEST_F(SectionHelpTest, Screenshots)
@@ -90,7 +91,7 @@ TEST_F(SectionHelpTest, Screenshots)
     router.setSection(Section::approvals);
     button.togglePopover();
     ASSERT_NE(button.popover(), nullptr);
-    QTest::qWait(20);
+    test::runQueued();
     test::saveScreenshots(*button.popover(), "section-help-popover");
     EXPECT_EQ(test::accessibilityFindings(button.popover()), QStringList());
     EXPECT_EQ(test::accessibilityFindings(&button), QStringList());

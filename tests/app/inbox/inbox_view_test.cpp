@@ -101,7 +101,7 @@ TEST_F(InboxViewTest, ScrollingToTheLastRowAsksForTheNextPage)
     loadInbox();
     ASSERT_EQ(inbox().tickets().size(), 5);
     auto view = makeView({360, 400});
-    QTest::qWait(20);
+    test::runQueued();
     QListView *list = view->listView();
     ASSERT_FALSE(
         list->visualRect(view->listModel()->index(4, 0)).intersects(list->viewport()->rect()));
@@ -123,7 +123,7 @@ TEST_F(InboxViewTest, ScrollingToTheLastRowAsksForTheNextPage)
     bar->setValue(0);
     QCoreApplication::processEvents();
     bar->setValue(bar->maximum());
-    QTest::qWait(50);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(requestsTo("/api/v1/app/tickets", "page=4"), 0);
     EXPECT_EQ(view->subtitle(), "12 open");
 }

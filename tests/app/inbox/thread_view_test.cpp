@@ -154,12 +154,12 @@ TEST_F(ThreadViewTest, FollowsANewerCopyOfItsTicketInTheInbox)
     service.clear();
     Ticket same = world.tickets.first();
     inbox().apply({same});
-    QTest::qWait(50);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(requestsTo(threadPath), 0) << "the same updatedAt reloads nothing";
 
     inbox().apply(
         {makeTicket(2, "Change flavours", "active", std::nullopt, "2024-05-02T00:00:00Z")});
-    QTest::qWait(50);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(requestsTo(threadPath), 0) << "another ticket's change is not ours";
 
     Ticket newer = same;
@@ -378,7 +378,7 @@ TEST_F(ThreadViewTest, Screenshots)
         TextSize::defaults().setText(TextSize::defaultsKey, QString::fromLatin1(size));
         auto view = makeView(1, {760, 640});
         ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
-        QTest::qWait(20);
+        test::runQueued();
         test::saveScreenshots(*view, QStringLiteral("thread-") + QString::fromLatin1(size));
     }
     TextSize::defaults().remove(TextSize::defaultsKey);

@@ -8,6 +8,7 @@
 #include "tests/app/knowledge/knowledge_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -110,8 +111,9 @@ TEST_F(ArticleDetailTest, CreateFromTheListWithExactBody)
     emit editor->categoryPicker()->activated(1);
     ASSERT_TRUE(editor->saveButton()->isEnabled());
     QApplication::setActiveWindow(editor);
+    const QPointer<ArticleEditor> sheet(editor);
     QTest::keyClick(editor->bodyEditor(), Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(deleted(QPointer<QDialog>(list->editorSheet())));
+    ASSERT_TRUE(deleted(sheet));
     EXPECT_EQ(writes(),
         QStringList{
             R"(POST /api/v1/app/kb/articles {"body":"Two days.","categoryId":1,"title":" Shipping times "})"});
@@ -170,7 +172,7 @@ TEST_F(ArticleDetailTest, DeleteAfterConfirmation)
         detail->deleteConfirmation()->question(), QString::fromUtf8("Delete \u201CReturns\u201D?"));
     EXPECT_EQ(detail->deleteConfirmation()->confirmButton()->text(), "Delete article");
     detail->deleteConfirmation()->cancelButton()->click();
-    QTest::qWait(50);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(writes(), QStringList());
     EXPECT_EQ(router.articleId(), 1);
 
@@ -196,7 +198,7 @@ TEST_F(ArticleDetailTest, ALoadOvertakenByADeleteKeepsTheArticleGone)
     detail->removeArticle();
     ASSERT_TRUE(waitUntil([&] { return !router.articleId(); }));
     ASSERT_TRUE(waitUntil([&] { return !store->isLoading() && service.requests().size() > 0; }));
-    QTest::qWait(400);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(list->rows().size(), 1);
     EXPECT_EQ(list->findChild<ArticleRow *>("articleRow-1"), nullptr);
 }
@@ -216,7 +218,7 @@ TEST_F(ArticleDetailTest, FailuresShowInTheBannerUntilDismissed)
     EXPECT_EQ(detail->banner()->text(), "Admins only");
     // The fetch after the refusal keeps the page.
     ASSERT_TRUE(waitUntil([&] { return service.count("GET", "/api/v1/app/kb/articles/1") == 2; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_TRUE(detail->isShowingArticle());
 
     QTest::mouseClick(detail->banner()->actionButton(), Qt::LeftButton);
@@ -256,7 +258,7 @@ TEST_F(ArticleDetailTest, LateAnswersTouchNoPageThatWent)
     detail->togglePublished(*detail->article());
     router.setArticleId(2); // a fresh page replaces this one at once
     ASSERT_TRUE(waitUntil([&] { return host->detail() && host->detail()->isShowingArticle(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(host->detail()->articleId(), 2);
     EXPECT_EQ(host->detail()->title(), "Gift cards");
 }

@@ -7,6 +7,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -112,13 +113,13 @@ TEST_F(ArticleEditorTest, PreviewOfNothingAndOfBlanks)
 {
     ArticleEditor *editor = open();
     editor->setPreviewing(true);
-    QTest::qWait(10);
+    test::runQueued();
     EXPECT_EQ(
         editor->findChild<MarkdownArticle *>("articlePreview")->source(), "Nothing written yet.");
     editor->setPreviewing(false);
     editor->setBody("   ");
     editor->setPreviewing(true);
-    QTest::qWait(10);
+    test::runQueued();
     EXPECT_EQ(editor->findChild<MarkdownArticle *>("articlePreview")->source(), "   ");
 }
 
@@ -207,18 +208,18 @@ TEST_F(ArticleEditorTest, ATextSizeChangeKeepsWhatWasTyped)
     editor->setTitleText("Typed title");
     QTest::keyClicks(editor->bodyEditor(), "Typed body");
     editor->setCategoryId(4);
-    QLineEdit *before = editor->titleField();
+    const QPointer<QLineEdit> before = editor->titleField();
     const int sizeBefore = editor->titleField()->font().pixelSize();
 
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::huge));
-    ASSERT_TRUE(waitUntil([&] { return editor->titleField() != before; }));
+    ASSERT_TRUE(waitUntil([&] { return before.isNull(); }));
     EXPECT_GT(editor->titleField()->font().pixelSize(), sizeBefore);
     EXPECT_EQ(editor->titleField()->text(), "Typed title");
     EXPECT_EQ(editor->bodyEditor()->toPlainText(), "Typed body");
     EXPECT_EQ(editor->categoryPicker()->currentText(), "Billing");
     EXPECT_TRUE(editor->isVisible());
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::large));
-    QTest::qWait(20);
+    test::runQueued();
 }
 
 // Nothing in the sheet is cut at any text size, light or dark.
@@ -233,7 +234,7 @@ TEST_F(ArticleEditorTest, FitsAtEveryTextSize)
         editor->setTitleText("Returning an item");
         editor->setBody("Answer first.");
         editor->resize(editor->minimumSizeHint().expandedTo(editor->minimumSize()));
-        QTest::qWait(20);
+        test::runQueued();
         for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
             TLAppearance::setSystemScheme(scheme);
             EXPECT_TRUE(test::fitsWithoutCuts(*editor, TextSize(value).rawValue()));
@@ -259,17 +260,17 @@ TEST_F(ArticleEditorTest, Screenshots)
     article.categoryId = 4;
     ArticleEditor *editor = open(article);
     editor->resize(820, 700);
-    QTest::qWait(20);
+    test::runQueued();
     EXPECT_EQ(test::saveScreenshots(*editor, "knowledge-editor-write").size(), 2);
     EXPECT_EQ(test::accessibilityFindings(editor), QStringList());
     editor->setPreviewing(true);
-    QTest::qWait(20);
+    test::runQueued();
     EXPECT_EQ(test::saveScreenshots(*editor, "knowledge-editor-preview").size(), 2);
     EXPECT_EQ(test::accessibilityFindings(editor), QStringList());
     editor->setPreviewing(false);
     editor->toggleHelp();
     ASSERT_NE(editor->helpPopover(), nullptr);
-    QTest::qWait(20);
+    test::runQueued();
     EXPECT_EQ(test::saveScreenshots(*editor->helpPopover(), "knowledge-formatting-help").size(), 2);
     EXPECT_EQ(test::accessibilityFindings(editor->helpPopover()), QStringList());
 }

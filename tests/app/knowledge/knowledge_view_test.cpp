@@ -5,6 +5,7 @@
 #include "app/knowledge/article_editor.h"
 #include "tests/app/knowledge/knowledge_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>

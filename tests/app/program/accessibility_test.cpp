@@ -14,6 +14,7 @@
 #include "core/stores/thread_store.h"
 #include "tests/app/program/program_window_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
@@ -26,7 +27,7 @@ class ProgramAccessibilityTest : public test::ProgramWindowFixture {
 protected:
     void expectNoFindings(const char *where)
     {
-        QTest::qWait(50);
+        EXPECT_TRUE(test::requestsSettled(network));
         const QStringList findings = test::accessibilityFindingsInWindows();
         EXPECT_TRUE(findings.isEmpty())
             << where << ":\n  " << findings.join(QStringLiteral("\n  ")).toStdString();
@@ -53,7 +54,7 @@ protected:
         QDialog *dialog = openDialog(name);
         ASSERT_NE(dialog, nullptr) << name.toStdString();
         dialog->reject();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialog(name); }, 5000));
+        ASSERT_TRUE(test::waitUntil([&] { return !openDialog(name); }, 5000));
     }
 };
 
@@ -81,7 +82,7 @@ TEST_F(ProgramAccessibilityTest, EverySignedInScreenNamesItsControls)
 
     // A conversation with a draft waiting (the queue loads as its section opens).
     router().setSection(Section::approvals);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return !mainView()->stores()->approvals().drafts().isEmpty(); }, 10000));
     router().setSection(Section::inbox);
     const auto withDraft = [&]() -> std::optional<qint64> {
@@ -93,7 +94,7 @@ TEST_F(ProgramAccessibilityTest, EverySignedInScreenNamesItsControls)
     }();
     ASSERT_TRUE(withDraft.has_value());
     router().setTicketId(*withDraft);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             auto *thread = qobject_cast<TicketThreadView *>(split()->detailScreen());
             return thread && thread->store() && thread->store()->thread()
@@ -106,13 +107,13 @@ TEST_F(ProgramAccessibilityTest, EverySignedInScreenNamesItsControls)
     auto *card = split()->detailScreen()->findChild<DraftCard *>();
     QTest::mouseClick(
         card->findChild<QAbstractButton *>(QStringLiteral("rejectButton")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return openDialog(QStringLiteral("rejectSheet")); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return openDialog(QStringLiteral("rejectSheet")); }, 5000));
     expectNoFindings("the reject sheet");
     closeDialog(QStringLiteral("rejectSheet"));
     QTest::mouseClick(
         card->findChild<QAbstractButton *>(QStringLiteral("editButton")), Qt::LeftButton);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return openDialog(QStringLiteral("editDraftSheet")); }, 5000));
+        test::waitUntil([&] { return openDialog(QStringLiteral("editDraftSheet")); }, 5000));
     expectNoFindings("the edit sheet");
     closeDialog(QStringLiteral("editDraftSheet"));
 
@@ -120,14 +121,14 @@ TEST_F(ProgramAccessibilityTest, EverySignedInScreenNamesItsControls)
     router().setSection(Section::approvals);
     router().setApprovalsOneAtATime(true);
     router().setDraftId(mainView()->stores()->approvals().drafts().first().id);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             return split()->detailScreen() && split()->detailScreen()->findChild<DraftCard *>();
         },
         10000));
     expectNoFindings("the approvals, one at a time");
     router().setApprovalsOneAtATime(false);
-    QTest::qWait(100);
+    test::runQueued();
     expectNoFindings("the approvals, all drafts");
     router().setApprovalsOneAtATime(true);
 
@@ -137,7 +138,7 @@ TEST_F(ProgramAccessibilityTest, EverySignedInScreenNamesItsControls)
     sections.append(Section::settings);
     for (const Section section : sections) {
         router().setSection(section);
-        QTest::qWait(100);
+        test::runQueued();
         expectNoFindings(qPrintable(QStringLiteral("section ") + rawValue(section)));
     }
     router().setSection(Section::inbox);
@@ -148,22 +149,22 @@ TEST_F(ProgramAccessibilityTest, EverySignedInScreenNamesItsControls)
     ASSERT_TRUE(picker->isChoosing());
     expectNoFindings("the workspace list");
     picker->list()->close();
-    QTest::qWait(50);
+    test::runQueued();
 
     // The new-ticket sheet and the sign-out confirmation.
     router().setShowNewTicket(true);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return openDialog(QStringLiteral("newTicketSheet")); }, 5000));
+        test::waitUntil([&] { return openDialog(QStringLiteral("newTicketSheet")); }, 5000));
     expectNoFindings("the new-ticket sheet");
     closeDialog(QStringLiteral("newTicketSheet"));
     split()->sidebar()->confirmSignOut();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return openDialog(QStringLiteral("signOutDialog")); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return openDialog(QStringLiteral("signOutDialog")); }, 5000));
     expectNoFindings("the sign-out confirmation");
     closeDialog(QStringLiteral("signOutDialog"));
 
     // The welcome sheet.
     router().setShowWelcome(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return openDialog(QStringLiteral("welcomeSheet")); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return openDialog(QStringLiteral("welcomeSheet")); }, 5000));
     expectNoFindings("the welcome sheet");
     closeDialog(QStringLiteral("welcomeSheet"));
 }
@@ -173,10 +174,10 @@ TEST_F(ProgramAccessibilityTest, TheSignInScreenNamesItsControls)
     open(false);
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return qobject_cast<SignInView *>(root()->signInScreen()) != nullptr; }, 10000));
     SignInView *signIn = qobject_cast<SignInView *>(root()->signInScreen());
-    QTest::qWait(300);
+    ASSERT_TRUE(test::requestsSettled(network));
     expectNoFindings("the sign-in choice");
     signIn->useEmail();
     expectNoFindings("the e-mail step");
@@ -184,7 +185,7 @@ TEST_F(ProgramAccessibilityTest, TheSignInScreenNamesItsControls)
     ASSERT_NE(email, nullptr);
     QTest::keyClicks(email, service.memberEmail());
     QTest::keyClick(email, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return signIn->form().sent; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return signIn->form().sent; }, 10000));
     expectNoFindings("the code step");
 }
 

@@ -15,6 +15,7 @@
 #include "tests/app/program/program_window_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QMenu>
@@ -34,7 +35,7 @@ protected:
     QAbstractButton *laidOut(QWidget *in, const QString &name)
     {
         QAbstractButton *found = nullptr;
-        const bool ready = QTest::qWaitFor(
+        const bool ready = test::waitUntil(
             [&] {
                 found = in->findChild<QAbstractButton *>(name);
                 return found && found->height() > 0;
@@ -50,7 +51,7 @@ TEST_F(BoardSectionsTest, TheRoadmapSectionListsIdeasAndChangesOne)
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
     router().setSection(Section::roadmap);
     RoadmapList *list = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             list = split() ? qobject_cast<RoadmapList *>(split()->listScreen()) : nullptr;
             return list && list->rows().size() == 7;
@@ -59,7 +60,7 @@ TEST_F(BoardSectionsTest, TheRoadmapSectionListsIdeasAndChangesOne)
     auto *detail = qobject_cast<RoadmapDetail *>(split()->detailScreen());
     ASSERT_NE(detail, nullptr);
     ASSERT_NE(detail->overview(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return detail->overview()->boardLink() != nullptr; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return detail->overview()->boardLink() != nullptr; }, 10000));
     EXPECT_EQ(list->sectionHeadings(),
         QStringList({"In progress \u00B7 1", "Planned \u00B7 1", "Open \u00B7 2",
             "Shipped \u00B7 1", "Declined \u00B7 1", "Duplicate \u00B7 1"}));
@@ -67,10 +68,10 @@ TEST_F(BoardSectionsTest, TheRoadmapSectionListsIdeasAndChangesOne)
 
     QTest::mouseClick(laidOut(list, QStringLiteral("roadmapRow-r-5")), Qt::LeftButton);
     ASSERT_NE(detail->page(), nullptr);
-    RoadmapIssuePage *page = detail->page();
+    const QPointer<RoadmapIssuePage> page = detail->page();
     page->statusMenu()->findChild<QAction *>(QStringLiteral("status-shipped"))->trigger();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return detail->page() == page && page->versionField() != nullptr; }, 10000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return page && detail->page() == page && page->versionField() != nullptr; }, 10000));
     EXPECT_EQ(page->issue().status, QStringLiteral("shipped"));
     EXPECT_TRUE(page->issue().shippedAt.has_value());
     EXPECT_EQ(test::saveScreenshots(*window, "board-program-roadmap").size(), 2);
@@ -82,7 +83,7 @@ TEST_F(BoardSectionsTest, TheSidebarsSignalsCountFollowsAResolve)
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
     router().setSection(Section::signalsView);
     SignalList *list = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             list = split() ? qobject_cast<SignalList *>(split()->listScreen()) : nullptr;
             return list && list->rows().size() == 4;
@@ -101,9 +102,9 @@ TEST_F(BoardSectionsTest, TheSidebarsSignalsCountFollowsAResolve)
     ASSERT_NE(pane->page(), nullptr);
     SignalPage *page = pane->page();
     QTest::mouseClick(laidOut(page, QStringLiteral("resolveButton")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return row->count() == 0; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return row->count() == 0; }, 10000));
     EXPECT_FALSE(row->badge()->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return page->actionNames().contains(QStringLiteral("reopenButton")); }, 10000));
     EXPECT_EQ(list->sectionHeadings(), QStringList({"Dealt with \u00B7 4"}));
 
@@ -121,7 +122,7 @@ TEST_F(BoardSectionsTest, EveryBoardActionWorksAgainstTheDevelopmentService)
     open(true);
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
     router().setSection(Section::roadmap);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return board().isLoaded(BoardStore::Key::roadmap) && !board().isLoading(); }, 10000));
     auto *detail = qobject_cast<RoadmapDetail *>(split()->detailScreen());
     ASSERT_NE(detail, nullptr);
@@ -137,21 +138,21 @@ TEST_F(BoardSectionsTest, EveryBoardActionWorksAgainstTheDevelopmentService)
     ASSERT_NE(page, nullptr);
     for (const QString &status : {QStringLiteral("planned"), QStringLiteral("shipped")}) {
         page->statusMenu()->findChild<QAction *>(QStringLiteral("status-") + status)->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return idea("r-3")->status == status; }, 10000));
+        ASSERT_TRUE(test::waitUntil([&] { return idea("r-3")->status == status; }, 10000));
     }
     QTest::mouseClick(laidOut(page, QStringLiteral("visibilityButton")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idea("r-3")->isPublic; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->versionField() != nullptr; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return idea("r-3")->isPublic; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return page->versionField() != nullptr; }, 10000));
     QTest::keyClicks(page->versionField(), QStringLiteral("3.1"));
     QTest::keyClick(page->versionField(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idea("r-3")->version == u"3.1"; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return idea("r-3")->version == u"3.1"; }, 10000));
     page->remove();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !idea("r-3") && !router().roadmapId(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !idea("r-3") && !router().roadmapId(); }, 10000));
     EXPECT_EQ(board().board()->totalIssues, 6);
     EXPECT_EQ(board().error(), std::nullopt);
 
     router().setSection(Section::signalsView);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return board().isLoaded(BoardStore::Key::signalsView) && !board().isLoading(); },
         10000));
     auto *pane = qobject_cast<SignalDetailPane *>(split()->detailScreen());
@@ -167,7 +168,7 @@ TEST_F(BoardSectionsTest, EveryBoardActionWorksAgainstTheDevelopmentService)
     ASSERT_NE(overview, nullptr);
     for (const bool on : {false, true}) {
         QTest::mouseClick(overview->collectSwitch(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return board().signalsView()->enabled == on; }, 10000));
+        ASSERT_TRUE(test::waitUntil([&] { return board().signalsView()->enabled == on; }, 10000));
         overview = pane->overview();
     }
     router().setSignalId(QStringLiteral("g-3"));
@@ -182,12 +183,12 @@ TEST_F(BoardSectionsTest, EveryBoardActionWorksAgainstTheDevelopmentService)
         SCOPED_TRACE(step.button);
         QTest::mouseClick(laidOut(signal, QString::fromLatin1(step.button)), Qt::LeftButton);
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return status("g-3") == QLatin1String(step.after); }, 10000));
+            test::waitUntil([&] { return status("g-3") == QLatin1String(step.after); }, 10000));
     }
     QTest::mouseClick(laidOut(signal, QStringLiteral("ignoreButton")), Qt::LeftButton);
     ASSERT_NE(signal->ignoreDialog(), nullptr);
     QTest::mouseClick(signal->ignoreDialog()->ignoreButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status("g-3") == u"ignored"; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return status("g-3") == u"ignored"; }, 10000));
     EXPECT_EQ(board().error(), std::nullopt);
 }
 

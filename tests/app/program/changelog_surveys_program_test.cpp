@@ -54,7 +54,7 @@ TEST_F(ChangelogSurveysProgramTest, BothSectionsListAndOpenTheirItems)
 
     router().setSection(Section::changelog);
     ChangelogList *changelog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             changelog = qobject_cast<ChangelogList *>(split->listScreen());
             return changelog && changelog->entryRows().size() == 1;
@@ -64,13 +64,13 @@ TEST_F(ChangelogSurveysProgramTest, BothSectionsListAndOpenTheirItems)
     ASSERT_NE(changelogDetail, nullptr);
     EXPECT_NE(changelogDetail->overview(), nullptr);
     QTest::mouseClick(changelog->entryRows().first(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return changelogDetail->page() && changelogDetail->page()->isShowingEntry(); },
         5000));
 
     router().setSection(Section::surveys);
     SurveyList *surveys = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             surveys = qobject_cast<SurveyList *>(split->listScreen());
             return surveys && surveys->surveyRows().size() == 1;
@@ -81,7 +81,7 @@ TEST_F(ChangelogSurveysProgramTest, BothSectionsListAndOpenTheirItems)
     // An id that came as a number is selected as its text.
     QTest::mouseClick(surveys->surveyRows().first(), Qt::LeftButton);
     EXPECT_EQ(router().surveyId(), QStringLiteral("17"));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return surveyDetail->page() && surveyDetail->page()->isShowingSurvey(); }, 5000));
 }
 

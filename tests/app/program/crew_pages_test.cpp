@@ -18,6 +18,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QComboBox>
 
@@ -52,7 +53,7 @@ TEST_F(CrewPagesTest, TheCrewPageShowsTheDevelopmentCrewAndGotItIsAnswered)
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
     router().setSection(Section::crew);
     CrewView *crew = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             crew = page<CrewView>();
             return crew && crew->state().kind() == ScreenState::Kind::ready;
@@ -73,7 +74,7 @@ TEST_F(CrewPagesTest, TheCrewPageShowsTheDevelopmentCrewAndGotItIsAnswered)
     auto *gotIt = face.findChild<QWidget *>("milestoneCard-first_approval")
                       ->findChild<QAbstractButton *>("gotItButton");
     QTest::mouseClick(gotIt, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             return crew->face()
                 && crew->face()->findChild<QWidget *>("milestoneCard-first_approval") == nullptr
@@ -83,7 +84,7 @@ TEST_F(CrewPagesTest, TheCrewPageShowsTheDevelopmentCrewAndGotItIsAnswered)
     // The service keeps it: a page made afresh does not show it either.
     router().setSection(Section::inbox);
     router().setSection(Section::crew);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             crew = page<CrewView>();
             return crew && crew->state().kind() == ScreenState::Kind::ready;
@@ -99,7 +100,7 @@ TEST_F(CrewPagesTest, TheReplayPageShowsTheSettledRounds)
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
     router().setSection(Section::replay);
     ReplayView *replay = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             replay = page<ReplayView>();
             return replay && replay->state().kind() == ScreenState::Kind::ready;
@@ -117,10 +118,10 @@ TEST_F(CrewPagesTest, TheReplayPageShowsTheSettledRounds)
 
     // Leaving stops the playback with the page.
     QTest::mouseClick(replay->playButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return replay->store()->isPlaying(); }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return replay->store()->isPlaying(); }, waitMs));
     const QPointer<ReplayStore> store = replay->store();
     router().setSection(Section::crew);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.isNull(); }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return store.isNull(); }, waitMs));
 }
 
 // The sidebar at the standard text size, at the window's least and default sizes, beside pages
@@ -133,7 +134,7 @@ TEST_F(CrewPagesTest, AtTheStandardTextSizeTheSidebarsCrewTextsAreWhole)
     open();
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
     router().setSection(Section::crew);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             auto *crew = page<CrewView>();
             return crew && crew->state().kind() == ScreenState::Kind::ready;
@@ -150,7 +151,7 @@ TEST_F(CrewPagesTest, AtTheStandardTextSizeTheSidebarsCrewTextsAreWhole)
             {Section::crew, Section::replay, Section::inbox, Section::knowledge}) {
             router().setSection(section);
             window->resize(size);
-            QTest::qWait(50);
+            ASSERT_TRUE(test::requestsSettled(network));
             SCOPED_TRACE(testing::Message() << window->width() << "x" << window->height() << ", "
                                             << sidebar->width() << " wide sidebar");
             EXPECT_EQ(row->shownSubtitle(), QStringLiteral("Your AI agents and their level"));
@@ -162,7 +163,7 @@ TEST_F(CrewPagesTest, AtTheStandardTextSizeTheSidebarsCrewTextsAreWhole)
         }
     }
     router().setSection(Section::crew);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::requestsSettled(network));
     EXPECT_EQ(test::saveScreenshots(*window, "crew-sidebar-standard").size(), 2);
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
@@ -178,19 +179,19 @@ TEST_F(CrewPagesTest, BothPagesFitAtEveryTextSizeAndWindowSize)
         const QPointer<RootView> before = root();
         const bool changes = TextSize::current() != size;
         TLTextSizeRoot::setTextSize(size);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (!changes || root() != before) && split() && mainView()->isVisible(); },
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return (!changes || before.isNull()) && split() && mainView()->isVisible(); },
             waitMs));
         for (const QSize windowSize : {QSize(1, 1), QSize(1180, 760)}) {
             window->resize(windowSize);
             router().setSection(Section::crew);
-            ASSERT_TRUE(QTest::qWaitFor(
+            ASSERT_TRUE(test::waitUntil(
                 [&] {
                     auto *crew = page<CrewView>();
                     return crew && crew->state().kind() == ScreenState::Kind::ready;
                 },
                 waitMs));
-            QTest::qWait(30);
+            test::runQueued();
             const QString at = QStringLiteral(" %1 text, %2x%3")
                                    .arg(size.rawValue())
                                    .arg(window->width())
@@ -201,7 +202,7 @@ TEST_F(CrewPagesTest, BothPagesFitAtEveryTextSizeAndWindowSize)
             }
             router().setSection(Section::replay);
             ReplayView *replay = nullptr;
-            ASSERT_TRUE(QTest::qWaitFor(
+            ASSERT_TRUE(test::waitUntil(
                 [&] {
                     replay = page<ReplayView>();
                     return replay && replay->state().kind() == ScreenState::Kind::ready;
@@ -212,9 +213,9 @@ TEST_F(CrewPagesTest, BothPagesFitAtEveryTextSizeAndWindowSize)
             if (value == TextSize::Case::huge) {
                 QTest::mouseClick(replay->playButton(), Qt::LeftButton);
                 ASSERT_TRUE(
-                    QTest::qWaitFor([&] { return replay->receiptRow() != nullptr; }, waitMs));
+                    test::waitUntil([&] { return replay->receiptRow() != nullptr; }, waitMs));
             }
-            QTest::qWait(30);
+            test::runQueued();
             for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
                 TLAppearance::setSystemScheme(scheme);
                 EXPECT_TRUE(test::fitsWithoutCuts(*window, QStringLiteral("replay") + at));

@@ -40,6 +40,7 @@
 #include "tests/support/app_setup.h"
 #include "tests/support/await.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tools/dev-service/dev_service.h"
 
 #include <QtCore/QRegularExpression>
@@ -90,7 +91,7 @@ protected:
         root->resize(1180, 760);
         root->show();
         test::await(context->restore());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return root->mainView() != nullptr; }, waitMs));
+        ASSERT_TRUE(test::waitUntil([&] { return root->mainView() != nullptr; }, waitMs));
     }
 
     AppRouter &router() const { return context->router(); }
@@ -112,7 +113,7 @@ protected:
     QDialog *dialog(const QString &name) const
     {
         QDialog *found = nullptr;
-        (void)QTest::qWaitFor(
+        (void)test::waitUntil(
             [&] {
                 found = shown<QDialog>(name);
                 return found != nullptr;
@@ -127,7 +128,7 @@ protected:
         router().setSection(Section::inbox);
         router().setTicketId(id);
         TicketThreadView *view = nullptr;
-        const bool loaded = QTest::qWaitFor(
+        const bool loaded = test::waitUntil(
             [&] {
                 view = root->findChild<TicketThreadView *>();
                 return view && view->ticketId() == id && view->store() && view->store()->thread()
@@ -150,7 +151,7 @@ protected:
     }
 
     // Waits until the store has answered whatever `action` started.
-    bool until(const std::function<bool()> &done) const { return QTest::qWaitFor(done, waitMs); }
+    bool until(const std::function<bool()> &done) const { return test::waitUntil(done, waitMs); }
 
     // "METHOD path" of each logged request, ids written as {id}.
     QSet<QString> callsMade() const
@@ -457,7 +458,7 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
     ASSERT_TRUE(until([&] { return approvals.drafts().size() == waiting - 2; }));
 
     // Each of these was asked for, and nothing the screens asked for went unanswered.
-    QTest::qWait(200);
+    ASSERT_TRUE(test::requestsSettled(network));
     const QSet<QString> made = callsMade();
     for (const char *call : {"GET /api/v1/me", "GET /api/v1/changes", "GET /api/v1/app/tickets",
              "GET /api/v1/app/tickets/search", "GET /api/v1/app/tickets/{id}",
@@ -566,7 +567,7 @@ TEST_F(DevServiceWalkTest, EverySettingsActionIsAnswered)
     notifications->toggle(QStringLiteral("newTicket"), true)->control()->click();
     ASSERT_TRUE(settled(notifications->state()));
 
-    QTest::qWait(200);
+    ASSERT_TRUE(test::requestsSettled(network));
     const QSet<QString> made = callsMade();
     for (const char *call :
         {"GET /api/v1/app/branding", "PATCH /api/v1/app/branding", "GET /api/v1/app/public-answers",
@@ -672,7 +673,7 @@ TEST_F(DevServiceWalkTest, TheChangelogAndSurveysActionsAreAnswered)
     ASSERT_TRUE(until([&] { return !router().surveyId() && surveys->surveyRows().size() == 3; }));
     EXPECT_EQ(stores().board().error(), std::nullopt);
 
-    QTest::qWait(200);
+    ASSERT_TRUE(test::requestsSettled(network));
     const QSet<QString> made = callsMade();
     for (const char *call : {"GET /api/v1/app/changelog", "POST /api/v1/app/changelog",
              "GET /api/v1/app/surveys", "POST /api/v1/app/surveys"})

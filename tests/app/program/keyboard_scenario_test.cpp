@@ -31,6 +31,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/await.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
@@ -80,7 +81,7 @@ protected:
     void expectFocusOn(const std::function<bool(QWidget *)> &expected, const char *step)
     {
         SCOPED_TRACE(step);
-        const bool arrived = QTest::qWaitFor([&] { return focus() && expected(focus()); }, 10000);
+        const bool arrived = test::waitUntil([&] { return focus() && expected(focus()); }, 10000);
         ASSERT_TRUE(arrived) << "focus is on " << describe(focus()).toStdString();
         QWidget *focused = focus();
         EXPECT_TRUE(TLFocus::visible(focused)) << describe(focused).toStdString();
@@ -119,13 +120,13 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
     // The queue's drafts, to know which conversation has one from KELO waiting.
     test::await(stores().approvals().load());
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             return !stores().approvals().isLoading() && !stores().approvals().drafts().isEmpty();
         },
         10000));
     // Before any key the ring stays hidden, as after a click; the first key shows it.
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return focus() && focus()->objectName() == QLatin1String("ticketList"); }, 10000))
         << "focus is on " << describe(focus()).toStdString();
 
@@ -146,7 +147,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     for (int step = 0; step < target; ++step)
         press(Qt::Key_Down);
     ASSERT_EQ(router().ticketId(), ticketId);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             return thread() && thread()->store() && thread()->store()->thread()
                 && thread()->findChild<DraftCard *>();
@@ -176,7 +177,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     press(Qt::Key_Return, Qt::ShiftModifier);
     type(QStringLiteral("A new parcel ships today."));
     press(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             ThreadStore *store = thread() ? thread()->store() : nullptr;
             return store && store->thread() && store->thread()->timeline.size() > messagesBefore;
@@ -194,7 +195,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     if (HasFatalFailure())
         return;
     press(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             ThreadStore *store = thread() ? thread()->store() : nullptr;
             return store && store->thread() && store->thread()->pendingDrafts.isEmpty();
@@ -238,7 +239,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     if (HasFatalFailure())
         return;
     press(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             return stores().approvals().drafts().size() == waiting - 1 && router().draftId()
                 && *router().draftId() != rejected;
@@ -256,7 +257,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     // Approve the next one.
     const qint64 approved = *router().draftId();
     press(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             return stores().approvals().drafts().size() == waiting - 2 && router().draftId()
                 && *router().draftId() != approved;
@@ -295,7 +296,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     if (HasFatalFailure())
         return;
     press(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             return !mainView()->newTicketSheet() && router().section() == Section::inbox
                 && router().ticketId() && thread() && thread()->store()
@@ -344,7 +345,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     ASSERT_GT(toConfirm, 0);
     expectFocusNamed(QStringLiteral("confirmSignOut"), "Tab reaches Sign out in the confirmation");
     press(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             return session().state() == Session::State::signedOut
                 && qobject_cast<SignInView *>(root()->signInScreen());
@@ -359,7 +360,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
         return;
 
     // Sign in with the e-mailed code, once the screen knows the browser's page answers.
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             auto *link = qobject_cast<SignInView *>(root()->signInScreen())
                              ->findChild<QWidget *>(QStringLiteral("useEmailLink"));
@@ -381,7 +382,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     press(Qt::Key_Tab);
     expectFocusNamed(QStringLiteral("formPrimaryButton"), "Tab reaches Sign in");
     press(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return session().state() == Session::State::signedIn && mainView(); }, 10000));
     expectFocusNamed(QStringLiteral("ticketList"), "signed in, the inbox's list takes the keys");
 }

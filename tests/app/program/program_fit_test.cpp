@@ -30,6 +30,7 @@
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tools/dev-service/dev_service.h"
 
 #include <QtNetwork/QNetworkAccessManager>
@@ -126,10 +127,10 @@ protected:
         const bool changes = TextSize::current() != size;
         const QPointer<RootView> before = window->root();
         TLTextSizeRoot::setTextSize(size);
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(test::waitUntil(
             [&] {
-                return (!changes || window->root() != before) && split()
-                    && ticketNamed(parcelSubject) && approvalsCounted();
+                return (!changes || before.isNull()) && split() && ticketNamed(parcelSubject)
+                    && approvalsCounted();
             },
             10000));
     }
@@ -149,7 +150,7 @@ protected:
         // window's minimum is the one for what it shows when it is sized.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         window->resize(size.size.isEmpty() ? QSize(1, 1) : size.size);
-        QTest::qWait(30);
+        test::runQueued();
         keptSize = window->size();
         keptMinimum = window->minimumSize();
     }
@@ -159,7 +160,7 @@ protected:
     {
         router().setSection(Section::inbox);
         router().setTicketId(ticketNamed(subject));
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(test::waitUntil(
             [&] {
                 auto *thread
                     = split() ? qobject_cast<TicketThreadView *>(split()->detailScreen()) : nullptr;
@@ -173,11 +174,11 @@ protected:
     void openStage(const QString &subject)
     {
         router().setSection(Section::approvals);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return draftFor(subject).has_value(); }, 10000));
+        ASSERT_TRUE(test::waitUntil([&] { return draftFor(subject).has_value(); }, 10000));
         router().setDraftId(draftFor(subject));
         const QString card = QStringLiteral("draftCard-%1").arg(*draftFor(subject));
         // With the customer's message beside it, which the stage loads on its own.
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(test::waitUntil(
             [&] {
                 QWidget *stage = split() ? split()->detailScreen() : nullptr;
                 return stage && stage->findChild<QWidget *>(card)
@@ -225,7 +226,7 @@ protected:
 TEST_F(ProgramFitTest, TheWindowsMinimumIsTheContentMinimum)
 {
     open(true);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
     for (const TextSize::Case size : TextSize::allCases) {
         SCOPED_TRACE(TextSize(size).rawValue().toStdString());
@@ -251,7 +252,7 @@ TEST_F(ProgramFitTest, TheWindowsMinimumIsTheContentMinimum)
 TEST_F(ProgramFitTest, TheSignedInScreensFitAtEveryTextSizeAndWindowSize)
 {
     open(true);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
     for (const TextSize::Case value : TextSize::allCases) {
         const TextSize size(value);
@@ -260,7 +261,7 @@ TEST_F(ProgramFitTest, TheSignedInScreensFitAtEveryTextSizeAndWindowSize)
             resizeTo(windowSize);
             router().setSection(Section::inbox);
             router().setTicketId(std::nullopt);
-            QTest::qWait(30);
+            ASSERT_TRUE(test::requestsSettled(network));
             expectFits(*window, QStringLiteral("inbox, ") + at(size, windowSize));
             openConversation(parcelSubject);
             expectFits(*window, QStringLiteral("outside agent's draft, ") + at(size, windowSize));
@@ -269,7 +270,7 @@ TEST_F(ProgramFitTest, TheSignedInScreensFitAtEveryTextSizeAndWindowSize)
             openStage(parcelSubject);
             expectFits(*window, QStringLiteral("approval stage, ") + at(size, windowSize));
             router().setSection(Section::vault);
-            ASSERT_TRUE(QTest::qWaitFor(
+            ASSERT_TRUE(test::waitUntil(
                 [&] {
                     auto *vault = window->findChild<VaultView *>();
                     auto *card = vault ? vault->findChild<QWidget *>("standingRule") : nullptr;
@@ -333,15 +334,15 @@ TEST_F(ProgramFitTest, TheSignInScreenFitsAtEveryTextSizeAndWindowSize)
 {
     open(false);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window->root() && window->root()->signInScreen(); }, 10000));
+        test::waitUntil([&] { return window->root() && window->root()->signInScreen(); }, 10000));
     for (const TextSize::Case value : TextSize::allCases) {
         const TextSize size(value);
         const bool changes = TextSize::current() != size;
         const QPointer<RootView> before = window->root();
         TLTextSizeRoot::setTextSize(size);
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(test::waitUntil(
             [&] {
-                return (!changes || window->root() != before) && window->root()
+                return (!changes || before.isNull()) && window->root()
                     && window->root()->signInScreen();
             },
             10000));
@@ -356,7 +357,7 @@ TEST_F(ProgramFitTest, TheSignInScreenFitsAtEveryTextSizeAndWindowSize)
 TEST_F(ProgramFitTest, TheNewTicketSheetAndTheTrayPanelFitAtEveryTextSize)
 {
     open(true);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
     for (const TextSize::Case value : TextSize::allCases) {
         const TextSize size(value);
@@ -364,21 +365,21 @@ TEST_F(ProgramFitTest, TheNewTicketSheetAndTheTrayPanelFitAtEveryTextSize)
 
         router().setShowNewTicket(true);
         QDialog *sheet = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(test::waitUntil(
             [&] {
                 sheet = window->root()->mainView()->newTicketSheet();
                 return sheet && sheet->isVisible();
             },
             10000));
-        QTest::qWait(30);
+        test::runQueued();
         expectFits(*sheet, QStringLiteral("new ticket, ") + size.rawValue());
         sheet->reject();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !router().showNewTicket(); }, 10000));
+        ASSERT_TRUE(test::waitUntil([&] { return !router().showNewTicket(); }, 10000));
 
         // As the tray icon opens it.
         MenuBarView panel(context->session(), router());
         panel.popUp(QRect());
-        QTest::qWait(30);
+        test::runQueued();
         expectFits(panel, QStringLiteral("tray panel, ") + size.rawValue());
     }
 }
@@ -392,20 +393,20 @@ TEST_F(ProgramFitTest, TheApplicationFontIsTheBodyStepAtTheTextSize)
         QObject following;
         TLFont::followTextSize(&following);
         open(true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return split() != nullptr; }, 10000));
+        ASSERT_TRUE(test::waitUntil([&] { return split() != nullptr; }, 10000));
         for (const TextSize::Case value : {TextSize::Case::huge, TextSize::Case::standard}) {
             useTextSize(TextSize(value));
             EXPECT_EQ(QApplication::font(), TLFont::body());
             EXPECT_EQ(QApplication::font().pixelSize(), TextSize::scaled(13));
             router().setShowNewTicket(true);
-            ASSERT_TRUE(QTest::qWaitFor(
+            ASSERT_TRUE(test::waitUntil(
                 [&] { return window->root()->mainView()->newTicketSheet() != nullptr; }, 10000));
             auto *sheet
                 = qobject_cast<NewTicketSheet *>(window->root()->mainView()->newTicketSheet());
             ASSERT_NE(sheet, nullptr);
             EXPECT_EQ(sheet->priorityPicker()->font().pixelSize(), TextSize::scaled(13));
             sheet->reject();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !router().showNewTicket(); }, 10000));
+            ASSERT_TRUE(test::waitUntil([&] { return !router().showNewTicket(); }, 10000));
         }
     }
     QApplication::setFont(pinned);
@@ -417,7 +418,7 @@ TEST_F(ProgramFitTest, TheApplicationFontIsTheBodyStepAtTheTextSize)
 TEST_F(ProgramFitTest, ScreenshotsAtTheMinimumAndTheLargestTextSize)
 {
     open(true);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
     const std::pair<TextSize::Case, const WindowSize *> shots[] = {
         {TextSize::Case::large, &windowSizes[0]},
@@ -435,7 +436,7 @@ TEST_F(ProgramFitTest, ScreenshotsAtTheMinimumAndTheLargestTextSize)
         const QString suffix = u'-' + QLatin1String(windowSize->name) + u'-' + size.rawValue();
         router().setSection(Section::inbox);
         router().setTicketId(std::nullopt);
-        QTest::qWait(30);
+        ASSERT_TRUE(test::requestsSettled(network));
         // Sized once the inbox shows: from there on no page changes the window's size.
         resizeTo(*windowSize);
         shoot(QStringLiteral("fit-inbox") + suffix);
@@ -452,7 +453,7 @@ TEST_F(ProgramFitTest, ScreenshotsAtTheMinimumAndTheLargestTextSize)
 TEST_F(ProgramFitTest, ScreenshotsAtTheDefaultSize)
 {
     open(true);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
     useTextSize(TextSize(TextSize::Case::standard));
     resizeTo(windowSizes[1]);
@@ -461,7 +462,7 @@ TEST_F(ProgramFitTest, ScreenshotsAtTheDefaultSize)
     };
     router().setSection(Section::inbox);
     router().setTicketId(std::nullopt);
-    QTest::qWait(30);
+    ASSERT_TRUE(test::requestsSettled(network));
     shoot(*window, QStringLiteral("program-inbox"));
     openConversation(orderSubject);
     shoot(*window, QStringLiteral("program-conversation"));
@@ -470,21 +471,21 @@ TEST_F(ProgramFitTest, ScreenshotsAtTheDefaultSize)
 
     router().setShowNewTicket(true);
     QDialog *sheet = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             sheet = window->root()->mainView()->newTicketSheet();
             return sheet && sheet->isVisible();
         },
         10000));
-    QTest::qWait(30);
+    test::runQueued();
     shoot(*sheet, QStringLiteral("program-new-ticket"));
     sheet->reject();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !router().showNewTicket(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !router().showNewTicket(); }, 10000));
 
     Sidebar *sidebar = split()->sidebar();
     sidebar->confirmSignOut();
     ASSERT_NE(sidebar->signOutDialog(), nullptr);
-    QTest::qWait(30);
+    test::runQueued();
     shoot(*sidebar->signOutDialog(), QStringLiteral("program-sign-out"));
     sidebar->signOutDialog()->reject();
 }
@@ -494,7 +495,7 @@ TEST_F(ProgramFitTest, ScreenshotsAtTheDefaultSize)
 TEST_F(ProgramFitTest, TheSettingsPagesFitAtEveryTextSizeAndWindowSize)
 {
     open(true);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
     const SettingsPage pages[] = {SettingsPage::workspace, SettingsPage::team,
         SettingsPage::devices, SettingsPage::account, SettingsPage::notifications,
@@ -514,7 +515,7 @@ TEST_F(ProgramFitTest, TheSettingsPagesFitAtEveryTextSizeAndWindowSize)
                 ASSERT_NE(list->row(page), nullptr) << rawValue(page).toStdString();
                 QTest::mouseClick(list->row(page), Qt::LeftButton);
                 ASSERT_EQ(router().settingsPage(), page) << rawValue(page).toStdString();
-                ASSERT_TRUE(QTest::qWaitFor(
+                ASSERT_TRUE(test::waitUntil(
                     [&] {
                         // The page stands and its loads have answered: no spinner shows.
                         QWidget *detail = split() ? split()->detailScreen() : nullptr;
@@ -527,7 +528,7 @@ TEST_F(ProgramFitTest, TheSettingsPagesFitAtEveryTextSizeAndWindowSize)
                     },
                     10000))
                     << rawValue(page).toStdString();
-                QTest::qWait(30);
+                test::runQueued();
                 expectFits(*window,
                     QStringLiteral("settings ") + rawValue(page) + QStringLiteral(", ")
                         + at(size, windowSize));

@@ -14,6 +14,7 @@
 #include "tests/app/program/program_window_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/wait.h"
 
 namespace tolvane {
 namespace program_reports_test {
@@ -36,7 +37,7 @@ protected:
     // The picked report's page once its run has ended in a report or the plan's refusal.
     bool reportShown(const QString &id)
     {
-        return QTest::qWaitFor(
+        return test::waitUntil(
             [&] {
                 ReportDetail *page = detail();
                 return page && page->reportId() == id && !page->isRunning()
@@ -51,11 +52,11 @@ TEST_F(ProgramReportsTest, TheProgramListsTheReportsAndRunsOne)
     open();
     ASSERT_TRUE(waitForWorkspace("Harbor Tea Co."));
     router().setSection(Section::reports);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list() && list()->rows().size() == 7; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return list() && list()->rows().size() == 7; }, 10000));
     EXPECT_EQ(
         list()->groupNames(), (QStringList{"Bounties", "Customers", "Knowledge", "Overview"}));
     auto *row = list()->findChild<ReportListRow *>("reportRow-volume");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return row->height() > 0; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return row->height() > 0; }, 5000));
     QTest::mouseClick(row, Qt::LeftButton);
     ASSERT_TRUE(reportShown("volume"));
     EXPECT_EQ(router().reportTitle(), "Ticket volume");
@@ -85,13 +86,13 @@ TEST_F(ProgramReportsTest, EveryReportStateFitsAtEveryTextSizeAndWindowSize)
     for (const TextSize::Case value : TextSize::allCases) {
         const TextSize size(value);
         TLTextSizeRoot::setTextSize(size);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list() && !list()->rows().isEmpty(); }, 10000));
+        ASSERT_TRUE(test::waitUntil([&] { return list() && !list()->rows().isEmpty(); }, 10000));
         for (const auto &windowSize : windowSizes) {
             window->resize(windowSize.size.isEmpty() ? QSize(1, 1) : windowSize.size);
             for (const QString &id : reports) {
                 router().setReportId(id);
                 ASSERT_TRUE(reportShown(id)) << id.toStdString();
-                QTest::qWait(30);
+                test::runQueued();
                 for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
                     TLAppearance::setSystemScheme(scheme);
                     EXPECT_TRUE(test::fitsWithoutCuts(*window,

@@ -22,6 +22,7 @@
 #include "core/stores/thread_store.h"
 #include "tests/support/await.h"
 #include "tests/support/root_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -154,7 +155,7 @@ protected:
 
     bool waitForMain(qint64 workspace)
     {
-        return QTest::qWaitFor(
+        return test::waitUntil(
             [&] {
                 MainView *main = root->mainView();
                 return main && main->isVisible() && main->stores()
@@ -218,16 +219,16 @@ protected:
             }
             return stores;
         };
-        const bool all = QTest::qWaitFor([&] { return missing().isEmpty(); }, replyDelayMs / 2);
+        const bool all = test::waitUntil([&] { return missing().isEmpty(); }, replyDelayMs / 2);
         EXPECT_TRUE(all) << "no reply on its way for: " << missing().join(u", ").toStdString();
     }
 
     // Lets every reply still on its way arrive.
     void drain() const
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return waitingPaths().isEmpty(); }, 30000))
+        EXPECT_TRUE(test::waitUntil([&] { return waitingPaths().isEmpty(); }, 30000))
             << waitingPaths().join(u' ').toStdString();
-        QTest::qWait(50);
+        test::runQueued();
     }
 
     // The window shows `workspace` and nothing of the other one.
@@ -241,15 +242,15 @@ protected:
         EXPECT_EQ(layout->sidebar()->picker()->line()->name(), workspaceName(workspace));
         const QString subject = "Printer of " + workspaceName(workspace);
         Stores *stores = root->stores();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !stores->inbox().tickets().isEmpty(); }, 5000));
+        ASSERT_TRUE(test::waitUntil([&] { return !stores->inbox().tickets().isEmpty(); }, 5000));
         for (const Ticket &ticket : stores->inbox().tickets())
             EXPECT_EQ(ticket.subject, subject);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !stores->approvals().drafts().isEmpty(); }, 5000));
+        ASSERT_TRUE(test::waitUntil([&] { return !stores->approvals().drafts().isEmpty(); }, 5000));
         for (const PendingDraft &draft : stores->approvals().drafts())
             EXPECT_EQ(draft.body, "Draft of " + workspaceName(workspace));
         if (TicketThreadView *thread = threadView(); thread && thread->store()) {
             ASSERT_TRUE(
-                QTest::qWaitFor([&] { return thread->store()->thread().has_value(); }, 5000));
+                test::waitUntil([&] { return thread->store()->thread().has_value(); }, 5000));
             EXPECT_EQ(thread->store()->thread()->ticket.subject, subject);
         }
     }
@@ -289,10 +290,10 @@ protected:
             QTest::mouseClick(layout->sidebar()->row(section), Qt::LeftButton);
             ASSERT_EQ(router().section(), section);
             ASSERT_NE(layout->detailScreen(), nullptr);
-            QTest::qWait(60);
+            ASSERT_TRUE(test::requestsSettled(network));
         }
         router().setSection(Section::approvals);
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(test::waitUntil(
             [&] {
                 return split()->listScreen() && split()->detailScreen()
                     && !root->stores()->approvals().drafts().isEmpty();
@@ -361,7 +362,7 @@ TEST_F(ProgramScenarioTest, SwitchesAndSignOutWithRepliesOnTheirWay)
     signOutFromTheSidebar();
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return root->signInScreen() && root->currentWidget() == root->signInScreen(); },
         10000));
     QObject::disconnect(counting);

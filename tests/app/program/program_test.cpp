@@ -131,7 +131,7 @@ TEST_F(ProgramTest, TheKnowledgeSectionListsArticlesAndOpensOne)
     ASSERT_NE(split, nullptr);
     router().setSection(Section::knowledge);
     KnowledgeView *list = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             list = qobject_cast<KnowledgeView *>(split->listScreen());
             return list && list->rows().size() == 1;
@@ -140,7 +140,7 @@ TEST_F(ProgramTest, TheKnowledgeSectionListsArticlesAndOpensOne)
     ASSERT_NE(qobject_cast<KnowledgeDetailHost *>(split->detailScreen()), nullptr);
     QTest::mouseClick(list->rows().first(), Qt::LeftButton);
     auto *host = qobject_cast<KnowledgeDetailHost *>(split->detailScreen());
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return host->detail() && host->detail()->isShowingArticle(); }, 5000));
     EXPECT_EQ(host->detail()->title(), "Returns");
 }
@@ -164,7 +164,7 @@ TEST_F(ProgramTest, TheSettingsSectionOpensPagesAndSignsThisComputerOut)
     ASSERT_NE(split, nullptr);
     router().setSection(Section::settings);
     SettingsListView *list = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return (list = qobject_cast<SettingsListView *>(split->listScreen())) != nullptr; },
         5000));
     EXPECT_EQ(list->groupTitles(), (QStringList{"YOU"}));
@@ -172,12 +172,12 @@ TEST_F(ProgramTest, TheSettingsSectionOpensPagesAndSignsThisComputerOut)
 
     QTest::mouseClick(list->row(SettingsPage::devices), Qt::LeftButton);
     DevicesContent *devices = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return (devices = split->detailScreen()->findChild<DevicesContent *>()) != nullptr; },
         5000));
     EXPECT_NE(devices->deviceRow(5)->findChild<QWidget *>("thisComputer"), nullptr);
     devices->deviceRow(5)->findChild<QAbstractButton *>("signOutDevice")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return root->signInScreen() != nullptr; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return root->signInScreen() != nullptr; }, 5000));
     EXPECT_EQ(session().state(), Session::State::signedOut);
     EXPECT_EQ(count("DELETE", "/api/v1/app/team/devices/5"), 1);
 }
@@ -197,10 +197,10 @@ TEST_F(ProgramTest, BiggerTextReachesBothWindowsAndKeepsAnOpenEditor)
     window.show();
     help.show();
     window.launch();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.root()->mainView() != nullptr; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return window.root()->mainView() != nullptr; }, 5000));
     router().setSection(Section::knowledge);
     KnowledgeView *list = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return (list = window.findChild<KnowledgeView *>()) != nullptr; }, 5000));
     list->createArticle();
     auto *editor = qobject_cast<ArticleEditor *>(list->editorSheet());
@@ -213,7 +213,7 @@ TEST_F(ProgramTest, BiggerTextReachesBothWindowsAndKeepsAnOpenEditor)
 
     QApplication::setActiveWindow(editor);
     QTest::keyClick(editor->bodyEditor(), Qt::Key_Plus, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             return TLTextSizeRoot::content(&window) != mainContent
                 && TLTextSizeRoot::content(&help) != helpContent;
@@ -225,7 +225,7 @@ TEST_F(ProgramTest, BiggerTextReachesBothWindowsAndKeepsAnOpenEditor)
     EXPECT_EQ(editor->bodyEditor()->toPlainText(), "Typed body");
     EXPECT_GT(editor->titleField()->font().pixelSize(), before);
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::large));
-    QTest::qWait(20);
+    test::runQueued();
     editor->reject();
 }
 
@@ -240,15 +240,15 @@ TEST_F(ProgramTest, SkipAndHideReachEveryPlaceTheChecklistShows)
     TolvaneCommands *commands = installProgramMenus(window, nullptr, *context);
     window.show();
     window.launch();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.root()->mainView() != nullptr; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return window.root()->mainView() != nullptr; }, 5000));
     SplitLayout *split = layout(window.root()->mainView());
     ASSERT_NE(split, nullptr);
     GetStartedCard *card = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return (card = split->detailScreen()->findChild<GetStartedCard *>()) != nullptr; },
         5000));
     GetStartedProgressCard *sidebarCard = split->sidebar()->getStartedCard();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebarCard->isVisibleTo(split); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return sidebarCard->isVisibleTo(split); }, 5000));
     EXPECT_EQ(sidebarCard->total(), 6);
 
     QTest::mouseClick(card->stepButton(OnboardingStepID::Teammate, "skipStep"), Qt::LeftButton);
@@ -256,12 +256,12 @@ TEST_F(ProgramTest, SkipAndHideReachEveryPlaceTheChecklistShows)
     EXPECT_EQ(sidebarCard->total(), 5);
 
     QTest::mouseClick(card->findChild<QAbstractButton *>("hideChecklist"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return split->detailScreen()->objectName() == "inboxPlaceholder"; }, 5000));
     EXPECT_FALSE(sidebarCard->isVisibleTo(split));
 
     commands->checklist()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return split->detailScreen()->findChild<GetStartedCard *>() != nullptr; }, 5000));
     EXPECT_TRUE(sidebarCard->isVisibleTo(split));
     EXPECT_EQ(sidebarCard->total(), 6); // the skipped step is back
@@ -279,7 +279,7 @@ TEST_F(ProgramTest, SectionHelpAndTheHelpMenuSetTheHelpWindowsArticle)
     TolvaneCommands *commands = installProgramMenus(window, &help, *context);
     window.show();
     window.launch();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.root()->mainView() != nullptr; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return window.root()->mainView() != nullptr; }, 5000));
     router().setSection(Section::approvals);
     auto *button = window.findChild<SectionHelpButton *>();
     ASSERT_NE(button, nullptr);
@@ -289,7 +289,7 @@ TEST_F(ProgramTest, SectionHelpAndTheHelpMenuSetTheHelpWindowsArticle)
     EXPECT_TRUE(help.isVisible());
     auto *model = help.findChild<HelpCenterModel *>();
     ASSERT_NE(model, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             return model->selected() == QString("22-the-approval-queue-review-before-send")
                 && model->body() == "## The queue";
@@ -297,7 +297,7 @@ TEST_F(ProgramTest, SectionHelpAndTheHelpMenuSetTheHelpWindowsArticle)
         5000));
 
     commands->gettingStarted()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             return model->selected() == QString("11-a-tour-of-your-dashboard")
                 && model->body() == "## A tour";
@@ -305,7 +305,7 @@ TEST_F(ProgramTest, SectionHelpAndTheHelpMenuSetTheHelpWindowsArticle)
         5000));
     // "Tolvane Help" keeps the open window's choice.
     commands->tolvaneHelp()->trigger();
-    QTest::qWait(50);
+    ASSERT_TRUE(test::requestsSettled(network));
     EXPECT_EQ(model->selected(), QString("11-a-tour-of-your-dashboard"));
 }
 
@@ -359,10 +359,10 @@ TEST_F(ProgramTest, ScreenshotOfTheSignedInWindow)
 {
     MainView *view = signedInMainView();
     ASSERT_NE(view, nullptr);
-    QTest::qWait(300);
+    ASSERT_TRUE(test::requestsSettled(network));
     test::saveScreenshots(*root, QStringLiteral("program-main-window"));
     router().setSection(Section::approvals);
-    QTest::qWait(300);
+    ASSERT_TRUE(test::requestsSettled(network));
     test::saveScreenshots(*root, QStringLiteral("program-approvals"));
 }
 
@@ -412,7 +412,7 @@ TEST_F(ProgramTest, TheConversationOffersFundToAdministratorsAlone)
             sheet->reject();
             ASSERT_TRUE(test::waitUntil(
                 [&] { return thread->findChild<FundTicketSheet *>() == nullptr; }, 5000));
-            QTest::qWait(100);
+            test::runQueued();
             test::saveScreenshots(*root, QStringLiteral("vault-thread-with-bounty"));
         }
         root.reset();

@@ -19,6 +19,7 @@
 #include "core/stores/stores.h"
 #include "tests/support/app_setup.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tools/dev-service/dev_service.h"
 
 #include <QtCore/QPointer>
@@ -95,7 +96,7 @@ protected:
     // Waits for the main view of the workspace named `workspace`, its inbox and queue loaded.
     bool waitForWorkspace(const QString &workspace, int timeoutMs = 10000)
     {
-        return QTest::qWaitFor(
+        return test::waitUntil(
             [&] {
                 MainView *main = mainView();
                 Stores *stores = main ? main->stores() : nullptr;

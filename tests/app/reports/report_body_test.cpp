@@ -14,6 +14,7 @@
 #include "tests/app/reports/reports_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QVBoxLayout>
 

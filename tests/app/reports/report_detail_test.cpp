@@ -10,6 +10,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
@@ -78,7 +79,7 @@ TEST_F(ReportDetailTest, RangesSendTheirDatesAndALateReplyOfAnOldRangeIsDropped)
     QTest::mouseClick(segment(*detail, 7), Qt::LeftButton);
     EXPECT_EQ(detail->range(), 7);
     ASSERT_TRUE(shown(*detail));
-    QTest::qWait(700); // the 30-day reply has arrived by now
+    ASSERT_TRUE(requestsSettled()); // the 30-day reply has arrived by now
     ASSERT_TRUE(detail->presentation());
     EXPECT_TRUE(detail->presentation()->isEmpty());
     EXPECT_NE(detail->body()->emptyState(), nullptr);
@@ -296,7 +297,7 @@ TEST_F(ReportDetailTest, SavingEachFormatThroughTheDialog)
     chosen.reset();
     detail->save(ExportFormat::markdown);
     ASSERT_TRUE(waitUntil([&] { return asked.size() == 2; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(detail->exportNote(), before);
 
     QTest::mouseClick(
@@ -351,7 +352,7 @@ TEST_F(ReportDetailTest, WorkReturningAfterThePageIsGoneTouchesNothing)
     ASSERT_TRUE(waitUntil([&] { return service.count("GET", volumePath) == 1; }));
     detail.reset();
     ASSERT_TRUE(repliesRead());
-    QTest::qWait(100);
+    ASSERT_TRUE(requestsSettled());
 
     // A save whose dialog outlives the page writes nothing.
     std::unique_ptr<ReportDetail> page;
@@ -368,7 +369,7 @@ TEST_F(ReportDetailTest, WorkReturningAfterThePageIsGoneTouchesNothing)
     ASSERT_TRUE(shown(*page));
     page->save(ExportFormat::markdown);
     ASSERT_TRUE(waitUntil([&] { return !page; }));
-    QTest::qWait(100);
+    ASSERT_TRUE(requestsSettled());
     EXPECT_FALSE(QFile::exists(*chosen));
 }
 
@@ -466,7 +467,7 @@ TEST_F(ReportDetailTest, ScreenshotsFitAndAccessibility)
             detail->save(ExportFormat::pdf);
             ASSERT_TRUE(waitUntil([&] { return detail->noteBanner() != nullptr; }));
         }
-        QTest::qWait(50);
+        test::runQueued();
         EXPECT_EQ(test::saveScreenshots(*detail, QString::fromLatin1(state.name)).size(), 2);
         EXPECT_TRUE(test::fitsWithoutCuts(*detail, QString::fromLatin1(state.name)));
         const QStringList findings = test::accessibilityFindings(detail.get());

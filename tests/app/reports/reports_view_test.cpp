@@ -6,6 +6,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 namespace tolvane {
 namespace reports_view_test {
@@ -146,7 +147,7 @@ TEST_F(ReportsViewTest, AnOverlappedLoadIsDropped)
     ASSERT_TRUE(waitUntil([&] { return service.count("GET", listPath) == 1; }));
     view->load();
     ASSERT_TRUE(waitUntil([&] { return view->rows().size() == 5; }));
-    QTest::qWait(700);
+    ASSERT_TRUE(requestsSettled());
     router.setReportId("volume");
     EXPECT_EQ(router.reportTitle(), "Ticket volume");
 }

@@ -1,10 +1,12 @@
 #include "app/root/main_view.h"
 #include "app/root/root_view.h"
 #include "core/stores/onboarding_store.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/root_fixture.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtNetwork/QNetworkReply>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QDialog>
@@ -27,21 +29,27 @@ protected:
         EXPECT_NE(root->mainView(), nullptr);
         return *root->mainView();
     }
+};
 
-    // The moments (ms since `clock` started) at which the n-th request to `path` arrived,
-    // watched until `n` have or `timeoutMs` passed.
-    QList<qint64> arrivals(const QString &path, int n, int timeoutMs)
+// A clock moved by hand that notes, for each wait it is asked for, whether every request made by
+// then had been answered: a wait that began with a refresh still running would show as false.
+class RefreshClock : public test::ManualClock {
+public:
+    explicit RefreshClock(const QNetworkAccessManager &network) : network_(network) { }
+
+    void after(int milliseconds, QObject *context, std::function<void()> action) override
     {
-        QList<qint64> times;
-        while (times.size() < n && clock.elapsed() < timeoutMs) {
-            QTest::qWait(2);
-            while (times.size() < count("GET", path))
-                times.append(clock.elapsed());
-        }
-        return times;
+        const QList<QNetworkReply *> replies
+            = network_.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+        answeredAtEachWait.append(std::all_of(replies.cbegin(), replies.cend(),
+            [](const QNetworkReply *reply) { return reply->isFinished(); }));
+        ManualClock::after(milliseconds, context, std::move(action));
     }
 
-    QElapsedTimer clock;
+    QList<bool> answeredAtEachWait;
+
+private:
+    const QNetworkAccessManager &network_;
 };
 
 // The inbox's first page, a refresh at once, the get-started signals, then a refresh each
@@ -49,19 +57,28 @@ protected:
 TEST_F(MainViewTest, StartsUpInOrderThenRefreshesAfterEachRefreshEnds)
 {
     const std::chrono::milliseconds interval = 250ms;
-    const int changesDelay = 200;
+    // Answered late: the refresh takes a while of its own.
     service.route("GET", test::rootChangesPath,
-        Reply::data(R"({"cursor":"c2","tickets":[],"more":false,"pendingDrafts":0})")
-            .after(changesDelay));
-    clock.start();
-    MainView &main = signedIn({interval});
-    const QList<qint64> times = arrivals(test::rootChangesPath, 3, 5000);
-    ASSERT_EQ(times.size(), 3);
-
-    // The refresh's own time counts into the period: the next one starts an interval after the
-    // previous one ended, not an interval after it started.
-    for (int i = 1; i < times.size(); ++i)
-        EXPECT_GE(times[i] - times[i - 1], interval.count() + changesDelay - 10) << i;
+        Reply::data(R"({"cursor":"c2","tickets":[],"more":false,"pendingDrafts":0})").after(50));
+    RefreshClock timers(network);
+    MainView &main = signedIn({interval, &timers});
+    ASSERT_TRUE(test::waitUntil([&] { return timers.pending() == 1; }));
+    EXPECT_EQ(count("GET", test::rootChangesPath), 1);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const int before = count("GET", test::rootChangesPath);
+        timers.advance(interval.count() - 1);
+        ASSERT_TRUE(test::requestsSettled(network));
+        EXPECT_EQ(count("GET", test::rootChangesPath), before);
+        timers.advance(1);
+        ASSERT_TRUE(
+            test::waitUntil([&] { return count("GET", test::rootChangesPath) == before + 1; }));
+        // The next wait once this refresh ended.
+        ASSERT_TRUE(test::waitUntil([&] { return timers.pending() == 1; }));
+    }
+    // The refresh's own time counts into the period: each wait began once the refresh before it
+    // had ended, not when it started.
+    EXPECT_EQ(timers.answeredAtEachWait, QList<bool>(3, true));
 
     QStringList order = sent().filter(QRegularExpression("tickets|changes|pending"));
     order = order.mid(0, 7);
@@ -76,12 +93,13 @@ TEST_F(MainViewTest, StartsUpInOrderThenRefreshesAfterEachRefreshEnds)
     EXPECT_TRUE(main.isRunning());
     EXPECT_TRUE(snapshotWritten());
 
-    // Stopped, the loop asks nothing more. A request already on its way may still arrive.
+    // Stopped, the loop asks nothing more, however long it waits.
     main.stop();
-    QTest::qWait(changesDelay);
+    ASSERT_TRUE(test::requestsSettled(network));
     const int before = count("GET", test::rootChangesPath);
-    QTest::qWait(interval.count() + changesDelay + 200);
-    EXPECT_LE(count("GET", test::rootChangesPath), before + 0);
+    timers.advance(10 * interval.count());
+    ASSERT_TRUE(test::requestsSettled(network));
+    EXPECT_EQ(count("GET", test::rootChangesPath), before);
 }
 
 // The loop runs its course per workspace: a switch ends the old one and starts the sequence over
@@ -114,11 +132,11 @@ TEST_F(MainViewTest, BecomingActiveRefreshesOnce)
 {
     MainView &main = signedIn({1h});
     ASSERT_TRUE(test::waitUntil([&] { return root->stores()->onboarding().loaded(); }));
-    QTest::qWait(50);
+    ASSERT_TRUE(test::requestsSettled(network));
     forget();
     main.applicationStateChanged(Qt::ApplicationInactive);
     main.applicationStateChanged(Qt::ApplicationHidden);
-    QTest::qWait(100);
+    ASSERT_TRUE(test::requestsSettled(network));
     EXPECT_TRUE(service.requests().isEmpty());
     main.applicationStateChanged(Qt::ApplicationActive);
     ASSERT_TRUE(test::waitUntil([&] { return count("GET", test::rootPendingPath) == 1; }));
@@ -138,7 +156,7 @@ TEST_F(MainViewTest, TheWelcomeSheetOpensUntilFinished)
     // Closed without finishing: the flag goes back, and the next main view asks again.
     sheet->reject();
     EXPECT_FALSE(router().showWelcome());
-    QTest::qWait(20);
+    test::runQueued();
     EXPECT_EQ(main.welcomeSheet(), nullptr);
     test::await(session().switchWorkspace(8));
     ASSERT_NE(root->mainView(), nullptr);
@@ -176,7 +194,7 @@ TEST_F(MainViewTest, TheNewTicketSheetFollowsTheRouter)
     const QPointer<QDialog> sheet = main.newTicketSheet();
     ASSERT_FALSE(sheet.isNull());
     router().setShowNewTicket(false);
-    QTest::qWait(20);
+    test::runQueued();
     EXPECT_TRUE(sheet.isNull());
 }
 

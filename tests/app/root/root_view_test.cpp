@@ -1,5 +1,6 @@
 #include "app/root/main_view.h"
 #include "app/root/root_view.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/root_fixture.h"
 #include "tests/support/wait.h"
 
@@ -46,8 +47,8 @@ protected:
         return Page::main;
     }
 
-    // Lets deferred deletions and queued work run.
-    static void settle(int ms = 50) { QTest::qWait(ms); }
+    // Lets the requests made so far be answered, and deferred deletions and queued work run.
+    void settle() { EXPECT_TRUE(test::requestsSettled(network)); }
 
     QPointer<Stores> held; // the bundle before a case's last step
 };
@@ -142,12 +143,15 @@ TEST_F(RootViewTest, SigningOutDuringARefreshEndsTheLoop)
     makeContext();
     service.route("GET", test::rootChangesPath,
         Reply::data(R"({"cursor":"c2","tickets":[],"more":false,"pendingDrafts":0})").after(300));
-    makeRoot({std::chrono::milliseconds(100)});
+    test::ManualClock timers;
+    makeRoot({std::chrono::milliseconds(100), &timers});
     restore();
     ASSERT_TRUE(test::waitUntil([&] { return count("GET", test::rootChangesPath) == 1; }));
     const QPointer<MainView> main = root->mainView();
     test::await(session().signOut());
-    settle(800);
+    settle();
+    timers.advance(800); // what would have been several turns of the loop
+    settle();
     EXPECT_EQ(shown(), Page::signIn);
     EXPECT_TRUE(main.isNull());
     EXPECT_EQ(count("GET", test::rootChangesPath), 1);

@@ -84,7 +84,7 @@ TEST_F(WindowsTest, TheMainWindowHoldsTheRootAtItsSizes)
     ASSERT_TRUE(test::waitUntil([&] { return window.root()->mainView() != nullptr; }));
     ASSERT_TRUE(test::waitUntil([&] { return snapshotWritten(); }));
     EXPECT_EQ(count("GET", test::rootMePath), 1);
-    QTest::qWait(50);
+    test::runQueued();
     test::saveScreenshots(window, "main-window");
 
     // Smaller than its minimum it does not get.
@@ -100,20 +100,20 @@ TEST_F(WindowsTest, ATextSizeChangeKeepsTheWorkspacesStores)
     window.show();
     window.launch();
     ASSERT_TRUE(test::waitUntil([&] { return window.root()->mainView() != nullptr; }));
-    RootView *before = window.root();
+    const QPointer<RootView> before = window.root();
     Stores *stores = context->stores();
     ASSERT_NE(stores, nullptr);
     const QPointer<Stores> watched(stores);
 
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::huge));
-    ASSERT_TRUE(test::waitUntil([&] { return window.root() != before; }));
+    // The new root is in place before the old one goes.
+    ASSERT_TRUE(test::waitUntil([&] { return before.isNull(); }));
     ASSERT_TRUE(test::waitUntil([&] { return window.root()->mainView() != nullptr; }));
-    QTest::qWait(20); // the old root is gone by now
     EXPECT_FALSE(watched.isNull());
     EXPECT_EQ(context->stores(), stores);
     EXPECT_EQ(window.root()->stores(), stores);
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::large));
-    QTest::qWait(20);
+    test::runQueued();
 }
 
 // The 960×600 minimum is the content's: the menu bar comes on top of it.

@@ -13,6 +13,7 @@
 #include "tests/support/print_qt.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtTest/QTest>
@@ -117,9 +118,13 @@ protected:
             return QStringLiteral("none");
         return QString::fromUtf8(QJsonDocument::fromJson(body).toJson(QJsonDocument::Compact));
     }
+    // Until `count` requests to `method` `path` were made and what they set off has ended: their
+    // replies read, and the reload a write starts answered and shown. A page rebuilt from a
+    // reload that lands later would replace the controls a test goes on to type into or click.
     bool waitForRequest(const QString &method, const QString &path, int count = 1)
     {
-        return waitUntil([&] { return to(method, path).size() >= count; }) && repliesRead();
+        return waitUntil([&] { return to(method, path).size() >= count; }) && repliesRead()
+            && requestsSettled();
     }
 
     template <typename T = QWidget> static T *child(const QObject *root, const char *name)

@@ -9,6 +9,7 @@
 #include "tests/app/settings/admin_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QComboBox>
 

@@ -16,6 +16,7 @@
 #include "tests/support/fake_notification_server.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrlQuery>
@@ -173,10 +174,12 @@ TEST_F(SettingsPagesTest, WorkspaceSwitchesSaveAtOnce)
 
     // White label allowed: the switch works the same way.
     branding.insert("whiteLabelAllowed", true);
+    // The page is built anew, maybe where the old one was: it is told by the old one being gone.
+    const QPointer<WorkspaceContent> old(page);
     router.setSettingsPage(SettingsPage::workspace);
     ASSERT_TRUE(waitUntil([&] {
         auto *fresh = host->findChild<WorkspaceContent *>();
-        return fresh && fresh != page && fresh->whiteLabel()->control()->isEnabled();
+        return !old && fresh && fresh->whiteLabel()->control()->isEnabled();
     }));
     page = host->findChild<WorkspaceContent *>();
     EXPECT_EQ(page->whiteLabel()->detailLabel()->text(),
@@ -230,7 +233,7 @@ TEST_F(SettingsPagesTest, LogoUploadAndRemoval)
         logoChoice = path;
         service.clear();
         page->logoButton()->click();
-        QTest::qWait(50);
+        ASSERT_TRUE(requestsSettled());
         EXPECT_TRUE(writes().isEmpty()) << path.toStdString();
     }
 
@@ -387,8 +390,9 @@ TEST_F(SettingsPagesTest, InviteAddsThenGivesTheMessage)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].path(QUrl::FullyDecoded), "kim+new@example.com");
     EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue("body", QUrl::FullyDecoded), sheet->message());
+    const QPointer<InviteSheet> watched(sheet);
     sheet->accept();
-    ASSERT_TRUE(deleted(QPointer<InviteSheet>(sheet)));
+    ASSERT_TRUE(deleted(watched));
 }
 
 // The invitation sheet, its form and its message, is cut at no text size, light or dark.
@@ -403,11 +407,11 @@ TEST_F(SettingsPagesTest, InviteSheetFitsAtEveryTextSize)
         sheet->show();
         QTest::keyClicks(sheet->emailField()->lineEdit(), "kim@example.com");
         QTest::keyClicks(sheet->nameField()->lineEdit(), "Kim");
-        QTest::qWait(20);
+        test::runQueued();
         EXPECT_TRUE(test::fitsWithoutCuts(*sheet, "form " + TextSize(value).rawValue()));
         sheet->addButton()->click();
         ASSERT_TRUE(waitUntil([&] { return sheet->isInvited(); }));
-        QTest::qWait(20);
+        test::runQueued();
         for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
             TLAppearance::setSystemScheme(scheme);
             EXPECT_TRUE(test::fitsWithoutCuts(*sheet, "message " + TextSize(value).rawValue()));
@@ -551,7 +555,7 @@ TEST_F(SettingsPagesTest, TextSizeChangesThePageLive)
     EXPECT_GT(after->titleLabel()->font().pixelSize(), titleBefore);
     EXPECT_FALSE(after->isDirty());
     TLTextSizeRoot::setTextSize(TextSize::Case::large);
-    QTest::qWait(50);
+    test::runQueued();
 }
 
 // The keyboard alone: Tab reaches the list, Down and Space choose a page, Tab reaches its field,
@@ -660,7 +664,7 @@ TEST_F(SettingsNotificationsTest, ThisComputerCardAndTheTestNotification)
     {
         auto *page = open<NotificationsContent>(SettingsPage::notifications);
         ASSERT_NE(page, nullptr);
-        QTest::qWait(20);
+        test::runQueued();
         EXPECT_EQ(page->deviceStatus(), SettingsRules::DeviceStatus::notDetermined);
         EXPECT_EQ(page->firstButton()->text(), "Turn on notifications");
         ASSERT_NE(page->secondButton(), nullptr);
@@ -668,7 +672,7 @@ TEST_F(SettingsNotificationsTest, ThisComputerCardAndTheTestNotification)
         EXPECT_EQ(settingsOpened, 1);
         page->firstButton()->click();
         clock.advance(30 * 1000);
-        QTest::qWait(20);
+        test::runQueued();
         EXPECT_EQ(page->deviceStatus(), SettingsRules::DeviceStatus::notDetermined);
     }
 

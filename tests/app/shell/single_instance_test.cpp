@@ -2,6 +2,7 @@
 
 #include "tests/support/await.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -27,11 +28,10 @@ namespace single_instance_test {
 
 using Role = SingleInstance::Role;
 
-void runEventsFor(int milliseconds)
+// The connections `primary` holds: each one it took and has not let go of yet.
+qsizetype heldConnections(const SingleInstance &primary)
 {
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return primary.findChildren<QLocalSocket *>().size();
 }
 
 // The primary of a fresh socket path, with everything it passes on.
@@ -52,9 +52,14 @@ protected:
         ASSERT_TRUE(socket.waitForConnected(2000));
         socket.write(bytes);
         socket.waitForBytesWritten(2000);
-        runEventsFor(100);
+        // Taken by the primary, which reads what came; or already refused and closed by it.
+        ASSERT_TRUE(test::waitUntil([&] {
+            return heldConnections(primary) > 0 || socket.state() == QLocalSocket::UnconnectedState;
+        }));
         socket.disconnectFromServer();
-        runEventsFor(50);
+        // Read to its end and let go of.
+        ASSERT_TRUE(test::waitUntil([&] { return heldConnections(primary) == 0; }));
+        test::runQueued();
     }
 
     QTemporaryDir dir;
@@ -74,14 +79,14 @@ TEST_F(Handoff, ASecondStartHandsItsLinkToTheFirst)
     const auto sent = test::await(second.handOver(QStringLiteral("tolvane://ticket/42")));
     ASSERT_TRUE(sent.ok());
     EXPECT_TRUE(*sent.value);
-    runEventsFor(100);
+    ASSERT_TRUE(test::waitUntil([&] { return !links.isEmpty(); }));
     EXPECT_EQ(links, QStringList{"tolvane://ticket/42"});
 
     // A start without a link only asks the first to come forward.
     SingleInstance third(path);
     ASSERT_EQ(third.claim(), Role::secondary);
     EXPECT_TRUE(*test::await(third.handOver(QString())).value);
-    runEventsFor(100);
+    ASSERT_TRUE(test::waitUntil([&] { return activations > 0 && heldConnections(primary) == 0; }));
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(links.size(), 1);
 
@@ -156,7 +161,7 @@ TEST_F(Handoff, WhatACrashedStartLeftBehindIsReplaced)
     SingleInstance second(path);
     ASSERT_EQ(second.claim(), Role::secondary);
     EXPECT_TRUE(*test::await(second.handOver(QStringLiteral("tolvane://reports"))).value);
-    runEventsFor(100);
+    ASSERT_TRUE(test::waitUntil([&] { return !links.isEmpty(); }));
     EXPECT_EQ(links, QStringList{"tolvane://reports"});
 }
 

@@ -6,8 +6,9 @@
 #include "app/signin/bottom_up_headline.h"
 #include "app/signin/entrance_step.h"
 #include "app/signin/typing_line.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/wait.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -20,6 +21,18 @@
 
 namespace tolvane {
 namespace intro_test {
+
+// The tickers' frames on a clock the test moves by hand, for as long as it lives.
+class HandFrames : public test::ManualClock {
+public:
+    HandFrames()
+    {
+        IntroTicker::useClock(this, [this] { return now(); });
+    }
+    ~HandFrames() override { IntroTicker::useClock(nullptr, {}); }
+    HandFrames(const HandFrames &) = delete;
+    HandFrames &operator=(const HandFrames &) = delete;
+};
 
 const QStringList typingMessages{"kelo drafted a reply", "an agent earned 1.00 USDC",
     "article published", "inbox zero \u00B7 0 open"};
@@ -124,6 +137,7 @@ TEST(AuroraBackground, AFrameStepIsTooSmallToSee)
 TEST(AuroraBackground, RepaintsInFrontReuseTheCurrentFrame)
 {
     TLAppearance::setReduceMotion(false);
+    HandFrames frames;
     QWidget window;
     window.resize(400, 300);
     auto *background = new AuroraBackground(&window);
@@ -142,11 +156,10 @@ TEST(AuroraBackground, RepaintsInFrontReuseTheCurrentFrame)
         atTick = background->frameTime();
         ++ticks;
     });
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1200) {
+    for (int step = 0; step < 60; ++step) { // 1.2 s
         front->repaint();
-        QTest::qWait(20);
+        frames.advance(20);
+        test::runQueued();
         ASSERT_EQ(background->frameTime(), atTick);
     }
     // Only its own frames move it on.
@@ -390,6 +403,7 @@ TEST(IntroTicker, TickersDueTogetherWakeTogether)
 {
     // Two pieces that keep moving, started at different moments, fall on the same points of the
     // shared grid and come in the same wake-ups: the window repaints once for both.
+    HandFrames frames;
     QWidget window;
     window.resize(200, 100);
     auto *first = new QWidget(&window);
@@ -397,32 +411,28 @@ TEST(IntroTicker, TickersDueTogetherWakeTogether)
     window.show();
     auto *a = new IntroTicker(first);
     auto *b = new IntroTicker(second);
-    QElapsedTimer clock;
-    clock.start();
+    // The frame clock wakes once per moment: ticks of one moment came in one wake-up.
     QList<qint64> aTicks;
     QList<qint64> bTicks;
-    QObject::connect(a, &IntroTicker::tick, [&] { aTicks << clock.nsecsElapsed() / 1000; });
-    QObject::connect(b, &IntroTicker::tick, [&] { bTicks << clock.nsecsElapsed() / 1000; });
+    QObject::connect(a, &IntroTicker::tick, [&] { aTicks << frames.now(); });
+    QObject::connect(b, &IntroTicker::tick, [&] { bTicks << frames.now(); });
     a->setIntervalMs(IntroTicker::restIntervalMs);
     b->setIntervalMs(IntroTicker::restIntervalMs);
     a->setRunning(true);
-    QTest::qWait(23);
+    frames.advance(23);
     b->setRunning(true);
     EXPECT_EQ(a->dueMs() % IntroTicker::restIntervalMs, 0);
     EXPECT_EQ(b->dueMs() % IntroTicker::restIntervalMs, 0);
-    QTest::qWait(800);
+    frames.advance(800);
     a->setRunning(false);
     b->setRunning(false);
     ASSERT_GE(aTicks.size(), 4);
     ASSERT_GE(bTicks.size(), 4);
     // After at most one tick of its own, the later one ticks with the first, in the same
-    // wake-up (microseconds apart; on its own it would tick 23 ms off).
+    // wake-up (on its own it would tick 23 ms off).
     const QList<qint64> together = bTicks.mid(1);
-    for (qint64 at : together) {
-        EXPECT_TRUE(std::any_of(aTicks.begin(), aTicks.end(), [at](qint64 other) {
-            return std::abs(other - at) < 3000;
-        })) << at;
-    }
+    for (qint64 at : together)
+        EXPECT_TRUE(aTicks.contains(at)) << at;
     // At about 15 a second, not 30.
     EXPECT_LE(aTicks.size(), 15);
 }

@@ -350,7 +350,7 @@ TEST_F(SignInFlowTest, RefusedCallbacks)
         EXPECT_TRUE(flow.handle("tolvane://auth?state=" + state + "&code=good"));
         EXPECT_EQ(flow.state(), State::failed(SignInFlow::linkRefusedText()));
     }
-    QTest::qWait(50);
+    ASSERT_TRUE(test::requestsSettled(network));
     EXPECT_TRUE(service.requests().isEmpty());
 }
 
@@ -397,7 +397,7 @@ TEST_F(SignInFlowTest, CallbacksOfNoSignInInProgressChangeNothing)
         EXPECT_EQ(flow.verifier(), verifier);
     }
     EXPECT_EQ(changes.size(), 0);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::requestsSettled(network));
     EXPECT_TRUE(service.requests().isEmpty());
 
     service.enqueue(Reply::json(deviceSession));

@@ -65,8 +65,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         QApplication::setActiveWindow(view.get());
         EXPECT_TRUE(test::waitUntil([&] { return probes() > 0; }, 5000));
-        // The probe's answer is read once the reply is in.
-        QTest::qWait(100);
+        // The probe's answer is in once the flow has stored it.
+        EXPECT_TRUE(test::waitUntil([&] { return !flow.isProbing(); }));
+        test::runQueued();
         return view;
     }
 
@@ -159,7 +160,7 @@ TEST_F(SignInViewTest, EmailPathSignsIn)
     QTest::keyClick(email, Qt::Key_Return);
     primary->click();
     ASSERT_TRUE(test::waitUntil([&] { return view->form().sent; }, 5000));
-    QTest::qWait(50);
+    ASSERT_TRUE(test::requestsSettled(network));
     const auto codeRequests = requestsTo("/api/auth/otp/request");
     ASSERT_EQ(codeRequests.size(), 1);
     EXPECT_EQ(codeRequests.front().json().toObject()["email"].toString(), "ann@example.com");
@@ -181,7 +182,7 @@ TEST_F(SignInViewTest, EmailPathSignsIn)
     EXPECT_EQ(view->form().code, "123456");
     EXPECT_TRUE(primary->isEnabled());
     QTest::keyClick(code, Qt::Key_Return);
-    QTest::qWait(20);
+    ASSERT_TRUE(test::requestsSettled(network));
     EXPECT_TRUE(requestsTo("/api/auth/otp/verify").isEmpty());
 
     service.enqueueFor("/api/auth/otp/verify", Reply::json(deviceSession));
@@ -221,7 +222,7 @@ TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
     service.enqueueFor("/api/auth/otp/request", Reply::error(429, "rate_limited", "slow"));
     QTest::keyClick(email, Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return !view->form().busy; }, 5000));
-    QTest::qWait(20);
+    test::runQueued();
     EXPECT_EQ(text(*view, "formError"), "Too many requests. Try again in a moment.");
     EXPECT_EQ(requestsTo("/api/auth/otp/request").back().json().toObject()["email"].toString(), "");
 
@@ -502,7 +503,7 @@ TEST_F(SignInScreenshots, MovingIntroductionAtALaterFrame)
     view->findChild<AuroraBackground *>()->setFrozenTime(1234);
     // 4.5 s on: every block is in place, the second message typed and held.
     IntroClock::skip(4.5);
-    QTest::qWait(100);
+    test::runQueued();
     save(*view, "signin-motion-later-frame");
     TLAppearance::setReduceMotion(true);
 }

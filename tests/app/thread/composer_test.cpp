@@ -78,7 +78,7 @@ TEST_F(ComposerTest, ReturnAndCtrlReturnSendTheTrimmedTextShiftReturnNever)
                 c.typed.trimmed());
             EXPECT_TRUE(composer->field()->toPlainText().isEmpty());
         } else {
-            QTest::qWait(30);
+            ASSERT_TRUE(test::requestsSettled(network));
             EXPECT_EQ(sends(), expected);
             EXPECT_EQ(composer->field()->toPlainText(), c.after);
             EXPECT_EQ(store->draft(), c.after);

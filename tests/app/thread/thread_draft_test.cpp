@@ -122,12 +122,12 @@ TEST_F(ThreadDraftTest, CancellingASheetDecidesNothing)
     ASSERT_TRUE(edit);
     edit->editor()->setPlainText(QStringLiteral("Changed"));
     QTest::mouseClick(edit->findChild<TLButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::requestsSettled(network));
     EXPECT_TRUE(writes().isEmpty());
 
     // Editing again starts from the draft's text, not from what was cancelled.
     QTest::mouseClick(button("editButton"), Qt::LeftButton);
-    QTest::qWait(20);
+    test::runQueued();
     const auto sheets = window->findChildren<EditDraftSheet *>();
     ASSERT_FALSE(sheets.isEmpty());
     EXPECT_EQ(sheets.last()->editor()->toPlainText(), QStringLiteral("Hello **there**"));
@@ -216,7 +216,7 @@ TEST_F(ThreadDraftTest, TheSheetsFieldsAreFieldWellsAndTheEditorNeverScrollsSide
             QStringLiteral("spaces") + QString(300, u' ') + QStringLiteral("end"),
             QStringLiteral("https://example.com/") + QString(200, u'a')}) {
         editor->setPlainText(text);
-        QTest::qWait(20);
+        test::runQueued();
         EXPECT_FALSE(editor->horizontalScrollBar()->isVisible()) << text.toStdString();
     }
 

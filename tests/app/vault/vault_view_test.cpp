@@ -13,6 +13,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -395,7 +396,7 @@ TEST_F(VaultViewTest, SwitchingWorkspaceWhileAClaimIsSlow)
     EXPECT_EQ(view, nullptr);
     EXPECT_TRUE(old.isNull());
     ASSERT_TRUE(repliesRead());
-    QTest::qWait(50);
+    ASSERT_TRUE(requestsSettled());
 
     delays.clear();
     openLoaded();
@@ -480,13 +481,13 @@ TEST_F(VaultViewTest, FitsAtEveryTextSize)
         ASSERT_TRUE(waitUntil([&] { return find("standingRule") != nullptr; }));
         for (const QSize size : {QSize(700, 560), QSize(1180, 900)}) {
             view->resize(size);
-            QTest::qWait(20);
+            test::runQueued();
             EXPECT_TRUE(test::fitsWithoutCuts(*view, QStringLiteral("card %1").arg(size.width())));
         }
         useUsdc();
         click("depositNetwork_solana");
         view->resize(700, 560);
-        QTest::qWait(20);
+        test::runQueued();
         EXPECT_TRUE(test::fitsWithoutCuts(*view, QStringLiteral("deposit")));
     }
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));

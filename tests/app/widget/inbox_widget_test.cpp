@@ -136,11 +136,13 @@ TEST_F(InboxWidgetTest, ReadingChangesNothingSoNothingIsReadAgain)
     InboxWidgetWindow window(WidgetFamily::medium, folder, opener);
     window.show();
     ASSERT_TRUE(window.view()->snapshot().has_value());
-    const InboxWidgetView *first = window.view();
-    QTest::qWait(600);
-    EXPECT_EQ(window.view(), first);
+    const QPointer<InboxWidgetView> first = window.view();
+    // The reading is done by now: a touched folder shows at once, before its watcher could fire.
     EXPECT_EQ(QFileInfo(folder).permissions(), before);
     EXPECT_EQ(QFileInfo(folder).metadataChangeTime(), changed);
+    test::runQueued();
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(window.view(), first);
 }
 
 TEST_F(InboxWidgetTest, LongNamesEndWithAnEllipsis)
