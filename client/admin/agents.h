@@ -80,3 +80,10 @@ struct ExternalAgentSettings {
 };
 
 } // namespace tolvane
+
+// Their readers are compiled once, in agents_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::Credential);
+TOLVANE_RECORD_READERS(extern, tolvane::Credential::Caps);
+TOLVANE_RECORD_READERS(extern, tolvane::DoorState);
+TOLVANE_RECORD_READERS(extern, tolvane::DoorView);
+TOLVANE_RECORD_READERS(extern, tolvane::ExternalAgentSettings);

@@ -74,3 +74,7 @@ struct ArenaAnswers {
 };
 
 } // namespace tolvane
+
+// Their readers are compiled once, in arena_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::ArenaAnswer);
+TOLVANE_RECORD_READERS(extern, tolvane::ArenaAnswers);

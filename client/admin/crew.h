@@ -110,3 +110,9 @@ private:
 };
 
 } // namespace tolvane
+
+// Their readers are compiled once, in crew_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::CrewSlots);
+TOLVANE_RECORD_READERS(extern, tolvane::CrewMember);
+TOLVANE_RECORD_READERS(extern, tolvane::CrewMilestone);
+TOLVANE_RECORD_READERS(extern, tolvane::Crew);

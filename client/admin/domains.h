@@ -77,3 +77,9 @@ struct InboxForwardingState {
 };
 
 } // namespace tolvane
+
+// Their readers are compiled once, in domains_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::DnsRecord);
+TOLVANE_RECORD_READERS(extern, tolvane::DomainState);
+TOLVANE_RECORD_READERS(extern, tolvane::SendDomainState);
+TOLVANE_RECORD_READERS(extern, tolvane::InboxForwardingState);

@@ -82,3 +82,6 @@ template <> struct Codec<IntegrationsView> {
 } // namespace json
 
 } // namespace tolvane
+
+// Their readers are compiled once, in integrations_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::ChatChannel);

@@ -86,3 +86,7 @@ struct BrandingChange {
 };
 
 } // namespace tolvane
+
+// Their readers are compiled once, in site_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::InstallConfig);
+TOLVANE_RECORD_READERS(extern, tolvane::Branding);

@@ -90,3 +90,8 @@ template <> struct Codec<MintedKey> {
 } // namespace json
 
 } // namespace tolvane
+
+// Their readers are compiled once, in team_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::TeamMemberRow);
+TOLVANE_RECORD_READERS(extern, tolvane::TeamDevice);
+TOLVANE_RECORD_READERS(extern, tolvane::ApiKey);

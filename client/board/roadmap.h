@@ -90,3 +90,9 @@ struct ChangelogFull {
 };
 
 } // namespace tolvane
+
+// Their readers are compiled once, in roadmap_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::RoadmapIssue);
+TOLVANE_RECORD_READERS(extern, tolvane::FeedbackConfig);
+TOLVANE_RECORD_READERS(extern, tolvane::ChangelogRow);
+TOLVANE_RECORD_READERS(extern, tolvane::ChangelogFull);

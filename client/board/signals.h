@@ -99,3 +99,11 @@ struct BoardKind {
 };
 
 } // namespace tolvane
+
+// Their readers are compiled once, in signals_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::PublicAnswers);
+TOLVANE_RECORD_READERS(extern, tolvane::SignalGroup);
+TOLVANE_RECORD_READERS(extern, tolvane::SignalsView);
+TOLVANE_RECORD_READERS(extern, tolvane::SignalDetail);
+TOLVANE_RECORD_READERS(extern, tolvane::SignalDetail::LinkedTicket);
+TOLVANE_RECORD_READERS(extern, tolvane::BoardKind);

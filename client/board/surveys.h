@@ -91,3 +91,8 @@ struct SurveyInput {
 RequestBody surveyBody(const SurveyInput &input);
 
 } // namespace tolvane
+
+// Their readers are compiled once, in surveys_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::SurveyQuestion);
+TOLVANE_RECORD_READERS(extern, tolvane::SurveyRow);
+TOLVANE_RECORD_READERS(extern, tolvane::SurveyFull);

@@ -93,3 +93,9 @@ template <> struct Codec<DeviceSession> {
 } // namespace json
 
 } // namespace tolvane
+
+// Their readers are compiled once, in account_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::Workspace);
+TOLVANE_RECORD_READERS(extern, tolvane::Person);
+TOLVANE_RECORD_READERS(extern, tolvane::Device);
+TOLVANE_RECORD_READERS(extern, tolvane::Me);

@@ -77,3 +77,8 @@ struct KbCategory {
 };
 
 } // namespace tolvane
+
+// Their readers are compiled once, in knowledge_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::KbArticleSummary);
+TOLVANE_RECORD_READERS(extern, tolvane::KbArticle);
+TOLVANE_RECORD_READERS(extern, tolvane::KbCategory);

@@ -128,3 +128,12 @@ struct Account {
 };
 
 } // namespace tolvane
+
+// Their readers are compiled once, in reports_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::CsatStats);
+TOLVANE_RECORD_READERS(extern, tolvane::Overview);
+TOLVANE_RECORD_READERS(extern, tolvane::NotificationPrefs);
+TOLVANE_RECORD_READERS(extern, tolvane::ReportDef);
+TOLVANE_RECORD_READERS(extern, tolvane::ReportAccess);
+TOLVANE_RECORD_READERS(extern, tolvane::ReportsList);
+TOLVANE_RECORD_READERS(extern, tolvane::Account);

@@ -276,3 +276,18 @@ private:
 };
 
 } // namespace tolvane
+
+// Their readers are compiled once, in tickets_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::Customer);
+TOLVANE_RECORD_READERS(extern, tolvane::Assignee);
+TOLVANE_RECORD_READERS(extern, tolvane::Author);
+TOLVANE_RECORD_READERS(extern, tolvane::Ticket);
+TOLVANE_RECORD_READERS(extern, tolvane::TimelineEntry);
+TOLVANE_RECORD_READERS(extern, tolvane::PendingDraft);
+TOLVANE_RECORD_READERS(extern, tolvane::TicketThread);
+TOLVANE_RECORD_READERS(extern, tolvane::TicketPage);
+TOLVANE_RECORD_READERS(extern, tolvane::TicketHit);
+TOLVANE_RECORD_READERS(extern, tolvane::ThreadCounts);
+TOLVANE_RECORD_READERS(extern, tolvane::TeamMember);
+TOLVANE_RECORD_READERS(extern, tolvane::ChangedTicket);
+TOLVANE_RECORD_READERS(extern, tolvane::Changes);

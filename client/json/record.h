@@ -408,6 +408,14 @@ template <Record T> T readRecord(ByteValue &value)
     return out;
 }
 
+// The readers of record T, compiled once: its family's header declares them with
+// `TOLVANE_RECORD_READERS(extern, T);` after the family's namespace, and one source of the family
+// (`<family>_records.cpp`) defines them with `TOLVANE_RECORD_READERS(, T);`. Every other source
+// that reads T, in this library or above it, then uses those instead of compiling its own.
+#define TOLVANE_RECORD_READERS(linkage, T)                                                         \
+    linkage template T tolvane::json::readRecord<T>(tolvane::json::ByteValue &);                   \
+    linkage template T tolvane::json::decodeRecord<T>(const QJsonValue &)
+
 template <Record T> QJsonObject encodeRecord(const T &value)
 {
     QJsonObject object;

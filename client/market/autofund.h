@@ -42,3 +42,7 @@ struct AutoFundView {
 };
 
 } // namespace tolvane
+
+// Their readers are compiled once, in autofund_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::AutoFundConfig);
+TOLVANE_RECORD_READERS(extern, tolvane::AutoFundView);

@@ -127,3 +127,9 @@ struct DepositCredit {
 };
 
 } // namespace tolvane
+
+// Their readers are compiled once, in bounties_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::NetworkBalance);
+TOLVANE_RECORD_READERS(extern, tolvane::BountyCredit);
+TOLVANE_RECORD_READERS(extern, tolvane::DepositInfo);
+TOLVANE_RECORD_READERS(extern, tolvane::BountiesView);

@@ -51,3 +51,7 @@ struct CollectionsView {
 };
 
 } // namespace tolvane
+
+// Their readers are compiled once, in collections_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::NFTCollection);
+TOLVANE_RECORD_READERS(extern, tolvane::CollectionsView);

@@ -73,3 +73,12 @@ struct OK {
 };
 
 } // namespace tolvane
+
+// Their readers are compiled once, in replies_records.cpp, for every source that reads them.
+TOLVANE_RECORD_READERS(extern, tolvane::APIErrorBody);
+TOLVANE_RECORD_READERS(extern, tolvane::APIErrorBody::Inner);
+TOLVANE_RECORD_READERS(extern, tolvane::EmptyOK);
+TOLVANE_RECORD_READERS(extern, tolvane::BulkResult);
+TOLVANE_RECORD_READERS(extern, tolvane::CreatedTicket);
+TOLVANE_RECORD_READERS(extern, tolvane::CreatedId);
+TOLVANE_RECORD_READERS(extern, tolvane::OK);
