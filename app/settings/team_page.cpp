@@ -154,9 +154,10 @@ void TeamContent::fill(const QList<TeamMemberRow> &members)
     hint_ = nullptr;
 
     count_->setText(SettingsRules::memberCount(members.size()));
-    const std::optional<qint64> me = environment_.session.me()
-        ? std::optional<qint64>(environment_.session.me()->agent.id)
-        : std::nullopt;
+    // The signed-in member's row says "You"; signed out, none does. A flag and a plain id rather
+    // than an optional: g++ 12 at -O2 takes the optional's unset value for a read.
+    const bool signedIn = environment_.session.me().has_value();
+    const qint64 myId = signedIn ? environment_.session.me()->agent.id : 0;
     const auto keep = [this](QWidget *row) {
         card_->add(row);
         rows_.append(row);
@@ -176,7 +177,7 @@ void TeamContent::fill(const QList<TeamMemberRow> &members)
         auto *name = teamLabel(member.name, style.nameSize, QFont::DemiBold, TL::textPrimary);
         name->setObjectName(QStringLiteral("memberName"));
         first->addWidget(name);
-        const bool isMe = me == member.id;
+        const bool isMe = signedIn && myId == member.id;
         if (isMe) {
             auto *you = teamLabel(settingsText(QT_TRANSLATE_NOOP("Settings", "You")), style.youSize,
                 QFont::DemiBold, TL::successText);
