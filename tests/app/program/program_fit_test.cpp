@@ -288,7 +288,7 @@ TEST_F(ProgramFitTest, TheSignedInScreensFitAtEveryTextSizeAndWindowSize)
 TEST_F(ProgramFitTest, StartingADepositKeepsTheWindowsSize)
 {
     open(true);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
     for (const TextSize::Case value : {TextSize::Case::standard, TextSize::Case::huge}) {
         const TextSize size(value);
@@ -297,7 +297,7 @@ TEST_F(ProgramFitTest, StartingADepositKeepsTheWindowsSize)
             resizeTo(windowSize);
             router().setSection(Section::vault);
             VaultView *vault = nullptr;
-            ASSERT_TRUE(QTest::qWaitFor(
+            ASSERT_TRUE(test::waitUntil(
                 [&] {
                     vault = window->findChild<VaultView *>();
                     return vault && vault->findChild<QWidget *>("standingRule");
@@ -319,9 +319,10 @@ TEST_F(ProgramFitTest, StartingADepositKeepsTheWindowsSize)
                 QTest::keyClicks(amount, "20");
                 QTest::mouseClick(find("startDeposit"), Qt::LeftButton);
             }
-            ASSERT_TRUE(QTest::qWaitFor(
+            ASSERT_TRUE(test::waitUntil(
                 [&] { return vault->findChild<QWidget *>("startedDeposit") != nullptr; }, 10000));
-            QTest::qWait(30);
+            ASSERT_TRUE(test::requestsSettled(network));
+            test::runQueued();
             expectFits(*window, QStringLiteral("started deposit, ") + at(size, windowSize));
             const QString name = QStringLiteral("fit-vault-deposit-%1-%2")
                                      .arg(QLatin1String(windowSize.name), size.rawValue());
