@@ -13,7 +13,8 @@ namespace tolvane {
 
 struct ApprovalsStyle {
     // ---- The queue ----
-    static constexpr TLType rowTitle{13.5, QFont::DemiBold}; // a queued draft's ticket
+    static constexpr TLType rowTitle{
+        TLText::control.size, QFont::DemiBold}; // a queued draft's ticket
     static constexpr QMargins listInsets{6, 0, 6, TLSpace::padY::md};
     static constexpr int listGap = TLSpace::gapY::xxs;
     static constexpr QMargins listHeaderInsets{
@@ -63,7 +64,7 @@ struct ApprovalsStyle {
 
     // ---- The welcome sheet ----
     static constexpr QSize welcomeSize{520, 440};
-    static constexpr TLType welcomeBody{15};
+    static constexpr TLType welcomeBody{TLText::dialogTitle.size};
     // Lines at most 400 wide within the sheet's padding.
     static constexpr QMargins welcomeBodyInsets{32, 0, 32, 0};
     static constexpr int welcomeTopGap = TLSpace::s24;

@@ -12,8 +12,8 @@
 namespace tolvane::BoardStyle {
 
 struct Intro {
-    TLType title{24, QFont::DemiBold};
-    TLType summary{14};
+    TLType title = TLText::recordTitle;
+    TLType summary = TLText::bodyLarge;
     int spacing = 6;
 };
 
@@ -26,19 +26,19 @@ struct Page {
 struct Sheet {
     int minWidth = 560;
     int minHeight = 420;
-    TLType title{16, QFont::DemiBold};
-    TLType subtitle{13};
+    TLType title = TLText::sectionTitle;
+    TLType subtitle = TLText::body;
     QMargins body{24, 24, 24, 24};
     int errorSpacing = 16;
     int errorSymbolGap = 6;
     qreal errorSymbolSize = 13.5;
-    TLType error{13.5};
+    TLType error{TLText::control.size};
 };
 
 struct Header {
     QMargins padding{12, 12, 12, 8}; // around a list column's title row
     int spacing = 8;
-    TLType title{16, QFont::DemiBold};
+    TLType title = TLText::sectionTitle;
 };
 
 struct Banner {
@@ -61,67 +61,67 @@ struct RoadmapRow {
     int firstSpacing = 8;
     int secondSpacing = 6;
     qreal symbolSize = 12;
-    TLType title{14};
-    TLType votes{11.5, QFont::Normal, TLFont::Design::monospaced};
-    TLType privateMark{11.5, QFont::Medium};
-    TLType version{11.5, QFont::Normal, TLFont::Design::monospaced};
-    TLType excerpt{12.5};
+    TLType title = TLText::bodyLarge;
+    TLType votes = TLText::keyHint;
+    TLType privateMark{TLText::keyHint.size, QFont::Medium};
+    TLType version = TLText::keyHint;
+    TLType excerpt = TLText::rowDetail;
 };
 
 struct Overview {
-    TLType link{13.5, QFont::Medium};
-    TLType empty{13.5};
-    TLType rowTitle{14};
-    TLType rowDetail{12.5, QFont::Normal, TLFont::Design::monospaced};
+    TLType link = TLText::control;
+    TLType empty{TLText::control.size};
+    TLType rowTitle = TLText::bodyLarge;
+    TLType rowDetail{TLText::rowDetail.size, QFont::Normal, TLFont::Design::monospaced};
     int rowSpacing = 8; // between a row's title and its detail
     int rowVertical = 4;
 };
 
 struct IssuePage {
     int headerSpacing = 12;
-    TLType title{24, QFont::DemiBold};
+    TLType title = TLText::recordTitle;
     int metaSpacing = 10;
     int metaStackedSpacing = 6;
-    TLType meta{13};
+    TLType meta = TLText::body;
     int controlSpacing = 8;
     int menuPadding = 12;
     int menuHeight = 32;
     qreal menuRadius = 8;
     qreal menuSymbolSize = 13;
     int menuSymbolGap = 6;
-    TLType menu{13.5, QFont::Medium};
+    TLType menu = TLText::control;
     int versionPadding = 10;
     int versionWidth = 90;
     int versionHeight = 32;
-    TLType version{13, QFont::Normal, TLFont::Design::monospaced};
+    TLType version{TLText::body.size, QFont::Normal, TLFont::Design::monospaced};
 };
 
 struct SignalRow {
-    TLType title{14};
+    TLType title = TLText::bodyLarge;
     int titleLines = 2;
-    TLType meta{12, QFont::Normal, TLFont::Design::monospaced};
+    TLType meta = TLText::code;
 };
 
 struct SignalsOverview {
     int cardSpacing = 12;
     int titlesSpacing = 3;
-    TLType cardTitle{14, QFont::Medium};
-    TLType state{12.5};
+    TLType cardTitle{TLText::bodyLarge.size, QFont::Medium};
+    TLType state = TLText::rowDetail;
     int bulletsSpacing = 8;
     int bulletGap = 7;
-    TLType bullet{13.5};
+    TLType bullet{TLText::control.size};
 };
 
 struct SignalPage {
     int headerSpacing = 12;
-    TLType title{22, QFont::DemiBold, TLFont::Design::monospaced};
+    TLType title{TLText::pageTitle.size, QFont::DemiBold, TLFont::Design::monospaced};
     int metaSpacing = 10;
-    TLType kind{13, QFont::Normal, TLFont::Design::monospaced};
+    TLType kind{TLText::body.size, QFont::Normal, TLFont::Design::monospaced};
     int actionSpacing = 8;
-    TLType stack{12, QFont::Normal, TLFont::Design::monospaced};
-    TLType empty{13.5};
-    TLType ticketSubject{14};
-    TLType ticketStatus{12.5};
+    TLType stack = TLText::code;
+    TLType empty{TLText::control.size};
+    TLType ticketSubject = TLText::bodyLarge;
+    TLType ticketStatus = TLText::rowDetail;
     qreal chevronSize = 11;
     int ticketSpacing = 8;
     int ticketVertical = 4;

@@ -3,6 +3,8 @@
 // The changelog screens' own measures: sizes in points, text sizes as base points (the text size
 // scales them where fonts are made). Colours stay tokens.
 
+#include "app/design/font.h"
+
 #include <QtCore/QtGlobal>
 
 namespace tolvane::ChangelogStyle {
@@ -10,17 +12,17 @@ namespace tolvane::ChangelogStyle {
 struct Row {
     int titleSpacing = 8;
     int detailSpacing = 6;
-    qreal titleSize = 14;
-    qreal timeSize = 11.5; // monospaced
-    qreal previewSize = 12.5;
+    qreal titleSize = TLText::bodyLarge.size;
+    qreal timeSize = TLText::keyHint.size; // monospaced
+    qreal previewSize = TLText::rowDetail.size;
 };
 
 struct Page {
     int headerSpacing = 12;
     int metaSpacing = 10;
     int actionSpacing = 8;
-    qreal titleSize = 24;
-    qreal metaSize = 13;
+    qreal titleSize = TLText::recordTitle.size;
+    qreal metaSize = TLText::body.size;
 };
 
 struct Bars {
@@ -30,8 +32,8 @@ struct Bars {
     qreal tallest = 90; // the busiest month's bar
     qreal stub = 4;     // a month without entries
     qreal radius = 4;
-    qreal countSize = 12; // monospaced
-    qreal monthSize = 12;
+    qreal countSize = TLText::meta.size; // monospaced
+    qreal monthSize = TLText::meta.size;
 };
 
 struct Editor {
@@ -43,7 +45,7 @@ struct Editor {
     int bodySpacing = 8;
     int bodyMinHeight = 220;
     int previewPadding = 12;
-    qreal hintSize = 12; // monospaced
+    qreal hintSize = TLText::meta.size; // monospaced
 };
 
 inline constexpr Row row{};

@@ -3,42 +3,44 @@
 // The survey screens' own measures: sizes in points, text sizes as base points (the text size
 // scales them where fonts are made). Colours stay tokens.
 
+#include "app/design/font.h"
+
 #include <QtCore/QtGlobal>
 
 namespace tolvane::SurveyStyle {
 
 struct Row {
-    qreal titleSize = 14;
-    qreal detailSize = 12.5;
+    qreal titleSize = TLText::bodyLarge.size;
+    qreal detailSize = TLText::rowDetail.size;
 };
 
 struct Page {
     int headerSpacing = 12;
     int metaSpacing = 10;
     int actionSpacing = 8;
-    qreal titleSize = 24;
-    qreal metaSize = 13;
+    qreal titleSize = TLText::recordTitle.size;
+    qreal metaSize = TLText::body.size;
     int questionsSpacing = 10;
     int questionSpacing = 10; // between the marker and the text
     int markerWidth = 22;
-    qreal markerSize = 13; // monospaced
+    qreal markerSize = TLText::body.size; // monospaced
     int questionLineSpacing = 2;
-    qreal questionSize = 14;
-    qreal questionDetailSize = 12;
+    qreal questionSize = TLText::bodyLarge.size;
+    qreal questionDetailSize = TLText::meta.size;
     int bulletsSpacing = 8;
     int bulletSpacing = 7;
-    qreal bulletSize = 13.5;
+    qreal bulletSize = TLText::control.size;
 };
 
 struct Results {
-    qreal emptySize = 13.5;
+    qreal emptySize = TLText::control.size;
     int commentsSpacing = 8;
-    qreal commentsTitleSize = 13; // semibold
-    qreal commentSize = 13.5;
+    qreal commentsTitleSize = TLText::body.size; // semibold
+    qreal commentSize = TLText::control.size;
     int rowsSpacing = 6;
     int rowSpacing = 10;
     int labelWidth = 34;
-    qreal labelSize = 12.5; // monospaced
+    qreal labelSize = TLText::rowDetail.size; // monospaced
     int barHeight = 8;
 };
 

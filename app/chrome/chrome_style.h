@@ -42,7 +42,7 @@ struct ChromeStyle {
     static constexpr int rowLineGap = 1;
     static constexpr TLType rowTitle = TLText::bodyLarge;
     static constexpr TLType rowTitleSelected = TLText::cardTitle;
-    static constexpr TLType rowSummary{11.5};
+    static constexpr TLType rowSummary{TLText::keyHint.size};
     // The get-started and KELO cards.
     static constexpr int cardPadding = TLSpace::padX::md;
     static constexpr qreal cardRadius = 12;
@@ -54,9 +54,9 @@ struct ChromeStyle {
     static constexpr int keloLineGap = TLSpace::gapY::xxs;
     static constexpr TLType cardTitle = TLText::rowTitle;
     static constexpr TLType cardCount = TLText::code;
-    static constexpr TLType keloGlyph{16, QFont::Bold, TLFont::Design::monospaced};
+    static constexpr TLType keloGlyph{TLText::lead.size, QFont::Bold, TLFont::Design::monospaced};
     // The sign-out row at the foot.
-    static constexpr TLType signOut{13.5};
+    static constexpr TLType signOut{TLText::control.size};
     static constexpr int signOutSymbolWidth = 18;
     static constexpr int signOutPadY = 9;
 
@@ -73,7 +73,7 @@ struct ChromeStyle {
     static constexpr qreal kitChipTileRadius = 7;
     static constexpr TLType kitRow = TLText::body;
     static constexpr TLType kitRowSelected = TLText::rowTitle;
-    static constexpr TLType kitInitials{13, QFont::Bold};
+    static constexpr TLType kitInitials{TLText::body.size, QFont::Bold};
 
     // ---- The workspace picker and its list ----
     static constexpr QMargins pickerPadding{9, TLSpace::padY::sm, 9, TLSpace::padY::sm};
@@ -102,7 +102,7 @@ struct ChromeStyle {
     static constexpr int panelMarkSide = 20;
     static constexpr QMargins panelStatInsets = TLInsets::of(TLSpace::padX::md, 10);
     static constexpr qreal panelStatRadius = TLRadius::row;
-    static constexpr TLType panelFigure{24, QFont::Medium, TLFont::Design::monospaced};
+    static constexpr TLType panelFigure = TLText::panelFigure;
     static constexpr QMargins panelRowInsets = TLInsets::of(TLSpace::padX::sm, TLSpace::s6);
     static constexpr int panelRowGap = 1;
     static constexpr qreal panelRowRadius = 7;
@@ -117,7 +117,7 @@ struct ChromeStyle {
     // The bottom hairline lies under the padding.
     static constexpr QMargins bannerInsets{TLSpace::padX::lg, 10, TLSpace::padX::lg, 11};
     static constexpr int bannerLineGap = 1;
-    static constexpr TLType bannerTitle{13.5, QFont::DemiBold};
+    static constexpr TLType bannerTitle{TLText::control.size, QFont::DemiBold};
     static constexpr int toolbarHeight = 38;
     static constexpr QMargins toolbarInsets{TLSpace::padX::md, 0, TLSpace::padX::md, 1};
 };

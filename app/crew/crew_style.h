@@ -14,7 +14,8 @@
 namespace tolvane::CrewStyle {
 
 // The small capital headings of both pages ("CREW LEVEL", "ON THE DESK"); only colours differ.
-inline constexpr TLType heading{11.5, QFont::Medium, TLFont::Design::monospaced, 0.63};
+inline constexpr TLType heading{
+    TLText::keyHint.size, QFont::Medium, TLFont::Design::monospaced, 0.63};
 
 // Loading, failed: the page's content sits this far from its edges.
 inline constexpr QMargins stateInsets{16, 16, 16, 16};
@@ -37,9 +38,9 @@ struct Level {
     int hintGap = 12;        // the least room between the percent line and the hint on one line
     int stackedSpacing = 4;  // the hint under the percent line
     int barHeight = 8;
-    TLType level{44, QFont::DemiBold, TLFont::Design::monospaced};
-    TLType percent{14, QFont::DemiBold};
-    TLType hint{13};
+    TLType level = TLText::level;
+    TLType percent = TLText::cardTitle;
+    TLType hint = TLText::body;
     // The card is always the deep accent, so its texts are fixed, light on dark.
     TLColor fill = TL::accentDeep;
     TLColor border = TLColor::hex(0xA5B4FC, 0.18);
@@ -61,9 +62,9 @@ struct Milestone {
     qreal trophySize = 18;
     int textSpacing = 2;
     int buttonGap = 12; // the least room before "Got it"
-    TLType title{13, QFont::DemiBold};
-    TLType line{13};
-    TLType button{13.5, QFont::DemiBold};
+    TLType title = TLText::rowTitle;
+    TLType line = TLText::body;
+    TLType button{TLText::control.size, QFont::DemiBold};
     int buttonPadding = 14;
     int buttonHeight = 30;
     qreal buttonRadius = 8;
@@ -80,10 +81,10 @@ struct Members {
     int textSpacing = 3;
     int nameSpacing = 8;
     int dotSide = 6;
-    TLType name{13, QFont::Bold, TLFont::Design::standard, 0.26};
-    TLType working{12};
-    TLType role{13};
-    TLType nobody{14};
+    TLType name{TLText::body.size, QFont::Bold, TLFont::Design::standard, 0.26};
+    TLType working = TLText::meta;
+    TLType role = TLText::body;
+    TLType nobody = TLText::bodyLarge;
     // The door card.
     int doorSpacing = 10;
     int doorAvatar = 48;
@@ -101,18 +102,18 @@ struct Members {
     qreal lockRadius = 8;
     qreal lockSize = 12;
     int lockedTextSpacing = 1;
-    TLType lockedName{13, QFont::DemiBold};
-    TLType lockedRole{11.5, QFont::Normal, TLFont::Design::monospaced};
+    TLType lockedName = TLText::rowTitle;
+    TLType lockedRole = TLText::keyHint;
     // A member in a state this version does not know.
     int unrecognisedSpacing = 8;
-    TLType unrecognisedName{14};
-    TLType unrecognisedState{13};
+    TLType unrecognisedName = TLText::bodyLarge;
+    TLType unrecognisedState = TLText::body;
 };
 
 struct Avatar {
     qreal radius = 10; // with a size; none filling its container
     qreal letterFactor = 0.38;
-    qreal letterWithoutSize = 45.6;
+    qreal sideWithout = 120; // the letter of an avatar filling its container, as on this side
     TLColor letter = TLColor::hex(0xFFFFFF, 0.90);
     // Picked by the key's code points (crew_rules.h).
     std::array<TLColor, 5> palette{TL::accentDeep, TLColor::hex(0x0F766E), TLColor::hex(0x3A3A42),
@@ -130,7 +131,7 @@ struct Replay {
     int chooserSpacing = 12;
     int pickerMaxWidth = 420;
     int pickerMinimumCharacters = 16;
-    TLType title{13};
+    TLType title = TLText::body;
     QMargins bodyInsets{28, 0, 28, 16};
     int bodySpacing = 24;
     int timelineWidth = 210;
@@ -158,9 +159,9 @@ struct Timeline {
     qreal nextRing = 2;
     int textSpacing = 2;
     int textBottom = 26;
-    TLType name{13, QFont::DemiBold};
-    TLType nextName{13};
-    TLType at{12, QFont::Normal, TLFont::Design::monospaced};
+    TLType name = TLText::rowTitle;
+    TLType nextName = TLText::body;
+    TLType at = TLText::code;
 };
 
 struct Stage {
@@ -169,11 +170,12 @@ struct Stage {
     qreal receiptRise = 16;
     int headerSpacing = 8;
     int dot = 8;
-    TLType header{12, QFont::Normal, TLFont::Design::monospaced};
-    TLType placeholder{13.5, QFont::Normal, TLFont::Design::monospaced};
-    TLType line{13.5, QFont::Normal, TLFont::Design::monospaced}; // the question and the answer
-    int lineSpacing = 6;                                          // between the answer's lines
-    TLType note{12, QFont::Normal, TLFont::Design::monospaced};   // the agent, the approval
+    TLType header = TLText::code;
+    TLType placeholder{TLText::control.size, QFont::Normal, TLFont::Design::monospaced};
+    TLType line{TLText::control.size, QFont::Normal,
+        TLFont::Design::monospaced}; // the question and the answer
+    int lineSpacing = 6;             // between the answer's lines
+    TLType note = TLText::code;      // the agent, the approval
     int questionSpacing = 8;
     // The answer card.
     QMargins answerInsets{12, 10, 12, 10};
@@ -185,8 +187,8 @@ struct Stage {
     int blinkMs = 620;
     // The receipt row.
     qreal checkSize = 17;
-    TLType paid{13, QFont::DemiBold};
-    TLType tx{12.5, QFont::Normal, TLFont::Design::monospaced};
+    TLType paid = TLText::rowTitle;
+    TLType tx{TLText::rowDetail.size, QFont::Normal, TLFont::Design::monospaced};
 };
 
 struct Transport {
@@ -202,7 +204,7 @@ struct Transport {
     int playingMs = 1800; // progress moves linearly between events while playing
     int settlingMs = 200;
     int frameMs = 16;
-    TLType clock{12.5, QFont::Normal, TLFont::Design::monospaced};
+    TLType clock{TLText::rowDetail.size, QFont::Normal, TLFont::Design::monospaced};
 };
 
 inline constexpr Page page{};

@@ -4,16 +4,18 @@
 // scales them where fonts are made). Colours stay tokens; these are only the numbers the screens'
 // design gives.
 
+#include "app/design/font.h"
+
 #include <QtCore/QtGlobal>
 
 namespace tolvane::KnowledgeStyle {
 
 struct Header {
-    int padding = 12;     // around the list's header, bottom excepted
-    int bottom = 8;       // below the search field
-    int spacing = 8;      // between the header's rows and between its buttons
-    qreal titleSize = 16; // "Knowledge", semibold
-    qreal searchSize = 13;
+    int padding = 12;                    // around the list's header, bottom excepted
+    int bottom = 8;                      // below the search field
+    int spacing = 8;                     // between the header's rows and between its buttons
+    qreal titleSize = TLText::lead.size; // "Knowledge", semibold
+    qreal searchSize = TLText::body.size;
 };
 
 struct List {
@@ -29,8 +31,8 @@ struct Row {
     int insets = 6;             // the highlight's own room above and below
     int lineSpacing = 3;
     int titleSpacing = 8; // between the title and the pill
-    qreal titleSize = 14;
-    qreal previewSize = 12.5;
+    qreal titleSize = TLText::bodyLarge.size;
+    qreal previewSize = TLText::rowDetail.size;
     int previewLines = 2;
 };
 
@@ -42,8 +44,8 @@ struct Detail {
     int metaSpacing = 10;
     int actionSpacing = 8;
     int bannerPadding = 12; // around the error banner at the top
-    qreal titleSize = 24;
-    qreal metaSize = 13;
+    qreal titleSize = TLText::recordTitle.size;
+    qreal metaSize = TLText::body.size;
 };
 
 struct Editor {
@@ -55,15 +57,15 @@ struct Editor {
     int headerVertical = 18;
     int headerSpacing = 12;
     int titlesSpacing = 2;
-    qreal titleSize = 16; // semibold
-    qreal subtitleSize = 13;
+    qreal titleSize = TLText::lead.size; // semibold
+    qreal subtitleSize = TLText::body.size;
     int contentPadding = 24;
     int contentSpacing = 18;
     int fieldsSpacing = 16;
-    int labelSpacing = 7;  // between a label and its control
-    qreal labelSize = 13;  // semibold
-    qreal fieldSize = 14;  // medium
-    int fieldPadding = 12; // left and right inside the title's well
+    int labelSpacing = 7;                     // between a label and its control
+    qreal labelSize = TLText::body.size;      // semibold
+    qreal fieldSize = TLText::bodyLarge.size; // medium
+    int fieldPadding = 12;                    // left and right inside the title's well
     int fieldHeight = 36;
     qreal fieldRadius = 8;
     int categoryWidth = 200;
@@ -79,17 +81,17 @@ struct Editor {
     int dividerHeight = 18;
     int dividerPadding = 4;
     int bodyMinHeight = 300;
-    qreal bodySize = 13; // monospaced
+    qreal bodySize = TLText::body.size; // monospaced
     int bodyLineSpacing = 5;
     int bodyHorizontal = 14;
     int bodyVertical = 12;
     int previewPadding = 18;
-    qreal errorSize = 13.5;
+    qreal errorSize = TLText::control.size;
     int errorSpacing = 6;
     int footerHorizontal = 24;
     int footerVertical = 14;
     int footerSpacing = 10;
-    qreal hintSize = 13;
+    qreal hintSize = TLText::body.size;
     int popoverPadding = 14;
     int popoverWidth = 420;
 };

@@ -23,12 +23,13 @@ struct MarkdownStyle {
     static constexpr int tableCellPaddingX = 10;
     static constexpr int tableCellPaddingY = 7;
     static constexpr qreal tableRadius = TLRadius::control;
-    static constexpr TLType body{13.5};
-    static constexpr TLType heading1{20, QFont::DemiBold};
-    static constexpr TLType heading2{16.5, QFont::DemiBold};
-    static constexpr TLType heading3{14.5, QFont::DemiBold};
-    static constexpr TLType code{13.5, QFont::Normal, TLFont::Design::monospaced};
-    static constexpr TLType inlineCode{13, QFont::Normal, TLFont::Design::monospaced};
+    static constexpr TLType body{TLText::control.size};
+    static constexpr TLType heading1 = TLText::sheetTitle;
+    static constexpr TLType heading2 = TLText::sectionTitle;
+    static constexpr TLType heading3{TLText::reading.size, QFont::DemiBold};
+    static constexpr TLType code{TLText::control.size, QFont::Normal, TLFont::Design::monospaced};
+    static constexpr TLType inlineCode{
+        TLText::body.size, QFont::Normal, TLFont::Design::monospaced};
     static constexpr TLType tableCell = TLText::rowDetail;
     static constexpr TLType tableHeader = TLText::rowDetail.withWeight(QFont::DemiBold);
 

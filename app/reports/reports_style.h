@@ -4,17 +4,19 @@
 // scales them where fonts are made). Colours stay tokens; these are only the numbers the screens'
 // design gives.
 
+#include "app/design/font.h"
+
 #include <QtCore/QtGlobal>
 
 namespace tolvane::ReportsStyle {
 
 struct List {
-    int padding = 10;       // around the grouped list
-    int headerPadding = 12; // around the list's title
-    qreal headerSize = 16;  // "Reports", semibold
-    int groupSpacing = 14;  // above each group's eyebrow
-    int eyebrowBottom = 4;  // between an eyebrow and its first row
-    int rowSpacing = 2;     // between rows of one group
+    int padding = 10;                     // around the grouped list
+    int headerPadding = 12;               // around the list's title
+    qreal headerSize = TLText::lead.size; // "Reports", semibold
+    int groupSpacing = 14;                // above each group's eyebrow
+    int eyebrowBottom = 4;                // between an eyebrow and its first row
+    int rowSpacing = 2;                   // between rows of one group
 };
 
 struct Row {
@@ -22,7 +24,7 @@ struct Row {
     int verticalPadding = 1;    // above and below the title, inside the insets
     int insets = 6;             // the highlight's own room above and below
     int spacing = 8;            // between the title and the lock
-    qreal titleSize = 14;
+    qreal titleSize = TLText::bodyLarge.size;
     qreal lockSize = 11;
 };
 
@@ -34,30 +36,30 @@ struct Detail {
     int spacing = 16; // between the page's blocks
     int maxWidth = 960;
     int noteSpacing = 10; // the time-zone note's row
-    qreal noteSize = 13;
+    qreal noteSize = TLText::body.size;
     int bannerSpacing = 10; // the export note's row
     int bannerHorizontal = 14;
     int bannerVertical = 10;
     qreal bannerRadius = 10;
-    qreal bannerSize = 13.5;
+    qreal bannerSize = TLText::control.size;
     int symbolSize = 16; // the symbols of the two notes
 };
 
 struct Body {
     int spacing = 16;
     int headerSpacing = 2;
-    qreal titleSize = 20; // semibold
-    qreal subtitleSize = 13;
+    qreal titleSize = TLText::sheetTitle.size; // semibold
+    qreal subtitleSize = TLText::body.size;
     int notePadding = 16;
     int noteSpacing = 10;
     qreal noteRadius = 14;
-    qreal noteSize = 14;
+    qreal noteSize = TLText::bodyLarge.size;
     int tableSpacing = 8; // between a table's eyebrow and the table
     int meaningsSpacing = 8;
     int printableMeaningsSpacing = 6;
     int meaningsTop = 6;
-    qreal meaningSize = 13;
-    qreal disclosureSize = 13; // semibold
+    qreal meaningSize = TLText::body.size;
+    qreal disclosureSize = TLText::body.size; // semibold
 };
 
 struct Tiles {
@@ -68,10 +70,10 @@ struct Tiles {
     int verticalPadding = 9;
     qreal radius = 10;
     qreal fillOpacity = 0.6;
-    qreal labelSize = 12;
-    qreal valueSize = 15; // semibold, monospaced
+    qreal labelSize = TLText::meta.size;
+    qreal valueSize = TLText::dialogTitle.size; // semibold, monospaced
     qreal valueShrink = 0.7;
-    qreal deltaSize = 11.5;
+    qreal deltaSize = TLText::keyHint.size;
 };
 
 struct Skeleton {

@@ -4,6 +4,8 @@
 // scales them where fonts are made). Paddings, gaps, radii and fixed frames are not scaled.
 // Colours stay tokens; these are only the numbers the screens' design gives.
 
+#include "app/design/font.h"
+
 #include <QtCore/QtGlobal>
 
 namespace tolvane::SettingsStyle {
@@ -26,7 +28,7 @@ struct List {
     int rowGap = 10;              // between symbol and title
     qreal symbolSize = 13;
     int symbolColumn = 17; // the symbol's frame, whatever the text size
-    qreal titleSize = 14;
+    qreal titleSize = TLText::bodyLarge.size;
 };
 
 // The page column that both frames share, and their headings.
@@ -36,42 +38,42 @@ struct Page {
     int horizontal = 32;
     int vertical = 28;
     int headingSpacing = 6;
-    qreal titleSize = 22; // semibold
-    qreal introSize = 13.5;
+    qreal titleSize = TLText::pageTitle.size; // semibold
+    qreal introSize = TLText::control.size;
     int contentSpacing = 20; // between the cards of a page
 };
 
 struct Card {
-    int spacing = 10;       // caption, card, footer
-    qreal captionSize = 13; // semibold, capitals
+    int spacing = 10;                      // caption, card, footer
+    qreal captionSize = TLText::body.size; // semibold, capitals
     qreal captionTracking = 0.4;
     int padding = 18;
     int rowSpacing = 16;
     qreal radius = 14;
-    qreal footerSize = 12.5;
+    qreal footerSize = TLText::rowDetail.size;
 };
 
 // The rows of a card.
 struct Rows {
     int labelSpacing = 6;
-    qreal labelSize = 13; // medium
-    qreal inputSize = 14;
+    qreal labelSize = TLText::body.size; // medium
+    qreal inputSize = TLText::bodyLarge.size;
     int inputPadding = 12; // left and right inside the well
     int fieldHeight = 36;
     int editorPadding = 8;
-    qreal helpSize = 12;
+    qreal helpSize = TLText::meta.size;
     int toggleGap = 16;
     int toggleLines = 3;
-    qreal toggleTitleSize = 14; // medium
-    qreal toggleDetailSize = 12.5;
-    qreal valueSize = 14;
+    qreal toggleTitleSize = TLText::bodyLarge.size; // medium
+    qreal toggleDetailSize = TLText::rowDetail.size;
+    qreal valueSize = TLText::bodyLarge.size;
     int valueGap = 8;
     int dividerHeight = 1;
 };
 
 struct SaveBar {
     int spacing = 12;
-    qreal statusSize = 12.5;
+    qreal statusSize = TLText::rowDetail.size;
     int symbolGap = 5;
 };
 
@@ -94,29 +96,29 @@ struct Workspace {
 
 // The team page and the invitation sheet.
 struct Team {
-    qreal countSize = 14; // semibold
+    qreal countSize = TLText::bodyLarge.size; // semibold
     int rowGap = 12;
     int avatarSide = 34;
-    qreal initialSize = 14; // bold
+    qreal initialSize = TLText::bodyLarge.size; // bold
     int linesGap = 2;
     int nameGap = 6;
-    qreal nameSize = 14; // semibold
-    qreal youSize = 11;  // semibold
-    qreal emailSize = 12.5;
-    qreal roleSize = 13;
-    qreal hintSize = 13;
+    qreal nameSize = TLText::bodyLarge.size; // semibold
+    qreal youSize = TLText::micro.size;      // semibold
+    qreal emailSize = TLText::rowDetail.size;
+    qreal roleSize = TLText::body.size;
+    qreal hintSize = TLText::body.size;
     int sheetWidth = 480;
     int sheetPadding = 24;
     int sheetSpacing = 16;
-    qreal sheetTitleSize = 18; // semibold
-    qreal roleLabelSize = 13;  // medium
+    qreal sheetTitleSize = TLText::panelTitle.size; // semibold
+    qreal roleLabelSize = TLText::body.size;        // medium
     int roleSpacing = 6;
-    qreal roleHintSize = 12.5;
-    qreal errorSize = 12.5;
+    qreal roleHintSize = TLText::rowDetail.size;
+    qreal errorSize = TLText::rowDetail.size;
     int invitedGap = 10;
     qreal invitedSymbolSize = 22;
-    qreal noteSize = 13.5;
-    qreal messageSize = 13;
+    qreal noteSize = TLText::control.size;
+    qreal messageSize = TLText::body.size;
     int messagePadding = 14;
     qreal messageRadius = 10;
 };
@@ -128,12 +130,12 @@ struct Devices {
     int symbolWidth = 28;
     int symbolHeight = 22;
     int linesGap = 4;
-    qreal nameSize = 14;  // semibold
-    qreal badgeSize = 11; // semibold
+    qreal nameSize = TLText::bodyLarge.size; // semibold
+    qreal badgeSize = TLText::micro.size;    // semibold
     int badgeHorizontal = 7;
     int badgeVertical = 2;
     qreal badgeOpacity = 0.14;
-    qreal detailSize = 12.5;
+    qreal detailSize = TLText::rowDetail.size;
     int flexibleMin = 8;
 };
 
@@ -141,9 +143,9 @@ struct Devices {
 struct Account {
     int signatureMinHeight = 110;
     int previewSpacing = 6;
-    qreal previewLabelSize = 12; // semibold
+    qreal previewLabelSize = TLText::meta.size; // semibold
     int previewLines = 10;
-    qreal previewSize = 13.5;
+    qreal previewSize = TLText::control.size;
     int previewPadding = 14;
     qreal previewRadius = 10;
     qreal previewOpacity = 0.6;
@@ -154,8 +156,8 @@ struct Notifications {
     int statusGap = 12;
     int statusLines = 2;
     qreal statusSymbolSize = 20;
-    qreal statusSize = 14; // semibold
-    qreal helpSize = 12.5;
+    qreal statusSize = TLText::bodyLarge.size; // semibold
+    qreal helpSize = TLText::rowDetail.size;
     int buttonGap = 10;
 };
 

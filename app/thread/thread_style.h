@@ -68,7 +68,7 @@ struct ThreadStyle {
         TLSpace::padX::xl, TLSpace::padY::md, TLSpace::padX::xl, TLSpace::padY::lg};
     static constexpr QMargins previewInsets = TLInsets::all(TLSpace::s14);
     static constexpr int fieldLabelGap = TLSpace::s6;
-    static constexpr TLType draftText{13.5};
+    static constexpr TLType draftText{TLText::control.size};
     static constexpr TLType fieldLabel = TLText::body;
     static constexpr TLType reasonText = TLText::body;
     static constexpr TLType note = TLText::rowDetail;

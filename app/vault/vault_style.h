@@ -19,7 +19,7 @@ struct Banner {
     int spacing = 10;
     int rule = 1;             // the hairline over the bottom edge
     qreal fillOpacity = 0.08; // the success colour behind the row
-    TLType summary{13};
+    TLType summary = TLText::body;
 };
 
 struct Sheet {
@@ -42,17 +42,17 @@ struct Sheet {
     int briefMinHeight = 72;
     int briefMaxHeight = 110;
     qreal selectedFillOpacity = 0.22;
-    TLType title{18, DemiBold};
-    TLType subject{13};
-    TLType bullet{13};
-    TLType groupTitle{13, Medium};
-    TLType note{12};
-    TLType warning{12.5};
-    TLType chip{14, Medium, monospaced};
-    TLType other{14, Normal, monospaced};
-    TLType networkName{13.5, DemiBold};
-    TLType networkBalance{11.5, Normal, monospaced};
-    TLType error{12.5};
+    TLType title = TLText::panelTitle;
+    TLType subject = TLText::body;
+    TLType bullet = TLText::body;
+    TLType groupTitle{TLText::body.size, Medium};
+    TLType note = TLText::meta;
+    TLType warning = TLText::rowDetail;
+    TLType chip{TLText::bodyLarge.size, Medium, monospaced};
+    TLType other{TLText::bodyLarge.size, Normal, monospaced};
+    TLType networkName{TLText::control.size, DemiBold};
+    TLType networkBalance = TLText::keyHint;
+    TLType error = TLText::rowDetail;
 };
 
 struct Page {
@@ -81,47 +81,47 @@ struct Balance {
     int chainRowSpacing = 6;
     int barHeight = 6;
     qreal trackOpacity = 0.08;
-    TLType heading{11.5, Medium, monospaced, 0.63};
-    TLType amount{52, Medium, monospaced};
-    TLType unit{16, Normal, monospaced};
-    TLType door{14};
-    TLType issue{13};
-    TLType chainName{13.5};
-    TLType chainAmount{13.5, Normal, monospaced};
+    TLType heading{TLText::keyHint.size, Medium, monospaced, 0.63};
+    TLType amount = TLText::amount;
+    TLType unit{TLText::lead.size, Normal, monospaced};
+    TLType door = TLText::bodyLarge;
+    TLType issue = TLText::body;
+    TLType chainName{TLText::control.size};
+    TLType chainAmount{TLText::control.size, Normal, monospaced};
 };
 
 struct AddCredit {
     int spacing = 14;
     int headerSpacing = 8;
     int depositSpacing = 16;
-    TLType title{16, DemiBold};
-    TLType aside{13};
-    TLType nonAdmin{13.5};
-    TLType warning{13};
-    TLType link{13};
-    TLType note{13.5};
+    TLType title = TLText::sectionTitle;
+    TLType aside = TLText::body;
+    TLType nonAdmin{TLText::control.size};
+    TLType warning = TLText::body;
+    TLType link = TLText::body;
+    TLType note{TLText::control.size};
     // The card amounts.
     int amountMinWidth = 68;
     int amountGap = 10;
     int amountHeight = 40;
     qreal amountRadius = 10;
     qreal amountSelectedOpacity = 0.18;
-    TLType amountText{14, Medium, monospaced};
+    TLType amountText{TLText::bodyLarge.size, Medium, monospaced};
 };
 
 struct Deposit {
     int stepGap = 10;
     int stepSide = 22;
-    TLType stepNumber{12, Bold};
-    TLType stepTitle{14, DemiBold};
+    TLType stepNumber = TLText::badge;
+    TLType stepTitle = TLText::cardTitle;
     int networkMinWidth = 120;
     int networkGap = 8;
     int networkHeight = 38;
     qreal networkRadius = 10;
-    TLType network{14, Medium};
-    TLType networkSelected{14, DemiBold};
-    TLType note{13};
-    TLType smallNote{12.5};
+    TLType network{TLText::bodyLarge.size, Medium};
+    TLType networkSelected = TLText::cardTitle;
+    TLType note = TLText::body;
+    TLType smallNote = TLText::rowDetail;
     // The warnings box.
     int warnPadding = 14;
     int warnGap = 12;
@@ -130,10 +130,10 @@ struct Deposit {
     qreal warnFillOpacity = 0.1;
     qreal warnBorderOpacity = 0.45;
     int warnSymbol = 18;
-    TLType warnTitle{15, DemiBold};
-    TLType bullet{13};
+    TLType warnTitle = TLText::dialogTitle;
+    TLType bullet = TLText::body;
     int bulletGap = 7;
-    TLType guide{13, Medium};
+    TLType guide{TLText::body.size, Medium};
     int guideTop = 2;
     // Fields and the started box.
     int rowGap = 10;
@@ -141,26 +141,26 @@ struct Deposit {
     int fieldHeight = 36;
     qreal fieldRadius = 8;
     int dollarGap = 6;
-    TLType dollar{14, Medium};
-    TLType amountField{14, Normal, monospaced};
-    TLType hashField{13.5, Normal, monospaced};
+    TLType dollar{TLText::bodyLarge.size, Medium};
+    TLType amountField{TLText::bodyLarge.size, Normal, monospaced};
+    TLType hashField{TLText::control.size, Normal, monospaced};
     int boxPadding = 14;
     int boxSpacing = 12;
     qreal boxRadius = 10;
     int captionGap = 4;
     int expiryGap = 3;
-    TLType boxTitle{14, DemiBold};
-    TLType caption{12, DemiBold};
-    TLType value{14, Normal, monospaced};
-    TLType problem{13};
-    TLType result{13};
+    TLType boxTitle = TLText::cardTitle;
+    TLType caption = TLText::pill;
+    TLType value{TLText::bodyLarge.size, Normal, monospaced};
+    TLType problem = TLText::body;
+    TLType result = TLText::body;
 };
 
 struct Standing {
     int spacing = 10;
-    TLType title{15, DemiBold};
-    TLType unknown{13};
-    TLType none{13.5};
+    TLType title = TLText::dialogTitle;
+    TLType unknown = TLText::body;
+    TLType none{TLText::control.size};
     int rowPadding = 12;
     int rowGap = 12;
     int lineGap = 2;
@@ -169,8 +169,8 @@ struct Standing {
     qreal tileRadius = 9;
     qreal tileOpacity = 0.14;
     int tileSymbol = 14;
-    TLType amount{14, Medium, monospaced};
-    TLType kind{13};
+    TLType amount{TLText::bodyLarge.size, Medium, monospaced};
+    TLType kind = TLText::body;
 };
 
 inline constexpr Banner banner;
