@@ -4,6 +4,7 @@
 // scales them where fonts are made). Colours stay tokens.
 
 #include "app/design/font.h"
+#include "app/design/metrics.h"
 
 #include <QtCore/QtGlobal>
 
@@ -15,30 +16,30 @@ struct Row {
 };
 
 struct Page {
-    int headerSpacing = 12;
-    int metaSpacing = 10;
-    int actionSpacing = 8;
+    int headerSpacing = TLSpace::s12;
+    int metaSpacing = TLSpace::s10;
+    int actionSpacing = TLSpace::s8;
     qreal titleSize = TLText::recordTitle.size;
     qreal metaSize = TLText::body.size;
-    int questionsSpacing = 10;
-    int questionSpacing = 10; // between the marker and the text
+    int questionsSpacing = TLSpace::s10;
+    int questionSpacing = TLSpace::s10; // between the marker and the text
     int markerWidth = 22;
     qreal markerSize = TLText::body.size; // monospaced
     int questionLineSpacing = 2;
     qreal questionSize = TLText::bodyLarge.size;
     qreal questionDetailSize = TLText::meta.size;
-    int bulletsSpacing = 8;
+    int bulletsSpacing = TLSpace::s8;
     int bulletSpacing = 7;
     qreal bulletSize = TLText::control.size;
 };
 
 struct Results {
     qreal emptySize = TLText::control.size;
-    int commentsSpacing = 8;
+    int commentsSpacing = TLSpace::s8;
     qreal commentsTitleSize = TLText::body.size; // semibold
     qreal commentSize = TLText::control.size;
-    int rowsSpacing = 6;
-    int rowSpacing = 10;
+    int rowsSpacing = TLSpace::s6;
+    int rowSpacing = TLSpace::s10;
     int labelWidth = 34;
     qreal labelSize = TLText::rowDetail.size; // monospaced
     int barHeight = 8;
@@ -49,11 +50,11 @@ struct Editor {
     int minHeight = 640;
     int idealWidth = 720;
     int idealHeight = 700;
-    int partsSpacing = 16;
-    int rowSpacing = 16;
+    int partsSpacing = TLSpace::s16;
+    int rowSpacing = TLSpace::s16;
     int typeWidth = 180;
-    int questionsSpacing = 10;
-    int questionSpacing = 8;
+    int questionsSpacing = TLSpace::s10;
+    int questionSpacing = TLSpace::s8;
     int kindWidth = 110;
     qreal removeSymbolSize = 14;
 };

@@ -12,15 +12,15 @@ namespace tolvane {
 
 struct MarkdownStyle {
     // ---- An article ----
-    static constexpr int blockSpacing = 10;
+    static constexpr int blockSpacing = TLSpace::s10;
     static constexpr int headingTop = TLSpace::s6; // above a heading, beyond the block spacing
     static constexpr int markerGap = TLSpace::gapX::sm;
     static constexpr int quoteInset = TLSpace::padX::md;
     static constexpr int quoteBar = 3;
-    static constexpr QMargins codePadding = TLInsets::all(10);
+    static constexpr QMargins codePadding = TLInsets::all(TLSpace::s10);
     static constexpr qreal codeRadius = TLRadius::control;
     static constexpr int ruleMargin = TLSpace::padY::xs; // above and below the rule
-    static constexpr int tableCellPaddingX = 10;
+    static constexpr int tableCellPaddingX = TLSpace::s10;
     static constexpr int tableCellPaddingY = 7;
     static constexpr qreal tableRadius = TLRadius::control;
     static constexpr TLType body{TLText::control.size};
@@ -36,7 +36,7 @@ struct MarkdownStyle {
     // ---- The formatting help ----
     static constexpr int helpWidth = 340;
     static constexpr QMargins helpInsets = TLInsets::card;
-    static constexpr int helpGap = 10;
+    static constexpr int helpGap = TLSpace::s10;
     static constexpr int helpColumnGap = TLSpace::s14;
     static constexpr int helpRowGap = 7;
     static constexpr TLType helpTitle = TLText::rowTitle;

@@ -5,6 +5,7 @@
 // scales. Colours stay tokens.
 
 #include "app/design/font.h"
+#include "app/design/metrics.h"
 
 #include <QtCore/QtGlobal>
 
@@ -19,29 +20,29 @@ struct Rows {
     qreal addressSize = TLText::meta.size;      // wallet and contract addresses
     qreal originSize = TLText::bodyLarge.size;  // an allowed origin
     qreal warningSize = TLText::rowDetail.size; // left-out pieces
-    int lineGap = 4;                            // between the lines of one row
-    int rowGap = 10;                            // between a row's items side by side
-    int buttonGap = 8;                          // between buttons side by side
+    int lineGap = TLSpace::s4;                  // between the lines of one row
+    int rowGap = TLSpace::s10;                  // between a row's items side by side
+    int buttonGap = TLSpace::s8;                // between buttons side by side
     int flexibleMin = 12;
     qreal labelSize = TLText::body.size; // a picker's label, medium
-    int labelGap = 6;
-    int sectionGap = 20; // between the cards a loader shows, as between a page's cards
-    int editorMin = 36;  // a growing field's first line
+    int labelGap = TLSpace::s6;
+    int sectionGap = TLSpace::s20; // between the cards a loader shows, as between a page's cards
+    int editorMin = 36;            // a growing field's first line
 };
 
 // A snippet on its quaternary-fill well.
 struct Snippet {
-    int padding = 8;
+    int padding = TLSpace::s8;
     qreal radius = 6;
-    int columnGap = 6;
+    int columnGap = TLSpace::s6;
     int embedLines = 4;
 };
 
 // CopyValueRow: one line when it fits, else the label above the value and its button.
 struct CopyRow {
     qreal valueSize = TLText::bodyLarge.size;
-    int lineGap = 6;
-    int partGap = 8;
+    int lineGap = TLSpace::s6;
+    int partGap = TLSpace::s8;
     int flexibleMin = 12;
     int valueLines = 2;
 };
@@ -49,8 +50,8 @@ struct CopyRow {
 struct Dns {
     qreal typeSize = TLText::body.size; // bold
     qreal markSize = 13;
-    int rowsGap = 4;
-    int entryGap = 12;
+    int rowsGap = TLSpace::s4;
+    int entryGap = TLSpace::s12;
     int valueLines = 3;
 };
 
@@ -59,16 +60,16 @@ struct Sheet {
     int minWidth = 420;
     int credentialHeight = 220;
     int keyHeight = 460;
-    int padding = 24;
-    int spacing = 16;
+    int padding = TLSpace::s24;
+    int spacing = TLSpace::s16;
     qreal titleSize = TLText::panelTitle.size; // semibold
 };
 
 // The collections page and its add-collection sheet.
 struct Collections {
-    int rowGap = 12;
+    int rowGap = TLSpace::s12;
     int linesGap = 3;
-    int nameGap = 8;
+    int nameGap = TLSpace::s8;
     qreal nameSize = TLText::reading.size; // semibold
     qreal symbolSize = 12;
     qreal detailsSize = TLText::rowDetail.size;
@@ -81,13 +82,13 @@ struct Collections {
     int editorMin = 64;
     int editorMax = 120;
     int sheetSide = 520;
-    int sheetPadding = 24;
-    int sheetSpacing = 16;
+    int sheetPadding = TLSpace::s24;
+    int sheetSpacing = TLSpace::s16;
     qreal sheetTitleSize = TLText::panelTitle.size; // semibold
     qreal noteSize = TLText::meta.size;
     qreal sheetErrorSize = TLText::body.size;
     qreal progressSize = TLText::rowDetail.size;
-    int buttonGap = 10;
+    int buttonGap = TLSpace::s10;
 };
 
 inline constexpr Rows rows{};

@@ -36,8 +36,8 @@ struct SignInStyle {
     static constexpr int pageGap = TLSpace::s14;
     static constexpr int formPageGap = TLSpace::gapY::md;
     static constexpr int fieldLabelGap = TLSpace::s6;
-    static constexpr int statusGap = 9; // the spinner before "Continue in your browser"
-    static constexpr int linkGap = 10;  // between the text buttons
+    static constexpr int statusGap = 9;          // the spinner before "Continue in your browser"
+    static constexpr int linkGap = TLSpace::s10; // between the text buttons
     static constexpr TLType status = TLText::body;
     static constexpr TLType fieldLabel = TLText::body;
 
