@@ -20,7 +20,7 @@ struct WidgetStyle {
     static constexpr qreal headerSymbolSide = 13;
     static constexpr TLType text = TLText::meta; // the prompt, a subject
     static constexpr TLType workspace = TLText::meta.withWeight(QFont::Bold);
-    static constexpr TLType count{28, QFont::Bold};
+    static constexpr TLType count = TLText::figure;
     // The count to approve while drafts wait: purple, readable on the widget's surface.
     static constexpr TLColor approvalsWaiting = TLColor::adaptive(0x7C3AED, 0xC4B5FD);
     static constexpr TLType caption = TLText::micro; // a count's label, a customer

@@ -13,16 +13,17 @@ namespace tolvane {
 
 struct ApprovalsStyle {
     // ---- The queue ----
-    static constexpr TLType rowTitle{13.5, QFont::DemiBold}; // a queued draft's ticket
-    static constexpr QMargins listInsets{6, 0, 6, TLSpace::padY::md};
+    static constexpr TLType rowTitle{
+        TLText::control.size, QFont::DemiBold}; // a queued draft's ticket
+    static constexpr QMargins listInsets{TLSpace::s6, 0, TLSpace::s6, TLSpace::padY::md};
     static constexpr int listGap = TLSpace::gapY::xxs;
     static constexpr QMargins listHeaderInsets{
         TLSpace::padX::md, TLSpace::padY::md, TLSpace::padX::md, TLSpace::padY::xs};
-    static constexpr QMargins rowInsets = TLInsets::of(TLSpace::padX::md, 10);
+    static constexpr QMargins rowInsets = TLInsets::of(TLSpace::padX::md, TLSpace::s10);
     static constexpr int rowLineGap = 3;
     static constexpr int rowMarkGap = TLSpace::s6; // the outside agent's mark before the preview
     // The stale-draft banner over the queue and its card.
-    static constexpr QMargins staleBannerInsets{10, 10, 10, 0};
+    static constexpr QMargins staleBannerInsets{TLSpace::s10, TLSpace::s10, TLSpace::s10, 0};
     static constexpr QMargins staleCardInsets = TLInsets::all(TLSpace::padX::md);
     static constexpr QMargins loadingInsets = TLInsets::all(TLSpace::padX::md);
     // The error banner laid over the bottom of the queue: its distance from the edges, its
@@ -38,7 +39,7 @@ struct ApprovalsStyle {
     static constexpr QMargins stageInsets{
         stageSideKept, TLSpace::padY::page, stageSideKept, TLSpace::padY::page};
     static constexpr int stageColumnMaxWidth = 600;
-    static constexpr int stageGap = 18;
+    static constexpr int stageGap = TLSpace::s18;
     static constexpr int ticketLineStackedGap = TLSpace::s6;
     static constexpr int priorityDotSide = 8;
     // The progress strip: one capsule per queued draft.
@@ -63,12 +64,12 @@ struct ApprovalsStyle {
 
     // ---- The welcome sheet ----
     static constexpr QSize welcomeSize{520, 440};
-    static constexpr TLType welcomeBody{15};
+    static constexpr TLType welcomeBody{TLText::dialogTitle.size};
     // Lines at most 400 wide within the sheet's padding.
-    static constexpr QMargins welcomeBodyInsets{32, 0, 32, 0};
+    static constexpr QMargins welcomeBodyInsets{TLSpace::s32, 0, TLSpace::s32, 0};
     static constexpr int welcomeTopGap = TLSpace::s24;
     static constexpr int welcomeTileGap = 22; // under the tile, and under the dots
-    static constexpr int welcomeTitleGap = 10;
+    static constexpr int welcomeTitleGap = TLSpace::s10;
     static constexpr int welcomeBodyGap = TLSpace::s24;
     static constexpr int welcomeTileSide = 84;
     static constexpr qreal welcomeTileRadius = 18;

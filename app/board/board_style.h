@@ -5,6 +5,7 @@
 // design gives.
 
 #include "app/design/font.h"
+#include "app/design/metrics.h"
 
 #include <QtCore/QMargins>
 #include <QtCore/QtGlobal>
@@ -12,119 +13,121 @@
 namespace tolvane::BoardStyle {
 
 struct Intro {
-    TLType title{24, QFont::DemiBold};
-    TLType summary{14};
-    int spacing = 6;
+    TLType title = TLText::recordTitle;
+    TLType summary = TLText::bodyLarge;
+    int spacing = TLSpace::s6;
 };
 
 struct Page {
-    int spacing = 20;
+    int spacing = TLSpace::s20;
     int maxWidth = 760;
-    QMargins padding{32, 28, 32, 28};
+    QMargins padding{TLSpace::s32, TLSpace::s28, TLSpace::s32, TLSpace::s28};
 };
 
 struct Sheet {
     int minWidth = 560;
     int minHeight = 420;
-    TLType title{16, QFont::DemiBold};
-    TLType subtitle{13};
-    QMargins body{24, 24, 24, 24};
-    int errorSpacing = 16;
+    TLType title = TLText::sectionTitle;
+    TLType subtitle = TLText::body;
+    QMargins body{TLSpace::s24, TLSpace::s24, TLSpace::s24, TLSpace::s24};
+    int errorSpacing = TLSpace::s16;
     int errorSymbolGap = 6;
     qreal errorSymbolSize = 13.5;
-    TLType error{13.5};
+    TLType error{TLText::control.size};
 };
 
 struct Header {
-    QMargins padding{12, 12, 12, 8}; // around a list column's title row
-    int spacing = 8;
-    TLType title{16, QFont::DemiBold};
+    QMargins padding{
+        TLSpace::s12, TLSpace::s12, TLSpace::s12, TLSpace::s8}; // around a list column's title row
+    int spacing = TLSpace::s8;
+    TLType title = TLText::sectionTitle;
 };
 
 struct Banner {
-    QMargins padding{12, 10, 12, 0}; // around the error banner at the top of a list column
+    QMargins padding{TLSpace::s12, TLSpace::s10, TLSpace::s12,
+        0}; // around the error banner at the top of a list column
 };
 
 // A list column's grouped rows, the roadmap's and the signals'.
 struct List {
-    QMargins padding{10, 0, 10, 10};
-    int groupSpacing = 14; // above each section's eyebrow
-    int eyebrowBottom = 4;
-    int rowSpacing = 2;
-    int rowPadding = 10; // inside the selection highlight, left and right
-    int rowInsets = 6;   // the highlight's own room above and below
-    int rowVertical = 3; // above and below a row's lines
+    QMargins padding{TLSpace::s10, 0, TLSpace::s10, TLSpace::s10};
+    int groupSpacing = TLSpace::s14; // above each section's eyebrow
+    int eyebrowBottom = TLSpace::s4;
+    int rowSpacing = TLSpace::s2;
+    int rowPadding = TLSpace::s10; // inside the selection highlight, left and right
+    int rowInsets = TLSpace::s6;   // the highlight's own room above and below
+    int rowVertical = 3;           // above and below a row's lines
     int lineSpacing = 3;
 };
 
 struct RoadmapRow {
-    int firstSpacing = 8;
-    int secondSpacing = 6;
+    int firstSpacing = TLSpace::s8;
+    int secondSpacing = TLSpace::s6;
     qreal symbolSize = 12;
-    TLType title{14};
-    TLType votes{11.5, QFont::Normal, TLFont::Design::monospaced};
-    TLType privateMark{11.5, QFont::Medium};
-    TLType version{11.5, QFont::Normal, TLFont::Design::monospaced};
-    TLType excerpt{12.5};
+    TLType title = TLText::bodyLarge;
+    TLType votes = TLText::keyHint;
+    TLType privateMark{TLText::keyHint.size, QFont::Medium};
+    TLType version = TLText::keyHint;
+    TLType excerpt = TLText::rowDetail;
 };
 
 struct Overview {
-    TLType link{13.5, QFont::Medium};
-    TLType empty{13.5};
-    TLType rowTitle{14};
-    TLType rowDetail{12.5, QFont::Normal, TLFont::Design::monospaced};
-    int rowSpacing = 8; // between a row's title and its detail
-    int rowVertical = 4;
+    TLType link = TLText::control;
+    TLType empty{TLText::control.size};
+    TLType rowTitle = TLText::bodyLarge;
+    TLType rowDetail{TLText::rowDetail.size, QFont::Normal, TLFont::Design::monospaced};
+    int rowSpacing = TLSpace::s8; // between a row's title and its detail
+    int rowVertical = TLSpace::s4;
 };
 
 struct IssuePage {
-    int headerSpacing = 12;
-    TLType title{24, QFont::DemiBold};
-    int metaSpacing = 10;
-    int metaStackedSpacing = 6;
-    TLType meta{13};
-    int controlSpacing = 8;
-    int menuPadding = 12;
+    int headerSpacing = TLSpace::s12;
+    TLType title = TLText::recordTitle;
+    int metaSpacing = TLSpace::s10;
+    int metaStackedSpacing = TLSpace::s6;
+    TLType meta = TLText::body;
+    int controlSpacing = TLSpace::s8;
+    int menuPadding = TLSpace::s12;
     int menuHeight = 32;
     qreal menuRadius = 8;
     qreal menuSymbolSize = 13;
     int menuSymbolGap = 6;
-    TLType menu{13.5, QFont::Medium};
-    int versionPadding = 10;
+    TLType menu = TLText::control;
+    int versionPadding = TLSpace::s10;
     int versionWidth = 90;
     int versionHeight = 32;
-    TLType version{13, QFont::Normal, TLFont::Design::monospaced};
+    TLType version{TLText::body.size, QFont::Normal, TLFont::Design::monospaced};
 };
 
 struct SignalRow {
-    TLType title{14};
+    TLType title = TLText::bodyLarge;
     int titleLines = 2;
-    TLType meta{12, QFont::Normal, TLFont::Design::monospaced};
+    TLType meta = TLText::code;
 };
 
 struct SignalsOverview {
-    int cardSpacing = 12;
+    int cardSpacing = TLSpace::s12;
     int titlesSpacing = 3;
-    TLType cardTitle{14, QFont::Medium};
-    TLType state{12.5};
-    int bulletsSpacing = 8;
+    TLType cardTitle{TLText::bodyLarge.size, QFont::Medium};
+    TLType state = TLText::rowDetail;
+    int bulletsSpacing = TLSpace::s8;
     int bulletGap = 7;
-    TLType bullet{13.5};
+    TLType bullet{TLText::control.size};
 };
 
 struct SignalPage {
-    int headerSpacing = 12;
-    TLType title{22, QFont::DemiBold, TLFont::Design::monospaced};
-    int metaSpacing = 10;
-    TLType kind{13, QFont::Normal, TLFont::Design::monospaced};
-    int actionSpacing = 8;
-    TLType stack{12, QFont::Normal, TLFont::Design::monospaced};
-    TLType empty{13.5};
-    TLType ticketSubject{14};
-    TLType ticketStatus{12.5};
+    int headerSpacing = TLSpace::s12;
+    TLType title{TLText::pageTitle.size, QFont::DemiBold, TLFont::Design::monospaced};
+    int metaSpacing = TLSpace::s10;
+    TLType kind{TLText::body.size, QFont::Normal, TLFont::Design::monospaced};
+    int actionSpacing = TLSpace::s8;
+    TLType stack = TLText::code;
+    TLType empty{TLText::control.size};
+    TLType ticketSubject = TLText::bodyLarge;
+    TLType ticketStatus = TLText::rowDetail;
     qreal chevronSize = 11;
-    int ticketSpacing = 8;
-    int ticketVertical = 4;
+    int ticketSpacing = TLSpace::s8;
+    int ticketVertical = TLSpace::s4;
     int dialogWidth = 420;
 };
 

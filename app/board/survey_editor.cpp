@@ -86,7 +86,7 @@ protected:
 
 // --- Fields ---------------------------------------------------------------------------------
 
-TLScrollFields::TLScrollFields(SurveyInput &input, QWidget *parent) : QWidget(parent), input_(input)
+SurveyFields::SurveyFields(SurveyInput &input, QWidget *parent) : QWidget(parent), input_(input)
 {
     setObjectName(QStringLiteral("surveyFields"));
     const SurveyStyle::Editor &style = SurveyStyle::editor;
@@ -169,7 +169,7 @@ TLScrollFields::TLScrollFields(SurveyInput &input, QWidget *parent) : QWidget(pa
         {TLButtonStyle::Kind::secondary}, extra);
     add_->setObjectName(QStringLiteral("addQuestion"));
     add_->setSymbol("plus"_sym);
-    connect(add_, &QAbstractButton::clicked, this, &TLScrollFields::addQuestion);
+    connect(add_, &QAbstractButton::clicked, this, &SurveyFields::addQuestion);
     extraColumn->addWidget(add_, 0, Qt::AlignLeft);
     auto *extraRow = new TLFormField(editorText(QT_TRANSLATE_NOOP("SurveyEditor",
                                          "Extra questions (makes this a form on its own page)")),
@@ -185,7 +185,7 @@ TLScrollFields::TLScrollFields(SurveyInput &input, QWidget *parent) : QWidget(pa
     rebuildQuestions();
 }
 
-QList<TLTextInput *> TLScrollFields::promptFields() const
+QList<TLTextInput *> SurveyFields::promptFields() const
 {
     QList<TLTextInput *> out;
     for (const Block &block : blocks_)
@@ -193,7 +193,7 @@ QList<TLTextInput *> TLScrollFields::promptFields() const
     return out;
 }
 
-QList<QComboBox *> TLScrollFields::kindMenus() const
+QList<QComboBox *> SurveyFields::kindMenus() const
 {
     QList<QComboBox *> out;
     for (const Block &block : blocks_)
@@ -201,7 +201,7 @@ QList<QComboBox *> TLScrollFields::kindMenus() const
     return out;
 }
 
-QList<TLTextInput *> TLScrollFields::optionsFields() const
+QList<TLTextInput *> SurveyFields::optionsFields() const
 {
     QList<TLTextInput *> out;
     for (const Block &block : blocks_)
@@ -209,7 +209,7 @@ QList<TLTextInput *> TLScrollFields::optionsFields() const
     return out;
 }
 
-QList<QAbstractButton *> TLScrollFields::removeButtons() const
+QList<QAbstractButton *> SurveyFields::removeButtons() const
 {
     QList<QAbstractButton *> out;
     for (const Block &block : blocks_)
@@ -217,7 +217,7 @@ QList<QAbstractButton *> TLScrollFields::removeButtons() const
     return out;
 }
 
-void TLScrollFields::addQuestion()
+void SurveyFields::addQuestion()
 {
     // The editor never sets `required`; a new question has no options.
     input_.questions.append(
@@ -228,7 +228,7 @@ void TLScrollFields::addQuestion()
     emit edited();
 }
 
-void TLScrollFields::removeQuestion(qsizetype index)
+void SurveyFields::removeQuestion(qsizetype index)
 {
     if (index < 0 || index >= input_.questions.size())
         return;
@@ -238,7 +238,7 @@ void TLScrollFields::removeQuestion(qsizetype index)
     emit edited();
 }
 
-void TLScrollFields::rebuildQuestions()
+void SurveyFields::rebuildQuestions()
 {
     tlClearLayout(questions_);
     blocks_.clear();
@@ -330,9 +330,9 @@ SurveyEditor::SurveyEditor(BoardStore &store, AppRouter &router, std::optional<S
     resize(style.idealWidth, style.idealHeight);
     if (survey_)
         input_ = SurveyRules::inputFrom(*survey_);
-    fields_ = new TLScrollFields(input_);
-    connect(fields_, &TLScrollFields::edited, this,
-        [this] { setCanSave(SurveyRules::canSave(input_)); });
+    fields_ = new SurveyFields(input_);
+    connect(
+        fields_, &SurveyFields::edited, this, [this] { setCanSave(SurveyRules::canSave(input_)); });
     setContent(fields_);
     SheetBody::fill(fields_);
     // At least the sheet's own size; more where a larger text size needs it.

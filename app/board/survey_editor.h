@@ -29,13 +29,15 @@ class BoardStore;
 class TLButton;
 class TLTextInput;
 
-// The editor's form over a `SurveyInput` it does not own, inside the shared scroll container.
+// The editor's form over a `SurveyInput` it does not own. It is the survey's own arrangement of
+// the design's field kit (`TLFormField`, `TLTextInput`, `TLScroll`), not a kit piece: every label,
+// well and focus ring comes from the kit, so nothing here has to be kept right a second time.
 // The options field of a choice question parses every edit into the options, and shows them
 // joined again only when loaded and when it loses focus, so a comma can be typed.
-class TLScrollFields : public QWidget {
+class SurveyFields : public QWidget {
     Q_OBJECT
 public:
-    TLScrollFields(SurveyInput &input, QWidget *parent = nullptr);
+    SurveyFields(SurveyInput &input, QWidget *parent = nullptr);
 
     TLTextInput *nameField() const { return name_; }
     QComboBox *typeMenu() const { return type_; }
@@ -82,7 +84,7 @@ public:
         QWidget *parent);
 
     const SurveyInput &input() const { return input_; }
-    TLScrollFields *fields() const { return fields_; }
+    SurveyFields *fields() const { return fields_; }
 
     void save();
 
@@ -95,7 +97,7 @@ private:
     std::optional<SurveyFull> survey_;
     Done done_;
     SurveyInput input_;
-    TLScrollFields *fields_;
+    SurveyFields *fields_;
 };
 
 } // namespace tolvane

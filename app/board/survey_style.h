@@ -3,42 +3,45 @@
 // The survey screens' own measures: sizes in points, text sizes as base points (the text size
 // scales them where fonts are made). Colours stay tokens.
 
+#include "app/design/font.h"
+#include "app/design/metrics.h"
+
 #include <QtCore/QtGlobal>
 
 namespace tolvane::SurveyStyle {
 
 struct Row {
-    qreal titleSize = 14;
-    qreal detailSize = 12.5;
+    qreal titleSize = TLText::bodyLarge.size;
+    qreal detailSize = TLText::rowDetail.size;
 };
 
 struct Page {
-    int headerSpacing = 12;
-    int metaSpacing = 10;
-    int actionSpacing = 8;
-    qreal titleSize = 24;
-    qreal metaSize = 13;
-    int questionsSpacing = 10;
-    int questionSpacing = 10; // between the marker and the text
+    int headerSpacing = TLSpace::s12;
+    int metaSpacing = TLSpace::s10;
+    int actionSpacing = TLSpace::s8;
+    qreal titleSize = TLText::recordTitle.size;
+    qreal metaSize = TLText::body.size;
+    int questionsSpacing = TLSpace::s10;
+    int questionSpacing = TLSpace::s10; // between the marker and the text
     int markerWidth = 22;
-    qreal markerSize = 13; // monospaced
+    qreal markerSize = TLText::body.size; // monospaced
     int questionLineSpacing = 2;
-    qreal questionSize = 14;
-    qreal questionDetailSize = 12;
-    int bulletsSpacing = 8;
+    qreal questionSize = TLText::bodyLarge.size;
+    qreal questionDetailSize = TLText::meta.size;
+    int bulletsSpacing = TLSpace::s8;
     int bulletSpacing = 7;
-    qreal bulletSize = 13.5;
+    qreal bulletSize = TLText::control.size;
 };
 
 struct Results {
-    qreal emptySize = 13.5;
-    int commentsSpacing = 8;
-    qreal commentsTitleSize = 13; // semibold
-    qreal commentSize = 13.5;
-    int rowsSpacing = 6;
-    int rowSpacing = 10;
+    qreal emptySize = TLText::control.size;
+    int commentsSpacing = TLSpace::s8;
+    qreal commentsTitleSize = TLText::body.size; // semibold
+    qreal commentSize = TLText::control.size;
+    int rowsSpacing = TLSpace::s6;
+    int rowSpacing = TLSpace::s10;
     int labelWidth = 34;
-    qreal labelSize = 12.5; // monospaced
+    qreal labelSize = TLText::rowDetail.size; // monospaced
     int barHeight = 8;
 };
 
@@ -47,11 +50,11 @@ struct Editor {
     int minHeight = 640;
     int idealWidth = 720;
     int idealHeight = 700;
-    int partsSpacing = 16;
-    int rowSpacing = 16;
+    int partsSpacing = TLSpace::s16;
+    int rowSpacing = TLSpace::s16;
     int typeWidth = 180;
-    int questionsSpacing = 10;
-    int questionSpacing = 8;
+    int questionsSpacing = TLSpace::s10;
+    int questionSpacing = TLSpace::s8;
     int kindWidth = 110;
     qreal removeSymbolSize = 14;
 };

@@ -20,15 +20,16 @@ struct ChromeStyle {
 
     // ---- The sidebar ----
     static constexpr int topInset = TLSpace::padY::md;
-    static constexpr QMargins pickerInsets{10, 0, 10, TLSpace::padY::md};
-    static constexpr QMargins headingInsets{18, 0, 18, TLSpace::padY::xs}; // "WORK"
+    static constexpr QMargins pickerInsets{TLSpace::s10, 0, TLSpace::s10, TLSpace::padY::md};
+    static constexpr QMargins headingInsets{
+        TLSpace::s18, 0, TLSpace::s18, TLSpace::padY::xs}; // "WORK"
     static constexpr QMargins listInsets = TLInsets::of(TLSpace::padX::sm, 0);
     static constexpr int listGap = TLSpace::gapY::xxs;
     static constexpr QMargins groupHeadingInsets{
-        10, TLSpace::padY::md, 10, TLSpace::padY::xs}; // "GROW"
-    static constexpr QMargins ruleInsets = TLInsets::of(10, TLSpace::padY::sm);
-    static constexpr QMargins getStartedInsets{10, 0, 10, TLSpace::padY::sm};
-    static constexpr QMargins keloInsets{10, 0, 10, TLSpace::padY::md};
+        TLSpace::s10, TLSpace::padY::md, TLSpace::s10, TLSpace::padY::xs}; // "GROW"
+    static constexpr QMargins ruleInsets = TLInsets::of(TLSpace::s10, TLSpace::padY::sm);
+    static constexpr QMargins getStartedInsets{TLSpace::s10, 0, TLSpace::s10, TLSpace::padY::sm};
+    static constexpr QMargins keloInsets{TLSpace::s10, 0, TLSpace::s10, TLSpace::padY::md};
     static constexpr QMargins footerInsets{
         TLSpace::padX::sm, 0, TLSpace::padX::sm, TLSpace::padY::sm};
     // A section row: the symbol's column between paddings, then the title over the summary.
@@ -42,29 +43,29 @@ struct ChromeStyle {
     static constexpr int rowLineGap = 1;
     static constexpr TLType rowTitle = TLText::bodyLarge;
     static constexpr TLType rowTitleSelected = TLText::cardTitle;
-    static constexpr TLType rowSummary{11.5};
+    static constexpr TLType rowSummary{TLText::keyHint.size};
     // The get-started and KELO cards.
     static constexpr int cardPadding = TLSpace::padX::md;
     static constexpr qreal cardRadius = 12;
     static constexpr int progressGap = TLSpace::s6;
     static constexpr int progressHeight = TLSpace::s5;
-    static constexpr int keloPadding = 10;
+    static constexpr int keloPadding = TLSpace::s10;
     static constexpr int keloTileSide = 48;
     static constexpr qreal keloTileRadius = TLRadius::row;
     static constexpr int keloLineGap = TLSpace::gapY::xxs;
     static constexpr TLType cardTitle = TLText::rowTitle;
     static constexpr TLType cardCount = TLText::code;
-    static constexpr TLType keloGlyph{16, QFont::Bold, TLFont::Design::monospaced};
+    static constexpr TLType keloGlyph{TLText::lead.size, QFont::Bold, TLFont::Design::monospaced};
     // The sign-out row at the foot.
-    static constexpr TLType signOut{13.5};
+    static constexpr TLType signOut{TLText::control.size};
     static constexpr int signOutSymbolWidth = 18;
     static constexpr int signOutPadY = 9;
 
     // ---- The kit's sidebar (sections, workspace chip, KELO card) ----
     static constexpr int kitTopInset = 52;
-    static constexpr QMargins kitSideInsets = TLInsets::of(10, 0);
-    static constexpr QMargins kitHeadingInsets{20, 22, 20, TLSpace::padY::sm};
-    static constexpr QMargins kitCardInsets{10, 0, 10, TLSpace::padY::md};
+    static constexpr QMargins kitSideInsets = TLInsets::of(TLSpace::s10, 0);
+    static constexpr QMargins kitHeadingInsets{TLSpace::s20, 22, TLSpace::s20, TLSpace::padY::sm};
+    static constexpr QMargins kitCardInsets{TLSpace::s10, 0, TLSpace::s10, TLSpace::padY::md};
     static constexpr int kitCardGap = TLSpace::gapY::md;
     static constexpr int kitRowHeight = TLControl::height;
     static constexpr int kitSymbolWidth = 18;
@@ -73,7 +74,7 @@ struct ChromeStyle {
     static constexpr qreal kitChipTileRadius = 7;
     static constexpr TLType kitRow = TLText::body;
     static constexpr TLType kitRowSelected = TLText::rowTitle;
-    static constexpr TLType kitInitials{13, QFont::Bold};
+    static constexpr TLType kitInitials{TLText::body.size, QFont::Bold};
 
     // ---- The workspace picker and its list ----
     static constexpr QMargins pickerPadding{9, TLSpace::padY::sm, 9, TLSpace::padY::sm};
@@ -88,7 +89,7 @@ struct ChromeStyle {
     static constexpr TLType workspacePlan = TLText::meta;
     static constexpr QMargins listPadding = TLInsets::all(TLSpace::padX::sm);
     static constexpr int listWidth = 260;
-    static constexpr QMargins listRowInsets{10, 7, 10, 7};
+    static constexpr QMargins listRowInsets{TLSpace::s10, 7, TLSpace::s10, 7};
     static constexpr int listMarkSide = 22;
     static constexpr qreal listCheckSide = 12;
     static constexpr TLType listName = TLText::bodyLarge;
@@ -96,13 +97,13 @@ struct ChromeStyle {
     // ---- The tray panel ----
     static constexpr int panelMinWidth = 320;
     static constexpr QMargins panelInsets = TLInsets::all(TLSpace::padX::md);
-    static constexpr int panelGap = 10;
+    static constexpr int panelGap = TLSpace::s10;
     static constexpr QMargins panelHeaderInsets
         = TLInsets::of(TLSpace::padX::xs, TLSpace::padY::xxs);
     static constexpr int panelMarkSide = 20;
-    static constexpr QMargins panelStatInsets = TLInsets::of(TLSpace::padX::md, 10);
+    static constexpr QMargins panelStatInsets = TLInsets::of(TLSpace::padX::md, TLSpace::s10);
     static constexpr qreal panelStatRadius = TLRadius::row;
-    static constexpr TLType panelFigure{24, QFont::Medium, TLFont::Design::monospaced};
+    static constexpr TLType panelFigure = TLText::panelFigure;
     static constexpr QMargins panelRowInsets = TLInsets::of(TLSpace::padX::sm, TLSpace::s6);
     static constexpr int panelRowGap = 1;
     static constexpr qreal panelRowRadius = 7;
@@ -115,9 +116,9 @@ struct ChromeStyle {
 
     // ---- The update banner and the toolbar ----
     // The bottom hairline lies under the padding.
-    static constexpr QMargins bannerInsets{TLSpace::padX::lg, 10, TLSpace::padX::lg, 11};
+    static constexpr QMargins bannerInsets{TLSpace::padX::lg, TLSpace::s10, TLSpace::padX::lg, 11};
     static constexpr int bannerLineGap = 1;
-    static constexpr TLType bannerTitle{13.5, QFont::DemiBold};
+    static constexpr TLType bannerTitle{TLText::control.size, QFont::DemiBold};
     static constexpr int toolbarHeight = 38;
     static constexpr QMargins toolbarInsets{TLSpace::padX::md, 0, TLSpace::padX::md, 1};
 };

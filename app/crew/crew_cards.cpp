@@ -91,7 +91,7 @@ AvatarTile::AvatarTile(
       letter_(CrewRules::avatarLetter(key))
 {
     const CrewStyle::Avatar &style = CrewStyle::avatar;
-    font_ = TLFont::font(side ? *side * style.letterFactor : style.letterWithoutSize, QFont::Bold,
+    font_ = TLFont::font((side ? *side : style.sideWithout) * style.letterFactor, QFont::Bold,
         TLFont::Design::monospaced);
     if (side)
         setFixedSize(*side, *side);

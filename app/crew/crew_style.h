@@ -6,6 +6,7 @@
 
 #include "app/design/color.h"
 #include "app/design/font.h"
+#include "app/design/metrics.h"
 
 #include <QtCore/QMargins>
 
@@ -14,32 +15,33 @@
 namespace tolvane::CrewStyle {
 
 // The small capital headings of both pages ("CREW LEVEL", "ON THE DESK"); only colours differ.
-inline constexpr TLType heading{11.5, QFont::Medium, TLFont::Design::monospaced, 0.63};
+inline constexpr TLType heading{
+    TLText::keyHint.size, QFont::Medium, TLFont::Design::monospaced, 0.63};
 
 // Loading, failed: the page's content sits this far from its edges.
-inline constexpr QMargins stateInsets{16, 16, 16, 16};
+inline constexpr QMargins stateInsets{TLSpace::s16, TLSpace::s16, TLSpace::s16, TLSpace::s16};
 
 struct Page {
-    QMargins insets{28, 22, 28, 22};
-    int spacing = 22;        // between the page's sections
-    int sectionSpacing = 10; // between a heading and what it heads
-    int deskDoorSpacing = 18;
+    QMargins insets{TLSpace::s28, 22, TLSpace::s28, 22};
+    int spacing = 22;                  // between the page's sections
+    int sectionSpacing = TLSpace::s10; // between a heading and what it heads
+    int deskDoorSpacing = TLSpace::s18;
     int doorMaxWidth = 260;
     int skeletonRows = 5;
 };
 
 struct Level {
-    QMargins insets{22, 18, 22, 18};
-    int spacing = 24; // between the level and the progress
+    QMargins insets{22, TLSpace::s18, 22, TLSpace::s18};
+    int spacing = TLSpace::s24; // between the level and the progress
     qreal radius = 16;
-    int levelSpacing = 2;
-    int progressSpacing = 8; // between the progress text and the bar
-    int hintGap = 12;        // the least room between the percent line and the hint on one line
-    int stackedSpacing = 4;  // the hint under the percent line
+    int levelSpacing = TLSpace::s2;
+    int progressSpacing = TLSpace::s8; // between the progress text and the bar
+    int hintGap = TLSpace::s12; // the least room between the percent line and the hint on one line
+    int stackedSpacing = TLSpace::s4; // the hint under the percent line
     int barHeight = 8;
-    TLType level{44, QFont::DemiBold, TLFont::Design::monospaced};
-    TLType percent{14, QFont::DemiBold};
-    TLType hint{13};
+    TLType level = TLText::level;
+    TLType percent = TLText::cardTitle;
+    TLType hint = TLText::body;
     // The card is always the deep accent, so its texts are fixed, light on dark.
     TLColor fill = TL::accentDeep;
     TLColor border = TLColor::hex(0xA5B4FC, 0.18);
@@ -50,8 +52,8 @@ struct Level {
 };
 
 struct Milestone {
-    QMargins insets{14, 12, 14, 12};
-    int spacing = 14;
+    QMargins insets{TLSpace::s14, TLSpace::s12, TLSpace::s14, TLSpace::s12};
+    int spacing = TLSpace::s14;
     qreal radius = 14;
     qreal fillOpacity = 0.08;
     qreal borderOpacity = 0.28;
@@ -59,12 +61,12 @@ struct Milestone {
     qreal tileRadius = 10;
     qreal tileOpacity = 0.16;
     qreal trophySize = 18;
-    int textSpacing = 2;
-    int buttonGap = 12; // the least room before "Got it"
-    TLType title{13, QFont::DemiBold};
-    TLType line{13};
-    TLType button{13.5, QFont::DemiBold};
-    int buttonPadding = 14;
+    int textSpacing = TLSpace::s2;
+    int buttonGap = TLSpace::s12; // the least room before "Got it"
+    TLType title = TLText::rowTitle;
+    TLType line = TLText::body;
+    TLType button{TLText::control.size, QFont::DemiBold};
+    int buttonPadding = TLSpace::s14;
     int buttonHeight = 30;
     qreal buttonRadius = 8;
     qreal buttonBorderOpacity = 0.40;
@@ -73,46 +75,46 @@ struct Milestone {
 struct Members {
     int deskColumnWidth = 180;   // the desk's adaptive grid
     int lockedColumnWidth = 150; // the locked grid
-    int gridSpacing = 12;
+    int gridSpacing = TLSpace::s12;
     qreal cardRadius = 14;
     int avatarHeight = 120;
-    QMargins textInsets{14, 12, 14, 12};
+    QMargins textInsets{TLSpace::s14, TLSpace::s12, TLSpace::s14, TLSpace::s12};
     int textSpacing = 3;
-    int nameSpacing = 8;
+    int nameSpacing = TLSpace::s8;
     int dotSide = 6;
-    TLType name{13, QFont::Bold, TLFont::Design::standard, 0.26};
-    TLType working{12};
-    TLType role{13};
-    TLType nobody{14};
+    TLType name{TLText::body.size, QFont::Bold, TLFont::Design::standard, 0.26};
+    TLType working = TLText::meta;
+    TLType role = TLText::body;
+    TLType nobody = TLText::bodyLarge;
     // The door card.
-    int doorSpacing = 10;
+    int doorSpacing = TLSpace::s10;
     int doorAvatar = 48;
     int doorNameSpacing = 1;
-    QMargins doorInsets{14, 14, 14, 14};
+    QMargins doorInsets{TLSpace::s14, TLSpace::s14, TLSpace::s14, TLSpace::s14};
     TLColor doorBorder = TLColor::hex(0xF59E0B, 0.45);
     qreal dashOn = 4;
     qreal dashOff = 3;
     // The locked card.
-    QMargins lockedInsets{12, 10, 12, 10};
-    int lockedSpacing = 10;
+    QMargins lockedInsets{TLSpace::s12, TLSpace::s10, TLSpace::s12, TLSpace::s10};
+    int lockedSpacing = TLSpace::s10;
     qreal lockedRadius = 12;
     TLColor lockedFill = TLColor::hex(0xFFFFFF, 0.02);
     int lockSide = 32;
     qreal lockRadius = 8;
     qreal lockSize = 12;
     int lockedTextSpacing = 1;
-    TLType lockedName{13, QFont::DemiBold};
-    TLType lockedRole{11.5, QFont::Normal, TLFont::Design::monospaced};
+    TLType lockedName = TLText::rowTitle;
+    TLType lockedRole = TLText::keyHint;
     // A member in a state this version does not know.
-    int unrecognisedSpacing = 8;
-    TLType unrecognisedName{14};
-    TLType unrecognisedState{13};
+    int unrecognisedSpacing = TLSpace::s8;
+    TLType unrecognisedName = TLText::bodyLarge;
+    TLType unrecognisedState = TLText::body;
 };
 
 struct Avatar {
     qreal radius = 10; // with a size; none filling its container
     qreal letterFactor = 0.38;
-    qreal letterWithoutSize = 45.6;
+    qreal sideWithout = 120; // the letter of an avatar filling its container, as on this side
     TLColor letter = TLColor::hex(0xFFFFFF, 0.90);
     // Picked by the key's code points (crew_rules.h).
     std::array<TLColor, 5> palette{TL::accentDeep, TLColor::hex(0x0F766E), TLColor::hex(0x3A3A42),
@@ -125,68 +127,70 @@ inline constexpr TLColor doorHeading = TLColor::adaptive(0xB45309, 0xFBBF24);
 
 struct Replay {
     int skeletonRows = 4;
-    QMargins headerInsets{28, 24, 28, 14};
-    int headerSpacing = 12;
-    int chooserSpacing = 12;
+    QMargins headerInsets{TLSpace::s28, TLSpace::s24, TLSpace::s28, TLSpace::s14};
+    int headerSpacing = TLSpace::s12;
+    int chooserSpacing = TLSpace::s12;
     int pickerMaxWidth = 420;
     int pickerMinimumCharacters = 16;
-    TLType title{13};
-    QMargins bodyInsets{28, 0, 28, 16};
-    int bodySpacing = 24;
+    TLType title = TLText::body;
+    QMargins bodyInsets{TLSpace::s28, 0, TLSpace::s28, TLSpace::s16};
+    int bodySpacing = TLSpace::s24;
     int timelineWidth = 210;
-    QMargins barInsets{28 + 210 + 24, 14, 28, 14}; // lined up with the stage card
+    QMargins barInsets{TLSpace::s28 + 210 + TLSpace::s24, TLSpace::s14, TLSpace::s28,
+        TLSpace::s14}; // lined up with the stage card
     int barSpacing = 12;
     // The stage card.
-    QMargins stageInsets{22, 20, 22, 20};
-    int stageSpacing = 14;
+    QMargins stageInsets{22, TLSpace::s20, 22, TLSpace::s20};
+    int stageSpacing = TLSpace::s14;
     int stageMinHeight = 260;
     qreal stageRadius = 16;
     // The receipt card.
-    QMargins receiptInsets{16, 12, 16, 12};
-    int receiptSpacing = 12;
-    int receiptGap = 8; // the least room before the link
+    QMargins receiptInsets{TLSpace::s16, TLSpace::s12, TLSpace::s16, TLSpace::s12};
+    int receiptSpacing = TLSpace::s12;
+    int receiptGap = TLSpace::s8; // the least room before the link
     qreal receiptRadius = 12;
-    int transportSpacing = 14;
+    int transportSpacing = TLSpace::s14;
 };
 
 struct Timeline {
-    int spacing = 12; // between the marker and the texts
+    int spacing = TLSpace::s12; // between the marker and the texts
     int marker = 12;
     int markerTop = 3;
     int connector = 2;
     qreal nowRing = 3;
     qreal nextRing = 2;
-    int textSpacing = 2;
+    int textSpacing = TLSpace::s2;
     int textBottom = 26;
-    TLType name{13, QFont::DemiBold};
-    TLType nextName{13};
-    TLType at{12, QFont::Normal, TLFont::Design::monospaced};
+    TLType name = TLText::rowTitle;
+    TLType nextName = TLText::body;
+    TLType at = TLText::code;
 };
 
 struct Stage {
     // A row that comes rises this far into its place; the receipt slides up this far.
     qreal rowRise = 6;
     qreal receiptRise = 16;
-    int headerSpacing = 8;
+    int headerSpacing = TLSpace::s8;
     int dot = 8;
-    TLType header{12, QFont::Normal, TLFont::Design::monospaced};
-    TLType placeholder{13.5, QFont::Normal, TLFont::Design::monospaced};
-    TLType line{13.5, QFont::Normal, TLFont::Design::monospaced}; // the question and the answer
-    int lineSpacing = 6;                                          // between the answer's lines
-    TLType note{12, QFont::Normal, TLFont::Design::monospaced};   // the agent, the approval
-    int questionSpacing = 8;
+    TLType header = TLText::code;
+    TLType placeholder{TLText::control.size, QFont::Normal, TLFont::Design::monospaced};
+    TLType line{TLText::control.size, QFont::Normal,
+        TLFont::Design::monospaced}; // the question and the answer
+    int lineSpacing = 6;             // between the answer's lines
+    TLType note = TLText::code;      // the agent, the approval
+    int questionSpacing = TLSpace::s8;
     // The answer card.
-    QMargins answerInsets{12, 10, 12, 10};
-    int answerSpacing = 4;
-    int winnerSpacing = 8;
+    QMargins answerInsets{TLSpace::s12, TLSpace::s10, TLSpace::s12, TLSpace::s10};
+    int answerSpacing = TLSpace::s4;
+    int winnerSpacing = TLSpace::s8;
     qreal answerRadius = 10;
     qreal answerFill = 0.07;
     qreal answerBorder = 0.45;
     int blinkMs = 620;
     // The receipt row.
     qreal checkSize = 17;
-    TLType paid{13, QFont::DemiBold};
-    TLType tx{12.5, QFont::Normal, TLFont::Design::monospaced};
+    TLType paid = TLText::rowTitle;
+    TLType tx{TLText::rowDetail.size, QFont::Normal, TLFont::Design::monospaced};
 };
 
 struct Transport {
@@ -202,7 +206,7 @@ struct Transport {
     int playingMs = 1800; // progress moves linearly between events while playing
     int settlingMs = 200;
     int frameMs = 16;
-    TLType clock{12.5, QFont::Normal, TLFont::Design::monospaced};
+    TLType clock{TLText::rowDetail.size, QFont::Normal, TLFont::Design::monospaced};
 };
 
 inline constexpr Page page{};

@@ -34,8 +34,15 @@ struct TLType {
 // behind them are the design's.
 namespace TLText {
 using enum QFont::Weight;
+inline constexpr TLType amount{52, Medium, TLFont::Design::monospaced};  // the vault's balance
+inline constexpr TLType level{44, DemiBold, TLFont::Design::monospaced}; // the crew's level
+inline constexpr TLType headline{40, Bold};        // the sign-in headline, before it fits
+inline constexpr TLType figure{28, Bold};          // a large count on a card
+inline constexpr TLType recordTitle{24, DemiBold}; // a record's or article's own title
+inline constexpr TLType panelFigure{24, Medium, TLFont::Design::monospaced}; // a panel's figure
 inline constexpr TLType pageTitle{22, DemiBold};    // a detail page's title
 inline constexpr TLType sheetTitle{20, DemiBold};   // a sheet's or an empty state's title
+inline constexpr TLType panelTitle{18, DemiBold};   // a compact sheet's or panel's title
 inline constexpr TLType sectionTitle{16, DemiBold}; // a section or ticket heading
 inline constexpr TLType dialogTitle{15, DemiBold};  // a confirmation's question
 inline constexpr TLType cardTitle{14, DemiBold};    // a card's or banner's title

@@ -14,7 +14,7 @@ struct InboxStyle {
     // ---- The list's header, search and filter bar ----
     static constexpr QMargins headerInsets{
         TLSpace::padX::md, TLSpace::padY::md, TLSpace::padX::md, TLSpace::padY::sm};
-    static constexpr QMargins filterBarInsets = TLInsets::of(TLSpace::padX::md, 10);
+    static constexpr QMargins filterBarInsets = TLInsets::of(TLSpace::padX::md, TLSpace::s10);
     static constexpr TLType subtitle = TLText::meta;
     static constexpr TLType resultsHeading = TLText::rowTitle;
     static constexpr QMargins resultsHeadingInsets{
@@ -25,7 +25,7 @@ struct InboxStyle {
     static constexpr int skeletonRows = 6;
 
     // ---- The widget tip over the list ----
-    static constexpr QMargins tipBoxInsets = TLInsets::of(10, TLSpace::padY::sm);
+    static constexpr QMargins tipBoxInsets = TLInsets::of(TLSpace::s10, TLSpace::padY::sm);
     static constexpr QMargins tipInsets = TLInsets::all(TLSpace::padX::md);
     static constexpr int tipGap = TLSpace::gapX::md;
     static constexpr int tipLineGap = TLSpace::s5;
@@ -39,15 +39,16 @@ struct InboxStyle {
     static constexpr int tipDismissSide = 28;
 
     // ---- A list row: around each row inside the list, then inside the row's rounded shape ----
-    static constexpr QMargins rowInsets{6, 1, 6, 1};
+    static constexpr QMargins rowInsets{TLSpace::s6, 1, TLSpace::s6, 1};
     static constexpr QMargins rowPadding = TLInsets::row;
-    static constexpr QMargins hitPadding{TLSpace::padX::lg, 2, TLSpace::padX::lg, 2};
+    static constexpr QMargins hitPadding{
+        TLSpace::padX::lg, TLSpace::s2, TLSpace::padX::lg, TLSpace::s2};
     static constexpr qreal rowRadius = TLRadius::r9;
     static constexpr qreal dotSize = 8;
     static constexpr int dotTop = 4;
     static constexpr int dotGap = 10;
     static constexpr int lineGap = 3;
-    static constexpr int hitLineGap = 2;
+    static constexpr int hitLineGap = TLSpace::s2;
     static constexpr int metaGap = TLSpace::s5; // around the dots between a row's facts
     static constexpr qreal closedOpacity = 0.55;
     static constexpr TLType subject = TLText::cardTitle;
@@ -57,7 +58,8 @@ struct InboxStyle {
     static constexpr TLType hitDetail = TLText::body;
 
     // ---- The conversation ----
-    static constexpr QMargins headerPadding{TLSpace::padX::page, 18, TLSpace::padX::page, 14};
+    static constexpr QMargins headerPadding{
+        TLSpace::padX::page, TLSpace::s18, TLSpace::padX::page, TLSpace::s14};
     static constexpr int headerFactsGap = TLSpace::gapX::sm;
     static constexpr int headerLineGap = TLSpace::s6;
     static constexpr int headerSpacerMin = TLSpace::gapX::md;
@@ -70,7 +72,7 @@ struct InboxStyle {
     static constexpr int endMarkerHeight = 1;
     static constexpr int progressMaxWidth = 160;
     // A message: its bubble, a team reply's tint, the body's ink.
-    static constexpr QMargins bubblePadding = TLInsets::of(TLSpace::s14, 10);
+    static constexpr QMargins bubblePadding = TLInsets::of(TLSpace::s14, TLSpace::s10);
     static constexpr int bubbleLineGap = TLSpace::gapY::xs;
     static constexpr qreal bubbleCorner = 14;
     static constexpr qreal bubbleTail = 5;

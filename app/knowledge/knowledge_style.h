@@ -4,46 +4,49 @@
 // scales them where fonts are made). Colours stay tokens; these are only the numbers the screens'
 // design gives.
 
+#include "app/design/font.h"
+#include "app/design/metrics.h"
+
 #include <QtCore/QtGlobal>
 
 namespace tolvane::KnowledgeStyle {
 
 struct Header {
-    int padding = 12;     // around the list's header, bottom excepted
-    int bottom = 8;       // below the search field
-    int spacing = 8;      // between the header's rows and between its buttons
-    qreal titleSize = 16; // "Knowledge", semibold
-    qreal searchSize = 13;
+    int padding = TLSpace::s12;          // around the list's header, bottom excepted
+    int bottom = TLSpace::s8;            // below the search field
+    int spacing = TLSpace::s8;           // between the header's rows and between its buttons
+    qreal titleSize = TLText::lead.size; // "Knowledge", semibold
+    qreal searchSize = TLText::body.size;
 };
 
 struct List {
-    int padding = 10;      // around the grouped list
-    int groupSpacing = 14; // above each group's eyebrow but the first
-    int eyebrowBottom = 4; // between an eyebrow and its first row
-    int rowSpacing = 2;    // between rows of one group
+    int padding = TLSpace::s10;      // around the grouped list
+    int groupSpacing = TLSpace::s14; // above each group's eyebrow but the first
+    int eyebrowBottom = TLSpace::s4; // between an eyebrow and its first row
+    int rowSpacing = TLSpace::s2;    // between rows of one group
 };
 
 struct Row {
-    int horizontalPadding = 10; // inside the selection highlight
-    int verticalPadding = 3;    // above and below the row's lines, inside its insets
-    int insets = 6;             // the highlight's own room above and below
+    int horizontalPadding = TLSpace::s10; // inside the selection highlight
+    int verticalPadding = 3;              // above and below the row's lines, inside its insets
+    int insets = TLSpace::s6;             // the highlight's own room above and below
     int lineSpacing = 3;
-    int titleSpacing = 8; // between the title and the pill
-    qreal titleSize = 14;
-    qreal previewSize = 12.5;
+    int titleSpacing = TLSpace::s8; // between the title and the pill
+    qreal titleSize = TLText::bodyLarge.size;
+    qreal previewSize = TLText::rowDetail.size;
     int previewLines = 2;
 };
 
 struct Detail {
     int maxWidth = 720;
-    int horizontalPadding = 32;
-    int verticalPadding = 28;
-    int spacing = 16;
-    int metaSpacing = 10;
-    int actionSpacing = 8;
-    int bannerPadding = 12; // around the error banner at the top
-    qreal titleSize = 24;
-    qreal metaSize = 13;
+    int horizontalPadding = TLSpace::s32;
+    int verticalPadding = TLSpace::s28;
+    int spacing = TLSpace::s16;
+    int metaSpacing = TLSpace::s10;
+    int actionSpacing = TLSpace::s8;
+    int bannerPadding = TLSpace::s12; // around the error banner at the top
+    qreal titleSize = TLText::recordTitle.size;
+    qreal metaSize = TLText::body.size;
 };
 
 struct Editor {
@@ -51,19 +54,19 @@ struct Editor {
     int minHeight = 620;
     int idealWidth = 820;
     int idealHeight = 700;
-    int headerHorizontal = 24;
-    int headerVertical = 18;
-    int headerSpacing = 12;
-    int titlesSpacing = 2;
-    qreal titleSize = 16; // semibold
-    qreal subtitleSize = 13;
-    int contentPadding = 24;
-    int contentSpacing = 18;
-    int fieldsSpacing = 16;
-    int labelSpacing = 7;  // between a label and its control
-    qreal labelSize = 13;  // semibold
-    qreal fieldSize = 14;  // medium
-    int fieldPadding = 12; // left and right inside the title's well
+    int headerHorizontal = TLSpace::s24;
+    int headerVertical = TLSpace::s18;
+    int headerSpacing = TLSpace::s12;
+    int titlesSpacing = TLSpace::s2;
+    qreal titleSize = TLText::lead.size; // semibold
+    qreal subtitleSize = TLText::body.size;
+    int contentPadding = TLSpace::s24;
+    int contentSpacing = TLSpace::s18;
+    int fieldsSpacing = TLSpace::s16;
+    int labelSpacing = 7;                     // between a label and its control
+    qreal labelSize = TLText::body.size;      // semibold
+    qreal fieldSize = TLText::bodyLarge.size; // medium
+    int fieldPadding = TLSpace::s12;          // left and right inside the title's well
     int fieldHeight = 36;
     qreal fieldRadius = 8;
     int categoryWidth = 200;
@@ -77,20 +80,20 @@ struct Editor {
     qreal snippetSymbolSize = 14;
     qreal helpSymbolSize = 13.5;
     int dividerHeight = 18;
-    int dividerPadding = 4;
+    int dividerPadding = TLSpace::s4;
     int bodyMinHeight = 300;
-    qreal bodySize = 13; // monospaced
+    qreal bodySize = TLText::body.size; // monospaced
     int bodyLineSpacing = 5;
-    int bodyHorizontal = 14;
-    int bodyVertical = 12;
-    int previewPadding = 18;
-    qreal errorSize = 13.5;
-    int errorSpacing = 6;
-    int footerHorizontal = 24;
-    int footerVertical = 14;
-    int footerSpacing = 10;
-    qreal hintSize = 13;
-    int popoverPadding = 14;
+    int bodyHorizontal = TLSpace::s14;
+    int bodyVertical = TLSpace::s12;
+    int previewPadding = TLSpace::s18;
+    qreal errorSize = TLText::control.size;
+    int errorSpacing = TLSpace::s6;
+    int footerHorizontal = TLSpace::s24;
+    int footerVertical = TLSpace::s14;
+    int footerSpacing = TLSpace::s10;
+    qreal hintSize = TLText::body.size;
+    int popoverPadding = TLSpace::s14;
     int popoverWidth = 420;
 };
 

@@ -12,30 +12,31 @@ namespace tolvane {
 
 struct MarkdownStyle {
     // ---- An article ----
-    static constexpr int blockSpacing = 10;
+    static constexpr int blockSpacing = TLSpace::s10;
     static constexpr int headingTop = TLSpace::s6; // above a heading, beyond the block spacing
     static constexpr int markerGap = TLSpace::gapX::sm;
     static constexpr int quoteInset = TLSpace::padX::md;
     static constexpr int quoteBar = 3;
-    static constexpr QMargins codePadding = TLInsets::all(10);
+    static constexpr QMargins codePadding = TLInsets::all(TLSpace::s10);
     static constexpr qreal codeRadius = TLRadius::control;
     static constexpr int ruleMargin = TLSpace::padY::xs; // above and below the rule
-    static constexpr int tableCellPaddingX = 10;
+    static constexpr int tableCellPaddingX = TLSpace::s10;
     static constexpr int tableCellPaddingY = 7;
     static constexpr qreal tableRadius = TLRadius::control;
-    static constexpr TLType body{13.5};
-    static constexpr TLType heading1{20, QFont::DemiBold};
-    static constexpr TLType heading2{16.5, QFont::DemiBold};
-    static constexpr TLType heading3{14.5, QFont::DemiBold};
-    static constexpr TLType code{13.5, QFont::Normal, TLFont::Design::monospaced};
-    static constexpr TLType inlineCode{13, QFont::Normal, TLFont::Design::monospaced};
+    static constexpr TLType body{TLText::control.size};
+    static constexpr TLType heading1 = TLText::sheetTitle;
+    static constexpr TLType heading2 = TLText::sectionTitle;
+    static constexpr TLType heading3{TLText::reading.size, QFont::DemiBold};
+    static constexpr TLType code{TLText::control.size, QFont::Normal, TLFont::Design::monospaced};
+    static constexpr TLType inlineCode{
+        TLText::body.size, QFont::Normal, TLFont::Design::monospaced};
     static constexpr TLType tableCell = TLText::rowDetail;
     static constexpr TLType tableHeader = TLText::rowDetail.withWeight(QFont::DemiBold);
 
     // ---- The formatting help ----
     static constexpr int helpWidth = 340;
     static constexpr QMargins helpInsets = TLInsets::card;
-    static constexpr int helpGap = 10;
+    static constexpr int helpGap = TLSpace::s10;
     static constexpr int helpColumnGap = TLSpace::s14;
     static constexpr int helpRowGap = 7;
     static constexpr TLType helpTitle = TLText::rowTitle;

@@ -4,82 +4,85 @@
 // scales them where fonts are made). Colours stay tokens; these are only the numbers the screens'
 // design gives.
 
+#include "app/design/font.h"
+#include "app/design/metrics.h"
+
 #include <QtCore/QtGlobal>
 
 namespace tolvane::ReportsStyle {
 
 struct List {
-    int padding = 10;       // around the grouped list
-    int headerPadding = 12; // around the list's title
-    qreal headerSize = 16;  // "Reports", semibold
-    int groupSpacing = 14;  // above each group's eyebrow
-    int eyebrowBottom = 4;  // between an eyebrow and its first row
-    int rowSpacing = 2;     // between rows of one group
+    int padding = TLSpace::s10;           // around the grouped list
+    int headerPadding = TLSpace::s12;     // around the list's title
+    qreal headerSize = TLText::lead.size; // "Reports", semibold
+    int groupSpacing = TLSpace::s14;      // above each group's eyebrow
+    int eyebrowBottom = TLSpace::s4;      // between an eyebrow and its first row
+    int rowSpacing = TLSpace::s2;         // between rows of one group
 };
 
 struct Row {
-    int horizontalPadding = 10; // inside the selection highlight
-    int verticalPadding = 1;    // above and below the title, inside the insets
-    int insets = 6;             // the highlight's own room above and below
-    int spacing = 8;            // between the title and the lock
-    qreal titleSize = 14;
+    int horizontalPadding = TLSpace::s10; // inside the selection highlight
+    int verticalPadding = 1;              // above and below the title, inside the insets
+    int insets = TLSpace::s6;             // the highlight's own room above and below
+    int spacing = TLSpace::s8;            // between the title and the lock
+    qreal titleSize = TLText::bodyLarge.size;
     qreal lockSize = 11;
 };
 
 struct Detail {
-    int headerHorizontal = 16; // the range picker and the Export menu
-    int headerVertical = 10;
-    int headerSpacing = 8;
-    int padding = 20; // around the page
-    int spacing = 16; // between the page's blocks
+    int headerHorizontal = TLSpace::s16; // the range picker and the Export menu
+    int headerVertical = TLSpace::s10;
+    int headerSpacing = TLSpace::s8;
+    int padding = TLSpace::s20; // around the page
+    int spacing = TLSpace::s16; // between the page's blocks
     int maxWidth = 960;
-    int noteSpacing = 10; // the time-zone note's row
-    qreal noteSize = 13;
-    int bannerSpacing = 10; // the export note's row
-    int bannerHorizontal = 14;
-    int bannerVertical = 10;
+    int noteSpacing = TLSpace::s10; // the time-zone note's row
+    qreal noteSize = TLText::body.size;
+    int bannerSpacing = TLSpace::s10; // the export note's row
+    int bannerHorizontal = TLSpace::s14;
+    int bannerVertical = TLSpace::s10;
     qreal bannerRadius = 10;
-    qreal bannerSize = 13.5;
+    qreal bannerSize = TLText::control.size;
     int symbolSize = 16; // the symbols of the two notes
 };
 
 struct Body {
-    int spacing = 16;
-    int headerSpacing = 2;
-    qreal titleSize = 20; // semibold
-    qreal subtitleSize = 13;
-    int notePadding = 16;
-    int noteSpacing = 10;
+    int spacing = TLSpace::s16;
+    int headerSpacing = TLSpace::s2;
+    qreal titleSize = TLText::sheetTitle.size; // semibold
+    qreal subtitleSize = TLText::body.size;
+    int notePadding = TLSpace::s16;
+    int noteSpacing = TLSpace::s10;
     qreal noteRadius = 14;
-    qreal noteSize = 14;
-    int tableSpacing = 8; // between a table's eyebrow and the table
-    int meaningsSpacing = 8;
-    int printableMeaningsSpacing = 6;
-    int meaningsTop = 6;
-    qreal meaningSize = 13;
-    qreal disclosureSize = 13; // semibold
+    qreal noteSize = TLText::bodyLarge.size;
+    int tableSpacing = TLSpace::s8; // between a table's eyebrow and the table
+    int meaningsSpacing = TLSpace::s8;
+    int printableMeaningsSpacing = TLSpace::s6;
+    int meaningsTop = TLSpace::s6;
+    qreal meaningSize = TLText::body.size;
+    qreal disclosureSize = TLText::body.size; // semibold
 };
 
 struct Tiles {
     int minWidth = 150;
-    int spacing = 10;
+    int spacing = TLSpace::s10;
     int lineSpacing = 2;
-    int horizontalPadding = 12;
+    int horizontalPadding = TLSpace::s12;
     int verticalPadding = 9;
     qreal radius = 10;
     qreal fillOpacity = 0.6;
-    qreal labelSize = 12;
-    qreal valueSize = 15; // semibold, monospaced
+    qreal labelSize = TLText::meta.size;
+    qreal valueSize = TLText::dialogTitle.size; // semibold, monospaced
     qreal valueShrink = 0.7;
-    qreal deltaSize = 11.5;
+    qreal deltaSize = TLText::keyHint.size;
 };
 
 struct Skeleton {
-    int spacing = 16;
+    int spacing = TLSpace::s16;
     int titleWidth = 180;
     int titleHeight = 20;
     qreal barRadius = 4;
-    int cardSpacing = 10;
+    int cardSpacing = TLSpace::s10;
     int cardLineSpacing = 8;
     int labelWidth = 64;
     int labelHeight = 10;
@@ -94,8 +97,8 @@ struct Skeleton {
 
 struct Pdf {
     int pageWidth = 760;
-    int margin = 32;     // on every edge, inside the page width
-    int resolution = 72; // one point a device pixel
+    int margin = TLSpace::s32; // on every edge, inside the page width
+    int resolution = 72;       // one point a device pixel
 };
 
 inline constexpr List list{};

@@ -4,51 +4,54 @@
 // integrations, collections): sizes in points, text sizes as base points that the text size
 // scales. Colours stay tokens.
 
+#include "app/design/font.h"
+#include "app/design/metrics.h"
+
 #include <QtCore/QtGlobal>
 
 namespace tolvane::AdminStyle {
 
 // What most of the pages' rows share.
 struct Rows {
-    qreal noteSize = 13;      // explanations and secondary lines
-    qreal introSize = 13.5;   // a card's leading explanation
-    qreal titleSize = 14;     // a credential's or key's label, semibold
-    qreal monoSize = 12.5;    // snippets, DNS names and values
-    qreal addressSize = 12;   // wallet and contract addresses
-    qreal originSize = 14;    // an allowed origin
-    qreal warningSize = 12.5; // left-out pieces
-    int lineGap = 4;          // between the lines of one row
-    int rowGap = 10;          // between a row's items side by side
-    int buttonGap = 8;        // between buttons side by side
+    qreal noteSize = TLText::body.size;         // explanations and secondary lines
+    qreal introSize = TLText::control.size;     // a card's leading explanation
+    qreal titleSize = TLText::bodyLarge.size;   // a credential's or key's label, semibold
+    qreal monoSize = TLText::rowDetail.size;    // snippets, DNS names and values
+    qreal addressSize = TLText::meta.size;      // wallet and contract addresses
+    qreal originSize = TLText::bodyLarge.size;  // an allowed origin
+    qreal warningSize = TLText::rowDetail.size; // left-out pieces
+    int lineGap = TLSpace::s4;                  // between the lines of one row
+    int rowGap = TLSpace::s10;                  // between a row's items side by side
+    int buttonGap = TLSpace::s8;                // between buttons side by side
     int flexibleMin = 12;
-    qreal labelSize = 13; // a picker's label, medium
-    int labelGap = 6;
-    int sectionGap = 20; // between the cards a loader shows, as between a page's cards
-    int editorMin = 36;  // a growing field's first line
+    qreal labelSize = TLText::body.size; // a picker's label, medium
+    int labelGap = TLSpace::s6;
+    int sectionGap = TLSpace::s20; // between the cards a loader shows, as between a page's cards
+    int editorMin = 36;            // a growing field's first line
 };
 
 // A snippet on its quaternary-fill well.
 struct Snippet {
-    int padding = 8;
+    int padding = TLSpace::s8;
     qreal radius = 6;
-    int columnGap = 6;
+    int columnGap = TLSpace::s6;
     int embedLines = 4;
 };
 
 // CopyValueRow: one line when it fits, else the label above the value and its button.
 struct CopyRow {
-    qreal valueSize = 14;
-    int lineGap = 6;
-    int partGap = 8;
+    qreal valueSize = TLText::bodyLarge.size;
+    int lineGap = TLSpace::s6;
+    int partGap = TLSpace::s8;
     int flexibleMin = 12;
     int valueLines = 2;
 };
 
 struct Dns {
-    qreal typeSize = 13; // bold
+    qreal typeSize = TLText::body.size; // bold
     qreal markSize = 13;
-    int rowsGap = 4;
-    int entryGap = 12;
+    int rowsGap = TLSpace::s4;
+    int entryGap = TLSpace::s12;
     int valueLines = 3;
 };
 
@@ -57,35 +60,35 @@ struct Sheet {
     int minWidth = 420;
     int credentialHeight = 220;
     int keyHeight = 460;
-    int padding = 24;
-    int spacing = 16;
-    qreal titleSize = 18; // semibold
+    int padding = TLSpace::s24;
+    int spacing = TLSpace::s16;
+    qreal titleSize = TLText::panelTitle.size; // semibold
 };
 
 // The collections page and its add-collection sheet.
 struct Collections {
-    int rowGap = 12;
+    int rowGap = TLSpace::s12;
     int linesGap = 3;
-    int nameGap = 8;
-    qreal nameSize = 14.5; // semibold
+    int nameGap = TLSpace::s8;
+    qreal nameSize = TLText::reading.size; // semibold
     qreal symbolSize = 12;
-    qreal detailsSize = 12.5;
-    qreal addressSize = 12;
-    qreal emptySize = 13.5;
-    qreal limitSize = 12.5;
-    qreal introSize = 13;
-    qreal channelsSize = 13;
-    qreal errorSize = 13.5;
+    qreal detailsSize = TLText::rowDetail.size;
+    qreal addressSize = TLText::meta.size;
+    qreal emptySize = TLText::control.size;
+    qreal limitSize = TLText::rowDetail.size;
+    qreal introSize = TLText::body.size;
+    qreal channelsSize = TLText::body.size;
+    qreal errorSize = TLText::control.size;
     int editorMin = 64;
     int editorMax = 120;
     int sheetSide = 520;
-    int sheetPadding = 24;
-    int sheetSpacing = 16;
-    qreal sheetTitleSize = 18; // semibold
-    qreal noteSize = 12;
-    qreal sheetErrorSize = 13;
-    qreal progressSize = 12.5;
-    int buttonGap = 10;
+    int sheetPadding = TLSpace::s24;
+    int sheetSpacing = TLSpace::s16;
+    qreal sheetTitleSize = TLText::panelTitle.size; // semibold
+    qreal noteSize = TLText::meta.size;
+    qreal sheetErrorSize = TLText::body.size;
+    qreal progressSize = TLText::rowDetail.size;
+    int buttonGap = TLSpace::s10;
 };
 
 inline constexpr Rows rows{};

@@ -4,80 +4,83 @@
 // scales them where fonts are made). Paddings, gaps, radii and fixed frames are not scaled.
 // Colours stay tokens; these are only the numbers the screens' design gives.
 
+#include "app/design/font.h"
+#include "app/design/metrics.h"
+
 #include <QtCore/QtGlobal>
 
 namespace tolvane::SettingsStyle {
 
 // The list column: the workspace label, the group headings and the page rows.
 struct List {
-    int spacing = 2; // between all of the column's children
-    int labelHorizontal = 10;
-    int labelVertical = 12;
-    int horizontal = 8; // the column's own room left and right
-    int bottom = 16;
-    int headingHorizontal = 10;
-    int headingTop = 14;
-    int headingBottom = 4;
-    int rowHorizontal = 10;
-    int rowVertical = 6;
+    int spacing = TLSpace::s2; // between all of the column's children
+    int labelHorizontal = TLSpace::s10;
+    int labelVertical = TLSpace::s12;
+    int horizontal = TLSpace::s8; // the column's own room left and right
+    int bottom = TLSpace::s16;
+    int headingHorizontal = TLSpace::s10;
+    int headingTop = TLSpace::s14;
+    int headingBottom = TLSpace::s4;
+    int rowHorizontal = TLSpace::s10;
+    int rowVertical = TLSpace::s6;
     qreal rowRadius = 8;
-    qreal selectedOpacity = 0.18; // the accent behind the chosen row
-    int rowLinePadding = 2;       // above and below the row's line
-    int rowGap = 10;              // between symbol and title
+    qreal selectedOpacity = 0.18;     // the accent behind the chosen row
+    int rowLinePadding = TLSpace::s2; // above and below the row's line
+    int rowGap = TLSpace::s10;        // between symbol and title
     qreal symbolSize = 13;
     int symbolColumn = 17; // the symbol's frame, whatever the text size
-    qreal titleSize = 14;
+    qreal titleSize = TLText::bodyLarge.size;
 };
 
 // The page column that both frames share, and their headings.
 struct Page {
-    int spacing = 20; // between the heading and the content
+    int spacing = TLSpace::s20; // between the heading and the content
     int maxWidth = 720;
-    int horizontal = 32;
-    int vertical = 28;
-    int headingSpacing = 6;
-    qreal titleSize = 22; // semibold
-    qreal introSize = 13.5;
-    int contentSpacing = 20; // between the cards of a page
+    int horizontal = TLSpace::s32;
+    int vertical = TLSpace::s28;
+    int headingSpacing = TLSpace::s6;
+    qreal titleSize = TLText::pageTitle.size; // semibold
+    qreal introSize = TLText::control.size;
+    int contentSpacing = TLSpace::s20; // between the cards of a page
 };
 
 struct Card {
-    int spacing = 10;       // caption, card, footer
-    qreal captionSize = 13; // semibold, capitals
+    int spacing = TLSpace::s10;            // caption, card, footer
+    qreal captionSize = TLText::body.size; // semibold, capitals
     qreal captionTracking = 0.4;
-    int padding = 18;
-    int rowSpacing = 16;
+    int padding = TLSpace::s18;
+    int rowSpacing = TLSpace::s16;
     qreal radius = 14;
-    qreal footerSize = 12.5;
+    qreal footerSize = TLText::rowDetail.size;
 };
 
 // The rows of a card.
 struct Rows {
-    int labelSpacing = 6;
-    qreal labelSize = 13; // medium
-    qreal inputSize = 14;
-    int inputPadding = 12; // left and right inside the well
+    int labelSpacing = TLSpace::s6;
+    qreal labelSize = TLText::body.size; // medium
+    qreal inputSize = TLText::bodyLarge.size;
+    int inputPadding = TLSpace::s12; // left and right inside the well
     int fieldHeight = 36;
-    int editorPadding = 8;
-    qreal helpSize = 12;
-    int toggleGap = 16;
+    int editorPadding = TLSpace::s8;
+    qreal helpSize = TLText::meta.size;
+    int toggleGap = TLSpace::s16;
     int toggleLines = 3;
-    qreal toggleTitleSize = 14; // medium
-    qreal toggleDetailSize = 12.5;
-    qreal valueSize = 14;
-    int valueGap = 8;
+    qreal toggleTitleSize = TLText::bodyLarge.size; // medium
+    qreal toggleDetailSize = TLText::rowDetail.size;
+    qreal valueSize = TLText::bodyLarge.size;
+    int valueGap = TLSpace::s8;
     int dividerHeight = 1;
 };
 
 struct SaveBar {
-    int spacing = 12;
-    qreal statusSize = 12.5;
+    int spacing = TLSpace::s12;
+    qreal statusSize = TLText::rowDetail.size;
     int symbolGap = 5;
 };
 
 // A labelled switch (the switch itself is the design system's).
 struct Switch {
-    int gap = 16; // the label and the switch
+    int gap = TLSpace::s16; // the label and the switch
 };
 
 // The workspace page.
@@ -86,77 +89,77 @@ struct Workspace {
     int swatchSide = 36;
     qreal swatchRadius = 8;
     int swatchBelow = 22; // keeps the swatch beside the field rather than its help line
-    int colourGap = 12;
+    int colourGap = TLSpace::s12;
     int logoSide = 48;
-    int logoGap = 14;
-    int answersGap = 8;
+    int logoGap = TLSpace::s14;
+    int answersGap = TLSpace::s8;
 };
 
 // The team page and the invitation sheet.
 struct Team {
-    qreal countSize = 14; // semibold
-    int rowGap = 12;
+    qreal countSize = TLText::bodyLarge.size; // semibold
+    int rowGap = TLSpace::s12;
     int avatarSide = 34;
-    qreal initialSize = 14; // bold
+    qreal initialSize = TLText::bodyLarge.size; // bold
     int linesGap = 2;
-    int nameGap = 6;
-    qreal nameSize = 14; // semibold
-    qreal youSize = 11;  // semibold
-    qreal emailSize = 12.5;
-    qreal roleSize = 13;
-    qreal hintSize = 13;
+    int nameGap = TLSpace::s6;
+    qreal nameSize = TLText::bodyLarge.size; // semibold
+    qreal youSize = TLText::micro.size;      // semibold
+    qreal emailSize = TLText::rowDetail.size;
+    qreal roleSize = TLText::body.size;
+    qreal hintSize = TLText::body.size;
     int sheetWidth = 480;
-    int sheetPadding = 24;
-    int sheetSpacing = 16;
-    qreal sheetTitleSize = 18; // semibold
-    qreal roleLabelSize = 13;  // medium
-    int roleSpacing = 6;
-    qreal roleHintSize = 12.5;
-    qreal errorSize = 12.5;
-    int invitedGap = 10;
+    int sheetPadding = TLSpace::s24;
+    int sheetSpacing = TLSpace::s16;
+    qreal sheetTitleSize = TLText::panelTitle.size; // semibold
+    qreal roleLabelSize = TLText::body.size;        // medium
+    int roleSpacing = TLSpace::s6;
+    qreal roleHintSize = TLText::rowDetail.size;
+    qreal errorSize = TLText::rowDetail.size;
+    int invitedGap = TLSpace::s10;
     qreal invitedSymbolSize = 22;
-    qreal noteSize = 13.5;
-    qreal messageSize = 13;
-    int messagePadding = 14;
+    qreal noteSize = TLText::control.size;
+    qreal messageSize = TLText::body.size;
+    int messagePadding = TLSpace::s14;
     qreal messageRadius = 10;
 };
 
 // The devices page.
 struct Devices {
-    int rowGap = 12;
+    int rowGap = TLSpace::s12;
     qreal symbolSize = 18;
     int symbolWidth = 28;
     int symbolHeight = 22;
     int linesGap = 4;
-    qreal nameSize = 14;  // semibold
-    qreal badgeSize = 11; // semibold
+    qreal nameSize = TLText::bodyLarge.size; // semibold
+    qreal badgeSize = TLText::micro.size;    // semibold
     int badgeHorizontal = 7;
-    int badgeVertical = 2;
+    int badgeVertical = TLSpace::s2;
     qreal badgeOpacity = 0.14;
-    qreal detailSize = 12.5;
+    qreal detailSize = TLText::rowDetail.size;
     int flexibleMin = 8;
 };
 
 // The account page.
 struct Account {
     int signatureMinHeight = 110;
-    int previewSpacing = 6;
-    qreal previewLabelSize = 12; // semibold
+    int previewSpacing = TLSpace::s6;
+    qreal previewLabelSize = TLText::meta.size; // semibold
     int previewLines = 10;
-    qreal previewSize = 13.5;
-    int previewPadding = 14;
+    qreal previewSize = TLText::control.size;
+    int previewPadding = TLSpace::s14;
     qreal previewRadius = 10;
     qreal previewOpacity = 0.6;
 };
 
 // The notifications page.
 struct Notifications {
-    int statusGap = 12;
+    int statusGap = TLSpace::s12;
     int statusLines = 2;
     qreal statusSymbolSize = 20;
-    qreal statusSize = 14; // semibold
-    qreal helpSize = 12.5;
-    int buttonGap = 10;
+    qreal statusSize = TLText::bodyLarge.size; // semibold
+    qreal helpSize = TLText::rowDetail.size;
+    int buttonGap = TLSpace::s10;
 };
 
 inline constexpr List list{};

@@ -13,11 +13,12 @@ namespace tolvane {
 
 struct SignInStyle {
     // ---- The introduction column ----
-    static constexpr qreal headlineSize = 40; // before the layout fits it to its column
+    static constexpr qreal headlineSize
+        = TLText::headline.size; // before the layout fits it to its column
     static constexpr int headlineTop = TLSpace::s6;
     static constexpr int taglineTop = TLSpace::padY::md;
     static constexpr int typingLineTop = TLSpace::padY::xl;
-    static constexpr TLType tagline{15};
+    static constexpr TLType tagline{TLText::dialogTitle.size};
 
     // ---- The form column: the card, the feature chips, the terms ----
     static constexpr int formGap = 26; // until the layout picks a level's own
@@ -26,28 +27,29 @@ struct SignInStyle {
     // The card.
     static constexpr QMargins cardInsets{26, 26, 26, 22};
     static constexpr TLType heading = TLText::sheetTitle;
-    static constexpr TLType detail{13.5};
+    static constexpr TLType detail{TLText::control.size};
     static constexpr int detailTop = TLSpace::s6;
     static constexpr int detailBottom = TLSpace::padY::xl;
     static constexpr int promptTop = TLSpace::padY::lg;
-    static constexpr TLType prompt{12, QFont::Medium, TLFont::Design::monospaced};
+    static constexpr TLType prompt{TLText::meta.size, QFont::Medium, TLFont::Design::monospaced};
     // Each of the card's states.
     static constexpr int pageGap = TLSpace::s14;
     static constexpr int formPageGap = TLSpace::gapY::md;
     static constexpr int fieldLabelGap = TLSpace::s6;
-    static constexpr int statusGap = 9; // the spinner before "Continue in your browser"
-    static constexpr int linkGap = 10;  // between the text buttons
+    static constexpr int statusGap = 9;          // the spinner before "Continue in your browser"
+    static constexpr int linkGap = TLSpace::s10; // between the text buttons
     static constexpr TLType status = TLText::body;
     static constexpr TLType fieldLabel = TLText::body;
 
     // ---- The card's controls ----
-    static constexpr TLType primaryButton{15, QFont::DemiBold};
+    static constexpr TLType primaryButton = TLText::dialogTitle;
     static constexpr TLType textButton = TLText::body;
-    static constexpr TLType error{13.5};
+    static constexpr TLType error{TLText::control.size};
     static constexpr int errorGap = TLSpace::s6;
     static constexpr QMargins emailFieldInsets = TLInsets::of(TLSpace::s14, 0);
-    static constexpr TLType emailField{15};
-    static constexpr TLType typingLine{13, QFont::Medium, TLFont::Design::monospaced};
+    static constexpr TLType emailField{TLText::dialogTitle.size};
+    static constexpr TLType typingLine{
+        TLText::body.size, QFont::Medium, TLFont::Design::monospaced};
 };
 
 } // namespace tolvane

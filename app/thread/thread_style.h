@@ -63,26 +63,28 @@ struct ThreadStyle {
     static constexpr QMargins editInsets{
         TLSpace::padX::xl, TLSpace::padY::xl, TLSpace::padX::xl, 0};
     static constexpr int rejectGap = TLSpace::gapY::lg;
-    static constexpr int editGap = 10;
+    static constexpr int editGap = TLSpace::s10;
     static constexpr QMargins sheetButtonInsets{
         TLSpace::padX::xl, TLSpace::padY::md, TLSpace::padX::xl, TLSpace::padY::lg};
     static constexpr QMargins previewInsets = TLInsets::all(TLSpace::s14);
     static constexpr int fieldLabelGap = TLSpace::s6;
-    static constexpr TLType draftText{13.5};
+    static constexpr TLType draftText{TLText::control.size};
     static constexpr TLType fieldLabel = TLText::body;
     static constexpr TLType reasonText = TLText::body;
     static constexpr TLType note = TLText::rowDetail;
     static constexpr TLType counter = TLText::code;
     // Inside a field's well.
-    static constexpr QMargins reasonPadding = TLInsets::of(TLSpace::padX::md, 10);
-    static constexpr QMargins editorPadding = TLInsets::all(10);
+    static constexpr QMargins reasonPadding = TLInsets::of(TLSpace::padX::md, TLSpace::s10);
+    static constexpr QMargins editorPadding = TLInsets::all(TLSpace::s10);
 
     // ---- The reply composer ----
-    static constexpr QMargins composerInsets{TLSpace::padX::page, 10, TLSpace::padX::page, 18};
+    static constexpr QMargins composerInsets{
+        TLSpace::padX::page, TLSpace::s10, TLSpace::padX::page, TLSpace::s18};
     static constexpr qreal composerRadius = 12;
     static constexpr QMargins composerFieldInsets{
         TLSpace::s14, TLSpace::padY::md, TLSpace::s14, TLSpace::padY::xs};
-    static constexpr QMargins composerActionsInsets{10, TLSpace::padY::xxs, 10, TLSpace::padY::sm};
+    static constexpr QMargins composerActionsInsets{
+        TLSpace::s10, TLSpace::padY::xxs, TLSpace::s10, TLSpace::padY::sm};
     static constexpr int composerStackedGap = TLSpace::s6;
     static constexpr TLType composerField = TLText::body;
     static constexpr TLType composerCaption = TLText::rowDetail;

@@ -5,6 +5,7 @@
 // the screens' design gives.
 
 #include "app/design/font.h"
+#include "app/design/metrics.h"
 
 #include <QtCore/QtGlobal>
 
@@ -14,163 +15,163 @@ using enum QFont::Weight;
 using TLFont::Design::monospaced;
 
 struct Banner {
-    int horizontalPadding = 28;
-    int verticalPadding = 10;
-    int spacing = 10;
+    int horizontalPadding = TLSpace::s28;
+    int verticalPadding = TLSpace::s10;
+    int spacing = TLSpace::s10;
     int rule = 1;             // the hairline over the bottom edge
     qreal fillOpacity = 0.08; // the success colour behind the row
-    TLType summary{13};
+    TLType summary = TLText::body;
 };
 
 struct Sheet {
     int width = 640;
-    int padding = 24;
-    int sectionSpacing = 18;
-    int headerSpacing = 4;
-    int bulletRowSpacing = 6;
+    int padding = TLSpace::s24;
+    int sectionSpacing = TLSpace::s18;
+    int headerSpacing = TLSpace::s4;
+    int bulletRowSpacing = TLSpace::s6;
     int bulletGap = 7;
-    int groupSpacing = 8;
-    int chipGap = 8;
+    int groupSpacing = TLSpace::s8;
+    int chipGap = TLSpace::s8;
     int chipMinWidth = 72;
     int chipHeight = 34;
     qreal chipRadius = 8;
-    int otherPadding = 10;
+    int otherPadding = TLSpace::s10;
     int networkWidth = 120;
     int networkHeight = 48;
     qreal networkRadius = 10;
-    int networkLineGap = 2;
+    int networkLineGap = TLSpace::s2;
     int briefMinHeight = 72;
     int briefMaxHeight = 110;
     qreal selectedFillOpacity = 0.22;
-    TLType title{18, DemiBold};
-    TLType subject{13};
-    TLType bullet{13};
-    TLType groupTitle{13, Medium};
-    TLType note{12};
-    TLType warning{12.5};
-    TLType chip{14, Medium, monospaced};
-    TLType other{14, Normal, monospaced};
-    TLType networkName{13.5, DemiBold};
-    TLType networkBalance{11.5, Normal, monospaced};
-    TLType error{12.5};
+    TLType title = TLText::panelTitle;
+    TLType subject = TLText::body;
+    TLType bullet = TLText::body;
+    TLType groupTitle{TLText::body.size, Medium};
+    TLType note = TLText::meta;
+    TLType warning = TLText::rowDetail;
+    TLType chip{TLText::bodyLarge.size, Medium, monospaced};
+    TLType other{TLText::bodyLarge.size, Normal, monospaced};
+    TLType networkName{TLText::control.size, DemiBold};
+    TLType networkBalance = TLText::keyHint;
+    TLType error = TLText::rowDetail;
 };
 
 struct Page {
-    int padding = 28;
-    int spacing = 20;
+    int padding = TLSpace::s28;
+    int spacing = TLSpace::s20;
     int maxWidth = 1100;
-    int cardRowSpacing = 20;
+    int cardRowSpacing = TLSpace::s20;
     int standingMaxWidth = 300;
     int standingMinWidth = 240; // so its lines do not break word by word beside a wide form
     int cardPaddingX = 22;
-    int cardPaddingY = 20;
+    int cardPaddingY = TLSpace::s20;
     qreal cardRadius = 16;
 };
 
 struct Balance {
-    int paddingX = 28;
+    int paddingX = TLSpace::s28;
     int paddingY = 26;
-    int spacing = 28;
+    int spacing = TLSpace::s28;
     qreal radius = 18;
-    int amountTop = 6;
-    int amountGap = 10;
-    int doorTop = 8;
-    int issueTop = 6;
+    int amountTop = TLSpace::s6;
+    int amountGap = TLSpace::s10;
+    int doorTop = TLSpace::s8;
+    int issueTop = TLSpace::s6;
     int chainMaxWidth = 240;
-    int chainSpacing = 12;
-    int chainRowSpacing = 6;
+    int chainSpacing = TLSpace::s12;
+    int chainRowSpacing = TLSpace::s6;
     int barHeight = 6;
     qreal trackOpacity = 0.08;
-    TLType heading{11.5, Medium, monospaced, 0.63};
-    TLType amount{52, Medium, monospaced};
-    TLType unit{16, Normal, monospaced};
-    TLType door{14};
-    TLType issue{13};
-    TLType chainName{13.5};
-    TLType chainAmount{13.5, Normal, monospaced};
+    TLType heading{TLText::keyHint.size, Medium, monospaced, 0.63};
+    TLType amount = TLText::amount;
+    TLType unit{TLText::lead.size, Normal, monospaced};
+    TLType door = TLText::bodyLarge;
+    TLType issue = TLText::body;
+    TLType chainName{TLText::control.size};
+    TLType chainAmount{TLText::control.size, Normal, monospaced};
 };
 
 struct AddCredit {
-    int spacing = 14;
-    int headerSpacing = 8;
-    int depositSpacing = 16;
-    TLType title{16, DemiBold};
-    TLType aside{13};
-    TLType nonAdmin{13.5};
-    TLType warning{13};
-    TLType link{13};
-    TLType note{13.5};
+    int spacing = TLSpace::s14;
+    int headerSpacing = TLSpace::s8;
+    int depositSpacing = TLSpace::s16;
+    TLType title = TLText::sectionTitle;
+    TLType aside = TLText::body;
+    TLType nonAdmin{TLText::control.size};
+    TLType warning = TLText::body;
+    TLType link = TLText::body;
+    TLType note{TLText::control.size};
     // The card amounts.
     int amountMinWidth = 68;
-    int amountGap = 10;
+    int amountGap = TLSpace::s10;
     int amountHeight = 40;
     qreal amountRadius = 10;
     qreal amountSelectedOpacity = 0.18;
-    TLType amountText{14, Medium, monospaced};
+    TLType amountText{TLText::bodyLarge.size, Medium, monospaced};
 };
 
 struct Deposit {
-    int stepGap = 10;
+    int stepGap = TLSpace::s10;
     int stepSide = 22;
-    TLType stepNumber{12, Bold};
-    TLType stepTitle{14, DemiBold};
+    TLType stepNumber = TLText::badge;
+    TLType stepTitle = TLText::cardTitle;
     int networkMinWidth = 120;
-    int networkGap = 8;
+    int networkGap = TLSpace::s8;
     int networkHeight = 38;
     qreal networkRadius = 10;
-    TLType network{14, Medium};
-    TLType networkSelected{14, DemiBold};
-    TLType note{13};
-    TLType smallNote{12.5};
+    TLType network{TLText::bodyLarge.size, Medium};
+    TLType networkSelected = TLText::cardTitle;
+    TLType note = TLText::body;
+    TLType smallNote = TLText::rowDetail;
     // The warnings box.
-    int warnPadding = 14;
-    int warnGap = 12;
-    int warnColumnSpacing = 6;
+    int warnPadding = TLSpace::s14;
+    int warnGap = TLSpace::s12;
+    int warnColumnSpacing = TLSpace::s6;
     qreal warnRadius = 12;
     qreal warnFillOpacity = 0.1;
     qreal warnBorderOpacity = 0.45;
     int warnSymbol = 18;
-    TLType warnTitle{15, DemiBold};
-    TLType bullet{13};
+    TLType warnTitle = TLText::dialogTitle;
+    TLType bullet = TLText::body;
     int bulletGap = 7;
-    TLType guide{13, Medium};
-    int guideTop = 2;
+    TLType guide{TLText::body.size, Medium};
+    int guideTop = TLSpace::s2;
     // Fields and the started box.
-    int rowGap = 10;
-    int fieldPadding = 12;
+    int rowGap = TLSpace::s10;
+    int fieldPadding = TLSpace::s12;
     int fieldHeight = 36;
     qreal fieldRadius = 8;
-    int dollarGap = 6;
-    TLType dollar{14, Medium};
-    TLType amountField{14, Normal, monospaced};
-    TLType hashField{13.5, Normal, monospaced};
-    int boxPadding = 14;
-    int boxSpacing = 12;
+    int dollarGap = TLSpace::s6;
+    TLType dollar{TLText::bodyLarge.size, Medium};
+    TLType amountField{TLText::bodyLarge.size, Normal, monospaced};
+    TLType hashField{TLText::control.size, Normal, monospaced};
+    int boxPadding = TLSpace::s14;
+    int boxSpacing = TLSpace::s12;
     qreal boxRadius = 10;
-    int captionGap = 4;
+    int captionGap = TLSpace::s4;
     int expiryGap = 3;
-    TLType boxTitle{14, DemiBold};
-    TLType caption{12, DemiBold};
-    TLType value{14, Normal, monospaced};
-    TLType problem{13};
-    TLType result{13};
+    TLType boxTitle = TLText::cardTitle;
+    TLType caption = TLText::pill;
+    TLType value{TLText::bodyLarge.size, Normal, monospaced};
+    TLType problem = TLText::body;
+    TLType result = TLText::body;
 };
 
 struct Standing {
-    int spacing = 10;
-    TLType title{15, DemiBold};
-    TLType unknown{13};
-    TLType none{13.5};
-    int rowPadding = 12;
-    int rowGap = 12;
-    int lineGap = 2;
+    int spacing = TLSpace::s10;
+    TLType title = TLText::dialogTitle;
+    TLType unknown = TLText::body;
+    TLType none{TLText::control.size};
+    int rowPadding = TLSpace::s12;
+    int rowGap = TLSpace::s12;
+    int lineGap = TLSpace::s2;
     qreal rowRadius = 12;
     int tileSide = 34;
     qreal tileRadius = 9;
     qreal tileOpacity = 0.14;
     int tileSymbol = 14;
-    TLType amount{14, Medium, monospaced};
-    TLType kind{13};
+    TLType amount{TLText::bodyLarge.size, Medium, monospaced};
+    TLType kind = TLText::body;
 };
 
 inline constexpr Banner banner;

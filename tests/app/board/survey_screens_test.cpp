@@ -113,7 +113,7 @@ TEST_F(SurveyScreensTest, CreatingAFormSendsEveryFieldAsTyped)
     openSection();
     SurveyEditor *editor = newSurvey();
     ASSERT_NE(editor, nullptr);
-    TLScrollFields *fields = editor->fields();
+    SurveyFields *fields = editor->fields();
     EXPECT_EQ(editor->titleLabel()->text(), "New survey");
     EXPECT_EQ(fields->typeMenu()->currentText(), "CSAT, 1 to 5");
     EXPECT_FALSE(editor->saveButton()->isEnabled());
@@ -202,7 +202,7 @@ TEST_F(SurveyScreensTest, EditingFillsTheFormAndKeepsHiddenOptions)
     ASSERT_TRUE(click(page, "editSurvey"));
     const QPointer<SurveyEditor> editor = page->editorSheet();
     ASSERT_NE(editor, nullptr);
-    TLScrollFields *fields = editor->fields();
+    SurveyFields *fields = editor->fields();
     EXPECT_EQ(editor->titleLabel()->text(), "Edit survey");
     EXPECT_EQ(fields->patternField()->text(), "/account/*");
     EXPECT_EQ(fields->followUpField()->text(), "");

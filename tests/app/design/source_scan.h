@@ -5,7 +5,8 @@
 // 10, 8)`, `QMargins{4, 2, 4, 2}`), a literal colour (`QColor(255, 0, 0)`, `"#FF0000"`,
 // `Qt::red`, `TLColor::hex(0xFF0000)`). Comments are not read; zero margins and `Qt::transparent`
 // (no colour) are fine. app/design/ and the families' `_style.h` files are where such values
-// live, so they are not scanned for them.
+// live, so they are not scanned for them; a style file's type sizes, though, are steps of the
+// design's type scale (`TLText::`), never numbers of its own.
 //
 // Two kinds are the design system's own pieces, found in every source outside app/design/
 // (style files included): a dialog class of its own (`: public QDialog`, where `TLSheet` is the
@@ -22,7 +23,7 @@ namespace tolvane::test {
 struct SourceFinding {
     QString file;
     int line = 0;
-    QString kind; // "font size", "margin", "colour", "dialog", "hairline"
+    QString kind; // "font size", "margin", "colour", "dialog", "hairline", "type size"
     QString text;
 };
 
@@ -161,8 +162,32 @@ inline QList<SourceFinding> scanSource(const QString &file, const QString &sourc
     return findings;
 }
 
+// A family's style file: the design system's pieces, and a type size given as a number where it
+// belongs on the type scale (`TLType title{18, ...}`, `qreal titleSize = 14`, a literal
+// `TLFont::font(13)`). A symbol's or mark's size is a glyph's, not a step of the type scale.
+inline QList<SourceFinding> scanStyle(const QString &file, const QString &source)
+{
+    const QString code = withoutComments(source);
+    QList<SourceFinding> findings = scanPieces(file, source);
+    const auto lineOf = [&](qsizetype at) { return int(code.left(at).count(u'\n')) + 1; };
+    static const QRegularExpression type(
+        QStringLiteral(R"(\bTLType\s*(?:\w+\s*)?(?:=\s*)?(?:TLType\s*)?[({]\s*[\d.]|)"
+                       R"(TLFont::(?:font|mono)\s*\(\s*[\d.]|)"
+                       R"(\b(?:qreal|double|float)\s+(\w*[Ss]ize\w*)\s*(?:=\s*|\{\s*)[\d.])"));
+    static const QRegularExpression glyph(
+        QStringLiteral("symbol|chevron|check|lock|trophy|dot|^mark|Mark"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QRegularExpressionMatch &match : type.globalMatch(code)) {
+        if (match.capturedStart(1) >= 0 && glyph.match(match.captured(1)).hasMatch())
+            continue;
+        findings.append({file, lineOf(match.capturedStart()), QStringLiteral("type size"),
+            match.captured().simplified()});
+    }
+    return findings;
+}
+
 // Every source under `root`'s app/ and widget/ folders but app/design/; the `*_style.h` files
-// only for the design system's pieces.
+// for their type sizes and the design system's pieces.
 inline QList<SourceFinding> scanTree(const QString &root)
 {
     QList<SourceFinding> findings;
@@ -178,7 +203,7 @@ inline QList<SourceFinding> scanTree(const QString &root)
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             const QString source = QString::fromUtf8(file.readAll());
-            findings += relative.endsWith(QLatin1String("_style.h")) ? scanPieces(relative, source)
+            findings += relative.endsWith(QLatin1String("_style.h")) ? scanStyle(relative, source)
                                                                      : scanSource(relative, source);
         }
     }

@@ -81,6 +81,47 @@ TEST(SourceScan, FindsLiteralSizesMarginsAndColoursAndNothingElse)
     }
 }
 
+// A style file keeps its spacing numbers but takes every type size from the scale.
+TEST(SourceScan, AStyleFileTakesItsTypeSizesFromTheScale)
+{
+    struct Case {
+        const char *code;
+        const char *kind; // null: nothing found
+    } cases[] = {
+        {"TLType title{18, QFont::DemiBold};", "type size"},
+        {"static constexpr TLType count{28, QFont::Bold};", "type size"},
+        {"TLType note = {12.5};", "type size"},
+        {"TLType note = TLType{12};", "type size"},
+        {"qreal titleSize = 22; // semibold", "type size"},
+        {"static constexpr qreal headlineSize = 40;", "type size"},
+        {"qreal labelSize{13};", "type size"},
+        {"QFont f = TLFont::font(13);", "type size"},
+        {"TLType title = TLText::panelTitle;", nullptr},
+        {"TLType chip{TLText::bodyLarge.size, Medium, monospaced};", nullptr},
+        {"qreal titleSize = TLText::pageTitle.size;", nullptr},
+        {"qreal symbolSize = 13;", nullptr},
+        {"qreal statusSymbolSize = 20;", nullptr},
+        {"qreal chevronSize = 11;", nullptr},
+        {"static constexpr qreal dotSize = 8;", nullptr},
+        {"static constexpr QSize sheetSize{660, 580};", nullptr},
+        {"int spacing = 10;", nullptr},
+        {"qreal radius = 14;", nullptr},
+        {"// qreal titleSize = 22;", nullptr},
+        {"class Ask : public QDialog {", "dialog"},
+    };
+    for (const Case &c : cases) {
+        const QList<SourceFinding> found
+            = scanStyle(QStringLiteral("app/x/x_style.h"), QString::fromUtf8(c.code));
+        if (c.kind) {
+            ASSERT_EQ(found.size(), 1) << c.code;
+            EXPECT_EQ(found.first().kind, QLatin1String(c.kind)) << c.code;
+        } else {
+            EXPECT_TRUE(found.isEmpty()) << c.code << " -> " << found.first().kind.toStdString()
+                                         << ": " << found.first().text.toStdString();
+        }
+    }
+}
+
 TEST(SourceScan, AFindingNamesItsLine)
 {
     const QList<SourceFinding> found = scanSource(QStringLiteral("app/inbox/x.cpp"),
@@ -91,7 +132,7 @@ TEST(SourceScan, AFindingNamesItsLine)
 }
 
 // The application as it is: every font size, margin and colour comes from the design system or
-// a family's style header.
+// a family's style header, and every type size in a style header from the type scale.
 TEST(SourceScan, TheTreeHoldsNoLiteralSizesMarginsOrColours)
 {
     const QString root = QStringLiteral(TOLVANE_SOURCE_DIR);
