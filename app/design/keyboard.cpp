@@ -5,6 +5,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
@@ -18,6 +19,13 @@ namespace {
 constexpr char landingProperty[] = "tlFocusLanding";
 // On the widget `land` focused, until the next key press or click.
 constexpr char landedProperty[] = "tlFocusLanded";
+
+// Counts key presses and clicks, so a landing that waits can tell the person acted meanwhile.
+quint64 &keyboardInputs()
+{
+    static quint64 inputs = 0;
+    return inputs;
+}
 
 // The button Return should press: one that has focus and would otherwise let the key go by.
 QAbstractButton *keyboardReturnTarget(QObject *watched, const QKeyEvent *key)
@@ -48,6 +56,7 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
+            ++keyboardInputs();
             if (QWidget *focus = QApplication::focusWidget();
                 focus && focus->property(landedProperty).toBool())
                 focus->setProperty(landedProperty, false);
@@ -63,6 +72,11 @@ protected:
         case QEvent::Polish:
             if (auto *scroll = qobject_cast<QScrollArea *>(watched))
                 scroll->setFocusPolicy(Qt::NoFocus);
+            break;
+        case QEvent::Show:
+            // Before the sheet takes focus, so it opens on its first control in reading order.
+            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow())
+                followTreeOrder(dialog);
             break;
         default:
             break;
@@ -152,6 +166,76 @@ bool land(QWidget *area, Qt::FocusReason reason)
     return true;
 }
 
+namespace {
+
+// Lands on `area` once something in it shows, while nobody pressed a key or clicked since.
+class PendingLanding : public QObject {
+public:
+    PendingLanding(QWidget *area, Qt::FocusReason reason)
+        : QObject(area), area_(area), reason_(reason), inputs_(keyboardInputs())
+    {
+        setObjectName(QLatin1String(name));
+        qApp->installEventFilter(this);
+    }
+
+    // The name it is found by among its area's children (it has no meta-object of its own).
+    static constexpr char name[] = "tlPendingLanding";
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+            deleteLater();
+            return false;
+        }
+        if (event->type() != QEvent::Show || retrying_)
+            return false;
+        auto *shown = qobject_cast<QWidget *>(watched);
+        if (!shown || !area_ || !area_->isAncestorOf(shown))
+            return false;
+        // The page finishes building in the same turn; land once it has.
+        retrying_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { retry(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void retry()
+    {
+        retrying_ = false;
+        if (!area_ || keyboardInputs() != inputs_) {
+            deleteLater();
+            return;
+        }
+        QWidget *window = area_->window();
+        if (!window->isActiveWindow() && QApplication::activeWindow())
+            return;
+        if (land(area_, reason_))
+            deleteLater();
+    }
+
+    QPointer<QWidget> area_;
+    Qt::FocusReason reason_;
+    quint64 inputs_;
+    bool retrying_ = false;
+};
+
+} // namespace
+
+bool landSoon(QWidget *area, Qt::FocusReason reason)
+{
+    if (!area)
+        return false;
+    // A newer landing on the same area replaces the one waiting.
+    delete area->findChild<QObject *>(
+        QLatin1String(PendingLanding::name), Qt::FindDirectChildrenOnly);
+    if (land(area, reason))
+        return true;
+    new PendingLanding(area, reason);
+    return false;
+}
+
 bool holdsLandedFocus(const QWidget *widget)
 {
     return widget && widget->hasFocus() && widget->property(landedProperty).toBool();
@@ -175,6 +259,15 @@ QWidget *nextInOrder(QWidget *window, bool forward)
         return forward ? order.first() : order.last();
     const qsizetype count = order.size();
     return order.at(forward ? (at + 1) % count : (at - 1 + count) % count);
+}
+
+void followTreeOrder(QWidget *window)
+{
+    if (!window)
+        return;
+    const QList<QWidget *> order = keyboardOrder(window);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 int listStep(const QKeyEvent *event)

@@ -6,7 +6,8 @@
 //   - Return and Enter press the focused button, as Space does: rows, cards, segments and the
 //     design's buttons alike. Check boxes and radio buttons keep the desktop's meaning (Return
 //     goes to the dialog), and a dialog's default button keeps its own handling;
-//   - a scroll area is never a Tab stop: it only holds content, and Tab goes to what is inside.
+//   - a scroll area is never a Tab stop: it only holds content, and Tab goes to what is inside;
+//   - a sheet's Tab follows the tree order too (`followTreeOrder` when it shows).
 //
 // Tab itself follows the widget tree (`nextInOrder`): depth first, children in their stacking
 // order, which is the order screens are drawn and read aloud in. Qt's own focus chain is the order
@@ -49,6 +50,11 @@ bool holdsFocus(const QWidget *area);
 // inside it that takes Tab focus. Answers whether one took focus.
 bool land(QWidget *area, Qt::FocusReason reason = Qt::OtherFocusReason);
 
+// Lands as `land` does; where `area` shows nothing that takes focus yet (a page still loading),
+// lands once something inside it is shown, unless a key or a click came first or `area` went.
+// Answers whether focus landed now.
+bool landSoon(QWidget *area, Qt::FocusReason reason = Qt::OtherFocusReason);
+
 // Whether `widget` has the focus that `land` gave it, and no key or click came since: a screen
 // may land again once a better place is shown (a list that was still loading).
 bool holdsLandedFocus(const QWidget *widget);
@@ -57,6 +63,11 @@ bool holdsLandedFocus(const QWidget *widget);
 // next shown, enabled widget that takes Tab focus in tree order, wrapping around; null when there
 // is none.
 QWidget *nextInOrder(QWidget *window, bool forward);
+
+// Makes Qt's own focus chain of `window` follow `nextInOrder`, for a window whose Tab is Qt's (a
+// sheet): content rebuilt after it opened joins the chain at its end otherwise. Sheets get it when
+// they show; one that rebuilds while open calls it again.
+void followTreeOrder(QWidget *window);
 
 // For a row that stands in a list of its own kind: +1 for Down, -1 for Up (without modifiers,
 // the keypad's aside), else 0.
