@@ -111,6 +111,9 @@ private:
 
     // Whether the focus is in the list or detail column, or nowhere in this window.
     bool focusIsOnColumns() const;
+    // Focus thrown out of the detail column by its page closing (an item deleted) goes to the
+    // list instead of the window's first control.
+    void catchThrownFocus(QWidget *old, QWidget *now);
     void rebuildColumns();
     void syncDetail();
     InboxDetail inboxDetail() const;
