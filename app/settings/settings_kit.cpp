@@ -364,6 +364,7 @@ void SettingsSaveBar::sync()
         statusLabel_->setFont(TLFont::font(style.statusSize));
         statusLabel_->setColor(TL::textTertiary);
         statusLabel_->setText(settingsText(QT_TRANSLATE_NOOP("Settings", "Unsaved changes")));
+        TLAccessible::announce(statusLabel_, QString());
         status_->show();
         break;
     case SaveStatus::saved:
@@ -373,7 +374,10 @@ void SettingsSaveBar::sync()
         statusLabel_->setFont(TLFont::font(style.statusSize, QFont::Medium));
         statusLabel_->setColor(TL::successText);
         statusLabel_->setText(settingsText(QT_TRANSLATE_NOOP("Settings", "Saved")));
+        // The failure before it is over: its text is said no more when the line shows again.
+        TLAccessible::announce(statusLabel_, QString());
         status_->show();
+        TLAccessible::announceStatus(statusLabel_);
         break;
     case SaveStatus::none:
         statusLabel_->clear();
