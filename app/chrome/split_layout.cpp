@@ -392,8 +392,6 @@ void SplitLayout::catchThrownFocus(QWidget *old, QWidget *now)
     // Only a focus widget hidden with its page: a click or a key moves focus with `old` shown.
     if (!old || !detailColumn_ || !detailColumn_->isAncestorOf(old) || old->isVisible())
         return;
-    if (now && (TLKeyboard::holdsFocus(listColumn_) || TLKeyboard::holdsFocus(detailColumn_)))
-        return;
     // Whoever closed the page may land focus on its successor in the same turn; only focus
     // still where Qt threw it is caught.
     const QPointer<QWidget> thrown(now);

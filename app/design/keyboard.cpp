@@ -9,6 +9,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QSplitter>
 
 #include <optional>
 
@@ -99,7 +100,19 @@ bool keyboardCanLand(const QWidget *widget)
 // its parts to itself; a widget with a focus proxy hands focus on and is left out.
 void keyboardCollect(QWidget *root, QList<QWidget *> &order)
 {
-    for (QObject *child : root->children()) {
+    // A splitter's panes are read left to right, whatever order they are stacked in.
+    QObjectList children = root->children();
+    if (const auto *splitter = qobject_cast<const QSplitter *>(root)) {
+        QObjectList panes;
+        for (int i = 0; i < splitter->count(); ++i)
+            panes.append(splitter->widget(i));
+        for (QObject *child : std::as_const(children)) {
+            if (!panes.contains(child))
+                panes.append(child);
+        }
+        children = panes;
+    }
+    for (QObject *child : std::as_const(children)) {
         auto *widget = qobject_cast<QWidget *>(child);
         if (!widget || widget->isWindow() || widget->isHidden())
             continue;

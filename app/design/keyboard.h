@@ -10,7 +10,8 @@
 //   - a sheet's Tab follows the tree order too (`followTreeOrder` when it shows).
 //
 // Tab itself follows the widget tree (`nextInOrder`): depth first, children in their stacking
-// order, which is the order screens are drawn and read aloud in. Qt's own focus chain is the order
+// order, which is the order screens are drawn and read aloud in (a splitter's panes left to
+// right, as they stand). Qt's own focus chain is the order
 // widgets joined their window, and screens that rebuild their content join it at its end.
 //
 // Screens rebuild content under the keyboard (a section changes, a draft is decided, a workspace

@@ -127,8 +127,12 @@ void TLRowColumn::clear()
     hadFocus_ = false;
     focusedKey_.clear();
     focusedIndex_ = -1;
-    selectedKey_.clear();
-    selectedIndex_ = -1;
+    // A column emptied for a while (a reload showing its placeholder) still knows which row was
+    // open before it.
+    if (!rows_.isEmpty()) {
+        selectedKey_.clear();
+        selectedIndex_ = -1;
+    }
     for (qsizetype i = 0; i < rows_.size(); ++i) {
         TLListRow *row = rows_.at(i);
         if (row->hasFocus()) {
