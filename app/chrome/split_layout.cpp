@@ -334,7 +334,7 @@ SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
     connect(&stores.onboarding(), &OnboardingStore::changed, this, &SplitLayout::syncDetail);
     connect(&OnboardingMemoryEvents::instance(), &OnboardingMemoryEvents::changed, this,
         &SplitLayout::syncDetail);
-    connect(qApp, &QApplication::focusChanged, this, &SplitLayout::catchThrownFocus);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &SplitLayout::catchThrownFocus);
     rebuildColumns();
     syncToggle();
 }
@@ -385,6 +385,12 @@ bool SplitLayout::focusIsOnColumns() const
     const QWidget *focus = QApplication::focusWidget();
     return !focus || focus->window() != window() || TLKeyboard::holdsFocus(listColumn_)
         || TLKeyboard::holdsFocus(detailColumn_);
+}
+
+SplitLayout::~SplitLayout()
+{
+    // Focus moves while the widgets below go; by then this is no longer a split layout.
+    disconnect(focusWatch_);
 }
 
 void SplitLayout::catchThrownFocus(QWidget *old, QWidget *now)
