@@ -373,11 +373,17 @@ void SettingsSaveBar::sync()
         statusSymbol_->show();
         statusLabel_->setFont(TLFont::font(style.statusSize, QFont::Medium));
         statusLabel_->setColor(TL::successText);
-        statusLabel_->setText(settingsText(QT_TRANSLATE_NOOP("Settings", "Saved")));
-        // The failure before it is over: its text is said no more when the line shows again.
-        TLAccessible::announce(statusLabel_, QString());
-        status_->show();
-        TLAccessible::announceStatus(statusLabel_);
+        {
+            // Said as it appears, once: the line written again with the same status says nothing.
+            const QString savedText = settingsText(QT_TRANSLATE_NOOP("Settings", "Saved"));
+            const bool appears = !status_->isVisible() || statusLabel_->text() != savedText;
+            statusLabel_->setText(savedText);
+            // The failure before it is over: its text is said no more when the line shows again.
+            TLAccessible::announce(statusLabel_, QString());
+            status_->show();
+            if (appears)
+                TLAccessible::announceStatus(statusLabel_);
+        }
         break;
     case SaveStatus::none:
         statusLabel_->clear();
