@@ -198,8 +198,9 @@ TEST_F(KeyboardStepsTest, DeletingAnIdeaHandsTheKeysToTheNextRow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !router().roadmapId(); }, 10000));
     // The keys stay in the section's list: not thrown to the window's first control.
     expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the roadmap's list");
-    EXPECT_TRUE(std::none_of(list->rows().begin(), list->rows().end(),
-        [&](BoardRow *row) { return row->key() == deleted; }));
+    const QList<BoardRow *> rows = list->rows();
+    EXPECT_TRUE(std::none_of(
+        rows.begin(), rows.end(), [&](BoardRow *row) { return row->key() == deleted; }));
 }
 
 TEST_F(KeyboardStepsTest, TabGoesFromTheListToTheDetail)
