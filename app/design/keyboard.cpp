@@ -5,7 +5,6 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
@@ -73,11 +72,6 @@ protected:
         case QEvent::Polish:
             if (auto *scroll = qobject_cast<QScrollArea *>(watched))
                 scroll->setFocusPolicy(Qt::NoFocus);
-            break;
-        case QEvent::Show:
-            // Before the sheet takes focus, so it opens on its first control in reading order.
-            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow())
-                followTreeOrder(dialog);
             break;
         default:
             break;
@@ -272,15 +266,6 @@ QWidget *nextInOrder(QWidget *window, bool forward)
         return forward ? order.first() : order.last();
     const qsizetype count = order.size();
     return order.at(forward ? (at + 1) % count : (at - 1 + count) % count);
-}
-
-void followTreeOrder(QWidget *window)
-{
-    if (!window)
-        return;
-    const QList<QWidget *> order = keyboardOrder(window);
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 int listStep(const QKeyEvent *event)

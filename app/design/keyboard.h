@@ -6,8 +6,7 @@
 //   - Return and Enter press the focused button, as Space does: rows, cards, segments and the
 //     design's buttons alike. Check boxes and radio buttons keep the desktop's meaning (Return
 //     goes to the dialog), and a dialog's default button keeps its own handling;
-//   - a scroll area is never a Tab stop: it only holds content, and Tab goes to what is inside;
-//   - a sheet's Tab follows the tree order too (`followTreeOrder` when it shows).
+//   - a scroll area is never a Tab stop: it only holds content, and Tab goes to what is inside.
 //
 // Tab itself follows the widget tree (`nextInOrder`): depth first, children in their stacking
 // order, which is the order screens are drawn and read aloud in (a splitter's panes left to
@@ -64,11 +63,6 @@ bool holdsLandedFocus(const QWidget *widget);
 // next shown, enabled widget that takes Tab focus in tree order, wrapping around; null when there
 // is none.
 QWidget *nextInOrder(QWidget *window, bool forward);
-
-// Makes Qt's own focus chain of `window` follow `nextInOrder`, for a window whose Tab is Qt's (a
-// sheet): content rebuilt after it opened joins the chain at its end otherwise. Sheets get it when
-// they show; one that rebuilds while open calls it again.
-void followTreeOrder(QWidget *window);
 
 // For a row that stands in a list of its own kind: +1 for Down, -1 for Up (without modifiers,
 // the keypad's aside), else 0.

@@ -7,7 +7,6 @@
 #include "app/design/field_well.h"
 #include "app/design/flow_layout.h"
 #include "app/design/form_field.h"
-#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
@@ -297,10 +296,9 @@ void FundTicketSheet::rebuildPresets()
         + 2 * sheetMetrics.otherPadding + 2 * TLInsets::field.left() + 2 * TLSpace::padX::xs;
     other_->setMinimumWidth(otherLeast);
     fitChipColumns(rewardGrid_, presets_, std::max(sheetMetrics.chipMinWidth, otherLeast));
-    // Stacked in the order drawn, so Tab follows the grid, ahead of "Fund".
+    // Stacked in the order drawn, so Tab follows the grid.
     for (ChoiceChip *chip : std::as_const(presets_))
         chip->stackUnder(other_);
-    TLKeyboard::followTreeOrder(this);
 }
 
 void FundTicketSheet::rebuildNetworks()
@@ -327,7 +325,6 @@ void FundTicketSheet::rebuildNetworks()
         networkRow_->insertWidget(index++, chip);
         networks_.append(chip);
     }
-    TLKeyboard::followTreeOrder(this);
 }
 
 void FundTicketSheet::sync()

@@ -126,38 +126,16 @@ TEST_F(BountyScreensTest, FundThenWithdraw)
 
 // Real money: a second click of Fund, a second Return and a second confirmation while the first
 // funding runs send nothing more.
-// Tab follows the sheet as it is read: the amounts, "Other", the networks, then Cancel and
-// Fund; the sheet opens on its first amount, not on "Other".
-TEST_F(BountyScreensTest, TabFollowsTheSheetInReadingOrder)
+// The sheet opens on the amount chosen, the first thing to decide, not on "Other amount".
+TEST_F(BountyScreensTest, TheSheetOpensOnTheChosenAmount)
 {
     load();
     QPointer<FundTicketSheet> sheet = openSheet();
     QApplication::setActiveWindow(sheet);
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
-    QWidget *opened = QApplication::focusWidget();
-    ASSERT_NE(opened, nullptr);
-    EXPECT_NE(opened, sheet->otherField()) << "the sheet opens on \"Other amount\"";
-    const QStringList expected = {"preset_1", "preset_5", "preset_10", "preset_20"};
-    QStringList reached;
-    QWidget *at = opened;
-    for (int step = 0; step < 12 && at != sheet->fundButton(); ++step) {
-        reached.append(at->objectName());
-        QTest::keyClick(at, Qt::Key_Tab);
-        at = QApplication::focusWidget();
-        ASSERT_NE(at, nullptr);
-    }
-    ASSERT_EQ(at, sheet->fundButton()) << reached.join(u',').toStdString();
-    // Every amount comes before "Other", and all of them before Fund.
-    const qsizetype other = reached.indexOf(sheet->otherField()->objectName());
-    ASSERT_GE(other, 0) << reached.join(u',').toStdString();
-    for (const QString &preset : expected) {
-        const qsizetype index = reached.indexOf(preset);
-        if (!chip(sheet, preset))
-            continue;
-        EXPECT_GE(index, 0) << preset.toStdString()
-                            << " never reached: " << reached.join(u',').toStdString();
-        EXPECT_LT(index, other) << preset.toStdString();
-    }
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == chip(sheet, "preset_1"); }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : std::string("nothing"));
     sheet->reject();
 }
 
