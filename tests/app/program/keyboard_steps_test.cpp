@@ -22,7 +22,6 @@
 #include "app/knowledge/article_detail.h"
 #include "app/knowledge/knowledge_view.h"
 #include "app/root/windows.h"
-#include "core/stores/grow_store.h"
 #include "core/stores/knowledge_store.h"
 #include "tests/app/program/keyboard_fixture.h"
 #include "tests/support/accessibility_check.h"
