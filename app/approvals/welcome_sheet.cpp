@@ -1,6 +1,7 @@
 #include "app/approvals/welcome_sheet.h"
 
 #include "app/approvals/approvals_style.h"
+#include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
@@ -228,6 +229,15 @@ void WelcomeSheet::showPage()
 WelcomeDots::WelcomeDots(int count, QWidget *parent) : QWidget(parent), count_(count)
 {
     setFixedSize(sizeHint());
+    setAccessibleName(welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Page")));
+    syncValue();
+}
+
+void WelcomeDots::syncValue()
+{
+    // The dots are drawn; a screen reader reads which page of how many this is.
+    TLAccessible::setValue(this, QAccessible::ProgressBar, current_ + 1, 1, count_,
+        welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "%1 of %2")).arg(current_ + 1).arg(count_));
 }
 
 void WelcomeDots::setCurrent(int current)
@@ -235,6 +245,7 @@ void WelcomeDots::setCurrent(int current)
     if (current == current_)
         return;
     current_ = current;
+    syncValue();
     if (TLAppearance::reduceMotion() || !isVisible()) {
         position_ = current;
         update();

@@ -77,6 +77,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void syncValue();
+
     int count_;
     int current_ = 0;
     qreal position_ = 0; // the current page, animated between pages

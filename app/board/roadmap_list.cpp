@@ -66,7 +66,7 @@ RoadmapRow::RoadmapRow(const RoadmapIssue &issue, bool isSelected, QWidget *pare
     second->setSpacing(style.secondSpacing);
     if (!issue.isPublic) {
         auto *hidden = new TLLabel(roadmapText(QT_TRANSLATE_NOOP("RoadmapList", "Private")),
-            TLFont::of(style.privateMark), TL::warning);
+            TLFont::of(style.privateMark), TL::warningText);
         hidden->setObjectName(QStringLiteral("privateMark"));
         second->addWidget(hidden);
         second_.append(hidden);

@@ -334,6 +334,7 @@ SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
     connect(&stores.onboarding(), &OnboardingStore::changed, this, &SplitLayout::syncDetail);
     connect(&OnboardingMemoryEvents::instance(), &OnboardingMemoryEvents::changed, this,
         &SplitLayout::syncDetail);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &SplitLayout::catchThrownFocus);
     rebuildColumns();
     syncToggle();
 }
@@ -386,6 +387,32 @@ bool SplitLayout::focusIsOnColumns() const
         || TLKeyboard::holdsFocus(detailColumn_);
 }
 
+SplitLayout::~SplitLayout()
+{
+    // Focus moves while the widgets below go; by then this is no longer a split layout.
+    disconnect(focusWatch_);
+}
+
+void SplitLayout::catchThrownFocus(QWidget *old, QWidget *now)
+{
+    // Only a focus widget hidden with its page: a click or a key moves focus with `old` shown.
+    if (!old || !detailColumn_ || !detailColumn_->isAncestorOf(old) || old->isVisible())
+        return;
+    // Whoever closed the page may land focus on its successor in the same turn; only focus
+    // still where Qt threw it is caught.
+    const QPointer<QWidget> thrown(now);
+    QMetaObject::invokeMethod(
+        this,
+        [this, thrown, wasNull = now == nullptr] {
+            QWidget *focus = QApplication::focusWidget();
+            if (focus != thrown.data() || (!wasNull && !thrown) || !isVisible())
+                return;
+            if (!TLKeyboard::land(listScreen_))
+                TLKeyboard::landSoon(detailScreen_);
+        },
+        Qt::QueuedConnection);
+}
+
 void SplitLayout::focusDetail()
 {
     TLKeyboard::land(detailScreen_);
@@ -419,8 +446,10 @@ void SplitLayout::rebuildColumns()
     placeColumns();
     shownSection_.reset();
     syncDetail();
+    // A section without a list opens on its page, which may still be loading: focus waits for
+    // its first control rather than falling to the window's first.
     if (landFocus && !TLKeyboard::land(listScreen_))
-        TLKeyboard::land(detailScreen_);
+        TLKeyboard::landSoon(detailScreen_);
 }
 
 SplitLayout::ColumnWidths SplitLayout::columnWidths() const

@@ -63,6 +63,7 @@ public:
     // `shared` is the application group's suite; `standard` holds "layout.sidebarShown".
     SplitLayout(Session &session, AppRouter &router, Stores &stores, SectionScreens screens,
         Defaults shared, Defaults standard, QWidget *parent = nullptr);
+    ~SplitLayout() override;
 
     // The layout made last, while it lives: the main window's, which the View menu acts on.
     static SplitLayout *newest();
@@ -111,6 +112,9 @@ private:
 
     // Whether the focus is in the list or detail column, or nowhere in this window.
     bool focusIsOnColumns() const;
+    // Focus thrown out of the detail column by its page closing (an item deleted) goes to the
+    // list instead of the window's first control.
+    void catchThrownFocus(QWidget *old, QWidget *now);
     void rebuildColumns();
     void syncDetail();
     InboxDetail inboxDetail() const;
@@ -134,6 +138,8 @@ private:
     QPointer<QWidget> listScreenParent_;
     QPointer<QWidget> listScreen_;
     QPointer<QWidget> detailScreen_;
+    // The application's focus changes, heard only while this layout is whole.
+    QMetaObject::Connection focusWatch_;
     QPointer<QVariantAnimation> animation_;
     // What the detail column shows now, so unrelated changes keep it.
     std::optional<Section> shownSection_;

@@ -10,6 +10,7 @@
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/painting.h"
@@ -302,10 +303,15 @@ void CrewView::sync()
         return;
     shownState_ = now;
     shownCrew_ = crew;
+    // Focus on the old face (a "Got it" just pressed) goes on to the new one: the next milestone
+    // waiting, else the page's first control.
+    const bool hadFocus = TLKeyboard::holdsFocus(face_);
     // Out of the page at once (its button may be mid-signal), deleted soon after.
     tlRetire(face_);
     face_ = crew ? readyFace(*crew) : makeFace(now);
     layout_->addWidget(face_);
+    if (hadFocus)
+        TLKeyboard::landSoon(this);
 }
 
 QWidget *CrewView::makeFace(const ScreenState &state)
@@ -443,6 +449,10 @@ QWidget *CrewView::milestoneCard(const CrewMilestone &milestone, QWidget *parent
     row->addLayout(texts, 1);
     row->addSpacing(style.buttonGap);
     auto *button = new GotItButton(card);
+    // Several milestones may wait side by side: each button says which one it marks.
+    button->setAccessibleName(
+        crewText(QT_TRANSLATE_NOOP("CrewView", "Got it: %1")).arg(copy.title));
+    TLKeyboard::setLanding(button, TLKeyboard::Landing::decision);
     const QString id = milestone.id;
     connect(button, &QAbstractButton::clicked, this, [this, id] { celebrate(id); });
     row->addWidget(button, 0, Qt::AlignVCenter);

@@ -2,6 +2,7 @@
 
 #include "app/crew/crew_parts.h"
 #include "app/crew/crew_style.h"
+#include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/card.h"
 #include "app/design/clear_layout.h"
@@ -19,10 +20,14 @@
 #include "core/async/clock.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QLocale>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvane {
 
@@ -232,6 +237,16 @@ ProgressTrack::ProgressTrack(async::Clock &clock, QWidget *parent) : QWidget(par
     setObjectName(QStringLiteral("progressTrack"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(CrewStyle::transport.trackHeight);
+    setAccessibleName(replayText(QT_TRANSLATE_NOOP("ReplayView", "Playback")));
+    syncValue();
+}
+
+void ProgressTrack::syncValue()
+{
+    // The track is drawn; a screen reader reads how far the playback is, as a percentage.
+    const int percent = int(std::lround(std::clamp(target_, 0.0, 1.0) * 100));
+    TLAccessible::setValue(this, QAccessible::ProgressBar, percent, 0, 100,
+        QLocale().toString(percent) + QLocale().percent());
 }
 
 QSize ProgressTrack::sizeHint() const
@@ -254,6 +269,7 @@ void ProgressTrack::setProgress(double progress, bool playing, bool knobShown)
     if (progress == target_)
         return;
     target_ = progress;
+    syncValue();
     if (TLAppearance::reduceMotion() || !isVisible()) {
         settle();
         return;

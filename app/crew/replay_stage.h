@@ -106,6 +106,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void syncValue();
     void scheduleStep(quint64 run);
     void step(quint64 run);
     void settle();

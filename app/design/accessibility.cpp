@@ -1,9 +1,15 @@
 #include "app/design/accessibility.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QHash>
 #include <QtCore/QMetaObject>
+#include <QtCore/QPair>
+#include <QtCore/QPointer>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QAccessibleWidget>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
@@ -15,6 +21,33 @@ constexpr char accessibleRoleProperty[] = "tlAccessibleRole";
 constexpr char accessibleSelectedProperty[] = "tlAccessibleSelected";
 constexpr char accessibleKeysProperty[] = "tlAccessibleKeys";
 constexpr char accessibleAlertProperty[] = "tlAccessibleAlert";
+constexpr char accessibleStatusProperty[] = "tlAccessibleStatus";
+constexpr char accessibleValueProperty[] = "tlAccessibleValue";
+constexpr char accessibleMinimumProperty[] = "tlAccessibleMinimum";
+constexpr char accessibleMaximumProperty[] = "tlAccessibleMaximum";
+constexpr char accessibleValueTextProperty[] = "tlAccessibleValueText";
+constexpr char accessibleTableName[] = "tlAccessibleTable";
+
+// What a painted table holds, kept beside its widget.
+class AccessibleTableData : public QObject {
+public:
+    explicit AccessibleTableData(QWidget *widget) : QObject(widget)
+    {
+        setObjectName(QLatin1String(accessibleTableName));
+    }
+
+    static AccessibleTableData *of(const QWidget *widget)
+    {
+        // Found by its name: it has no meta-object of its own to be told apart by.
+        return widget ? static_cast<AccessibleTableData *>(widget->findChild<QObject *>(
+                   QLatin1String(accessibleTableName), Qt::FindDirectChildrenOnly))
+                      : nullptr;
+    }
+
+    QStringList columns;
+    QList<QStringList> rows;
+    std::function<QRect(int, int)> cellRect;
+};
 
 // The text of a button's label as read aloud: "&&" is an ampersand, a lone "&" marks the mnemonic.
 QString accessibleWithoutMnemonic(const QString &text)
@@ -35,9 +68,22 @@ QString accessibleWithoutMnemonic(const QString &text)
     return plain;
 }
 
-class ControlInterface : public QAccessibleWidget {
+class ControlInterface : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit ControlInterface(QWidget *widget) : QAccessibleWidget(widget) { }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface && hasValue())
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return widget()->property(accessibleValueProperty); }
+    void setCurrentValue(const QVariant &) override { }
+    QVariant maximumValue() const override { return widget()->property(accessibleMaximumProperty); }
+    QVariant minimumValue() const override { return widget()->property(accessibleMinimumProperty); }
+    QVariant minimumStepSize() const override { return 1.0; }
 
     QAccessible::Role role() const override
     {
@@ -52,6 +98,12 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
+        // A holder that hands focus to its field (a field's well, an editor's page) is not what
+        // takes it: the field says it is focused, under its own name.
+        if (widget()->focusProxy()) {
+            state.focused = false;
+            state.focusable = false;
+        }
         if (const QAbstractButton *b = button()) {
             state.pressed = b->isDown();
             state.checkable = b->isCheckable();
@@ -76,6 +128,10 @@ public:
                 text = widget()->property(accessibleAlertProperty).toString();
             if (text.isEmpty() && button())
                 text = accessibleWithoutMnemonic(button()->text());
+            break;
+        case QAccessible::Value:
+            if (hasValue())
+                text = widget()->property(accessibleValueTextProperty).toString();
             break;
         case QAccessible::Accelerator:
             if (const QKeySequence keys = keyBinding(widget()); !keys.isEmpty())
@@ -116,7 +172,244 @@ public:
 
 private:
     QAbstractButton *button() const { return qobject_cast<QAbstractButton *>(widget()); }
+    bool hasValue() const { return widget()->property(accessibleValueProperty).isValid(); }
 };
+
+// A drop-down list, named by what it chooses. Qt's own interface names a combo box by its current
+// value on this platform and leaves the label to a relation some readers never follow; this one
+// gives the name set on it (or its label's text) as its name and the current item as its value.
+class ComboInterface : public QAccessibleWidget {
+public:
+    explicit ComboInterface(QComboBox *combo) : QAccessibleWidget(combo, QAccessible::ComboBox) { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: {
+            QString name = combo()->accessibleName();
+            if (name.isEmpty())
+                name = QAccessibleWidget::text(QAccessible::Name);
+            return name;
+        }
+        case QAccessible::Value:
+            return combo()->isEditable() && combo()->lineEdit() ? combo()->lineEdit()->text()
+                                                                : combo()->currentText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = combo()->view() && combo()->view()->isVisible();
+        state.editable = combo()->isEditable();
+        return state;
+    }
+
+    int childCount() const override { return combo()->view() ? 1 : 0; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 && combo()->view()
+            ? QAccessible::queryAccessibleInterface(combo()->view())
+            : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && combo()->view() && child->object() == combo()->view() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            combo()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QComboBox *combo() const { return static_cast<QComboBox *>(widget()); }
+};
+
+class TableInterface;
+
+// One cell of a painted table, the header's included (row -1).
+class TableCellInterface : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    TableCellInterface(QWidget *table, int row, int column)
+        : table_(table), row_(row), column_(column)
+    { }
+
+    bool isValid() const override
+    {
+        const AccessibleTableData *data = AccessibleTableData::of(table_);
+        return data && row_ < data->rows.size() && column_ < data->columns.size();
+    }
+    QObject *object() const override { return nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(table_);
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QWindow *window() const override { return table_ ? table_->window()->windowHandle() : nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return QString();
+        const AccessibleTableData *data = AccessibleTableData::of(table_);
+        if (row_ < 0)
+            return data->columns.at(column_);
+        const QStringList &cells = data->rows.at(row_);
+        return column_ < cells.size() ? cells.at(column_) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override
+    {
+        const AccessibleTableData *data = AccessibleTableData::of(table_);
+        if (!data || !data->cellRect || !table_)
+            return QRect();
+        const QRect local = data->cellRect(row_, column_);
+        return QRect(table_->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override
+    {
+        return row_ < 0 ? QAccessible::ColumnHeader : QAccessible::Cell;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        if (!table_ || !table_->isVisible())
+            state.invisible = true;
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        return nullptr;
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override;
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return column_; }
+    int rowIndex() const override { return row_ < 0 ? 0 : row_; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface *table() const override { return parent(); }
+
+private:
+    QPointer<QWidget> table_;
+    int row_;
+    int column_;
+};
+
+// A painted table: its header cells come first among its children, then the rows' cells.
+class TableInterface : public ControlInterface, public QAccessibleTableInterface {
+public:
+    explicit TableInterface(QWidget *widget) : ControlInterface(widget) { }
+    ~TableInterface() override
+    {
+        for (QAccessible::Id id : std::as_const(cells_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface *>(this);
+        return ControlInterface::interface_cast(type);
+    }
+    QAccessible::Role role() const override { return QAccessible::Table; }
+
+    int childCount() const override { return (rowCount() + 1) * columnCount(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int columns = columnCount();
+        if (index < 0 || columns == 0 || index >= childCount())
+            return nullptr;
+        return cell(index / columns - 1, index % columns);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (QAccessibleTableCellInterface *cell
+            = const_cast<QAccessibleInterface *>(child)->tableCellInterface()) {
+            const bool header = child->role() == QAccessible::ColumnHeader;
+            return (header ? 0 : cell->rowIndex() + 1) * columnCount() + cell->columnIndex();
+        }
+        return -1;
+    }
+
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QAccessibleInterface *cellAt(int row, int column) const override { return cell(row, column); }
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface *> selectedCells() const override { return {}; }
+    QString columnDescription(int column) const override
+    {
+        const AccessibleTableData *data = AccessibleTableData::of(widget());
+        return data && column >= 0 && column < data->columns.size() ? data->columns.at(column)
+                                                                    : QString();
+    }
+    QString rowDescription(int) const override { return QString(); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override
+    {
+        const AccessibleTableData *data = AccessibleTableData::of(widget());
+        return data ? int(data->columns.size()) : 0;
+    }
+    int rowCount() const override
+    {
+        const AccessibleTableData *data = AccessibleTableData::of(widget());
+        return data ? int(data->rows.size()) : 0;
+    }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent *) override
+    {
+        for (QAccessible::Id id : std::as_const(cells_))
+            QAccessible::deleteAccessibleInterface(id);
+        cells_.clear();
+    }
+
+    // The cell at `row` (-1 for the header) and `column`, made once and kept.
+    QAccessibleInterface *cell(int row, int column) const
+    {
+        if (row < -1 || row >= rowCount() || column < 0 || column >= columnCount())
+            return nullptr;
+        const QPair<int, int> key(row, column);
+        if (const auto found = cells_.constFind(key); found != cells_.cend())
+            return QAccessible::accessibleInterface(*found);
+        auto *made = new TableCellInterface(widget(), row, column);
+        cells_.insert(key, QAccessible::registerAccessibleInterface(made));
+        return made;
+    }
+
+private:
+    mutable QHash<QPair<int, int>, QAccessible::Id> cells_;
+};
+
+QList<QAccessibleInterface *> TableCellInterface::columnHeaderCells() const
+{
+    QAccessibleInterface *table = parent();
+    QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+    if (!cells || row_ < 0)
+        return {};
+    QAccessibleInterface *header = cells->cellAt(-1, column_);
+    return header ? QList<QAccessibleInterface *>{header} : QList<QAccessibleInterface *>{};
+}
 
 // Whether the class named `key` is one of ours drawn over a plain Qt base: Qt's interface for
 // that base would describe none of what it draws. Classes over Qt widgets with content of their
@@ -142,8 +435,12 @@ bool accessibleOwnsClass(const QString &key, const QObject *object)
 QAccessibleInterface *accessibleFactory(const QString &key, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
+    if (key == QLatin1String("QComboBox"))
+        return widget ? new ComboInterface(static_cast<QComboBox *>(widget)) : nullptr;
     if (!widget || !accessibleOwnsClass(key, object))
         return nullptr;
+    if (AccessibleTableData::of(widget))
+        return new TableInterface(widget);
     return new ControlInterface(widget);
 }
 
@@ -177,7 +474,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show
-            && !watched->property(accessibleAlertProperty).toString().isEmpty())
+            && (watched->property(accessibleStatusProperty).toBool()
+                || !watched->property(accessibleAlertProperty).toString().isEmpty()))
             accessibleSend(static_cast<QWidget *>(watched), QAccessible::Alert);
         return false;
     }
@@ -225,7 +523,8 @@ QKeySequence keyBinding(const QWidget *widget)
 void setAlert(QWidget *widget, const QString &text)
 {
     setRole(widget, QAccessible::AlertMessage);
-    if (!widget->property(accessibleAlertProperty).isValid())
+    if (!widget->property(accessibleAlertProperty).isValid()
+        && !widget->property(accessibleStatusProperty).toBool())
         new AlertWatch(widget);
     widget->setProperty(accessibleAlertProperty, text);
 }
@@ -238,6 +537,60 @@ void announce(QWidget *widget, const QString &text)
         return;
     accessibleSend(widget, QAccessible::NameChanged);
     accessibleSend(widget, QAccessible::Alert);
+}
+
+void announceStatus(QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return;
+    accessibleSend(widget, QAccessible::NameChanged);
+    accessibleSend(widget, QAccessible::Alert);
+}
+
+void setStatus(QWidget *widget)
+{
+    if (widget->property(accessibleStatusProperty).toBool())
+        return;
+    widget->setProperty(accessibleStatusProperty, true);
+    if (!widget->property(accessibleAlertProperty).isValid())
+        new AlertWatch(widget);
+}
+
+void setTable(QWidget *widget, const QStringList &columns, const QList<QStringList> &rows,
+    std::function<QRect(int row, int column)> cellRect)
+{
+    AccessibleTableData *data = AccessibleTableData::of(widget);
+    const bool made = !data;
+    if (made)
+        data = new AccessibleTableData(widget);
+    data->columns = columns;
+    data->rows = rows;
+    data->cellRect = std::move(cellRect);
+    if (made) {
+        // An interface made before the table was set describes a plain widget.
+        QAccessible::deleteAccessibleInterface(
+            QAccessible::uniqueId(QAccessible::queryAccessibleInterface(widget)));
+    } else {
+        QAccessibleTableModelChangeEvent event(
+            widget, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void setValue(QWidget *widget, QAccessible::Role role, double current, double minimum,
+    double maximum, const QString &text)
+{
+    setRole(widget, role);
+    const QVariant before = widget->property(accessibleValueProperty);
+    widget->setProperty(accessibleMinimumProperty, minimum);
+    widget->setProperty(accessibleMaximumProperty, maximum);
+    widget->setProperty(accessibleValueTextProperty, text);
+    widget->setProperty(accessibleValueProperty, current);
+    if (before.isValid() && before.toDouble() != current) {
+        QAccessibleValueChangeEvent event(widget, current);
+        QAccessible::updateAccessibility(&event);
+        accessibleWatch(widget, QAccessible::ValueChanged);
+    }
 }
 
 void setEventWatcher(EventWatcher watcher)

@@ -16,8 +16,12 @@
 //
 // Failures shown in place are alerts: `setAlert` gives a widget the alert role and announces it
 // each time it comes on screen, `announce` also when its text changes while it is shown. Set the
-// text before showing the widget, so it is announced once, with its own text.
+// text before showing the widget, so it is announced once, with its own text. Confirmations are
+// spoken the same way (`announceStatus`, `setStatus`), keeping the role of what shows them.
 
+#include <QtCore/QList>
+#include <QtCore/QRect>
+#include <QtCore/QStringList>
 #include <QtGui/QAccessible>
 #include <QtGui/QKeySequence>
 
@@ -47,6 +51,25 @@ void setAlert(QWidget *widget, const QString &text);
 // new (a screen that writes the same text again on every change says it once). An empty text is
 // never announced.
 void announce(QWidget *widget, const QString &text);
+
+// Tells assistive technology that `widget` now shows a status a person would see appear (a
+// confirmation such as "Copied" or "Saved"), spoken as its name; its role stays as it is. Only
+// while shown.
+void announceStatus(QWidget *widget);
+// Announces `widget` as a status each time it comes on screen ("No matches").
+void setStatus(QWidget *widget);
+
+// Exposes `widget`, which paints a table, as a table: a header row of `columns` and `rows` of
+// cell texts; `cellRect(row, column)` is where a cell is drawn in the widget (row -1 is the
+// header). The texts are read when set; set them again when the painting changes.
+void setTable(QWidget *widget, const QStringList &columns, const QList<QStringList> &rows,
+    std::function<QRect(int row, int column)> cellRect);
+
+// Exposes a state `widget` draws as a value between `minimum` and `maximum` (a progress bar, a
+// playback track, a page of several), with `text` as it is read ("2 of 5 done"). `role` is
+// what it is (a progress bar, a slider). May be set again whenever the value changes.
+void setValue(QWidget *widget, QAccessible::Role role, double current, double minimum,
+    double maximum, const QString &text);
 
 // Also called with each event this module sends to assistive technology (an alert, a new name,
 // a change of selection) and the sender's name then. Qt passes events on only while a screen

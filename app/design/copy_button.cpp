@@ -1,5 +1,6 @@
 #include "app/design/copy_button.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/painting.h"
 #include "app/design/texts.h"
 
@@ -47,6 +48,8 @@ void CopyButton::setConfirming(bool confirming)
     confirming_ = confirming;
     setText(confirming_ ? appText("CopyButton", "Copied") : label_);
     setSymbol(confirming_ ? "checkmark"_sym : "doc.on.doc"_sym);
+    if (confirming_)
+        TLAccessible::announceStatus(this);
 }
 
 QSize CopyButton::sizeHint() const

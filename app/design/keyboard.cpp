@@ -8,6 +8,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QSplitter>
 
 #include <optional>
 
@@ -18,6 +19,13 @@ namespace {
 constexpr char landingProperty[] = "tlFocusLanding";
 // On the widget `land` focused, until the next key press or click.
 constexpr char landedProperty[] = "tlFocusLanded";
+
+// Counts key presses and clicks, so a landing that waits can tell the person acted meanwhile.
+quint64 &keyboardInputs()
+{
+    static quint64 inputs = 0;
+    return inputs;
+}
 
 // The button Return should press: one that has focus and would otherwise let the key go by.
 QAbstractButton *keyboardReturnTarget(QObject *watched, const QKeyEvent *key)
@@ -48,6 +56,7 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
+            ++keyboardInputs();
             if (QWidget *focus = QApplication::focusWidget();
                 focus && focus->property(landedProperty).toBool())
                 focus->setProperty(landedProperty, false);
@@ -85,7 +94,19 @@ bool keyboardCanLand(const QWidget *widget)
 // its parts to itself; a widget with a focus proxy hands focus on and is left out.
 void keyboardCollect(QWidget *root, QList<QWidget *> &order)
 {
-    for (QObject *child : root->children()) {
+    // A splitter's panes are read left to right, whatever order they are stacked in.
+    QObjectList children = root->children();
+    if (const auto *splitter = qobject_cast<const QSplitter *>(root)) {
+        QObjectList panes;
+        for (int i = 0; i < splitter->count(); ++i)
+            panes.append(splitter->widget(i));
+        for (QObject *child : std::as_const(children)) {
+            if (!panes.contains(child))
+                panes.append(child);
+        }
+        children = panes;
+    }
+    for (QObject *child : std::as_const(children)) {
         auto *widget = qobject_cast<QWidget *>(child);
         if (!widget || widget->isWindow() || widget->isHidden())
             continue;
@@ -150,6 +171,76 @@ bool land(QWidget *area, Qt::FocusReason reason)
     target->setFocus(reason);
     target->setProperty(landedProperty, true);
     return true;
+}
+
+namespace {
+
+// Lands on `area` once something in it shows, while nobody pressed a key or clicked since.
+class PendingLanding : public QObject {
+public:
+    PendingLanding(QWidget *area, Qt::FocusReason reason)
+        : QObject(area), area_(area), reason_(reason), inputs_(keyboardInputs())
+    {
+        setObjectName(QLatin1String(name));
+        qApp->installEventFilter(this);
+    }
+
+    // The name it is found by among its area's children (it has no meta-object of its own).
+    static constexpr char name[] = "tlPendingLanding";
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+            deleteLater();
+            return false;
+        }
+        if (event->type() != QEvent::Show || retrying_)
+            return false;
+        auto *shown = qobject_cast<QWidget *>(watched);
+        if (!shown || !area_ || !area_->isAncestorOf(shown))
+            return false;
+        // The page finishes building in the same turn; land once it has.
+        retrying_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { retry(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void retry()
+    {
+        retrying_ = false;
+        if (!area_ || keyboardInputs() != inputs_) {
+            deleteLater();
+            return;
+        }
+        QWidget *window = area_->window();
+        if (!window->isActiveWindow() && QApplication::activeWindow())
+            return;
+        if (land(area_, reason_))
+            deleteLater();
+    }
+
+    QPointer<QWidget> area_;
+    Qt::FocusReason reason_;
+    quint64 inputs_;
+    bool retrying_ = false;
+};
+
+} // namespace
+
+bool landSoon(QWidget *area, Qt::FocusReason reason)
+{
+    if (!area)
+        return false;
+    // A newer landing on the same area replaces the one waiting.
+    delete area->findChild<QObject *>(
+        QLatin1String(PendingLanding::name), Qt::FindDirectChildrenOnly);
+    if (land(area, reason))
+        return true;
+    new PendingLanding(area, reason);
+    return false;
 }
 
 bool holdsLandedFocus(const QWidget *widget)

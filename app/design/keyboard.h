@@ -9,7 +9,8 @@
 //   - a scroll area is never a Tab stop: it only holds content, and Tab goes to what is inside.
 //
 // Tab itself follows the widget tree (`nextInOrder`): depth first, children in their stacking
-// order, which is the order screens are drawn and read aloud in. Qt's own focus chain is the order
+// order, which is the order screens are drawn and read aloud in (a splitter's panes left to
+// right, as they stand). Qt's own focus chain is the order
 // widgets joined their window, and screens that rebuild their content join it at its end.
 //
 // Screens rebuild content under the keyboard (a section changes, a draft is decided, a workspace
@@ -48,6 +49,11 @@ bool holdsFocus(const QWidget *area);
 // Focuses the shown landing widget inside `area` (see setLanding), else the first shown widget
 // inside it that takes Tab focus. Answers whether one took focus.
 bool land(QWidget *area, Qt::FocusReason reason = Qt::OtherFocusReason);
+
+// Lands as `land` does; where `area` shows nothing that takes focus yet (a page still loading),
+// lands once something inside it is shown, unless a key or a click came first or `area` went.
+// Answers whether focus landed now.
+bool landSoon(QWidget *area, Qt::FocusReason reason = Qt::OtherFocusReason);
 
 // Whether `widget` has the focus that `land` gave it, and no key or click came since: a screen
 // may land again once a better place is shown (a list that was still loading).

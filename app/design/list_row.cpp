@@ -18,6 +18,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvane {
 
 using namespace literals;
@@ -124,10 +126,23 @@ void TLRowColumn::clear()
 {
     hadFocus_ = false;
     focusedKey_.clear();
-    for (TLListRow *row : std::as_const(rows_)) {
+    focusedIndex_ = -1;
+    // A column emptied for a while (a reload showing its placeholder) still knows which row was
+    // open before it.
+    if (!rows_.isEmpty()) {
+        selectedKey_.clear();
+        selectedIndex_ = -1;
+    }
+    for (qsizetype i = 0; i < rows_.size(); ++i) {
+        TLListRow *row = rows_.at(i);
         if (row->hasFocus()) {
             hadFocus_ = true;
             focusedKey_ = row->key();
+            focusedIndex_ = i;
+        }
+        if (row->isSelected()) {
+            selectedKey_ = row->key();
+            selectedIndex_ = i;
         }
     }
     tlClearLayout(column_);
@@ -157,11 +172,40 @@ void TLRowColumn::addRow(TLListRow *row)
     rows_.append(row);
 }
 
+TLListRow *TLRowColumn::rowAfterRemoval(const QString &key, qsizetype index) const
+{
+    if (index < 0 || rows_.isEmpty())
+        return nullptr;
+    for (TLListRow *row : rows_) {
+        if (row->key() == key)
+            return nullptr;
+    }
+    // The row that moved into its place, or the new last row when it was the last.
+    return rows_.at(std::min(index, rows_.size() - 1));
+}
+
 void TLRowColumn::finish()
 {
     column_->addStretch(1);
+    // A deleted item's row hands on to the row that took its place: focus that was on it moves
+    // there, and focus coming back from its closed page lands there.
+    if (TLListRow *next = rowAfterRemoval(selectedKey_, selectedIndex_))
+        handOffKey_ = next->key();
+    else if (std::any_of(
+                 rows_.cbegin(), rows_.cend(), [](TLListRow *row) { return row->isSelected(); }))
+        handOffKey_.clear();
+    // Kept across the rebuilds that follow (the closed item's selection going away), until an
+    // item is open again.
+    for (TLListRow *row : std::as_const(rows_)) {
+        if (!handOffKey_.isEmpty() && row->key() == handOffKey_)
+            TLKeyboard::setLanding(row, TLKeyboard::Landing::current);
+    }
     if (!hadFocus_)
         return;
+    if (TLListRow *next = rowAfterRemoval(focusedKey_, focusedIndex_)) {
+        next->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     for (TLListRow *row : std::as_const(rows_)) {
         if (row->key() == focusedKey_)
             row->setFocus();

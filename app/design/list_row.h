@@ -9,6 +9,8 @@
 // `TLRowColumn` is the page such rows stand on: sections of rows under their eyebrows, a stretch
 // under the last. It is rebuilt with `clear`, then sections and rows in order, then `finish`; the
 // focus stays on the row of the same key across a rebuild, and Up and Down step through its rows.
+// When the focused or the open item's row is gone (the item was deleted), the row that took its
+// place takes the focus, or is where focus lands (`TLKeyboard::Landing::current`).
 
 #include <QtCore/QList>
 #include <QtCore/QMargins>
@@ -113,12 +115,21 @@ public:
     const QStringList &headings() const { return headings_; }
 
 private:
+    // The row now standing where the row of `key` stood at `index`, when that row is gone.
+    TLListRow *rowAfterRemoval(const QString &key, qsizetype index) const;
+
     TLRowColumnMetrics metrics_;
     QString eyebrowName_;
     QVBoxLayout *column_;
     QList<TLListRow *> rows_;
     QStringList headings_;
     QString focusedKey_;
+    qsizetype focusedIndex_ = -1;
+    // The open item's row before the rebuild.
+    QString selectedKey_;
+    qsizetype selectedIndex_ = -1;
+    // The row that took a deleted open item's place, where focus coming back lands.
+    QString handOffKey_;
     bool hadFocus_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "app/help/get_started_card.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
@@ -326,6 +327,18 @@ void GetStartedCard::sync()
     const HelpStyle::Checklist &style = HelpStyle::checklist;
     summary_->setText(summary());
     static_cast<ChecklistBar *>(bar_)->setValue(progress());
+    {
+        // The bar is drawn; a screen reader reads it as the share done, in steps.
+        const QList<OnboardingStep> listed = steps();
+        const auto done = std::count_if(
+            listed.cbegin(), listed.cend(), [](const OnboardingStep &step) { return step.done; });
+        bar_->setAccessibleName(checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Progress")));
+        TLAccessible::setValue(bar_, QAccessible::ProgressBar, double(done), 0,
+            double(listed.size()),
+            checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "%1 of %2 done"))
+                .arg(done)
+                .arg(listed.size()));
+    }
 
     // A step whose done changed since the rows were made: its old row fades out as the new one
     // fades in. The card's first rows are simply there.
@@ -357,6 +370,11 @@ void GetStartedCard::sync()
         auto *mark = new TLSymbolView(step.done ? "checkmark.circle"_sym.filled() : "circle"_sym,
             style.markSize, step.done ? TL::success : TL::strokeMuted);
         mark->setObjectName(step.done ? QStringLiteral("doneMark") : QStringLiteral("openMark"));
+        // The mark is the step's state; it is read as words.
+        TLAccessible::setRole(mark, QAccessible::StaticText);
+        mark->setAccessibleName(step.done
+                ? checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Done"))
+                : checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Not done yet")));
         auto *texts = new QWidget;
         texts->setLayout(stepTexts(step));
         QWidget *buttons = nullptr;

@@ -1,5 +1,6 @@
 #include "app/help/help_center_view.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/focus.h"
@@ -201,6 +202,8 @@ QWidget *HelpCenterView::makeList()
     noMatches_ = new TLLabel(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "No article matches.")),
         TLFont::font(style.noMatchSize), TL::textTertiary);
     noMatches_->setObjectName(QStringLiteral("noArticleMatches"));
+    // Said as it appears: a search that finds nothing changes nothing else a person hears.
+    TLAccessible::setStatus(noMatches_);
     noMatches_->setContentsMargins(
         style.noMatchPadding, style.noMatchPadding, style.noMatchPadding, style.noMatchPadding);
     auto *outer = new QWidget;

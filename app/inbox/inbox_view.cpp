@@ -1,5 +1,6 @@
 #include "app/inbox/inbox_view.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
@@ -30,6 +31,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QActionGroup>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
@@ -230,6 +232,8 @@ InboxView::InboxView(
     column->addWidget(resultsHeader_);
     noMatches_ = new TLLabel(inboxText("No matches"), TLFont::body(), TL::textSecondary, this);
     noMatches_->setObjectName(QStringLiteral("noMatches"));
+    // Said as it appears: a search that finds nothing changes nothing else a person hears.
+    TLAccessible::setStatus(noMatches_);
     noMatches_->setContentsMargins(InboxStyle::noMatchesInsets);
     column->addWidget(noMatches_);
 
@@ -259,6 +263,7 @@ InboxView::InboxView(
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->viewport()->setAutoFillBackground(false);
     list_->setAutoFillBackground(false);
+    list_->installEventFilter(this);
     stack_->addWidget(list_);
     skeleton_ = new SkeletonList(inboxSkeletonRows, stack_);
     skeleton_->setObjectName(QStringLiteral("inboxSkeleton"));
@@ -282,7 +287,7 @@ InboxView::InboxView(
         syncSelection();
         // The keyboard always has a row to start from (and to draw its ring around), even with
         // nothing selected.
-        if (!list_->currentIndex().isValid() && model_->rowCount() > 0)
+        if (list_->hasFocus() && !list_->currentIndex().isValid() && model_->rowCount() > 0)
             list_->selectionModel()->setCurrentIndex(
                 model_->index(0, 0), QItemSelectionModel::NoUpdate);
         lastRowInView_.reset();
@@ -634,6 +639,36 @@ QCoro::Task<> InboxView::runSearch(QString text)
     updateState();
 }
 
+bool InboxView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != list_ || !list_->selectionModel())
+        return QWidget::eventFilter(watched, event);
+    QItemSelectionModel *selection = list_->selectionModel();
+    if (event->type() == QEvent::FocusIn) {
+        // The keyboard always has a row to start from (and to draw its ring around): the one it
+        // left, else the open ticket's, else the first.
+        if (!list_->currentIndex().isValid()) {
+            QModelIndex start = listCurrent_;
+            if (!start.isValid() && !selection->selectedIndexes().isEmpty())
+                start = selection->selectedIndexes().first();
+            if (!start.isValid() && model_->rowCount() > 0)
+                start = model_->index(0, 0);
+            if (start.isValid())
+                selection->setCurrentIndex(start, QItemSelectionModel::NoUpdate);
+        }
+        listCurrent_ = QPersistentModelIndex();
+    } else if (event->type() == QEvent::FocusOut) {
+        // Focus that went to another window or a menu comes back to the list as it was.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && list_->currentIndex().isValid()) {
+            listCurrent_ = list_->currentIndex();
+            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void InboxView::syncSelection()
 {
     if (!router_)
@@ -645,10 +680,14 @@ void InboxView::syncSelection()
     if ((row < 0 && selected.isEmpty()) || (selected.size() == 1 && selected.first() == index))
         return;
     syncingSelection_ = true;
-    if (row < 0)
+    if (row < 0) {
         list_->selectionModel()->clearSelection();
-    else
+    } else if (list_->hasFocus()) {
         list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    } else {
+        list_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+        listCurrent_ = index;
+    }
     syncingSelection_ = false;
 }
 

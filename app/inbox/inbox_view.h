@@ -6,6 +6,7 @@
 // workspace's InboxStore; the selection and the new-ticket request live in the AppRouter. The
 // screen starts loads only for a refresh (the window's F5, the refresh button), "Retry" and paging.
 
+#include <QtCore/QPersistentModelIndex>
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
@@ -86,6 +87,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The list's current row only while the list has the focus (see `listCurrent_`).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *makeHeader();
@@ -109,6 +112,9 @@ private:
 
     QString query_;
     bool syncingSelection_ = false;
+    // The list's current row while focus is elsewhere. A screen reader reads a list's current
+    // row as focused, so the list keeps one only while it has the focus and gets it back then.
+    QPersistentModelIndex listCurrent_;
     // The last ticket's id while its row is in view: its next coming into view asks for a page.
     std::optional<qint64> lastRowInView_;
     QString subtitle_;

@@ -4,10 +4,12 @@
 #include "app/design/card.h"
 #include "app/design/clear_layout.h"
 #include "app/design/error_banner.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
+#include "app/design/metrics.h"
 #include "app/design/pane_states.h"
 #include "app/design/popover.h"
 #include "app/design/rule.h"
@@ -84,6 +86,8 @@ public:
         margins->addWidget(field);
         setFixedHeight(style.fieldHeight);
         field_ = field;
+        // The focus tracker repaints the well when the field's ring comes or goes.
+        setFocusProxy(field);
     }
 
 protected:
@@ -98,6 +102,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         tlCard(painter, QRectF(rect()), TL::well, KnowledgeStyle::editor.fieldRadius, this);
+        if (TLFocus::visible(field_))
+            TLFocus::paintRing(painter, QRectF(rect()), KnowledgeStyle::editor.fieldRadius, field_);
     }
 
 private:
@@ -107,7 +113,11 @@ private:
 // The body editor's page: the editor takes its colours from the scheme the page is shown in.
 class EditorBodyPage : public QWidget {
 public:
-    explicit EditorBodyPage(QPlainTextEdit *editor) : editor_(editor) { }
+    explicit EditorBodyPage(QPlainTextEdit *editor) : editor_(editor)
+    {
+        // The focus tracker repaints the page when the editor's ring comes or goes.
+        setFocusProxy(editor);
+    }
 
 protected:
     bool event(QEvent *event) override
@@ -115,6 +125,15 @@ protected:
         if (event->type() == QEvent::PaletteChange || event->type() == QEvent::Show)
             editorColours(editor_, this);
         return QWidget::event(event);
+    }
+    // The body has no well of its own: the ring goes around the page it is written on.
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!TLFocus::visible(editor_))
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        TLFocus::paintRing(painter, QRectF(rect()), TLRadius::control, editor_);
     }
 
 private:

@@ -2,8 +2,10 @@
 
 #include "app/design/appearance.h"
 #include "app/design/card.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
+#include "app/design/metrics.h"
 #include "app/markdown/markdown_style.h"
 #include "core/markdown/markdown_block.h"
 #include "core/services/format.h"
@@ -91,7 +93,12 @@ MarkdownText::MarkdownText(
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setOpenExternalLinks(false);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+    // A text with links is a Tab stop: Tab steps through its links and Return opens one.
+    const bool links = runs_
+        && std::any_of(runs_->cbegin(), runs_->cend(),
+            [](const InlineRun &run) { return run.link.has_value(); });
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
+        | (links ? Qt::LinksAccessibleByKeyboard : Qt::NoTextInteraction));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -124,6 +131,16 @@ QSize MarkdownText::minimumSizeHint() const
 {
     const QSize hint = QLabel::minimumSizeHint();
     return QSize(std::min(hint.width(), fontMetrics().averageCharWidth() * 6), hint.height());
+}
+
+void MarkdownText::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!TLFocus::visible(this))
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    TLFocus::paintRing(painter, QRectF(rect()), TLRadius::r4, this);
 }
 
 bool MarkdownText::event(QEvent *event)

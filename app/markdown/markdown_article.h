@@ -48,6 +48,8 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    // The focus ring around a text whose links the keyboard reached.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void sync();

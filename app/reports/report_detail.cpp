@@ -1,5 +1,6 @@
 #include "app/reports/report_detail.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/banners.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
@@ -376,6 +377,13 @@ void ReportDetail::syncNotes()
         auto *text = new TLLabel(note.text, TLFont::font(style.bannerSize), TL::textBody, banner_);
         text->setObjectName(QStringLiteral("exportNoteText"));
         text->setWordWrap(true);
+        if (noteIsNew_) {
+            noteIsNew_ = false;
+            if (note.failed)
+                TLAccessible::setAlert(text, note.text);
+            else
+                TLAccessible::setStatus(text);
+        }
         row->addWidget(text, 1);
         row->addSpacing(style.bannerSpacing);
         if (note.file) {
@@ -405,6 +413,7 @@ void ReportDetail::setNote(std::optional<ExportNote> note)
     if (exportNote_ == note)
         return;
     exportNote_ = std::move(note);
+    noteIsNew_ = exportNote_.has_value();
     syncNotes();
 }
 

@@ -126,6 +126,8 @@ private:
     int range_ = ReportRules::defaultRange;
     ReportRunStore *runs_; // a child: lives as long as the page
     std::optional<ExportNote> exportNote_;
+    // A note just written, spoken once when it shows; a rebuild of the notes says it no more.
+    bool noteIsNew_ = false;
 
     TLSegmented *rangePicker_;
     TLButton *exportButton_;

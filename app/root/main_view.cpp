@@ -32,6 +32,13 @@
 
 namespace tolvane {
 
+namespace {
+
+// On a workspace's stores once a main view over them has applied the welcome rule.
+constexpr char welcomeOfferedProperty[] = "tlWelcomeOffered";
+
+} // namespace
+
 // One run of the start-up sequence: whether it was stopped, and the wait between refreshes,
 // which a stop ends at once so the sequence never outlives its view by a whole interval.
 class MainView::Run {
@@ -163,9 +170,14 @@ void MainView::showEvent(QShowEvent *event)
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    // The welcome sheet opens until it has been finished once, in any workspace.
-    if (!context_.suite().boolean(QLatin1String(welcomeSeenKey)).value_or(false))
+    // The welcome sheet opens until it has been finished once, in any workspace; once per
+    // workspace's stores, so a view made again over them (a text-size change) does not bring back
+    // a sheet the person closed.
+    const bool offered = stores_ && stores_->property(welcomeOfferedProperty).toBool();
+    if (!offered && !context_.suite().boolean(QLatin1String(welcomeSeenKey)).value_or(false))
         context_.router().setShowWelcome(true);
+    if (stores_)
+        stores_->setProperty(welcomeOfferedProperty, true);
     syncSheets();
     start();
 }

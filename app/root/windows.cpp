@@ -15,6 +15,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
+#include <QtGui/QShortcut>
 #include <QtGui/QWindow>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -109,6 +110,13 @@ HelpWindow::HelpWindow(AppContext &context, QWidget *parent) : QMainWindow(paren
     TLAppearance::pinDark(this);
     setAutoFillBackground(true);
     context.setHelpWindow(this);
+    // A window of its own beside the main one: Escape and the desktop's close keys put it away.
+    for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Close)
+            + QList<QKeySequence>{QKeySequence(Qt::Key_Escape)}) {
+        auto *closing = new QShortcut(keys, this);
+        closing->setContext(Qt::WindowShortcut);
+        connect(closing, &QShortcut::activated, this, &QWidget::close);
+    }
     if (context.screens().help) {
         TLTextSizeRoot::install(this, context.screens().help(context, *this));
         return;
@@ -130,6 +138,15 @@ HelpWindow::HelpWindow(AppContext &context, QWidget *parent) : QMainWindow(paren
         layout->addStretch(1);
         return content;
     });
+}
+
+bool HelpWindow::focusNextPrevChild(bool next)
+{
+    if (QWidget *target = TLKeyboard::nextInOrder(this, next)) {
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QMainWindow::focusNextPrevChild(next);
 }
 
 } // namespace tolvane

@@ -59,6 +59,10 @@ class HelpWindow : public QMainWindow {
 
 public:
     explicit HelpWindow(AppContext &context, QWidget *parent = nullptr);
+
+protected:
+    // Tab in the order the window is drawn and read, as in the main window.
+    bool focusNextPrevChild(bool next) override;
 };
 
 } // namespace tolvane

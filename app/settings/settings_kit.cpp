@@ -364,6 +364,7 @@ void SettingsSaveBar::sync()
         statusLabel_->setFont(TLFont::font(style.statusSize));
         statusLabel_->setColor(TL::textTertiary);
         statusLabel_->setText(settingsText(QT_TRANSLATE_NOOP("Settings", "Unsaved changes")));
+        TLAccessible::announce(statusLabel_, QString());
         status_->show();
         break;
     case SaveStatus::saved:
@@ -372,8 +373,17 @@ void SettingsSaveBar::sync()
         statusSymbol_->show();
         statusLabel_->setFont(TLFont::font(style.statusSize, QFont::Medium));
         statusLabel_->setColor(TL::successText);
-        statusLabel_->setText(settingsText(QT_TRANSLATE_NOOP("Settings", "Saved")));
-        status_->show();
+        {
+            // Said as it appears, once: the line written again with the same status says nothing.
+            const QString savedText = settingsText(QT_TRANSLATE_NOOP("Settings", "Saved"));
+            const bool appears = !status_->isVisible() || statusLabel_->text() != savedText;
+            statusLabel_->setText(savedText);
+            // The failure before it is over: its text is said no more when the line shows again.
+            TLAccessible::announce(statusLabel_, QString());
+            status_->show();
+            if (appears)
+                TLAccessible::announceStatus(statusLabel_);
+        }
         break;
     case SaveStatus::none:
         statusLabel_->clear();

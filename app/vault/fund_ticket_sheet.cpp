@@ -224,6 +224,13 @@ FundTicketSheet *FundTicketSheet::present(
     if (parent)
         height = std::min(height, parent->window()->height());
     sheet->resize(sheet->width(), height);
+    // It opens on the amount chosen, the first thing to decide, not on the first field.
+    for (ChoiceChip *chip : std::as_const(sheet->presets_)) {
+        if (chip->isChosen()) {
+            sheet->setInitialFocus(chip);
+            break;
+        }
+    }
     sheet->TLSheet::present();
     return sheet;
 }

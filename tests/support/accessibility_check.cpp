@@ -4,6 +4,7 @@
 #include "app/design/color.h"
 
 #include <QtCore/QMetaEnum>
+#include <QtCore/QSet>
 #include <QtGui/QImage>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -99,16 +100,41 @@ bool checkIsClickable(QAccessibleInterface *iface)
             && widget->cursor().shape() == Qt::PointingHandCursor);
 }
 
-void checkInterface(QAccessibleInterface *iface, QStringList &findings, int depth)
+// Roles of what shows a state by drawing it: a screen reader has only their text or value.
+bool checkShowsState(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::ProgressBar:
+    case QAccessible::Indicator:
+    case QAccessible::Graphic:
+    case QAccessible::Animation:
+    case QAccessible::Chart:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool checkHasValue(QAccessibleInterface *iface)
+{
+    QAccessibleValueInterface *value = iface->valueInterface();
+    return value && value->currentValue().isValid();
+}
+
+void checkInterface(
+    QAccessibleInterface *iface, QStringList &findings, QSet<const QObject *> &read, int depth)
 {
     if (!iface || !iface->isValid() || depth > 64)
         return;
+    if (iface->object())
+        read.insert(iface->object());
     const QAccessible::State state = iface->state();
     if (state.invisible)
         return;
     const QAccessible::Role role = iface->role();
     const QString name = iface->text(QAccessible::Name).trimmed();
-    const bool control = state.focusable || checkIsClickable(iface);
+    // What says it is focused is what a screen reader reads out as the focus.
+    const bool control = state.focusable || state.focused || checkIsClickable(iface);
     const QString where = iface->object() ? checkPath(iface->object()) : QStringLiteral("(item)");
     if (control) {
         if (name.isEmpty())
@@ -120,11 +146,35 @@ void checkInterface(QAccessibleInterface *iface, QStringList &findings, int dept
                                "of what it does")
                     .arg(where, name, roleName(role)));
     }
+    if (role == QAccessible::ComboBox && !name.isEmpty()
+        && name == iface->text(QAccessible::Value).trimmed())
+        findings.append(
+            QStringLiteral("%1 \"%2\": a drop-down list named only by its current value")
+                .arg(where, name));
+    if (checkShowsState(role) && name.isEmpty() && !checkHasValue(iface))
+        findings.append(
+            QStringLiteral("%1 (%2): shows a state by drawing it, with no text or value")
+                .arg(where, roleName(role)));
+    if (role == QAccessible::ProgressBar && !checkHasValue(iface))
+        findings.append(QStringLiteral("%1 \"%2\": a progress bar with no value").arg(where, name));
+    if (role == QAccessible::Table) {
+        QAccessibleTableInterface *table = iface->tableInterface();
+        if (!table || table->columnCount() == 0 || iface->childCount() == 0)
+            findings.append(QStringLiteral("%1 \"%2\": a table without cells").arg(where, name));
+    }
     const int children = iface->childCount();
     for (int i = 0; i < children; ++i) {
         QAccessibleInterface *child = iface->child(i);
         if (!child)
             continue;
+        if (role == QAccessible::Table && iface->tableInterface() && !child->object()) {
+            // A cell may be empty; a column's header must say what the column holds.
+            if (child->role() == QAccessible::ColumnHeader
+                && child->text(QAccessible::Name).trimmed().isEmpty())
+                findings.append(
+                    QStringLiteral("%1 header %2: has no name").arg(where, QString::number(i)));
+            continue;
+        }
         if (checkIsRowContainer(role) && !child->object()) {
             // A row of a list, table or tree, drawn by its view.
             const QAccessible::Role childRole = child->role();
@@ -135,16 +185,22 @@ void checkInterface(QAccessibleInterface *iface, QStringList &findings, int dept
                                     .arg(where, QString::number(i), roleName(childRole)));
             continue;
         }
-        checkInterface(child, findings, depth + 1);
+        checkInterface(child, findings, read, depth + 1);
     }
 }
 
 // Tab traps, read from the widgets themselves.
-void checkKeyboard(QWidget *widget, QStringList &findings)
+void checkKeyboard(QWidget *widget, QStringList &findings, const QSet<const QObject *> &read)
 {
     if (!widget->isVisible())
         return;
     const bool tabStop = (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+    // Every Tab stop is read by its name, also one the accessible tree does not lead to.
+    if (tabStop && widget->isEnabled() && !widget->focusProxy() && !read.contains(widget)) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())
+            findings.append(checkPath(widget) + QStringLiteral(": a Tab stop without a name"));
+    }
     if (tabStop && qobject_cast<QScrollArea *>(widget))
         findings.append(checkPath(widget) + QStringLiteral(": a scroll area is a Tab stop"));
     if (const auto *plain = qobject_cast<QPlainTextEdit *>(widget);
@@ -157,7 +213,7 @@ void checkKeyboard(QWidget *widget, QStringList &findings)
             checkPath(widget) + QStringLiteral(": Tab types into this field and never leaves it"));
     for (QObject *child : widget->children()) {
         if (auto *inner = qobject_cast<QWidget *>(child); inner && !inner->isWindow())
-            checkKeyboard(inner, findings);
+            checkKeyboard(inner, findings, read);
     }
 }
 
@@ -181,8 +237,9 @@ QStringList accessibilityFindings(QWidget *root)
     QStringList findings;
     if (!root || !root->isVisible())
         return findings;
-    checkInterface(QAccessible::queryAccessibleInterface(root), findings, 0);
-    checkKeyboard(root, findings);
+    QSet<const QObject *> read;
+    checkInterface(QAccessible::queryAccessibleInterface(root), findings, read, 0);
+    checkKeyboard(root, findings, read);
     return findings;
 }
 

@@ -5,7 +5,11 @@
 //   - every shown object that takes focus or a click (a button, a field, a row, anything with an
 //     action or a pointing-hand cursor) has a name, and a role that says what it does (not a bare
 //     client area, pane or grouping);
-//   - every row of a list, table or tree has a name;
+//   - nothing claims the focus without a name (a field's holder or inner part included), and
+//     every Tab stop has a name, whether or not the accessible tree leads to it;
+//   - every row of a list or tree has a name; a table has cells, and its column headers names;
+//   - a drop-down list is named for what it chooses, not only by its current value;
+//   - a state shown by drawing it (a progress bar, a mark, a picture) has a text or a value;
 //   - Tab can leave everything it enters: no scroll area is a Tab stop, and an editable
 //     multi-line field gives Tab to the next control instead of typing it.
 // A finding names the object by its object names from the window down, its role and what is

@@ -40,7 +40,7 @@ QWidget *chartLegendEntry(const QString &name, qsizetype position, QWidget *pare
     auto *row = new QHBoxLayout(entry);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    row->addWidget(new ColorDot(chartSeriesColor(position), 7, entry), 0, Qt::AlignVCenter);
+    row->addWidget(new ColorDot(chartSeriesColor(position), 7, name, entry), 0, Qt::AlignVCenter);
     auto *label = new TLLabel(name, TLFont::font(13), TL::textSecondary, entry);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(label, 0, Qt::AlignVCenter);

@@ -1,5 +1,6 @@
 #include "app/design/figures/report_table.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/figures/stat_grid_layout.h"
 #include "app/design/font.h"
 #include "app/design/plain_text.h"
@@ -62,6 +63,7 @@ public:
         }
         const QFontMetricsF cells(cellFont_), monoCells(monoFont_);
         rowHeight_ = std::max(cells.height(), monoCells.height()) + 2 * tableRowPadding;
+        exposeCells();
     }
 
     ReportTableLayout layoutFor(int width) const { return reportTableLayout(sizes_, width); }
@@ -139,6 +141,31 @@ protected:
     }
 
 private:
+    // A screen reader reads the grid as the table it draws: the header, then row by row.
+    void exposeCells()
+    {
+        QStringList titles;
+        for (qsizetype c = 0; c < count_; ++c)
+            titles.append(c < columns_.size() ? columns_[c].title : QString());
+        QList<QStringList> texts;
+        texts.reserve(rows_.size());
+        for (const auto &row : rows_) {
+            QStringList line;
+            for (qsizetype c = 0; c < count_; ++c)
+                line.append(c < row.size() ? row[c].text : QString());
+            texts.append(line);
+        }
+        TLAccessible::setTable(this, titles, texts, [this](int row, int column) {
+            if (column < 0 || column >= layout_.widths.size())
+                return QRect();
+            const qreal header = headerHeight(layout_);
+            const qreal top = row < 0 ? 0 : header + tableHeaderGap + 1 + row * (rowHeight_ + 1);
+            return QRectF(
+                layout_.left[column], top, layout_.widths[column], row < 0 ? header : rowHeight_)
+                .toAlignedRect();
+        });
+    }
+
     qreal cellWidth(const ReportTable::Cell &cell) const
     {
         const qreal text

@@ -1,5 +1,7 @@
 #include "app/design/figures/ring_card.h"
 
+#include "app/design/accessibility.h"
+
 #include "app/design/figures/fitted_text.h"
 #include "app/design/figures/ring_bar_layout.h"
 #include "app/design/font.h"
@@ -71,10 +73,13 @@ RingSegment::RingSegment(
       display(std::move(display_))
 { }
 
-ColorDot::ColorDot(const TLColor &color, int diameter, QWidget *parent)
+ColorDot::ColorDot(const TLColor &color, int diameter, const QString &marks, QWidget *parent)
     : QWidget(parent), color_(color), diameter_(diameter)
 {
     setFixedSize(diameter, diameter);
+    // The colour ties a legend line to its part of the picture; the dot says which part.
+    TLAccessible::setRole(this, QAccessible::Graphic);
+    setAccessibleName(marks);
 }
 
 void ColorDot::paintEvent(QPaintEvent *)
@@ -118,7 +123,8 @@ RingCard::RingCard(const QList<RingSegment> &segments, const QString &center,
     for (qsizetype i = 0; i < segments.size(); ++i) {
         const RingSegment &segment = segments[i];
         const int line = static_cast<int>(i);
-        legend->addWidget(new ColorDot(segment.color, 8, this), line, 0, Qt::AlignVCenter);
+        legend->addWidget(
+            new ColorDot(segment.color, 8, segment.label, this), line, 0, Qt::AlignVCenter);
         auto *name = new TLLabel(segment.label, legendFont, TL::textBody, this);
         name->setWordWrap(true);
         legend->addWidget(name, line, 1);

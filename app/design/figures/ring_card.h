@@ -30,7 +30,8 @@ struct RingSegment {
 class ColorDot : public QWidget {
     Q_OBJECT
 public:
-    ColorDot(const TLColor &color, int diameter, QWidget *parent = nullptr);
+    // `marks` is what the colour stands for (a series, a share), read aloud for the dot.
+    ColorDot(const TLColor &color, int diameter, const QString &marks, QWidget *parent = nullptr);
     QSize sizeHint() const override { return QSize(diameter_, diameter_); }
 
 protected:

@@ -3,16 +3,25 @@
 
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
+#include "app/design/copy_button.h"
+#include "app/design/figures/report_table.h"
 #include "app/design/segmented.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/design_fixture.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/wait.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <functional>
 
 namespace tolvane {
 namespace accessibility_test {
@@ -145,6 +154,223 @@ TEST_F(Accessibility, FailuresAreAnnouncedOnceEachTimeTheyShowOrChange)
     failure->hide();
     failure->show();
     EXPECT_EQ(log.alerts(), QStringList{"Too many tries. Wait a minute."});
+}
+
+TEST_F(Accessibility, ConfirmationsAreSpokenWithoutChangingWhatShowsThem)
+{
+    test::AccessibleEventLog log;
+    test::ManualClock clock;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *copy = new CopyButton(QStringLiteral("AB12"), QStringLiteral("Copy"));
+    copy->setClock(clock);
+    column->addWidget(copy);
+    auto *none = new QLabel(QStringLiteral("No matches"));
+    none->hide();
+    column->addWidget(none);
+    TLAccessible::setStatus(none);
+    window.show();
+
+    // "Copied" is said as the button says it, and the button stays a button.
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(log.alerts(), QStringList{"Copied"});
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(copy)->role(), QAccessible::Button);
+    // A status is said each time it appears, also with the same text as before.
+    log.clear();
+    none->show();
+    none->hide();
+    none->show();
+    EXPECT_EQ(log.alerts(), (QStringList{"No matches", "No matches"}));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(none)->role(), QAccessible::StaticText);
+}
+
+// A painted table reads as a table: a header row, then each row's cells, each with its text and
+// place; a value drawn as a bar reads as its value.
+TEST_F(Accessibility, PaintedTablesAndValuesReachTheTree)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *table = new ReportTable({{QStringLiteral("Channel")}, {QStringLiteral("Tickets"), true}},
+        {{{QStringLiteral("Email")}, {QStringLiteral("12")}},
+            {{QStringLiteral("Chat"), TL::accent}, {QString()}}});
+    column->addWidget(table);
+    auto *bar = new QWidget;
+    bar->setAccessibleName(QStringLiteral("Progress"));
+    TLAccessible::setValue(bar, QAccessible::ProgressBar, 2, 0, 5, QStringLiteral("2 of 5 done"));
+    column->addWidget(bar);
+    window.resize(400, 300);
+    window.show();
+
+    QAccessibleInterface *grid = nullptr;
+    for (QWidget *widget : table->findChildren<QWidget *>()) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        if (iface && iface->role() == QAccessible::Table)
+            grid = iface;
+    }
+    ASSERT_NE(grid, nullptr) << "the grid is no table";
+    QAccessibleTableInterface *cells = grid->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->rowCount(), 2);
+    EXPECT_EQ(cells->columnCount(), 2);
+    EXPECT_EQ(grid->childCount(), 6) << "the header and two rows of two";
+    struct Case {
+        int row;
+        int column;
+        QAccessible::Role role;
+        const char *text;
+    };
+    const Case expected[] = {
+        {-1, 0, QAccessible::ColumnHeader, "Channel"},
+        {-1, 1, QAccessible::ColumnHeader, "Tickets"},
+        {0, 0, QAccessible::Cell, "Email"},
+        {0, 1, QAccessible::Cell, "12"},
+        {1, 0, QAccessible::Cell, "Chat"},
+        {1, 1, QAccessible::Cell, ""},
+    };
+    for (const Case &c : expected) {
+        SCOPED_TRACE(c.text);
+        QAccessibleInterface *cell = cells->cellAt(c.row, c.column);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->role(), c.role);
+        EXPECT_EQ(cell->text(QAccessible::Name), QString::fromUtf8(c.text));
+        EXPECT_EQ(cell->parent()->object(), grid->object());
+        EXPECT_GE(grid->indexOfChild(cell), 0);
+        EXPECT_EQ(grid->child(grid->indexOfChild(cell)), cell);
+        EXPECT_FALSE(cell->rect().isEmpty()) << "a cell has its place on screen";
+        if (c.row >= 0) {
+            const QList<QAccessibleInterface *> headers
+                = cell->tableCellInterface()->columnHeaderCells();
+            ASSERT_EQ(headers.size(), 1);
+            EXPECT_EQ(headers.first(), cells->cellAt(-1, c.column));
+        }
+    }
+
+    QAccessibleInterface *value = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(value->valueInterface(), nullptr);
+    EXPECT_EQ(value->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(value->valueInterface()->currentValue().toDouble(), 2);
+    EXPECT_EQ(value->valueInterface()->maximumValue().toDouble(), 5);
+    EXPECT_EQ(value->text(QAccessible::Value), "2 of 5 done");
+    EXPECT_EQ(test::accessibilityFindings(&window), QStringList());
+}
+
+// A drop-down list is named for what it chooses, as a reader on this desktop reads it: the name
+// given, else its label's; its current item is its value.
+TEST_F(Accessibility, ADropDownListIsNamedForWhatItChooses)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *named = new QComboBox;
+    named->addItems({QStringLiteral("Billing"), QStringLiteral("Shipping")});
+    named->setAccessibleName(QStringLiteral("Category"));
+    column->addWidget(named);
+    auto *label = new QLabel(QStringLiteral("Default channel"));
+    auto *labelled = new QComboBox;
+    labelled->addItem(QStringLiteral("#support"));
+    label->setBuddy(labelled);
+    column->addWidget(label);
+    column->addWidget(labelled);
+    window.show();
+
+    QAccessibleInterface *first = QAccessible::queryAccessibleInterface(named);
+    EXPECT_EQ(first->role(), QAccessible::ComboBox);
+    EXPECT_EQ(first->text(QAccessible::Name), "Category");
+    EXPECT_EQ(first->text(QAccessible::Value), "Billing");
+    named->setCurrentIndex(1);
+    EXPECT_EQ(first->text(QAccessible::Value), "Shipping");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(labelled)->text(QAccessible::Name),
+        "Default channel");
+    EXPECT_EQ(test::accessibilityFindings(&window), QStringList());
+}
+
+// What the check finds: one fixture per fault a screen reader's user meets, each found, and the
+// sound form of it passing.
+TEST_F(Accessibility, TheCheckFindsWhatAScreenReaderCannotRead)
+{
+    struct Case {
+        const char *what;
+        std::function<QWidget *()> make;
+        const char *finding; // empty: the sound form, no finding
+    };
+    const Case cases[] = {
+        {"a field without a name", [] { return new QLineEdit; }, "has no name"},
+        {"a named field",
+            [] {
+                auto *field = new QLineEdit;
+                field->setAccessibleName(QStringLiteral("Subject"));
+                return field;
+            },
+            ""},
+        {"a drop-down list without a name",
+            [] {
+                auto *combo = new QComboBox;
+                combo->addItem(QStringLiteral("#support"));
+                return combo;
+            },
+            "has no name"},
+        {"a table without cells",
+            [] {
+                auto *table = new QWidget;
+                TLAccessible::setRole(table, QAccessible::Table);
+                return table;
+            },
+            "a table without cells"},
+        {"a progress bar without a value",
+            [] {
+                auto *bar = new QWidget;
+                bar->setAccessibleName(QStringLiteral("Progress"));
+                TLAccessible::setRole(bar, QAccessible::ProgressBar);
+                return bar;
+            },
+            "a progress bar with no value"},
+        {"a drawn mark without text",
+            [] {
+                auto *mark = new QWidget;
+                TLAccessible::setRole(mark, QAccessible::Graphic);
+                return mark;
+            },
+            "with no text or value"},
+        {"a drawn mark with its text",
+            [] {
+                auto *mark = new QWidget;
+                TLAccessible::setRole(mark, QAccessible::Graphic);
+                mark->setAccessibleName(QStringLiteral("Done"));
+                return mark;
+            },
+            ""},
+        {"a holder claiming the focus of its field",
+            [] {
+                auto *holder = new QWidget;
+                auto *field = new QPlainTextEdit(holder);
+                field->setAccessibleName(QStringLiteral("Message"));
+                field->setTabChangesFocus(true);
+                holder->setFocusProxy(field);
+                return holder;
+            },
+            ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        QWidget *widget = c.make();
+        widget->setMinimumSize(40, 20);
+        column->addWidget(widget);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (QWidget *proxy = widget->focusProxy())
+            proxy->setFocus();
+        else if (widget->focusPolicy() != Qt::NoFocus)
+            widget->setFocus();
+        const QStringList findings = test::accessibilityFindings(&window);
+        if (QLatin1String(c.finding).isEmpty()) {
+            EXPECT_EQ(findings, QStringList());
+        } else {
+            ASSERT_EQ(findings.size(), 1) << findings.join(u'\n').toStdString();
+            EXPECT_TRUE(findings.first().contains(QLatin1String(c.finding)))
+                << findings.first().toStdString();
+        }
+    }
 }
 
 } // namespace accessibility_test

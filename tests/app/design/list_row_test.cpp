@@ -143,11 +143,22 @@ TEST_F(ListRows, ARebuildKeepsTheFocusOnTheRowOfTheSameKeyAndTakesNoneItHadNot)
         test::waitUntil([&] { return QApplication::focusWidget() == column.rows().at(2); }));
     EXPECT_EQ(column.rows().at(2)->key(), QStringLiteral("2"));
 
-    // Gone: no row takes it.
+    // Gone (deleted): the row that took its place takes it, here the new last row, so the keys
+    // stay in the list instead of falling to the window's first control.
     build(column, {"1", "3"});
-    test::runQueued();
+    EXPECT_TRUE(
+        test::waitUntil([&] { return QApplication::focusWidget() == column.rows().at(1); }));
     EXPECT_FALSE(column.rows().at(0)->hasFocus());
-    EXPECT_FALSE(column.rows().at(1)->hasFocus());
+    // In the middle, the next row.
+    build(column, {"1", "3", "4"});
+    ASSERT_TRUE(test::waitUntil([&] { return column.rows().at(1)->isVisible(); }));
+    column.rows().at(1)->setFocus();
+    ASSERT_TRUE(column.rows().at(1)->hasFocus());
+    build(column, {"1", "4"});
+    EXPECT_TRUE(test::waitUntil([&] {
+        return QApplication::focusWidget() == column.rows().at(1)
+            && column.rows().at(1)->key() == QLatin1String("4");
+    }));
 
     // Nothing in the column had it: a rebuild takes none.
     column.setFocus();

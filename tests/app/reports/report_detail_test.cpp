@@ -314,8 +314,12 @@ TEST_F(ReportDetailTest, CopyingReplacesTheClipboardWithPlainText)
     const ReportPresentation report = *detail->presentation();
     QGuiApplication::clipboard()->setText("earlier");
 
+    test::AccessibleEventLog events;
     detail->exportAction(ExportFormat::json, true)->trigger();
     ASSERT_TRUE(waitUntil([&] { return detail->exportNote().has_value(); }));
+    // Said once as it appears; the notes laid out again say nothing more.
+    ASSERT_TRUE(waitUntil([&] { return !events.alerts().isEmpty(); }));
+    EXPECT_EQ(events.alerts(), QStringList{"Copied as JSON. Paste it anywhere."});
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
         ReportExport::json(report, "volume", "Ticket volume"));
     EXPECT_EQ(

@@ -7,6 +7,7 @@
 #include "app/design/text_size.h"
 #include "client/transport/api_error.h"
 #include "core/async/work.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -88,10 +89,13 @@ TEST_F(SettingsKitTest, SaveBarFollowsItsStateAndDirtyFlag)
     bar->setDirty(false);
     EXPECT_FALSE(bar->button()->isEnabled());
     test::saveScreenshots(window, "settings-savebar-saving");
+    test::AccessibleEventLog events;
     gate.open = true;
     ASSERT_TRUE(waitUntil([&] { return !state->isBusy(); }));
     EXPECT_EQ(bar->statusText(), "Saved");
     EXPECT_EQ(bar->button()->text(), "Save changes");
+    // A screen reader hears it as it appears.
+    EXPECT_EQ(events.alerts(), QStringList{"Saved"});
     // Edited again after saving: "Unsaved changes", not "Saved".
     bar->setDirty(true);
     EXPECT_EQ(bar->statusText(), "Unsaved changes");

@@ -12,6 +12,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QVBoxLayout>
@@ -126,6 +127,19 @@ TEST_F(BountyScreensTest, FundThenWithdraw)
 
 // Real money: a second click of Fund, a second Return and a second confirmation while the first
 // funding runs send nothing more.
+// The sheet opens on the amount chosen, the first thing to decide, not on "Other amount".
+TEST_F(BountyScreensTest, TheSheetOpensOnTheChosenAmount)
+{
+    load();
+    QPointer<FundTicketSheet> sheet = openSheet();
+    QApplication::setActiveWindow(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == chip(sheet, "preset_1"); }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : std::string("nothing"));
+    sheet->reject();
+}
+
 TEST_F(BountyScreensTest, FundPressedTwiceSendsOneRequest)
 {
     load();

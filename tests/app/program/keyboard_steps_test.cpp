@@ -1,0 +1,352 @@
+// Steps that take away what had the focus, by keyboard against the development service: after
+// each, the focus is on what the person acts on next, never thrown to the window's first control;
+// and what a sighted person sees appear is announced to a screen reader.
+//
+// The steps and their keys:
+//   open Crew, Replay, Vault     Ctrl+5, Ctrl+6, Ctrl+7 from the inbox's list (the page's first
+//                                control, once the page has loaded)
+//   "Got it" on Crew             Return on it (the next milestone's "Got it")
+//   delete an article            Tab to Delete, Return, Tab to "Delete article", Return (the row
+//                                that took the deleted one's place)
+//   delete a roadmap idea        likewise with the idea's Delete (the roadmap's list)
+//   Tab in a split section       Tab from the list goes on to the detail, not back to the sidebar
+//   search the inbox             type a word nothing matches ("No matches" is announced)
+//   the help window              type a search, Tab reaches its rows; Escape and Ctrl+W close it
+
+#include "app/board/board_list.h"
+#include "app/crew/crew_view.h"
+#include "app/design/text_size.h"
+#include "app/design/text_size_root.h"
+#include "app/help/help_center_view.h"
+#include "app/inbox/inbox_view.h"
+#include "app/knowledge/article_detail.h"
+#include "app/knowledge/knowledge_view.h"
+#include "app/root/windows.h"
+#include "core/stores/knowledge_store.h"
+#include "tests/app/program/keyboard_fixture.h"
+#include "tests/support/accessibility_check.h"
+
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+
+namespace tolvane {
+namespace keyboard_steps_test {
+
+class KeyboardStepsTest : public test::KeyboardFixture {
+protected:
+    // Signed in, the inbox loaded and its list holding the keys.
+    void openAtTheList()
+    {
+        open();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return focus() && focus()->objectName() == QLatin1String("ticketList"); }, 10000))
+            << "focus is on " << describe(focus()).toStdString();
+    }
+
+    bool inDetail(const QWidget *widget) const
+    {
+        QWidget *detail = split() ? split()->detailScreen() : nullptr;
+        return detail && detail->isAncestorOf(widget);
+    }
+
+    bool inList(const QWidget *widget) const
+    {
+        QWidget *list = split() ? split()->listScreen() : nullptr;
+        return list && list->isAncestorOf(widget);
+    }
+
+    // The confirmation opened over the window: Tab to its choice, Return.
+    void confirmByKeyboard(const char *step)
+    {
+        SCOPED_TRACE(step);
+        expectFocusNamed(QStringLiteral("confirmCancel"), "the confirmation opens at Cancel");
+        ASSERT_GT(
+            pressUntil(
+                Qt::Key_Tab, Qt::NoModifier,
+                [&] { return focus() && focus()->objectName() == QLatin1String("confirmChoice"); },
+                4),
+            0);
+        press(Qt::Key_Return);
+    }
+};
+
+TEST_F(KeyboardStepsTest, ASectionWithoutAListOpensOnItsPage)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    struct Case {
+        Qt::Key key;
+        Section section;
+    };
+    const Case cases[]
+        = {{Qt::Key_5, Section::crew}, {Qt::Key_6, Section::replay}, {Qt::Key_7, Section::vault}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(rawValue(c.section).toStdString());
+        press(c.key, Qt::ControlModifier);
+        ASSERT_EQ(router().section(), c.section);
+        expectFocusOn([&](QWidget *widget) { return inDetail(widget); },
+            "the page's first control, once it shows");
+        if (HasFatalFailure())
+            return;
+        press(Qt::Key_1, Qt::ControlModifier);
+        expectFocusNamed(QStringLiteral("ticketList"), "back in the inbox, on its list");
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(KeyboardStepsTest, GotItHandsTheKeysToTheNextMilestone)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_5, Qt::ControlModifier);
+    const auto gotItOf = [&](const char *milestone) -> QWidget * {
+        QWidget *card = split()->detailScreen()->findChild<QWidget *>(
+            QStringLiteral("milestoneCard-") + QLatin1String(milestone));
+        return card ? card->findChild<QWidget *>(QStringLiteral("gotItButton")) : nullptr;
+    };
+    expectFocusOn([&](QWidget *widget) { return widget == gotItOf("first_approval"); },
+        "Crew opens on the first milestone waiting");
+    if (HasFatalFailure())
+        return;
+    // Two side by side: each says which milestone it marks.
+    QAccessibleInterface *first = QAccessible::queryAccessibleInterface(gotItOf("first_approval"));
+    QAccessibleInterface *second
+        = QAccessible::queryAccessibleInterface(gotItOf("first_published_article"));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->text(QAccessible::Name), second->text(QAccessible::Name));
+    EXPECT_TRUE(first->text(QAccessible::Name).startsWith(QLatin1String("Got it")));
+
+    const QPointer<QWidget> pressed = focus();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pressed && !gotItOf("first_approval"); }, 10000));
+    expectFocusOn([&](QWidget *widget) { return widget == gotItOf("first_published_article"); },
+        "the next milestone's \"Got it\"");
+}
+
+TEST_F(KeyboardStepsTest, DeletingAnArticleHandsTheKeysToTheNextRow)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_3, Qt::ControlModifier);
+    KnowledgeView *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            list = qobject_cast<KnowledgeView *>(split()->listScreen());
+            return list && list->rows().size() >= 3;
+        },
+        10000));
+    const qint64 deleted = list->rows().at(1)->articleId();
+    const qint64 next = list->rows().at(2)->articleId();
+    router().setArticleId(deleted);
+    auto *host = qobject_cast<KnowledgeDetailHost *>(split()->detailScreen());
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return host->detail() && host->detail()->isShowingArticle(); }, 10000));
+    ASSERT_GT(
+        pressUntil(Qt::Key_Tab, Qt::NoModifier,
+            [&] { return focus() && focus()->objectName() == QLatin1String("deleteArticle"); }),
+        0);
+    press(Qt::Key_Return);
+    confirmByKeyboard("Delete article");
+    expectFocusOn(
+        [&](QWidget *widget) {
+            auto *row = qobject_cast<ArticleRow *>(widget);
+            return row && row->articleId() == next;
+        },
+        "the row that took the deleted article's place");
+    const QList<KbArticleSummary> &articles = mainView()->stores()->knowledge().articles();
+    EXPECT_TRUE(std::none_of(articles.begin(), articles.end(),
+        [&](const KbArticleSummary &article) { return article.id == deleted; }));
+}
+
+TEST_F(KeyboardStepsTest, DeletingAnIdeaHandsTheKeysToTheNextRow)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(router().section(), Section::roadmap);
+    BoardListColumn *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            list = qobject_cast<BoardListColumn *>(split()->listScreen());
+            return list && list->rows().size() >= 3;
+        },
+        10000));
+    const QString deleted = list->rows().at(1)->key();
+    router().setRoadmapId(deleted);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return split()->detailScreen()->findChild<QWidget *>(QStringLiteral("deleteButton"));
+        },
+        10000));
+    ASSERT_GT(
+        pressUntil(Qt::Key_Tab, Qt::NoModifier,
+            [&] { return focus() && focus()->objectName() == QLatin1String("deleteButton"); }),
+        0);
+    press(Qt::Key_Return);
+    confirmByKeyboard("Delete the idea");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !router().roadmapId(); }, 10000));
+    // The keys stay in the section's list: not thrown to the window's first control.
+    expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the roadmap's list");
+    const QList<BoardRow *> rows = list->rows();
+    EXPECT_TRUE(std::none_of(
+        rows.begin(), rows.end(), [&](BoardRow *row) { return row->key() == deleted; }));
+}
+
+TEST_F(KeyboardStepsTest, TabGoesFromTheListToTheDetail)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    // Settings: the list of pages, then the page's fields.
+    press(Qt::Key_8, Qt::ControlModifier);
+    ASSERT_EQ(router().section(), Section::settings);
+    expectFocusOn([&](QWidget *widget) { return inList(widget); }, "Settings opens on its list");
+    if (HasFatalFailure())
+        return;
+    // Return opens the page of the row the keys are on; they stay on the row.
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router().settingsPage().has_value(); }, 10000));
+    expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the row keeps the keys");
+    if (HasFatalFailure())
+        return;
+    bool throughSidebar = false;
+    QStringList path;
+    const int presses = pressUntil(Qt::Key_Tab, Qt::NoModifier, [&] {
+        path.append(describe(focus()));
+        throughSidebar = throughSidebar || (!inList(focus()) && !inDetail(focus()));
+        return inDetail(focus());
+    });
+    ASSERT_GT(presses, 0) << "Tab never reached the page";
+    EXPECT_FALSE(throughSidebar) << "Tab went round through the sidebar first: "
+                                 << path.join(QStringLiteral(" > ")).toStdString();
+}
+
+TEST_F(KeyboardStepsTest, ASearchThatFindsNothingIsAnnounced)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    test::AccessibleEventLog events;
+    ASSERT_GT(pressUntil(Qt::Key_Tab, Qt::ShiftModifier,
+                  [&] { return focus() && focus()->objectName() == QLatin1String("searchField"); }),
+        0);
+    type(QStringLiteral("qqqzzzxxx"));
+    auto *inbox = qobject_cast<InboxView *>(split()->listScreen());
+    ASSERT_NE(inbox, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QWidget *none = inbox->findChild<QWidget *>(QStringLiteral("noMatches"));
+            return none && none->isVisible();
+        },
+        10000));
+    EXPECT_TRUE(events.alerts().contains(QStringLiteral("No matches")))
+        << events.alerts().join(QStringLiteral(", ")).toStdString();
+    expectFocusNamed(QStringLiteral("searchField"), "the search keeps the keys");
+}
+
+// The inbox's list claims the focus for its row only while it has the focus: a screen reader
+// hears one focused object.
+TEST_F(KeyboardStepsTest, TheInboxRowIsFocusedOnlyWhileTheListIs)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    auto *inbox = qobject_cast<InboxView *>(split()->listScreen());
+    ASSERT_NE(inbox, nullptr);
+    QListView *list = inbox->listView();
+    const int row = list->currentIndex().row();
+    ASSERT_GE(row, 0);
+    const auto rowFocused = [&] {
+        QAccessibleInterface *item = test::accessibleRow(list, row);
+        return item && item->state().focused;
+    };
+    EXPECT_TRUE(rowFocused());
+    press(Qt::Key_Tab);
+    ASSERT_FALSE(list->hasFocus());
+    EXPECT_FALSE(rowFocused()) << "the row still says it is focused";
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    expectFocusNamed(QStringLiteral("ticketList"), "Shift+Tab comes back to the list");
+    EXPECT_EQ(list->currentIndex().row(), row) << "the list comes back to the row it left";
+    EXPECT_TRUE(rowFocused());
+}
+
+// The welcome opens once for a workspace: a text-size change builds the window's content again
+// and does not bring back a welcome the person closed.
+TEST_F(KeyboardStepsTest, AClosedWelcomeStaysClosedAfterATextSizeChange)
+{
+    open();
+    if (HasFatalFailure())
+        return;
+    context->suite().setBoolean(QStringLiteral("onboarding.welcomeSeen"), false);
+    ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return mainView()->welcomeSheet() && mainView()->welcomeSheet()->isVisible(); },
+        10000));
+    mainView()->welcomeSheet()->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mainView()->welcomeSheet(); }, 10000));
+    ASSERT_FALSE(router().showWelcome());
+
+    const QPointer<MainView> before = mainView();
+    const TextSize size = TextSize::current();
+    TLTextSizeRoot::makeBigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !before && mainView() && mainView()->isVisible(); }, 10000));
+    // The welcome rule runs as the new view shows: by now it would have opened.
+    EXPECT_FALSE(router().showWelcome());
+    EXPECT_EQ(mainView()->welcomeSheet(), nullptr);
+    TLTextSizeRoot::setTextSize(size);
+}
+
+// The help window takes Tab in the order it is read, its rows included after a search, and
+// closes on Escape and on Ctrl+W like a window of its own.
+TEST_F(KeyboardStepsTest, TheHelpWindowByKeyboard)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    HelpWindow help(*context);
+    const auto rows = [&] {
+        QList<HelpArticleRow *> shown;
+        for (HelpArticleRow *row : help.findChildren<HelpArticleRow *>()) {
+            if (row->isVisible())
+                shown.append(row);
+        }
+        return shown;
+    };
+    for (const QKeySequence &closing :
+        {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        SCOPED_TRACE(closing.toString().toStdString());
+        context->openHelp(std::nullopt);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&help));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() >= 2; }, 10000));
+        ASSERT_GT(
+            pressUntil(Qt::Key_Tab, Qt::NoModifier,
+                [&] { return focus() && focus()->objectName() == QLatin1String("helpSearch"); }),
+            0);
+        // A word most articles have: the list narrows, and Tab goes from the field to its rows.
+        const QString word = rows().first()->accessibleName().section(u' ', 0, 0);
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(word);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rows().isEmpty(); }, 10000));
+        press(Qt::Key_Tab);
+        expectFocusOn([&](QWidget *widget) { return qobject_cast<HelpArticleRow *>(widget); },
+            "Tab goes from the search to the first row found");
+        if (HasFatalFailure())
+            return;
+        QTest::keySequence(static_cast<QWidget *>(nullptr), closing);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !help.isVisible(); }, 10000));
+    }
+}
+
+} // namespace keyboard_steps_test
+} // namespace tolvane
