@@ -7,6 +7,7 @@
 #include "app/design/focus.h"
 #include "tests/app/program/program_window_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/wait.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -52,7 +53,7 @@ protected:
     void expectFocusOn(const std::function<bool(QWidget *)> &expected, const char *step)
     {
         SCOPED_TRACE(step);
-        const bool arrived = QTest::qWaitFor([&] { return focus() && expected(focus()); }, 10000);
+        const bool arrived = test::waitUntil([&] { return focus() && expected(focus()); }, 10000);
         ASSERT_TRUE(arrived) << "focus is on " << describe(focus()).toStdString();
         QWidget *focused = focus();
         EXPECT_TRUE(TLFocus::visible(focused)) << describe(focused).toStdString();

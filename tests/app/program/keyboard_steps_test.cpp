@@ -25,6 +25,7 @@
 #include "core/stores/knowledge_store.h"
 #include "tests/app/program/keyboard_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/wait.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
@@ -42,7 +43,7 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(test::waitUntil(
             [&] { return focus() && focus()->objectName() == QLatin1String("ticketList"); }, 10000))
             << "focus is on " << describe(focus()).toStdString();
     }
@@ -125,7 +126,7 @@ TEST_F(KeyboardStepsTest, GotItHandsTheKeysToTheNextMilestone)
 
     const QPointer<QWidget> pressed = focus();
     press(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !pressed && !gotItOf("first_approval"); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !pressed && !gotItOf("first_approval"); }, 10000));
     expectFocusOn([&](QWidget *widget) { return widget == gotItOf("first_published_article"); },
         "the next milestone's \"Got it\"");
 }
@@ -137,7 +138,7 @@ TEST_F(KeyboardStepsTest, DeletingAnArticleHandsTheKeysToTheNextRow)
         return;
     press(Qt::Key_3, Qt::ControlModifier);
     KnowledgeView *list = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             list = qobject_cast<KnowledgeView *>(split()->listScreen());
             return list && list->rows().size() >= 3;
@@ -148,7 +149,7 @@ TEST_F(KeyboardStepsTest, DeletingAnArticleHandsTheKeysToTheNextRow)
     router().setArticleId(deleted);
     auto *host = qobject_cast<KnowledgeDetailHost *>(split()->detailScreen());
     ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return host->detail() && host->detail()->isShowingArticle(); }, 10000));
     ASSERT_GT(
         pressUntil(Qt::Key_Tab, Qt::NoModifier,
@@ -175,7 +176,7 @@ TEST_F(KeyboardStepsTest, DeletingAnIdeaHandsTheKeysToTheNextRow)
     press(Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_EQ(router().section(), Section::roadmap);
     BoardListColumn *list = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             list = qobject_cast<BoardListColumn *>(split()->listScreen());
             return list && list->rows().size() >= 3;
@@ -183,7 +184,7 @@ TEST_F(KeyboardStepsTest, DeletingAnIdeaHandsTheKeysToTheNextRow)
         10000));
     const QString deleted = list->rows().at(1)->key();
     router().setRoadmapId(deleted);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             return split()->detailScreen()->findChild<QWidget *>(QStringLiteral("deleteButton"));
         },
@@ -194,7 +195,7 @@ TEST_F(KeyboardStepsTest, DeletingAnIdeaHandsTheKeysToTheNextRow)
         0);
     press(Qt::Key_Return);
     confirmByKeyboard("Delete the idea");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !router().roadmapId(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !router().roadmapId(); }, 10000));
     // The keys stay in the section's list: not thrown to the window's first control.
     expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the roadmap's list");
     const QList<BoardRow *> rows = list->rows();
@@ -215,7 +216,7 @@ TEST_F(KeyboardStepsTest, TabGoesFromTheListToTheDetail)
         return;
     // Return opens the page of the row the keys are on; they stay on the row.
     press(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router().settingsPage().has_value(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return router().settingsPage().has_value(); }, 10000));
     expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the row keeps the keys");
     if (HasFatalFailure())
         return;
@@ -243,7 +244,7 @@ TEST_F(KeyboardStepsTest, ASearchThatFindsNothingIsAnnounced)
     type(QStringLiteral("qqqzzzxxx"));
     auto *inbox = qobject_cast<InboxView *>(split()->listScreen());
     ASSERT_NE(inbox, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             QWidget *none = inbox->findChild<QWidget *>(QStringLiteral("noMatches"));
             return none && none->isVisible();
@@ -289,18 +290,18 @@ TEST_F(KeyboardStepsTest, AClosedWelcomeStaysClosedAfterATextSizeChange)
         return;
     context->suite().setBoolean(QStringLiteral("onboarding.welcomeSeen"), false);
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return mainView()->welcomeSheet() && mainView()->welcomeSheet()->isVisible(); },
         10000));
     mainView()->welcomeSheet()->reject();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !mainView()->welcomeSheet(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !mainView()->welcomeSheet(); }, 10000));
     ASSERT_FALSE(router().showWelcome());
 
     const QPointer<MainView> before = mainView();
     const TextSize size = TextSize::current();
     TLTextSizeRoot::makeBigger();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !before && mainView() && mainView()->isVisible(); }, 10000));
+        test::waitUntil([&] { return !before && mainView() && mainView()->isVisible(); }, 10000));
     // The welcome rule runs as the new view shows: by now it would have opened.
     EXPECT_FALSE(router().showWelcome());
     EXPECT_EQ(mainView()->welcomeSheet(), nullptr);
@@ -328,7 +329,7 @@ TEST_F(KeyboardStepsTest, TheHelpWindowByKeyboard)
         SCOPED_TRACE(closing.toString().toStdString());
         context->openHelp(std::nullopt);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&help));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() >= 2; }, 10000));
+        ASSERT_TRUE(test::waitUntil([&] { return rows().size() >= 2; }, 10000));
         ASSERT_GT(
             pressUntil(Qt::Key_Tab, Qt::NoModifier,
                 [&] { return focus() && focus()->objectName() == QLatin1String("helpSearch"); }),
@@ -337,14 +338,14 @@ TEST_F(KeyboardStepsTest, TheHelpWindowByKeyboard)
         const QString word = rows().first()->accessibleName().section(u' ', 0, 0);
         press(Qt::Key_A, Qt::ControlModifier);
         type(word);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !rows().isEmpty(); }, 10000));
+        ASSERT_TRUE(test::waitUntil([&] { return !rows().isEmpty(); }, 10000));
         press(Qt::Key_Tab);
         expectFocusOn([&](QWidget *widget) { return qobject_cast<HelpArticleRow *>(widget); },
             "Tab goes from the search to the first row found");
         if (HasFatalFailure())
             return;
         QTest::keySequence(static_cast<QWidget *>(nullptr), closing);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !help.isVisible(); }, 10000));
+        ASSERT_TRUE(test::waitUntil([&] { return !help.isVisible(); }, 10000));
     }
 }
 
