@@ -1,5 +1,6 @@
 #include "app/reports/report_body.h"
 #include "app/reports/report_detail.h"
+#include "app/reports/report_pdf.h"
 #include "app/shell/app_router.h"
 #include "client/json/record.h"
 #include "core/reports/export.h"
@@ -125,11 +126,61 @@ void exportJson(benchmark::State &state)
 }
 BENCHMARK(exportJson)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
+// A long two-column list: a bar list and its table.
+QByteArray longList(int rows)
+{
+    QByteArray list;
+    for (int i = 0; i < rows; ++i) {
+        list += QByteArray(i ? "," : "") + R"({"question":"Question )" + QByteArray::number(i)
+            + R"(, \"quoted\"","asked":)" + QByteArray::number(rows - i) + "}";
+    }
+    return R"({"result":{"headline":{"questions":)" + QByteArray::number(rows)
+        + R"(},"unanswered":[)" + list + "]}}";
+}
+
+void showStall(benchmark::State &state, const QByteArray &reply);
+
 // The main thread's longest stall while the report page runs a 10,000-row report and shows it:
 // the request, the reply's decoding, the shaping (on a worker) and the page's first paint. A
 // 1 ms heartbeat on the main thread measures the gaps; the figure is the longest of all runs,
 // beside shapeReport's time for the same rows.
 void showReportStall(benchmark::State &state)
+{
+    showStall(state, largeReport(int(state.range(0))));
+}
+BENCHMARK(showReportStall)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same for a long two-column list, drawn as bars beside its table.
+void showListStall(benchmark::State &state)
+{
+    showStall(state, longList(int(state.range(0))));
+}
+BENCHMARK(showListStall)->Arg(5'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a PDF of a long list costs: the page recorded on the main thread, and the document
+// written from the recording (on a worker in the program).
+void recordListPage(benchmark::State &state)
+{
+    const ReportPresentation presentation
+        = ReportPresentation::make(parsed(longList(int(state.range(0)))),
+            QStringLiteral("content-gaps"), english, QTimeZone::utc());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tolvane::drawReportPage(presentation, QStringLiteral("Gaps")));
+}
+BENCHMARK(recordListPage)->Arg(5'000)->Unit(benchmark::kMillisecond);
+
+void writeListDocument(benchmark::State &state)
+{
+    const ReportPresentation presentation
+        = ReportPresentation::make(parsed(longList(int(state.range(0)))),
+            QStringLiteral("content-gaps"), english, QTimeZone::utc());
+    const auto drawing = tolvane::drawReportPage(presentation, QStringLiteral("Gaps"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tolvane::writeReportPDF(*drawing));
+}
+BENCHMARK(writeListDocument)->Arg(5'000)->Unit(benchmark::kMillisecond);
+
+void showStall(benchmark::State &state, const QByteArray &reply)
 {
     using tolvane::test::FakeService;
     FakeService service;
@@ -139,7 +190,7 @@ void showReportStall(benchmark::State &state)
                                  R"("role":"admin"},"workspaces":[{"id":7,"slug":"seven",)"
                                  R"("name":"Seven","plan":"pro"}],"currentWorkspace":7})"));
     service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/app/reports/volume"),
-        FakeService::Reply::data(largeReport(int(state.range(0)))));
+        FakeService::Reply::data(reply));
     QTemporaryDir folder;
     QNetworkAccessManager network;
     tolvane::Session session(service.baseURL(), QStringLiteral("2.3"),
@@ -190,7 +241,6 @@ void showReportStall(benchmark::State &state)
     }
     state.counters["stall_ms"] = double(longest) / 1e6;
 }
-BENCHMARK(showReportStall)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -44,6 +44,8 @@ struct Detail {
 };
 
 struct Body {
+    // A bar list is built this many rows a turn of the event loop.
+    static constexpr qsizetype barsPerStage = 25;
     int spacing = 16;
     int headerSpacing = 2;
     qreal titleSize = 20; // semibold

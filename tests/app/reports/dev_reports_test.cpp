@@ -73,5 +73,45 @@ TEST(DevReports, EveryListedReportRunsWithItsPicture)
     EXPECT_EQ(again.value->find("timezone")->stringValue(), QStringLiteral("America/New_York"));
 }
 
+// A report runs over at most 366 days; a longer range, or dates that are no range, are refused
+// with 422 before any work.
+TEST(DevReports, RangesAreBounded)
+{
+    test::TempHome home;
+    dev::DevService service(dev::Options{});
+    QNetworkAccessManager network;
+    QTemporaryDir folder;
+    Session session(service.baseURL(), QStringLiteral("2.3"),
+        std::make_shared<InMemoryTokenStore>(QStringLiteral("dev-token")),
+        DiskCache(folder.path() + "/cache"), Defaults::atFile(folder.path() + "/defaults.json"),
+        &network);
+    test::await(session.restore());
+    ASSERT_EQ(session.state(), Session::State::signedIn);
+    const struct {
+        const char *from;
+        const char *to;
+        bool runs;
+    } cases[] = {
+        {"2026-01-01", "2026-01-01", true},
+        {"2024-01-01", "2024-12-31", true},  // 366 days, a leap year
+        {"2025-01-01", "2026-01-02", false}, // 367 days
+        {"0001-01-01", "9999-12-31", false}, {"2026-12-12", "2026-11-13", false}, // backwards
+        {"2026-13-01", "2026-12-12", false},                                      // no date
+    };
+    for (const auto &c : cases) {
+        for (const char *report : {"volume", "content-gaps"}) {
+            SCOPED_TRACE(std::string(report) + " " + c.from + ".." + c.to);
+            const auto run = test::await(session.client().runReport(QString::fromLatin1(report),
+                QString::fromLatin1(c.from), QString::fromLatin1(c.to)));
+            EXPECT_EQ(run.value.has_value(), c.runs);
+            if (!c.runs) {
+                ASSERT_TRUE(run.error.has_value());
+                EXPECT_TRUE(run.error->is<APIError::Invalid>())
+                    << run.error->message().toStdString();
+            }
+        }
+    }
+}
+
 } // namespace dev_reports_test
 } // namespace tolvane
