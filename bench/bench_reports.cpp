@@ -209,13 +209,18 @@ void showStall(benchmark::State &state, const QByteArray &reply)
         return new tolvane::ReportRunStore(session.client(), id, parent);
     };
     qint64 longest = 0;
+    // Where the longest gaps fell: while the report runs, while the page is built, its first
+    // paint.
+    qint64 phases[3] = {0, 0, 0};
     for (auto _ : state) {
         QElapsedTimer beat;
         qint64 worst = 0;
+        int phase = 0;
         QTimer heartbeat;
         heartbeat.setInterval(1);
         QObject::connect(&heartbeat, &QTimer::timeout, [&] {
             worst = std::max(worst, beat.nsecsElapsed());
+            phases[phase] = std::max(phases[phase], beat.nsecsElapsed());
             beat.restart();
         });
         beat.start();
@@ -228,18 +233,25 @@ void showStall(benchmark::State &state, const QByteArray &reply)
             QElapsedTimer clock;
             clock.start();
             while ((detail.isRunning() || !detail.body() || !detail.body()->isComplete())
-                && clock.elapsed() < 60'000)
+                && clock.elapsed() < 60'000) {
+                phase = detail.isRunning() || !detail.body() ? 0 : 1;
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            }
             // The first paint of the page.
+            phase = 2;
             detail.repaint();
             QCoreApplication::processEvents();
             worst = std::max(worst, beat.nsecsElapsed());
+            phases[2] = std::max(phases[2], beat.nsecsElapsed());
             heartbeat.stop();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         longest = std::max(longest, worst);
     }
     state.counters["stall_ms"] = double(longest) / 1e6;
+    state.counters["run_ms"] = double(phases[0]) / 1e6;
+    state.counters["build_ms"] = double(phases[1]) / 1e6;
+    state.counters["paint_ms"] = double(phases[2]) / 1e6;
 }
 
 } // namespace

@@ -90,24 +90,27 @@ TEST(DevReports, RangesAreBounded)
     const struct {
         const char *from;
         const char *to;
-        bool runs;
+        const char *refusal; // none: the report runs
     } cases[] = {
-        {"2026-01-01", "2026-01-01", true},
-        {"2024-01-01", "2024-12-31", true},  // 366 days, a leap year
-        {"2025-01-01", "2026-01-02", false}, // 367 days
-        {"0001-01-01", "9999-12-31", false}, {"2026-12-12", "2026-11-13", false}, // backwards
-        {"2026-13-01", "2026-12-12", false},                                      // no date
+        {"2026-01-01", "2026-01-01", nullptr},
+        {"2024-01-01", "2024-12-31", nullptr},                             // 366 days, a leap year
+        {"2025-01-01", "2026-01-02", "A report covers at most 366 days."}, // 367 days
+        {"0001-01-01", "9999-12-31", "A report covers at most 366 days."},
+        {"2026-12-12", "2026-11-13", "The dates are not a range."}, // backwards
+        {"2026-13-01", "2026-12-12", "The dates are not a range."}, // no date
     };
     for (const auto &c : cases) {
         for (const char *report : {"volume", "content-gaps"}) {
             SCOPED_TRACE(std::string(report) + " " + c.from + ".." + c.to);
             const auto run = test::await(session.client().runReport(QString::fromLatin1(report),
                 QString::fromLatin1(c.from), QString::fromLatin1(c.to)));
-            EXPECT_EQ(run.value.has_value(), c.runs);
-            if (!c.runs) {
+            EXPECT_EQ(run.value.has_value(), c.refusal == nullptr);
+            if (c.refusal) {
                 ASSERT_TRUE(run.error.has_value());
-                EXPECT_TRUE(run.error->is<APIError::Invalid>())
-                    << run.error->message().toStdString();
+                const auto *refused = run.error->as<APIError::Server>();
+                ASSERT_NE(refused, nullptr) << run.error->message().toStdString();
+                EXPECT_EQ(refused->status, 422);
+                EXPECT_EQ(run.error->message(), QString::fromLatin1(c.refusal));
             }
         }
     }
