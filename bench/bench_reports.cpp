@@ -1,5 +1,6 @@
 #include "app/reports/report_body.h"
 #include "app/reports/report_detail.h"
+#include "app/reports/report_pdf.h"
 #include "app/shell/app_router.h"
 #include "client/json/record.h"
 #include "core/reports/export.h"
@@ -125,11 +126,61 @@ void exportJson(benchmark::State &state)
 }
 BENCHMARK(exportJson)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
+// A long two-column list: a bar list and its table.
+QByteArray longList(int rows)
+{
+    QByteArray list;
+    for (int i = 0; i < rows; ++i) {
+        list += QByteArray(i ? "," : "") + R"({"question":"Question )" + QByteArray::number(i)
+            + R"(, \"quoted\"","asked":)" + QByteArray::number(rows - i) + "}";
+    }
+    return R"({"result":{"headline":{"questions":)" + QByteArray::number(rows)
+        + R"(},"unanswered":[)" + list + "]}}";
+}
+
+void showStall(benchmark::State &state, const QByteArray &reply);
+
 // The main thread's longest stall while the report page runs a 10,000-row report and shows it:
 // the request, the reply's decoding, the shaping (on a worker) and the page's first paint. A
 // 1 ms heartbeat on the main thread measures the gaps; the figure is the longest of all runs,
 // beside shapeReport's time for the same rows.
 void showReportStall(benchmark::State &state)
+{
+    showStall(state, largeReport(int(state.range(0))));
+}
+BENCHMARK(showReportStall)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same for a long two-column list, drawn as bars beside its table.
+void showListStall(benchmark::State &state)
+{
+    showStall(state, longList(int(state.range(0))));
+}
+BENCHMARK(showListStall)->Arg(5'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a PDF of a long list costs: the page recorded on the main thread, and the document
+// written from the recording (on a worker in the program).
+void recordListPage(benchmark::State &state)
+{
+    const ReportPresentation presentation
+        = ReportPresentation::make(parsed(longList(int(state.range(0)))),
+            QStringLiteral("content-gaps"), english, QTimeZone::utc());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tolvane::drawReportPage(presentation, QStringLiteral("Gaps")));
+}
+BENCHMARK(recordListPage)->Arg(5'000)->Unit(benchmark::kMillisecond);
+
+void writeListDocument(benchmark::State &state)
+{
+    const ReportPresentation presentation
+        = ReportPresentation::make(parsed(longList(int(state.range(0)))),
+            QStringLiteral("content-gaps"), english, QTimeZone::utc());
+    const auto drawing = tolvane::drawReportPage(presentation, QStringLiteral("Gaps"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tolvane::writeReportPDF(*drawing));
+}
+BENCHMARK(writeListDocument)->Arg(5'000)->Unit(benchmark::kMillisecond);
+
+void showStall(benchmark::State &state, const QByteArray &reply)
 {
     using tolvane::test::FakeService;
     FakeService service;
@@ -139,7 +190,7 @@ void showReportStall(benchmark::State &state)
                                  R"("role":"admin"},"workspaces":[{"id":7,"slug":"seven",)"
                                  R"("name":"Seven","plan":"pro"}],"currentWorkspace":7})"));
     service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/app/reports/volume"),
-        FakeService::Reply::data(largeReport(int(state.range(0)))));
+        FakeService::Reply::data(reply));
     QTemporaryDir folder;
     QNetworkAccessManager network;
     tolvane::Session session(service.baseURL(), QStringLiteral("2.3"),
@@ -158,13 +209,18 @@ void showReportStall(benchmark::State &state)
         return new tolvane::ReportRunStore(session.client(), id, parent);
     };
     qint64 longest = 0;
+    // Where the longest gaps fell: while the report runs, while the page is built, its first
+    // paint.
+    qint64 phases[3] = {0, 0, 0};
     for (auto _ : state) {
         QElapsedTimer beat;
         qint64 worst = 0;
+        int phase = 0;
         QTimer heartbeat;
         heartbeat.setInterval(1);
         QObject::connect(&heartbeat, &QTimer::timeout, [&] {
             worst = std::max(worst, beat.nsecsElapsed());
+            phases[phase] = std::max(phases[phase], beat.nsecsElapsed());
             beat.restart();
         });
         beat.start();
@@ -177,20 +233,26 @@ void showReportStall(benchmark::State &state)
             QElapsedTimer clock;
             clock.start();
             while ((detail.isRunning() || !detail.body() || !detail.body()->isComplete())
-                && clock.elapsed() < 60'000)
+                && clock.elapsed() < 60'000) {
+                phase = detail.isRunning() || !detail.body() ? 0 : 1;
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            }
             // The first paint of the page.
+            phase = 2;
             detail.repaint();
             QCoreApplication::processEvents();
             worst = std::max(worst, beat.nsecsElapsed());
+            phases[2] = std::max(phases[2], beat.nsecsElapsed());
             heartbeat.stop();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         longest = std::max(longest, worst);
     }
     state.counters["stall_ms"] = double(longest) / 1e6;
+    state.counters["run_ms"] = double(phases[0]) / 1e6;
+    state.counters["build_ms"] = double(phases[1]) / 1e6;
+    state.counters["paint_ms"] = double(phases[2]) / 1e6;
 }
-BENCHMARK(showReportStall)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -48,7 +48,7 @@ bool hasNonFiniteNumber(const QJsonValue &value)
 
 struct Exchange {
     int status = 0;
-    QByteArray body;
+    QList<QByteArray> body; // as read: see ReplyRead::chunks
     std::optional<QString> retryAfter;
 };
 
@@ -126,7 +126,7 @@ QCoro::Task<Exchange> exchange(
         }
         Exchange result;
         result.status = status;
-        result.body = std::move(read.body);
+        result.body = std::move(read.chunks);
         if (reply->hasRawHeader("retry-after"))
             result.retryAfter = QString::fromLatin1(reply->rawHeader("retry-after"));
         co_return result;
@@ -208,6 +208,15 @@ PreparedRequest APIClient::prepare(const QString &method, const QString &path,
 QCoro::Task<QByteArray> APIClient::sendRaw(QString method, QString path, QueryItems query,
     std::optional<RequestBody> body, SendFlags flags)
 {
+    QCoro::Task<QList<QByteArray>> sending
+        = sendChunked(std::move(method), std::move(path), std::move(query), std::move(body), flags);
+    const QList<QByteArray> chunks = co_await std::move(sending);
+    co_return ReplyRead::joined(chunks);
+}
+
+QCoro::Task<QList<QByteArray>> APIClient::sendChunked(QString method, QString path,
+    QueryItems query, std::optional<RequestBody> body, SendFlags flags)
+{
     // Everything that reads the client happens before the first suspension.
     PreparedRequest prepared = prepare(method, path, query, body, flags);
     const Exchange reply = co_await exchange(network_, std::move(prepared), limits_);
@@ -215,7 +224,7 @@ QCoro::Task<QByteArray> APIClient::sendRaw(QString method, QString path, QueryIt
         co_return reply.body;
     qCCritical(apiLog, "%s %s -> %ld", qUtf8Printable(method), qUtf8Printable(path),
         static_cast<long>(reply.status));
-    throw APIError::mapFailure(reply.status, reply.body, reply.retryAfter);
+    throw APIError::mapFailure(reply.status, ReplyRead::joined(reply.body), reply.retryAfter);
 }
 
 } // namespace tolvane

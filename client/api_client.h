@@ -328,6 +328,9 @@ private:
     // Builds, sends and maps the status; answers the body of a 2xx reply.
     QCoro::Task<QByteArray> sendRaw(QString method, QString path, QueryItems query,
         std::optional<RequestBody> body, SendFlags flags);
+    // The same, with the body in the chunks it was read in, for a large reply joined on a worker.
+    QCoro::Task<QList<QByteArray>> sendChunked(QString method, QString path, QueryItems query,
+        std::optional<RequestBody> body, SendFlags flags);
     // Reads the context and builds the request; throws unauthorized or an unwritable body.
     PreparedRequest prepare(const QString &method, const QString &path, const QueryItems &query,
         const std::optional<RequestBody> &body, SendFlags flags) const;

@@ -161,7 +161,7 @@ void ApprovalsStage::syncContext()
         connect(context_, &ReviewContext::customerMessageChanged, this, changed);
         connect(context_, &ReviewContext::errorChanged, this, changed);
     }
-    tl::launch(this, loadContext(ticket), "review context load");
+    tl::launch(this)(loadContext(ticket), "review context load");
 }
 
 QCoro::Task<> ApprovalsStage::loadContext(std::optional<qint64> ticketId)
@@ -479,14 +479,14 @@ void ApprovalsStage::paintEvent(QPaintEvent *)
 
 void ApprovalsStage::approve(qint64 draftId, bool inPlace)
 {
-    tl::launch(this,
+    tl::launch(this)(
         stageDecide(store_, QPointer<AppRouter>(&router_), draftId, true, std::nullopt, !inPlace),
         "draft approval");
 }
 
 void ApprovalsStage::reject(qint64 draftId, std::optional<QString> reason)
 {
-    tl::launch(this,
+    tl::launch(this)(
         stageDecide(store_, QPointer<AppRouter>(&router_), draftId, false, std::move(reason), true),
         "draft rejection");
 }
@@ -494,7 +494,7 @@ void ApprovalsStage::reject(qint64 draftId, std::optional<QString> reason)
 void ApprovalsStage::edit(qint64 draftId, QString body)
 {
     if (store_)
-        tl::launch(this, store_->edit(draftId, std::move(body)), "draft edit");
+        tl::launch(this)(store_->edit(draftId, std::move(body)), "draft edit");
 }
 
 void ApprovalsStage::startRejecting(const PendingDraft &draft)

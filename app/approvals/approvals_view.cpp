@@ -176,7 +176,7 @@ TLConfirmDialog *ApprovalsView::discardConfirmation() const
 void ApprovalsView::refresh()
 {
     if (store_)
-        tl::launch(this, store_->load(), "approvals load");
+        tl::launch(this)(store_->load(), "approvals load");
 }
 
 void ApprovalsView::showEvent(QShowEvent *event)
@@ -336,7 +336,7 @@ void ApprovalsView::confirmDiscard()
     dialog->cancelButton()->setObjectName(QStringLiteral("cancelDiscard"));
     connect(dialog, &TLConfirmDialog::confirmed, this, [this] {
         if (store_)
-            tl::launch(this, store_->discardStale(), "stale drafts discard");
+            tl::launch(this)(store_->discardStale(), "stale drafts discard");
     });
     confirmation_ = dialog;
 }

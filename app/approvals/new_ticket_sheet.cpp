@@ -176,7 +176,7 @@ void NewTicketSheet::create()
     if (!typed.canCreate(isBusy()))
         return;
     setBusy(true);
-    tl::launch(this,
+    tl::launch(this)(
         run(QPointer<NewTicketSheet>(this), inbox_, QPointer<AppRouter>(&router_), typed),
         "ticket creation");
 }

@@ -173,7 +173,7 @@ void ChangelogEditor::save()
                                    body = body_] { return send(store, router, id, title, body); };
     WriteState::Work then
         = [self = QPointer<BoardSheet>(this), done = done_] { return finishSave(self, done); };
-    tl::launch(this, writeState()->run(std::move(work), std::move(then)), "changelog save");
+    tl::launch(this)(writeState()->run(std::move(work), std::move(then)), "changelog save");
 }
 
 QCoro::Task<std::optional<APIError>> ChangelogEditor::send(QPointer<BoardStore> store,

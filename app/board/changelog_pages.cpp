@@ -122,7 +122,7 @@ void ChangelogOverview::showEvent(QShowEvent *event)
         void start(const PageActions::Operation &op) override
         {
             if (op.kind == PageActions::Operation::Kind::loadBoardIfNeeded)
-                tl::launch(overview, loadBoardIfNeeded(overview->store_), "board settings");
+                tl::launch(overview)(loadBoardIfNeeded(overview->store_), "board settings");
         }
     } loader;
     loader.overview = this;
@@ -202,14 +202,14 @@ void ChangelogEntryPage::start(const PageActions::Operation &operation)
     const QPointer<ChangelogEntryPage> self(this);
     switch (operation.kind) {
     case Kind::load:
-        tl::launch(this, load(self, store_, id_), "changelog entry load");
+        tl::launch(this)(load(self, store_, id_), "changelog entry load");
         return;
     case Kind::setPublished:
-        tl::launch(this, setPublished(self, store_, id_, operation.value.value_or(true)),
-            "changelog publish");
+        tl::launch(this)(
+            setPublished(self, store_, id_, operation.value.value_or(true)), "changelog publish");
         return;
     case Kind::remove:
-        tl::launch(this, remove(store_, QPointer<AppRouter>(&router_), id_), "changelog delete");
+        tl::launch(this)(remove(store_, QPointer<AppRouter>(&router_), id_), "changelog delete");
         return;
     default:
         return;

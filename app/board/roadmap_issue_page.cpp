@@ -258,8 +258,8 @@ QWidget *RoadmapIssuePage::makeControls(bool oneRow)
 void RoadmapIssuePage::update(
     std::optional<QString> status, std::optional<QString> version, std::optional<bool> isPublic)
 {
-    tl::launch(this, write(store_, issue_, std::move(status), std::move(version), isPublic),
-        "idea change");
+    tl::launch(this)(
+        write(store_, issue_, std::move(status), std::move(version), isPublic), "idea change");
 }
 
 QCoro::Task<> RoadmapIssuePage::write(QPointer<BoardStore> store, RoadmapIssue issue,
@@ -291,7 +291,7 @@ void RoadmapIssuePage::confirmDelete()
 
 void RoadmapIssuePage::remove()
 {
-    tl::launch(this, erase(store_, QPointer<AppRouter>(&router_), issue_.id), "idea delete");
+    tl::launch(this)(erase(store_, QPointer<AppRouter>(&router_), issue_.id), "idea delete");
 }
 
 QCoro::Task<> RoadmapIssuePage::erase(

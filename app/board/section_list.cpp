@@ -31,7 +31,7 @@ void SectionList::showEvent(QShowEvent *event)
 void SectionList::refresh()
 {
     if (store_)
-        tl::launch(this, store_->refresh(source_.key), source_.loadName);
+        tl::launch(this)(store_->refresh(source_.key), source_.loadName);
 }
 
 const std::optional<QString> &SectionList::selected() const

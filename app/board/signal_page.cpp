@@ -136,7 +136,7 @@ QStringList SignalPage::actionNames() const
 
 void SignalPage::load()
 {
-    tl::launch(this, fetch(QPointer<SignalPage>(this), store_, id_), "signal load");
+    tl::launch(this)(fetch(QPointer<SignalPage>(this), store_, id_), "signal load");
 }
 
 QCoro::Task<> SignalPage::fetch(QPointer<SignalPage> self, QPointer<BoardStore> store, AnyID id)
@@ -156,8 +156,8 @@ QCoro::Task<> SignalPage::fetch(QPointer<SignalPage> self, QPointer<BoardStore> 
 
 void SignalPage::act(const QString &action, std::optional<QString> pattern)
 {
-    tl::launch(this, send(QPointer<SignalPage>(this), store_, id_, action, std::move(pattern)),
-        "signal action");
+    tl::launch(this)(
+        send(QPointer<SignalPage>(this), store_, id_, action, std::move(pattern)), "signal action");
 }
 
 QCoro::Task<> SignalPage::send(QPointer<SignalPage> self, QPointer<BoardStore> store, AnyID id,

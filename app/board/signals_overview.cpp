@@ -67,7 +67,7 @@ SignalsOverview::SignalsOverview(BoardStore &store, QWidget *parent)
 
 void SignalsOverview::setCollecting(bool on)
 {
-    tl::launch(this, signalsCollect(store_, on), "signals collection");
+    tl::launch(this)(signalsCollect(store_, on), "signals collection");
 }
 
 void SignalsOverview::rebuild()

@@ -354,7 +354,7 @@ void SurveyEditor::save()
     };
     WriteState::Work then
         = [self = QPointer<BoardSheet>(this), done = done_] { return finishSave(self, done); };
-    tl::launch(this, writeState()->run(std::move(work), std::move(then)), "survey save");
+    tl::launch(this)(writeState()->run(std::move(work), std::move(then)), "survey save");
 }
 
 QCoro::Task<std::optional<APIError>> SurveyEditor::send(QPointer<BoardStore> store,

@@ -175,14 +175,14 @@ void SurveyPage::start(const PageActions::Operation &operation)
     const QPointer<SurveyPage> self(this);
     switch (operation.kind) {
     case Kind::load:
-        tl::launch(this, load(self, store_, id_), "survey load");
+        tl::launch(this)(load(self, store_, id_), "survey load");
         return;
     case Kind::setStatus:
-        tl::launch(this, setStatus(self, store_, id_, operation.code.value_or(QString())),
-            "survey status");
+        tl::launch(this)(
+            setStatus(self, store_, id_, operation.code.value_or(QString())), "survey status");
         return;
     case Kind::remove:
-        tl::launch(this, remove(store_, QPointer<AppRouter>(&router_), id_), "survey delete");
+        tl::launch(this)(remove(store_, QPointer<AppRouter>(&router_), id_), "survey delete");
         return;
     default:
         return;

@@ -135,7 +135,7 @@ QCoro::Task<> BrandLogos::fetch(QString url)
         = reply.get() ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
     if (read.finished() && reply.get() && reply->error() == QNetworkReply::NoError && status >= 200
         && status < 300)
-        image = logoRules::decode(read.body);
+        image = logoRules::decode(read.body());
     if (!image) {
         failed_.insert(url);
         emit failed(url);

@@ -271,19 +271,19 @@ void CrewView::showEvent(QShowEvent *event)
     }
     if (behind_)
         sync();
-    tl::launch(this, store_->load(), "crew load");
+    tl::launch(this)(store_->load(), "crew load");
 }
 
 void CrewView::retry()
 {
     if (store_)
-        tl::launch(this, store_->load(), "crew retry");
+        tl::launch(this)(store_->load(), "crew retry");
 }
 
 void CrewView::celebrate(const QString &milestoneId)
 {
     if (store_)
-        tl::launch(this, store_->celebrate(milestoneId), "crew milestone seen");
+        tl::launch(this)(store_->celebrate(milestoneId), "crew milestone seen");
 }
 
 void CrewView::sync()

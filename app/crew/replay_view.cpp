@@ -173,7 +173,7 @@ void ReplayView::showEvent(QShowEvent *event)
     }
     if (behind_)
         sync();
-    tl::launch(this, store_->load(), "replay load");
+    tl::launch(this)(store_->load(), "replay load");
 }
 
 void ReplayView::hideEvent(QHideEvent *event)
@@ -187,7 +187,7 @@ void ReplayView::hideEvent(QHideEvent *event)
 void ReplayView::retry()
 {
     if (store_)
-        tl::launch(this, store_->load(), "replay retry");
+        tl::launch(this)(store_->load(), "replay retry");
 }
 
 void ReplayView::togglePlayback()
@@ -198,7 +198,7 @@ void ReplayView::togglePlayback()
     if (control.action == PlayControl::Action::stop)
         store_->stop();
     else
-        tl::launch(this, store_->play(), "replay play");
+        tl::launch(this)(store_->play(), "replay play");
 }
 
 void ReplayView::sync()

@@ -29,11 +29,26 @@ void CopyButton::clearCopyText()
     copyText_.squeeze();
 }
 
+void CopyButton::clearFromClipboard()
+{
+    if (!secret_ || copyText_.isEmpty())
+        return;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *held = clipboard->mimeData();
+    // Only our own copy goes: whatever the member copied since stays.
+    if (held && held->hasFormat(QLatin1String(secretHint)) && held->text() == copyText_)
+        clipboard->clear();
+}
+
 void CopyButton::copy()
 {
     // One plain-text entry replaces everything the clipboard held, in every format.
     auto *mime = new QMimeData;
     mime->setText(copyText_);
+    if (secret_) {
+        mime->setData(QLatin1String(secretHint), QByteArrayLiteral("secret"));
+        clock_->after(secretClipboardMs, this, [this] { clearFromClipboard(); });
+    }
     QGuiApplication::clipboard()->setMimeData(mime);
     setConfirming(true);
     // Each press starts its own timer; the first to expire ends the confirmation. The button

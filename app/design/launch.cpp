@@ -4,9 +4,11 @@
 
 namespace tolvane::tl {
 
-void launch(QWidget *owner, QCoro::Task<> task, const char *what, std::function<void()> undo)
+Launch::Launch(QWidget *owner) : owner_(owner) { }
+
+void Launch::operator()(QCoro::Task<> task, const char *what, std::function<void()> undo) const
 {
-    async::startDetached(owner, std::move(task), what, std::move(undo));
+    async::startDetached(owner_, std::move(task), what, std::move(undo));
 }
 
 } // namespace tolvane::tl

@@ -45,7 +45,7 @@ QCoro::Task<> LoaderBase::reload()
 
 void LoaderBase::retry()
 {
-    tl::launch(this, reload(), "page retry");
+    tl::launch(this)(reload(), "page retry");
 }
 
 QCoro::Task<> LoaderBase::reloadOf(QPointer<LoaderBase> loader)
@@ -59,7 +59,7 @@ void LoaderBase::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!started_)
-        tl::launch(this, reload(), "page load");
+        tl::launch(this)(reload(), "page load");
 }
 
 void LoaderBase::showPage(QWidget *page)

@@ -104,6 +104,7 @@ RevealSheet::RevealSheet(
     column->addWidget(new RevealSecretBox(secret_));
     copy_ = new CopyButton(secret, appText("RevealSheet", "Copy"));
     copy_->setObjectName(QStringLiteral("revealCopy"));
+    copy_->setSecret(true);
     copy_->setAutoDefault(false);
     column->addWidget(copy_, 0, Qt::AlignLeft);
     column->addStretch();
@@ -138,6 +139,7 @@ void RevealSheet::done(int result)
     // Closing drops the secret: nothing of it stays in the sheet, however long the sheet
     // object lives on.
     secret_->clear();
+    copy_->clearFromClipboard();
     copy_->clearCopyText();
     TLSheet::done(result);
 }

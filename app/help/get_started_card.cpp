@@ -554,7 +554,7 @@ void GetStartedCard::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous() || !store_)
         return;
-    tl::launch(this, loadFacts(store_, hooks_), "checklist load");
+    tl::launch(this)(loadFacts(store_, hooks_), "checklist load");
 }
 
 QCoro::Task<> GetStartedCard::loadFacts(QPointer<OnboardingStore> store, ChecklistHooks hooks)

@@ -614,14 +614,14 @@ void InboxView::resizeEvent(QResizeEvent *event)
 void InboxView::refresh()
 {
     if (store_)
-        tl::launch(this, store_->load(true), "inbox refresh");
+        tl::launch(this)(store_->load(true), "inbox refresh");
 }
 
 void InboxView::queryChanged(const QString &text)
 {
     query_ = text;
     updateState();
-    tl::launch(this, runSearch(text), "inbox search");
+    tl::launch(this)(runSearch(text), "inbox search");
 }
 
 QCoro::Task<> InboxView::runSearch(QString text)
@@ -720,7 +720,7 @@ void InboxView::checkPaging()
     if (lastRowInView_ == id)
         return;
     lastRowInView_ = id;
-    tl::launch(this, store_->loadMore(), "inbox next page");
+    tl::launch(this)(store_->loadMore(), "inbox next page");
 }
 
 } // namespace tolvane

@@ -211,15 +211,15 @@ void TicketThreadView::start()
     emit storeChanged(store_);
     bounty_ = stores_->bounty(ticketId_, this);
     emit bountyStoreChanged(bounty_);
-    tl::launch(this, bounty_->load(), "ticket bounty load");
-    tl::launch(this, store.load(), "thread load");
-    tl::launch(this, store.loadAssignable(), "thread members");
+    tl::launch(this)(bounty_->load(), "ticket bounty load");
+    tl::launch(this)(store.load(), "thread load");
+    tl::launch(this)(store.loadAssignable(), "thread members");
 }
 
 void TicketThreadView::refresh()
 {
     if (store_)
-        tl::launch(this, store_->refresh(), "thread refresh");
+        tl::launch(this)(store_->refresh(), "thread refresh");
 }
 
 void TicketThreadView::leftInbox(qint64 ticketId)
@@ -270,7 +270,7 @@ void TicketThreadView::threadChanged()
                 entry,
                 [this, store = QPointer<ThreadStore>(store_), entryId] {
                     if (store)
-                        tl::launch(this, store->retract(entryId), "retract reply");
+                        tl::launch(this)(store->retract(entryId), "retract reply");
                 },
                 timelineContent_);
             timelineColumn_->insertWidget(index++, message);

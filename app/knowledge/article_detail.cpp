@@ -216,14 +216,13 @@ void ArticleDetail::showArticle()
 
 void ArticleDetail::reloadArticle()
 {
-    tl::launch(this, article_->load(), "article fetch");
+    tl::launch(this)(article_->load(), "article fetch");
 }
 
 void ArticleDetail::togglePublished(const KbArticle &article)
 {
-    tl::launch(this,
-        publish(store_, QPointer<ArticleStore>(article_), article.id,
-            !KnowledgeRules::isPublished(article.status)),
+    tl::launch(this)(publish(store_, QPointer<ArticleStore>(article_), article.id,
+                         !KnowledgeRules::isPublished(article.status)),
         "article publish");
 }
 
@@ -274,7 +273,7 @@ void ArticleDetail::confirmDelete()
 
 void ArticleDetail::removeArticle()
 {
-    tl::launch(this, remove(store_, QPointer<AppRouter>(&router_), articleId_), "article delete");
+    tl::launch(this)(remove(store_, QPointer<AppRouter>(&router_), articleId_), "article delete");
 }
 
 QCoro::Task<> ArticleDetail::remove(

@@ -368,7 +368,7 @@ void ArticleEditor::save()
     WriteState::Work then = [editor = QPointer<ArticleEditor>(this), onSaved = onSaved_] {
         return finishArticle(editor, onSaved);
     };
-    tl::launch(this, state_->run(std::move(work), std::move(then)), "article save");
+    tl::launch(this)(state_->run(std::move(work), std::move(then)), "article save");
 }
 
 QWidget *ArticleEditor::buildContent()

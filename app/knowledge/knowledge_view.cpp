@@ -201,7 +201,7 @@ void KnowledgeView::showEvent(QShowEvent *event)
 void KnowledgeView::refresh()
 {
     if (store_)
-        tl::launch(this, store_->load(), "knowledge load");
+        tl::launch(this)(store_->load(), "knowledge load");
 }
 
 QStringList KnowledgeView::groupNames() const
@@ -314,7 +314,7 @@ void KnowledgeView::askCategory()
 
 void KnowledgeView::submitCategory()
 {
-    tl::launch(this, addCategory(QPointer<KnowledgeView>(this), store_), "category creation");
+    tl::launch(this)(addCategory(QPointer<KnowledgeView>(this), store_), "category creation");
 }
 
 QCoro::Task<> KnowledgeView::addCategory(

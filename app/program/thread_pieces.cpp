@@ -110,7 +110,7 @@ void fill(TicketThreadView &view, ThreadStore *store, const QPointer<Session> &s
     });
     QObject::connect(toolbar, &ThreadToolbar::refreshed, &view, [&view] {
         if (BountyStore *bounty = view.bountyStore())
-            tl::launch(&view, bounty->refreshBadge(), "ticket bounty badge");
+            tl::launch (&view)(bounty->refreshBadge(), "ticket bounty badge");
     });
     view.setToolbarSlot(toolbar);
     view.setDraftSlot(new ThreadDraftList(store));

@@ -7,6 +7,7 @@
 #include "app/design/figures/fitted_text.h"
 #include "app/design/figures/heatmap.h"
 #include "app/design/figures/report_chart_card.h"
+#include "app/design/figures/ring_card.h"
 #include "app/design/figures/sankey_view.h"
 #include "app/design/figures/world_map_card.h"
 #include "app/design/focus.h"
@@ -14,11 +15,13 @@
 #include "app/design/icon.h"
 #include "app/design/label.h"
 #include "app/design/pane_states.h"
+#include "app/design/plain_text.h"
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
 #include "app/reports/reports_style.h"
 #include "core/reports/world_map.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -259,7 +262,7 @@ MoreFigures::MoreFigures(const QList<Stat> &stats, QWidget *parent) : QWidget(pa
         // One element for a screen reader, its lines read together.
         tile->setAccessibleName(spoken);
         if (stat.help && !stat.help->isEmpty())
-            tile->setToolTip(*stat.help);
+            tile->setToolTip(plainToolTip(*stat.help)); // the service's words, never markup
         tiles_.append(tile);
     }
 }
@@ -502,7 +505,7 @@ void ReportBody::addPicture(const ReportPresentation &report)
                 return new RingCard(ReportRules::ringSegments(visual.parts),
                     ReportRules::ringTotal(visual.parts, QLocale()), caption, this);
             } else if constexpr (std::is_same_v<V, ReportPresentation::Bars>) {
-                return new HBarList(std::nullopt, ReportRules::barRows(visual.parts), this);
+                return addBars(ReportRules::barRows(visual.parts));
             } else if constexpr (std::is_same_v<V, ReportPresentation::Heatmap>) {
                 auto *block = new QWidget(this);
                 auto *lines = new QVBoxLayout(block);
@@ -529,6 +532,24 @@ void ReportBody::addPicture(const ReportPresentation &report)
     picture->setObjectName(QStringLiteral("reportPicture"));
     picture_ = picture;
     place(picture);
+}
+
+QWidget *ReportBody::addBars(const QList<HBar> &bars)
+{
+    // A part of the rows a turn, each part its own stage before the rest of the page: a long
+    // list never holds the window for all of its rows at once.
+    constexpr qsizetype part = ReportsStyle::Body::barsPerStage;
+    auto *list = new HBarList(std::nullopt, bars.first(std::min(part, bars.size())), this);
+    const QPointer<HBarList> guard(list);
+    QList<std::function<void()>> more;
+    for (qsizetype from = part; from < bars.size(); from += part) {
+        more.append([guard, rows = bars.mid(from, part)] {
+            if (guard)
+                guard->append(rows);
+        });
+    }
+    stages_ = more + stages_;
+    return list;
 }
 
 void ReportBody::addTable(const ReportPresentation &report, qsizetype index)

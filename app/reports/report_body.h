@@ -106,6 +106,7 @@ private:
     void addHeader(const ReportPresentation &report, const QString &title);
     void addNote(const ReportPresentation &report, const HelpOpener &openHelp);
     void addPicture(const ReportPresentation &report);
+    QWidget *addBars(const QList<HBar> &bars);
     void addTable(const ReportPresentation &report, qsizetype index);
     void addMeanings(const ReportPresentation &report);
 

@@ -146,7 +146,7 @@ ReportDetail::ReportDetail(const ReportRunFactory &runs, const QString &reportId
     connect(runs_, &ReportRunStore::changed, this, &ReportDetail::syncState);
     connect(runs_, &ReportRunStore::isSettingZoneChanged, this, &ReportDetail::syncNotes);
     syncState();
-    tl::launch(this, runs_->run(request()), "report run");
+    tl::launch(this)(runs_->run(request()), "report run");
 }
 
 const std::optional<JSONValue> &ReportDetail::result() const
@@ -424,30 +424,39 @@ void ReportDetail::setRange(int days)
     range_ = days;
     rangePicker_->setCurrentValue(QString::number(days));
     exportNote_.reset();
-    tl::launch(this, runs_->run(request()), "report run");
+    tl::launch(this)(runs_->run(request()), "report run");
 }
 
 void ReportDetail::rerun()
 {
-    tl::launch(this, runs_->run(request()), "report run");
+    tl::launch(this)(runs_->run(request()), "report run");
 }
 
 void ReportDetail::useTimezone(const QString &zone)
 {
     if (runs_->isSettingZone())
         return;
-    tl::launch(this, runs_->useTimezone(zone, request()), "report time zone");
+    tl::launch(this)(runs_->useTimezone(zone, request()), "report time zone");
 }
 
 QCoro::Task<std::optional<QByteArray>> ReportDetail::exportData(ExportFormat format)
 {
     if (!presentation())
         co_return std::nullopt;
-    if (format == ExportFormat::pdf) {
-        // Widgets draw the page: on this thread.
-        co_return renderReportPDF(*presentation(), title_);
-    }
     const QPointer<ReportDetail> self(this);
+    if (format == ExportFormat::pdf) {
+        // Widgets draw the page, so it is recorded on this thread; the document is written from
+        // the recording on a worker, where its cost keeps no window waiting.
+        std::optional<ReportDrawing> drawing = drawReportPage(*presentation(), title_);
+        if (!drawing)
+            co_return std::nullopt;
+        QFuture<std::optional<QByteArray>> writing = QtConcurrent::run(
+            [drawing = std::move(*drawing)] { return writeReportPDF(drawing); });
+        std::optional<QByteArray> document = co_await writing;
+        if (!self)
+            co_return std::nullopt;
+        co_return document;
+    }
     QFuture<QByteArray> making = QtConcurrent::run(
         [format, report = *presentation(), id = reportId_, title = title_, locale = QLocale()] {
             return exportText(format, report, id, title, locale).toUtf8();
@@ -460,7 +469,7 @@ QCoro::Task<std::optional<QByteArray>> ReportDetail::exportData(ExportFormat for
 
 void ReportDetail::save(ExportFormat format)
 {
-    tl::launch(this, saveAs(format), "report save");
+    tl::launch(this)(saveAs(format), "report save");
 }
 
 QCoro::Task<> ReportDetail::saveAs(ExportFormat format)
@@ -509,7 +518,7 @@ void ReportDetail::copy(ExportFormat format)
 {
     if (format != ExportFormat::markdown && format != ExportFormat::json)
         return;
-    tl::launch(this, copyAs(format), "report copy");
+    tl::launch(this)(copyAs(format), "report copy");
 }
 
 QCoro::Task<> ReportDetail::copyAs(ExportFormat format)

@@ -34,25 +34,41 @@ std::unique_ptr<QWidget> printablePage(const ReportPresentation &report, const Q
     column->addWidget(new ReportBody(report, title, false, true, {}, page.get()));
     page->setFixedWidth(style.pageWidth);
     page->show();
-    // Widgets made while shown settle on the next turns of the event loop.
-    QCoreApplication::sendPostedEvents();
+    // Widgets made while shown settle on the next turns of the event loop: their layouts are run
+    // here. Only those: the page is drawn into the document alone, so the repaint the showing
+    // asked for (a buffer as tall as the page, painted in full) goes with the page unrun.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     column->activate();
     const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(style.pageWidth)
                                                    : column->totalSizeHint().height();
     page->setFixedHeight(height);
-    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     column->activate();
     return page;
 }
 
-std::optional<QByteArray> renderReportPDF(const ReportPresentation &report, const QString &title)
+std::optional<ReportDrawing> drawReportPage(const ReportPresentation &report, const QString &title)
+{
+    const std::unique_ptr<QWidget> page = printablePage(report, title);
+    ReportDrawing drawing;
+    drawing.size = page->size();
+    if (drawing.size.isEmpty())
+        return std::nullopt;
+    QPainter painter;
+    if (!painter.begin(&drawing.picture))
+        return std::nullopt;
+    page->render(
+        &painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    if (!painter.end())
+        return std::nullopt;
+    return drawing;
+}
+
+std::optional<QByteArray> writeReportPDF(const ReportDrawing &drawing)
 {
     const ReportsStyle::Pdf &style = ReportsStyle::pdf;
-    const std::unique_ptr<QWidget> page = printablePage(report, title);
-    const QSize size = page->size();
-    if (size.isEmpty())
+    if (drawing.size.isEmpty())
         return std::nullopt;
-
     QBuffer buffer;
     if (!buffer.open(QIODevice::WriteOnly))
         return std::nullopt;
@@ -62,14 +78,13 @@ std::optional<QByteArray> renderReportPDF(const ReportPresentation &report, cons
         writer.setCreator(QString());
         writer.setTitle(QString());
         if (!writer.setPageLayout(QPageLayout(
-                QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                QPageSize(QSizeF(drawing.size), QPageSize::Point, QString(), QPageSize::ExactMatch),
                 QPageLayout::Portrait, QMarginsF(0, 0, 0, 0))))
             return std::nullopt;
         QPainter painter;
         if (!painter.begin(&writer))
             return std::nullopt;
-        page->render(
-            &painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        painter.drawPicture(QPoint(), drawing.picture);
         // Ending the painter finishes the document; only a finished one is handed back.
         if (!painter.end())
             return std::nullopt;
@@ -78,6 +93,14 @@ std::optional<QByteArray> renderReportPDF(const ReportPresentation &report, cons
     if (buffer.data().isEmpty())
         return std::nullopt;
     return buffer.data();
+}
+
+std::optional<QByteArray> renderReportPDF(const ReportPresentation &report, const QString &title)
+{
+    const std::optional<ReportDrawing> drawing = drawReportPage(report, title);
+    if (!drawing)
+        return std::nullopt;
+    return writeReportPDF(*drawing);
 }
 
 } // namespace tolvane

@@ -8,7 +8,9 @@
 #include "core/reports/presentation.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtGui/QPicture>
 
 #include <memory>
 #include <optional>
@@ -21,7 +23,19 @@ namespace tolvane {
 // owns it.
 std::unique_ptr<QWidget> printablePage(const ReportPresentation &report, const QString &title);
 
-// The document's bytes; none when nothing could be drawn (never half a document).
+// What the page draws, recorded: the widgets are laid out and painted here, on the thread that
+// owns them; the document is written from the recording anywhere. None when the page is empty.
+struct ReportDrawing {
+    QPicture picture;
+    QSize size;
+};
+std::optional<ReportDrawing> drawReportPage(const ReportPresentation &report, const QString &title);
+
+// The document's bytes from a recorded page; none when nothing could be drawn (never half a
+// document). Touches no widget, so it runs on a worker: writing the file is the slow part.
+std::optional<QByteArray> writeReportPDF(const ReportDrawing &drawing);
+
+// Both in turn, on the calling thread.
 std::optional<QByteArray> renderReportPDF(const ReportPresentation &report, const QString &title);
 
 } // namespace tolvane

@@ -191,9 +191,12 @@ QList<HBar> barRows(const QList<ReportPresentation::Part> &parts)
         largest = std::max(largest, part.value);
     // Fractions of the largest, or of 1 when every value is at most 1 (shares stay shares).
     const double divisor = largest <= 1 || !std::isfinite(largest) ? 1 : largest;
+    // Drawn as the table beside them is shown: the first rows, up to the same limit. The largest
+    // is still taken over every row, so a bar's length does not depend on where the list stops.
+    const qsizetype count = std::min(parts.size(), qsizetype(tableRowLimit));
     QList<HBar> bars;
-    bars.reserve(parts.size());
-    for (const ReportPresentation::Part &part : parts) {
+    bars.reserve(count);
+    for (const ReportPresentation::Part &part : parts.first(count)) {
         double fraction = part.value / divisor;
         if (!(fraction >= 0)) // below 0 or not a number
             fraction = 0;

@@ -58,6 +58,8 @@ bool isZoneId(const QString &id);
 
 // --- Body -------------------------------------------------------------------------------------
 
+// A table shows its first rows up to this many, and a bar list its first bars: every part of a
+// page stays as large as this whatever the service sends.
 inline constexpr int tableRowLimit = 200;
 
 bool improved(const ReportPresentation::Stat &stat);

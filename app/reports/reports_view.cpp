@@ -152,7 +152,7 @@ void ReportsView::showEvent(QShowEvent *event)
 void ReportsView::load()
 {
     if (store_)
-        tl::launch(this, store_->load(), "reports load");
+        tl::launch(this)(store_->load(), "reports load");
 }
 
 void ReportsView::rebuild()

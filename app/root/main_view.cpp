@@ -187,7 +187,7 @@ void MainView::start()
     if (run_ || !stores_)
         return;
     run_ = std::make_shared<Run>(*options_.clock);
-    tl::launch(this, startUp(QPointer<MainView>(this), run_), "main window start-up");
+    tl::launch(this)(startUp(QPointer<MainView>(this), run_), "main window start-up");
 }
 
 QCoro::Task<> MainView::startUp(QPointer<MainView> self, std::shared_ptr<Run> run)

@@ -78,8 +78,8 @@ void MainWindow::launch()
     if (launched_)
         return;
     launched_ = true;
-    tl::launch(this, context_.restore(), "session restore");
-    tl::launch(this, context_.checkForUpdates(), "update check");
+    tl::launch(this)(context_.restore(), "session restore");
+    tl::launch(this)(context_.checkForUpdates(), "update check");
 }
 
 void MainWindow::bringForward()

@@ -165,7 +165,7 @@ void AccountContent::save()
     const QPointer<Session> session(&environment_.session);
     const QString name = name_->text();
     const QString signature = signature_->text();
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([store, session, name,
                     signature] { return accountSaveWork(store, session, name, signature); },
             reload_),

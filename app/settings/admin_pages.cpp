@@ -2,12 +2,16 @@
 
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
+#include "app/design/confirm_dialog.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/reveal_sheet.h"
 #include "app/settings/admin_style.h"
 #include "app/settings/settings_kit.h"
 
+#include "core/async/work.h"
+
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -91,12 +95,52 @@ WriteState::Work adminReloadOf(LoaderBase *loader)
     return [guarded] { return adminReload(guarded); };
 }
 
-RevealSheet *adminReveal(
-    QWidget *page, const QString &title, const std::optional<QString> &secret, const QString &note)
+RevealSheet *adminReveal(QWidget *page, const QString &title, const std::optional<QString> &secret,
+    const QString &note, QWidget *window)
 {
-    if (!secret || !page)
+    if (!secret)
         return nullptr;
-    return RevealSheet::present(page, title, *secret, note);
+    QWidget *host = page;
+    if (!host)
+        host = QApplication::activeWindow();
+    if (!host)
+        host = window;
+    if (!host) {
+        // Nowhere to show it: the program is closing. Said without the secret.
+        qCWarning(async::workLog, "a minted secret arrived after every window closed");
+        return nullptr;
+    }
+    return RevealSheet::present(host, title, *secret, note);
+}
+
+AdminMinting::AdminMinting(QObject *parent) : QObject(parent) { }
+
+AdminMinting::Hold AdminMinting::hold()
+{
+    if (isBusy())
+        return {};
+    const QPointer<AdminMinting> self(this);
+    Hold held(new int(0), [self](const int *token) {
+        delete token;
+        if (self)
+            emit self->busyChanged();
+    });
+    current_ = held;
+    emit busyChanged();
+    return held;
+}
+
+void adminAskToRotate(QWidget *page, const QString &question, std::function<void()> rotate)
+{
+    auto *ask = TLConfirmDialog::ask(page,
+        {question,
+            settingsText(QT_TRANSLATE_NOOP("Settings",
+                "The old secret stops working at once. Whatever uses it needs the new one.")),
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Rotate")),
+            settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel"))},
+        TLConfirmDialog::Role::destructive);
+    ask->setObjectName(QStringLiteral("rotateConfirmation"));
+    QObject::connect(ask, &TLConfirmDialog::confirmed, page, std::move(rotate));
 }
 
 } // namespace tolvane

@@ -4,7 +4,7 @@
 // side, building a form's blocks again from a new value, and the reload a write runs afterwards.
 //
 // Every admin page owns one WriteState for its life and runs each write through it with
-// `tl::launch(this, w->run(work, then))`, `then` being the reload of the block the write
+// `tl::launch(this)(w->run(work, then))`, `then` being the reload of the block the write
 // changed. A secret the service mints goes straight from the call into `RevealSheet::present`
 // and nowhere else: no member, log or cache of a page holds it.
 
@@ -15,7 +15,9 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 class QBoxLayout;
@@ -49,8 +51,34 @@ void adminClearBlocks(SettingsFrame *frame);
 // The follow-up of a write: loads `loader` again, if it is still there.
 WriteState::Work adminReloadOf(LoaderBase *loader);
 
-// Shows a freshly minted secret once, over `page`; nothing when the reply carried none.
-RevealSheet *adminReveal(
-    QWidget *page, const QString &title, const std::optional<QString> &secret, const QString &note);
+// Shows a freshly minted secret once, over `page`; nothing when the reply carried none. A secret
+// whose page was left meanwhile is not dropped (the old one may already have stopped working):
+// it shows over the window the member is in now, else over `window`, the page's window when the
+// mint began.
+RevealSheet *adminReveal(QWidget *page, const QString &title, const std::optional<QString> &secret,
+    const QString &note, QWidget *window = nullptr);
+
+// One secret minted at a time on a page (a new one or a rotation). `hold()` is empty while
+// another mint runs; the hold it gives keeps the page minting until its last copy goes, however
+// the mint ends. The work a page runs keeps the hold in its closure.
+class AdminMinting : public QObject {
+    Q_OBJECT
+public:
+    using Hold = std::shared_ptr<const int>;
+
+    explicit AdminMinting(QObject *parent);
+
+    bool isBusy() const { return !current_.expired(); }
+    Hold hold();
+
+signals:
+    void busyChanged();
+
+private:
+    std::weak_ptr<const int> current_;
+};
+
+// Asks before a rotation: the old secret stops working at once. `rotate` runs on "Rotate".
+void adminAskToRotate(QWidget *page, const QString &question, std::function<void()> rotate);
 
 } // namespace tolvane

@@ -239,8 +239,9 @@ void CredentialsSection::build(const QList<Credential> &loaded)
 
 // --- The new-credential sheet -----------------------------------------------------------------
 
-CredentialSheet::CredentialSheet(WriteState *state, QWidget *parent)
-    : TLSheet(settingsText(QT_TRANSLATE_NOOP("Settings", "New agent credential")), parent)
+CredentialSheet::CredentialSheet(WriteState *state, AdminMinting *minting, QWidget *parent)
+    : TLSheet(settingsText(QT_TRANSLATE_NOOP("Settings", "New agent credential")), parent),
+      minting_(minting)
 {
     const AdminStyle::Sheet &style = AdminStyle::sheet;
     setObjectName(QStringLiteral("credentialSheet"));
@@ -277,6 +278,8 @@ CredentialSheet::CredentialSheet(WriteState *state, QWidget *parent)
             emit createRequested();
     });
     connect(label_, &SettingsField::edited, this, &CredentialSheet::sync);
+    // A second "Create" (or Return) while the first is on its way would mint a second credential.
+    connect(minting_, &AdminMinting::busyChanged, this, &CredentialSheet::sync);
     sync();
 }
 
@@ -289,7 +292,7 @@ void CredentialSheet::clear()
 
 void CredentialSheet::sync()
 {
-    create_->setEnabled(AgentsRules::canCreate(label_->text()));
+    create_->setEnabled(!minting_->isBusy() && AgentsRules::canCreate(label_->text()));
 }
 
 // --- The page ---------------------------------------------------------------------------------
@@ -297,7 +300,8 @@ void CredentialSheet::sync()
 AgentsPage::AgentsPage(const SettingsEnvironment &environment, QWidget *parent)
     : SettingsForm(environment.title, true, parent),
       environment_(environment),
-      w_(new WriteState(this))
+      w_(new WriteState(this)),
+      minting_(new AdminMinting(this))
 {
     setObjectName(QStringLiteral("agentsPage"));
     SettingsStore *store = &environment_.store;
@@ -323,7 +327,7 @@ AgentsPage::AgentsPage(const SettingsEnvironment &environment, QWidget *parent)
 void AgentsPage::setDoor(std::optional<bool> open, std::optional<bool> accessRequests)
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this,
+    tl::launch(this)(
         w_->run(
             [store, open, accessRequests] { return agentsSetDoor(store, open, accessRequests); },
             adminReloadOf(door_)),
@@ -333,7 +337,7 @@ void AgentsPage::setDoor(std::optional<bool> open, std::optional<bool> accessReq
 void AgentsPage::setReplies(std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap)
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([store, liveReplies,
                     dailyReplyCap] { return agentsSetReplies(store, liveReplies, dailyReplyCap); },
             adminReloadOf(replies_)),
@@ -343,7 +347,7 @@ void AgentsPage::setReplies(std::optional<bool> liveReplies, std::optional<qint6
 void AgentsPage::setTier(const AnyID &id, const QString &tool, const QString &tier)
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([store, id, tool, tier] { return store->setCredentialTier(id, tool, tier); },
             adminReloadOf(credentials_)),
         "credential tier");
@@ -352,7 +356,7 @@ void AgentsPage::setTier(const AnyID &id, const QString &tool, const QString &ti
 void AgentsPage::revoke(const AnyID &id)
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([store, id] { return store->revokeCredential(id); }, adminReloadOf(credentials_)),
         "credential revoke");
 }
@@ -360,7 +364,7 @@ void AgentsPage::revoke(const AnyID &id)
 void AgentsPage::openSheet()
 {
     if (!sheet_) {
-        sheet_ = new CredentialSheet(w_, this);
+        sheet_ = new CredentialSheet(w_, minting_, this);
         connect(sheet_, &CredentialSheet::createRequested, this, &AgentsPage::create);
     }
     sheet_->open();
@@ -368,22 +372,34 @@ void AgentsPage::openSheet()
 
 void AgentsPage::create()
 {
+    AdminMinting::Hold hold = minting_->hold();
+    if (!hold || !sheet_ || !AgentsRules::canCreate(sheet_->label()->text()))
+        return;
     SettingsStore *store = &environment_.store;
     const QPointer<AgentsPage> self(this);
+    const QPointer<QWidget> window(this->window());
     const QString label = sheet_->label()->text();
     const std::optional<QString> wallet = AgentsRules::walletArgument(sheet_->wallet()->text());
-    tl::launch(this,
-        w_->run([self, store, label, wallet] { return mint(self, store, label, wallet); },
-            adminReloadOf(credentials_)),
+    tl::launch(this)(w_->run([self, window, store, label, wallet,
+                                 hold] { return mint(self, window, store, label, wallet); },
+                         adminReloadOf(credentials_)),
         "credential mint");
 }
 
-QCoro::Task<> AgentsPage::mint(
-    QPointer<AgentsPage> page, SettingsStore *store, QString label, std::optional<QString> wallet)
+QCoro::Task<> AgentsPage::mint(QPointer<AgentsPage> page, QPointer<QWidget> window,
+    SettingsStore *store, QString label, std::optional<QString> wallet)
 {
     const MintedKey key = co_await store->mintCredential(label, wallet);
-    if (page)
+    if (page) {
         page->minted(key.plaintextKey);
+        co_return;
+    }
+    // The page was left while the credential was minted: it exists now, so it is shown anyway.
+    adminReveal(nullptr, settingsText(QT_TRANSLATE_NOOP("Settings", "Agent credential")),
+        key.plaintextKey,
+        settingsText(QT_TRANSLATE_NOOP(
+            "Settings", "Give this to the agent. It is shown once and cannot be recovered.")),
+        window);
 }
 
 void AgentsPage::minted(const std::optional<QString> &secret)

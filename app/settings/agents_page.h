@@ -8,6 +8,7 @@
 #include "app/design/loader.h"
 #include "app/design/reveal_sheet.h"
 #include "app/design/sheet.h"
+#include "app/settings/admin_pages.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
 #include "client/admin/agents.h"
@@ -69,7 +70,7 @@ private:
 class CredentialSheet : public TLSheet {
     Q_OBJECT
 public:
-    CredentialSheet(WriteState *state, QWidget *parent);
+    CredentialSheet(WriteState *state, AdminMinting *minting, QWidget *parent);
 
     SettingsField *label() const { return label_; }
     SettingsField *wallet() const { return wallet_; }
@@ -83,6 +84,7 @@ signals:
 private:
     void sync();
 
+    AdminMinting *minting_;
     SettingsField *label_;
     SettingsField *wallet_;
     TLButton *create_;
@@ -100,6 +102,8 @@ public:
     CredentialSheet *sheet() const { return sheet_; }
     // The reveal sheet while it shows a minted secret.
     RevealSheet *reveal() const { return reveal_; }
+    // A credential is being created: another waits.
+    bool isMinting() const { return minting_->isBusy(); }
 
     // The writes: each sends exactly the one value given.
     void setDoor(std::optional<bool> open, std::optional<bool> accessRequests);
@@ -111,11 +115,12 @@ public:
 private:
     void create();
     void minted(const std::optional<QString> &secret);
-    static QCoro::Task<> mint(QPointer<AgentsPage> page, SettingsStore *store, QString label,
-        std::optional<QString> wallet);
+    static QCoro::Task<> mint(QPointer<AgentsPage> page, QPointer<QWidget> window,
+        SettingsStore *store, QString label, std::optional<QString> wallet);
 
     SettingsEnvironment environment_;
     WriteState *w_;
+    AdminMinting *minting_;
     Loader<DoorView, DoorSection> *door_;
     Loader<ExternalAgentSettings, RepliesSection> *replies_;
     Loader<QList<Credential>, CredentialsSection> *credentials_;

@@ -81,9 +81,16 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
         dates->setObjectName(QStringLiteral("datesLine"));
         lines->addWidget(dates);
         const AnyID id = key.id;
-        connect(rotate, &QAbstractButton::clicked, this, [this, id] {
+        const QString keyLabel = key.label;
+        connect(rotate, &QAbstractButton::clicked, this, [this, id, keyLabel] {
             if (page_)
-                page_->rotate(id);
+                page_->askToRotate(id, keyLabel);
+        });
+        // One key minted at a time: the buttons wait while one is.
+        rotate->setEnabled(!page_->isMinting());
+        connect(page_->minting(), &AdminMinting::busyChanged, rotate, [rotate, page = page_] {
+            if (page)
+                rotate->setEnabled(!page->isMinting());
         });
         connect(revoke, &QAbstractButton::clicked, this, [this, id] {
             if (page_)
@@ -96,8 +103,9 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
 
 // --- The new-key sheet ------------------------------------------------------------------------
 
-ApiKeySheet::ApiKeySheet(WriteState *state, QWidget *parent)
+ApiKeySheet::ApiKeySheet(WriteState *state, AdminMinting *minting, QWidget *parent)
     : TLSheet(settingsText(QT_TRANSLATE_NOOP("Settings", "New API key")), parent),
+      minting_(minting),
       scopes_(ApiKeysRules::initialScopes())
 {
     const AdminStyle::Sheet &style = AdminStyle::sheet;
@@ -152,6 +160,8 @@ ApiKeySheet::ApiKeySheet(WriteState *state, QWidget *parent)
             emit createRequested();
     });
     connect(label_, &SettingsField::edited, this, &ApiKeySheet::sync);
+    // A second "Create" (or Return) while the first is on its way would mint a second key.
+    connect(minting_, &AdminMinting::busyChanged, this, &ApiKeySheet::sync);
     sync();
 }
 
@@ -168,7 +178,7 @@ void ApiKeySheet::clearLabel()
 
 void ApiKeySheet::sync()
 {
-    create_->setEnabled(ApiKeysRules::canCreate(label_->text(), scopes_));
+    create_->setEnabled(!minting_->isBusy() && ApiKeysRules::canCreate(label_->text(), scopes_));
 }
 
 // --- The page ---------------------------------------------------------------------------------
@@ -179,7 +189,8 @@ ApiKeysPage::ApiKeysPage(const SettingsEnvironment &environment, QWidget *parent
         [this](const QList<ApiKey> &keys, Reload) { return new ApiKeysContent(this, keys); },
         parent),
       environment_(environment),
-      w_(new WriteState(this))
+      w_(new WriteState(this)),
+      minting_(new AdminMinting(this))
 {
     setObjectName(QStringLiteral("apiKeysPage"));
 }
@@ -187,7 +198,7 @@ ApiKeysPage::ApiKeysPage(const SettingsEnvironment &environment, QWidget *parent
 void ApiKeysPage::openSheet()
 {
     if (!sheet_) {
-        sheet_ = new ApiKeySheet(w_, this);
+        sheet_ = new ApiKeySheet(w_, minting_, this);
         connect(sheet_, &ApiKeySheet::createRequested, this, &ApiKeysPage::create);
     }
     sheet_->open();
@@ -195,45 +206,76 @@ void ApiKeysPage::openSheet()
 
 void ApiKeysPage::create()
 {
+    AdminMinting::Hold hold = minting_->hold();
+    if (!hold || !sheet_ || !ApiKeysRules::canCreate(sheet_->label()->text(), sheet_->scopes()))
+        return;
     SettingsStore *store = &environment_.store;
     const QPointer<ApiKeysPage> self(this);
+    const QPointer<QWidget> window(this->window());
     const QString label = sheet_->label()->text();
     const QStringList scopes = sheet_->scopes();
-    tl::launch(this,
-        w_->run([self, store, label, scopes] { return mint(self, store, label, scopes); },
-            adminReloadOf(this)),
+    tl::launch(this)(w_->run([self, window, store, label, scopes,
+                                 hold] { return mint(self, window, store, label, scopes); },
+                         adminReloadOf(this)),
         "API key mint");
+}
+
+void ApiKeysPage::askToRotate(const AnyID &id, const QString &label)
+{
+    if (isMinting())
+        return;
+    adminAskToRotate(this,
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Rotate the key “%1”?")).arg(label),
+        [this, id] { rotate(id); });
 }
 
 void ApiKeysPage::rotate(const AnyID &id)
 {
+    AdminMinting::Hold hold = minting_->hold();
+    if (!hold)
+        return;
     SettingsStore *store = &environment_.store;
     const QPointer<ApiKeysPage> self(this);
-    tl::launch(this,
-        w_->run([self, store, id] { return rotateWork(self, store, id); }, adminReloadOf(this)),
+    const QPointer<QWidget> window(this->window());
+    tl::launch(this)(
+        w_->run([self, window, store, id, hold] { return rotateWork(self, window, store, id); },
+            adminReloadOf(this)),
         "API key rotate");
 }
 
 void ApiKeysPage::revoke(const AnyID &id)
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this, w_->run([store, id] { return store->revokeApiKey(id); }, adminReloadOf(this)),
+    tl::launch(this)(w_->run([store, id] { return store->revokeApiKey(id); }, adminReloadOf(this)),
         "API key revoke");
 }
 
-QCoro::Task<> ApiKeysPage::mint(
-    QPointer<ApiKeysPage> page, SettingsStore *store, QString label, QStringList scopes)
+QCoro::Task<> ApiKeysPage::mint(QPointer<ApiKeysPage> page, QPointer<QWidget> window,
+    SettingsStore *store, QString label, QStringList scopes)
 {
     const MintedKey key = co_await store->mintApiKey(label, scopes);
-    if (page)
-        page->minted(key.plaintextKey, true);
+    revealed(page, window, key.plaintextKey, true);
 }
 
-QCoro::Task<> ApiKeysPage::rotateWork(QPointer<ApiKeysPage> page, SettingsStore *store, AnyID id)
+QCoro::Task<> ApiKeysPage::rotateWork(
+    QPointer<ApiKeysPage> page, QPointer<QWidget> window, SettingsStore *store, AnyID id)
 {
     const MintedKey key = co_await store->rotateApiKey(id);
-    if (page)
-        page->minted(key.plaintextKey, false);
+    revealed(page, window, key.plaintextKey, false);
+}
+
+void ApiKeysPage::revealed(QPointer<ApiKeysPage> page, QPointer<QWidget> window,
+    const std::optional<QString> &secret, bool fromSheet)
+{
+    if (page) {
+        page->minted(secret, fromSheet);
+        return;
+    }
+    // The page was left while the key was minted: the key exists now, so it is shown anyway.
+    adminReveal(nullptr, settingsText(QT_TRANSLATE_NOOP("Settings", "API key")), secret,
+        settingsText(QT_TRANSLATE_NOOP(
+            "Settings", "Store this now. It is shown once and cannot be recovered.")),
+        window);
 }
 
 void ApiKeysPage::minted(const std::optional<QString> &secret, bool fromSheet)

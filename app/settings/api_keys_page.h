@@ -6,6 +6,7 @@
 #include "app/design/loader.h"
 #include "app/design/reveal_sheet.h"
 #include "app/design/sheet.h"
+#include "app/settings/admin_pages.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
 #include "client/admin/team.h"
@@ -33,7 +34,7 @@ private:
 class ApiKeySheet : public TLSheet {
     Q_OBJECT
 public:
-    ApiKeySheet(WriteState *state, QWidget *parent);
+    ApiKeySheet(WriteState *state, AdminMinting *minting, QWidget *parent);
 
     SettingsField *label() const { return label_; }
     QStringList scopes() const { return scopes_; }
@@ -48,6 +49,7 @@ signals:
 private:
     void sync();
 
+    AdminMinting *minting_;
     SettingsField *label_;
     QStringList scopes_;
     QList<SettingsToggle *> toggles_;
@@ -63,20 +65,29 @@ public:
     ApiKeySheet *sheet() const { return sheet_; }
     RevealSheet *reveal() const { return reveal_; }
     const SettingsEnvironment &environment() const { return environment_; }
+    // A key is being created or rotated: another waits.
+    bool isMinting() const { return minting_->isBusy(); }
+    AdminMinting *minting() const { return minting_; }
 
     void openSheet();
+    // Asks first: the old key stops working at once.
+    void askToRotate(const AnyID &id, const QString &label);
     void rotate(const AnyID &id);
     void revoke(const AnyID &id);
 
 private:
     void create();
     void minted(const std::optional<QString> &secret, bool fromSheet);
-    static QCoro::Task<> mint(
-        QPointer<ApiKeysPage> page, SettingsStore *store, QString label, QStringList scopes);
-    static QCoro::Task<> rotateWork(QPointer<ApiKeysPage> page, SettingsStore *store, AnyID id);
+    static void revealed(QPointer<ApiKeysPage> page, QPointer<QWidget> window,
+        const std::optional<QString> &secret, bool fromSheet);
+    static QCoro::Task<> mint(QPointer<ApiKeysPage> page, QPointer<QWidget> window,
+        SettingsStore *store, QString label, QStringList scopes);
+    static QCoro::Task<> rotateWork(
+        QPointer<ApiKeysPage> page, QPointer<QWidget> window, SettingsStore *store, AnyID id);
 
     SettingsEnvironment environment_;
     WriteState *w_;
+    AdminMinting *minting_;
     ApiKeySheet *sheet_ = nullptr;
     QPointer<RevealSheet> reveal_;
 };

@@ -280,7 +280,7 @@ void BountiesPage::turnOn()
     SettingsStore *store = &environment_.store;
     const BountiesRules::RuleArguments rule
         = BountiesRules::ruleArguments(ruleUsd, ruleNetwork, ruleAcceptance, ruleWindow);
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([store, rule] { return bountiesSetRule(store, rule); }, adminReloadOf(autoFund_)),
         "auto-fund on");
 }
@@ -288,7 +288,7 @@ void BountiesPage::turnOn()
 void BountiesPage::turnOff()
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([store] { return bountiesClearRule(store); }, adminReloadOf(autoFund_)),
         "auto-fund off");
 }

@@ -8,7 +8,7 @@ namespace tolvane::BountiesRules {
 
 bool canTurnOn(const QString &typedUsd, const QString &network)
 {
-    return readAmount(typedUsd).has_value() && !network.isEmpty();
+    return util::readMoney(typedUsd).has_value() && !network.isEmpty();
 }
 
 QString networkTitle(const QString &network)
@@ -40,7 +40,7 @@ RuleArguments ruleArguments(
     const QString &typedUsd, const QString &network, const QString &acceptance, qint64 windowHours)
 {
     RuleArguments out;
-    out.usd = readAmount(typedUsd).value_or(0);
+    out.usd = util::readMoney(typedUsd).value_or(0);
     out.network = network;
     if (!acceptance.isEmpty())
         out.acceptance = acceptance;

@@ -16,7 +16,8 @@ namespace tolvane::BountiesRules {
 // The amount as typed, read as the vault reads amounts (`util::readAmount`).
 using util::readAmount;
 
-// "Turn on" needs an amount above zero and a chain chosen.
+// "Turn on" needs an amount of money (`util::readMoney`: whole cents, at least one) and a chain
+// chosen.
 bool canTurnOn(const QString &typedUsd, const QString &network);
 
 // A chain as the credit card and the chain picker label it: each word capitalised.
@@ -31,7 +32,7 @@ QString windowChoice(qint64 windowHours);
 
 // What "Turn on" sends, read from the form when it is pressed.
 struct RuleArguments {
-    double usd = 0; // 0 when the amount cannot be read
+    double usd = 0; // `util::readMoney` of the typed amount; 0 when it is no amount
     QString network;
     std::optional<QString> acceptance; // absent when the field is empty; never trimmed
     qint64 windowHours = 0;

@@ -180,9 +180,8 @@ void AddCollectionSheet::start()
     error_->hide();
     progress_->show();
     sync();
-    tl::launch(this,
-        connectWork(QPointer<AddCollectionSheet>(this), page_, &page_->store(),
-            CollectionsRules::addRequest(input_)),
+    tl::launch(this)(connectWork(QPointer<AddCollectionSheet>(this), page_, &page_->store(),
+                         CollectionsRules::addRequest(input_)),
         "collection connect");
 }
 
@@ -230,7 +229,7 @@ void CollectionsPage::showEvent(QShowEvent *event)
     SettingsScreen::showEvent(event);
     if (!started_) {
         started_ = true;
-        tl::launch(this, load(), "collections load");
+        tl::launch(this)(load(), "collections load");
     }
 }
 
@@ -416,9 +415,8 @@ void CollectionsPage::saveChannels()
     // Only the ids are sent; pieces that are no channel id never leave.
     const QStringList ids = DiscordChannelIds::parse(channels_).ids;
     const QPointer<CollectionsPage> self(this);
-    tl::launch(this,
-        w_->run([store, ids] { return store->setDiscordAskChannels(ids); },
-            [self] { return collectionsReload(self); }),
+    tl::launch(this)(w_->run([store, ids] { return store->setDiscordAskChannels(ids); },
+                         [self] { return collectionsReload(self); }),
         "discord channels");
 }
 
@@ -446,7 +444,7 @@ void CollectionsPage::askDisconnect(const NFTCollection &collection)
     connect(confirmation_, &TLConfirmDialog::confirmed, this, [this, chain, address] {
         SettingsStore *store = &environment_.store;
         const QPointer<CollectionsPage> self(this);
-        tl::launch(this,
+        tl::launch(this)(
             w_->run([store, chain, address] { return store->removeCollection(chain, address); },
                 [self] { return collectionsReload(self); }),
             "collection disconnect");

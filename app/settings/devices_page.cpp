@@ -170,7 +170,7 @@ void DevicesContent::signOut(qint64 id)
     const QPointer<Session> session(&environment_.session);
     // Signing out another device reloads the list; this one's sign-out removes the page.
     Reload then = own ? Reload() : reload_;
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([store, session, id, own] { return devicesSignOutWork(store, session, id, own); },
             then),
         "device sign-out");

@@ -202,7 +202,7 @@ void DomainsPage::connectDomain()
         return;
     SettingsStore *store = &environment_.store;
     const QString typed = domain;
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([store, typed] { return store->setDomain(typed); }, adminReloadOf(this)),
         "domain connect");
 }
@@ -210,15 +210,15 @@ void DomainsPage::connectDomain()
 void DomainsPage::checkAgain()
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this, w_->run([store] { return store->verifyDomain(); }, adminReloadOf(this)),
-        "domain check");
+    tl::launch(this)(
+        w_->run([store] { return store->verifyDomain(); }, adminReloadOf(this)), "domain check");
 }
 
 void DomainsPage::remove()
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this, w_->run([store] { return store->removeDomain(); }, adminReloadOf(this)),
-        "domain remove");
+    tl::launch(this)(
+        w_->run([store] { return store->removeDomain(); }, adminReloadOf(this)), "domain remove");
 }
 
 } // namespace tolvane

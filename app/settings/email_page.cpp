@@ -277,9 +277,8 @@ void EmailPage::saveHandle()
         return;
     SettingsStore *store = &environment_.store;
     const QString typed = handle;
-    tl::launch(this,
-        w_->run(
-            [store, typed] { return emailSetHandle(store, typed); }, adminReloadOf(forwarding_)),
+    tl::launch(this)(w_->run([store, typed] { return emailSetHandle(store, typed); },
+                         adminReloadOf(forwarding_)),
         "inbox handle");
 }
 
@@ -290,7 +289,7 @@ void EmailPage::setUpDomain()
     SettingsStore *store = &environment_.store;
     const QString domain = sendDomain;
     const QString mailbox = localPart; // sent even when empty
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([store, domain, mailbox] { return store->setSendDomain(domain, mailbox); },
             adminReloadOf(sending_)),
         "sending domain");
@@ -299,7 +298,7 @@ void EmailPage::setUpDomain()
 void EmailPage::checkAgain()
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([store] { return store->verifySendDomain(); }, adminReloadOf(sending_)),
         "sending domain check");
 }
@@ -307,7 +306,7 @@ void EmailPage::checkAgain()
 void EmailPage::removeDomain()
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([store] { return store->removeSendDomain(); }, adminReloadOf(sending_)),
         "sending domain remove");
 }
@@ -319,9 +318,8 @@ void EmailPage::saveSignature()
         return;
     SettingsStore *store = &environment_.store;
     const QString typed = signature;
-    tl::launch(this,
-        w_->run(
-            [store, typed] { return store->setReplySignature(typed); }, adminReloadOf(sending_)),
+    tl::launch(this)(w_->run([store, typed] { return store->setReplySignature(typed); },
+                         adminReloadOf(sending_)),
         "signature");
 }
 

@@ -337,8 +337,15 @@ void InstallContent::build(const InstallConfig &loaded)
         = adminButton(InstallRules::identifyButtonTitle(loaded.identifyConfigured), "identify");
     connect(rotateSecret, &QAbstractButton::clicked, this, [this] {
         if (page_)
-            page_->rotateIdentifySecret();
+            page_->askToRotateIdentifySecret();
     });
+    // One secret made at a time: the button waits while one is.
+    rotateSecret->setEnabled(!page->isMinting());
+    connect(
+        page->minting(), &AdminMinting::busyChanged, rotateSecret, [rotateSecret, alive = page_] {
+            if (alive)
+                rotateSecret->setEnabled(!alive->isMinting());
+        });
     identify->add(adminLine({rotateSecret, nullptr}, 0));
     add(identify);
 
@@ -367,7 +374,8 @@ InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent
         [this](const InstallConfig &config, Reload) { return new InstallContent(this, config); },
         parent),
       environment_(environment),
-      w_(new WriteState(this))
+      w_(new WriteState(this)),
+      minting_(new AdminMinting(this))
 {
     setObjectName(QStringLiteral("installPage"));
 }
@@ -375,7 +383,7 @@ InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent
 void InstallPage::change(InstallChange change, const char *what)
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([store, change] { return installChange(store, change); }, adminReloadOf(this)),
         what);
 }
@@ -407,16 +415,15 @@ void InstallPage::saveSlug()
 void InstallPage::rotateWidgetKey()
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this, w_->run([store] { return installRotateKey(store); }, adminReloadOf(this)),
-        "widget key");
+    tl::launch(this)(
+        w_->run([store] { return installRotateKey(store); }, adminReloadOf(this)), "widget key");
 }
 
 void InstallPage::removeOrigin(const QString &origin)
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this,
-        w_->run(
-            [store, origin] { return store->removeOrigin(origin, false); }, adminReloadOf(this)),
+    tl::launch(this)(w_->run([store, origin] { return store->removeOrigin(origin, false); },
+                         adminReloadOf(this)),
         "origin remove");
 }
 
@@ -427,7 +434,7 @@ void InstallPage::addOrigin()
     SettingsStore *store = &environment_.store;
     const QPointer<InstallPage> self(this);
     const QString origin = newOrigin;
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([self, store, origin] { return add(self, store, origin); }, adminReloadOf(this)),
         "origin add");
 }
@@ -439,19 +446,46 @@ QCoro::Task<> InstallPage::add(QPointer<InstallPage> page, SettingsStore *store,
         page->newOrigin.clear();
 }
 
+void InstallPage::askToRotateIdentifySecret()
+{
+    if (isMinting())
+        return;
+    if (!value() || !value()->identifyConfigured) {
+        rotateIdentifySecret();
+        return;
+    }
+    adminAskToRotate(this,
+        settingsText(QT_TRANSLATE_NOOP("Settings", "Rotate the identify secret?")),
+        [this] { rotateIdentifySecret(); });
+}
+
 void InstallPage::rotateIdentifySecret()
 {
+    AdminMinting::Hold hold = minting_->hold();
+    if (!hold)
+        return;
     SettingsStore *store = &environment_.store;
     const QPointer<InstallPage> self(this);
-    tl::launch(this, w_->run([self, store] { return identify(self, store); }, adminReloadOf(this)),
+    const QPointer<QWidget> window(this->window());
+    tl::launch(this)(w_->run([self, window, store, hold] { return identify(self, window, store); },
+                         adminReloadOf(this)),
         "identify secret");
 }
 
-QCoro::Task<> InstallPage::identify(QPointer<InstallPage> page, SettingsStore *store)
+QCoro::Task<> InstallPage::identify(
+    QPointer<InstallPage> page, QPointer<QWidget> window, SettingsStore *store)
 {
     const std::optional<QString> secret = co_await store->rotateIdentifySecret();
-    if (page)
+    if (page) {
         page->revealed(secret);
+        co_return;
+    }
+    // The page was left while the secret was made: the old one has stopped working, so the new
+    // one is shown anyway.
+    adminReveal(nullptr, settingsText(QT_TRANSLATE_NOOP("Settings", "Identify secret")), secret,
+        settingsText(QT_TRANSLATE_NOOP(
+            "Settings", "Sign customer identities with this on your server. It is shown once.")),
+        window);
 }
 
 void InstallPage::revealed(const std::optional<QString> &secret)

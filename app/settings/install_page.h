@@ -7,6 +7,7 @@
 
 #include "app/design/loader.h"
 #include "app/design/reveal_sheet.h"
+#include "app/settings/admin_pages.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
 #include "client/admin/site.h"
@@ -90,16 +91,24 @@ public:
     void removeOrigin(const QString &origin);
     void addOrigin();
     void saveSlug();
+    // Asks first when a secret exists (the old one stops working at once); creates at once
+    // when none does.
+    void askToRotateIdentifySecret();
     void rotateIdentifySecret();
+    // The identify secret is being made: another waits.
+    bool isMinting() const { return minting_->isBusy(); }
+    AdminMinting *minting() const { return minting_; }
 
 private:
     void change(InstallChange change, const char *what);
     void revealed(const std::optional<QString> &secret);
-    static QCoro::Task<> identify(QPointer<InstallPage> page, SettingsStore *store);
+    static QCoro::Task<> identify(
+        QPointer<InstallPage> page, QPointer<QWidget> window, SettingsStore *store);
     static QCoro::Task<> add(QPointer<InstallPage> page, SettingsStore *store, QString origin);
 
     SettingsEnvironment environment_;
     WriteState *w_;
+    AdminMinting *minting_;
     QPointer<RevealSheet> reveal_;
 };
 

@@ -107,9 +107,8 @@ void ChatSection::build()
     // The channels are read when the picker comes into view, not on every reload.
     if (!pickerShown_ && page_) {
         pickerShown_ = true;
-        tl::launch(this,
-            readChannels(QPointer<ChatSection>(this), &page_->environment().store,
-                service_.channels, readKey()),
+        tl::launch(this)(readChannels(QPointer<ChatSection>(this), &page_->environment().store,
+                             service_.channels, readKey()),
             "chat channels");
     }
 }
@@ -292,7 +291,7 @@ IntegrationsPage::IntegrationsPage(const SettingsEnvironment &environment, QWidg
 void IntegrationsPage::write(std::function<QCoro::Task<>(SettingsStore &)> work, const char *what)
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([store, work] { return integrationsWork(store, work); }, adminReloadOf(this)),
         what);
 }

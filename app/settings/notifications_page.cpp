@@ -162,7 +162,7 @@ void NotificationsContent::flip(const QString &key, bool workspace, bool on)
     syncSwitches();
     SettingsStore *store = &environment_.store;
     const QPointer<NotificationsContent> self(this);
-    tl::launch(this, w_->run([self, store, key, workspace, on, previous] {
+    tl::launch(this)(w_->run([self, store, key, workspace, on, previous] {
         return save(self, store, key, workspace, on, previous);
     }),
         "notification switch");
@@ -189,7 +189,7 @@ QCoro::Task<std::optional<APIError>> NotificationsContent::save(QPointer<Notific
 
 void NotificationsContent::readStatus()
 {
-    tl::launch(this, readInto(this, 0), "notification status");
+    tl::launch(this)(readInto(this, 0), "notification status");
 }
 
 QCoro::Task<> NotificationsContent::readInto(QPointer<NotificationsContent> self, int watchAttempt)
@@ -213,7 +213,7 @@ void NotificationsContent::watchStep(int attempt)
     const QPointer<NotificationsContent> self(this);
     environment_.parts.clock->after(notificationsWatchMs, this, [self, attempt] {
         if (self)
-            tl::launch(self, readInto(self, attempt), "notification watch");
+            tl::launch(self)(readInto(self, attempt), "notification watch");
     });
 }
 
@@ -234,7 +234,7 @@ void NotificationsContent::turnOn()
 
 void NotificationsContent::sendTest()
 {
-    tl::launch(this, postTest(), "test notification");
+    tl::launch(this)(postTest(), "test notification");
     testSent_ = true;
     syncDeviceCard();
     const QPointer<NotificationsContent> self(this);

@@ -241,15 +241,15 @@ void TeamContent::fill(const QList<TeamMemberRow> &members)
 void TeamContent::setRole(qint64 id, const QString &role)
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this, w_->run([store, id, role] { return teamRoleWork(store, id, role); }, reload_),
+    tl::launch(this)(w_->run([store, id, role] { return teamRoleWork(store, id, role); }, reload_),
         "role change");
 }
 
 void TeamContent::remove(qint64 id)
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(
-        this, w_->run([store, id] { return teamRemoveWork(store, id); }, reload_), "team removal");
+    tl::launch(this)(
+        w_->run([store, id] { return teamRemoveWork(store, id); }, reload_), "team removal");
 }
 
 void TeamContent::openInvite()
@@ -394,9 +394,8 @@ void InviteSheet::invite()
     busy_ = true; // an earlier error stays on screen until this attempt ends
     setBusy(true);
     syncForm();
-    tl::launch(this,
-        send(
-            this, &environment_.store, done_, email_->text(), name_->text(), role_->currentValue()),
+    tl::launch(this)(send(this, &environment_.store, done_, email_->text(), name_->text(),
+                         role_->currentValue()),
         "invitation", [this] {
             busy_ = false;
             setBusy(false);

@@ -87,6 +87,17 @@ QCoro::Task<> publicAnswersWork(SettingsStore *store, bool on)
     co_await store->setPublicAnswers(on);
 }
 
+// The largest logo sent: the sidebar reads logos up to this size, so a larger one could not be
+// shown anyway.
+constexpr qint64 workspaceLogoMaxBytes = 2 * 1024 * 1024;
+
+// A write refused before anything is sent: its text shows as the save's failure.
+QCoro::Task<> workspaceRefuse(QString text)
+{
+    throw APIError::invalid(text);
+    co_return;
+}
+
 bool workspaceIsLogoType(const QString &path)
 {
     const QString type
@@ -143,9 +154,8 @@ void PublicAnswersContent::flip(bool on)
     syncLink();
     SettingsStore *store = &environment_.store;
     const QPointer<PublicAnswersContent> self(this);
-    tl::launch(this,
-        w_->run([store, on] { return publicAnswersWork(store, on); },
-            [self, store] { return reread(self, store); }),
+    tl::launch(this)(w_->run([store, on] { return publicAnswersWork(store, on); },
+                         [self, store] { return reread(self, store); }),
         "public answers switch");
 }
 
@@ -340,7 +350,7 @@ void WorkspaceContent::save()
         change.name = name_->text();
     SettingsStore *store = &environment_.store;
     const QPointer<Session> session(&environment_.session);
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([store, session, change] { return workspaceBrandingWork(store, session, change); },
             reload_),
         "workspace save");
@@ -359,13 +369,23 @@ void WorkspaceContent::chooseLogo()
         QFile file(*path);
         if (!file.open(QIODevice::ReadOnly))
             return; // nothing to say: the member chose a file that cannot be read
-        bytes = file.readAll();
+        // The size is checked before anything is read, and the read stops one byte past the
+        // limit, for a file whose size says nothing (a pipe, a device) or that grows meanwhile.
+        if (file.size() <= workspaceLogoMaxBytes)
+            bytes = file.read(workspaceLogoMaxBytes + 1);
         if (file.error() != QFileDevice::NoError)
             return;
+        if (file.size() > workspaceLogoMaxBytes || bytes.size() > workspaceLogoMaxBytes) {
+            const QString tooLarge = settingsText(QT_TRANSLATE_NOOP(
+                "Settings", "The logo is larger than 2 MB. Choose a smaller image."));
+            tl::launch(this)(
+                w_->run([tooLarge] { return workspaceRefuse(tooLarge); }), "logo too large");
+            return;
+        }
     }
     SettingsStore *store = &environment_.store;
     const QPointer<Session> session(&environment_.session);
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([store, session, bytes] { return workspaceUploadWork(store, session, bytes); },
             reload_),
         "logo upload");
@@ -375,7 +395,7 @@ void WorkspaceContent::removeLogo()
 {
     SettingsStore *store = &environment_.store;
     const QPointer<Session> session(&environment_.session);
-    tl::launch(this,
+    tl::launch(this)(
         w_->run([store, session] { return workspaceRemoveWork(store, session); }, reload_),
         "logo removal");
 }
@@ -389,9 +409,8 @@ void WorkspaceContent::flip(Switch which, bool on)
         change.fullWhiteLabel = on;
     SettingsStore *store = &environment_.store;
     const QPointer<WorkspaceContent> self(this);
-    tl::launch(this,
-        tw_->run([store, change] { return workspaceSwitchWork(store, change); },
-            [self, store, which] { return reread(self, store, which); }),
+    tl::launch(this)(tw_->run([store, change] { return workspaceSwitchWork(store, change); },
+                         [self, store, which] { return reread(self, store, which); }),
         "workspace switch");
 }
 

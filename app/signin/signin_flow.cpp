@@ -177,7 +177,7 @@ QCoro::Task<> SignInFlow::probe()
         co_return;
     }
     const std::optional<int> status = statusAttribute.toInt();
-    const std::optional<QString> body = signInFlowUtf8(read.body);
+    const std::optional<QString> body = signInFlowUtf8(read.body());
     std::optional<QUrl> finalURL;
     if (reply->url().isValid())
         finalURL = reply->url();

@@ -625,7 +625,7 @@ void SignInView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Each showing asks again whether the browser path is usable.
-    tl::launch(this, flow_.probe(), "sign-in probe");
+    tl::launch(this)(flow_.probe(), "sign-in probe");
     if (!shown_) {
         shown_ = true;
         const bool still = TLAppearance::reduceMotion();
@@ -694,9 +694,9 @@ void SignInView::submit()
     if (form_.busy)
         return;
     if (form_.sent)
-        tl::launch(this, signInWithCode(), "code sign-in", [this] { setBusy(false); });
+        tl::launch(this)(signInWithCode(), "code sign-in", [this] { setBusy(false); });
     else
-        tl::launch(this, askForCode(), "code request", [this] { setBusy(false); });
+        tl::launch(this)(askForCode(), "code request", [this] { setBusy(false); });
 }
 
 void SignInView::returnInEmail()
@@ -704,7 +704,7 @@ void SignInView::returnInEmail()
     // Return sends whatever was typed, even without an "@": the service answers for it.
     if (form_.busy || form_.sent)
         return;
-    tl::launch(this, askForCode(), "code request", [this] { setBusy(false); });
+    tl::launch(this)(askForCode(), "code request", [this] { setBusy(false); });
 }
 
 void SignInView::showError(const std::exception_ptr &failure)

@@ -285,7 +285,7 @@ void Composer::sync()
 void Composer::send()
 {
     // No test of canSend here: the store refuses an empty reply or a second send itself.
-    tl::launch(this, sendReply(store_), "reply send");
+    tl::launch(this)(sendReply(store_), "reply send");
 }
 
 QCoro::Task<> Composer::sendReply(QPointer<ThreadStore> store)
@@ -297,7 +297,7 @@ QCoro::Task<> Composer::sendReply(QPointer<ThreadStore> store)
 void Composer::askForContact()
 {
     if (store_)
-        tl::launch(this, store_->requestContact(), "contact request");
+        tl::launch(this)(store_->requestContact(), "contact request");
 }
 
 void Composer::paintEvent(QPaintEvent *)

@@ -72,15 +72,15 @@ ThreadToolbar::ThreadToolbar(ThreadStore *store, QWidget *parent) : QWidget(pare
         if (!store_ || !store_->ticket())
             return;
         if (store_->ticket()->status == QLatin1String("closed"))
-            tl::launch(this, store_->reopen(), "ticket reopen");
+            tl::launch(this)(store_->reopen(), "ticket reopen");
         else
-            tl::launch(this, store_->setStatus(QStringLiteral("closed")), "ticket close");
+            tl::launch(this)(store_->setStatus(QStringLiteral("closed")), "ticket close");
     });
     connect(spam_, &QToolButton::clicked, this, [this] {
         if (!store_ || !store_->ticket())
             return;
         const bool spam = store_->ticket()->spam.value_or(false);
-        tl::launch(this, store_->setSpam(!spam), "ticket spam");
+        tl::launch(this)(store_->setSpam(!spam), "ticket spam");
     });
     connect(fund_, &QToolButton::clicked, this, &ThreadToolbar::fund);
     connect(refresh_, &QToolButton::clicked, this, &ThreadToolbar::refresh);
@@ -201,7 +201,7 @@ void ThreadToolbar::rebuildMenus()
             action->setIcon(check);
         connect(action, &QAction::triggered, this, [this, priority] {
             if (store_)
-                tl::launch(this, store_->setPriority(priority), "ticket priority");
+                tl::launch(this)(store_->setPriority(priority), "ticket priority");
         });
     }
 
@@ -210,7 +210,7 @@ void ThreadToolbar::rebuildMenus()
     nobody->setObjectName(QStringLiteral("assign:none"));
     connect(nobody, &QAction::triggered, this, [this] {
         if (store_)
-            tl::launch(this, store_->assign(std::nullopt), "ticket unassign");
+            tl::launch(this)(store_->assign(std::nullopt), "ticket unassign");
     });
     for (const TeamMember &member : store_->assignable()) {
         QAction *action = assignMenu_->addAction(plainMenuText(member.name));
@@ -220,7 +220,7 @@ void ThreadToolbar::rebuildMenus()
         const qint64 id = member.id;
         connect(action, &QAction::triggered, this, [this, id] {
             if (store_)
-                tl::launch(this, store_->assign(id), "ticket assign");
+                tl::launch(this)(store_->assign(id), "ticket assign");
         });
     }
 }
@@ -228,7 +228,7 @@ void ThreadToolbar::rebuildMenus()
 void ThreadToolbar::refresh()
 {
     if (store_ && !store_->isRefreshing())
-        tl::launch(this, refreshThenTell(), "thread refresh");
+        tl::launch(this)(refreshThenTell(), "thread refresh");
 }
 
 QCoro::Task<> ThreadToolbar::refreshThenTell()

@@ -77,7 +77,7 @@ void BountyBanner::askToWithdraw()
     confirm_ = TLConfirmDialog::ask(this, texts, TLConfirmDialog::Role::destructive);
     confirm_->setObjectName(QStringLiteral("withdrawConfirmation"));
     connect(confirm_, &TLConfirmDialog::confirmed, this,
-        [this] { tl::launch(this, withdraw(store_), "bounty withdraw"); });
+        [this] { tl::launch(this)(withdraw(store_), "bounty withdraw"); });
 }
 
 // Runs to its end on the store alone: the banner goes away when the withdrawal succeeds.

@@ -122,9 +122,17 @@ FundTicketSheet::FundTicketSheet(
     capNote_ = sheetLabel(QString(), sheetMetrics.note, TL::textTertiary, content);
     capNote_->setObjectName(QStringLiteral("capNote"));
     reward->addWidget(capNote_);
+    // "Other" that holds no amount is said so, and Fund stays off: no preset is paid instead.
+    const QString invalid = sheetText(
+        QT_TRANSLATE_NOOP("FundTicketSheet", "Type the amount as a number, like 7.50."));
+    otherInvalid_ = sheetLabel(invalid, sheetMetrics.note, TL::dangerText, content);
+    otherInvalid_->setObjectName(QStringLiteral("otherInvalid"));
+    otherInvalid_->setVisible(false);
+    TLAccessible::setAlert(otherInvalid_, invalid);
+    reward->addWidget(otherInvalid_);
     stack->addLayout(reward);
     connect(other_, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const double before = choice_.chosenAmount();
+        const std::optional<double> before = choice_.chosenAmount();
         choice_.custom = text;
         amountChanged(before);
     });
@@ -208,7 +216,7 @@ FundTicketSheet::FundTicketSheet(
     // Shown with no network: the first that can pay the amount, if any. A credit that arrives
     // later chooses nothing.
     if (choice_.network.isEmpty() && store_) {
-        const QList<NetworkBalance> payable = store_->payable(choice_.chosenAmount());
+        const QList<NetworkBalance> payable = payableFor(choice_.chosenAmount());
         if (!payable.isEmpty())
             choice_.network = payable.first().network;
     }
@@ -247,7 +255,7 @@ int FundTicketSheet::wantedHeight() const
 
 void FundTicketSheet::choosePreset(double value)
 {
-    const double before = choice_.chosenAmount();
+    const std::optional<double> before = choice_.chosenAmount();
     choice_.amount = value;
     choice_.custom.clear();
     other_->clear();
@@ -260,13 +268,19 @@ void FundTicketSheet::chooseNetwork(const QString &network)
     sync();
 }
 
-void FundTicketSheet::amountChanged(double before)
+void FundTicketSheet::amountChanged(std::optional<double> before)
 {
-    const double now = choice_.chosenAmount();
-    if (now != before && store_)
+    // While "Other" holds no amount the network stays as it was: nothing is to be paid yet.
+    const std::optional<double> now = choice_.chosenAmount();
+    if (now && now != before && store_)
         choice_.network
-            = vault::FundChoice::networkAfterAmountChange(choice_.network, store_->payable(now));
+            = vault::FundChoice::networkAfterAmountChange(choice_.network, store_->payable(*now));
     sync();
+}
+
+QList<NetworkBalance> FundTicketSheet::payableFor(std::optional<double> amount) const
+{
+    return store_ && amount ? store_->payable(*amount) : QList<NetworkBalance>();
 }
 
 void FundTicketSheet::rebuildPresets()
@@ -333,9 +347,8 @@ void FundTicketSheet::sync()
     rebuildNetworks();
     const std::optional<BountyCredit> credit = store_ ? store_->credit() : std::nullopt;
     const double cap = vault::FundChoice::cap(credit);
-    const double chosen = choice_.chosenAmount();
-    const QList<NetworkBalance> payable
-        = store_ ? store_->payable(chosen) : QList<NetworkBalance>();
+    const std::optional<double> chosen = choice_.chosenAmount();
+    const QList<NetworkBalance> payable = payableFor(chosen);
     const bool busy = store_ && store_->isBusy();
 
     for (qsizetype i = 0; i < presets_.size(); ++i) {
@@ -356,7 +369,7 @@ void FundTicketSheet::sync()
     noCredit_->setVisible(!credit || credit->byNetwork.isEmpty());
     for (qsizetype i = 0; i < networks_.size(); ++i) {
         const NetworkBalance &balance = shownNetworks_[i];
-        const bool canPay = balance.balanceUsd >= chosen;
+        const bool canPay = !chosen || balance.balanceUsd >= *chosen;
         const bool selected = balance.network == choice_.network;
         ChoiceChip::Look look;
         if (!canPay) {
@@ -372,11 +385,13 @@ void FundTicketSheet::sync()
         networks_[i]->setChosen(selected);
         networks_[i]->setEnabled(canPay);
     }
+    otherInvalid_->setVisible(choice_.customInvalid());
     payNote_->setVisible(!payable.isEmpty());
-    shortRow_->setVisible(payable.isEmpty());
-    shortNote_->setText(
-        sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "No network has %1 USDC of credit."))
-            .arg(vault::bare(chosen)));
+    shortRow_->setVisible(chosen && payable.isEmpty());
+    if (chosen)
+        shortNote_->setText(
+            sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "No network has %1 USDC of credit."))
+                .arg(vault::bare(*chosen)));
 
     const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
     if (error)
@@ -386,11 +401,11 @@ void FundTicketSheet::sync()
 
     if (busy)
         fund_->setText(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Funding…")));
-    else if (choice_.network.isEmpty())
+    else if (choice_.network.isEmpty() || !chosen)
         fund_->setText(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund")));
     else
         fund_->setText(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund %1 USDC on %2"))
-                           .arg(vault::bare(chosen), vault::networkTitle(choice_.network)));
+                           .arg(vault::bare(*chosen), vault::networkTitle(choice_.network)));
     // The title carries the service's network name: an "&" in it must not become a shortcut.
     fund_->setShortcut(QKeySequence());
     fund_->setEnabled(!busy && choice_.fundEnabled(cap, payable));
@@ -400,13 +415,13 @@ void FundTicketSheet::sync()
 
 void FundTicketSheet::askToFund()
 {
-    if (confirm_ || !fund_->isEnabled())
+    const std::optional<double> chosen = choice_.chosenAmount();
+    if (confirm_ || !fund_->isEnabled() || !chosen)
         return;
-    const double chosen = choice_.chosenAmount();
     TLConfirmDialog::Texts texts;
     texts.question = sheetText(
         QT_TRANSLATE_NOOP("FundTicketSheet", "Spend %1 USDC of %2 credit on this ticket?"))
-                         .arg(vault::bare(chosen), vault::networkTitle(choice_.network));
+                         .arg(vault::bare(*chosen), vault::networkTitle(choice_.network));
     texts.detail = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet",
         "It is paid only when an answer is approved. Withdraw it before then and it returns to "
         "your credit."));
@@ -419,11 +434,11 @@ void FundTicketSheet::askToFund()
 
 void FundTicketSheet::fundNow()
 {
-    if (!store_ || store_->isBusy())
+    const std::optional<double> chosen = choice_.chosenAmount();
+    if (!store_ || store_->isBusy() || !chosen)
         return;
-    tl::launch(this,
-        fund(this, store_, choice_.chosenAmount(), choice_.network, choice_.acceptance),
-        "ticket fund");
+    tl::launch(this)(
+        fund(this, store_, *chosen, choice_.network, choice_.acceptance), "ticket fund");
 }
 
 // The sheet closes only on a funding that went through; a refused second one and a failure keep

@@ -65,7 +65,8 @@ public:
 private:
     void choosePreset(double value);
     void chooseNetwork(const QString &network);
-    void amountChanged(double before);
+    void amountChanged(std::optional<double> before);
+    QList<NetworkBalance> payableFor(std::optional<double> amount) const;
     void rebuildPresets();
     void rebuildNetworks();
     void sync();
@@ -83,6 +84,7 @@ private:
     QList<ChoiceChip *> presets_;
     QLineEdit *other_;
     TLLabel *capNote_;
+    TLLabel *otherInvalid_;
     QPlainTextEdit *brief_;
     TLLabel *noCredit_;
     QHBoxLayout *networkRow_;

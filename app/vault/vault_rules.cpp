@@ -48,11 +48,7 @@ const NetworkFacts *factsOf(const QString &network)
 
 double cents(double amountUsd)
 {
-    if (!std::isfinite(amountUsd))
-        return amountUsd;
-    const double rounded = std::round(amountUsd * 100) / 100;
-    // Past about 1e306 the multiplication overflows; such an amount has no cents to round.
-    return std::isfinite(rounded) ? rounded : amountUsd;
+    return util::wholeCents(amountUsd);
 }
 
 QString bare(double amountUsd, const QLocale &locale)
@@ -80,11 +76,18 @@ QList<double> FundChoice::presets(double cap)
     return out;
 }
 
-double FundChoice::chosenAmount() const
+std::optional<double> FundChoice::chosenAmount() const
 {
+    if (custom.isEmpty())
+        return cents(amount);
     QString typed = custom;
     typed.replace(QLatin1Char(','), QLatin1Char('.'));
-    return cents(readAmount(typed).value_or(amount));
+    return util::readMoney(typed);
+}
+
+bool FundChoice::customInvalid() const
+{
+    return !custom.isEmpty() && !chosenAmount();
 }
 
 bool FundChoice::presetSelected(double value) const
@@ -94,8 +97,8 @@ bool FundChoice::presetSelected(double value) const
 
 bool FundChoice::fundEnabled(double cap, const QList<NetworkBalance> &payable) const
 {
-    const double chosen = chosenAmount();
-    if (!(chosen >= minimum) || !(chosen <= cap) || network.isEmpty())
+    const std::optional<double> chosen = chosenAmount();
+    if (!chosen || !(*chosen >= minimum) || !(*chosen <= cap) || network.isEmpty())
         return false;
     if (acceptance.trimmed().isEmpty())
         return false;
@@ -193,7 +196,7 @@ bool inSharedAddressGroup(const QString &network)
 
 bool canStartDeposit(const QString &amountText)
 {
-    return readAmount(amountText).has_value();
+    return util::readMoney(amountText).has_value();
 }
 
 bool canClaim(const QString &txHash)

@@ -45,12 +45,15 @@ struct FundChoice {
     // 1, 5, 10, 20, 50, 100, those at or below the cap.
     static QList<double> presets(double cap);
 
-    // "Other" with every "," read as ".", when it is an amount; else the last preset; rounded
-    // to cents either way.
-    double chosenAmount() const;
+    // The last preset while "Other" is empty; else "Other" with every "," read as ".", read as
+    // money (`util::readMoney`). Absent when "Other" holds no amount: the sheet shows it as
+    // invalid rather than quietly paying a preset the member did not pick.
+    std::optional<double> chosenAmount() const;
+    // "Other" holds a text that is no amount.
+    bool customInvalid() const;
     // Whether the preset chip for `value` shows as chosen.
     bool presetSelected(double value) const;
-    // The Fund button may be pressed (busy aside): the amount within 0.01 and the cap, a network
+    // The Fund button may be pressed (busy aside): an amount within 0.01 and the cap, a network
     // that can pay it, a brief that is not blank.
     bool fundEnabled(double cap, const QList<NetworkBalance> &payable) const;
     // The network after the amount changed: kept while it can pay, else the first that can, else

@@ -246,13 +246,13 @@ void VaultView::start()
     store_ = makeStore_(this);
     connect(store_, &VaultStore::changed, this, &VaultView::rebuild);
     rebuild();
-    tl::launch(this, store_->load(), "vault load");
+    tl::launch(this)(store_->load(), "vault load");
 }
 
 void VaultView::refresh()
 {
     if (store_)
-        tl::launch(this, store_->load(), "vault reload");
+        tl::launch(this)(store_->load(), "vault reload");
 }
 
 void VaultView::rebuild()
@@ -614,6 +614,8 @@ void VaultView::buildCardSection(QVBoxLayout *stack)
                                .arg(vault::bare(*chosen_)),
                 {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
         buyButton->setObjectName(QStringLiteral("buyButton"));
+        // One checkout at a time: the button waits for the page asked for.
+        buyButton->setEnabled(!store_->isToppingUp());
         buyButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(buyButton, &QAbstractButton::clicked, this, &VaultView::buy);
         stack->addWidget(buyButton);
@@ -999,8 +1001,8 @@ void VaultView::openPage(const QUrl &url)
 
 void VaultView::buy()
 {
-    if (store_ && chosen_)
-        tl::launch(this, buyTask(this, store_, *chosen_), "vault top-up");
+    if (store_ && chosen_ && !store_->isToppingUp())
+        tl::launch(this)(buyTask(this, store_, *chosen_), "vault top-up");
 }
 
 // Every link that arrives opens; the store refuses anything but a web page.
@@ -1018,17 +1020,18 @@ void VaultView::startDeposit()
 {
     if (!store_ || claimNetwork_.isEmpty() || store_->isStarting())
         return;
-    const auto amount = vault::readAmount(depositUsd_);
+    // Sent as the member reads it: whole cents, one cent at least, nothing absurd.
+    const auto amount = util::readMoney(depositUsd_);
     if (!amount)
         return;
-    tl::launch(this, startTask(store_, claimNetwork_, *amount), "vault deposit start");
+    tl::launch(this)(startTask(store_, claimNetwork_, *amount), "vault deposit start");
 }
 
 void VaultView::claim()
 {
     if (!store_ || claimNetwork_.isEmpty() || store_->isClaiming() || !vault::canClaim(txHash_))
         return;
-    tl::launch(this, claimTask(this, store_, claimNetwork_, txHash_), "vault deposit claim");
+    tl::launch(this)(claimTask(this, store_, claimNetwork_, txHash_), "vault deposit claim");
 }
 
 // The hash is emptied once the claim has an answer, whatever it is, so a retry pastes it again.

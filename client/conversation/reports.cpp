@@ -1,6 +1,7 @@
 #include "client/conversation/reports.h"
 
 #include "client/send.h"
+#include "client/transport/reply_reader.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -76,14 +77,16 @@ QCoro::Task<JSONValue> APIClient::runReport(QString reportId, std::optional<QStr
         query.append({QStringLiteral("to"), *to});
     if (channel)
         query.append({QStringLiteral("channel"), *channel});
-    const QByteArray reply
-        = co_await sendRaw(QStringLiteral("GET"), path, std::move(query), std::nullopt, scoped);
-    // A report's result runs to many thousand rows: it is read on a worker so the screens keep
-    // drawing meanwhile. The failure is thrown here, on the caller's thread.
+    QCoro::Task<QList<QByteArray>> sending
+        = sendChunked(QStringLiteral("GET"), path, std::move(query), std::nullopt, scoped);
+    const QList<QByteArray> chunks = co_await std::move(sending);
+    // A report's result runs to many thousand rows (megabytes): it is joined and read on a
+    // worker so the screens keep drawing meanwhile. The failure is thrown here, on the caller's
+    // thread.
     QFuture<std::optional<JSONValue>> decoding
-        = QtConcurrent::run([reply]() -> std::optional<JSONValue> {
+        = QtConcurrent::run([chunks]() -> std::optional<JSONValue> {
               try {
-                  return decodeReply<JSONValue>(reply, false);
+                  return decodeReply<JSONValue>(ReplyRead::joined(chunks), false);
               } catch (const APIError &) {
                   return std::nullopt;
               }

@@ -101,27 +101,6 @@ std::optional<qint64> byteExactInteger(std::string_view digits)
     return qint64(value);
 }
 
-// A number with a fraction or an exponent is whole when its exact decimal form has no fraction
-// but zeros: 7.0 and 7e0 are 7, 9.223372036854775807e18 is within int64 and 7.0000000000000001
-// is not whole, whatever the nearest double says.
-std::optional<std::optional<qint64>> byteExactWhole(std::string_view token)
-{
-    const std::optional<QString> decimal
-        = exactDecimal(QByteArrayView(token.data(), qsizetype(token.size())));
-    if (!decimal)
-        return std::nullopt; // an exponent too large to write out: the caller decides
-    const QByteArray text = decimal->toLatin1();
-    const qsizetype point = text.indexOf('.');
-    if (point >= 0) {
-        for (qsizetype i = point + 1; i < text.size(); ++i) {
-            if (text[i] != '0')
-                return std::optional<qint64>();
-        }
-    }
-    const QByteArray whole = point >= 0 ? text.first(point) : text;
-    return byteExactInteger(std::string_view(whole.constData(), size_t(whole.size())));
-}
-
 bool byteHasNonZeroDigit(std::string_view token)
 {
     for (const char c : token) {
@@ -376,14 +355,13 @@ std::optional<qint64> ByteValue::readWhole()
         return fast;
     }
     const double number = readNumber(); // checks the token and reads past it
-    if (byteIsIntegerToken(token))
-        return byteExactInteger(token);
-    if (const auto exact = byteExactWhole(token))
-        return *exact;
-    // Too many digits to write out: only zero can be whole there, and the double says so.
-    if (number == 0)
-        return 0;
-    return std::nullopt;
+    if (byteIsIntegerToken(token)) {
+        if (const auto exact = byteExactInteger(token))
+            return exact;
+    }
+    // Any other number is what the document reader holds of it: its double, whole when that is
+    // (see wholeDouble), so the reply and the disk cache never read one id two ways.
+    return json::wholeDouble(number);
 }
 
 std::optional<qint64> ByteValue::wholeNumber()

@@ -2,6 +2,8 @@
 
 #include <QtCore/QHashFunctions>
 
+#include <cmath>
+
 namespace tolvane::json {
 
 void fail(const QString &reason)
@@ -42,6 +44,14 @@ size_t hashText(const QString &text, size_t seed)
 size_t hashNumber(double value, size_t seed)
 {
     return ::qHash(value == 0 ? 0.0 : value, seed);
+}
+
+std::optional<qint64> wholeDouble(double number)
+{
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (!(number >= -limit && number < limit) || std::trunc(number) != number)
+        return std::nullopt;
+    return qint64(number);
 }
 
 } // namespace tolvane::json

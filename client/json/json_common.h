@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 
 #include <cstddef>
+#include <optional>
 
 namespace tolvane::json {
 
@@ -22,5 +23,10 @@ bool sameText(const QString &a, const QString &b);
 size_t hashText(const QString &text, size_t seed);
 // -0 equals 0, so both hash alike.
 size_t hashNumber(double value, size_t seed);
+
+// A number that is no integer token within int64, as a whole number: its double, when that is
+// whole and within int64, as the document reader holds it. The byte reader reads the same, so a
+// reply and the disk cache never read one id two ways ("40000000000000030.0" is ...032 to both).
+std::optional<qint64> wholeDouble(double number);
 
 } // namespace tolvane::json

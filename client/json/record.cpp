@@ -2,6 +2,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QVariant>
 
 #include <cmath>
 
@@ -38,13 +39,12 @@ std::optional<qint64> wholeNumber(const QJsonValue &value)
 {
     if (!value.isDouble())
         return std::nullopt;
-    // toInteger answers its fallback for a fraction or a value outside int64: two different
-    // fallbacks tell that apart from a stored value that happens to equal one of them.
-    const qint64 a = value.toInteger(0);
-    const qint64 b = value.toInteger(1);
-    if (a != b)
-        return std::nullopt;
-    return a;
+    // The document reader keeps an integer token that fits int64 exactly, and a whole double
+    // within int64 as that integer; anything else as a double.
+    const QVariant held = value.toVariant();
+    if (held.typeId() == QMetaType::LongLong)
+        return held.toLongLong();
+    return wholeDouble(value.toDouble());
 }
 
 namespace detail {

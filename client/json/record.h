@@ -58,7 +58,9 @@ QJsonValue parse(const QByteArray &bytes);
 // Writes compact JSON, scalars included.
 QByteArray serialize(const QJsonValue &value);
 
-// A whole number within int64, however it was written; nullopt for anything else.
+// A whole number within int64; nullopt for anything else. An integer token within int64
+// exactly; any other number as its double reads (see `wholeDouble`). The byte reader keeps the
+// same rule.
 std::optional<qint64> wholeNumber(const QJsonValue &value);
 
 template <typename T> struct Codec; // specialised below and by types with a shape of their own

@@ -2,6 +2,7 @@
 
 #include <QtCore/QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <coroutine>
 #include <optional>
@@ -36,6 +37,20 @@ QString ReplyRead::text(End end)
     return {};
 }
 
+QByteArray ReplyRead::joined(const QList<QByteArray> &chunks)
+{
+    if (chunks.size() == 1)
+        return chunks.first();
+    qsizetype size = 0;
+    for (const QByteArray &chunk : chunks)
+        size += chunk.size();
+    QByteArray whole;
+    whole.reserve(size);
+    for (const QByteArray &chunk : chunks)
+        whole += chunk;
+    return whole;
+}
+
 QCoro::Task<ReplyRead> readReply(QNetworkReply *reply, qint64 maxBytes, QDeadlineTimer deadline)
 {
     ReplyRead read;
@@ -61,23 +76,42 @@ QCoro::Task<ReplyRead> readReply(QNetworkReply *reply, qint64 maxBytes, QDeadlin
         end = how;
         wake.start(0);
     };
+    // One chunk a turn: what is left is taken on the next turn of the event loop, and the end
+    // is told only once nothing is left, however much arrived at once.
+    qint64 taken = 0;
+    bool replyFinished = false;
+    QTimer more;
+    more.setSingleShot(true);
     const auto take = [&] {
-        read.body += reply->readAll();
-        if (read.body.size() > maxBytes) {
-            stop(ReplyRead::End::TooLarge);
-            reply->abort();
+        if (end)
+            return;
+        const qint64 available = reply->bytesAvailable();
+        if (available > 0) {
+            QByteArray chunk = reply->read(std::min(available, ReplyRead::chunkBytes));
+            taken += chunk.size();
+            if (!chunk.isEmpty())
+                read.chunks.append(std::move(chunk));
+            if (taken > maxBytes) {
+                stop(ReplyRead::End::TooLarge);
+                reply->abort();
+                return;
+            }
         }
+        if (reply->bytesAvailable() > 0)
+            more.start(0);
+        else if (replyFinished)
+            stop(ReplyRead::End::Finished);
     };
+    QObject::connect(&more, &QTimer::timeout, &wake, [&] { take(); });
 
     QObject::connect(reply, &QIODevice::readyRead, &wake, [&] {
-        if (!end)
+        if (!more.isActive())
             take();
     });
     QObject::connect(reply, &QNetworkReply::finished, &wake, [&] {
-        if (end)
-            return;
-        take();
-        stop(ReplyRead::End::Finished);
+        replyFinished = true;
+        if (!more.isActive())
+            take();
     });
     // A reply deleted by its manager's destructor never emits finished.
     QObject::connect(reply, &QObject::destroyed, &wake, [&] { stop(ReplyRead::End::Gone); });
@@ -91,9 +125,10 @@ QCoro::Task<ReplyRead> readReply(QNetworkReply *reply, qint64 maxBytes, QDeadlin
     });
 
     if (reply->isFinished()) {
+        replyFinished = true;
         take();
-        stop(ReplyRead::End::Finished);
-    } else if (!deadline.isForever()) {
+    }
+    if (!end && !deadline.isForever()) {
         wake.start(std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline.remainingTimeAsDuration()));
     }
@@ -103,7 +138,7 @@ QCoro::Task<ReplyRead> readReply(QNetworkReply *reply, qint64 maxBytes, QDeadlin
     // Finished promises a live reply: one deleted between its end and this point is gone.
     read.end = *end == ReplyRead::End::Finished && !alive ? ReplyRead::End::Gone : *end;
     if (read.end != ReplyRead::End::Finished)
-        read.body.clear();
+        read.chunks.clear();
     co_return read;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtNetwork/QNetworkReply>
@@ -24,15 +25,25 @@ struct ReplyRead {
         TimedOut, // the deadline passed; the reply was aborted
     };
     End end = End::Finished;
-    QByteArray body; // whole only when finished
+    // The body in the pieces it was read in, each at most `chunkBytes`; whole only when
+    // finished. Joining a large body is a copy: a reader of large replies joins on a worker.
+    QList<QByteArray> chunks;
+
+    // Reading never copies more than this in one turn of the event loop, so a large reply that
+    // arrives at once keeps the window drawing while it is taken in.
+    static constexpr qint64 chunkBytes = 256 * 1024;
 
     bool finished() const { return end == End::Finished; }
+    // The body in one piece (no copy when it came in one).
+    QByteArray body() const { return joined(chunks); }
+    static QByteArray joined(const QList<QByteArray> &chunks);
     // Why a read that did not finish stopped, for the user; empty when it finished.
     QString failure() const { return text(end); }
     static QString text(End end);
 };
 
-// Waits for `reply` to finish and collects its body. Aborts it once the body passes `maxBytes` or
+// Waits for `reply` to finish and collects its body, a chunk per turn of the event loop. Aborts it
+// once the body passes `maxBytes` or
 // `deadline` expires; stops waiting when the reply is destroyed. Resumes the caller from the event
 // loop, never from inside a signal of the reply or its manager. Never throws. After `Finished` the
 // caller may read the reply's status and headers; the reply stays the caller's to delete.

@@ -30,9 +30,14 @@ QCoro::Task<> runDetached(
 
 void startDetached(QObject *owner, QCoro::Task<> task, const char *what, std::function<void()> undo)
 {
+    startDetached(QPointer<QObject>(owner), std::move(task), what, std::move(undo));
+}
+
+void startDetached(
+    QPointer<QObject> owner, QCoro::Task<> task, const char *what, std::function<void()> undo)
+{
     // The wrapper runs to its end on its own; dropping its handle does not cancel it.
-    auto wrapper
-        = detail::runDetached(std::move(task), QPointer<QObject>(owner), what, std::move(undo));
+    auto wrapper = detail::runDetached(std::move(task), std::move(owner), what, std::move(undo));
     Q_UNUSED(wrapper);
 }
 

@@ -73,5 +73,9 @@ QCoro::Task<> runDetached(
 // flag the task set (a loading flag, say) is never left set.
 void startDetached(
     QObject *owner, QCoro::Task<> task, const char *what, std::function<void()> undo = {});
+// The same with the guard on the owner already taken, before the task was made (a task runs as
+// soon as it is made, and may end its owner before its first wait).
+void startDetached(
+    QPointer<QObject> owner, QCoro::Task<> task, const char *what, std::function<void()> undo = {});
 
 } // namespace tolvane::async

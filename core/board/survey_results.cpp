@@ -3,6 +3,7 @@
 #include "core/util/numeric.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tolvane {
 
@@ -80,23 +81,36 @@ QList<SurveyResults::Entry> distributionOf(const JSONValue::Object &object)
         if (!value)
             continue;
         if (const auto members = value->objectValue()) {
-            QList<SurveyResults::Entry> entries;
+            // Each label's sort key is worked out once, not at every comparison: a reply may
+            // hold very many.
+            struct Keyed {
+                double number;
+                QString composed; // the label in composed form, for the text order
+                SurveyResults::Entry entry;
+            };
+            std::vector<Keyed> keyed;
+            keyed.reserve(size_t(members->size()));
             for (auto it = members->cbegin(); it != members->cend(); ++it) {
                 if (const auto count = integer(*it))
-                    entries.append({it.key(), *count});
+                    keyed.push_back({util::readNumber(it.key()).value_or(0),
+                        it.key().normalized(QString::NormalizationForm_C), {it.key(), *count}});
             }
-            std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
-                const double x = util::readNumber(a.label).value_or(0);
-                const double y = util::readNumber(b.label).value_or(0);
-                if (x != y)
-                    return x < y;
-                return util::textLess(a.label, b.label);
+            std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+                if (a.number != b.number)
+                    return a.number < b.number;
+                return util::codePointLess(a.composed, b.composed);
             });
+            QList<SurveyResults::Entry> entries;
+            const size_t shown = std::min(keyed.size(), size_t(SurveyResults::maxEntries));
+            entries.reserve(qsizetype(shown));
+            for (size_t i = 0; i < shown; ++i)
+                entries.append(std::move(keyed[i].entry));
             return entries;
         }
         if (const auto elements = value->arrayValue()) {
             QList<SurveyResults::Entry> entries;
-            for (qsizetype i = 0; i < elements->size(); ++i) {
+            for (qsizetype i = 0;
+                 i < elements->size() && entries.size() < SurveyResults::maxEntries; ++i) {
                 if (const auto entry = arrayEntry(elements->at(i), i))
                     entries.append(*entry);
             }

@@ -22,7 +22,8 @@ struct SurveyResults {
     std::optional<qint64> responses;
     std::optional<double> nps;
     std::optional<double> average;
-    QList<Entry> distribution;
+    QList<Entry> distribution; // at most `maxEntries`, the first in order
+    static constexpr qsizetype maxEntries = 100;
     QStringList comments; // at most ten
 
     // Never fails: what cannot be found stays absent or empty.

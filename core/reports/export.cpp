@@ -1,9 +1,11 @@
 #include "core/reports/export.h"
 
+#include "core/util/graphemes.h"
 #include "core/util/numeric.h"
 
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolvane {
@@ -80,24 +82,46 @@ QStringList padded(QStringList row, qsizetype columns)
     return row;
 }
 
+// Letters and digits lower-cased, every other run of characters one "-", none at either end;
+// "report" when nothing is left. One pass, so a title of any length costs its length.
 QString slug(const QString &title)
 {
     QString out;
+    out.reserve(title.size());
+    bool dash = false;
     for (const char32_t c : title.toUcs4()) {
-        if (QChar::isLetterOrNumber(c))
+        if (QChar::isLetterOrNumber(c)) {
+            if (dash && !out.isEmpty())
+                out += u'-';
+            dash = false;
             out += QString::fromUcs4(&c, 1).toLower();
-        else
-            out += u'-';
+        } else {
+            dash = true;
+        }
     }
-    while (out.contains(QStringLiteral("--")))
-        out.replace(QStringLiteral("--"), QStringLiteral("-"));
-    qsizetype start = 0, end = out.size();
-    while (start < end && out[start] == u'-')
-        ++start;
-    while (end > start && out[end - 1] == u'-')
-        --end;
-    out = out.mid(start, end - start);
     return out.isEmpty() ? QStringLiteral("report") : out;
+}
+
+// The longest start of `text` that takes at most `bytes` in UTF-8 and ends between two
+// characters, without a "-" at its end.
+QString cutToBytes(const QString &text, qsizetype bytes)
+{
+    if (text.toUtf8().size() <= bytes)
+        return text;
+    // No cut that fits is longer than `bytes` UTF-16 units: only that much is looked at.
+    const QString head = text.left(std::max<qsizetype>(bytes, 0) + 1);
+    qsizetype cut = 0, used = 0;
+    const QList<qsizetype> edges = Graphemes::boundaries(head);
+    for (qsizetype i = 1; i < edges.size() && edges[i] < head.size(); ++i) {
+        used += QStringView(head).mid(edges[i - 1], edges[i] - edges[i - 1]).toUtf8().size();
+        if (used > bytes)
+            break;
+        cut = edges[i];
+    }
+    QString out = head.left(cut);
+    while (out.endsWith(u'-'))
+        out.chop(1);
+    return out;
 }
 
 QString markdownCell(QString cell)
@@ -156,19 +180,25 @@ QString ReportCSV::make(const ReportPresentation &presentation, const QString &t
 
 QString ReportCSV::filename(const QString &title, const QDateTime &when, const QTimeZone &zone)
 {
-    const QDate day = when.toTimeZone(zone).date();
-    return slug(title) + u'-'
-        + QStringLiteral("%1-%2-%3")
-              .arg(day.year(), 4, 10, QLatin1Char('0'))
-              .arg(day.month(), 2, 10, QLatin1Char('0'))
-              .arg(day.day(), 2, 10, QLatin1Char('0'))
-        + QStringLiteral(".csv");
+    return ReportExport::filename(title, QStringLiteral("csv"), when, zone);
 }
 
 QString ReportExport::filename(
     const QString &title, const QString &ext, const QDateTime &when, const QTimeZone &zone)
 {
-    return ReportCSV::filename(title, when, zone).chopped(4) + u'.' + ext;
+    const QDate day = when.toTimeZone(zone).date();
+    const QString suffix = u'-'
+        + QStringLiteral("%1-%2-%3")
+              .arg(day.year(), 4, 10, QLatin1Char('0'))
+              .arg(day.month(), 2, 10, QLatin1Char('0'))
+              .arg(day.day(), 2, 10, QLatin1Char('0'))
+        + u'.' + ext;
+    // A file system takes names of at most 255 bytes: the title gives way, the date and the
+    // extension stay.
+    QString name = cutToBytes(slug(title), maxFileNameBytes - suffix.toUtf8().size());
+    if (name.isEmpty())
+        name = QStringLiteral("report");
+    return name + suffix;
 }
 
 QString ReportExport::markdown(

@@ -31,8 +31,11 @@ QString markdown(
     const ReportPresentation &presentation, const QString &title, const QLocale &locale);
 // Pretty-printed with sorted keys; "{}" when the document cannot be written.
 QString json(const ReportPresentation &presentation, const QString &reportId, const QString &title);
+// slug-yyyy-MM-dd.ext, the slug cut between characters so the name takes at most
+// `maxFileNameBytes` in UTF-8.
 QString filename(
     const QString &title, const QString &ext, const QDateTime &when, const QTimeZone &zone);
+inline constexpr qsizetype maxFileNameBytes = 255;
 
 } // namespace ReportExport
 

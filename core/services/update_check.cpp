@@ -176,7 +176,7 @@ QCoro::Task<> UpdateCheck::run(
 
     UpdateManifest manifest;
     try {
-        manifest = json::decodeBytes<UpdateManifest>(read.body);
+        manifest = json::decodeBytes<UpdateManifest>(read.body());
     } catch (const json::DecodeError &) {
         co_return;
     }

@@ -112,7 +112,7 @@ QCoro::Task<Fetched> fetch(QPointer<QNetworkAccessManager> network, QUrl url, Re
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
         fetched.status = status.toInt();
-        fetched.body = std::move(read.body);
+        fetched.body = read.body();
     } else {
         fetched.failure = reply->errorString();
     }

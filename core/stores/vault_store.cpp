@@ -87,7 +87,10 @@ QCoro::Task<> VaultStore::load()
 
 QCoro::Task<std::optional<QUrl>> VaultStore::topUpLink(double amountUsd)
 {
+    if (isToppingUp_)
+        co_return std::nullopt;
     QPointer<VaultStore> self(this);
+    const async::Raised toppingUp(this, isToppingUp_, announceVault);
     async::setProperty(this, topUpError_, std::nullopt, announceVault);
     const auto page = co_await async::attempt(client_.topUpURL(amountUsd));
     if (!self)

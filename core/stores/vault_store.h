@@ -44,6 +44,8 @@ public:
     const std::optional<AutoFundConfig> &autoFund() const { return autoFund_; }
     bool isLoading() const { return isLoading_; }
     const std::optional<QString> &deniedReason() const { return deniedReason_; }
+    // A card payment page is being asked for.
+    bool isToppingUp() const { return isToppingUp_; }
     // The failure texts of the last payment-page request and of the last auto-fund read.
     const std::optional<QString> &topUpError() const { return topUpError_; }
     const std::optional<QString> &autoFundError() const { return autoFundError_; }
@@ -53,7 +55,8 @@ public:
     // The credit (with deposit details, or without them when those are refused), then the
     // auto-funding rule. When loads overlap, only the one started last publishes.
     QCoro::Task<> load();
-    // The card payment page, only when it is a web address.
+    // The card payment page, only when it is a web address. One at a time: while one is asked
+    // for, another sends nothing and gives no page (two presses open one checkout).
     QCoro::Task<std::optional<QUrl>> topUpLink(double amountUsd);
     // One start at a time and one claim at a time: while one runs, another sends nothing and
     // answers `alreadyRunning`.
@@ -77,6 +80,7 @@ private:
     std::optional<AutoFundConfig> autoFund_;
     bool isLoading_ = false;
     std::optional<QString> deniedReason_;
+    bool isToppingUp_ = false;
     std::optional<QString> topUpError_;
     std::optional<QString> autoFundError_;
     std::optional<QString> error_;

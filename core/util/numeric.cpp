@@ -51,6 +51,26 @@ std::optional<double> readAmount(QStringView text)
     return number;
 }
 
+double wholeCents(double amount)
+{
+    if (!std::isfinite(amount))
+        return amount;
+    const double rounded = std::round(amount * 100) / 100;
+    // Past about 1e306 the multiplication overflows; such an amount has no cents to round.
+    return std::isfinite(rounded) ? rounded : amount;
+}
+
+std::optional<double> readMoney(QStringView text, double cap)
+{
+    const std::optional<double> amount = readAmount(text);
+    if (!amount)
+        return std::nullopt;
+    const double rounded = wholeCents(*amount);
+    if (!(rounded >= 0.01) || !(rounded <= std::min(cap, moneyCeiling)))
+        return std::nullopt;
+    return rounded;
+}
+
 std::optional<qint64> integerPart(double value)
 {
     if (!std::isfinite(value))

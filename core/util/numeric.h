@@ -17,6 +17,18 @@ std::optional<double> readNumber(QStringView text);
 // types money so), and above zero. Anything else is no amount.
 std::optional<double> readAmount(QStringView text);
 
+// The most a member can type as one amount of money. Far above any real payment, and low enough
+// that whole cents stay exact in a double.
+inline constexpr double moneyCeiling = 1'000'000'000;
+
+// Money a member types, as it is checked, shown and sent: `readAmount`, rounded to whole cents,
+// then at least one cent and at most `cap` (never above `moneyCeiling`). "1e-7" rounds to nothing
+// and "1e300" passes every ceiling: both are no amount. Anything else is no amount either.
+std::optional<double> readMoney(QStringView text, double cap = moneyCeiling);
+
+// An amount rounded to whole cents (half away from zero); a value that is not finite as it is.
+double wholeCents(double amount);
+
 // The integer part of a number (toward zero); absent when it is not finite or does not fit.
 std::optional<qint64> integerPart(double value);
 

@@ -2,6 +2,7 @@
 // the edge of int64, and buffers with or without room after the text.
 
 #include "client/conversation/tickets.h"
+#include "client/json/any_id.h"
 #include "client/json/record.h"
 #include "tests/client/both_readers.h"
 
@@ -35,6 +36,12 @@ struct ByteProbe {
             optionalField("loose", &ByteProbe::loose),
             lenientField("exact", &ByteProbe::exact, &ByteProbe::readExact)};
     }
+};
+
+// An id as the service sends it, a number or a text.
+struct IdProbe {
+    AnyID id;
+    static auto fields() { return std::tuple{json::field("id", &IdProbe::id)}; }
 };
 
 QByteArray byteWithIgnored(const QByteArray &value)
@@ -151,17 +158,25 @@ TEST(ByteReader, WholeNumbersAreExactWithinInt64)
         {"9223372036854775807", max},
         {"-9223372036854775808", min},
         {"9223372036854775808", std::nullopt},
-        {"-9223372036854775809", std::nullopt},
+        // Past int64 or with a fraction or an exponent a number is its double, as the document
+        // reader holds it: whole when the double is, within int64. Both readers agree, digit for
+        // digit ("40000000000000030.0" is 40000000000000032 to both).
+        {"-9223372036854775809", min},
         {"18446744073709551616", std::nullopt},
         {"123456789012345678901234567890", std::nullopt},
         {"1e19", std::nullopt},
         {"-1e19", std::nullopt},
-        {"9.223372036854775807e18", max},
-        {"9223372036854775807.0", max},
+        {"9.223372036854775807e18", std::nullopt},
+        {"9223372036854775807.0", std::nullopt},
         {"-9223372036854775808.000", min},
         {"9223372036854775807.5", std::nullopt},
-        {"9007199254740993.0", 9007199254740993},
-        {"7.0000000000000001", std::nullopt},
+        {"9007199254740993.0", 9007199254740992},
+        {"9007199254740991.0", 9007199254740991},
+        {"-9007199254740991e0", -9007199254740991},
+        {"40000000000000030.0", 40000000000000032},
+        {"4e16", 40000000000000000},
+        {"7.0000000000000001", 7}, // the double is 7
+        {"7.5", std::nullopt},
         {"1.5e1", 15},
         {"1.55e1", std::nullopt},
         {"150e-1", 15},
@@ -182,6 +197,21 @@ TEST(ByteReader, WholeNumbersAreExactWithinInt64)
             EXPECT_EQ(json::decodeBytes<ByteProbe>(list).list, QList<qint64>{*c.id});
         else
             EXPECT_THROW(json::decodeBytes<ByteProbe>(list), json::DecodeError);
+        // The document reader (the disk cache's) reads every number the same way.
+        if (c.id)
+            EXPECT_EQ(json::decode<ByteProbe>(json::parse(json)).id, *c.id);
+        else
+            EXPECT_THROW(json::decode<ByteProbe>(json::parse(json)), json::DecodeError);
+        const QByteArray asId = QByteArray(R"({"id":)") + c.number + "}";
+        const auto byteId = [&] { return json::decodeBytes<IdProbe>(asId).id; };
+        const auto documentId = [&] { return json::decode<IdProbe>(json::parse(asId)).id; };
+        if (c.id) {
+            EXPECT_EQ(byteId(), AnyID(*c.id));
+            EXPECT_EQ(documentId(), AnyID(*c.id));
+        } else {
+            EXPECT_THROW(byteId(), json::DecodeError);
+            EXPECT_THROW(documentId(), json::DecodeError);
+        }
     }
     // A lenient reader gets an integer the document reader would hold exactly, exactly.
     EXPECT_EQ(json::decodeBytes<ByteProbe>(R"({"id":1,"exact":9007199254740993})").exact,

@@ -221,6 +221,37 @@ TEST(SurveyResults, ReadsEveryShape)
     EXPECT_FALSE(SurveyResults::parse(js(R"({"responses": 0})")).isEmpty());
 }
 
+// A distribution of any size: ordered by number, then by text in composed form, and only the
+// first `maxEntries` kept, from an object or a list.
+TEST(SurveyResults, LargeDistributionsAreOrderedOnceAndCapped)
+{
+    using E = SurveyResults::Entry;
+    // Texts that differ only in composition sort as the same letters.
+    EXPECT_EQ(SurveyResults::parse(js(R"({"distribution": {"e\u0301b": 1, "\u00e9a": 2, "z": 3}})"))
+                  .distribution,
+        (QList<E>{E{u"z"_qs, 3}, E{u"\u00e9a"_qs, 2}, E{u"e\u0301b"_qs, 1}}));
+
+    for (const int keys : {99, 100, 101, 100'000}) {
+        SCOPED_TRACE(keys);
+        JSONValue::Object object;
+        JSONValue::Array list;
+        for (int i = keys; i > 0; --i) {
+            object.insert(QString::number(i), JSONValue::number(i));
+            list.append(JSONValue::number(i));
+        }
+        const auto fromObject = SurveyResults::parse(
+            JSONValue::object({{u"distribution"_qs, JSONValue::object(object)}}));
+        const qsizetype shown = std::min<qsizetype>(keys, SurveyResults::maxEntries);
+        ASSERT_EQ(fromObject.distribution.size(), shown);
+        EXPECT_EQ(fromObject.distribution.first(), (E{u"1"_qs, 1}));
+        EXPECT_EQ(fromObject.distribution.last(), (E{QString::number(shown), shown}));
+        const auto fromList
+            = SurveyResults::parse(JSONValue::object({{u"counts"_qs, JSONValue::array(list)}}));
+        ASSERT_EQ(fromList.distribution.size(), shown);
+        EXPECT_EQ(fromList.distribution.first(), (E{u"0"_qs, keys}));
+    }
+}
+
 TEST(DiscordChannelIds, AcceptsIdsAndRejectsTheRest)
 {
     const QString id18 = u"123456789012345678"_qs;

@@ -265,5 +265,45 @@ TEST(ReportExport, ProposesFileNames)
         u"a-2026-01-06.pdf"_qs);
 }
 
+// A name fits a file system: at most 255 bytes in UTF-8, the title cut between two characters
+// (never inside a letter with its marks or an emoji), the date and the extension kept whole.
+TEST(ReportExport, FileNamesFitInTwoHundredFiftyFiveBytes)
+{
+    const QDateTime when(QDate(2026, 1, 5), QTime(12, 0), QTimeZone::utc());
+    const QString suffix = u"-2026-01-05.pdf"_qs; // 15 bytes: 240 are left for the title
+    const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_qs; // 18 bytes
+    const struct {
+        const char *name;
+        QString title;
+        QString slug;
+    } cases[] = {
+        {"short", u"Volume"_qs, u"volume"_qs},
+        {"240 bytes fit", QString(240, u'a'), QString(240, u'a')},
+        {"241 do not", QString(241, u'a'), QString(240, u'a')},
+        {"two-byte letters", QString(300, u'\u00e9'), QString(120, u'\u00e9')},
+        // A Hangul syllable of three conjoining letters: one character of nine bytes.
+        {"characters of several letters", u"\u1100\u1161\u11a8"_qs.repeated(100),
+            u"\u1100\u1161\u11a8"_qs.repeated(26)},
+        {"a cut that would end in a dash", QString(239, u'a') + u" bb"_qs, QString(239, u'a')},
+        {"emoji are no letters", family.repeated(50), u"report"_qs},
+        {"letters between emoji", (u"x"_qs + family).repeated(300),
+            u"x"_qs + u"-x"_qs.repeated(119)},
+        {"only separators, many", QString(4'000'000, u'/'), u"report"_qs},
+        {"separators around a word", QString(1'000'000, u'/') + u"Ok"_qs + QString(1'000'000, u'-'),
+            u"ok"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = ReportExport::filename(c.title, u"pdf"_qs, when, QTimeZone::utc());
+        EXPECT_EQ(name, c.slug + suffix);
+        EXPECT_LE(name.toUtf8().size(), ReportExport::maxFileNameBytes);
+    }
+    // Whatever the extension, the name stays within the limit.
+    EXPECT_EQ(ReportCSV::filename(QString(300, u'a'), when, QTimeZone::utc()),
+        QString(240, u'a') + u"-2026-01-05.csv"_qs);
+    EXPECT_EQ(ReportExport::filename(QString(300, u'a'), u"md"_qs, when, QTimeZone::utc()),
+        QString(241, u'a') + u"-2026-01-05.md"_qs);
+}
+
 } // namespace report_export_test
 } // namespace tolvane

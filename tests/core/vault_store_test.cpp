@@ -257,6 +257,25 @@ TEST_F(VaultStoreTest, TopUpLinkOpensOnlyWebAddresses)
     EXPECT_EQ(service.last().json(), json::parse(R"({"action":"topup","amountUsd":25})"));
 }
 
+// Two presses of "Buy" ask for one payment page: while one is asked for, another sends nothing
+// and gives no page.
+TEST_F(VaultStoreTest, OneTopUpAtATime)
+{
+    service.enqueue(Reply::data(R"({"url":"https://pay.example/s/1"})").after(200));
+    auto first = store.topUpLink(25);
+    EXPECT_TRUE(store.isToppingUp());
+    const auto second = test::await(store.topUpLink(50));
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(*second.value, std::nullopt);
+    EXPECT_TRUE(store.isToppingUp());
+    const auto link = test::await(std::move(first));
+    ASSERT_TRUE(link.ok());
+    EXPECT_EQ(*link.value, QUrl("https://pay.example/s/1"));
+    EXPECT_FALSE(store.isToppingUp());
+    EXPECT_EQ(service.requests().size(), 1);
+    EXPECT_EQ(service.last().json(), json::parse(R"({"action":"topup","amountUsd":25})"));
+}
+
 TEST_F(VaultStoreTest, DepositsStartPerNetworkAndAreForgotten)
 {
     const QByteArray started

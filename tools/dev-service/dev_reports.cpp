@@ -26,6 +26,11 @@ struct Days {
     QDate to;
 };
 
+// The longest range a report is run over. The screens ask for 7, 30 or 90 days; a year leaves
+// room, and keeps a report's work and reply small (a range over the whole calendar took minutes
+// and gigabytes, and overflowed the counts).
+constexpr qint64 maxReportDays = 366;
+
 std::optional<Days> daysAsked(const Request &request)
 {
     const QUrlQuery query(QString::fromLatin1(request.query));
@@ -212,6 +217,8 @@ std::optional<Reply> reportCall(Call &call)
     const std::optional<Days> days = daysAsked(call.request);
     if (!days)
         return invalid(QStringLiteral("The dates are not a range."));
+    if (days->from.daysTo(days->to) + 1 > maxReportDays)
+        return invalid(QStringLiteral("A report covers at most 366 days."));
     const std::optional<QJsonObject> result = resultOf(reportId, *days);
     if (!result)
         return notFound();

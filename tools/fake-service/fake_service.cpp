@@ -10,8 +10,10 @@
 #include <QtHttpServer/QHttpServer>
 #include <QtHttpServer/QHttpServerRequest>
 #include <QtHttpServer/QHttpServerResponder>
+#include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tolvane::test {
@@ -39,6 +41,114 @@ QString methodName(QHttpServerRequest::Method method)
         return QStringLiteral("OTHER");
     }
 }
+
+// Looks at each request's head and counts its body before the HTTP server buffers any of it,
+// so no request can fill the memory, with a credential or without. A body declared past the cap,
+// or of a length not declared (chunked), and a head that never ends, are answered 413 and the
+// connection closed; the server never sees them. It relies on the server reading everything that
+// arrived each time it is told (it does): this socket's own reader is connected first, so it
+// peeks at exactly the new bytes.
+class BoundedSocket : public QTcpSocket {
+public:
+    BoundedSocket(qint64 maxBody, QObject *parent) : QTcpSocket(parent), maxBody_(maxBody)
+    {
+        connect(this, &QIODevice::readyRead, this, &BoundedSocket::inspect);
+    }
+
+private:
+    static constexpr qsizetype maxHead = 64 * 1024;
+
+    void inspect()
+    {
+        if (refused_) {
+            skip(bytesAvailable());
+            return;
+        }
+        const QByteArray fresh = peek(bytesAvailable());
+        qsizetype at = 0;
+        while (at < fresh.size()) {
+            if (remaining_ > 0) {
+                const qsizetype part = qsizetype(std::min<qint64>(remaining_, fresh.size() - at));
+                remaining_ -= part;
+                at += part;
+                continue;
+            }
+            const qsizetype searchFrom = std::max<qsizetype>(0, head_.size() - 3);
+            head_.append(QByteArrayView(fresh).sliced(at));
+            const qsizetype end = head_.indexOf("\r\n\r\n", searchFrom);
+            if (end < 0) {
+                if (head_.size() > maxHead)
+                    return refuse();
+                return;
+            }
+            // The bytes after the head are this request's body, or the next request.
+            at = fresh.size() - (head_.size() - (end + 4));
+            const std::optional<qint64> length = bodyLength(head_.first(end));
+            head_.clear();
+            if (!length || *length > maxBody_)
+                return refuse();
+            remaining_ = *length;
+        }
+    }
+
+    // The declared body length: 0 without one; none for a chunked body or one past any count.
+    static std::optional<qint64> bodyLength(QByteArrayView head)
+    {
+        qint64 length = 0;
+        for (const QByteArrayView line : head.toByteArray().split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon < 0)
+                continue;
+            const QByteArray name = line.first(colon).trimmed().toByteArray().toLower();
+            const QByteArray value = line.sliced(colon + 1).trimmed().toByteArray();
+            if (name == "transfer-encoding" && value.toLower().contains("chunked"))
+                return std::nullopt;
+            if (name == "content-length") {
+                bool ok = false;
+                length = value.toLongLong(&ok);
+                if (!ok || length < 0)
+                    return std::nullopt;
+            }
+        }
+        return length;
+    }
+
+    void refuse()
+    {
+        refused_ = true;
+        skip(bytesAvailable());
+        const QByteArray body
+            = R"({"error":{"code":"too_large","message":"The request is too large."}})";
+        write("HTTP/1.1 413 Payload Too Large\r\ncontent-type: application/json\r\n"
+              "connection: close\r\ncontent-length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        disconnectFromHost();
+    }
+
+    qint64 maxBody_;
+    QByteArray head_;
+    qint64 remaining_ = 0;
+    bool refused_ = false;
+};
+
+class BoundedServer : public QTcpServer {
+public:
+    BoundedServer(qint64 maxBody, QObject *parent) : QTcpServer(parent), maxBody_(maxBody) { }
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto *socket = new BoundedSocket(maxBody_, this);
+        if (!socket->setSocketDescriptor(handle)) {
+            delete socket;
+            return;
+        }
+        addPendingConnection(socket);
+    }
+
+private:
+    qint64 maxBody_;
+};
 
 } // namespace
 
@@ -137,9 +247,11 @@ FakeService::FakeService(quint16 port) : impl_(std::make_unique<Impl>())
             else
                 send();
         });
-    impl_->port = impl_->server.listen(QHostAddress::LocalHost, port);
-    if (impl_->port == 0)
+    auto *listener = new BoundedServer(maxBodyBytes, &impl_->server);
+    if (!listener->listen(QHostAddress::LocalHost, port))
         throw std::runtime_error("the fake service could not listen on 127.0.0.1");
+    impl_->port = listener->serverPort();
+    impl_->server.bind(listener);
 }
 
 FakeService::~FakeService() = default;

@@ -63,6 +63,9 @@ public:
     FakeService(const FakeService &) = delete;
     FakeService &operator=(const FakeService &) = delete;
 
+    // A request whose body is larger is answered 413 before any of it is kept (see the source).
+    static constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
+
     QUrl baseURL() const;
     quint16 port() const;
 

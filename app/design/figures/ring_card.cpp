@@ -14,6 +14,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvane {
 
 namespace {
@@ -154,6 +156,40 @@ void RingCard::paintEvent(QPaintEvent *)
 
 namespace {
 
+// A bar's wrapping name. It keeps Qt's height for the last width asked about while nothing it
+// depends on changed: layouts ask again and again in one pass (each level of a nested column
+// asks its rows), and a long list would lay every name out each time.
+class BarName : public TLLabel {
+public:
+    BarName(const QString &text, const QFont &font, const TLColor &color, QWidget *parent)
+        : TLLabel(text, font, color, parent)
+    { }
+
+    int heightForWidth(int width) const override
+    {
+        Cache &c = cache_;
+        if (c.width == width && c.wrap == wordWrap() && c.margin == margin() && c.indent == indent()
+            && c.margins == contentsMargins() && c.text == text() && c.font == font())
+            return c.height;
+        c = Cache{width, TLLabel::heightForWidth(width), text(), font(), contentsMargins(),
+            margin(), indent(), wordWrap()};
+        return c.height;
+    }
+
+private:
+    struct Cache {
+        int width = -1;
+        int height = 0;
+        QString text;
+        QFont font;
+        QMargins margins;
+        int margin = 0;
+        int indent = 0;
+        bool wrap = false;
+    };
+    mutable Cache cache_;
+};
+
 // The bar under a row: the track across the whole width and the filled part over it.
 class BarTrack : public QWidget {
 public:
@@ -187,6 +223,90 @@ private:
     TLColor color_;
 };
 
+// One bar: the name (wrapping), the secondary text taking what is left and the value on the right
+// along the top, the bar 6 below. Placed by hand rather than by two nested layouts a row: a long
+// list's layout pass then asks each row once, not each row's layouts again and again.
+class BarRow : public QWidget {
+public:
+    BarRow(const HBar &bar, QWidget *parent) : QWidget(parent)
+    {
+        name_ = new BarName(bar.label, TLFont::font(13, QFont::DemiBold), TL::textPrimary, this);
+        name_->setWordWrap(true);
+        sub_ = new FittedText(bar.sub, TLFont::font(12.5), TL::textSecondary, 1.0,
+            Qt::AlignLeft | Qt::AlignVCenter, this);
+        value_ = new TLLabel(bar.value, TLFont::font(13), TL::textPrimary, this);
+        value_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        track_ = new BarTrack(bar.fraction, bar.color, this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        // The texts and fonts are set once (a text-size change builds the page again): their
+        // measures are taken once too.
+        nameWidth_ = name_->sizeHint().width();
+        nameMinimum_ = name_->minimumSizeHint().width();
+        subSize_ = sub_->sizeHint();
+        valueSize_ = value_->sizeHint();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return lineHeight(columns(width).name) + lineGap + track_->maximumHeight();
+    }
+    QSize sizeHint() const override
+    {
+        const int width = nameWidth_ + gap + subSize_.width() + gap + valueSize_.width();
+        return QSize(width, heightForWidth(width));
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int width = nameMinimum_ + 2 * gap + valueSize_.width();
+        return QSize(width, heightForWidth(width));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const Columns c = columns(width());
+        const int line = lineHeight(c.name);
+        name_->setGeometry(0, 0, c.name, name_->heightForWidth(c.name));
+        sub_->setGeometry(c.name + gap, 0, c.sub, subSize_.height());
+        value_->setGeometry(width() - c.value, 0, c.value, valueSize_.height());
+        track_->setGeometry(0, line + lineGap, width(), track_->maximumHeight());
+    }
+
+private:
+    static constexpr int gap = 10;
+    static constexpr int lineGap = 6;
+
+    struct Columns {
+        int name;
+        int sub;
+        int value;
+    };
+    // The value at its width, the name at its own up to what is left, the secondary text after.
+    Columns columns(int width) const
+    {
+        const int value = std::min(valueSize_.width(), std::max(0, width));
+        const int left = std::max(0, width - value - 2 * gap);
+        const int name = std::max(1, std::min(nameWidth_, left));
+        return {name, std::max(0, left - name), value};
+    }
+    int lineHeight(int nameWidth) const
+    {
+        return std::max({name_->heightForWidth(nameWidth), subSize_.height(), valueSize_.height()});
+    }
+
+    BarName *name_;
+    FittedText *sub_;
+    TLLabel *value_;
+    BarTrack *track_;
+    int nameWidth_ = 0;
+    int nameMinimum_ = 0;
+    QSize subSize_;
+    QSize valueSize_;
+};
+
 } // namespace
 
 HBar::HBar(QString label_, QString sub_, QString value_, double fraction_, TLColor color_)
@@ -199,29 +319,16 @@ HBar::HBar(QString label_, QString sub_, QString value_, double fraction_, TLCol
 { }
 
 HBarList::HBarList(const std::optional<QString> &eyebrow, const QList<HBar> &bars, QWidget *parent)
-    : ReportCard(eyebrow, parent), bars_(bars)
+    : ReportCard(eyebrow, parent)
 {
-    for (const HBar &bar : bars) {
-        auto *row = new QWidget(this);
-        auto *column = new QVBoxLayout(row);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
-        auto *line = new QHBoxLayout();
-        line->setSpacing(10);
-        auto *name
-            = new TLLabel(bar.label, TLFont::font(13, QFont::DemiBold), TL::textPrimary, row);
-        name->setWordWrap(true);
-        line->addWidget(name, 0, Qt::AlignTop);
-        auto *sub = new FittedText(bar.sub, TLFont::font(12.5), TL::textSecondary, 1.0,
-            Qt::AlignLeft | Qt::AlignVCenter, row);
-        line->addWidget(sub, 1, Qt::AlignTop);
-        auto *value = new TLLabel(bar.value, TLFont::font(13), TL::textPrimary, row);
-        value->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        line->addWidget(value, 0, Qt::AlignTop);
-        column->addLayout(line);
-        column->addWidget(new BarTrack(bar.fraction, bar.color, row));
-        addContent(row);
-    }
+    append(bars);
+}
+
+void HBarList::append(const QList<HBar> &bars)
+{
+    bars_.append(bars);
+    for (const HBar &bar : bars)
+        addContent(new BarRow(bar, this));
 }
 
 } // namespace tolvane

@@ -77,6 +77,9 @@ public:
     HBarList(
         const std::optional<QString> &eyebrow, const QList<HBar> &bars, QWidget *parent = nullptr);
 
+    // More rows below the last, for a long list built a part at a time.
+    void append(const QList<HBar> &bars);
+
     const QList<HBar> &bars() const { return bars_; }
 
 private:

@@ -76,7 +76,7 @@ TEST_F(BoardKitTest, SheetSavesOnlyWhileItCanAndNeverClosesItself)
         while (!release)
             co_await QCoro::sleepFor(std::chrono::milliseconds(5));
     };
-    tl::launch(sheet, sheet->writeState()->run(slow), "slow save");
+    tl::launch(sheet)(sheet->writeState()->run(slow), "slow save");
     EXPECT_EQ(sheet->saveButton()->text(), QStringLiteral("Saving\u2026"));
     EXPECT_FALSE(sheet->saveButton()->isEnabled());
     QTest::keyClick(sheet, Qt::Key_S, Qt::ControlModifier);
@@ -95,7 +95,7 @@ TEST_F(BoardKitTest, SheetShowsTheFailureUnderItsFormAndLetsTheUserTryAgain)
         throw APIError::invalid(QStringLiteral("Name is taken"));
         co_return;
     };
-    tl::launch(sheet, sheet->writeState()->run(failing), "failing save");
+    tl::launch(sheet)(sheet->writeState()->run(failing), "failing save");
     ASSERT_TRUE(waitUntil([&] { return sheet->errorLabel() != nullptr; }));
     EXPECT_EQ(sheet->errorLabel()->text(), QStringLiteral("Name is taken"));
     // The old failure stays shown while a new save can start.
@@ -115,7 +115,7 @@ TEST_F(BoardKitTest, EscapeAndCancelCloseTheSheetAtOnceEvenWhileSaving)
             while (!release)
                 co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         };
-        tl::launch(sheet, sheet->writeState()->run(slow), "slow save");
+        tl::launch(sheet)(sheet->writeState()->run(slow), "slow save");
         if (escape)
             QTest::keyClick(sheet, Qt::Key_Escape);
         else
@@ -203,7 +203,7 @@ TEST_F(BoardKitTest, TheErrorBannerTakesNoRoomWithoutAnErrorAndDismissClearsIt)
     EXPECT_EQ(below->y(), 0);
 
     failNext("GET", "/api/v1/app/surveys", "The board could not be loaded.");
-    tl::launch(window.get(), store->refresh(BoardStore::Key::surveys), "kit load");
+    tl::launch(window.get())(store->refresh(BoardStore::Key::surveys), "kit load");
     ASSERT_TRUE(waitUntil([&] { return banner->isVisible() && below->y() > 0; }));
     EXPECT_EQ(banner->banner()->text(), QStringLiteral("The board could not be loaded."));
     ASSERT_NE(banner->banner()->actionButton(), nullptr);

@@ -132,11 +132,56 @@ TEST_F(RevealSheetTest, ShowsTheSecretOnceAndForgetsItWhenClosed)
         QTest::mouseClick(sheet.copyButton(), Qt::LeftButton);
         EXPECT_EQ(helpersClipboard()->text(), secret);
 
+        // Marked as a secret for clipboard managers, and gone from the clipboard with the sheet.
+        ASSERT_NE(helpersClipboard()->mimeData(), nullptr);
+        EXPECT_EQ(helpersClipboard()->mimeData()->data(CopyButton::secretHint), "secret");
         closing.close(sheet);
+        EXPECT_TRUE(helpersClipboard()->text().isEmpty());
         EXPECT_FALSE(sheet.isVisible());
         EXPECT_TRUE(sheet.shownSecret().isEmpty());
         for (const QString &text : revealTexts(sheet))
             EXPECT_FALSE(text.contains(QStringLiteral("9f8e"))) << text.toStdString();
+    }
+}
+
+// A copied secret leaves the clipboard after a minute, or when its sheet closes, but only while
+// the clipboard still holds it: what the member copied since stays. A plain copy stays for good.
+TEST_F(RevealSheetTest, ACopiedSecretLeavesTheClipboard)
+{
+    const QString secret = QStringLiteral("tv_live_0a1b2c");
+    const struct {
+        const char *name;
+        bool secret;
+        std::optional<QString> copiedSince; // what the member copies after the secret
+        bool closeSheet;                    // else a minute passes
+        QString left;                       // the clipboard afterwards
+    } cases[] = {
+        {"a minute passes", true, std::nullopt, false, QString()},
+        {"the sheet closes", true, std::nullopt, true, QString()},
+        {"copied over, a minute passes", true, QStringLiteral("mine"), false, "mine"},
+        {"copied over, the sheet closes", true, QStringLiteral("mine"), true, "mine"},
+        {"not a secret", false, std::nullopt, false, secret},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
+        RevealSheet sheet(QStringLiteral("New API key"), secret, QStringLiteral("Once."));
+        sheet.copyButton()->setClock(clock);
+        sheet.copyButton()->setSecret(c.secret);
+        render(sheet, Scheme::light);
+        helpersClipboard()->clear();
+        QTest::mouseClick(sheet.copyButton(), Qt::LeftButton);
+        ASSERT_EQ(helpersClipboard()->text(), secret);
+        EXPECT_EQ(helpersClipboard()->mimeData()->hasFormat(CopyButton::secretHint), c.secret);
+        if (c.copiedSince)
+            helpersClipboard()->setText(*c.copiedSince);
+        clock.advance(CopyButton::secretClipboardMs - 1);
+        EXPECT_EQ(helpersClipboard()->text(), c.copiedSince.value_or(secret));
+        if (c.closeSheet)
+            sheet.close();
+        else
+            clock.advance(1);
+        EXPECT_EQ(helpersClipboard()->text(), c.left);
     }
 }
 

@@ -35,7 +35,7 @@ class CountView : public QLabel {
 public:
     void refresh(std::shared_ptr<bool> finished)
     {
-        tl::launch(this, reload(std::move(finished)), "count refresh");
+        tl::launch(this)(reload(std::move(finished)), "count refresh");
     }
 
 private:
@@ -54,7 +54,7 @@ TEST(Launch, AnEscapingFailureIsUndoneWhileTheOwnerLives)
 {
     QWidget owner;
     bool undone = false;
-    tl::launch(&owner, storeWork(5, true), "failing work", [&] { undone = true; });
+    tl::launch (&owner)(storeWork(5, true), "failing work", [&] { undone = true; });
     EXPECT_FALSE(undone);
     EXPECT_TRUE(test::waitUntil([&] { return undone; }));
 }
@@ -64,11 +64,34 @@ TEST(Launch, NoUndoForAnOwnerThatWentAway)
     auto owner = std::make_unique<QWidget>();
     auto undone = std::make_shared<bool>(false);
     auto ended = std::make_shared<bool>(false);
-    tl::launch(
-        owner.get(), storeWork(5, true, ended), "failing work", [undone] { *undone = true; });
+    tl::launch(owner.get())(
+        storeWork(5, true, ended), "failing work", [undone] { *undone = true; });
     owner.reset();
     ASSERT_TRUE(test::waitUntil([&] { return *ended; }));
     test::runQueued();
+    EXPECT_FALSE(*undone);
+}
+
+// Ends its owner before its first wait, as a task may: tasks run as soon as they are made.
+QCoro::Task<> endOwnerThenFail(QWidget *owner, std::shared_ptr<bool> waited)
+{
+    delete owner;
+    co_await storeWork(5, false);
+    *waited = true;
+    throw std::runtime_error("after the owner went");
+}
+
+// The guard on the owner is taken before the task is made, so an owner the task ended at once is
+// seen gone (its memory is never read again) and nothing is undone for it.
+TEST(Launch, ATaskThatEndsItsOwnerAtOnce)
+{
+    auto *owner = new QWidget;
+    const QPointer<QWidget> watched(owner);
+    auto waited = std::make_shared<bool>(false);
+    auto undone = std::make_shared<bool>(false);
+    tl::launch(owner)(endOwnerThenFail(owner, waited), "ending work", [undone] { *undone = true; });
+    EXPECT_TRUE(watched.isNull());
+    ASSERT_TRUE(test::waitUntil([&] { return *waited; }));
     EXPECT_FALSE(*undone);
 }
 
@@ -77,7 +100,7 @@ TEST(Launch, NoUndoWhenTheWorkSucceeds)
     QWidget owner;
     bool undone = false;
     auto ended = std::make_shared<bool>(false);
-    tl::launch(&owner, storeWork(5, false, ended), "work", [&] { undone = true; });
+    tl::launch (&owner)(storeWork(5, false, ended), "work", [&] { undone = true; });
     ASSERT_TRUE(test::waitUntil([&] { return *ended; }));
     test::runQueued();
     EXPECT_FALSE(undone);

@@ -190,7 +190,7 @@ TEST_F(ThreadViewTest, RetractingAReplyReloadsAndAFailureShowsUntilDismissed)
     // The service refuses: the reply stays and the error shows until "Dismiss".
     world.threads[1].timeline.insert(1, makeEntry(15, "slack_reply", "Sent from Slack.", "Ann"));
     view->store()->setError(std::nullopt);
-    tl::launch(view.get(), view->store()->load(), "test reload");
+    tl::launch(view.get())(view->store()->load(), "test reload");
     ASSERT_TRUE(waitUntil([&] { return view->messages().size() == 3; }));
     service.enqueueFor("/api/v1/app/replies/15/retract",
         test::FakeService::Reply::error(409, "too_late", "This reply was already delivered."));
@@ -229,9 +229,9 @@ TEST_F(ThreadViewTest, AnOlderReplyNeverReplacesANewerThread)
         threadPath, test::FakeService::Reply::data(test::jsonBytes(json::encode(old))).after(250));
     world.threads[1].ticket.subject = QStringLiteral("New subject");
     const int asked = requestsTo(threadPath);
-    tl::launch(view.get(), view->store()->load(), "slow reload");
+    tl::launch(view.get())(view->store()->load(), "slow reload");
     ASSERT_TRUE(waitUntil([&] { return requestsTo(threadPath) == asked + 1; }));
-    tl::launch(view.get(), view->store()->load(), "quick reload");
+    tl::launch(view.get())(view->store()->load(), "quick reload");
     ASSERT_TRUE(waitUntil([&] { return view->title() == "New subject"; }));
     ASSERT_TRUE(repliesRead()); // the slow reply arrives last
     EXPECT_EQ(view->title(), "New subject");
@@ -258,7 +258,7 @@ TEST_F(ThreadViewTest, ALateCallbackAfterAWorkspaceSwitchTouchesNothing)
     ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
     service.route("PATCH", threadPath, test::FakeService::Reply::data("{\"ok\":true}").after(150));
     world.threads[1].ticket.status = QStringLiteral("closed");
-    tl::launch(view.get(), view->store()->setStatus("closed"), "close");
+    tl::launch(view.get())(view->store()->setStatus("closed"), "close");
     stores.reset(); // the workspace changes while the change is on its way
     // The change's reload shows the closed ticket; its callbacks found no inbox.
     ASSERT_TRUE(waitUntil([&] { return view->store()->ticket()->status == "closed"; }));

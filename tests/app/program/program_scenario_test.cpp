@@ -187,12 +187,12 @@ protected:
         router().setTicketId(1);
         Stores *stores = root->stores();
         ASSERT_NE(stores, nullptr);
-        tl::launch(root.get(), stores->inbox().load(true), "scenario inbox load");
-        tl::launch(root.get(), stores->approvals().load(), "scenario approvals load");
-        tl::launch(root.get(), stores->knowledge().load(), "scenario knowledge load");
-        tl::launch(root.get(), stores->onboarding().load(false, false), "scenario onboarding load");
-        tl::launch(root.get(), stores->board().refresh(BoardStore::Key::signalsView),
-            "scenario board load");
+        tl::launch(root.get())(stores->inbox().load(true), "scenario inbox load");
+        tl::launch(root.get())(stores->approvals().load(), "scenario approvals load");
+        tl::launch(root.get())(stores->knowledge().load(), "scenario knowledge load");
+        tl::launch(root.get())(stores->onboarding().load(false, false), "scenario onboarding load");
+        tl::launch(root.get())(
+            stores->board().refresh(BoardStore::Key::signalsView), "scenario board load");
     }
 
     // The paths of the requests whose replies have not come yet, sent or still queued in the

@@ -73,5 +73,48 @@ TEST(DevReports, EveryListedReportRunsWithItsPicture)
     EXPECT_EQ(again.value->find("timezone")->stringValue(), QStringLiteral("America/New_York"));
 }
 
+// A report runs over at most 366 days; a longer range, or dates that are no range, are refused
+// with 422 before any work.
+TEST(DevReports, RangesAreBounded)
+{
+    test::TempHome home;
+    dev::DevService service(dev::Options{});
+    QNetworkAccessManager network;
+    QTemporaryDir folder;
+    Session session(service.baseURL(), QStringLiteral("2.3"),
+        std::make_shared<InMemoryTokenStore>(QStringLiteral("dev-token")),
+        DiskCache(folder.path() + "/cache"), Defaults::atFile(folder.path() + "/defaults.json"),
+        &network);
+    test::await(session.restore());
+    ASSERT_EQ(session.state(), Session::State::signedIn);
+    const struct {
+        const char *from;
+        const char *to;
+        const char *refusal; // none: the report runs
+    } cases[] = {
+        {"2026-01-01", "2026-01-01", nullptr},
+        {"2024-01-01", "2024-12-31", nullptr},                             // 366 days, a leap year
+        {"2025-01-01", "2026-01-02", "A report covers at most 366 days."}, // 367 days
+        {"0001-01-01", "9999-12-31", "A report covers at most 366 days."},
+        {"2026-12-12", "2026-11-13", "The dates are not a range."}, // backwards
+        {"2026-13-01", "2026-12-12", "The dates are not a range."}, // no date
+    };
+    for (const auto &c : cases) {
+        for (const char *report : {"volume", "content-gaps"}) {
+            SCOPED_TRACE(std::string(report) + " " + c.from + ".." + c.to);
+            const auto run = test::await(session.client().runReport(QString::fromLatin1(report),
+                QString::fromLatin1(c.from), QString::fromLatin1(c.to)));
+            EXPECT_EQ(run.value.has_value(), c.refusal == nullptr);
+            if (c.refusal) {
+                ASSERT_TRUE(run.error.has_value());
+                const auto *refused = run.error->as<APIError::Server>();
+                ASSERT_NE(refused, nullptr) << run.error->message().toStdString();
+                EXPECT_EQ(refused->status, 422);
+                EXPECT_EQ(run.error->message(), QString::fromLatin1(c.refusal));
+            }
+        }
+    }
+}
+
 } // namespace dev_reports_test
 } // namespace tolvane

@@ -10,6 +10,7 @@
 #include "app/design/figures/world_map_card.h"
 #include "app/design/label.h"
 #include "app/design/pane_states.h"
+#include "app/design/plain_text.h"
 #include "client/json/record.h"
 #include "tests/app/reports/reports_fixture.h"
 #include "tests/support/accessibility_check.h"
@@ -234,7 +235,8 @@ TEST_F(ReportBodyTest, MoreFiguresTilesAndHelpLink)
     ReportPresentation report;
     for (int i = 0; i < 7; ++i)
         report.stats.append(figure(QStringLiteral("Figure %1").arg(i)));
-    report.stats[4].help = "What it means";
+    // The service's words, shown as they are even where they look like markup.
+    report.stats[4].help = "What <b>it</b> means & more";
     report.stats[5].caption = "+3";
     report.stats[5].trend = Stat::Trend::Up;
     report.emptyNote = "Read more.";
@@ -246,7 +248,8 @@ TEST_F(ReportBodyTest, MoreFiguresTilesAndHelpLink)
     MoreFigures *more = body.moreFigures();
     ASSERT_NE(more, nullptr);
     ASSERT_EQ(more->tiles().size(), 4);
-    EXPECT_EQ(more->tiles().at(1)->toolTip(), "What it means");
+    EXPECT_EQ(more->tiles().at(1)->toolTip(), plainToolTip("What <b>it</b> means & more"));
+    EXPECT_TRUE(more->tiles().at(1)->toolTip().contains("What &lt;b&gt;it&lt;/b&gt; means &amp;"));
     EXPECT_TRUE(more->tiles().at(0)->toolTip().isEmpty());
     EXPECT_EQ(more->tiles().at(2)->accessibleName(), "Figure 5: 1, +3");
     EXPECT_EQ(more->columnsAt(150), 1);

@@ -1,9 +1,12 @@
 #include "app/reports/report_pdf.h"
 
+#include "app/design/figures/ring_card.h"
 #include "client/json/record.h"
 #include "tests/app/reports/reports_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QWidget>
@@ -226,6 +229,40 @@ TEST_F(ReportPdfTest, EmptyAndLongReportsStayOnePage)
     const QString text = reader.pageText();
     EXPECT_TRUE(text.contains("Question 199"));
     EXPECT_FALSE(text.contains("Question 200"));
+}
+
+// A long two-column list: the page draws its first 200 bars and rows, as many as for 200 rows,
+// and its document is written from the recorded page on a worker. How long it takes is the
+// benchmark's to say; here, that what is built stays bounded.
+TEST_F(ReportPdfTest, AFiveThousandRowListBuildsABoundedPageAndDocument)
+{
+    QByteArray rows;
+    for (int i = 0; i < 5000; ++i) {
+        rows += QByteArray(i ? "," : "") + R"({"question":"Question )" + QByteArray::number(i)
+            + R"(","asked":)" + QByteArray::number(5000 - i) + "}";
+    }
+    const ReportPresentation report = shaped(R"({"result":{"unanswered":[)" + rows + "]}}");
+    ASSERT_TRUE(std::holds_alternative<ReportPresentation::Bars>(report.visual()));
+    const std::unique_ptr<QWidget> page = printablePage(report, "Long list");
+    const QList<HBarList *> lists = page->findChildren<HBarList *>();
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(lists.first()->bars().size(), 200);
+    EXPECT_EQ(lists.first()->bars().first().label, "Question 0");
+    EXPECT_EQ(lists.first()->bars().last().label, "Question 199");
+
+    std::optional<ReportDrawing> drawing = drawReportPage(report, "Long list");
+    ASSERT_TRUE(drawing.has_value());
+    QFuture<std::optional<QByteArray>> writing
+        = QtConcurrent::run([drawing = std::move(*drawing)] { return writeReportPDF(drawing); });
+    ASSERT_TRUE(test::waitUntil([&] { return writing.isFinished(); }, 60'000));
+    const std::optional<QByteArray> pdf = writing.result();
+    ASSERT_TRUE(pdf.has_value());
+    const PdfReader reader(*pdf);
+    EXPECT_EQ(reader.count("/Type /Page\n"), 1);
+    const QString text = reader.pageText();
+    EXPECT_TRUE(text.contains("Question 199"));
+    EXPECT_FALSE(text.contains("Question 200"));
+    EXPECT_FALSE(text.contains("Question 4999"));
 }
 
 } // namespace report_pdf_test

@@ -265,6 +265,19 @@ TEST(ReportRules, RingTotalsBarsAndFlows)
     }
     EXPECT_TRUE(ReportRules::barRows({}).isEmpty());
 
+    // Bars stop where the table stops, whatever the rows; lengths still measure against the
+    // largest of them all.
+    for (const int rows : {ReportRules::tableRowLimit - 1, ReportRules::tableRowLimit,
+             ReportRules::tableRowLimit + 1, 14'241}) {
+        QList<Part> parts;
+        for (int i = 0; i < rows; ++i)
+            parts.append({QString::number(i), double(i + 1), "v"});
+        const QList<HBar> shown = ReportRules::barRows(parts);
+        ASSERT_EQ(shown.size(), std::min(rows, ReportRules::tableRowLimit)) << rows;
+        EXPECT_EQ(shown.first().label, "0");
+        EXPECT_DOUBLE_EQ(shown.last().fraction, double(shown.size()) / rows) << rows;
+    }
+
     ReportPresentation::Flow flow;
     flow.columns = {{"email", "chat"}, {"ai", "human"}, {"a", "b", "c", "d", "e", "f"}};
     flow.firstLinks = {{0, 1, 3}};

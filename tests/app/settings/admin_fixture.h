@@ -5,7 +5,9 @@
 // writes, and a look at what each write sent.
 
 #include "app/design/button.h"
+#include "app/design/confirm_dialog.h"
 #include "app/design/label.h"
+#include "app/design/reveal_sheet.h"
 #include "app/design/write_state.h"
 #include "app/settings/settings_environment.h"
 #include "app/shell/app_router.h"
@@ -204,6 +206,29 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // The reveal sheet that shows `secret`, wherever it opened; none when no sheet shows it.
+    static RevealSheet *revealShowing(const QString &secret)
+    {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *sheet = qobject_cast<RevealSheet *>(widget);
+            if (sheet && sheet->isVisible() && sheet->shownSecret() == secret)
+                return sheet;
+        }
+        return nullptr;
+    }
+    // The question asked before a rotation, open over `page`. One answered before may not be
+    // deleted yet (it goes once the event loop turns), so the open one is looked for.
+    static TLConfirmDialog *rotationQuestion(const QWidget *page)
+    {
+        const auto asks
+            = page->findChildren<TLConfirmDialog *>(QStringLiteral("rotateConfirmation"));
+        for (TLConfirmDialog *ask : asks) {
+            if (ask->isVisible())
+                return ask;
+        }
+        return nullptr;
     }
 
     AppRouter router;

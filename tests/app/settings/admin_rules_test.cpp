@@ -151,7 +151,9 @@ TEST(BountiesRules, TurnOnNeedsAnAmountAboveZeroAndAChain)
         {"5", "", false}, {"0x10", "base", false}, {"0X1p3", "base", false}, {"inf", "base", false},
         {"nan", "base", false}, {"1e400", "base", false}, {"5", "base", true},
         {"0.5", "base", true}, {"1e2", "solana", true}, {"\u0665", "base", false},
-        {"1,5", "base", false}};
+        {"1,5", "base", false}, {"1e-7", "base", false}, {"0.004", "base", false},
+        {"0.005", "base", true}, {"1e300", "base", false}, {"1000000001", "base", false},
+        {"1000000000", "base", true}};
     for (const auto &c : cases)
         EXPECT_EQ(BountiesRules::canTurnOn(QString::fromUtf8(c.usd), QString::fromUtf8(c.network)),
             c.enabled)
@@ -166,6 +168,17 @@ TEST(BountiesRules, WhatTurnOnSends)
     EXPECT_EQ(BountiesRules::ruleArguments(
                   QStringLiteral("0x10"), QStringLiteral("sei"), QStringLiteral(" done "), 24),
         (Args{0, QStringLiteral("sei"), QStringLiteral(" done "), 24}));
+    // The amount goes out as money: whole cents, and nothing below a cent or absurdly large.
+    const struct {
+        const char *typed;
+        double usd;
+    } amounts[] = {{"12.345", 12.35}, {"0.005", 0.01}, {"1e-7", 0}, {"1e300", 0}, {"7.5", 7.5}};
+    for (const auto &c : amounts)
+        EXPECT_EQ(
+            BountiesRules::ruleArguments(QString::fromUtf8(c.typed), QStringLiteral("base"), {}, 24)
+                .usd,
+            c.usd)
+            << c.typed;
 }
 
 TEST(BountiesRules, RuleAndWindowTexts)

@@ -168,6 +168,45 @@ TEST_F(AgentsPageTest, AMintWithAnEmptyWalletShowsItsSecretOnceAndKeepsNoCopy)
     EXPECT_FALSE(anyWidgetShows(secret));
 }
 
+// One credential at a time: pressing "Create" again, or Return (the default button), while the
+// first is on its way mints nothing more. A credential that arrives after the page was left is
+// still shown once, where the member now is.
+TEST_F(AgentsPageTest, OneCredentialAtATimeAndALateOneIsShown)
+{
+    open();
+    page->openSheet();
+    CredentialSheet *sheet = page->sheet();
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
+    type(sheet->label()->lineEdit(), QStringLiteral("Scout"));
+    service.route("POST", credentialsPath,
+        Reply::data(R"({"id":"c1","plaintextKey":"ag_secret_once"})").after(300));
+    ASSERT_TRUE(click(sheet->createButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return !to("POST", credentialsPath).isEmpty(); }));
+    EXPECT_TRUE(page->isMinting());
+    EXPECT_FALSE(sheet->createButton()->isEnabled());
+    QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+    QTest::keyClick(sheet->label()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return page->reveal() != nullptr; }));
+    EXPECT_EQ(to("POST", credentialsPath).size(), 1);
+    page->reveal()->done(QDialog::Accepted);
+    ASSERT_TRUE(idle(page->state()));
+    EXPECT_FALSE(page->isMinting());
+
+    service.route("POST", credentialsPath,
+        Reply::data(R"({"id":"c2","plaintextKey":"ag_secret_late"})").after(200));
+    page->openSheet();
+    type(page->sheet()->label()->lineEdit(), QStringLiteral("Late"));
+    ASSERT_TRUE(click(page->sheet()->createButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return to("POST", credentialsPath).size() == 2; }));
+    delete page.data();
+    ASSERT_TRUE(test::waitUntil([&] { return revealShowing("ag_secret_late") != nullptr; }));
+    QPointer<RevealSheet> reveal = revealShowing("ag_secret_late");
+    EXPECT_EQ(reveal->windowTitle(), "Agent credential");
+    reveal->done(QDialog::Accepted);
+    ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull(); }));
+    EXPECT_FALSE(anyWidgetShows("ag_secret_late"));
+}
+
 TEST_F(AgentsPageTest, CancelKeepsTheTypedTextsAndAWalletIsSentAsTyped)
 {
     open();
@@ -271,6 +310,20 @@ TEST_F(ApiKeysPageTest, CreateRotateAndRevoke)
     service.route("POST", keysPath + "/41", Reply::data(R"({"plaintextKey":"tk_rotated_2"})"));
     const qsizetype readsBeforeRotate = to("GET", keysPath).size();
     ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
+    // Asked first: the old key stops working at once.
+    TLConfirmDialog *ask = rotationQuestion(page);
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->question(), "Rotate the key \u201cOrder sync\u201d?");
+    EXPECT_EQ(
+        ask->detail(), "The old secret stops working at once. Whatever uses it needs the new one.");
+    EXPECT_EQ(ask->role(), TLConfirmDialog::Role::destructive);
+    test::saveScreenshots(*ask, "settings-api-keys-rotate");
+    ASSERT_TRUE(click(ask->cancelButton()));
+    settle();
+    EXPECT_EQ(bodyOf("POST", keysPath + "/41"), "-"); // nothing sent
+    ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
+    ASSERT_NE(rotationQuestion(page), nullptr);
+    ASSERT_TRUE(click(rotationQuestion(page)->confirmButton()));
     ASSERT_TRUE(test::waitUntil([&] { return page->reveal() != nullptr; }));
     EXPECT_EQ(bodyOf("POST", keysPath + "/41"), "none");
     EXPECT_EQ(page->reveal()->shownSecret(), "tk_rotated_2");
@@ -284,6 +337,68 @@ TEST_F(ApiKeysPageTest, CreateRotateAndRevoke)
     ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-42"), "revoke")));
     ASSERT_TRUE(waitForRequest("DELETE", keysPath + "/42"));
     EXPECT_EQ(bodyOf("DELETE", keysPath + "/42"), "none");
+}
+
+// One key at a time: a second "Create" (a click or Return, the default button) or a "Rotate"
+// while a key is being made sends nothing more.
+TEST_F(ApiKeysPageTest, OneKeyIsMintedAtATime)
+{
+    open();
+    page->openSheet();
+    ApiKeySheet *sheet = page->sheet();
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
+    type(sheet->label()->lineEdit(), QStringLiteral("CI"));
+    service.route(
+        "POST", keysPath, Reply::data(R"({"id":43,"plaintextKey":"tk_once_1"})").after(300));
+    ASSERT_TRUE(click(sheet->createButton()));
+    ASSERT_TRUE(test::waitUntil([&] { return !to("POST", keysPath).isEmpty(); }));
+    EXPECT_TRUE(page->isMinting());
+    EXPECT_FALSE(sheet->createButton()->isEnabled());
+    QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+    QTest::keyClick(sheet->label()->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(sheet, Qt::Key_Enter);
+    EXPECT_FALSE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
+    page->rotate(AnyID(qint64(41))); // however it is reached
+    ASSERT_TRUE(test::waitUntil([&] { return page->reveal() != nullptr; }));
+    EXPECT_EQ(to("POST", keysPath).size(), 1);
+    EXPECT_TRUE(to("POST", keysPath + "/41").isEmpty());
+    page->reveal()->done(QDialog::Accepted);
+    ASSERT_TRUE(idle(page->state()));
+    EXPECT_FALSE(page->isMinting());
+    EXPECT_TRUE(child<QAbstractButton>(child(page, "key-41"), "rotate")->isEnabled());
+}
+
+// A key that arrives after its page was left is still shown, once, where the member now is: it
+// exists at the service (a rotated key has already replaced the old one).
+TEST_F(ApiKeysPageTest, AKeyThatArrivesAfterThePageWasLeftIsShown)
+{
+    for (const bool rotating : {false, true}) {
+        SCOPED_TRACE(rotating ? "rotate" : "create");
+        open();
+        const QString late
+            = rotating ? QStringLiteral("tk_late_rotated") : QStringLiteral("tk_late_new");
+        const QString path = rotating ? keysPath + "/41" : keysPath;
+        const qsizetype sent = to("POST", path).size();
+        service.route("POST", path,
+            Reply::data(QStringLiteral(R"({"plaintextKey":"%1"})").arg(late).toUtf8()).after(200));
+        if (rotating) {
+            page->rotate(AnyID(qint64(41)));
+        } else {
+            page->openSheet();
+            type(page->sheet()->label()->lineEdit(), QStringLiteral("Late"));
+            ASSERT_TRUE(click(page->sheet()->createButton()));
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return to("POST", path).size() > sent; }));
+        // The member goes elsewhere: the page and its sheet are gone.
+        delete page.data();
+        ASSERT_TRUE(page.isNull());
+        ASSERT_TRUE(test::waitUntil([&] { return revealShowing(late) != nullptr; }));
+        QPointer<RevealSheet> reveal = revealShowing(late);
+        EXPECT_EQ(reveal->windowTitle(), "API key");
+        ASSERT_TRUE(click(reveal->doneButton()));
+        ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull(); }));
+        EXPECT_FALSE(anyWidgetShows(late));
+    }
 }
 
 TEST_F(ApiKeysPageTest, Screenshots)

@@ -237,6 +237,20 @@ TEST_F(SettingsPagesTest, LogoUploadAndRemoval)
         EXPECT_TRUE(writes().isEmpty()) << path.toStdString();
     }
 
+    // A file past 2 MB is refused before it is read, and said so; nothing is sent.
+    const QString huge = files.filePath("huge.png");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(2 * 1024 * 1024 + 1));
+    }
+    logoChoice = huge;
+    service.clear();
+    page->logoButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return page->state()->error().has_value(); }));
+    EXPECT_EQ(page->state()->error(), "The logo is larger than 2 MB. Choose a smaller image.");
+    EXPECT_TRUE(writes().isEmpty());
+
     const QString png = files.filePath("logo.png");
     {
         QFile file(png);

@@ -155,12 +155,54 @@ TEST_F(InstallPageTest, TheIdentifySecretShowsOnceAndLeavesNoCopy)
     ASSERT_TRUE(test::waitUntil([&] { return page->reveal() == nullptr; }));
     EXPECT_FALSE(anyWidgetShows("id_secret_77aa"));
 
+    // A secret exists now: rotating it asks first, and Cancel sends nothing.
+    settle();
+    const qsizetype rotations = to("POST", rotatePath).size();
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "identify")));
+    ASSERT_NE(rotationQuestion(page), nullptr);
+    EXPECT_EQ(rotationQuestion(page)->question(), "Rotate the identify secret?");
+    EXPECT_EQ(rotationQuestion(page)->detail(),
+        "The old secret stops working at once. Whatever uses it needs the new one.");
+    ASSERT_TRUE(click(rotationQuestion(page)->cancelButton()));
+    settle();
+    EXPECT_EQ(to("POST", rotatePath).size(), rotations);
+
     // An answer without a secret shows no sheet but still reloads.
     service.route("POST", rotatePath, Reply::data(R"({})"));
     const qsizetype loads = to("GET", installPath).size();
     ASSERT_TRUE(click(child<QAbstractButton>(page, "identify")));
+    ASSERT_TRUE(click(rotationQuestion(page)->confirmButton()));
     ASSERT_TRUE(test::waitUntil([&] { return to("GET", installPath).size() > loads; }));
     EXPECT_EQ(page->reveal(), nullptr);
+}
+
+// One identify secret at a time, and one that arrives after the page was left is still shown:
+// the old one has already stopped working.
+TEST_F(InstallPageTest, OneIdentifySecretAtATimeAndALateOneIsShown)
+{
+    serve(installPath, installRecord("right", false));
+    open();
+    service.route("POST", rotatePath, Reply::data(R"({"secret":"id_once"})").after(300));
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "identify"))); // none yet: no question
+    ASSERT_TRUE(test::waitUntil([&] { return !to("POST", rotatePath).isEmpty(); }));
+    EXPECT_TRUE(page->isMinting());
+    EXPECT_FALSE(click(child<QAbstractButton>(page, "identify")));
+    page->rotateIdentifySecret();
+    ASSERT_TRUE(test::waitUntil([&] { return page->reveal() != nullptr; }));
+    EXPECT_EQ(to("POST", rotatePath).size(), 1);
+    page->reveal()->done(QDialog::Accepted);
+    ASSERT_TRUE(idle(page->state()));
+
+    service.route("POST", rotatePath, Reply::data(R"({"secret":"id_late"})").after(200));
+    page->rotateIdentifySecret();
+    ASSERT_TRUE(test::waitUntil([&] { return to("POST", rotatePath).size() == 2; }));
+    delete page.data();
+    ASSERT_TRUE(test::waitUntil([&] { return revealShowing("id_late") != nullptr; }));
+    QPointer<RevealSheet> reveal = revealShowing("id_late");
+    EXPECT_EQ(reveal->windowTitle(), "Identify secret");
+    reveal->done(QDialog::Accepted);
+    ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull(); }));
+    EXPECT_FALSE(anyWidgetShows("id_late"));
 }
 
 TEST_F(InstallPageTest, Screenshots)

@@ -28,6 +28,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
+#include <QtNetwork/QTcpSocket>
 
 #include <qcoro/qcoronetworkreply.h>
 
@@ -362,6 +363,53 @@ TEST_F(DevServiceTest, OtherCredentialsAndWorkspacesAreRefused)
     ASSERT_TRUE(foreign.error.has_value());
     EXPECT_TRUE(foreign.error->is<APIError::Forbidden>());
     EXPECT_EQ(log.constLast(), "GET /api/v1/app/roadmap workspace=3 bearer=yes -> 403");
+}
+
+// A request body is capped before the service keeps any of it, with a credential or without: a
+// declared length past the cap, or a body of undeclared length, is answered 413 at once and never
+// reaches the service; a body within the cap goes on as usual.
+TEST_F(DevServiceTest, RequestBodiesAreCapped)
+{
+    const qint64 cap = test::FakeService::maxBodyBytes;
+    const QByteArray start = "POST /api/v1/app/tickets HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const struct {
+        const char *name;
+        QByteArray head;
+        QByteArray body;
+        QByteArray status;
+        bool reaches; // the service sees the request
+    } cases[] = {
+        {"declared past the cap", start + "Content-Length: " + QByteArray::number(cap + 1) + "\r\n",
+            QByteArray(), "413", false},
+        {"a length of a terabyte", start + "Content-Length: 1000000000000\r\n", QByteArray(), "413",
+            false},
+        {"with a credential too",
+            start + "Authorization: Bearer dev-token\r\nContent-Length: 1000000000000\r\n",
+            QByteArray(), "413", false},
+        {"chunked", start + "Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n0\r\n\r\n", "413",
+            false},
+        {"a small body", start + "Content-Length: 2\r\n", "{}", "401", true},
+        {"at the cap", start + "Content-Length: " + QByteArray::number(cap) + "\r\n",
+            QByteArray(cap, 'x'), "401", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = log.size();
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(service.baseURL().port()));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+        socket.write(c.head + "\r\n" + c.body);
+        QByteArray reply;
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                reply += socket.readAll();
+                return reply.contains("\r\n");
+            },
+            20'000));
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 " + c.status)) << reply.left(80).toStdString();
+        EXPECT_EQ(log.size() > before, c.reaches);
+    }
 }
 
 TEST_F(DevServiceTest, ServesTheSignInPageWithItsMarkerAndAnEscapedCallback)

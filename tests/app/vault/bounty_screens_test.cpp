@@ -309,6 +309,36 @@ TEST_F(BountyScreensTest, ChecksAndScreenshots)
     EXPECT_EQ(test::saveScreenshots(*sheet, "vault-fund-sheet-disabled").size(), 2);
 }
 
+// An "Other" that is no amount is said so and keeps Fund off: neither the button nor the
+// confirmation names the last preset in its place. A readable amount puts things back.
+TEST_F(BountyScreensTest, AnOtherAmountThatIsNoAmountIsShownAsInvalid)
+{
+    load();
+    QPointer<FundTicketSheet> sheet = openSheet();
+    auto *invalid = sheet->findChild<QWidget *>(QStringLiteral("otherInvalid"));
+    ASSERT_NE(invalid, nullptr);
+    EXPECT_FALSE(invalid->isVisible());
+    for (const char *typed : {"7,50 ", "1.000,00", "5 USDC", "1e-7", "1e300"}) {
+        SCOPED_TRACE(typed);
+        sheet->otherField()->clear();
+        sheet->otherField()->setFocus();
+        QTest::keyClicks(sheet->otherField(), typed);
+        EXPECT_TRUE(invalid->isVisible());
+        EXPECT_FALSE(sheet->fundButton()->isEnabled());
+        EXPECT_EQ(sheet->fundButton()->text(), QStringLiteral("Fund"));
+        EXPECT_FALSE(chip(sheet, "preset_1")->isChosen());
+        QTest::keyClick(sheet->otherField(), Qt::Key_Return);
+        EXPECT_EQ(sheet->confirmation(), nullptr);
+    }
+    test::saveScreenshots(*sheet, "vault-fund-sheet-invalid");
+    sheet->otherField()->clear();
+    QTest::keyClicks(sheet->otherField(), "7,50");
+    EXPECT_FALSE(invalid->isVisible());
+    EXPECT_EQ(sheet->fundButton()->text(), QStringLiteral("Fund 7.50 USDC on Polygon"));
+    EXPECT_TRUE(sheet->fundButton()->isEnabled());
+    EXPECT_TRUE(actions("attach").isEmpty());
+}
+
 // Service text stays text: a network named with "&" is shown as named and makes no shortcut.
 TEST_F(BountyScreensTest, NetworkNamesAreText)
 {

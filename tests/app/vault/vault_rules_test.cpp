@@ -33,37 +33,63 @@ QList<NetworkBalance> payable(const QList<NetworkBalance> &credit, double amount
     return out;
 }
 
-// Typed amounts: only a whole decimal number above zero counts; anything else is no amount, so
-// the fund sheet falls back to the last preset (here 5).
+// Typed amounts: only a whole decimal number above zero counts; as money it is rounded to cents
+// and must come to one cent at least and stay below the ceiling. The fund sheet's "Other" is read
+// as money with "," as "."; an "Other" that is no amount is no amount (never the preset, here 5).
 TEST(VaultRules, TypedAmounts)
 {
     struct Case {
         const char *typed;
         std::optional<double> amount; // readAmount
-        double chosen;                // the fund sheet's amount with preset 5
+        std::optional<double> money;  // util::readMoney
+        std::optional<double> chosen; // the fund sheet's amount with preset 5
     };
+    const std::optional<double> none;
     const Case cases[] = {
-        {"7", 7, 7}, {"7,5", std::nullopt, 7.5}, // the sheet reads "," as "."
-        {"2.5", 2.5, 2.5}, {"1e2", 100, 100}, {"0.01", 0.01, 0.01},
-        {"0.005", 0.005, 0.01}, // rounded to cents before anything uses it
-        {"0.004", 0.004, 0},    // rounds to nothing: below the minimum
-        {"12.345", 12.345, 12.35}, {"0x10", std::nullopt, 5}, // strtod would read 16
-        {"0X1p4", std::nullopt, 5}, {"1e999", std::nullopt, 5}, {"nan", std::nullopt, 5},
-        {"inf", std::nullopt, 5}, {"-5", std::nullopt, 5}, {"0", std::nullopt, 5},
-        {"-0", std::nullopt, 5}, {" 5", std::nullopt, 5}, {"5 ", std::nullopt, 5},
-        {"", std::nullopt, 5}, {"1,234.50", std::nullopt, 5}, {"$25", std::nullopt, 5},
-        {"abc", std::nullopt, 5}, {"٥", std::nullopt, 5}, // not an ASCII digit
+        {"7", 7, 7, 7}, {"7,5", none, none, 7.5}, // the sheet reads "," as "."
+        {"2.5", 2.5, 2.5, 2.5}, {"1e2", 100, 100, 100}, {"0.01", 0.01, 0.01, 0.01},
+        {"0.005", 0.005, 0.01, 0.01}, // rounded to cents before anything uses it
+        {"0.004", 0.004, none, none}, // rounds to nothing: below the minimum
+        {"1e-7", 1e-7, none, none}, {"12.345", 12.345, 12.35, 12.35}, {"1e300", 1e300, none, none},
+        {"1000000000", 1e9, 1e9, 1e9}, {"1000000000.01", 1000000000.01, none, none},
+        {"0x10", none, none, none}, // strtod: 16
+        {"0X1p4", none, none, none}, {"1e999", none, none, none}, {"nan", none, none, none},
+        {"inf", none, none, none}, {"-5", none, none, none}, {"0", none, none, none},
+        {"-0", none, none, none}, {" 5", none, none, none}, {"5 ", none, none, none},
+        {"7,50 ", none, none, none}, {"1.000,00", none, none, none}, {"5 USDC", none, none, none},
+        {"", none, none, 5}, // nothing typed: the preset
+        {"1,234.50", none, none, none}, {"$25", none, none, none}, {"abc", none, none, none},
+        {"٥", none, none, none}, // not an ASCII digit
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(vault::readAmount(QString::fromUtf8(c.typed)), c.amount);
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(vault::readAmount(typed), c.amount);
+        EXPECT_EQ(util::readMoney(typed), c.money);
+        // A deposit starts only for money.
+        EXPECT_EQ(vault::canStartDeposit(typed), c.money.has_value());
         FundChoice choice;
         choice.amount = 5;
-        choice.custom = QString::fromUtf8(c.typed);
-        EXPECT_DOUBLE_EQ(choice.chosenAmount(), c.chosen);
+        choice.custom = typed;
+        EXPECT_EQ(choice.chosenAmount(), c.chosen);
+        EXPECT_EQ(choice.customInvalid(), !typed.isEmpty() && !c.chosen);
         // A typed text, read or not, marks no preset.
         EXPECT_EQ(choice.presetSelected(5), choice.custom.isEmpty());
     }
+}
+
+TEST(VaultRules, MoneyWithinACap)
+{
+    const struct {
+        const char *typed;
+        double cap;
+        std::optional<double> money;
+    } cases[] = {{"20", 20, 20}, {"20.004", 20, 20}, {"20.005", 20, std::nullopt},
+        {"0.01", 0.01, 0.01}, {"0.01", 0.001, std::nullopt}, {"5", 1e12, 5},
+        {"2000000000", 1e12, std::nullopt}}; // the ceiling holds whatever the cap
+    for (const auto &c : cases)
+        EXPECT_EQ(util::readMoney(QString::fromUtf8(c.typed), c.cap), c.money)
+            << c.typed << " within " << c.cap;
 }
 
 TEST(VaultRules, PresetsUpToTheCap)
@@ -116,14 +142,16 @@ TEST(VaultRules, FundEnabling)
         {"a network not in the credit", 5, "", "solana", "Brief", 100, false},
         {"a blank brief", 5, "", "base", " \n\t ", 100, false},
         {"an empty brief", 5, "", "base", "", 100, false},
-        {"an unreadable Other falls back to the preset", 5, "0x10", "base", "Brief", 100, true},
+        {"an unreadable Other is no amount", 5, "0x10", "base", "Brief", 100, false},
+        {"an Other in another locale's writing", 5, "1.000,00", "base", "Brief", 100, false},
         {"a cap below one cent", 5, "", "base", "Brief", 0.001, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FundChoice choice{c.amount, QString::fromUtf8(c.custom), QString::fromUtf8(c.network),
             QString::fromUtf8(c.acceptance)};
-        EXPECT_EQ(choice.fundEnabled(c.cap, payable(credit, choice.chosenAmount())), c.enabled);
+        EXPECT_EQ(choice.fundEnabled(c.cap, payable(credit, choice.chosenAmount().value_or(0))),
+            c.enabled);
     }
 }
 

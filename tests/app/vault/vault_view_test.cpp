@@ -163,6 +163,26 @@ TEST_F(VaultViewTest, BuyingWithACard)
     EXPECT_EQ(opened.size(), 1);
 }
 
+// Pressing "Buy" again while the payment page is asked for opens one checkout, not two.
+TEST_F(VaultViewTest, BuyingTwiceOpensOneCheckout)
+{
+    delays.insert(QStringLiteral("topup"), 200);
+    openLoaded();
+    click("buyButton");
+    ASSERT_TRUE(waitUntil([&] { return actions("topup").size() == 1; }));
+    EXPECT_TRUE(view->store()->isToppingUp());
+    auto *again = find<QAbstractButton>("buyButton");
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->isEnabled());
+    QTest::mouseClick(again, Qt::LeftButton);
+    again->setFocus();
+    QTest::keyClick(again, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty() && !view->store()->isToppingUp(); }));
+    EXPECT_EQ(actions("topup").size(), 1);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(find<QAbstractButton>("buyButton")->isEnabled());
+}
+
 TEST_F(VaultViewTest, CardLinkWithoutAmounts)
 {
     struct Case {
