@@ -27,7 +27,7 @@
 #include "app/thread/draft_card.h"
 #include "core/stores/review.h"
 #include "core/stores/thread_store.h"
-#include "tests/app/program/program_window_fixture.h"
+#include "tests/app/program/keyboard_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/await.h"
 #include "tests/support/screenshot.h"
@@ -44,62 +44,8 @@
 namespace tolvane {
 namespace keyboard_scenario_test {
 
-class KeyboardScenarioTest : public test::ProgramWindowFixture {
+class KeyboardScenarioTest : public test::KeyboardFixture {
 protected:
-    static QWidget *focus() { return QApplication::focusWidget(); }
-
-    // A key as the keyboard sends it: to the focus widget (or the open popup).
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(static_cast<QWidget *>(nullptr), key, modifiers);
-    }
-    static void type(const QString &text)
-    {
-        QTest::keyClicks(static_cast<QWidget *>(nullptr), text);
-    }
-
-    static QString describe(const QWidget *widget)
-    {
-        if (!widget)
-            return QStringLiteral("nothing");
-        return QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
-    }
-
-    // Presses `key` until `arrived` holds, at most `limit` times; answers how many it took.
-    static int pressUntil(Qt::Key key, Qt::KeyboardModifiers modifiers,
-        const std::function<bool()> &arrived, int limit = 80)
-    {
-        for (int presses = 1; presses <= limit; ++presses) {
-            press(key, modifiers);
-            if (arrived())
-                return presses;
-        }
-        return -1;
-    }
-
-    // The focus is on `expected` (waiting for it a while) and its ring is drawn.
-    void expectFocusOn(const std::function<bool(QWidget *)> &expected, const char *step)
-    {
-        SCOPED_TRACE(step);
-        const bool arrived = test::waitUntil([&] { return focus() && expected(focus()); }, 10000);
-        ASSERT_TRUE(arrived) << "focus is on " << describe(focus()).toStdString();
-        QWidget *focused = focus();
-        EXPECT_TRUE(TLFocus::visible(focused)) << describe(focused).toStdString();
-        EXPECT_GE(test::focusRingPixels(focused), minimumRingPixels)
-            << "no focus ring drawn around " << describe(focused).toStdString();
-    }
-
-    void expectFocusNamed(const QString &name, const char *step)
-    {
-        expectFocusOn([&](QWidget *widget) { return widget->objectName() == name; }, step);
-    }
-
-    SplitLayout *split() const
-    {
-        MainView *main = mainView();
-        return main && main->content() ? main->content()->findChild<SplitLayout *>() : nullptr;
-    }
-
     TicketThreadView *thread() const
     {
         SplitLayout *layout = split();
@@ -107,9 +53,6 @@ protected:
     }
 
     Stores &stores() const { return *mainView()->stores(); }
-
-    // A ring is at least this many pixels of its colour: two sides of a small control.
-    static constexpr int minimumRingPixels = 40;
 };
 
 TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
