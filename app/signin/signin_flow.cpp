@@ -255,20 +255,16 @@ QCoro::Task<> SignInFlow::exchange(QString code, QString verifier)
         co_return;
     // What the service is told about the client stays the value it already knows.
     DevicePlatform platform = DevicePlatform::macOS();
-    std::optional<State> outcome;
-    try {
-        co_await session_.exchange(
-            std::move(code), std::move(verifier), std::move(name), std::move(platform));
-        outcome = State::idle();
-    } catch (const APIError &error) {
-        // The service's own message is never shown for this path.
-        outcome = State::failed(
-            error.is<APIError::RateLimited>() ? rateLimitedText() : unfinishedText());
-    } catch (...) {
-        outcome = State::failed(unfinishedText());
-    }
+    auto exchanged = session_.exchange(
+        std::move(code), std::move(verifier), std::move(name), std::move(platform));
+    const auto failure = co_await Session::attemptStep(std::move(exchanged));
+    // The service's own message is never shown for this path.
+    const State outcome = !failure ? State::idle()
+        : failure->service && failure->service->is<APIError::RateLimited>()
+        ? State::failed(rateLimitedText())
+        : State::failed(unfinishedText());
     if (self)
-        setState(std::move(*outcome));
+        setState(outcome);
 }
 
 } // namespace tolvane

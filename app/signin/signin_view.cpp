@@ -707,18 +707,13 @@ void SignInView::returnInEmail()
     tl::launch(this)(askForCode(), "code request", [this] { setBusy(false); });
 }
 
-void SignInView::showError(const std::exception_ptr &failure)
+void SignInView::showError(const Session::StepFailure &failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError &error) {
-        setError(error.message());
-    } catch (const std::exception &error) {
-        setError(QString::fromLocal8Bit(error.what()));
-    } catch (...) {
+    if (!failure.text.isEmpty())
+        setError(failure.text);
+    else
         setError(
             signInViewText(QT_TRANSLATE_NOOP("SignInView", "Something went wrong. Try again.")));
-    }
 }
 
 QCoro::Task<> SignInView::askForCode()
@@ -727,16 +722,12 @@ QCoro::Task<> SignInView::askForCode()
     setBusy(true);
     setError(std::nullopt);
     QString address = SignInForm::normalizedEmail(form_.email);
-    std::exception_ptr failure;
-    try {
-        co_await session_.requestCode(std::move(address));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto requested = session_.requestCode(std::move(address));
+    const auto failure = co_await Session::attemptStep(std::move(requested));
     if (!self)
         co_return;
     if (failure) {
-        showError(failure);
+        showError(*failure);
         setBusy(false);
         co_return;
     }
@@ -758,17 +749,13 @@ QCoro::Task<> SignInView::signInWithCode()
         co_return;
     // What the service is told about the client stays the value it already knows.
     DevicePlatform platform = DevicePlatform::macOS();
-    std::exception_ptr failure;
-    try {
-        co_await session_.verify(
-            std::move(address), std::move(code), std::move(name), std::move(platform));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto verified = session_.verify(
+        std::move(address), std::move(code), std::move(name), std::move(platform));
+    const auto failure = co_await Session::attemptStep(std::move(verified));
     if (!self)
         co_return;
     if (failure)
-        showError(failure);
+        showError(*failure);
     setBusy(false);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/signin/signin_form.h"
 #include "app/signin/signin_layout.h"
+#include "core/session/session.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -24,7 +25,6 @@ class AuroraBackground;
 class BottomUpHeadline;
 class CodeBoxes;
 class EntranceStep;
-class Session;
 class SignInButton;
 class SignInCard;
 class SignInContent;
@@ -81,7 +81,7 @@ private:
 
     QCoro::Task<> askForCode();
     QCoro::Task<> signInWithCode();
-    void showError(const std::exception_ptr &failure);
+    void showError(const Session::StepFailure &failure);
 
     Session &session_;
     SignInFlow &flow_;

@@ -318,4 +318,18 @@ QCoro::Task<> Session::refreshMe()
     }
 }
 
+QCoro::Task<std::optional<Session::StepFailure>> Session::attemptStep(QCoro::Task<> step)
+{
+    try {
+        co_await std::move(step);
+    } catch (const APIError &error) {
+        co_return StepFailure{error, error.message()};
+    } catch (const std::exception &error) {
+        co_return StepFailure{std::nullopt, QString::fromLocal8Bit(error.what())};
+    } catch (...) {
+        co_return StepFailure{};
+    }
+    co_return std::nullopt;
+}
+
 } // namespace tolvane

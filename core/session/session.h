@@ -6,6 +6,7 @@
 
 #include "client/api_client.h"
 #include "client/conversation/account.h"
+#include "client/transport/api_error.h"
 #include "client/transport/platform.h"
 #include "core/session/workspace_scope.h"
 #include "core/storage/defaults.h"
@@ -78,6 +79,15 @@ public:
     QCoro::Task<> exchange(
         QString code, QString verifier, QString deviceName, DevicePlatform platform);
     QCoro::Task<> adopt(QString token);
+
+    // What a sign-in step above came to, read as a value: nothing when it went through, else its
+    // failure with the kind kept (the service's APIError) or the text of any other (the
+    // credential store's); an unknown failure has neither, and the screen says its own sentence.
+    struct StepFailure {
+        std::optional<APIError> service;
+        QString text;
+    };
+    static QCoro::Task<std::optional<StepFailure>> attemptStep(QCoro::Task<> step);
 
 signals:
     void stateChanged();

@@ -627,5 +627,30 @@ TEST_F(SessionBehaviour, ACredentialTheStoreRefusesFailsTheSignIn)
     EXPECT_EQ(service.requests().size(), 1); // no user load
 }
 
+// A sign-in step is read as a value: the service's failure keeps its kind, the credential store's
+// keeps its text.
+TEST_F(SessionBehaviour, ASignInStepIsReadAsItsFailure)
+{
+    service.enqueue(Reply::json(deviceSession));
+    service.enqueue(Reply::error(429, "slow", "slow down"));
+    Session session(service.baseURL(), QStringLiteral("2.3"),
+        std::make_shared<RefusingTokenStore>(), cache, defaults, &network);
+    test::await(session.restore());
+
+    const auto refused = test::await(Session::attemptStep(session.verify(QStringLiteral("a@b.c"),
+        QStringLiteral("123456"), QStringLiteral("Mac"), DevicePlatform::macOS())));
+    ASSERT_TRUE(refused.ok());
+    ASSERT_TRUE(refused.value->has_value());
+    EXPECT_FALSE((*refused.value)->service.has_value()); // the credential store's own failure
+    EXPECT_FALSE((*refused.value)->text.isEmpty());
+
+    const auto limited
+        = test::await(Session::attemptStep(session.requestCode(QStringLiteral("a@b.c"))));
+    ASSERT_TRUE(limited.ok());
+    ASSERT_TRUE(limited.value->has_value());
+    ASSERT_TRUE((*limited.value)->service.has_value());
+    EXPECT_TRUE((*limited.value)->service->is<APIError::RateLimited>());
+}
+
 } // namespace session_test
 } // namespace tolvane
