@@ -235,47 +235,48 @@ void AppRouter::setSection(Section section)
 
 void AppRouter::setTicketId(std::optional<qint64> id)
 {
-    async::setProperty(this, ticketId_, id, &AppRouter::ticketIdChanged);
+    async::setProperty(this, current_.ticketId, id, &AppRouter::ticketIdChanged);
 }
 
 void AppRouter::setArticleId(std::optional<qint64> id)
 {
-    async::setProperty(this, articleId_, id, &AppRouter::articleIdChanged);
+    async::setProperty(this, current_.articleId, id, &AppRouter::articleIdChanged);
 }
 
 void AppRouter::setRoadmapId(std::optional<QString> id)
 {
-    async::setProperty(this, roadmapId_, std::move(id), &AppRouter::roadmapIdChanged);
+    async::setProperty(this, current_.roadmapId, std::move(id), &AppRouter::roadmapIdChanged);
 }
 
 void AppRouter::setChangelogId(std::optional<QString> id)
 {
-    async::setProperty(this, changelogId_, std::move(id), &AppRouter::changelogIdChanged);
+    async::setProperty(this, current_.changelogId, std::move(id), &AppRouter::changelogIdChanged);
 }
 
 void AppRouter::setSurveyId(std::optional<QString> id)
 {
-    async::setProperty(this, surveyId_, std::move(id), &AppRouter::surveyIdChanged);
+    async::setProperty(this, current_.surveyId, std::move(id), &AppRouter::surveyIdChanged);
 }
 
 void AppRouter::setSignalId(std::optional<QString> id)
 {
-    async::setProperty(this, signalId_, std::move(id), &AppRouter::signalIdChanged);
+    async::setProperty(this, current_.signalId, std::move(id), &AppRouter::signalIdChanged);
 }
 
 void AppRouter::setReportId(std::optional<QString> id)
 {
-    async::setProperty(this, reportId_, std::move(id), &AppRouter::reportIdChanged);
+    async::setProperty(this, current_.reportId, std::move(id), &AppRouter::reportIdChanged);
 }
 
 void AppRouter::setReportTitle(QString title)
 {
-    async::setProperty(this, reportTitle_, std::move(title), &AppRouter::reportTitleChanged);
+    async::setProperty(
+        this, current_.reportTitle, std::move(title), &AppRouter::reportTitleChanged);
 }
 
 void AppRouter::setDraftId(std::optional<qint64> id)
 {
-    async::setProperty(this, draftId_, id, &AppRouter::draftIdChanged);
+    async::setProperty(this, current_.draftId, id, &AppRouter::draftIdChanged);
 }
 
 void AppRouter::setApprovalsOneAtATime(bool oneAtATime)
@@ -314,12 +315,6 @@ void AppRouter::setPendingWorkspace(std::optional<qint64> workspace)
     async::setProperty(this, pendingWorkspace_, workspace, &AppRouter::pendingWorkspaceChanged);
 }
 
-AppRouter::Selections AppRouter::selections() const
-{
-    return {ticketId_, articleId_, roadmapId_, changelogId_, surveyId_, signalId_, reportId_,
-        reportTitle_, draftId_};
-}
-
 void AppRouter::setSelections(const Selections &selections)
 {
     setTicketId(selections.ticketId);
@@ -344,7 +339,7 @@ void AppRouter::enterWorkspace(std::optional<qint64> workspace)
         return;
     }
     if (leaving)
-        left_.insert(*leaving, selections());
+        left_.insert(*leaving, current_);
     // Made before any workspace was entered, the current selections are the first one's, unless
     // a link left some for it.
     if (leaving || left_.contains(*workspace))

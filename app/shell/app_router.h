@@ -97,15 +97,15 @@ public:
     explicit AppRouter(QObject *parent = nullptr);
 
     Section section() const { return section_; }
-    std::optional<qint64> ticketId() const { return ticketId_; }
-    std::optional<qint64> articleId() const { return articleId_; }
-    const std::optional<QString> &roadmapId() const { return roadmapId_; }
-    const std::optional<QString> &changelogId() const { return changelogId_; }
-    const std::optional<QString> &surveyId() const { return surveyId_; }
-    const std::optional<QString> &signalId() const { return signalId_; }
-    const std::optional<QString> &reportId() const { return reportId_; }
-    const QString &reportTitle() const { return reportTitle_; }
-    std::optional<qint64> draftId() const { return draftId_; }
+    std::optional<qint64> ticketId() const { return current_.ticketId; }
+    std::optional<qint64> articleId() const { return current_.articleId; }
+    const std::optional<QString> &roadmapId() const { return current_.roadmapId; }
+    const std::optional<QString> &changelogId() const { return current_.changelogId; }
+    const std::optional<QString> &surveyId() const { return current_.surveyId; }
+    const std::optional<QString> &signalId() const { return current_.signalId; }
+    const std::optional<QString> &reportId() const { return current_.reportId; }
+    const QString &reportTitle() const { return current_.reportTitle; }
+    std::optional<qint64> draftId() const { return current_.draftId; }
     bool approvalsOneAtATime() const { return approvalsOneAtATime_; }
     bool reportsAreFree() const { return reportsAreFree_; }
     bool showNewTicket() const { return showNewTicket_; }
@@ -183,21 +183,12 @@ private:
         QString reportTitle;
         std::optional<qint64> draftId;
     };
-    Selections selections() const;
     void setSelections(const Selections &selections);
 
     std::optional<qint64> workspace_;
+    Selections current_;             // the entered workspace's
     QHash<qint64, Selections> left_; // by workspace, as each was left
     Section section_ = Section::inbox;
-    std::optional<qint64> ticketId_;
-    std::optional<qint64> articleId_;
-    std::optional<QString> roadmapId_;
-    std::optional<QString> changelogId_;
-    std::optional<QString> surveyId_;
-    std::optional<QString> signalId_;
-    std::optional<QString> reportId_;
-    QString reportTitle_;
-    std::optional<qint64> draftId_;
     bool approvalsOneAtATime_ = true;
     bool reportsAreFree_ = false;
     bool showNewTicket_ = false;
