@@ -97,11 +97,16 @@ QString waiting(const QString &createdAt, const QDateTime &now, const FormatEnv 
         + Format::relative(createdAt, now, env);
 }
 
-QString contextProblem(const QString &problem)
+QString failure(const APIError &error)
+{
+    return error.message();
+}
+
+QString contextProblem(const APIError &problem)
 {
     return approvalsText(
                QT_TRANSLATE_NOOP("Approvals", "Could not load the conversation this answers: "))
-        + problem;
+        + failure(problem);
 }
 
 } // namespace ApprovalsCopy

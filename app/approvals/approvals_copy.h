@@ -5,6 +5,7 @@
 
 #include "app/design/marks.h"
 #include "client/conversation/tickets.h"
+#include "client/transport/api_error.h"
 #include "core/services/format.h"
 
 #include <QtCore/QDateTime>
@@ -35,7 +36,9 @@ QString messageAuthor(const Ticket &ticket);
 TicketPriority linePriority(const Ticket &ticket);
 // "waiting " and the draft's age.
 QString waiting(const QString &createdAt, const QDateTime &now, const FormatEnv &env);
-QString contextProblem(const QString &problem);
+// What the queue says for a failure of its stores: the service's own words, whatever the kind.
+QString failure(const APIError &error);
+QString contextProblem(const APIError &problem);
 
 } // namespace ApprovalsCopy
 

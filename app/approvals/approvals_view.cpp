@@ -299,7 +299,9 @@ void ApprovalsView::syncStale()
 
 void ApprovalsView::syncError()
 {
-    const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
+    const std::optional<QString> error = store_ && store_->error()
+        ? std::optional(ApprovalsCopy::failure(*store_->error()))
+        : std::nullopt;
     // The text first: the banner is announced as it comes on screen.
     if (error) {
         errorBanner_->setText(*error);

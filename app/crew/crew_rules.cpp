@@ -174,4 +174,9 @@ QString ReplayRules::stepValue(ReplayStep::Progress progress)
     return replayText(QT_TRANSLATE_NOOP("ReplayView", "not yet"));
 }
 
+std::optional<QString> crewFailureText(const std::optional<APIError> &error)
+{
+    return error ? std::optional(error->message()) : std::nullopt;
+}
+
 } // namespace tolvane

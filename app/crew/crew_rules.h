@@ -5,6 +5,7 @@
 // derives from its store on every redraw (the stage header, the transaction label, the play
 // control, the typed answer's cursor, progress and clock).
 
+#include "client/transport/api_error.h"
 #include "core/replay/replay_script.h"
 
 #include <QtCore/QString>
@@ -17,6 +18,10 @@ namespace tolvane {
 struct ArenaAnswer;
 struct CrewMember;
 struct Workspace;
+
+// What the crew and replay pages say for a failure of their stores: the service's own words,
+// whatever the kind; nothing without a failure.
+std::optional<QString> crewFailureText(const std::optional<APIError> &error);
 
 struct LevelFigures {
     qint64 nextLevel = 1;

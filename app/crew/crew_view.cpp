@@ -2,6 +2,7 @@
 
 #include "app/crew/crew_cards.h"
 #include "app/crew/crew_parts.h"
+#include "app/crew/crew_rules.h"
 #include "app/crew/crew_style.h"
 #include "app/design/banners.h"
 #include "app/design/card.h"
@@ -254,8 +255,8 @@ ScreenState CrewView::state() const
 {
     if (!store_)
         return ScreenState::of(false, false, false, std::nullopt, false);
-    return ScreenState::of(true, store_->isLoading(), store_->unavailable(), store_->error(),
-        store_->crew().has_value());
+    return ScreenState::of(true, store_->isLoading(), store_->unavailable(),
+        crewFailureText(store_->error()), store_->crew().has_value());
 }
 
 void CrewView::showEvent(QShowEvent *event)

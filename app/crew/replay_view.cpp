@@ -1,6 +1,7 @@
 #include "app/crew/replay_view.h"
 
 #include "app/crew/crew_parts.h"
+#include "app/crew/crew_rules.h"
 #include "app/crew/crew_style.h"
 #include "app/crew/replay_stage.h"
 #include "app/design/banners.h"
@@ -158,8 +159,8 @@ ScreenState ReplayView::state() const
 {
     if (!store_)
         return ScreenState::of(false, false, false, std::nullopt, false);
-    return ScreenState::of(
-        true, store_->isLoading(), store_->isEmpty(), store_->error(), store_->round().has_value());
+    return ScreenState::of(true, store_->isLoading(), store_->isEmpty(),
+        crewFailureText(store_->error()), store_->round().has_value());
 }
 
 void ReplayView::showEvent(QShowEvent *event)

@@ -572,7 +572,9 @@ void InboxView::setTipShown(bool shown)
 
 void InboxView::updateBanner()
 {
-    const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
+    // The service's own words for every kind of failure.
+    const std::optional<QString> error
+        = store_ && store_->error() ? std::optional(store_->error()->message()) : std::nullopt;
     if (!error) {
         delete banner_;
         banner_ = nullptr;

@@ -42,6 +42,21 @@ QWidget *slotHolder(QWidget *parent)
 
 } // namespace
 
+QString TicketThreadView::failureText(const ThreadStore::Failure &failure)
+{
+    if (const auto *service = std::get_if<APIError>(&failure))
+        return service->message();
+    switch (std::get<ThreadStore::Refusal>(failure)) {
+    case ThreadStore::Refusal::statusNotChanged:
+        return appText(
+            "TicketThread", "The status did not change. Try again, or change it on the web.");
+    case ThreadStore::Refusal::spamUnavailable:
+        return appText("TicketThread",
+            "Marking spam is not available from the app yet. Use the website for now.");
+    }
+    return {};
+}
+
 TicketThreadView::TicketThreadView(
     qint64 ticketId, TicketStores &stores, AppRouter &router, QWidget *parent)
     : QWidget(parent), ticketId_(ticketId), stores_(&stores), router_(&router)
@@ -308,7 +323,8 @@ void TicketThreadView::scrollToEnd()
 
 void TicketThreadView::updateBanner()
 {
-    const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
+    const std::optional<QString> error
+        = store_ && store_->error() ? std::optional(failureText(*store_->error())) : std::nullopt;
     if (!error) {
         delete banner_;
         banner_ = nullptr;

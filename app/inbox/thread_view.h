@@ -13,6 +13,7 @@
 // window at a large text size it scrolls at the top of the timeline instead.
 
 #include "client/conversation/tickets.h"
+#include "core/stores/thread_store.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -31,7 +32,6 @@ class BountyStore;
 class DraftLine;
 class ErrorBanner;
 class ThreadMessage;
-class ThreadStore;
 class TicketHeader;
 class TicketStores;
 
@@ -54,6 +54,9 @@ public:
     BountyStore *bountyStore() const { return bounty_; }
     // The subject, or "Ticket" while no ticket is loaded.
     QString title() const;
+    // What the banner says for a failure of the conversation's store: the service's words, or
+    // ours for a change the service did not take.
+    static QString failureText(const ThreadStore::Failure &failure);
 
     // Where the other pieces of the conversation go; each takes ownership and replaces what
     // was there. The toolbar sits above the header, the bounty banner below it, the drafts

@@ -124,10 +124,9 @@ bool ArticleDetail::isShowingArticle() const
 void ArticleDetail::syncBanner()
 {
     // The page's own read first: without it there is nothing else to show.
-    std::optional<QString> error
-        = article_->error() ? std::optional(article_->error()->message()) : std::nullopt;
+    std::optional<QString> error = KnowledgeRules::failureText(article_->error());
     if (!error && store_)
-        error = store_->error();
+        error = KnowledgeRules::failureText(store_->error());
     banner_->setText(error.value_or(QString()));
     banner_->setVisible(error.has_value());
 }

@@ -210,8 +210,9 @@ QCoro::Task<> saveArticle(QPointer<KnowledgeStore> store, std::optional<qint64> 
         saved = (co_await std::move(creating)).has_value();
     }
     if (!saved)
-        throw ArticleNotSaved(
-            (store ? store->error() : std::nullopt).value_or(QString()).toStdString());
+        throw ArticleNotSaved(KnowledgeRules::failureText(store ? store->error() : std::nullopt)
+                                  .value_or(QString())
+                                  .toStdString());
 }
 
 // After a successful save: the caller's completion once, then the sheet closes.
@@ -714,7 +715,8 @@ void ArticleEditor::syncError()
 {
     if (!errorLine_)
         return;
-    const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
+    const std::optional<QString> error
+        = KnowledgeRules::failureText(store_ ? store_->error() : std::nullopt);
     if (auto *text = errorLine_->findChild<TLLabel *>(QStringLiteral("editorErrorText")))
         text->setText(error.value_or(QString()));
     errorLine_->setVisible(error.has_value());

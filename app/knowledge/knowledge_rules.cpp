@@ -81,4 +81,9 @@ bool canSave(const QString &title, const QString &body, bool busy)
     return !busy && !title.trimmed().isEmpty() && !body.trimmed().isEmpty();
 }
 
+std::optional<QString> failureText(const std::optional<APIError> &error)
+{
+    return error ? std::optional(error->message()) : std::nullopt;
+}
+
 } // namespace tolvane::KnowledgeRules

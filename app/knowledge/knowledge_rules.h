@@ -6,6 +6,7 @@
 
 #include "app/design/symbol.h"
 #include "client/conversation/knowledge.h"
+#include "client/transport/api_error.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -58,5 +59,9 @@ QString appendSnippet(const QString &body, const QString &snippet);
 
 // Saving needs a title and a body each with more than white space, and no save in flight.
 bool canSave(const QString &title, const QString &body, bool busy);
+
+// What the knowledge screens say for a failure of their stores: the service's own words, whatever
+// the kind; nothing without a failure.
+std::optional<QString> failureText(const std::optional<APIError> &error);
 
 } // namespace tolvane::KnowledgeRules

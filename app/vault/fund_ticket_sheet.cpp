@@ -14,6 +14,7 @@
 #include "app/design/symbol_view.h"
 #include "app/design/texts.h"
 #include "app/shell/app_router.h"
+#include "app/vault/vault_rules.h"
 #include "app/vault/vault_style.h"
 #include "app/vault/vault_widgets.h"
 #include "core/stores/bounty_store.h"
@@ -393,7 +394,9 @@ void FundTicketSheet::sync()
             sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "No network has %1 USDC of credit."))
                 .arg(vault::bare(*chosen)));
 
-    const std::optional<QString> error = store_ ? store_->error() : std::nullopt;
+    const std::optional<QString> error = store_ && store_->error()
+        ? std::optional(vault::failureText(*store_->error()))
+        : std::nullopt;
     if (error)
         TLAccessible::announce(error_, *error);
     error_->setText(error.value_or(QString()));

@@ -220,4 +220,33 @@ QString standingKindLine(const std::optional<qint64> &windowHours)
         .arg(*windowHours / 24);
 }
 
+QString failureText(const APIError &error)
+{
+    return error.message();
+}
+
+QString topUpProblem(const VaultStore::TopUpFailure &failure)
+{
+    const auto *error = std::get_if<APIError>(&failure);
+    if (!error)
+        return VaultCopy::topUpUnusable();
+    return error->is<APIError::Forbidden>() ? VaultCopy::topUpForbidden() : failureText(*error);
+}
+
+QString startProblem(const APIError &error)
+{
+    return error.is<APIError::Forbidden>() ? VaultCopy::startForbidden() : failureText(error);
+}
+
+QString claimText(const VaultStore::ClaimResult &result)
+{
+    if (const auto *error = std::get_if<APIError>(&result))
+        return failureText(*error);
+    const auto &outcome = std::get<ClaimOutcome>(result);
+    if (!outcome.credited)
+        return VaultCopy::notConfirmedYet();
+    return outcome.amountUsd ? VaultCopy::credited(*outcome.amountUsd)
+                             : VaultCopy::creditedWithoutAmount();
+}
+
 } // namespace tolvane::vault

@@ -7,6 +7,7 @@
 #include "client/market/autofund.h"
 #include "client/market/bounties.h"
 #include "core/stores/bounty_store.h"
+#include "core/stores/vault_store.h"
 #include "core/util/numeric.h"
 #include "core/vault/vault_copy.h"
 
@@ -100,5 +101,12 @@ constexpr qsizetype claimHashLeast = 20;
 // The standing order's two lines.
 QString standingAmountLine(const AutoFundConfig &rule, const QLocale &locale = QLocale());
 QString standingKindLine(const std::optional<qint64> &windowHours);
+
+// What the bounty and vault screens say for their stores' failures and outcomes: the service's own
+// words, except where the kind has a sentence of ours (a refused card page or deposit start).
+QString failureText(const APIError &error);
+QString topUpProblem(const VaultStore::TopUpFailure &failure);
+QString startProblem(const APIError &error);
+QString claimText(const VaultStore::ClaimResult &result);
 
 } // namespace tolvane::vault

@@ -279,7 +279,9 @@ void VaultView::rebuild()
     tlRetire(body_);
 
     const ScreenState state = ScreenState::of(store_ != nullptr, store_ && store_->isLoading(),
-        store_ && store_->deniedReason().has_value(), store_ ? store_->error() : std::nullopt,
+        store_ && store_->deniedReason().has_value(),
+        store_ && store_->error() ? std::optional(vault::failureText(*store_->error()))
+                                  : std::nullopt,
         store_ && store_->credit().has_value());
     QWidget *body = nullptr;
     switch (state.kind()) {
@@ -574,8 +576,8 @@ void VaultView::buildCardSection(QVBoxLayout *stack)
     constexpr auto &metrics = VaultStyle::addCredit;
     const BountyCredit &credit = *store_->credit();
     if (const auto &problem = store_->topUpError())
-        stack->addWidget(symbolLine("exclamationmark.triangle"_sym, *problem, metrics.warning,
-            TL::warningText, QStringLiteral("topUpProblem")));
+        stack->addWidget(symbolLine("exclamationmark.triangle"_sym, vault::topUpProblem(*problem),
+            metrics.warning, TL::warningText, QStringLiteral("topUpProblem")));
     if (credit.cardSetupIssue)
         stack->addWidget(symbolLine("exclamationmark.triangle"_sym, *credit.cardSetupIssue,
             metrics.warning, TL::warningText, QStringLiteral("cardSetupIssue")));
@@ -885,8 +887,8 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
             metrics.smallNote, TL::textTertiary, nullptr));
     }
     if (const auto &problem = store_->startError())
-        stack->addWidget(symbolLine("exclamationmark.circle"_sym, *problem, metrics.problem,
-            TL::dangerText, QStringLiteral("startProblem")));
+        stack->addWidget(symbolLine("exclamationmark.circle"_sym, vault::startProblem(*problem),
+            metrics.problem, TL::dangerText, QStringLiteral("startProblem")));
 
     // Claim.
     stack->addWidget(stepHeader(
@@ -927,9 +929,10 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
     confirmations->setObjectName(QStringLiteral("confirmationsNote"));
     stack->addWidget(confirmations);
     if (const auto &result = store_->claimResult()) {
-        auto *outcome = label(*result, metrics.result, TL::textBody, nullptr);
+        const QString text = vault::claimText(*result);
+        auto *outcome = label(text, metrics.result, TL::textBody, nullptr);
         outcome->setObjectName(QStringLiteral("claimResult"));
-        TLAccessible::setAlert(outcome, *result);
+        TLAccessible::setAlert(outcome, text);
         stack->addWidget(outcome);
     }
 }
@@ -974,9 +977,9 @@ QWidget *VaultView::buildStanding()
         line->addLayout(texts, 1);
         stack->addWidget(row);
     } else if (const auto &unknown = store_->autoFundError()) {
-        auto *text
-            = label(vaultText(QT_TRANSLATE_NOOP("VaultView", "Could not check: %1")).arg(*unknown),
-                metrics.unknown, TL::textTertiary, card);
+        auto *text = label(vaultText(QT_TRANSLATE_NOOP("VaultView", "Could not check: %1"))
+                               .arg(vault::failureText(*unknown)),
+            metrics.unknown, TL::textTertiary, card);
         text->setObjectName(QStringLiteral("standingUnknown"));
         stack->addWidget(text);
     } else {

@@ -9,7 +9,7 @@
 //     if (!run)
 //         co_return;
 //     if (!page) {
-//         setError(page.failure());
+//         setError(page.error());
 //         co_return;
 //     }
 //     ... publish *page ...
@@ -57,7 +57,13 @@ public:
 
     // The failure; only when the call failed.
     const APIError &error() const { return std::get<1>(result_); }
-    // The failure's text, nothing on success: what a store's `error` shows.
+    // The failure with its kind, nothing on success: what a store keeps as its `error`, for the
+    // screen to word.
+    std::optional<APIError> failedWith() const
+    {
+        return ok() ? std::nullopt : std::optional(error());
+    }
+    // The failure's text, nothing on success: for a caller that shows it as it comes.
     std::optional<QString> failure() const
     {
         return ok() ? std::nullopt : std::optional(error().message());

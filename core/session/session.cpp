@@ -33,7 +33,7 @@ Session::Session(QUrl baseURL, QString appVersion, std::shared_ptr<TokenStore> t
 
 Session::~Session() = default;
 
-void Session::setLastError(std::optional<QString> error)
+void Session::setLastError(std::optional<APIError> error)
 {
     async::setProperty(this, lastError_, std::move(error), &Session::lastErrorChanged);
 }
@@ -195,7 +195,7 @@ QCoro::Task<> Session::restore()
         co_return;
     }
     // The credential stays, so the next restore tries again.
-    setLastError(failure->message());
+    setLastError(failure);
     setState(State::signedOut);
 }
 

@@ -50,9 +50,9 @@ public:
     State state() const { return state_; }
     const std::optional<Me> &me() const { return me_; }
     const std::optional<Workspace> &workspace() const { return workspace_; }
-    // The text of the failure that ended the last restore that had no cached user.
-    const std::optional<QString> &lastError() const { return lastError_; }
-    void setLastError(std::optional<QString> error);
+    // The failure, with its kind, that ended the last restore that had no cached user.
+    const std::optional<APIError> &lastError() const { return lastError_; }
+    void setLastError(std::optional<APIError> error);
 
     // The user's role is exactly "admin".
     bool isAdmin() const;
@@ -123,7 +123,7 @@ private:
     State state_ = State::restoring;
     std::optional<Me> me_;
     std::optional<Workspace> workspace_;
-    std::optional<QString> lastError_;
+    std::optional<APIError> lastError_;
 
     DiskCache cache_;
     std::shared_ptr<TokenStore> tokens_;

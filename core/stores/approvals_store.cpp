@@ -16,7 +16,7 @@ ApprovalsStore::ApprovalsStore(APIClient &client, Wins *wins, QObject *parent)
     : QObject(parent), client_(client), wins_(wins)
 { }
 
-void ApprovalsStore::setError(std::optional<QString> error)
+void ApprovalsStore::setError(std::optional<APIError> error)
 {
     async::setProperty(this, error_, std::move(error), &ApprovalsStore::errorChanged);
 }
@@ -32,7 +32,7 @@ QCoro::Task<> ApprovalsStore::load()
     if (!run)
         co_return;
     if (!pending) {
-        setError(pending.failure());
+        setError(pending.failedWith());
         co_return;
     }
 
@@ -118,7 +118,7 @@ QCoro::Task<> ApprovalsStore::discardStale()
         if (!self)
             co_return;
         if (!rejected) {
-            setError(rejected.failure());
+            setError(rejected.failedWith());
             break;
         }
         markDecided(draft.id);
@@ -159,7 +159,7 @@ QCoro::Task<> ApprovalsStore::edit(qint64 draftId, QString body)
     if (!self)
         co_return;
     if (!edited) {
-        setError(edited.failure());
+        setError(edited.failedWith());
         co_return;
     }
     co_await load();

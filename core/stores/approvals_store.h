@@ -4,6 +4,7 @@
 // closed or marked spam since) held apart. Main thread; nothing on disk.
 
 #include "client/conversation/tickets.h"
+#include "client/transport/api_error.h"
 #include "core/async/work.h"
 
 #include <QtCore/QHash>
@@ -33,10 +34,11 @@ public:
     qint64 staleSpam() const { return staleSpam_; }
     bool isDiscarding() const { return isDiscarding_; }
     bool isLoading() const { return isLoading_; }
-    const std::optional<QString> &error() const { return error_; }
+    // The last failure, with its kind: the screen words it.
+    const std::optional<APIError> &error() const { return error_; }
     qsizetype count() const { return drafts_.size(); }
 
-    void setError(std::optional<QString> error);
+    void setError(std::optional<APIError> error);
     // A draft decided elsewhere (in its conversation) leaves the queue at once, before the reload
     // that confirms it, and stays out of loads read before the decision. Announced only when the
     // draft was listed.
@@ -80,7 +82,7 @@ private:
     qint64 staleSpam_ = 0;
     bool isDiscarding_ = false;
     bool isLoading_ = false;
-    std::optional<QString> error_;
+    std::optional<APIError> error_;
     // The tickets the last load found closed; every other stale draft is a spam one.
     QSet<qint64> closedTickets_;
     QSet<qint64> deciding_;

@@ -65,7 +65,7 @@ BountyStore::BountyStore(APIClient &client, qint64 ticketId, QObject *parent)
     : QObject(parent), client_(client), ticketId_(ticketId)
 { }
 
-void BountyStore::setError(std::optional<QString> error)
+void BountyStore::setError(std::optional<APIError> error)
 {
     async::setProperty(this, error_, std::move(error), &BountyStore::changed);
 }
@@ -144,7 +144,7 @@ QCoro::Task<CallResult> BountyStore::fund(double amountUsd, QString network, QSt
     if (!self)
         co_return attached.ok() ? CallResult::done : CallResult::failed;
     if (!attached) {
-        setError(attached.failure());
+        setError(attached.failedWith());
         co_return CallResult::failed;
     }
     co_await refreshBadge();
@@ -175,7 +175,7 @@ QCoro::Task<CallResult> BountyStore::withdraw()
     if (!self)
         co_return voided.ok() ? CallResult::done : CallResult::failed;
     if (!voided) {
-        setError(voided.failure());
+        setError(voided.failedWith());
         co_return CallResult::failed;
     }
     // A badge read that began before the service let go of the bounty would put it back.

@@ -5,6 +5,7 @@
 
 #include "client/json/json_value.h"
 #include "client/market/bounties.h"
+#include "client/transport/api_error.h"
 #include "core/async/work.h"
 #include "core/stores/call_result.h"
 
@@ -44,8 +45,9 @@ public:
     const std::optional<TicketBounty> &bounty() const { return bounty_; }
     // True while a fund or withdraw runs.
     bool isBusy() const { return isBusy_; }
-    const std::optional<QString> &error() const { return error_; }
-    void setError(std::optional<QString> error);
+    // The last fund's or withdrawal's failure, with its kind: the sheet words it.
+    const std::optional<APIError> &error() const { return error_; }
+    void setError(std::optional<APIError> error);
 
     // The networks whose balance covers the amount, highest balance first (ties keep the
     // credit's order).
@@ -74,7 +76,7 @@ private:
     std::optional<BountyCredit> credit_;
     std::optional<TicketBounty> bounty_;
     bool isBusy_ = false;
-    std::optional<QString> error_;
+    std::optional<APIError> error_;
     // Only the newest read of each kind may publish: an older answer arriving late is stale.
     async::Generation creditReads_;
     async::Generation badgeReads_;

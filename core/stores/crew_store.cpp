@@ -42,7 +42,7 @@ CrewStore::CrewStore(
     : QObject(parent), client_(client), cache_(std::move(cache)), now_(std::move(now))
 { }
 
-void CrewStore::setError(std::optional<QString> error)
+void CrewStore::setError(std::optional<APIError> error)
 {
     async::setProperty(this, error_, std::move(error), &CrewStore::changed);
 }
@@ -71,7 +71,7 @@ QCoro::Task<> CrewStore::load()
         async::setProperty(this, unavailable_, true, &CrewStore::changed);
         setError(std::nullopt);
     } else {
-        setError(crew.failure());
+        setError(crew.failedWith());
     }
 }
 

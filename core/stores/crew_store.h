@@ -6,6 +6,7 @@
 // summary in the shared cache for other processes.
 
 #include "client/admin/crew.h"
+#include "client/transport/api_error.h"
 #include "core/async/work.h"
 #include "core/storage/disk_cache.h"
 
@@ -55,8 +56,9 @@ public:
     bool isLoading() const { return isLoading_; }
     // The service has no crew for this workspace.
     bool unavailable() const { return unavailable_; }
-    const std::optional<QString> &error() const { return error_; }
-    void setError(std::optional<QString> error);
+    // The last load's failure, with its kind: the page words it.
+    const std::optional<APIError> &error() const { return error_; }
+    void setError(std::optional<APIError> error);
 
     bool hasCelebrated(const QString &milestoneId) const;
 
@@ -76,7 +78,7 @@ private:
     std::optional<Crew> crew_;
     bool isLoading_ = false;
     bool unavailable_ = false;
-    std::optional<QString> error_;
+    std::optional<APIError> error_;
     QSet<QString> celebrated_;
     async::Generation loads_;
 };

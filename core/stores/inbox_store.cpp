@@ -89,7 +89,7 @@ InboxStore::InboxStore(APIClient &client, DiskCache cache, Defaults defaults, QO
         tickets_ = std::move(*cached);
 }
 
-void InboxStore::setError(std::optional<QString> error)
+void InboxStore::setError(std::optional<APIError> error)
 {
     async::setProperty(this, error_, std::move(error), &InboxStore::errorChanged);
 }
@@ -159,7 +159,7 @@ QCoro::Task<> InboxStore::load(bool reset)
             if (reset && filter_ == Filter::Active)
                 writeCache();
         } else {
-            setError(reply.failure());
+            setError(reply.failedWith());
         }
     }
 

@@ -42,12 +42,13 @@ public:
     qint64 totalDocs() const { return totalDocs_; }
     bool isLoading() const { return isLoading_; }
     qint64 pendingApprovals() const { return pendingApprovals_; }
-    const std::optional<QString> &error() const { return error_; }
+    // The last load's failure, with its kind: the screen words it.
+    const std::optional<APIError> &error() const { return error_; }
     Filter filter() const { return filter_; }
     const std::optional<QString> &priority() const { return priority_; }
     bool canLoadMore() const { return page_ < totalPages_; }
 
-    void setError(std::optional<QString> error);
+    void setError(std::optional<APIError> error);
     // A new value starts a reset load (queued while a load runs); the same value starts nothing.
     void setFilter(Filter filter);
     void setPriority(std::optional<QString> priority);
@@ -102,7 +103,7 @@ private:
     qint64 totalDocs_ = 0;
     bool isLoading_ = false;
     qint64 pendingApprovals_ = 0;
-    std::optional<QString> error_;
+    std::optional<APIError> error_;
     Filter filter_ = Filter::Active;
     std::optional<QString> priority_;
     std::optional<QString> cursor_;

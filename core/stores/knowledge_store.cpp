@@ -16,7 +16,7 @@ KnowledgeStore::KnowledgeStore(APIClient &client, Wins *wins, QObject *parent)
     : QObject(parent), client_(client), wins_(wins)
 { }
 
-void KnowledgeStore::setError(std::optional<QString> error)
+void KnowledgeStore::setError(std::optional<APIError> error)
 {
     async::setProperty(this, error_, std::move(error), &KnowledgeStore::errorChanged);
 }
@@ -35,7 +35,7 @@ QCoro::Task<> KnowledgeStore::load()
     if (!run)
         co_return;
     if (!articles || !categories) {
-        setError(articles ? categories.failure() : articles.failure());
+        setError(articles ? categories.failedWith() : articles.failedWith());
         co_return;
     }
     // Deletions that went through after this load began; earlier ones the reply already lacks.
@@ -68,7 +68,7 @@ QCoro::Task<std::optional<qint64>> KnowledgeStore::create(
     const auto created = co_await async::attempt(client_.createArticle(title, body, categoryId));
     if (!created) {
         if (self)
-            setError(created.failure());
+            setError(created.failedWith());
         co_return std::nullopt;
     }
     if (self) {
@@ -86,7 +86,7 @@ QCoro::Task<bool> KnowledgeStore::update(
         = co_await async::attempt(client_.updateArticle(articleId, title, body, categoryId));
     if (!updated) {
         if (self)
-            setError(updated.failure());
+            setError(updated.failedWith());
         co_return false;
     }
     if (self) {
@@ -103,7 +103,7 @@ QCoro::Task<> KnowledgeStore::setPublished(qint64 articleId, bool published)
     if (!self)
         co_return;
     if (!set) {
-        setError(set.failure());
+        setError(set.failedWith());
         co_return;
     }
     if (published && wins_)
@@ -119,7 +119,7 @@ QCoro::Task<bool> KnowledgeStore::remove(qint64 articleId)
     const auto removed = co_await async::attempt(client_.deleteArticle(articleId));
     if (!removed) {
         if (self)
-            setError(removed.failure());
+            setError(removed.failedWith());
         co_return false;
     }
     if (self) {
@@ -139,7 +139,7 @@ QCoro::Task<> KnowledgeStore::createCategory(QString name)
     if (!self)
         co_return;
     if (!created) {
-        setError(created.failure());
+        setError(created.failedWith());
         co_return;
     }
     co_await load();

@@ -5,6 +5,7 @@
 // article (an `ArticleStore`) reads it again. Main thread; nothing on disk.
 
 #include "client/conversation/knowledge.h"
+#include "client/transport/api_error.h"
 #include "core/async/work.h"
 
 #include <QtCore/QObject>
@@ -27,9 +28,10 @@ public:
     const QList<KbArticleSummary> &articles() const { return articles_; }
     const QList<KbCategory> &categories() const { return categories_; }
     bool isLoading() const { return isLoading_; }
-    const std::optional<QString> &error() const { return error_; }
+    // The last failure, with its kind: the screens word it.
+    const std::optional<APIError> &error() const { return error_; }
 
-    void setError(std::optional<QString> error);
+    void setError(std::optional<APIError> error);
     // Where the writes are published (the bundle's events); none by default.
     void setEvents(WorkspaceEvents *events);
 
@@ -61,7 +63,7 @@ private:
     QList<KbArticleSummary> articles_;
     QList<KbCategory> categories_;
     bool isLoading_ = false;
-    std::optional<QString> error_;
+    std::optional<APIError> error_;
     async::Generation loads_;
     // A load that began before a delete went through still lists the deleted article: each
     // deleted id is kept with the number of loads begun by then, and left out of their results.

@@ -85,7 +85,7 @@ ReplayStore::~ReplayStore()
         playback->cancel();
 }
 
-void ReplayStore::setError(std::optional<QString> error)
+void ReplayStore::setError(std::optional<APIError> error)
 {
     async::setProperty(this, error_, std::move(error), announce);
 }
@@ -109,7 +109,7 @@ QCoro::Task<> ReplayStore::load()
         co_return;
 
     if (!feed) {
-        async::setProperty(this, error_, feed.failure(), announce);
+        async::setProperty(this, error_, feed.failedWith(), announce);
         co_return;
     }
     std::optional<ArenaAnswer> best;

@@ -5,6 +5,7 @@
 // One playback at a time; stopping it stops every later step.
 
 #include "client/admin/arena.h"
+#include "client/transport/api_error.h"
 #include "core/async/work.h"
 #include "core/replay/replay_script.h"
 
@@ -84,8 +85,9 @@ public:
     bool isLoading() const { return isLoading_; }
     bool isEmpty() const { return isEmpty_; }
     bool isPlaying() const { return isPlaying_; }
-    const std::optional<QString> &error() const { return error_; }
-    void setError(std::optional<QString> error);
+    // The last load's failure, with its kind: the page words it.
+    const std::optional<APIError> &error() const { return error_; }
+    void setError(std::optional<APIError> error);
 
     // Reads the feed and chooses the round with the largest reward. A new choice stops a running
     // playback, so one round's events never show under another round's header. When loads
@@ -117,7 +119,7 @@ private:
     bool isLoading_ = false;
     bool isEmpty_ = false;
     bool isPlaying_ = false;
-    std::optional<QString> error_;
+    std::optional<APIError> error_;
     std::shared_ptr<PlaybackCancellation> playback_; // the current playback, by identity
     async::Generation loads_;
 };

@@ -71,7 +71,7 @@ QCoro::Task<> ReviewContext::load(std::optional<qint64> ticketId)
         loadedTicketId_ = ticketId;
     } else {
         show(std::nullopt, std::nullopt);
-        async::setProperty(this, error_, thread.failure(), &ReviewContext::errorChanged);
+        async::setProperty(this, error_, thread.failedWith(), &ReviewContext::errorChanged);
         loadedTicketId_.reset();
     }
 }

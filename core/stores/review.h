@@ -4,6 +4,7 @@
 // draft under review, and the rules that move the selection through the queue.
 
 #include "client/conversation/tickets.h"
+#include "client/transport/api_error.h"
 #include "core/async/work.h"
 
 #include <QtCore/QObject>
@@ -44,8 +45,8 @@ public:
     const std::optional<Ticket> &ticket() const { return ticket_; }
     const std::optional<TimelineEntry> &customerMessage() const { return customerMessage_; }
     bool isLoading() const { return isLoading_; }
-    // The text of the last failed load.
-    const std::optional<QString> &error() const { return error_; }
+    // The failure of the last load, with its kind: the screen words it.
+    const std::optional<APIError> &error() const { return error_; }
 
     // Loads the thread of the selected draft's ticket (nothing clears). The latest call wins:
     // a reply for a ticket no longer selected is dropped, and the properties never show one
@@ -65,7 +66,7 @@ private:
     std::optional<Ticket> ticket_;
     std::optional<TimelineEntry> customerMessage_;
     bool isLoading_ = false;
-    std::optional<QString> error_;
+    std::optional<APIError> error_;
     std::optional<qint64> loadedTicketId_;
     async::Generation loads_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small pieces every store shares: the failure text shown in place, the core library's texts and
+// Small pieces every store shares: the text of a platform failure, the core library's texts and
 // the one-decision-at-a-time guard. The contract for the stores' asynchronous work (change-only
 // setters, newest-run-publishes, detached tasks, calls read as outcomes) is in core/async/.
 
@@ -46,7 +46,7 @@ QCoro::Task<bool> decideOnce(Store *store, QSet<qint64> Store::*deciding, qint64
         co_return false;
     (store->*deciding).remove(draftId);
     if (!decided) {
-        store->setError(decided.failure());
+        store->setError(decided.failedWith());
         co_return false;
     }
     co_return true;

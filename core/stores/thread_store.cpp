@@ -10,12 +10,6 @@
 
 namespace tolvane {
 
-namespace {
-
-const char *const threadContext = "ThreadStore";
-
-} // namespace
-
 ThreadStore::ThreadStore(
     qint64 ticketId, APIClient &client, Wins *wins, WorkspaceEvents *events, QObject *parent)
     : QObject(parent), ticketId_(ticketId), client_(client), wins_(wins), events_(events)
@@ -35,7 +29,7 @@ std::optional<Ticket> ThreadStore::ticket() const
     return thread_->ticket;
 }
 
-void ThreadStore::setError(std::optional<QString> error)
+void ThreadStore::setError(std::optional<Failure> error)
 {
     async::setProperty(this, error_, std::move(error), &ThreadStore::errorChanged);
 }
@@ -63,7 +57,7 @@ QCoro::Task<> ThreadStore::load()
         emit threadChanged();
         setError(std::nullopt);
     } else {
-        setError(loaded.failure());
+        setError(loaded.failedWith());
     }
     if (generation == loadsStarted_)
         async::setProperty(this, isLoading_, false, &ThreadStore::isLoadingChanged);
@@ -110,7 +104,7 @@ QCoro::Task<bool> ThreadStore::act(QCoro::Task<> action)
     if (!self)
         co_return false;
     if (!done) {
-        setError(done.failure());
+        setError(done.failedWith());
         co_return false;
     }
     co_await load();
@@ -128,7 +122,7 @@ QCoro::Task<bool> ThreadStore::send()
     if (!self)
         co_return false;
     if (!sent) {
-        setError(sent.failure());
+        setError(sent.failedWith());
         co_return false;
     }
     setDraft(QString());
@@ -149,7 +143,7 @@ QCoro::Task<> ThreadStore::setStatus(QString status)
     if (!thread_)
         co_return;
     if (thread_->ticket.status != status) {
-        setError(stores::text(threadContext, statusNotChangedText));
+        setError(Refusal::statusNotChanged);
         co_return;
     }
     publish(WorkspaceEvents::TicketChange::status);
@@ -164,9 +158,10 @@ QCoro::Task<> ThreadStore::setSpam(bool spam)
         co_return;
     if (!marked) {
         // The service refuses the change as invalid where spam marking is not open to apps.
-        setError(marked.error().is<APIError::Invalid>()
-                ? stores::text(threadContext, spamUnavailableText)
-                : marked.error().message());
+        if (marked.error().is<APIError::Invalid>())
+            setError(Refusal::spamUnavailable);
+        else
+            setError(marked.error());
         co_return;
     }
     co_await load();
@@ -174,7 +169,7 @@ QCoro::Task<> ThreadStore::setSpam(bool spam)
         co_return;
     const bool shown = thread_ && thread_->ticket.spam.value_or(false);
     if (shown != spam) {
-        setError(stores::text(threadContext, spamUnavailableText));
+        setError(Refusal::spamUnavailable);
         co_return;
     }
     publish(WorkspaceEvents::TicketChange::spam);

@@ -10,6 +10,7 @@
 // hands them its events; no screen does.
 
 #include "client/conversation/tickets.h"
+#include "client/transport/api_error.h"
 #include "core/stores/workspace_events.h"
 
 #include <QtCore/QDateTime>
@@ -19,6 +20,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+#include <variant>
+
 namespace tolvane {
 
 class APIClient;
@@ -27,10 +31,12 @@ class Wins;
 class ThreadStore : public QObject {
     Q_OBJECT
 public:
-    static constexpr char statusNotChangedText[]
-        = "The status did not change. Try again, or change it on the web.";
-    static constexpr char spamUnavailableText[]
-        = "Marking spam is not available from the app yet. Use the website for now.";
+    // A change the service took without the ticket showing it (a status left as it was), or
+    // refused where it is not open to apps (spam marking).
+    enum class Refusal { statusNotChanged, spamUnavailable };
+    // Why the last load or action did not go through: the service's failure with its kind, or a
+    // refusal of the store's own. The screen words it.
+    using Failure = std::variant<APIError, Refusal>;
 
     // `client` outlives the store; `wins` (optional) counts approved drafts; `events` (optional)
     // hears what the store changed, while it lives.
@@ -43,12 +49,12 @@ public:
     const QList<TeamMember> &assignable() const { return assignable_; }
     bool isLoading() const { return isLoading_; }
     bool isSending() const { return isSending_; }
-    const std::optional<QString> &error() const { return error_; }
+    const std::optional<Failure> &error() const { return error_; }
     const QString &draft() const { return draft_; }
     bool isRefreshing() const { return isRefreshing_; }
     const std::optional<QDateTime> &refreshedAt() const { return refreshedAt_; }
 
-    void setError(std::optional<QString> error);
+    void setError(std::optional<Failure> error);
     void setDraft(QString draft);
 
     QCoro::Task<> load();
@@ -96,7 +102,7 @@ private:
     QList<TeamMember> assignable_;
     bool isLoading_ = false;
     bool isSending_ = false;
-    std::optional<QString> error_;
+    std::optional<Failure> error_;
     QString draft_;
     bool isRefreshing_ = false;
     std::optional<QDateTime> refreshedAt_;

@@ -5,7 +5,6 @@
 #include "core/services/format.h"
 #include "core/stores/store_support.h"
 #include "core/util/checked_number.h"
-#include "core/vault/vault_copy.h"
 
 #include <QtCore/QPointer>
 
@@ -32,7 +31,7 @@ ClaimOutcome ClaimOutcome::from(const JSONValue &reply)
 
 VaultStore::VaultStore(APIClient &client, QObject *parent) : QObject(parent), client_(client) { }
 
-void VaultStore::setError(std::optional<QString> error)
+void VaultStore::setError(std::optional<APIError> error)
 {
     async::setProperty(this, error_, std::move(error), announceVault);
 }
@@ -60,7 +59,7 @@ QCoro::Task<> VaultStore::load()
                 this, deniedReason_, std::optional(forbidden->message), announceVault);
             async::setProperty(this, error_, std::nullopt, announceVault);
         } else {
-            async::setProperty(this, error_, view.failure(), announceVault);
+            async::setProperty(this, error_, view.failedWith(), announceVault);
         }
         co_return;
     }
@@ -81,7 +80,7 @@ QCoro::Task<> VaultStore::load()
         // An account that may not see the rule is not told.
         async::setProperty(this, autoFundError_, std::nullopt, announceVault);
     } else {
-        async::setProperty(this, autoFundError_, rule.failure(), announceVault);
+        async::setProperty(this, autoFundError_, rule.failedWith(), announceVault);
     }
 }
 
@@ -96,16 +95,15 @@ QCoro::Task<std::optional<QUrl>> VaultStore::topUpLink(double amountUsd)
     if (!self)
         co_return std::nullopt;
     if (!page) {
-        const QString text = page.error().is<APIError::Forbidden>() ? VaultCopy::topUpForbidden()
-                                                                    : page.error().message();
-        async::setProperty(this, topUpError_, std::optional(text), announceVault);
+        async::setProperty(
+            this, topUpError_, std::optional<TopUpFailure>(page.error()), announceVault);
         co_return std::nullopt;
     }
     // The page opens in the browser: only an http or https address with a host goes there.
     const auto link = ExternalLink::web(*page);
     if (!link)
         async::setProperty(
-            this, topUpError_, std::optional(VaultCopy::topUpUnusable()), announceVault);
+            this, topUpError_, std::optional<TopUpFailure>(UnusablePage()), announceVault);
     co_return link;
 }
 
@@ -124,9 +122,7 @@ QCoro::Task<CallResult> VaultStore::startDeposit(QString network, double amountU
         Q_EMIT changed();
         co_return CallResult::done;
     }
-    const QString text = started.error().is<APIError::Forbidden>() ? VaultCopy::startForbidden()
-                                                                   : started.error().message();
-    async::setProperty(this, startError_, std::optional(text), announceVault);
+    async::setProperty(this, startError_, started.failedWith(), announceVault);
     co_return CallResult::failed;
 }
 
@@ -148,18 +144,14 @@ QCoro::Task<CallResult> VaultStore::claimDeposit(QString network, QString txHash
     if (!self)
         co_return reply.ok() ? CallResult::done : CallResult::failed;
     if (!reply) {
-        async::setProperty(this, claimResult_, reply.failure(), announceVault);
+        async::setProperty(
+            this, claimResult_, std::optional<ClaimResult>(reply.error()), announceVault);
         co_return CallResult::failed;
     }
     const ClaimOutcome outcome = ClaimOutcome::from(*reply);
-    if (!outcome.credited) {
-        async::setProperty(
-            this, claimResult_, std::optional(VaultCopy::notConfirmedYet()), announceVault);
+    async::setProperty(this, claimResult_, std::optional<ClaimResult>(outcome), announceVault);
+    if (!outcome.credited)
         co_return CallResult::done;
-    }
-    const QString text = outcome.amountUsd ? VaultCopy::credited(*outcome.amountUsd)
-                                           : VaultCopy::creditedWithoutAmount();
-    async::setProperty(this, claimResult_, std::optional(text), announceVault);
     co_await load();
     co_return CallResult::done;
 }

@@ -2,10 +2,12 @@
 
 // The vault screen's state: the workspace's bounty credit with its balances per chain and the
 // deposit addresses, the standing auto-funding rule, card top-up pages, and USDC deposits
-// started per network and claimed by transaction hash.
+// started per network and claimed by transaction hash. Failures are kept with their kind; the
+// screen words them.
 
 #include "client/market/autofund.h"
 #include "client/market/bounties.h"
+#include "client/transport/api_error.h"
 #include "core/async/work.h"
 #include "core/stores/call_result.h"
 
@@ -18,10 +20,21 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace tolvane {
 
 class APIClient;
+
+// What a deposit claim's reply says: whether it was credited and, when the reply names a
+// readable amount (a JSON number or a numeric text), how much.
+struct ClaimOutcome {
+    bool credited = false;
+    std::optional<double> amountUsd;
+
+    static ClaimOutcome from(const JSONValue &reply);
+    bool operator==(const ClaimOutcome &) const = default;
+};
 
 class VaultStore : public QObject {
     Q_OBJECT
@@ -30,27 +43,37 @@ public:
     // How a page gets a fresh store of its workspace, a child of `parent`.
     using Factory = std::function<VaultStore *(QObject *parent)>;
 
+    // The service answered the card top-up with a page that is not a web address.
+    struct UnusablePage {
+        bool operator==(const UnusablePage &) const = default;
+    };
+    // Why no payment page opened: the service's failure, or the page it gave.
+    using TopUpFailure = std::variant<APIError, UnusablePage>;
+    // What a claim came to: the service's answer, or its failure.
+    using ClaimResult = std::variant<ClaimOutcome, APIError>;
+
     explicit VaultStore(APIClient &client, QObject *parent = nullptr);
 
     const std::optional<BountyCredit> &credit() const { return credit_; }
     const std::optional<DepositInfo> &deposit() const { return deposit_; }
     const QMap<QString, StartedDeposit> &intents() const { return intents_; }
-    // A deposit is being started, and the failure text of the last start.
+    // A deposit is being started, and the failure of the last start.
     bool isStarting() const { return isStarting_; }
-    const std::optional<QString> &startError() const { return startError_; }
-    // The outcome text of the last claim, and whether one is being checked.
-    const std::optional<QString> &claimResult() const { return claimResult_; }
+    const std::optional<APIError> &startError() const { return startError_; }
+    // What the last claim came to, and whether one is being checked.
+    const std::optional<ClaimResult> &claimResult() const { return claimResult_; }
     bool isClaiming() const { return isClaiming_; }
     const std::optional<AutoFundConfig> &autoFund() const { return autoFund_; }
     bool isLoading() const { return isLoading_; }
     const std::optional<QString> &deniedReason() const { return deniedReason_; }
     // A card payment page is being asked for.
     bool isToppingUp() const { return isToppingUp_; }
-    // The failure texts of the last payment-page request and of the last auto-fund read.
-    const std::optional<QString> &topUpError() const { return topUpError_; }
-    const std::optional<QString> &autoFundError() const { return autoFundError_; }
-    const std::optional<QString> &error() const { return error_; }
-    void setError(std::optional<QString> error);
+    // The failures of the last payment-page request and of the last auto-fund read.
+    const std::optional<TopUpFailure> &topUpError() const { return topUpError_; }
+    const std::optional<APIError> &autoFundError() const { return autoFundError_; }
+    // The last load's failure (a refusal is `deniedReason` instead).
+    const std::optional<APIError> &error() const { return error_; }
+    void setError(std::optional<APIError> error);
 
     // The credit (with deposit details, or without them when those are refused), then the
     // auto-funding rule. When loads overlap, only the one started last publishes.
@@ -74,27 +97,17 @@ private:
     std::optional<DepositInfo> deposit_;
     QMap<QString, StartedDeposit> intents_;
     bool isStarting_ = false;
-    std::optional<QString> startError_;
-    std::optional<QString> claimResult_;
+    std::optional<APIError> startError_;
+    std::optional<ClaimResult> claimResult_;
     bool isClaiming_ = false;
     std::optional<AutoFundConfig> autoFund_;
     bool isLoading_ = false;
     std::optional<QString> deniedReason_;
     bool isToppingUp_ = false;
-    std::optional<QString> topUpError_;
-    std::optional<QString> autoFundError_;
-    std::optional<QString> error_;
+    std::optional<TopUpFailure> topUpError_;
+    std::optional<APIError> autoFundError_;
+    std::optional<APIError> error_;
     async::Generation loads_;
-};
-
-// What a deposit claim's reply says: whether it was credited and, when the reply names a
-// readable amount (a JSON number or a numeric text), how much.
-struct ClaimOutcome {
-    bool credited = false;
-    std::optional<double> amountUsd;
-
-    static ClaimOutcome from(const JSONValue &reply);
-    bool operator==(const ClaimOutcome &) const = default;
 };
 
 } // namespace tolvane

@@ -118,7 +118,7 @@ TEST_F(ApprovalsStoreTest, LoadFailures)
     service.enqueue(Reply::error(500, "x", "Server trouble"));
     test::await(store.load());
     EXPECT_EQ(idsOf(store.drafts()), (QList<qint64>{10, 11}));
-    EXPECT_EQ(store.error(), QString("Server trouble"));
+    EXPECT_EQ(store.error(), APIError::server(500, "Server trouble"));
     EXPECT_FALSE(store.isLoading());
 
     // An empty queue asks about no ticket.
@@ -149,7 +149,7 @@ TEST_F(ApprovalsStoreTest, DiscardStopsAtTheFirstRefusal)
         service.requests().at(0).json().toObject().value("reason"), "Ticket closed or marked spam");
     EXPECT_EQ(service.requests().at(1).path, "/api/v1/app/approvals/11/reject");
     EXPECT_EQ(idsOf(store.stale()), (QList<qint64>{11, 12}));
-    EXPECT_EQ(store.error(), QString("Server trouble"));
+    EXPECT_EQ(store.error(), APIError::server(500, "Server trouble"));
     EXPECT_FALSE(store.isDiscarding());
     // Counted by their tickets' classes: 11 is spam, 12 closed.
     EXPECT_EQ(store.staleClosed(), 1);
@@ -333,13 +333,13 @@ TEST_F(ApprovalsStoreTest, ApproveRejectAndEdit)
     test::await(store.approve(11));
     EXPECT_EQ(store.count(), 2);
     EXPECT_EQ(wins.ledger().approvals, 2);
-    EXPECT_EQ(store.error(), QString("Already sent"));
+    EXPECT_EQ(store.error(), APIError::conflict("Already sent"));
 
     service.enqueue(ok());
     test::await(store.reject(11, std::nullopt));
     EXPECT_EQ(service.last().json().toObject(), QJsonObject());
     EXPECT_EQ(idsOf(store.drafts()), (QList<qint64>{12}));
-    EXPECT_EQ(store.error(), QString("Already sent")); // only a load clears it
+    EXPECT_EQ(store.error(), APIError::conflict("Already sent")); // only a load clears it
 
     service.enqueue(ok());
     service.enqueue(pendingReply({{12, 0}}));

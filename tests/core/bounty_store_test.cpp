@@ -171,26 +171,28 @@ TEST_F(BountyStoreTest, FundAndWithdrawFailures)
     struct Case {
         const char *name;
         Reply reply;
-        QString message;
+        APIError error;
     };
     const Case cases[] = {
         {"forbidden", Reply::error(403, "plan", "Upgrade to fund bounties"),
-            "Upgrade to fund bounties"},
-        {"not found", Reply::error(404, "missing", "No such ticket"), "No such ticket"},
-        {"server", Reply::error(500, "boom", "Server broke"), "Server broke"},
+            APIError::forbidden("plan", "Upgrade to fund bounties")},
+        {"not found", Reply::error(404, "missing", "No such ticket"),
+            APIError::notFound("No such ticket")},
+        {"server", Reply::error(500, "boom", "Server broke"),
+            APIError::server(500, "Server broke")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         service.enqueue(c.reply);
         const auto funded = test::await(store.fund(10, "base", "x"));
         EXPECT_EQ(*funded.value, CallResult::failed);
-        EXPECT_EQ(store.error(), c.message);
+        EXPECT_EQ(store.error(), c.error);
         EXPECT_FALSE(store.isBusy());
         EXPECT_EQ(store.bounty(), before);
 
         service.enqueue(c.reply);
         EXPECT_EQ(*test::await(store.withdraw()).value, CallResult::failed);
-        EXPECT_EQ(store.error(), c.message);
+        EXPECT_EQ(store.error(), c.error);
         EXPECT_FALSE(store.isBusy());
         EXPECT_EQ(store.bounty(), before);
     }
@@ -206,7 +208,7 @@ TEST_F(BountyStoreTest, WithdrawVoidsAndReloadsTheCreditOnly)
     service.enqueue(credit("[]"));
     service.enqueue(badge(R"({"bountyId":5,"amountUsd":20})"));
     test::await(store.load());
-    store.setError(QStringLiteral("old"));
+    store.setError(APIError::server(500, "old"));
     service.clear();
     service.enqueue(Reply::data(R"({"ok":true})"));
     service.enqueue(credit(R"([{"network":"base","balanceUsd":40}])"));

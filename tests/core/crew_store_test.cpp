@@ -62,19 +62,20 @@ TEST_F(CrewStoreTest, NotFoundMeansUnavailableOtherFailuresAreErrors)
     struct Case {
         const char *name;
         Reply reply;
-        QString message;
+        APIError error;
     };
     const Case cases[] = {
-        {"forbidden", Reply::error(403, "forbidden", "Admins only"), "Admins only"},
-        {"rate limited", Reply::error(429, "slow", "x"),
-            "Too many requests. Try again in a moment."},
-        {"server", Reply::error(500, "boom", "Server broke"), "Server broke"},
+        {"forbidden", Reply::error(403, "forbidden", "Admins only"),
+            APIError::forbidden("forbidden", "Admins only")},
+        {"rate limited", Reply::error(429, "slow", "x"), APIError::rateLimited(std::nullopt)},
+        {"server", Reply::error(500, "boom", "Server broke"),
+            APIError::server(500, "Server broke")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         service.enqueue(c.reply);
         test::await(store.load());
-        EXPECT_EQ(store.error(), c.message);
+        EXPECT_EQ(store.error(), c.error);
         EXPECT_TRUE(store.unavailable()); // kept as it was
         EXPECT_EQ(store.crew(), shown);
         EXPECT_FALSE(store.isLoading());

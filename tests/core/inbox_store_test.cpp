@@ -160,7 +160,7 @@ TEST_F(InboxStoreTest, AFailedResetKeepsTheListAndTheNextLoadClearsTheError)
     loadFirst(*store, {1, 2}, 2);
     service.enqueue(Reply::error(500, "boom", "Server trouble"));
     test::await(store->load(true));
-    EXPECT_EQ(store->error(), QString("Server trouble"));
+    EXPECT_EQ(store->error(), APIError::server(500, "Server trouble"));
     EXPECT_EQ(idsOf(store->tickets()), (QList<qint64>{1, 2}));
     EXPECT_EQ(store->totalPages(), 2);
     EXPECT_FALSE(store->isLoading());

@@ -88,10 +88,10 @@ TEST_F(KnowledgeStoreTest, LoadsBothListsTogether)
         articlesReply(R"([{"id":3,"title":"Three"}])"), Reply::error(500, "x", "Server trouble"));
     test::await(store.load());
     EXPECT_EQ(store.articles().size(), 2);
-    EXPECT_EQ(store.error(), QString("Server trouble"));
+    EXPECT_EQ(store.error(), APIError::server(500, "Server trouble"));
     scriptLoad(Reply::error(503, "x", "Unavailable"));
     test::await(store.load());
-    EXPECT_EQ(store.error(), QString("Unavailable"));
+    EXPECT_EQ(store.error(), APIError::server(503, "Unavailable"));
     EXPECT_EQ(store.categories().size(), 3);
 }
 
@@ -102,7 +102,7 @@ TEST_F(KnowledgeStoreTest, CreatePublishAndDelete)
     // article store's: article_store_test.cpp.)
     service.enqueue(Reply::error(404, "not_found", "No such article"));
     test::await(store.setPublished(9, true));
-    EXPECT_EQ(store.error(), QString("No such article"));
+    EXPECT_EQ(store.error(), APIError::notFound("No such article"));
     EXPECT_EQ(service.requests().size(), 3);
 
     // Create: the id comes back even when the reload fails; its text is then shown.
@@ -112,11 +112,11 @@ TEST_F(KnowledgeStoreTest, CreatePublishAndDelete)
     EXPECT_EQ(*created.value, 31);
     EXPECT_EQ(service.requests().at(service.requests().size() - 3).json().toObject(),
         (QJsonObject{{"title", "Title"}, {"body", "Body"}, {"categoryId", QJsonValue::Null}}));
-    EXPECT_EQ(store.error(), QString("Reload failed"));
+    EXPECT_EQ(store.error(), APIError::server(500, "Reload failed"));
 
     service.enqueue(Reply::error(422, "invalid", "Title missing"));
     EXPECT_FALSE(test::await(store.create("", "Body", 5)).value->has_value());
-    EXPECT_EQ(store.error(), QString("Title missing"));
+    EXPECT_EQ(store.error(), APIError::server(422, "Title missing"));
 
     service.enqueueFor(articlesPath + "/1", ok());
     scriptLoad();
@@ -146,7 +146,9 @@ TEST_F(KnowledgeStoreTest, CreatePublishAndDelete)
         EXPECT_EQ(service.requests().first().json().toObject().value("status"), step.status);
         EXPECT_EQ(service.requests().size(), accepted ? 3 : 1);
         EXPECT_EQ(wins.ledger().published, step.winsAfter);
-        EXPECT_EQ(store.error().value_or(""), accepted ? "" : "Admins only");
+        EXPECT_EQ(store.error(),
+            accepted ? std::nullopt
+                     : std::optional(APIError::forbidden("forbidden", "Admins only")));
     }
 
     // Delete: removed locally without a reload; an unknown id is told too and clears the error.

@@ -58,7 +58,7 @@ TEST_F(ReplayStoreTest, LoadChoosesTheFirstLargestReward)
     service.enqueue(Reply::error(500, "boom", "Feed down"));
     test::await(store.load());
     EXPECT_FALSE(sawLoading);
-    EXPECT_EQ(store.error(), QStringLiteral("Feed down"));
+    EXPECT_EQ(store.error(), APIError::server(500, "Feed down"));
     EXPECT_EQ(store.rounds().size(), 5);
     EXPECT_EQ(store.round()->bountyId, 2);
     loadRounds({roundJson(9, "1")});

@@ -111,7 +111,7 @@ TEST_F(ReviewContextTest, LoadsOncePerTicketAndAgainAfterAFailure)
     test::await(context.load(2));
     EXPECT_FALSE(context.ticket().has_value());
     EXPECT_FALSE(context.customerMessage().has_value());
-    EXPECT_EQ(context.error(), QString("No such ticket"));
+    EXPECT_EQ(context.error(), APIError::notFound("No such ticket"));
     service.enqueue(thread(2, R"([{"id":3,"type":"agent_reply","body":"x"}])"));
     test::await(context.load(2));
     EXPECT_EQ(service.requests().size(), 3);

@@ -68,7 +68,7 @@ struct Scenario {
     bool inboxKept = false;
     bool snapshotKept = false;
     bool cursorKept = false;
-    std::optional<QString> lastError;
+    std::optional<APIError> lastError;
     QStringList requests;
 };
 
@@ -260,7 +260,7 @@ TEST_F(SessionScenarios, RestoreVerifyAdoptSwitchAndSignOut)
             .inboxKept = true,
             .snapshotKept = true,
             .cursorKept = true,
-            .lastError = QStringLiteral("service down"),
+            .lastError = APIError::server(500, "service down"),
             .requests = {meRequest}},
         {.name = "restore while rate-limited and no cached user",
             .storedToken = token,
@@ -272,7 +272,7 @@ TEST_F(SessionScenarios, RestoreVerifyAdoptSwitchAndSignOut)
             .inboxKept = true,
             .snapshotKept = true,
             .cursorKept = true,
-            .lastError = QStringLiteral("Too many requests. Try again in a moment."),
+            .lastError = APIError::rateLimited(std::nullopt),
             .requests = {meRequest}},
         {.name = "verify whose user load fails keeps the new credential",
             .replies = {Reply::json(deviceSession), Reply::error(500, "down", "service down")},
@@ -418,7 +418,7 @@ TEST_F(SessionBehaviour, AnUnreachableServiceLaterComingBackSignsIn)
     test::await(offline->restore());
     EXPECT_EQ(offline->state(), State::signedOut);
     ASSERT_TRUE(offline->lastError().has_value());
-    EXPECT_FALSE(offline->lastError()->isEmpty());
+    EXPECT_TRUE(offline->lastError()->is<APIError::Transport>());
     EXPECT_EQ(tokens->value(), token);
 
     // The next launch, with the service back.
@@ -490,8 +490,8 @@ TEST_F(SessionBehaviour, ObserversHearRealChangesAndEveryUserRecord)
     EXPECT_EQ(userChanges, 2);
     EXPECT_EQ(workspaceChanges, 1);
 
-    session->setLastError(QStringLiteral("x"));
-    session->setLastError(QStringLiteral("x"));
+    session->setLastError(APIError::server(500, "x"));
+    session->setLastError(APIError::server(500, "x"));
     session->setLastError(std::nullopt);
     EXPECT_EQ(errorChanges, 2);
 }

@@ -185,7 +185,8 @@ TEST_F(StoreEventsTest, AnEditReloadsTheQueueAndAFailedDecisionLeavesItAlone)
     world.waiting = {6};
     QSignalSpy decided(&stores->events(), &WorkspaceEvents::draftDecided);
     test::await(thread->approve(5));
-    EXPECT_EQ(thread->error(), QStringLiteral("This draft was already decided."));
+    EXPECT_EQ(thread->error(),
+        ThreadStore::Failure(APIError::notFound("This draft was already decided.")));
     EXPECT_EQ(decided.size(), 0);
     EXPECT_EQ(queued(), (QList<qint64>{5, 6}));
 }

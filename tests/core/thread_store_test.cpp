@@ -81,7 +81,7 @@ TEST_F(ThreadStoreTest, FirstLoadRaisesTheFlagAndAFailureKeepsTheThread)
     auto reload = store.load();
     EXPECT_FALSE(store.isLoading()); // a reload over a shown thread keeps the flag down
     test::await(std::move(reload));
-    EXPECT_EQ(store.error(), QString("Server trouble"));
+    EXPECT_EQ(store.error(), ThreadStore::Failure(APIError::server(500, "Server trouble")));
     EXPECT_EQ(store.ticket()->status, "active");
 
     service.enqueue(threadReply());
@@ -91,7 +91,7 @@ TEST_F(ThreadStoreTest, FirstLoadRaisesTheFlagAndAFailureKeepsTheThread)
     EXPECT_EQ(loading.size(), 2);
 }
 
-TEST_F(ThreadStoreTest, ActionsTheirRequestsCallbacksAndTexts)
+TEST_F(ThreadStoreTest, ActionsTheirRequestsCallbacksAndFailures)
 {
     struct Case {
         const char *what;
@@ -101,62 +101,62 @@ TEST_F(ThreadStoreTest, ActionsTheirRequestsCallbacksAndTexts)
         const char *path;
         const char *body; // compact JSON; "" for none
         QStringList events;
-        const char *error; // "" for none
+        std::optional<ThreadStore::Failure> error;
     };
     const Case cases[] = {
         {"close, confirmed", [](ThreadStore &s) { return s.setStatus("closed"); },
             {ok(), threadReply("closed")}, "PATCH", "/api/v1/app/tickets/42",
-            R"({"status":"closed"})", {"status:closed"}, ""},
+            R"({"status":"closed"})", {"status:closed"}, std::nullopt},
         {"close, not shown after the reload", [](ThreadStore &s) { return s.setStatus("closed"); },
             {ok(), threadReply("active")}, "PATCH", "/api/v1/app/tickets/42",
-            R"({"status":"closed"})", {},
-            "The status did not change. Try again, or change it on the web."},
+            R"({"status":"closed"})", {}, ThreadStore::Refusal::statusNotChanged},
         {"close, refused", [](ThreadStore &s) { return s.setStatus("closed"); },
             {Reply::error(409, "conflict", "Already closed")}, "PATCH", "/api/v1/app/tickets/42",
-            R"({"status":"closed"})", {}, "Already closed"},
+            R"({"status":"closed"})", {}, APIError::conflict("Already closed")},
         {"not spam, no flag after the reload counts as false",
             [](ThreadStore &s) { return s.setSpam(false); }, {ok(), threadReply("active")}, "PATCH",
-            "/api/v1/app/tickets/42", R"({"spam":false})", {"spam:active"}, ""},
+            "/api/v1/app/tickets/42", R"({"spam":false})", {"spam:active"}, std::nullopt},
         {"spam, refused as invalid", [](ThreadStore &s) { return s.setSpam(true); },
             {Reply::error(400, "invalid", "spam is not allowed")}, "PATCH",
             "/api/v1/app/tickets/42", R"({"spam":true})", {},
-            "Marking spam is not available from the app yet. Use the website for now."},
+            ThreadStore::Refusal::spamUnavailable},
         {"spam, refused otherwise", [](ThreadStore &s) { return s.setSpam(true); },
             {Reply::error(500, "x", "Server trouble")}, "PATCH", "/api/v1/app/tickets/42",
-            R"({"spam":true})", {}, "Server trouble"},
+            R"({"spam":true})", {}, APIError::server(500, "Server trouble")},
         {"spam, not shown after the reload", [](ThreadStore &s) { return s.setSpam(true); },
             {ok(), threadReply("active", "false")}, "PATCH", "/api/v1/app/tickets/42",
-            R"({"spam":true})", {},
-            "Marking spam is not available from the app yet. Use the website for now."},
+            R"({"spam":true})", {}, ThreadStore::Refusal::spamUnavailable},
         {"spam, confirmed", [](ThreadStore &s) { return s.setSpam(true); },
             {ok(), threadReply("active", "true")}, "PATCH", "/api/v1/app/tickets/42",
-            R"({"spam":true})", {"spam:active"}, ""},
+            R"({"spam":true})", {"spam:active"}, std::nullopt},
         {"priority", [](ThreadStore &s) { return s.setPriority("high"); }, {ok(), threadReply()},
-            "PATCH", "/api/v1/app/tickets/42", R"({"priority":"high"})", {"priority:active"}, ""},
+            "PATCH", "/api/v1/app/tickets/42", R"({"priority":"high"})", {"priority:active"},
+            std::nullopt},
         {"priority, reload fails: still changed",
             [](ThreadStore &s) { return s.setPriority("low"); },
             {ok(), Reply::error(500, "x", "Server trouble")}, "PATCH", "/api/v1/app/tickets/42",
-            R"({"priority":"low"})", {"priority:-"}, "Server trouble"},
+            R"({"priority":"low"})", {"priority:-"}, APIError::server(500, "Server trouble")},
         {"assign", [](ThreadStore &s) { return s.assign(5); }, {ok(), threadReply()}, "PATCH",
-            "/api/v1/app/tickets/42", R"({"assignee":"5"})", {"assignee:active"}, ""},
+            "/api/v1/app/tickets/42", R"({"assignee":"5"})", {"assignee:active"}, std::nullopt},
         {"unassign sends null", [](ThreadStore &s) { return s.assign(std::nullopt); },
             {ok(), threadReply()}, "PATCH", "/api/v1/app/tickets/42", R"({"assignee":null})",
-            {"assignee:active"}, ""},
+            {"assignee:active"}, std::nullopt},
         {"reopen", [](ThreadStore &s) { return s.reopen(); }, {ok(), threadReply()}, "POST",
-            "/api/v1/app/tickets/42/reopen", "", {"status:active"}, ""},
+            "/api/v1/app/tickets/42/reopen", "", {"status:active"}, std::nullopt},
         {"contact request", [](ThreadStore &s) { return s.requestContact(); },
-            {ok(), threadReply()}, "POST", "/api/v1/app/tickets/42/request-contact", "", {}, ""},
+            {ok(), threadReply()}, "POST", "/api/v1/app/tickets/42/request-contact", "", {},
+            std::nullopt},
         {"retract", [](ThreadStore &s) { return s.retract(9); }, {ok(), threadReply()}, "POST",
-            "/api/v1/app/replies/9/retract", "", {}, ""},
+            "/api/v1/app/replies/9/retract", "", {}, std::nullopt},
         {"reject with a reason", [](ThreadStore &s) { return s.reject(3, QString("off")); },
             {ok(), threadReply()}, "POST", "/api/v1/app/approvals/3/reject", R"({"reason":"off"})",
-            {"rejected:3"}, ""},
+            {"rejected:3"}, std::nullopt},
         {"edit a draft", [](ThreadStore &s) { return s.editDraft(3, "New text"); },
             {ok(), threadReply()}, "POST", "/api/v1/app/approvals/3/edit", R"({"body":"New text"})",
-            {"edited:3"}, ""},
+            {"edited:3"}, std::nullopt},
         {"reopen refused", [](ThreadStore &s) { return s.reopen(); },
             {Reply::error(403, "forbidden", "Not yours")}, "POST", "/api/v1/app/tickets/42/reopen",
-            "", {}, "Not yours"},
+            "", {}, APIError::forbidden("forbidden", "Not yours")},
     };
     for (const Case &c : cases) {
         service.clear();
@@ -178,7 +178,7 @@ TEST_F(ThreadStoreTest, ActionsTheirRequestsCallbacksAndTexts)
             EXPECT_EQ(service.requests().at(1).path, "/api/v1/app/tickets/42") << c.what;
         }
         EXPECT_EQ(events, c.events) << c.what;
-        EXPECT_EQ(store.error().value_or(""), QString::fromUtf8(c.error)) << c.what;
+        EXPECT_EQ(store.error(), c.error) << c.what;
     }
 }
 
@@ -193,7 +193,7 @@ TEST_F(ThreadStoreTest, ApprovalCountsOneWinEvenWhenTheReloadFails)
     service.enqueue(Reply::error(409, "conflict", "Already sent"));
     test::await(store.approve(4));
     EXPECT_EQ(wins.ledger().approvals, 1);
-    EXPECT_EQ(store.error(), QString("Already sent"));
+    EXPECT_EQ(store.error(), ThreadStore::Failure(APIError::conflict("Already sent")));
 }
 
 TEST_F(ThreadStoreTest, ASecondDecisionOnADraftInFlightIsIgnored)
@@ -231,7 +231,7 @@ TEST_F(ThreadStoreTest, Sending)
     EXPECT_EQ(service.requests().first().path, "/api/v1/app/tickets/42/reply");
     EXPECT_EQ(service.requests().first().json().toObject().value("body"), "Thanks!");
     EXPECT_EQ(store.draft(), ""); // emptied though the reload failed
-    EXPECT_EQ(store.error(), QString("Server trouble"));
+    EXPECT_EQ(store.error(), ThreadStore::Failure(APIError::server(500, "Server trouble")));
     EXPECT_FALSE(store.isSending());
     // Sent: told, but without a ticket the reload could not confirm.
     EXPECT_EQ(events, QStringList{"reply:-"});
@@ -240,7 +240,7 @@ TEST_F(ThreadStoreTest, Sending)
     service.enqueue(Reply::error(422, "x", "Too long"));
     EXPECT_FALSE(*test::await(store.send()).value);
     EXPECT_EQ(store.draft(), "Again");
-    EXPECT_EQ(store.error(), QString("Too long"));
+    EXPECT_EQ(store.error(), ThreadStore::Failure(APIError::server(422, "Too long")));
     EXPECT_EQ(events, QStringList{"reply:-"}); // a refused reply tells nobody
 
     service.enqueue(ok());

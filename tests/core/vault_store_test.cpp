@@ -177,7 +177,7 @@ TEST_F(VaultStoreTest, ForbiddenDepositDetailsFallBackToThePlainCredit)
 
 TEST_F(VaultStoreTest, BothReadsRefusedIsTheDeniedState)
 {
-    store.setError(QStringLiteral("earlier"));
+    store.setError(APIError::server(500, "earlier"));
     service.enqueue(Reply::error(403, "forbidden", "Agents cannot see the vault"));
     service.enqueue(Reply::error(403, "forbidden", "Agents cannot see the vault"));
     test::await(store.load());
@@ -196,19 +196,18 @@ TEST_F(VaultStoreTest, OtherFailuresKeepWhatIsShown)
     struct Case {
         const char *name;
         Reply reply;
-        QString message;
+        APIError error;
     };
     const Case cases[] = {
-        {"not found", Reply::error(404, "missing", "No vault"), "No vault"},
-        {"server", Reply::error(503, "down", "Try later"), "Try later"},
-        {"rate limited", Reply::error(429, "slow", "x"),
-            "Too many requests. Try again in a moment."},
+        {"not found", Reply::error(404, "missing", "No vault"), APIError::notFound("No vault")},
+        {"server", Reply::error(503, "down", "Try later"), APIError::server(503, "Try later")},
+        {"rate limited", Reply::error(429, "slow", "x"), APIError::rateLimited(std::nullopt)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         service.enqueue(c.reply);
         test::await(store.load());
-        EXPECT_EQ(store.error(), c.message);
+        EXPECT_EQ(store.error(), c.error);
         EXPECT_EQ(store.credit(), credit);
         EXPECT_EQ(store.autoFund(), rule);
         EXPECT_TRUE(store.deposit().has_value());
@@ -219,7 +218,7 @@ TEST_F(VaultStoreTest, OtherFailuresKeepWhatIsShown)
     service.enqueue(Reply::error(500, "boom", "Rule unavailable"));
     test::await(store.load());
     EXPECT_EQ(store.error(), std::nullopt);
-    EXPECT_EQ(store.autoFundError(), QStringLiteral("Rule unavailable"));
+    EXPECT_EQ(store.autoFundError(), APIError::server(500, "Rule unavailable"));
     EXPECT_EQ(store.autoFund(), rule);
 }
 
@@ -229,22 +228,21 @@ TEST_F(VaultStoreTest, TopUpLinkOpensOnlyWebAddresses)
         const char *name;
         Reply reply;
         std::optional<QUrl> link;
-        std::optional<QString> error;
+        std::optional<VaultStore::TopUpFailure> error;
     };
+    const VaultStore::TopUpFailure unusable = VaultStore::UnusablePage();
     const Case cases[] = {
         {"https", Reply::data(R"({"url":" https://pay.example/s/1 "})"),
             QUrl("https://pay.example/s/1"), std::nullopt},
         {"upper-case scheme", Reply::data(R"({"url":"HTTP://pay.example"})"),
             QUrl("http://pay.example"), std::nullopt},
-        {"other scheme", Reply::data(R"x({"url":"javascript:alert(1)"})x"), std::nullopt,
-            "Could not open the payment page."},
-        {"no host", Reply::data(R"({"url":"https://"})"), std::nullopt,
-            "Could not open the payment page."},
-        {"empty", Reply::data(R"({"url":""})"), std::nullopt, "Could not open the payment page."},
+        {"other scheme", Reply::data(R"x({"url":"javascript:alert(1)"})x"), std::nullopt, unusable},
+        {"no host", Reply::data(R"({"url":"https://"})"), std::nullopt, unusable},
+        {"empty", Reply::data(R"({"url":""})"), std::nullopt, unusable},
         {"forbidden", Reply::error(403, "forbidden", "No"), std::nullopt,
-            "This account cannot add credit. An admin can do it."},
+            APIError::forbidden("forbidden", "No")},
         {"server", Reply::error(500, "boom", "Card provider down"), std::nullopt,
-            "Card provider down"},
+            APIError::server(500, "Card provider down")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,10 +289,10 @@ TEST_F(VaultStoreTest, DepositsStartPerNetworkAndAreForgotten)
 
     service.enqueue(Reply::error(403, "forbidden", "No"));
     test::await(store.startDeposit("sol", 20));
-    EXPECT_EQ(store.startError(), QStringLiteral("Only an admin can add credit."));
+    EXPECT_EQ(store.startError(), APIError::forbidden("forbidden", "No"));
     service.enqueue(Reply::error(500, "boom", "Chain busy"));
     test::await(store.startDeposit("sol", 20));
-    EXPECT_EQ(store.startError(), QStringLiteral("Chain busy"));
+    EXPECT_EQ(store.startError(), APIError::server(500, "Chain busy"));
     EXPECT_EQ(store.intents().size(), 1);
     EXPECT_FALSE(store.isStarting());
 
@@ -312,25 +310,25 @@ TEST_F(VaultStoreTest, ClaimOutcomes)
     struct Case {
         const char *name;
         Reply reply;
-        QString result;
+        VaultStore::ClaimResult result;
         bool reloads;
     };
+    const ClaimOutcome notYet{false, std::nullopt};
     const Case cases[] = {
         {"number", Reply::data(R"({"credited":true,"amountUsd":1234.5})"),
-            "Credited 1,234.50 USDC.", true},
+            ClaimOutcome{true, 1234.5}, true},
         {"numeric text", Reply::data(R"({"credited":true,"amountUsd":"20.5"})"),
-            "Credited 20.50 USDC.", true},
-        {"no amount", Reply::data(R"({"credited":true})"), "Credited to the vault.", true},
+            ClaimOutcome{true, 20.5}, true},
+        {"no amount", Reply::data(R"({"credited":true})"), ClaimOutcome{true, std::nullopt}, true},
         {"unreadable amount", Reply::data(R"({"credited":true,"amountUsd":"nan"})"),
-            "Credited to the vault.", true},
-        {"credited as text", Reply::data(R"({"credited":"true","amountUsd":5})"),
-            "Seen on the chain but not confirmed yet. Check again in a few minutes.", false},
-        {"not credited", Reply::data(R"({"credited":false})"),
-            "Seen on the chain but not confirmed yet. Check again in a few minutes.", false},
-        {"not an object", Reply::data(R"([true])"),
-            "Seen on the chain but not confirmed yet. Check again in a few minutes.", false},
-        {"forbidden", Reply::error(403, "forbidden", "Admins only"), "Admins only", false},
-        {"server", Reply::error(500, "boom", "Explorer down"), "Explorer down", false},
+            ClaimOutcome{true, std::nullopt}, true},
+        {"credited as text", Reply::data(R"({"credited":"true","amountUsd":5})"), notYet, false},
+        {"not credited", Reply::data(R"({"credited":false})"), notYet, false},
+        {"not an object", Reply::data(R"([true])"), notYet, false},
+        {"forbidden", Reply::error(403, "forbidden", "Admins only"),
+            APIError::forbidden("forbidden", "Admins only"), false},
+        {"server", Reply::error(500, "boom", "Explorer down"),
+            APIError::server(500, "Explorer down"), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

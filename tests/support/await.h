@@ -10,10 +10,25 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <array>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <type_traits>
 #include <variant>
+
+namespace tolvane {
+
+// A failure in a failed expectation: its kind and its text.
+inline void PrintTo(const APIError &error, std::ostream *out)
+{
+    static constexpr std::array<const char *, std::variant_size_v<APIError::Case>> kinds{
+        "Forbidden", "NotFound", "Invalid", "Conflict", "RateLimited", "Server", "Transport",
+        "Decoding", "Unauthorized"};
+    *out << kinds.at(error.value().index()) << "(\"" << error.message().toStdString() << "\")";
+}
+
+} // namespace tolvane
 
 namespace tolvane::test {
 

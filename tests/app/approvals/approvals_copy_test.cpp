@@ -79,7 +79,7 @@ TEST(ApprovalsCopy, WaitingAndProblem)
     const FormatEnv env{QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc(), {}};
     EXPECT_EQ(ApprovalsCopy::waiting("2024-05-01T11:59:30Z", now, env), "waiting now");
     EXPECT_EQ(ApprovalsCopy::waiting("garbage", now, env), "waiting ");
-    EXPECT_EQ(ApprovalsCopy::contextProblem("Server down"),
+    EXPECT_EQ(ApprovalsCopy::contextProblem(APIError::server(500, "Server down")),
         "Could not load the conversation this answers: Server down");
 }
 

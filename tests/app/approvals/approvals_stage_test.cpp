@@ -142,7 +142,7 @@ TEST_F(ApprovalsStageTest, ARefusedApprovalStillMovesOn)
         "/api/v1/app/approvals/101/approve", Reply::error(403, "forbidden", "Not allowed to send"));
     QTest::mouseClick(button(*stage, 101, "approve"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return store.error().has_value(); }));
-    EXPECT_EQ(*store.error(), "Not allowed to send");
+    EXPECT_EQ(*store.error(), APIError::forbidden("forbidden", "Not allowed to send"));
     EXPECT_EQ(router.draftId(), std::nullopt);
     EXPECT_EQ(test::draftIds(store.drafts()), QList<qint64>{101});
     EXPECT_EQ(emptyTitle(*stage), "Pick a draft");

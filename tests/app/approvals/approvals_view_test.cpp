@@ -1,3 +1,4 @@
+#include "app/approvals/approvals_copy.h"
 #include "app/approvals/approvals_view.h"
 
 #include "app/approvals/approvals_widgets.h"
@@ -7,6 +8,7 @@
 #include "app/design/pane_states.h"
 #include "tests/app/approvals/approvals_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/failure_kinds.h"
 #include "tests/support/wait.h"
 
 #include <QtGui/QAccessible>
@@ -232,6 +234,24 @@ TEST_F(ApprovalsViewTest, OneStaleDraftReadsSingular)
     EXPECT_EQ(view->subtitle(), "1 waiting");
 }
 
+// The store keeps the failure's kind; the banner words each kind.
+TEST_F(ApprovalsViewTest, EachKindOfFailureReadsAsItsText)
+{
+    service.enqueueFor("/api/v1/app/approvals/pending", Reply::data("[]"));
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return view->content() == Content::empty; }));
+    for (const test::FailureKind &kind : test::failureKinds()) {
+        SCOPED_TRACE(kind.name);
+        store.setError(kind.error);
+        EXPECT_FALSE(view->errorBanner()->isHidden());
+        EXPECT_EQ(view->errorBanner()->text(), kind.text);
+        EXPECT_EQ(ApprovalsCopy::contextProblem(kind.error),
+            "Could not load the conversation this answers: " + kind.text);
+    }
+    store.setError(std::nullopt);
+    EXPECT_TRUE(view->errorBanner()->isHidden());
+}
+
 TEST_F(ApprovalsViewTest, ServiceTextsArePlainText)
 {
     addDraft(11, std::nullopt, "<img src=x>");
@@ -241,7 +261,7 @@ TEST_F(ApprovalsViewTest, ServiceTextsArePlainText)
     ASSERT_TRUE(waitUntil([&] { return view->rows().size() == 1; }));
     EXPECT_EQ(view->rows().at(0)->title(), "<b>Bold</b> & <i>co</i>");
     EXPECT_EQ(view->rows().at(0)->preview(), "<img src=x>");
-    store.setError(QStringLiteral("<a href='x'>link</a>"));
+    store.setError(APIError::server(500, "<a href='x'>link</a>"));
     EXPECT_EQ(
         view->errorBanner()->findChild<QLabel *>("errorBannerText")->textFormat(), Qt::PlainText);
 }

@@ -8,6 +8,7 @@
 #include "client/admin/arena.h"
 #include "client/admin/crew.h"
 #include "client/conversation/account.h"
+#include "tests/support/failure_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,16 @@ TEST(ReplayRules, MenuListsTheSubjectOrElseTheQuestion)
     EXPECT_EQ(ReplayRules::menuTitle(round), QStringLiteral("Refund"));
     round.subject.clear();
     EXPECT_EQ(ReplayRules::menuTitle(round), QStringLiteral("Can I get my money back?"));
+}
+
+// The stores keep the failure's kind; the pages word each kind.
+TEST(CrewRules, EachKindOfFailureReadsAsItsText)
+{
+    for (const test::FailureKind &kind : test::failureKinds()) {
+        SCOPED_TRACE(kind.name);
+        EXPECT_EQ(crewFailureText(kind.error), kind.text);
+    }
+    EXPECT_EQ(crewFailureText(std::nullopt), std::nullopt);
 }
 
 } // namespace crew_rules_test

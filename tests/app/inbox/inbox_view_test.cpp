@@ -7,6 +7,7 @@
 #include "app/inbox/ticket_row_model.h"
 #include "tests/app/inbox/inbox_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/failure_kinds.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -189,6 +190,21 @@ TEST_F(InboxViewTest, RetryAfterAFailureReloadsAndTheBannerGoes)
     ASSERT_TRUE(waitUntil([&] { return view->errorBanner() == nullptr; }));
     EXPECT_EQ(requestsTo("/api/v1/app/tickets", "page=1"), 1);
     EXPECT_EQ(rowSubjects(*view).size(), 4);
+}
+
+// The store keeps the failure's kind; the banner words each kind.
+TEST_F(InboxViewTest, EachKindOfFailureReadsAsItsText)
+{
+    loadInbox();
+    auto view = makeView();
+    for (const test::FailureKind &kind : test::failureKinds()) {
+        SCOPED_TRACE(kind.name);
+        stores->inbox().setError(kind.error);
+        ASSERT_NE(view->errorBanner(), nullptr);
+        EXPECT_EQ(view->errorBanner()->text(), kind.text);
+    }
+    stores->inbox().setError(std::nullopt);
+    EXPECT_EQ(view->errorBanner(), nullptr);
 }
 
 TEST_F(InboxViewTest, SelectionAndTheRouterStayInStep)

@@ -8,6 +8,7 @@
 #include "app/inbox/ticket_header.h"
 #include "core/stores/thread_store.h"
 #include "tests/app/inbox/inbox_fixture.h"
+#include "tests/support/failure_kinds.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
@@ -201,6 +202,34 @@ TEST_F(ThreadViewTest, RetractingAReplyReloadsAndAFailureShowsUntilDismissed)
     QTest::mouseClick(view->errorBanner()->actionButton(), Qt::LeftButton);
     EXPECT_EQ(view->errorBanner(), nullptr);
     EXPECT_FALSE(view->store()->error().has_value());
+}
+
+// The store keeps the failure's kind, or a refusal of its own; the banner words each.
+TEST_F(ThreadViewTest, EachKindOfFailureReadsAsItsText)
+{
+    struct Case {
+        QString name;
+        ThreadStore::Failure failure;
+        QString text;
+    };
+    QList<Case> cases = {
+        {"status not changed", ThreadStore::Refusal::statusNotChanged,
+            "The status did not change. Try again, or change it on the web."},
+        {"spam unavailable", ThreadStore::Refusal::spamUnavailable,
+            "Marking spam is not available from the app yet. Use the website for now."},
+    };
+    for (const test::FailureKind &kind : test::failureKinds())
+        cases.append({QString::fromLatin1(kind.name), kind.error, kind.text});
+
+    auto view = makeView();
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        view->store()->setError(c.failure);
+        ASSERT_NE(view->errorBanner(), nullptr);
+        EXPECT_EQ(view->errorBanner()->text(), c.text);
+        EXPECT_EQ(TicketThreadView::failureText(c.failure), c.text);
+    }
 }
 
 TEST_F(ThreadViewTest, SwitchingTicketsWhileALoadIsSlow)

@@ -76,7 +76,7 @@ TEST_F(ArticleDetailTest, ChooseAnArticleThenItsPage)
     EXPECT_EQ(host->detail(), nullptr);
     ASSERT_NE(host->findChild<EmptyStateView *>("chooseArticle"), nullptr);
     // The banner belongs to the article page: none here, even with an error held.
-    store->setError(QStringLiteral("Earlier failure"));
+    store->setError(APIError::server(500, "Earlier failure"));
     EXPECT_EQ(host->findChild<ErrorBanner *>(), nullptr);
     store->setError(std::nullopt);
 

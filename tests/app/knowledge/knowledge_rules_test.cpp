@@ -1,4 +1,5 @@
 #include "app/knowledge/knowledge_rules.h"
+#include "tests/support/failure_kinds.h"
 
 #include <QtCore/QMap>
 
@@ -169,6 +170,16 @@ TEST(KnowledgeRules, SavingNeedsATitleAndABodyBeyondWhiteSpace)
     for (const Case &c : cases)
         EXPECT_EQ(KnowledgeRules::canSave(c.title, c.body, c.busy), c.allowed)
             << c.title.toStdString() << "|" << c.body.toStdString() << "|" << c.busy;
+}
+
+// The stores keep the failure's kind; the screens word each kind.
+TEST(KnowledgeRules, EachKindOfFailureReadsAsItsText)
+{
+    for (const test::FailureKind &kind : test::failureKinds()) {
+        SCOPED_TRACE(kind.name);
+        EXPECT_EQ(KnowledgeRules::failureText(kind.error), kind.text);
+    }
+    EXPECT_EQ(KnowledgeRules::failureText(std::nullopt), std::nullopt);
 }
 
 } // namespace knowledge_rules_test

@@ -166,7 +166,7 @@ TEST_F(KnowledgeViewTest, NewCategoryKeepsACancelledNameAndSendsItAsTyped)
     service.enqueueFor("/api/v1/app/kb/categories", Reply::error(422, "invalid", "Name missing"));
     view->askCategory();
     view->categoryDialog()->accept();
-    ASSERT_TRUE(waitUntil([&] { return store->error() == QString("Name missing"); }));
+    ASSERT_TRUE(waitUntil([&] { return store->error() == APIError::server(422, "Name missing"); }));
     EXPECT_EQ(service.requests().last().body, R"({"name":""})");
 }
 

@@ -27,6 +27,7 @@
 #include "app/shell/app_router.h"
 #include "app/thread/composer.h"
 #include "app/thread/thread_toolbar.h"
+#include "app/vault/vault_rules.h"
 #include "app/vault/vault_view.h"
 #include "core/session/token_store.h"
 #include "core/stores/approvals_store.h"
@@ -368,7 +369,8 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
     const double vaultBefore = vault->store()->credit()->balanceUsd;
     QTest::mouseClick(shown<QAbstractButton>(QStringLiteral("claimButton"), vault), Qt::LeftButton);
     ASSERT_TRUE(until([&] {
-        return vault->store()->claimResult() == QStringLiteral("Credited 25.00 USDC.")
+        const auto &claim = vault->store()->claimResult();
+        return claim && vault::claimText(*claim) == QStringLiteral("Credited 25.00 USDC.")
             && !vault->store()->isClaiming();
     }));
     EXPECT_EQ(vault->store()->credit()->balanceUsd, vaultBefore + 25);

@@ -126,7 +126,10 @@ TEST_F(DevServiceTest, ASignedInSessionWorksItsWorkspaces)
         })->id;
     };
     test::await(conversation.retract(entryOf("customer_message")));
-    EXPECT_EQ(conversation.error(), "Only sent replies can be retracted.");
+    ASSERT_TRUE(conversation.error().has_value());
+    ASSERT_TRUE(std::holds_alternative<APIError>(*conversation.error()));
+    EXPECT_EQ(
+        std::get<APIError>(*conversation.error()).message(), "Only sent replies can be retracted.");
     test::await(conversation.retract(entryOf("agent_reply")));
     EXPECT_EQ(conversation.error(), std::nullopt);
     EXPECT_EQ(conversation.thread()->timeline.size(), timeline.size() - 1);
@@ -236,9 +239,11 @@ TEST_F(DevServiceTest, KnowledgeWritesLand)
     // Refusals come back as the store's error.
     EXPECT_FALSE(test::await(store.create(QStringLiteral(" "), QStringLiteral("b"), std::nullopt))
                      .value->has_value());
-    EXPECT_EQ(store.error(), QString("An article needs a title and a body."));
+    ASSERT_TRUE(store.error().has_value());
+    EXPECT_EQ(store.error()->message(), "An article needs a title and a body.");
     test::await(store.createCategory(QString()));
-    EXPECT_EQ(store.error(), QString("A category needs a name."));
+    ASSERT_TRUE(store.error().has_value());
+    EXPECT_EQ(store.error()->message(), "A category needs a name.");
 
     // The list's preview is the body as plain text.
     EXPECT_TRUE(*test::await(store.update(id, QStringLiteral("Shipping"),

@@ -182,7 +182,7 @@ TEST_F(ComposerTest, AFailedSendKeepsTheTextAndASecondSendWaits)
     QTest::keyClick(composer->field(), Qt::Key_Return); // refused by the store while sending
     ASSERT_TRUE(test::waitUntil([&] { return !store->isSending(); }));
     EXPECT_EQ(sends(), 1);
-    EXPECT_EQ(store->error(), std::optional(QStringLiteral("Server trouble")));
+    EXPECT_EQ(store->error(), ThreadStore::Failure(APIError::server(500, "Server trouble")));
     EXPECT_EQ(composer->field()->toPlainText(), QStringLiteral("Keep me"));
     EXPECT_TRUE(sendButton()->isEnabled());
     EXPECT_FALSE(shown<QWidget>(*composer, "sendProgress"));

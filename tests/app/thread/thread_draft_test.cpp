@@ -176,7 +176,7 @@ TEST_F(ThreadDraftTest, ADecisionOutlivesTheViewThatStartedIt)
     QTest::mouseClick(button("approveButton"), Qt::LeftButton);
     delete view; // the thread rebuilt its drafts meanwhile
     ASSERT_TRUE(test::waitUntil([&] { return store->error().has_value(); }));
-    EXPECT_EQ(*store->error(), QStringLiteral("Already sent"));
+    EXPECT_EQ(*store->error(), ThreadStore::Failure(APIError::conflict("Already sent")));
 }
 
 TEST_F(ThreadDraftTest, TheSourceComesFromTheAuthor)

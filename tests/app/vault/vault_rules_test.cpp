@@ -1,4 +1,5 @@
 #include "app/vault/vault_rules.h"
+#include "tests/support/failure_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -341,6 +342,43 @@ TEST(VaultRules, StandingOrderLines)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.hours.value_or(-1));
         EXPECT_EQ(vault::standingKindLine(c.hours), c.line);
+    }
+}
+
+// The stores keep the failure's kind; the screens word each kind, with sentences of their own for
+// a refused card page or deposit start.
+TEST(VaultRules, EachKindOfFailureReadsAsItsText)
+{
+    const QString topUpRefused = "This account cannot add credit. An admin can do it.";
+    const QString startRefused = "Only an admin can add credit.";
+    for (const test::FailureKind &kind : test::failureKinds()) {
+        SCOPED_TRACE(kind.name);
+        const bool refused = kind.error.is<APIError::Forbidden>();
+        EXPECT_EQ(vault::failureText(kind.error), kind.text);
+        EXPECT_EQ(vault::topUpProblem(kind.error), refused ? topUpRefused : kind.text);
+        EXPECT_EQ(vault::startProblem(kind.error), refused ? startRefused : kind.text);
+        EXPECT_EQ(vault::claimText(kind.error), kind.text);
+    }
+    EXPECT_EQ(vault::topUpProblem(VaultStore::UnusablePage()), "Could not open the payment page.");
+}
+
+TEST(VaultRules, ClaimOutcomesReadAsTheirTexts)
+{
+    struct Case {
+        const char *name;
+        ClaimOutcome outcome;
+        QString text;
+    };
+    const QString notYet = "Seen on the chain but not confirmed yet. Check again in a few minutes.";
+    const Case cases[] = {
+        {"credited with an amount", {true, 20.5}, "Credited 20.50 USDC."},
+        {"credited without an amount", {true, std::nullopt}, "Credited to the vault."},
+        {"not confirmed", {false, std::nullopt}, notYet},
+        {"not confirmed, an amount named anyway", {false, 5.0}, notYet},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(vault::claimText(c.outcome), c.text);
     }
 }
 

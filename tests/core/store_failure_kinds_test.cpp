@@ -1,0 +1,196 @@
+// Every store keeps a failed call as the failure it came as, kind and all, so its screen can word
+// each kind its own way: the same call failing in every way the client knows, against every
+// store that shows it.
+
+#include "core/stores/approvals_store.h"
+#include "core/stores/bounty_store.h"
+#include "core/stores/crew_store.h"
+#include "core/stores/inbox_store.h"
+#include "core/stores/knowledge_store.h"
+#include "core/stores/replay_store.h"
+#include "core/stores/review.h"
+#include "core/stores/thread_store.h"
+#include "core/stores/vault_store.h"
+#include "tests/support/client_fixture.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <variant>
+
+namespace tolvane {
+namespace store_failure_kinds_test {
+
+using test::FakeService;
+using Reply = FakeService::Reply;
+
+// One way a call can fail. Without a reply the service cannot be reached at all.
+struct Kind {
+    const char *name;
+    std::optional<Reply> reply;
+    APIError expected;
+    // Only the kind is compared where the text is the network's or the reader's own.
+    bool sameText = true;
+};
+
+const Kind kinds[] = {
+    {"offline", std::nullopt, APIError::transport({}), false},
+    {"unauthorized", Reply::error(401, "unauthorized", "Signed out"), APIError::unauthorized()},
+    {"forbidden", Reply::error(403, "forbidden", "Admins only"),
+        APIError::forbidden("forbidden", "Admins only")},
+    {"not found", Reply::error(404, "not_found", "Gone"), APIError::notFound("Gone")},
+    {"invalid", Reply::error(400, "invalid", "Bad request"), APIError::invalid("Bad request")},
+    {"conflict", Reply::error(409, "conflict", "Already done"), APIError::conflict("Already done")},
+    {"rate limited", Reply::error(429, "slow", "Slow down"), APIError::rateLimited(std::nullopt)},
+    {"server", Reply::error(500, "boom", "Server trouble"),
+        APIError::server(500, "Server trouble")},
+    {"decoding", Reply::json("{not json"), APIError::decoding({}), false},
+};
+
+class StoreFailureKinds : public test::ClientFixture {
+protected:
+    StoreFailureKinds()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        const QUrl closed(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
+        probe.close();
+        offlineContext = std::make_shared<ContextBox>(closed, QStringLiteral("2.3"));
+        offlineContext->setToken(QStringLiteral("device-token"));
+        offlineContext->setWorkspace(7);
+        offline = std::make_unique<APIClient>(offlineContext, &network);
+    }
+
+    QTemporaryDir dir;
+    DiskCache cache{dir.path() + QStringLiteral("/tolvane-cache")};
+    std::shared_ptr<ContextBox> offlineContext;
+    std::unique_ptr<APIClient> offline;
+};
+
+// A store's read (or, for a store that reads nothing a person sees fail, its write) run once over
+// `api`, and the failure the store keeps afterwards.
+struct StoreCase {
+    const char *name;
+    std::function<std::optional<APIError>(APIClient &api, const DiskCache &files)> fail;
+    // Kinds the store reads as a state of its own rather than a failure.
+    std::set<std::string> notFailures = {};
+};
+
+std::optional<APIError> serviceFailure(const std::optional<ThreadStore::Failure> &failure)
+{
+    if (!failure)
+        return std::nullopt;
+    if (const auto *service = std::get_if<APIError>(&*failure))
+        return *service;
+    ADD_FAILURE() << "a refusal of the store's own where the service failed";
+    return std::nullopt;
+}
+
+TEST_F(StoreFailureKinds, EveryStoreKeepsTheKindOfItsFailure)
+{
+    const StoreCase stores[] = {
+        {"inbox",
+            [](APIClient &api, const DiskCache &files) {
+                InboxStore store(api, files, Defaults::inMemory());
+                test::await(store.load(true));
+                return store.error();
+            }},
+        {"thread",
+            [](APIClient &api, const DiskCache &) {
+                ThreadStore store(42, api);
+                test::await(store.load());
+                return serviceFailure(store.error());
+            }},
+        {"thread action",
+            [](APIClient &api, const DiskCache &) {
+                ThreadStore store(42, api);
+                test::await(store.setPriority(QStringLiteral("high")));
+                return serviceFailure(store.error());
+            }},
+        {"approvals",
+            [](APIClient &api, const DiskCache &) {
+                ApprovalsStore store(api);
+                test::await(store.load());
+                return store.error();
+            }},
+        {"review context",
+            [](APIClient &api, const DiskCache &) {
+                ReviewContext review(api);
+                test::await(review.load(42));
+                return review.error();
+            }},
+        {"knowledge",
+            [](APIClient &api, const DiskCache &) {
+                KnowledgeStore store(api);
+                test::await(store.load());
+                return store.error();
+            }},
+        // A refused vault is the denied state, with the service's reason.
+        {"vault",
+            [](APIClient &api, const DiskCache &) {
+                VaultStore store(api);
+                test::await(store.load());
+                return store.error();
+            },
+            {"forbidden"}},
+        {"vault deposit start",
+            [](APIClient &api, const DiskCache &) {
+                VaultStore store(api);
+                test::await(store.startDeposit(QStringLiteral("base"), 20));
+                return store.startError();
+            }},
+        {"vault claim",
+            [](APIClient &api, const DiskCache &) -> std::optional<APIError> {
+                VaultStore store(api);
+                test::await(store.claimDeposit(QStringLiteral("base"), QStringLiteral("0xhash")));
+                if (!store.claimResult())
+                    return std::nullopt;
+                const auto *failure = std::get_if<APIError>(&*store.claimResult());
+                return failure ? std::optional(*failure) : std::nullopt;
+            }},
+        {"bounty fund",
+            [](APIClient &api, const DiskCache &) {
+                BountyStore store(api, 31);
+                test::await(store.fund(10, QStringLiteral("base"), QStringLiteral("x")));
+                return store.error();
+            }},
+        // A workspace without a crew reads as unavailable.
+        {"crew",
+            [](APIClient &api, const DiskCache &files) {
+                CrewStore store(api, files);
+                test::await(store.load());
+                return store.error();
+            },
+            {"not found"}},
+        {"replay",
+            [](APIClient &api, const DiskCache &) {
+                ReplayStore store(api);
+                test::await(store.load());
+                return store.error();
+            }},
+    };
+    for (const StoreCase &store : stores) {
+        for (const Kind &kind : kinds) {
+            SCOPED_TRACE(std::string(store.name) + ", " + kind.name);
+            service.clear();
+            if (kind.reply)
+                service.setFallback(*kind.reply);
+            const std::optional<APIError> kept = store.fail(kind.reply ? *client : *offline, cache);
+            if (store.notFailures.contains(kind.name)) {
+                EXPECT_EQ(kept, std::nullopt);
+                continue;
+            }
+            ASSERT_TRUE(kept.has_value());
+            if (kind.sameText)
+                EXPECT_EQ(*kept, kind.expected);
+            else
+                EXPECT_EQ(kept->value().index(), kind.expected.value().index());
+        }
+    }
+}
+
+} // namespace store_failure_kinds_test
+} // namespace tolvane
