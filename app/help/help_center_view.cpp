@@ -222,6 +222,13 @@ bool HelpCenterView::isListLoading() const
     return listPages_->currentIndex() == 0;
 }
 
+QString HelpCenterView::failureText(const HelpStore::IndexFailure &failure)
+{
+    if (const auto *transfer = std::get_if<HelpStore::TransferFailed>(&failure))
+        return transfer->text;
+    return helpText(QT_TRANSLATE_NOOP("HelpCenterView", "The help centre could not be read."));
+}
+
 bool HelpCenterView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == search_ && event->type() == QEvent::KeyPress && !rows_.isEmpty()) {
@@ -320,8 +327,8 @@ void HelpCenterView::syncPane()
         column->addWidget(
             new TLLabel(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Help could not be loaded")),
                 TLFont::font(style.failureTitleSize, QFont::DemiBold), TL::textPrimary, content));
-        auto *reason = new TLLabel(
-            *store.error(), TLFont::font(style.failureTextSize), TL::textSecondary, content);
+        auto *reason = new TLLabel(failureText(*store.error()), TLFont::font(style.failureTextSize),
+            TL::textSecondary, content);
         reason->setObjectName(QStringLiteral("helpFailureText"));
         reason->setWordWrap(true);
         column->addWidget(reason);

@@ -5,6 +5,7 @@
 // anew on a text-size change; the model keeps the choice, the search and the bodies.
 
 #include "app/design/list_row.h"
+#include "core/stores/help_store.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QAbstractButton>
@@ -47,6 +48,9 @@ public:
     QLineEdit *searchField() const { return search_; }
     // Whether the list column shows its progress indicator.
     bool isListLoading() const;
+    // What the failure pane says under its title: how the transfer ended, or ours for a page
+    // that held no articles.
+    static QString failureText(const HelpStore::IndexFailure &failure);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

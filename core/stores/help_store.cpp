@@ -4,7 +4,6 @@
 #include "client/transport/api_error.h"
 #include "client/transport/reply_reader.h"
 #include "client/transport/request.h"
-#include "core/stores/store_support.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -16,8 +15,6 @@
 namespace tolvane {
 
 namespace {
-
-const char *const helpContext = "HelpStore";
 
 QUrl webHost()
 {
@@ -271,16 +268,16 @@ QCoro::Task<> HelpStore::loadIndex()
     if (!run)
         co_return;
     if (!fetched.status) {
-        async::setProperty(this, error_, std::optional(fetched.failure), &HelpStore::errorChanged);
+        async::setProperty(this, error_,
+            std::optional<IndexFailure>(TransferFailed{fetched.failure}), &HelpStore::errorChanged);
         async::setProperty(this, isLoading_, false, &HelpStore::isLoadingChanged);
         co_return;
     }
     // An error page with article links is still an index: the status is not looked at.
     async::setProperty(this, articles_, HelpCenter::parseIndex(QString::fromUtf8(fetched.body)),
         &HelpStore::articlesChanged);
-    const std::optional<QString> error = articles_.isEmpty()
-        ? std::optional(stores::text(helpContext, "The help centre could not be read."))
-        : std::nullopt;
+    const std::optional<IndexFailure> error
+        = articles_.isEmpty() ? std::optional<IndexFailure>(NoArticles()) : std::nullopt;
     async::setProperty(this, error_, error, &HelpStore::errorChanged);
     async::setProperty(this, isLoading_, false, &HelpStore::isLoadingChanged);
 }

@@ -20,6 +20,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <variant>
 
 class QNetworkAccessManager;
 
@@ -68,6 +69,18 @@ QList<HelpArticle> filter(const QList<HelpArticle> &articles, const QString &sea
 class HelpStore : public QObject {
     Q_OBJECT
 public:
+    // The index page never arrived: the reply reader's words for how the transfer ended.
+    struct TransferFailed {
+        QString text;
+        bool operator==(const TransferFailed &) const = default;
+    };
+    // A page arrived without a single article link.
+    struct NoArticles {
+        bool operator==(const NoArticles &) const = default;
+    };
+    // Why the index could not be read; the window words it.
+    using IndexFailure = std::variant<TransferFailed, NoArticles>;
+
     // Every request goes through `network` (not owned). `webHost` is the service's web host; the
     // board lives under it.
     explicit HelpStore(QNetworkAccessManager *network,
@@ -76,8 +89,8 @@ public:
 
     const QList<HelpArticle> &articles() const { return articles_; }
     const QHash<QString, QString> &bodies() const { return bodies_; }
-    // The text of the last index failure; nothing after a good index.
-    const std::optional<QString> &error() const { return error_; }
+    // The last index failure; nothing after a good index.
+    const std::optional<IndexFailure> &error() const { return error_; }
     // True while the index is being read.
     bool isLoading() const { return isLoading_; }
     // The knowledge base's address on the web host the store reads.
@@ -116,7 +129,7 @@ private:
     ReplyLimits limits_;
     QList<HelpArticle> articles_;
     QHash<QString, QString> bodies_;
-    std::optional<QString> error_;
+    std::optional<IndexFailure> error_;
     bool isLoading_ = false;
     async::Generation loads_;
     Shown shownState_ = Shown::none;

@@ -205,13 +205,14 @@ TEST_F(HelpStoreTest, APageWithoutArticlesFailsAndTheNextLoadTriesAgain)
     service.enqueue(page("<html>maintenance</html>"));
     test::await(store.loadIndex());
     EXPECT_TRUE(store.articles().isEmpty());
-    EXPECT_EQ(store.error(), QString("The help centre could not be read."));
+    EXPECT_EQ(store.error(), HelpStore::IndexFailure(HelpStore::NoArticles()));
 
     QSignalSpy errors(&store, &HelpStore::errorChanged);
     service.enqueue(page("<html>still</html>").after(100));
     auto second = store.loadIndex();
     EXPECT_TRUE(store.isLoading());
-    EXPECT_EQ(store.error(), QString("The help centre could not be read.")); // until it ends
+    EXPECT_EQ(store.error(),
+        HelpStore::IndexFailure(HelpStore::NoArticles())); // until it ends
     test::await(std::move(second));
     EXPECT_EQ(errors.size(), 0); // the same text again tells nothing
 
@@ -247,8 +248,9 @@ TEST(HelpStoreTransport, AFailedTransferShowsThePlatformText)
     HelpStore store(&network, QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
     test::await(store.loadIndex());
     ASSERT_TRUE(store.error().has_value());
-    EXPECT_FALSE(store.error()->isEmpty());
-    EXPECT_NE(store.error(), QString("The help centre could not be read."));
+    const auto *transfer = std::get_if<HelpStore::TransferFailed>(&*store.error());
+    ASSERT_NE(transfer, nullptr);
+    EXPECT_FALSE(transfer->text.isEmpty());
     EXPECT_TRUE(store.articles().isEmpty());
     EXPECT_FALSE(store.isLoading());
 }
@@ -337,7 +339,7 @@ TEST_F(HelpStoreTest, ReadsStopAtTheSizeCapAndTheDeadline)
     service.enqueue(page(indexPage));
     test::await(store.loadIndex());
     EXPECT_TRUE(store.articles().isEmpty());
-    EXPECT_EQ(store.error(), tooLarge);
+    EXPECT_EQ(store.error(), HelpStore::IndexFailure(HelpStore::TransferFailed{tooLarge}));
     service.enqueue(page("# Drafts\n" + QByteArray(indexPage.size(), 'x')));
     EXPECT_FALSE(test::await(store.body(article)).value->has_value());
 
@@ -345,7 +347,7 @@ TEST_F(HelpStoreTest, ReadsStopAtTheSizeCapAndTheDeadline)
     service.enqueue(page(indexPage).after(1'500));
     test::await(store.loadIndex());
     EXPECT_TRUE(store.articles().isEmpty());
-    EXPECT_EQ(store.error(), tooLong);
+    EXPECT_EQ(store.error(), HelpStore::IndexFailure(HelpStore::TransferFailed{tooLong}));
     service.enqueue(page("# Drafts").after(1'500));
     EXPECT_FALSE(test::await(store.body(article)).value->has_value());
     EXPECT_TRUE(store.bodies().isEmpty());

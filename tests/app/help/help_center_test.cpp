@@ -146,6 +146,26 @@ TEST_F(HelpCenterTest, DownAndReturnGoFromTheSearchToItsResults)
     EXPECT_EQ(QApplication::focusWidget(), search);
 }
 
+// The store keeps why the index failed; the window words it.
+TEST(HelpCenterView, EachIndexFailureReadsAsItsText)
+{
+    struct Case {
+        const char *name;
+        HelpStore::IndexFailure failure;
+        QString text;
+    };
+    const Case cases[] = {
+        {"no articles", HelpStore::NoArticles(), "The help centre could not be read."},
+        {"too large", HelpStore::TransferFailed{"The server's reply is too large."},
+            "The server's reply is too large."},
+        {"unreachable", HelpStore::TransferFailed{"Connection refused"}, "Connection refused"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HelpCenterView::failureText(c.failure), c.text);
+    }
+}
+
 TEST_F(HelpCenterTest, AnIndexThatCannotBeReadShowsItsFailure)
 {
     struct Case {
