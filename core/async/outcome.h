@@ -9,7 +9,7 @@
 //     if (!run)
 //         co_return;
 //     if (!page) {
-//         setError(page.error());
+//         setError(page.failedWith());
 //         co_return;
 //     }
 //     ... publish *page ...
