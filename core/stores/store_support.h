@@ -13,17 +13,9 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <exception>
 #include <utility>
 
 namespace tolvane::stores {
-
-// What a failure other than APIError shows; service calls fail only with APIError, so this is
-// the rare platform failure.
-inline QString failureText(const std::exception &error)
-{
-    return QString::fromLocal8Bit(error.what());
-}
 
 // The core library's text for `english`, in the current locale.
 inline QString text(const char *context, const char *english)
