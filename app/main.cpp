@@ -12,6 +12,7 @@
 #include "app/design/animated_mark.h"
 #include "app/design/appearance_startup.h"
 #include "app/design/font.h"
+#include "app/design/texts.h"
 #include "app/program/program_screens.h"
 #include "app/root/app_context.h"
 #include "app/root/windows.h"
@@ -68,6 +69,9 @@ int main(int argc, char **argv)
         });
         return QApplication::exec();
     }
+
+    // The texts' translations before the first text is read, on any thread.
+    installAppTexts();
 
     // The menus stay in the window, as the design draws and sizes it: asking the session bus
     // whether the desktop offers a global menu bar would be a round trip before the first frame.

@@ -7,11 +7,11 @@
 #include "app/design/label.h"
 #include "app/design/rule.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "core/services/routes.h"
 #include "core/storage/defaults.h"
 #include "core/storage/disk_cache.h"
 #include "widget/widget_style.h"
+#include "widget/widget_text.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -30,11 +30,6 @@
 namespace tolvane {
 
 namespace {
-
-QString widgetText(const char *english)
-{
-    return appText("InboxWidget", english);
-}
 
 // A link: its content takes clicks over its whole rectangle.
 class WidgetLink : public QAbstractButton {
@@ -152,10 +147,9 @@ WidgetSnapshot placeholder(const QDateTime &now)
     sample.openTickets = 4;
     sample.pendingApprovals = 1;
     sample.recent = {
-        {1, widgetText(QT_TRANSLATE_NOOP("InboxWidget", "Where is my order?")),
-            QStringLiteral("Maya"), std::nullopt, std::nullopt},
-        {2, widgetText(QT_TRANSLATE_NOOP("InboxWidget", "Refund request")), QStringLiteral("Leo"),
-            std::nullopt, std::nullopt},
+        {1, WidgetText::tr("Where is my order?"), QStringLiteral("Maya"), std::nullopt,
+            std::nullopt},
+        {2, WidgetText::tr("Refund request"), QStringLiteral("Leo"), std::nullopt, std::nullopt},
     };
     sample.updatedAt = now;
     return sample;
@@ -238,9 +232,8 @@ void InboxWidgetView::buildSignIn(QVBoxLayout *column)
     auto *symbol = new TLSymbolView(
         "tray"_sym, WidgetStyle::signInSymbolSide, TL::textPrimary, TLIcon::Weight::regular, this);
     column->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto *prompt
-        = widgetLabel(widgetText(QT_TRANSLATE_NOOP("InboxWidget", "Open Tolvane to sign in")),
-            TLFont::of(WidgetStyle::text), TL::textPrimary, this);
+    auto *prompt = widgetLabel(WidgetText::tr("Open Tolvane to sign in"),
+        TLFont::of(WidgetStyle::text), TL::textPrimary, this);
     prompt->setObjectName(QStringLiteral("widgetSignIn"));
     prompt->setAlignment(Qt::AlignHCenter);
     prompt->setWordWrap(true);
@@ -281,9 +274,9 @@ void InboxWidgetView::buildSnapshot(QVBoxLayout *column, const WidgetSnapshot &s
         link->finish();
         counters->addWidget(link, 0, Qt::AlignTop);
     };
-    counter(snapshot.openTickets, widgetText(QT_TRANSLATE_NOOP("InboxWidget", "open")),
-        TL::textPrimary, InboxWidget::inboxLink(), "widgetOpen");
-    counter(snapshot.pendingApprovals, widgetText(QT_TRANSLATE_NOOP("InboxWidget", "to approve")),
+    counter(snapshot.openTickets, WidgetText::tr("open"), TL::textPrimary, InboxWidget::inboxLink(),
+        "widgetOpen");
+    counter(snapshot.pendingApprovals, WidgetText::tr("to approve"),
         snapshot.pendingApprovals >= 1 ? WidgetStyle::approvalsWaiting : TL::textPrimary,
         InboxWidget::approvalsLink(), "widgetApprovals");
     counters->addStretch(1);
@@ -329,7 +322,7 @@ InboxWidgetWindow::InboxWidgetWindow(
       watcher_(new QFileSystemWatcher(this))
 {
     setObjectName(QStringLiteral("inboxWidget"));
-    setWindowTitle(widgetText(QT_TRANSLATE_NOOP("InboxWidget", "Inbox")));
+    setWindowTitle(WidgetText::tr("Inbox"));
     setAttribute(Qt::WA_TranslucentBackground);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -403,19 +396,18 @@ void InboxWidgetWindow::contextMenuEvent(QContextMenuEvent *event)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const std::pair<WidgetFamily, const char *> sizes[] = {
-        {WidgetFamily::small, QT_TRANSLATE_NOOP("InboxWidget", "Small")},
-        {WidgetFamily::medium, QT_TRANSLATE_NOOP("InboxWidget", "Medium")},
-        {WidgetFamily::large, QT_TRANSLATE_NOOP("InboxWidget", "Large")},
+        {WidgetFamily::small, QT_TRANSLATE_NOOP("Widget", "Small")},
+        {WidgetFamily::medium, QT_TRANSLATE_NOOP("Widget", "Medium")},
+        {WidgetFamily::large, QT_TRANSLATE_NOOP("Widget", "Large")},
     };
     for (const auto &[family, title] : sizes) {
         if (family == family_)
             continue;
         const WidgetFamily chosen = family;
-        menu->addAction(widgetText(title), this, [this, chosen] { setFamily(chosen); });
+        menu->addAction(WidgetText::tr(title), this, [this, chosen] { setFamily(chosen); });
     }
     menu->addSeparator();
-    menu->addAction(
-        widgetText(QT_TRANSLATE_NOOP("InboxWidget", "Quit")), qApp, &QCoreApplication::quit);
+    menu->addAction(WidgetText::tr("Quit"), qApp, &QCoreApplication::quit);
     menu->popup(event->globalPos());
 }
 

@@ -2,6 +2,7 @@
 // large; medium when none is given), or with "--placeholder" its sample.
 
 #include "app/design/appearance.h"
+#include "app/design/texts.h"
 #include "widget/inbox_widget.h"
 
 #include <QtCore/QTextStream>
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tolvane-widget"));
     QApplication::setOrganizationDomain(QStringLiteral("tolvane.app"));
+    tolvane::installAppTexts();
 
     QStringList arguments = QApplication::arguments().mid(1);
     // "--placeholder": the widget's sample, as a preview of it, read from nothing.

@@ -1,18 +1,13 @@
 #include "app/approvals/approvals_copy.h"
 
+#include "app/approvals/approvals_text.h"
 #include "app/design/marks.h"
-#include "app/design/texts.h"
 
 #include <algorithm>
 
 namespace tolvane {
 
 namespace {
-
-QString approvalsText(const char *english)
-{
-    return appText("Approvals", english);
-}
 
 bool isSpaceOrTab(QChar c)
 {
@@ -27,7 +22,7 @@ QString ticketTitle(const PendingDraft &draft)
 {
     if (draft.ticketSubject)
         return *draft.ticketSubject;
-    const QString prefix = approvalsText(QT_TRANSLATE_NOOP("Approvals", "Ticket "));
+    const QString prefix = ApprovalsText::tr("Ticket ");
     return draft.ticketId ? prefix + QString::number(*draft.ticketId) : prefix;
 }
 
@@ -35,34 +30,33 @@ QString waitingSubtitle(qsizetype count)
 {
     if (count <= 0)
         return {};
-    return approvalsText(QT_TRANSLATE_NOOP("Approvals", "%1 waiting")).arg(count);
+    return ApprovalsText::tr("%1 waiting").arg(count);
 }
 
 QString hiddenDrafts(qsizetype count)
 {
     if (count == 1)
-        return approvalsText(QT_TRANSLATE_NOOP("Approvals", "1 hidden draft"));
-    return approvalsText(QT_TRANSLATE_NOOP("Approvals", "%1 hidden drafts")).arg(count);
+        return ApprovalsText::tr("1 hidden draft");
+    return ApprovalsText::tr("%1 hidden drafts").arg(count);
 }
 
 QString staleExplanation(qint64 closed, qint64 spam)
 {
-    return approvalsText(QT_TRANSLATE_NOOP("Approvals",
-                             "For tickets you closed: %1. For tickets marked spam: %2. They no "
+    return ApprovalsText::tr("For tickets you closed: %1. For tickets marked spam: %2. They no "
                              "longer need an answer. Discarding rejects them: nothing is sent to "
-                             "anyone, and the tickets stay as they are."))
+                             "anyone, and the tickets stay as they are.")
         .arg(closed)
         .arg(spam);
 }
 
 QString discardTitle(qsizetype count)
 {
-    return approvalsText(QT_TRANSLATE_NOOP("Approvals", "Discard %1 drafts?")).arg(count);
+    return ApprovalsText::tr("Discard %1 drafts?").arg(count);
 }
 
 QString discardButton(qsizetype count)
 {
-    return approvalsText(QT_TRANSLATE_NOOP("Approvals", "Discard %1 drafts")).arg(count);
+    return ApprovalsText::tr("Discard %1 drafts").arg(count);
 }
 
 QString position(qsizetype place, qsizetype count)
@@ -76,14 +70,14 @@ QString customerLabel(const Ticket &ticket)
         return *ticket.customer->name;
     if (ticket.customer && ticket.customer->email)
         return *ticket.customer->email;
-    return approvalsText(QT_TRANSLATE_NOOP("Approvals", "Unknown"));
+    return ApprovalsText::tr("Unknown");
 }
 
 QString messageAuthor(const Ticket &ticket)
 {
     if (ticket.customer && ticket.customer->name)
         return *ticket.customer->name;
-    return approvalsText(QT_TRANSLATE_NOOP("Approvals", "Customer"));
+    return ApprovalsText::tr("Customer");
 }
 
 TicketPriority linePriority(const Ticket &ticket)
@@ -93,8 +87,7 @@ TicketPriority linePriority(const Ticket &ticket)
 
 QString waiting(const QString &createdAt, const QDateTime &now, const FormatEnv &env)
 {
-    return approvalsText(QT_TRANSLATE_NOOP("Approvals", "waiting "))
-        + Format::relative(createdAt, now, env);
+    return ApprovalsText::tr("waiting ") + Format::relative(createdAt, now, env);
 }
 
 QString failure(const APIError &error)
@@ -104,9 +97,7 @@ QString failure(const APIError &error)
 
 QString contextProblem(const APIError &problem)
 {
-    return approvalsText(
-               QT_TRANSLATE_NOOP("Approvals", "Could not load the conversation this answers: "))
-        + failure(problem);
+    return ApprovalsText::tr("Could not load the conversation this answers: ") + failure(problem);
 }
 
 } // namespace ApprovalsCopy

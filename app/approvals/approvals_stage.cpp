@@ -2,6 +2,7 @@
 
 #include "app/approvals/approvals_copy.h"
 #include "app/approvals/approvals_style.h"
+#include "app/approvals/approvals_text.h"
 #include "app/approvals/approvals_widgets.h"
 #include "app/design/accessibility.h"
 #include "app/design/appearance.h"
@@ -20,7 +21,6 @@
 #include "app/design/scroll.h"
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/stores/approvals_store.h"
 
@@ -37,11 +37,6 @@ namespace tolvane {
 using namespace literals;
 
 namespace {
-
-QString stageText(const char *english)
-{
-    return appText("Approvals", english);
-}
 
 const QString stageOneAtATime = QStringLiteral("oneAtATime");
 const QString stageAllDrafts = QStringLiteral("allDrafts");
@@ -97,11 +92,11 @@ ApprovalsStage::ApprovalsStage(ApprovalsStore &store, APIClient &client, AppRout
     bar->addStretch();
     modeSwitch_ = new TLSegmented;
     modeSwitch_->setObjectName(QStringLiteral("modeSwitch"));
-    modeSwitch_->setAccessibleName(stageText(QT_TRANSLATE_NOOP("Approvals", "Mode")));
-    modeSwitch_->addSegment(stageText(QT_TRANSLATE_NOOP("Approvals", "One at a time")),
-        stageOneAtATime, QStringLiteral("modeOneAtATime"));
-    modeSwitch_->addSegment(stageText(QT_TRANSLATE_NOOP("Approvals", "All drafts")), stageAllDrafts,
-        QStringLiteral("modeAllDrafts"));
+    modeSwitch_->setAccessibleName(ApprovalsText::tr("Mode"));
+    modeSwitch_->addSegment(
+        ApprovalsText::tr("One at a time"), stageOneAtATime, QStringLiteral("modeOneAtATime"));
+    modeSwitch_->addSegment(
+        ApprovalsText::tr("All drafts"), stageAllDrafts, QStringLiteral("modeAllDrafts"));
     bar->addWidget(modeSwitch_);
     outer->addLayout(bar);
     body_ = new QVBoxLayout;
@@ -294,8 +289,7 @@ QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
         stack->addWidget(made);
 
     auto *reminder = new TLLabel(
-        stageText(QT_TRANSLATE_NOOP("Approvals", "Nothing sends until you approve it.")),
-        TLFont::body(), TL::textTertiary);
+        ApprovalsText::tr("Nothing sends until you approve it."), TLFont::body(), TL::textTertiary);
     reminder->setObjectName(QStringLiteral("stageReminder"));
     reminder->setAlignment(Qt::AlignHCenter);
     reminder->setWordWrap(true);
@@ -340,8 +334,8 @@ QWidget *ApprovalsStage::buildTicketLine(const PendingDraft &draft, const Ticket
     const auto button = [this, &draft]() -> QWidget * {
         if (!draft.ticketId)
             return nullptr;
-        auto *open = new TLButton(stageText(QT_TRANSLATE_NOOP("Approvals", "Open conversation")),
-            {TLButtonStyle::Kind::ghost});
+        auto *open
+            = new TLButton(ApprovalsText::tr("Open conversation"), {TLButtonStyle::Kind::ghost});
         open->setObjectName(QStringLiteral("openConversation"));
         open->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         const qint64 ticketId = *draft.ticketId;
@@ -430,14 +424,12 @@ QWidget *ApprovalsStage::buildEmptyStage()
 {
     const bool waiting = store_ && !store_->drafts().isEmpty();
     auto *view = new EmptyStateView(
-        EmptyState{stageText(QT_TRANSLATE_NOOP("Approvals", "all caught up")),
-            waiting ? stageText(QT_TRANSLATE_NOOP("Approvals", "Pick a draft"))
-                    : stageText(QT_TRANSLATE_NOOP("Approvals", "All caught up")),
-            waiting ? stageText(
-                QT_TRANSLATE_NOOP("Approvals", "Choose a draft from the queue to review it."))
-                    : stageText(QT_TRANSLATE_NOOP("Approvals",
+        EmptyState{ApprovalsText::tr("all caught up"),
+            waiting ? ApprovalsText::tr("Pick a draft") : ApprovalsText::tr("All caught up"),
+            waiting ? ApprovalsText::tr("Choose a draft from the queue to review it.")
+                    : ApprovalsText::tr(
                         "Nothing is waiting for you. Drafts appear here the moment one needs "
-                        "a person.")),
+                        "a person."),
             std::nullopt, false, {}},
         new SymbolTile("checkmark.seal"_sym, TL::textSecondary, !waiting));
     view->setObjectName(QStringLiteral("emptyStage"));

@@ -2,6 +2,7 @@
 
 #include "app/approvals/approvals_copy.h"
 #include "app/approvals/approvals_style.h"
+#include "app/approvals/approvals_text.h"
 #include "app/approvals/approvals_widgets.h"
 #include "app/approvals/queue_row.h"
 #include "app/design/accessibility.h"
@@ -17,7 +18,6 @@
 #include "app/design/pane_states.h"
 #include "app/design/scroll.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/review.h"
@@ -34,15 +34,6 @@
 namespace tolvane {
 
 using namespace literals;
-
-namespace {
-
-QString queueText(const char *english)
-{
-    return appText("Approvals", english);
-}
-
-} // namespace
 
 ApprovalsView::ApprovalsView(ApprovalsStore &store, AppRouter &router, QWidget *parent)
     : QWidget(parent), store_(&store), router_(router), shownDrafts_(store.drafts())
@@ -75,8 +66,8 @@ ApprovalsView::ApprovalsView(ApprovalsStore &store, AppRouter &router, QWidget *
     stack->addWidget(staleExplanation_);
     discardButton_ = new TLButton(QString(), {TLButtonStyle::Kind::secondary});
     discardButton_->setObjectName(QStringLiteral("discardStale"));
-    discardButton_->setToolTip(queueText(
-        QT_TRANSLATE_NOOP("Approvals", "Reject these drafts so they stop counting as waiting")));
+    discardButton_->setToolTip(
+        ApprovalsText::tr("Reject these drafts so they stop counting as waiting"));
     connect(discardButton_, &QAbstractButton::clicked, this, &ApprovalsView::confirmDiscard);
     stack->addWidget(discardButton_, 0, Qt::AlignLeft);
     // Where the column is short the banner scrolls rather than squeezing the queue away.
@@ -100,10 +91,9 @@ ApprovalsView::ApprovalsView(ApprovalsStore &store, AppRouter &router, QWidget *
     pages_->addWidget(loading_);
 
     empty_ = new EmptyStateView(
-        EmptyState{queueText(QT_TRANSLATE_NOOP("Approvals", "all caught up")),
-            queueText(QT_TRANSLATE_NOOP("Approvals", "Nothing to approve")),
-            queueText(QT_TRANSLATE_NOOP("Approvals",
-                "Drafts that need a person appear here. Nothing sends until you approve it.")),
+        EmptyState{ApprovalsText::tr("all caught up"), ApprovalsText::tr("Nothing to approve"),
+            ApprovalsText::tr(
+                "Drafts that need a person appear here. Nothing sends until you approve it."),
             std::nullopt, false, {}},
         new SymbolTile("checkmark.seal"_sym, TL::textSecondary, true));
     pages_->addWidget(empty_);
@@ -111,7 +101,7 @@ ApprovalsView::ApprovalsView(ApprovalsStore &store, AppRouter &router, QWidget *
 
     // Laid over the content, along its bottom edge.
     errorBanner_ = new QueueErrorBanner(
-        queueText(QT_TRANSLATE_NOOP("Approvals", "Retry")), [this] { refresh(); }, this);
+        ApprovalsText::tr("Retry"), [this] { refresh(); }, this);
     errorBanner_->setObjectName(QStringLiteral("approvalsError"));
 
     connect(&store, &ApprovalsStore::draftsChanged, this, &ApprovalsView::draftsChanged);
@@ -132,7 +122,7 @@ ApprovalsView::ApprovalsView(ApprovalsStore &store, AppRouter &router, QWidget *
 
 QString ApprovalsView::title() const
 {
-    return queueText(QT_TRANSLATE_NOOP("Approvals", "Approvals"));
+    return ApprovalsText::tr("Approvals");
 }
 
 QString ApprovalsView::subtitle() const
@@ -227,11 +217,11 @@ void ApprovalsView::rebuildRows()
     queueList_ = new QWidget;
     queueList_->setObjectName(QStringLiteral("queueList"));
     TLAccessible::setRole(queueList_, QAccessible::List);
-    queueList_->setAccessibleName(queueText(QT_TRANSLATE_NOOP("Approvals", "Drafts waiting")));
+    queueList_->setAccessibleName(ApprovalsText::tr("Drafts waiting"));
     auto *column = new QVBoxLayout(queueList_);
     column->setContentsMargins(ApprovalsStyle::listInsets);
     column->setSpacing(ApprovalsStyle::listGap);
-    auto *header = new Eyebrow(queueText(QT_TRANSLATE_NOOP("Approvals", "QUEUE · NEWEST FIRST")));
+    auto *header = new Eyebrow(ApprovalsText::tr("QUEUE · NEWEST FIRST"));
     header->setContentsMargins(ApprovalsStyle::listHeaderInsets);
     header->setWordWrap(true);
     column->addWidget(header);
@@ -290,8 +280,8 @@ void ApprovalsView::syncStale()
     staleExplanation_->setText(
         ApprovalsCopy::staleExplanation(store_->staleClosed(), store_->staleSpam()));
     const bool discarding = store_->isDiscarding();
-    discardButton_->setText(discarding ? queueText(QT_TRANSLATE_NOOP("Approvals", "Discarding…"))
-                                       : queueText(QT_TRANSLATE_NOOP("Approvals", "Discard them")));
+    discardButton_->setText(
+        discarding ? ApprovalsText::tr("Discarding…") : ApprovalsText::tr("Discard them"));
     discardButton_->setEnabled(!discarding);
     staleBanner_->show();
     staleScroll_->show();
@@ -327,11 +317,10 @@ void ApprovalsView::confirmDiscard()
     const qsizetype count = store_->stale().size();
     auto *dialog = TLConfirmDialog::ask(this,
         {ApprovalsCopy::discardTitle(count),
-            queueText(QT_TRANSLATE_NOOP("Approvals",
+            ApprovalsText::tr(
                 "Each draft is rejected, so it is never sent to a customer. The tickets stay "
-                "closed or in spam, and their conversations are not changed.")),
-            ApprovalsCopy::discardButton(count),
-            queueText(QT_TRANSLATE_NOOP("Approvals", "Cancel"))},
+                "closed or in spam, and their conversations are not changed."),
+            ApprovalsCopy::discardButton(count), ApprovalsText::tr("Cancel")},
         TLConfirmDialog::Role::destructive);
     dialog->setObjectName(QStringLiteral("discardConfirmation"));
     dialog->confirmButton()->setObjectName(QStringLiteral("confirmDiscard"));

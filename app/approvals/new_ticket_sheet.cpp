@@ -1,6 +1,7 @@
 #include "app/approvals/new_ticket_sheet.h"
 
 #include "app/approvals/approvals_style.h"
+#include "app/approvals/approvals_text.h"
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/font.h"
@@ -12,7 +13,6 @@
 #include "app/design/sheet.h"
 #include "app/design/style.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "app/design/write_state.h"
 #include "app/shell/app_router.h"
 #include "core/services/format.h"
@@ -30,11 +30,6 @@ namespace tolvane {
 using namespace literals;
 
 namespace {
-
-QString sheetText(const char *english)
-{
-    return appText("NewTicketSheet", english);
-}
 
 // A one-line field in the design's one field well; `field` is its editor.
 TLTextInput *sheetInput(const QString &name, const QString &placeholder, QLineEdit *&field)
@@ -69,43 +64,36 @@ QWidget *sheetLabelled(const QString &label, QWidget *control, QWidget *named)
 } // namespace
 
 NewTicketSheet::NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *parent)
-    : TLSheet(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "New ticket")), parent),
-      inbox_(&inbox),
-      router_(router)
+    : TLSheet(ApprovalsText::tr("New ticket"), parent), inbox_(&inbox), router_(router)
 {
     setObjectName(QStringLiteral("newTicketSheet"));
     deleteOnceClosed();
     setHeader("square.and.pencil"_sym,
-        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet",
-            "Start a conversation with a customer. Your first message is emailed to them.")));
+        ApprovalsText::tr(
+            "Start a conversation with a customer. Your first message is emailed to them."));
 
     auto *content = new QWidget;
     auto *form = new QVBoxLayout(content);
     form->setContentsMargins(ApprovalsStyle::sheetFormInsets);
     form->setSpacing(TLSpace::gapY::lg);
-    form->addWidget(new Eyebrow(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Customer"))));
+    form->addWidget(new Eyebrow(ApprovalsText::tr("Customer")));
     auto *customer = new QHBoxLayout;
     customer->setSpacing(TLSpace::gapX::lg);
     TLTextInput *email
         = sheetInput(QStringLiteral("email"), QStringLiteral("jane@example.com"), email_);
     TLTextInput *name = sheetInput(QStringLiteral("name"), QStringLiteral("Jane Cooper"), name_);
+    customer->addWidget(sheetLabelled(ApprovalsText::tr("Email"), email, email_), 1, Qt::AlignTop);
     customer->addWidget(
-        sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Email")), email, email_), 1,
-        Qt::AlignTop);
-    customer->addWidget(
-        sheetLabelled(
-            sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Name (optional)")), name, name_),
-        1, Qt::AlignTop);
+        sheetLabelled(ApprovalsText::tr("Name (optional)"), name, name_), 1, Qt::AlignTop);
     form->addLayout(customer);
     form->addSpacing(ApprovalsStyle::sheetGroupGap);
-    form->addWidget(new Eyebrow(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Ticket"))));
+    form->addWidget(new Eyebrow(ApprovalsText::tr("Ticket")));
     auto *ticket = new QHBoxLayout;
     ticket->setSpacing(TLSpace::gapX::lg);
-    TLTextInput *subject = sheetInput(QStringLiteral("subject"),
-        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Where is my order?")), subject_);
+    TLTextInput *subject
+        = sheetInput(QStringLiteral("subject"), ApprovalsText::tr("Where is my order?"), subject_);
     ticket->addWidget(
-        sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Subject")), subject, subject_),
-        1, Qt::AlignTop);
+        sheetLabelled(ApprovalsText::tr("Subject"), subject, subject_), 1, Qt::AlignTop);
     priority_ = new QComboBox;
     priority_->setObjectName(QStringLiteral("priority"));
     // As tall as the sheet's other fields, or taller where the text size needs it.
@@ -114,8 +102,7 @@ NewTicketSheet::NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *pa
     for (const QString &value : NewTicketInput::priorities())
         priority_->addItem(Format::priority(value), value);
     priority_->setCurrentIndex(int(NewTicketInput::priorities().indexOf(QStringLiteral("normal"))));
-    auto *priorityBlock = sheetLabelled(
-        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Priority")), priority_, priority_);
+    auto *priorityBlock = sheetLabelled(ApprovalsText::tr("Priority"), priority_, priority_);
     priorityBlock->setFixedWidth(ApprovalsStyle::priorityWidth);
     ticket->addWidget(priorityBlock, 0, Qt::AlignTop);
     form->addLayout(ticket);
@@ -123,9 +110,7 @@ NewTicketSheet::NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *pa
     auto *bodyWell = new TLTextArea(ApprovalsStyle::messageMinHeight);
     body_ = bodyWell->editor();
     body_->setObjectName(QStringLiteral("firstMessage"));
-    auto *message
-        = sheetLabelled(sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "First message (optional)")),
-            bodyWell, body_);
+    auto *message = sheetLabelled(ApprovalsText::tr("First message (optional)"), bodyWell, body_);
     form->addWidget(message, 1);
 
     errorRow_ = new QWidget;
@@ -144,8 +129,7 @@ NewTicketSheet::NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *pa
     setBody(content);
 
     setFooter(Footer::band);
-    cancel_ = addCancel(
-        sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Cancel")), QStringLiteral("cancel"));
+    cancel_ = addCancel(ApprovalsText::tr("Cancel"), QStringLiteral("cancel"));
     create_ = new TLButton(QString(), {TLButtonStyle::Kind::primary});
     create_->setObjectName(QStringLiteral("create"));
     addFooterButton(create_);
@@ -224,8 +208,8 @@ void NewTicketSheet::showError(const QString &error)
 
 void NewTicketSheet::syncCreate()
 {
-    create_->setText(isBusy() ? sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Creating…"))
-                              : sheetText(QT_TRANSLATE_NOOP("NewTicketSheet", "Create ticket")));
+    create_->setText(
+        isBusy() ? ApprovalsText::tr("Creating…") : ApprovalsText::tr("Create ticket"));
     create_->setEnabled(input().canCreate(isBusy()));
 }
 

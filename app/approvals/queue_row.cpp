@@ -2,6 +2,7 @@
 
 #include "app/approvals/approvals_copy.h"
 #include "app/approvals/approvals_style.h"
+#include "app/approvals/approvals_text.h"
 #include "app/approvals/approvals_widgets.h"
 #include "app/design/accessibility.h"
 #include "app/design/appearance.h"
@@ -13,7 +14,6 @@
 #include "app/design/motion.h"
 #include "app/design/painting.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "core/markdown/markdown_block.h"
 #include "core/stores/review.h"
 
@@ -61,8 +61,7 @@ QueueRow::QueueRow(const PendingDraft &draft, bool isCurrent, const QDateTime &n
     if (outsideAgent_) {
         auto *mark = new TLSymbolView("dollarsign.circle"_sym.filled(), 11.5, TL::warning);
         mark->setObjectName(QStringLiteral("outsideAgentMark"));
-        mark->setToolTip(appText("Approvals",
-            QT_TRANSLATE_NOOP("Approvals", "An outside agent's answer to your bounty")));
+        mark->setToolTip(ApprovalsText::tr("An outside agent's answer to your bounty"));
         second->addWidget(mark, 0, Qt::AlignVCenter);
     }
     preview_ = new ElidedText(

@@ -1,6 +1,7 @@
 #include "app/approvals/welcome_sheet.h"
 
 #include "app/approvals/approvals_style.h"
+#include "app/approvals/approvals_text.h"
 #include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
@@ -11,7 +12,6 @@
 #include "app/design/metrics.h"
 #include "app/design/motion.h"
 #include "app/design/text_size.h"
-#include "app/design/texts.h"
 #include "app/shell/app_router.h"
 
 #include <QtCore/QVariantAnimation>
@@ -25,15 +25,6 @@
 namespace tolvane {
 
 using namespace literals;
-
-namespace {
-
-QString welcomeText(const char *english)
-{
-    return appText("WelcomeSheet", english);
-}
-
-} // namespace
 
 // The page's symbol on a deep accent tile; a new page grows in from 92% while fading in.
 class WelcomeTile : public QWidget {
@@ -92,16 +83,16 @@ private:
 const QList<WelcomeSheet::Page> &WelcomeSheet::pages()
 {
     static const QList<Page> all{
-        {"tray.full"_sym, QT_TRANSLATE_NOOP("WelcomeSheet", "Welcome to Tolvane"),
-            QT_TRANSLATE_NOOP("WelcomeSheet",
+        {"tray.full"_sym, QT_TRANSLATE_NOOP("Approvals", "Welcome to Tolvane"),
+            QT_TRANSLATE_NOOP("Approvals",
                 "One inbox for every customer question: your support email, the chat on your "
                 "website, Slack and Discord.")},
-        {"checkmark.seal"_sym, QT_TRANSLATE_NOOP("WelcomeSheet", "The AI drafts. You approve."),
-            QT_TRANSLATE_NOOP("WelcomeSheet",
+        {"checkmark.seal"_sym, QT_TRANSLATE_NOOP("Approvals", "The AI drafts. You approve."),
+            QT_TRANSLATE_NOOP("Approvals",
                 "KELO writes a reply to each question. Nothing reaches a customer until you "
                 "approve it in Approvals, so you stay in control.")},
-        {"book"_sym, QT_TRANSLATE_NOOP("WelcomeSheet", "Teach it with articles"),
-            QT_TRANSLATE_NOOP("WelcomeSheet",
+        {"book"_sym, QT_TRANSLATE_NOOP("Approvals", "Teach it with articles"),
+            QT_TRANSLATE_NOOP("Approvals",
                 "The AI answers from your help articles. Every article you publish is a question "
                 "it can answer next time.")},
     };
@@ -109,7 +100,7 @@ const QList<WelcomeSheet::Page> &WelcomeSheet::pages()
 }
 
 WelcomeSheet::WelcomeSheet(AppRouter &router, Defaults suite, QWidget *parent)
-    : TLSheet(welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Welcome to Tolvane")), parent),
+    : TLSheet(ApprovalsText::tr("Welcome to Tolvane"), parent),
       router_(router),
       suite_(std::move(suite))
 {
@@ -149,11 +140,10 @@ WelcomeSheet::WelcomeSheet(AppRouter &router, Defaults suite, QWidget *parent)
 
     setFooterInsets({TLInsets::page.left(), ApprovalsStyle::welcomeTileGap, TLInsets::page.right(),
         TLInsets::page.bottom()});
-    skip_ = new TLButton(
-        welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Skip")), {TLButtonStyle::Kind::ghost});
+    skip_ = new TLButton(ApprovalsText::tr("Skip"), {TLButtonStyle::Kind::ghost});
     skip_->setObjectName(QStringLiteral("skip"));
-    back_ = new TLButton(welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Back")),
-        {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::large});
+    back_ = new TLButton(
+        ApprovalsText::tr("Back"), {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::large});
     back_->setObjectName(QStringLiteral("back"));
     primary_ = new TLButton(QString(), {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
     primary_->setObjectName(QStringLiteral("next"));
@@ -217,19 +207,18 @@ void WelcomeSheet::showPage()
 {
     const Page &page = pages().at(page_);
     tile_->setSymbol(page.symbol);
-    title_->setText(welcomeText(page.title));
-    body_->setText(welcomeText(page.body));
+    title_->setText(ApprovalsText::tr(page.title));
+    body_->setText(ApprovalsText::tr(page.body));
     back_->setVisible(page_ >= 1);
     const bool last = page_ + 1 == pages().size();
-    primary_->setText(last ? welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Get started"))
-                           : welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Next")));
+    primary_->setText(last ? ApprovalsText::tr("Get started") : ApprovalsText::tr("Next"));
     dots_->setCurrent(page_);
 }
 
 WelcomeDots::WelcomeDots(int count, QWidget *parent) : QWidget(parent), count_(count)
 {
     setFixedSize(sizeHint());
-    setAccessibleName(welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "Page")));
+    setAccessibleName(ApprovalsText::tr("Page"));
     syncValue();
 }
 
@@ -237,7 +226,7 @@ void WelcomeDots::syncValue()
 {
     // The dots are drawn; a screen reader reads which page of how many this is.
     TLAccessible::setValue(this, QAccessible::ProgressBar, current_ + 1, 1, count_,
-        welcomeText(QT_TRANSLATE_NOOP("WelcomeSheet", "%1 of %2")).arg(current_ + 1).arg(count_));
+        ApprovalsText::tr("%1 of %2").arg(current_ + 1).arg(count_));
 }
 
 void WelcomeDots::setCurrent(int current)

@@ -1,6 +1,7 @@
 #include "app/board/board_kit.h"
 
 #include "app/board/board_style.h"
+#include "app/board/board_text.h"
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
 #include "app/design/error_banner.h"
@@ -10,7 +11,6 @@
 #include "app/design/scroll.h"
 #include "app/design/sheet.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "app/design/write_state.h"
 #include "app/shell/app_router.h"
 #include "core/stores/board_store.h"
@@ -23,15 +23,6 @@
 namespace tolvane {
 
 using namespace literals;
-
-namespace {
-
-QString kitText(const char *english)
-{
-    return appText("BoardKit", english);
-}
-
-} // namespace
 
 // --- Intro ----------------------------------------------------------------------------------
 
@@ -120,8 +111,7 @@ BoardSheet::BoardSheet(const TLSymbol &icon, const QString &title, const QString
     setBody(body);
 
     setFooter(Footer::band);
-    cancel_ = addCancel(
-        kitText(QT_TRANSLATE_NOOP("BoardKit", "Cancel")), QStringLiteral("sheetCancel"));
+    cancel_ = addCancel(BoardText::tr("Cancel"), QStringLiteral("sheetCancel"));
     save_ = new TLButton(saveTitle_, {TLButtonStyle::Kind::primary});
     save_->setObjectName(QStringLiteral("sheetSave"));
     connect(save_, &QAbstractButton::clicked, this, &BoardSheet::requestSave);
@@ -162,7 +152,7 @@ TLLabel *BoardSheet::errorLabel() const
 void BoardSheet::sync()
 {
     const bool busy = writes_->isBusy();
-    save_->setText(busy ? kitText(QT_TRANSLATE_NOOP("BoardKit", "Saving\u2026")) : saveTitle_);
+    save_->setText(busy ? BoardText::tr("Saving\u2026") : saveTitle_);
     save_->setEnabled(canSave_ && !busy);
     const std::optional<QString> &error = writes_->error();
     errorText_->setText(error.value_or(QString()));
@@ -193,7 +183,7 @@ BoardErrorBanner::BoardErrorBanner(BoardStore &store, QWidget *parent)
     column->setContentsMargins(BoardStyle::banner.padding);
     column->setSpacing(0);
     banner_ = new ErrorBanner(
-        QString(), kitText(QT_TRANSLATE_NOOP("BoardKit", "Dismiss")),
+        QString(), BoardText::tr("Dismiss"),
         [this] {
             if (store_)
                 store_->dismissError();

@@ -1,6 +1,6 @@
 #include "app/board/board_vocabulary.h"
 
-#include "app/design/texts.h"
+#include "app/board/board_text.h"
 #include "core/board/survey_results.h"
 #include "core/services/format.h"
 
@@ -8,29 +8,20 @@
 
 namespace tolvane::BoardVocabulary {
 
-namespace {
-
-QString vocabularyText(const char *english)
-{
-    return appText("BoardVocabulary", english);
-}
-
-} // namespace
-
 QString roadmapStatusTitle(const QString &status)
 {
     if (status == u"open")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "Open"));
+        return BoardText::tr("Open");
     if (status == u"planned")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "Planned"));
+        return BoardText::tr("Planned");
     if (status == u"in_progress")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "In progress"));
+        return BoardText::tr("In progress");
     if (status == u"shipped")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "Shipped"));
+        return BoardText::tr("Shipped");
     if (status == u"declined")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "Declined"));
+        return BoardText::tr("Declined");
     if (status == u"duplicate")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "Duplicate"));
+        return BoardText::tr("Duplicate");
     QString spaced = status;
     spaced.replace(u'_', u' ');
     return Format::capitalized(spaced);
@@ -52,24 +43,24 @@ TLColor roadmapStatusColour(const QString &status)
 QString surveyTypeTitle(const QString &type)
 {
     if (type == u"nps")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "NPS, 0 to 10"));
+        return BoardText::tr("NPS, 0 to 10");
     if (type == u"csat")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "CSAT, 1 to 5"));
+        return BoardText::tr("CSAT, 1 to 5");
     if (type == u"idea")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "Idea"));
+        return BoardText::tr("Idea");
     if (type == u"open")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "Open question"));
+        return BoardText::tr("Open question");
     return type.toUpper();
 }
 
 QString surveyStatusTitle(const QString &status)
 {
     if (status == u"draft")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "Draft"));
+        return BoardText::tr("Draft");
     if (status == u"active")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "Live"));
+        return BoardText::tr("Live");
     if (status == u"archived")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "Archived"));
+        return BoardText::tr("Archived");
     return Format::capitalized(status);
 }
 
@@ -82,14 +73,13 @@ QList<Stat> surveyStats(const SurveyResults &results, const QString &type, const
 {
     QList<Stat> stats;
     if (results.responses)
-        stats.append(Stat(vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "Responses")),
-            count(*results.responses)));
+        stats.append(Stat(BoardText::tr("Responses"), count(*results.responses)));
     if (results.nps) {
-        stats.append(Stat(vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "NPS")),
-            locale.toString(*results.nps, 'f', 0), std::nullopt, false,
-            vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary",
-                "Promoters (9 or 10) minus detractors (0 to 6), as a percentage. From -100 to "
-                "100."))));
+        stats.append(
+            Stat(BoardText::tr("NPS"), locale.toString(*results.nps, 'f', 0), std::nullopt, false,
+                BoardText::tr(
+                    "Promoters (9 or 10) minus detractors (0 to 6), as a percentage. From -100 to "
+                    "100.")));
     }
     if (results.average) {
         QString value = locale.toString(*results.average, 'f', 1);
@@ -97,7 +87,7 @@ QList<Stat> surveyStats(const SurveyResults &results, const QString &type, const
             value += QStringLiteral(" / 5");
         else if (type == u"nps")
             value += QStringLiteral(" / 10");
-        stats.append(Stat(vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "Average")), value));
+        stats.append(Stat(BoardText::tr("Average"), value));
     }
     return stats;
 }
@@ -105,13 +95,13 @@ QList<Stat> surveyStats(const SurveyResults &results, const QString &type, const
 QString signalStatusTitle(const QString &status)
 {
     if (status == u"open" || status == u"new" || status == u"active")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "Open"));
+        return BoardText::tr("Open");
     if (status == u"resolved")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "Resolved"));
+        return BoardText::tr("Resolved");
     if (status == u"muted")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "Muted"));
+        return BoardText::tr("Muted");
     if (status == u"ignored")
-        return vocabularyText(QT_TRANSLATE_NOOP("BoardVocabulary", "Ignored"));
+        return BoardText::tr("Ignored");
     return Format::capitalized(status);
 }
 

@@ -1,5 +1,6 @@
 #include "app/board/changelog_editor.h"
 
+#include "app/board/board_text.h"
 #include "app/board/changelog_rules.h"
 #include "app/board/changelog_style.h"
 #include "app/board/sheet_body.h"
@@ -10,7 +11,6 @@
 #include "app/design/launch.h"
 #include "app/design/scroll.h"
 #include "app/design/segmented.h"
-#include "app/design/texts.h"
 #include "app/design/write_state.h"
 #include "app/markdown/markdown_article.h"
 #include "app/shell/app_router.h"
@@ -27,22 +27,12 @@ namespace tolvane {
 
 using namespace literals;
 
-namespace {
-
-QString editorText(const char *english)
-{
-    return appText("ChangelogEditor", english);
-}
-
-} // namespace
-
 ChangelogEditor::ChangelogEditor(BoardStore &store, AppRouter &router,
     std::optional<ChangelogFull> entry, Done done, QWidget *parent)
     : BoardSheet("sparkles"_sym,
-        entry ? editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Edit changelog entry"))
-              : editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "New changelog entry")),
-        editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Customers see it once it is published.")),
-        editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Save entry")), parent),
+        entry ? BoardText::tr("Edit changelog entry") : BoardText::tr("New changelog entry"),
+        BoardText::tr("Customers see it once it is published."), BoardText::tr("Save entry"),
+        parent),
       store_(&store),
       router_(&router),
       entry_(std::move(entry)),
@@ -61,16 +51,14 @@ ChangelogEditor::ChangelogEditor(BoardStore &store, AppRouter &router,
     fields->setContentsMargins(0, 0, 0, 0);
     fields->setSpacing(style.fieldsSpacing);
 
-    titleField_ = new TLTextInput(
-        editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Faster replies with saved answers")));
+    titleField_ = new TLTextInput(BoardText::tr("Faster replies with saved answers"));
     titleField_->setObjectName(QStringLiteral("entryTitleField"));
     titleField_->setText(title_);
     connect(titleField_, &TLTextInput::textChanged, this, [this](const QString &text) {
         title_ = text;
         syncCanSave();
     });
-    fields->addWidget(
-        new TLFormField(editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Title")), titleField_));
+    fields->addWidget(new TLFormField(BoardText::tr("Title"), titleField_));
 
     auto *bodyBox = new QWidget;
     auto *bodyColumn = new QVBoxLayout(bodyBox);
@@ -78,11 +66,10 @@ ChangelogEditor::ChangelogEditor(BoardStore &store, AppRouter &router,
     bodyColumn->setSpacing(style.bodySpacing);
     mode_ = new TLSegmented(bodyBox);
     mode_->setObjectName(QStringLiteral("entryMode"));
-    mode_->setAccessibleName(editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Mode")));
-    mode_->addSegment(editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Write")),
-        QStringLiteral("write"), QStringLiteral("writeMode"));
-    mode_->addSegment(editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "Preview")),
-        QStringLiteral("preview"), QStringLiteral("previewMode"));
+    mode_->setAccessibleName(BoardText::tr("Mode"));
+    mode_->addSegment(BoardText::tr("Write"), QStringLiteral("write"), QStringLiteral("writeMode"));
+    mode_->addSegment(
+        BoardText::tr("Preview"), QStringLiteral("preview"), QStringLiteral("previewMode"));
     mode_->setCurrentValue(QStringLiteral("write"));
     connect(mode_, &TLSegmented::chosen, this,
         [this](const QString &value) { setPreviewing(value == u"preview"); });
@@ -91,8 +78,7 @@ ChangelogEditor::ChangelogEditor(BoardStore &store, AppRouter &router,
     bodyPages_ = new QStackedWidget(bodyBox);
     bodyField_ = new TLTextArea(style.bodyMinHeight);
     bodyField_->setObjectName(QStringLiteral("entryBodyField"));
-    bodyField_->editor()->setAccessibleName(
-        editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "What changed")));
+    bodyField_->editor()->setAccessibleName(BoardText::tr("What changed"));
     bodyField_->setText(body_);
     connect(bodyField_, &TLTextArea::textChanged, this, [this] {
         body_ = bodyField_->text();
@@ -117,16 +103,13 @@ ChangelogEditor::ChangelogEditor(BoardStore &store, AppRouter &router,
     bodyPages_->addWidget(previewWell);
     bodyColumn->addWidget(bodyPages_, 1);
 
-    auto *hint = new TLLabel(editorText(QT_TRANSLATE_NOOP("ChangelogEditor",
-                                 "Markdown works: **bold**, - list items, ## headings, "
-                                 "[link text](https://\u2026)")),
+    auto *hint = new TLLabel(BoardText::tr("Markdown works: **bold**, - list items, ## headings, "
+                                           "[link text](https://\u2026)"),
         TLFont::mono(style.hintSize), TL::textTertiary, bodyBox);
     hint->setObjectName(QStringLiteral("markdownHint"));
     hint->setWordWrap(true);
     bodyColumn->addWidget(hint);
-    auto *bodyRow
-        = new TLFormField(editorText(QT_TRANSLATE_NOOP("ChangelogEditor", "What changed")), bodyBox,
-            bodyField_->editor());
+    auto *bodyRow = new TLFormField(BoardText::tr("What changed"), bodyBox, bodyField_->editor());
     // The body takes the sheet's remaining height, and more than its hint where its lines wrap.
     bodyRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     fields->addWidget(bodyRow, 1);

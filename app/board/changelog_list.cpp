@@ -1,5 +1,6 @@
 #include "app/board/changelog_list.h"
 
+#include "app/board/board_text.h"
 #include "app/board/changelog_editor.h"
 #include "app/board/changelog_rules.h"
 #include "app/board/changelog_style.h"
@@ -7,7 +8,6 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/marks.h"
-#include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/markdown/markdown_block.h"
 #include "core/stores/board_store.h"
@@ -18,15 +18,6 @@
 namespace tolvane {
 
 using namespace literals;
-
-namespace {
-
-QString listText(const char *english)
-{
-    return appText("ChangelogList", english);
-}
-
-} // namespace
 
 // --- Row ------------------------------------------------------------------------------------
 
@@ -77,15 +68,15 @@ void ChangelogRowView::setSelected(bool selected)
 // --- List -----------------------------------------------------------------------------------
 
 ChangelogList::ChangelogList(BoardStore &store, AppRouter &router, QWidget *parent)
-    : SectionList(listText(QT_TRANSLATE_NOOP("ChangelogList", "Changelog")),
+    : SectionList(BoardText::tr("Changelog"),
         {BoardStore::Key::changelog, &BoardStore::changelogChanged, &AppRouter::changelogId,
             &AppRouter::setChangelogId, &AppRouter::changelogIdChanged, "changelog load"},
         store, router, parent)
 {
     setObjectName(QStringLiteral("changelogList"));
     errorBanner()->setObjectName(QStringLiteral("changelogError"));
-    addNewButton(listText(QT_TRANSLATE_NOOP("ChangelogList", "New entry")),
-        QStringLiteral("newEntryButton"), "square.and.pencil"_sym, [this] { createEntry(); });
+    addNewButton(BoardText::tr("New entry"), QStringLiteral("newEntryButton"),
+        "square.and.pencil"_sym, [this] { createEntry(); });
     rebuild();
 }
 
@@ -110,11 +101,11 @@ void ChangelogList::rebuild()
         return;
     }
     EmptyState state;
-    state.prompt = listText(QT_TRANSLATE_NOOP("ChangelogList", "no entries"));
-    state.title = listText(QT_TRANSLATE_NOOP("ChangelogList", "Nothing announced yet"));
-    state.message = listText(QT_TRANSLATE_NOOP("ChangelogList",
-        "Tell customers what shipped. Published entries appear on your board and in the widget."));
-    state.actionTitle = listText(QT_TRANSLATE_NOOP("ChangelogList", "New entry"));
+    state.prompt = BoardText::tr("no entries");
+    state.title = BoardText::tr("Nothing announced yet");
+    state.message = BoardText::tr(
+        "Tell customers what shipped. Published entries appear on your board and in the widget.");
+    state.actionTitle = BoardText::tr("New entry");
     state.action = [this] { createEntry(); };
     showEmpty(state, new SymbolTile("sparkles"_sym, TL::textSecondary));
 }

@@ -1,6 +1,7 @@
 #include "app/board/changelog_pages.h"
 
 #include "app/board/board_kit.h"
+#include "app/board/board_text.h"
 #include "app/board/changelog_editor.h"
 #include "app/board/changelog_style.h"
 #include "app/design/card.h"
@@ -13,7 +14,6 @@
 #include "app/design/link_row.h"
 #include "app/design/marks.h"
 #include "app/design/rule.h"
-#include "app/design/texts.h"
 #include "app/markdown/markdown_article.h"
 #include "app/shell/app_router.h"
 #include "core/stores/board_store.h"
@@ -30,15 +30,6 @@
 namespace tolvane {
 
 using namespace literals;
-
-namespace {
-
-QString pageText(const char *english)
-{
-    return appText("ChangelogPages", english);
-}
-
-} // namespace
 
 // --- Month bars -----------------------------------------------------------------------------
 
@@ -149,16 +140,14 @@ void ChangelogOverview::rebuild()
     const QString last = summary.lastPublished
         ? Format::relative(summary.lastPublished, QDateTime::currentDateTimeUtc())
         : QStringLiteral("-");
-    figures_ = new StatGrid({Stat(pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Published")),
-                                 QString::number(summary.published)),
-        Stat(pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Drafts")),
-            QString::number(summary.drafts), std::nullopt, false,
-            pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Written, not yet visible to customers"))),
-        Stat(pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Last published")), last)});
+    figures_ = new StatGrid({Stat(BoardText::tr("Published"), QString::number(summary.published)),
+        Stat(BoardText::tr("Drafts"), QString::number(summary.drafts), std::nullopt, false,
+            BoardText::tr("Written, not yet visible to customers")),
+        Stat(BoardText::tr("Last published"), last)});
     figures_->setObjectName(QStringLiteral("changelogFigures"));
     page->addItem(figures_);
 
-    auto *card = new ReportCard(pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Entries per month")));
+    auto *card = new ReportCard(BoardText::tr("Entries per month"));
     const FormatEnv env = FormatEnv::current();
     bars_ = new MonthBars(ChangelogStats::perMonth(store_->changelog(), 6,
                               QDateTime::currentDateTimeUtc(), QCalendar(), env.zone),
@@ -168,9 +157,8 @@ void ChangelogOverview::rebuild()
 
     link_ = nullptr;
     if (const std::optional<QUrl> url = ChangelogRules::publicChangelog(store_->board())) {
-        auto *link = new LinkRow(
-            pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Open your public changelog")),
-            url->toString(), page);
+        auto *link
+            = new LinkRow(BoardText::tr("Open your public changelog"), url->toString(), page);
         link->setObjectName(QStringLiteral("publicChangelog"));
         page->addItem(link);
         link_ = link;
@@ -325,12 +313,12 @@ BoardSheet *ChangelogEntryPage::makeEditor()
 TLConfirmDialog::Texts ChangelogEntryPage::deleteTexts() const
 {
     TLConfirmDialog::Texts texts;
-    texts.question = pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Delete \u201C%1\u201D?"))
-                         .arg(entry_ ? entry_->title : QString());
-    texts.detail = pageText(QT_TRANSLATE_NOOP("ChangelogPages",
-        "It is removed from your changelog and the widget. This cannot be undone."));
-    texts.confirm = pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Delete entry"));
-    texts.cancel = pageText(QT_TRANSLATE_NOOP("ChangelogPages", "Cancel"));
+    texts.question
+        = BoardText::tr("Delete \u201C%1\u201D?").arg(entry_ ? entry_->title : QString());
+    texts.detail
+        = BoardText::tr("It is removed from your changelog and the widget. This cannot be undone.");
+    texts.confirm = BoardText::tr("Delete entry");
+    texts.cancel = BoardText::tr("Cancel");
     return texts;
 }
 

@@ -1,7 +1,7 @@
 #include "app/board/changelog_rules.h"
 
+#include "app/board/board_text.h"
 #include "app/board/form_rules.h"
-#include "app/design/texts.h"
 
 #include <algorithm>
 
@@ -30,7 +30,7 @@ QString pageDate(const ChangelogFull &entry, const FormatEnv &env)
 QString groupTitle(const std::optional<QDateTime> &month, const QLocale &locale)
 {
     if (!month)
-        return appText("ChangelogList", QT_TRANSLATE_NOOP("ChangelogList", "Drafts"));
+        return BoardText::tr("Drafts");
     const QDate day = month->date();
     return locale.standaloneMonthName(day.month(), QLocale::LongFormat) + u' '
         + QString::number(day.year());

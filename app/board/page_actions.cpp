@@ -1,6 +1,6 @@
 #include "app/board/page_actions.h"
 
-#include "app/design/texts.h"
+#include "app/board/board_text.h"
 
 namespace tolvane::PageActions {
 
@@ -209,28 +209,28 @@ QList<Button> changelogButtons(const QString &status)
     using K = TLButtonStyle::Kind;
     const bool published = status == u"published";
     return {
-        {Control::edit, QT_TRANSLATE_NOOP("PageActions", "Edit"), "pencil"_sym, K::secondary},
-        published ? Button{Control::publish, QT_TRANSLATE_NOOP("PageActions", "Unpublish"),
+        {Control::edit, QT_TRANSLATE_NOOP("Board", "Edit"), "pencil"_sym, K::secondary},
+        published ? Button{Control::publish, QT_TRANSLATE_NOOP("Board", "Unpublish"),
             "eye.slash"_sym, K::secondary}
-                  : Button{Control::publish, QT_TRANSLATE_NOOP("PageActions", "Publish"),
+                  : Button{Control::publish, QT_TRANSLATE_NOOP("Board", "Publish"),
                       "paperplane"_sym, K::primary},
-        {Control::remove, QT_TRANSLATE_NOOP("PageActions", "Delete"), "trash"_sym, K::reject},
+        {Control::remove, QT_TRANSLATE_NOOP("Board", "Delete"), "trash"_sym, K::reject},
     };
 }
 
 QList<Button> surveyButtons(const QString &status)
 {
     using K = TLButtonStyle::Kind;
-    const Button goLive{Control::goLive, QT_TRANSLATE_NOOP("PageActions", "Go live"),
-        "play.circle"_sym, K::primary};
+    const Button goLive{
+        Control::goLive, QT_TRANSLATE_NOOP("Board", "Go live"), "play.circle"_sym, K::primary};
     const Button stop{
-        Control::stop, QT_TRANSLATE_NOOP("PageActions", "Stop"), "stop.circle"_sym, K::secondary};
+        Control::stop, QT_TRANSLATE_NOOP("Board", "Stop"), "stop.circle"_sym, K::secondary};
     const Button edit{
-        Control::edit, QT_TRANSLATE_NOOP("PageActions", "Edit"), "pencil"_sym, K::secondary};
-    const Button backToDraft{Control::backToDraft,
-        QT_TRANSLATE_NOOP("PageActions", "Back to draft"), std::nullopt, K::ghost};
+        Control::edit, QT_TRANSLATE_NOOP("Board", "Edit"), "pencil"_sym, K::secondary};
+    const Button backToDraft{
+        Control::backToDraft, QT_TRANSLATE_NOOP("Board", "Back to draft"), std::nullopt, K::ghost};
     const Button remove{
-        Control::remove, QT_TRANSLATE_NOOP("PageActions", "Delete"), "trash"_sym, K::reject};
+        Control::remove, QT_TRANSLATE_NOOP("Board", "Delete"), "trash"_sym, K::reject};
     if (status == u"active")
         return {stop, edit, backToDraft, remove};
     if (status == u"draft")
@@ -240,7 +240,7 @@ QList<Button> surveyButtons(const QString &status)
 
 QString title(const Button &button)
 {
-    return appText("PageActions", button.label);
+    return BoardText::tr(button.label);
 }
 
 } // namespace tolvane::PageActions

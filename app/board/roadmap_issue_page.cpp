@@ -1,6 +1,7 @@
 #include "app/board/roadmap_issue_page.h"
 
 #include "app/board/board_style.h"
+#include "app/board/board_text.h"
 #include "app/board/board_vocabulary.h"
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
@@ -12,7 +13,6 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/rule.h"
-#include "app/design/texts.h"
 #include "app/markdown/markdown_article.h"
 #include "app/shell/app_router.h"
 #include "core/board/roadmap_stats.h"
@@ -32,11 +32,6 @@ using namespace literals;
 
 namespace {
 
-QString issueText(const char *english)
-{
-    return appText("RoadmapIssuePage", english);
-}
-
 QString issueDay(const std::optional<QString> &text)
 {
     const std::optional<QDateTime> day = Format::date(text);
@@ -54,7 +49,7 @@ RoadmapIssuePage::RoadmapIssuePage(
     version_ = issue.version.value_or(QString());
     statusMenu_ = new QMenu(this);
     statusMenu_->setObjectName(QStringLiteral("statusMenu"));
-    statusMenu_->setTitle(issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Status")));
+    statusMenu_->setTitle(BoardText::tr("Status"));
     for (const QString &status : RoadmapStats::statusOrder()) {
         QAction *action = statusMenu_->addAction(BoardVocabulary::roadmapStatusTitle(status));
         action->setObjectName(QStringLiteral("status-") + status);
@@ -101,11 +96,8 @@ void RoadmapIssuePage::rebuild()
     title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     headerColumn->addWidget(title);
     meta_.clear();
-    meta_.append(issue.type == u"bug" ? issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Bug"))
-                                      : issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Idea")));
-    meta_.append(issue.isPublic
-            ? issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "On the public board"))
-            : issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Private")));
+    meta_.append(issue.type == u"bug" ? BoardText::tr("Bug") : BoardText::tr("Idea"));
+    meta_.append(issue.isPublic ? BoardText::tr("On the public board") : BoardText::tr("Private"));
     const QString created = issueDay(issue.createdAt);
     if (!created.isEmpty())
         meta_.append(created);
@@ -137,12 +129,10 @@ void RoadmapIssuePage::rebuild()
     const QString none = QStringLiteral("-");
     const QString shipped = issueDay(issue.shippedAt);
     figures_ = new StatGrid({
-        Stat(issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Votes")),
-            BoardVocabulary::count(issue.votes)),
-        Stat(issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Version")),
+        Stat(BoardText::tr("Votes"), BoardVocabulary::count(issue.votes)),
+        Stat(BoardText::tr("Version"),
             issue.version && !issue.version->isEmpty() ? *issue.version : none),
-        Stat(issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Shipped")),
-            shipped.isEmpty() ? none : shipped),
+        Stat(BoardText::tr("Shipped"), shipped.isEmpty() ? none : shipped),
     });
     figures_->setObjectName(QStringLiteral("issueFigures"));
     addItem(figures_);
@@ -172,15 +162,13 @@ QWidget *RoadmapIssuePage::makeControls(bool oneRow)
         {TLButtonStyle::Kind::secondary}, holder);
     status->setObjectName(QStringLiteral("statusButton"));
     status->setSymbol("flag"_sym);
-    status->setToolTip(
-        issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Change the status customers see")));
+    status->setToolTip(BoardText::tr("Change the status customers see"));
     status->setAccessibleDescription(status->toolTip());
     connect(status, &QAbstractButton::clicked, this,
         [this, status] { statusMenu_->popup(status->mapToGlobal(QPoint(0, status->height()))); });
 
-    auto *visibility = new TLButton(issue_.isPublic
-            ? issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Make private"))
-            : issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Show on board")),
+    auto *visibility = new TLButton(
+        issue_.isPublic ? BoardText::tr("Make private") : BoardText::tr("Show on board"),
         {TLButtonStyle::Kind::secondary}, holder);
     visibility->setObjectName(QStringLiteral("visibilityButton"));
     visibility->setSymbol(issue_.isPublic ? "eye.slash"_sym : "eye"_sym);
@@ -196,9 +184,8 @@ QWidget *RoadmapIssuePage::makeControls(bool oneRow)
         field->setFrame(false);
         field->setFont(TLFont::of(style.version));
         field->setPlaceholderText(QStringLiteral("1.2.0"));
-        field->setAccessibleName(issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Version")));
-        field->setToolTip(issueText(QT_TRANSLATE_NOOP(
-            "RoadmapIssuePage", "The version it shipped in. Press Return to save.")));
+        field->setAccessibleName(BoardText::tr("Version"));
+        field->setToolTip(BoardText::tr("The version it shipped in. Press Return to save."));
         // Both arrangements show the one text the page keeps.
         connect(field, &QLineEdit::textEdited, this, [this](const QString &text) {
             version_ = text;
@@ -216,8 +203,7 @@ QWidget *RoadmapIssuePage::makeControls(bool oneRow)
         versionWell = well;
     }
 
-    auto *remove = new TLButton(issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Delete")),
-        {TLButtonStyle::Kind::reject}, holder);
+    auto *remove = new TLButton(BoardText::tr("Delete"), {TLButtonStyle::Kind::reject}, holder);
     remove->setObjectName(QStringLiteral("deleteButton"));
     remove->setSymbol("trash"_sym);
     connect(remove, &QAbstractButton::clicked, this, &RoadmapIssuePage::confirmDelete);
@@ -277,12 +263,11 @@ void RoadmapIssuePage::confirmDelete()
     if (confirmation_ && confirmation_->isVisible())
         return;
     TLConfirmDialog::Texts texts;
-    texts.question = issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Delete \u201C%1\u201D?"))
-                         .arg(issue_.title);
-    texts.detail = issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage",
-        "It is removed from your board with its votes. This cannot be undone."));
-    texts.confirm = issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Delete idea"));
-    texts.cancel = issueText(QT_TRANSLATE_NOOP("RoadmapIssuePage", "Cancel"));
+    texts.question = BoardText::tr("Delete \u201C%1\u201D?").arg(issue_.title);
+    texts.detail
+        = BoardText::tr("It is removed from your board with its votes. This cannot be undone.");
+    texts.confirm = BoardText::tr("Delete idea");
+    texts.cancel = BoardText::tr("Cancel");
     TLConfirmDialog *dialog = TLConfirmDialog::ask(this, texts, TLConfirmDialog::Role::destructive);
     dialog->setObjectName(QStringLiteral("deleteConfirmation"));
     connect(dialog, &TLConfirmDialog::confirmed, this, &RoadmapIssuePage::remove);

@@ -1,13 +1,13 @@
 #include "app/board/roadmap_list.h"
 
 #include "app/board/board_style.h"
+#include "app/board/board_text.h"
 #include "app/board/board_vocabulary.h"
 #include "app/board/roadmap_issue_page.h"
 #include "app/board/roadmap_overview.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/board/roadmap_stats.h"
 #include "core/stores/board_store.h"
@@ -18,15 +18,6 @@
 namespace tolvane {
 
 using namespace literals;
-
-namespace {
-
-QString roadmapText(const char *english)
-{
-    return appText("RoadmapList", english);
-}
-
-} // namespace
 
 // --- Row ------------------------------------------------------------------------------------
 
@@ -57,7 +48,7 @@ RoadmapRow::RoadmapRow(const RoadmapIssue &issue, bool isSelected, QWidget *pare
         Qt::AlignVCenter);
     votes_ = new TLLabel(BoardVocabulary::count(issue.votes), TLFont::of(style.votes), votesColour);
     votes_->setObjectName(QStringLiteral("ideaVotes"));
-    votes_->setToolTip(roadmapText(QT_TRANSLATE_NOOP("RoadmapList", "Votes")));
+    votes_->setToolTip(BoardText::tr("Votes"));
     votes->addWidget(votes_);
     first->addLayout(votes);
     lines()->addLayout(first);
@@ -65,8 +56,8 @@ RoadmapRow::RoadmapRow(const RoadmapIssue &issue, bool isSelected, QWidget *pare
     auto *second = new QHBoxLayout;
     second->setSpacing(style.secondSpacing);
     if (!issue.isPublic) {
-        auto *hidden = new TLLabel(roadmapText(QT_TRANSLATE_NOOP("RoadmapList", "Private")),
-            TLFont::of(style.privateMark), TL::warningText);
+        auto *hidden
+            = new TLLabel(BoardText::tr("Private"), TLFont::of(style.privateMark), TL::warningText);
         hidden->setObjectName(QStringLiteral("privateMark"));
         second->addWidget(hidden);
         second_.append(hidden);
@@ -111,7 +102,7 @@ bool RoadmapRow::isBug() const
 // --- List -----------------------------------------------------------------------------------
 
 RoadmapList::RoadmapList(BoardStore &store, AppRouter &router, QWidget *parent)
-    : SectionList(appText("RoadmapList", QT_TRANSLATE_NOOP("RoadmapList", "Roadmap")),
+    : SectionList(BoardText::tr("Roadmap"),
         {BoardStore::Key::roadmap, &BoardStore::roadmapChanged, &AppRouter::roadmapId,
             &AppRouter::setRoadmapId, &AppRouter::roadmapIdChanged, "roadmap load"},
         store, router, parent)
@@ -137,10 +128,10 @@ void RoadmapList::rebuild()
     // Before the first load ends an empty roadmap is simply empty.
     if (store_->roadmap().isEmpty() && store_->isLoaded(BoardStore::Key::roadmap)) {
         EmptyState state;
-        state.prompt = roadmapText(QT_TRANSLATE_NOOP("RoadmapList", "no ideas"));
-        state.title = roadmapText(QT_TRANSLATE_NOOP("RoadmapList", "No ideas yet"));
-        state.message = roadmapText(QT_TRANSLATE_NOOP("RoadmapList",
-            "Customers suggest ideas on your public board, and they appear here to plan."));
+        state.prompt = BoardText::tr("no ideas");
+        state.title = BoardText::tr("No ideas yet");
+        state.message = BoardText::tr(
+            "Customers suggest ideas on your public board, and they appear here to plan.");
         showEmpty(state, new SymbolTile("map"_sym, TL::textSecondary));
     } else {
         hideEmpty();

@@ -2,13 +2,13 @@
 
 #include "app/board/board_list.h"
 #include "app/board/board_style.h"
+#include "app/board/board_text.h"
 #include "app/board/board_vocabulary.h"
 #include "app/design/clear_layout.h"
 #include "app/design/figures/figure_cards.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/link_row.h"
-#include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/board/roadmap_stats.h"
 #include "core/services/format.h"
@@ -18,15 +18,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
-
-namespace {
-
-QString overviewText(const char *english)
-{
-    return appText("RoadmapOverview", english);
-}
-
-} // namespace
 
 RoadmapOverview::RoadmapOverview(BoardStore &store, AppRouter &router, QWidget *parent)
     : BoardPage(parent), store_(&store), router_(router)
@@ -70,7 +61,7 @@ void RoadmapOverview::rebuild()
     const QString shipped = QStringLiteral("shipped");
     statuses_ = new StatGrid({
         Stat(roadmapStatusTitle(open), count(summary.count(open)), std::nullopt, false,
-            overviewText(QT_TRANSLATE_NOOP("RoadmapOverview", "Suggested, not decided yet"))),
+            BoardText::tr("Suggested, not decided yet")),
         Stat(roadmapStatusTitle(planned), count(summary.count(planned))),
         Stat(roadmapStatusTitle(progress), count(summary.count(progress))),
         Stat(roadmapStatusTitle(shipped), count(summary.count(shipped))),
@@ -78,15 +69,11 @@ void RoadmapOverview::rebuild()
     statuses_->setObjectName(QStringLiteral("statusFigures"));
     addItem(statuses_);
     board_ = new StatGrid({
-        Stat(overviewText(QT_TRANSLATE_NOOP("RoadmapOverview", "On the public board")),
+        Stat(BoardText::tr("On the public board"),
             count(summary.publicCount) + QStringLiteral(" / ") + count(summary.total), std::nullopt,
-            false,
-            overviewText(QT_TRANSLATE_NOOP(
-                "RoadmapOverview", "Private ideas are visible to your team only"))),
-        Stat(overviewText(QT_TRANSLATE_NOOP("RoadmapOverview", "Votes")), count(summary.totalVotes),
-            std::nullopt, false,
-            overviewText(
-                QT_TRANSLATE_NOOP("RoadmapOverview", "Votes from customers, across every idea"))),
+            false, BoardText::tr("Private ideas are visible to your team only")),
+        Stat(BoardText::tr("Votes"), count(summary.totalVotes), std::nullopt, false,
+            BoardText::tr("Votes from customers, across every idea")),
     });
     board_->setObjectName(QStringLiteral("boardFigures"));
     addItem(board_);
@@ -94,9 +81,7 @@ void RoadmapOverview::rebuild()
     // Only an http or https address opens; the row takes no room for anything else.
     link_ = nullptr;
     if (const std::optional<FeedbackConfig> &board = store_->board()) {
-        auto *link = new LinkRow(
-            overviewText(QT_TRANSLATE_NOOP("RoadmapOverview", "Open your public board")),
-            board->boardUrl);
+        auto *link = new LinkRow(BoardText::tr("Open your public board"), board->boardUrl);
         link->setObjectName(QStringLiteral("boardLink"));
         if (link->url()) {
             link_ = link;
@@ -108,14 +93,10 @@ void RoadmapOverview::rebuild()
 
     wanted_.clear();
     shipped_.clear();
-    addItem(ideaCard(overviewText(QT_TRANSLATE_NOOP("RoadmapOverview", "Most wanted")),
-        RoadmapStats::mostWanted(roadmap, 5),
-        overviewText(QT_TRANSLATE_NOOP("RoadmapOverview", "No votes on open ideas yet.")), false,
-        wanted_));
-    addItem(ideaCard(overviewText(QT_TRANSLATE_NOOP("RoadmapOverview", "Recently shipped")),
-        RoadmapStats::recentlyShipped(roadmap, 4),
-        overviewText(QT_TRANSLATE_NOOP("RoadmapOverview", "Nothing shipped yet.")), true,
-        shipped_));
+    addItem(ideaCard(BoardText::tr("Most wanted"), RoadmapStats::mostWanted(roadmap, 5),
+        BoardText::tr("No votes on open ideas yet."), false, wanted_));
+    addItem(ideaCard(BoardText::tr("Recently shipped"), RoadmapStats::recentlyShipped(roadmap, 4),
+        BoardText::tr("Nothing shipped yet."), true, shipped_));
     column()->addStretch(1);
 }
 

@@ -1,13 +1,13 @@
 #include "app/board/signal_list.h"
 
 #include "app/board/board_style.h"
+#include "app/board/board_text.h"
 #include "app/board/board_vocabulary.h"
 #include "app/board/signal_page.h"
 #include "app/board/signals_overview.h"
 #include "app/design/error_banner.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
-#include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/board/signal_stats.h"
 #include "core/services/format.h"
@@ -18,15 +18,6 @@
 namespace tolvane {
 
 using namespace literals;
-
-namespace {
-
-QString signalListText(const char *english)
-{
-    return appText("SignalList", english);
-}
-
-} // namespace
 
 // --- Row ------------------------------------------------------------------------------------
 
@@ -64,18 +55,16 @@ QString SignalRowView::metaLine() const
 
 QString SignalRowView::metaLine(const SignalGroup &group, const QDateTime &now)
 {
-    return signalListText(QT_TRANSLATE_NOOP("SignalList", "%1 times"))
-               .arg(BoardVocabulary::count(group.occurrenceCount))
+    return BoardText::tr("%1 times").arg(BoardVocabulary::count(group.occurrenceCount))
         + QStringLiteral(" \u00B7 ")
-        + signalListText(QT_TRANSLATE_NOOP("SignalList", "%1 people"))
-              .arg(BoardVocabulary::count(group.affectedUserCount))
+        + BoardText::tr("%1 people").arg(BoardVocabulary::count(group.affectedUserCount))
         + QStringLiteral(" \u00B7 ") + Format::relative(group.lastSeenAt, now);
 }
 
 // --- List -----------------------------------------------------------------------------------
 
 SignalList::SignalList(BoardStore &store, AppRouter &router, QWidget *parent)
-    : SectionList(appText("SignalList", QT_TRANSLATE_NOOP("SignalList", "Signals")),
+    : SectionList(BoardText::tr("Signals"),
         {BoardStore::Key::signalsView, &BoardStore::signalsViewChanged, &AppRouter::signalId,
             &AppRouter::setSignalId, &AppRouter::signalIdChanged, "signals load"},
         store, router, parent),
@@ -111,20 +100,18 @@ void SignalList::rebuild()
         for (const SignalGroup &group : members)
             addSelectableRow(new SignalRowView(group, chosen == group.id.value, now));
     };
-    section(signalListText(QT_TRANSLATE_NOOP("SignalList", "Open")), open);
-    section(signalListText(QT_TRANSLATE_NOOP("SignalList", "Dealt with")), dealtWith);
+    section(BoardText::tr("Open"), open);
+    section(BoardText::tr("Dealt with"), dealtWith);
     finish();
 
     if (groups.isEmpty() && store_->isLoaded(BoardStore::Key::signalsView)) {
         const bool on = view && view->enabled;
         EmptyState state;
-        state.prompt = signalListText(QT_TRANSLATE_NOOP("SignalList", "no errors"));
-        state.title = on ? signalListText(QT_TRANSLATE_NOOP("SignalList", "No errors seen"))
-                         : signalListText(QT_TRANSLATE_NOOP("SignalList", "Signals is off"));
-        state.message = on ? signalListText(QT_TRANSLATE_NOOP("SignalList",
-                            "Errors your customers hit on your site will be grouped here."))
-                           : signalListText(QT_TRANSLATE_NOOP("SignalList",
-                               "Turn it on to collect errors from your website widget."));
+        state.prompt = BoardText::tr("no errors");
+        state.title = on ? BoardText::tr("No errors seen") : BoardText::tr("Signals is off");
+        state.message = on
+            ? BoardText::tr("Errors your customers hit on your site will be grouped here.")
+            : BoardText::tr("Turn it on to collect errors from your website widget.");
         showEmpty(state, new SymbolTile("waveform.path.ecg"_sym, TL::textSecondary));
     } else {
         hideEmpty();

@@ -2,6 +2,7 @@
 
 #include "app/board/board_list.h"
 #include "app/board/board_style.h"
+#include "app/board/board_text.h"
 #include "app/board/board_vocabulary.h"
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
@@ -13,7 +14,6 @@
 #include "app/design/rule.h"
 #include "app/design/spinner.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/async/outcome.h"
 #include "core/board/signal_stats.h"
@@ -35,11 +35,6 @@ using namespace literals;
 
 namespace {
 
-QString signalText(const char *english)
-{
-    return appText("SignalPage", english);
-}
-
 // The progress indicator's page, on the pane's background.
 QWidget *signalLoading()
 {
@@ -54,7 +49,7 @@ QWidget *signalLoading()
 // --- Ignore dialog --------------------------------------------------------------------------
 
 IgnorePatternDialog::IgnorePatternDialog(const QString &pattern, QWidget *parent)
-    : TLSheet(signalText(QT_TRANSLATE_NOOP("SignalPage", "Ignore errors matching")), parent)
+    : TLSheet(BoardText::tr("Ignore errors matching"), parent)
 {
     const BoardStyle::Sheet &style = BoardStyle::sheet;
     setObjectName(QStringLiteral("ignorePatternDialog"));
@@ -67,13 +62,11 @@ IgnorePatternDialog::IgnorePatternDialog(const QString &pattern, QWidget *parent
     auto *heading = new TLLabel(title, TLFont::of(style.title), TL::textPrimary, body);
     heading->setWordWrap(true);
     column->addWidget(heading);
-    auto *message = new TLLabel(
-        signalText(QT_TRANSLATE_NOOP("SignalPage", "Matching errors are no longer collected.")),
+    auto *message = new TLLabel(BoardText::tr("Matching errors are no longer collected."),
         TLFont::of(style.subtitle), TL::textSecondary, body);
     message->setWordWrap(true);
     column->addWidget(message);
-    field_ = new TLTextInput(
-        signalText(QT_TRANSLATE_NOOP("SignalPage", "Part of the error message")), body);
+    field_ = new TLTextInput(BoardText::tr("Part of the error message"), body);
     field_->setObjectName(QStringLiteral("patternField"));
     field_->edit()->setObjectName(QStringLiteral("patternEdit"));
     field_->edit()->setAccessibleName(title);
@@ -84,10 +77,8 @@ IgnorePatternDialog::IgnorePatternDialog(const QString &pattern, QWidget *parent
 
     setFooterInsets(
         {style.body.left(), style.errorSpacing, style.body.right(), style.body.bottom()});
-    cancel_ = addCancel(
-        signalText(QT_TRANSLATE_NOOP("SignalPage", "Cancel")), QStringLiteral("cancelIgnore"));
-    ignore_ = new TLButton(
-        signalText(QT_TRANSLATE_NOOP("SignalPage", "Ignore")), {TLButtonStyle::Kind::primary});
+    cancel_ = addCancel(BoardText::tr("Cancel"), QStringLiteral("cancelIgnore"));
+    ignore_ = new TLButton(BoardText::tr("Ignore"), {TLButtonStyle::Kind::primary});
     ignore_->setObjectName(QStringLiteral("confirmIgnore"));
     connect(ignore_, &QAbstractButton::clicked, this, [this] {
         // Exactly as typed: an empty field ignores an empty pattern; the service judges it.
@@ -255,14 +246,10 @@ void SignalPage::showGroup()
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     figures_ = new StatGrid({
-        Stat(signalText(QT_TRANSLATE_NOOP("SignalPage", "Times seen")),
-            BoardVocabulary::count(group.occurrenceCount)),
-        Stat(signalText(QT_TRANSLATE_NOOP("SignalPage", "People affected")),
-            BoardVocabulary::count(group.affectedUserCount)),
-        Stat(signalText(QT_TRANSLATE_NOOP("SignalPage", "First seen")),
-            Format::relative(group.firstSeenAt, now)),
-        Stat(signalText(QT_TRANSLATE_NOOP("SignalPage", "Last seen")),
-            Format::relative(group.lastSeenAt, now)),
+        Stat(BoardText::tr("Times seen"), BoardVocabulary::count(group.occurrenceCount)),
+        Stat(BoardText::tr("People affected"), BoardVocabulary::count(group.affectedUserCount)),
+        Stat(BoardText::tr("First seen"), Format::relative(group.firstSeenAt, now)),
+        Stat(BoardText::tr("Last seen"), Format::relative(group.lastSeenAt, now)),
     });
     figures_->setObjectName(QStringLiteral("signalFigures"));
     groupPage_->addItem(figures_);
@@ -281,26 +268,26 @@ void SignalPage::showGroup()
         return button;
     };
     if (SignalStats::isOpen(group)) {
-        connect(addButton("resolveButton", signalText(QT_TRANSLATE_NOOP("SignalPage", "Resolve")),
-                    "checkmark.circle"_sym, TLButtonStyle::Kind::primary),
+        connect(addButton("resolveButton", BoardText::tr("Resolve"), "checkmark.circle"_sym,
+                    TLButtonStyle::Kind::primary),
             &QAbstractButton::clicked, this, [this] { act(QStringLiteral("resolve")); });
-        connect(addButton("muteButton", signalText(QT_TRANSLATE_NOOP("SignalPage", "Mute")),
-                    "bell.slash"_sym, TLButtonStyle::Kind::secondary),
+        connect(addButton("muteButton", BoardText::tr("Mute"), "bell.slash"_sym,
+                    TLButtonStyle::Kind::secondary),
             &QAbstractButton::clicked, this, [this] { act(QStringLiteral("mute")); });
     } else {
-        connect(addButton("reopenButton", signalText(QT_TRANSLATE_NOOP("SignalPage", "Reopen")),
-                    "arrow.uturn.backward"_sym, TLButtonStyle::Kind::secondary),
+        connect(addButton("reopenButton", BoardText::tr("Reopen"), "arrow.uturn.backward"_sym,
+                    TLButtonStyle::Kind::secondary),
             &QAbstractButton::clicked, this, [this] { act(QStringLiteral("reopen")); });
     }
-    connect(addButton("ignoreButton", signalText(QT_TRANSLATE_NOOP("SignalPage", "Ignore pattern")),
-                "nosign"_sym, TLButtonStyle::Kind::ghost),
+    connect(addButton("ignoreButton", BoardText::tr("Ignore pattern"), "nosign"_sym,
+                TLButtonStyle::Kind::ghost),
         &QAbstractButton::clicked, this, &SignalPage::askPattern);
     actions->addStretch(1);
     groupPage_->addItem(actions_);
     syncActions();
 
     if (group.sampleStack && !group.sampleStack->isEmpty()) {
-        auto *card = new ReportCard(signalText(QT_TRANSLATE_NOOP("SignalPage", "Sample stack")));
+        auto *card = new ReportCard(BoardText::tr("Sample stack"));
         card->setObjectName(QStringLiteral("sampleStack"));
         auto *stack = new TLLabel(*group.sampleStack, TLFont::of(style.stack), TL::textBody);
         stack->setObjectName(QStringLiteral("stackText"));
@@ -323,14 +310,13 @@ void SignalPage::showGroup()
         groupPage_->addItem(card);
     }
 
-    auto *tickets
-        = new ReportCard(signalText(QT_TRANSLATE_NOOP("SignalPage", "Tickets it opened")));
+    auto *tickets = new ReportCard(BoardText::tr("Tickets it opened"));
     tickets->setObjectName(QStringLiteral("linkedTickets"));
     if (detail_->tickets.isEmpty()) {
-        auto *none = new TLLabel(signalText(QT_TRANSLATE_NOOP("SignalPage",
-                                     "None. Tickets open only for customers your site has "
-                                     "signed in through the widget.")),
-            TLFont::of(style.empty), TL::textTertiary);
+        auto *none
+            = new TLLabel(BoardText::tr("None. Tickets open only for customers your site has "
+                                        "signed in through the widget."),
+                TLFont::of(style.empty), TL::textTertiary);
         none->setObjectName(QStringLiteral("noTickets"));
         none->setWordWrap(true);
         tickets->addContent(none);

@@ -1,6 +1,7 @@
 #include "app/board/signals_overview.h"
 
 #include "app/board/board_style.h"
+#include "app/board/board_text.h"
 #include "app/board/board_vocabulary.h"
 #include "app/design/card.h"
 #include "app/design/clear_layout.h"
@@ -9,7 +10,6 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
-#include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/board/signal_stats.h"
 #include "core/stores/board_store.h"
@@ -22,11 +22,6 @@
 namespace tolvane {
 
 namespace {
-
-QString overviewText(const char *english)
-{
-    return appText("SignalsOverview", english);
-}
 
 QCoro::Task<> signalsCollect(QPointer<BoardStore> store, bool on)
 {
@@ -92,15 +87,13 @@ void SignalsOverview::rebuild()
         row->setSpacing(style.cardSpacing);
         auto *titles = new QVBoxLayout;
         titles->setSpacing(style.titlesSpacing);
-        auto *title = new TLLabel(overviewText(QT_TRANSLATE_NOOP("SignalsOverview",
-                                      "Collect errors from your website widget")),
+        auto *title = new TLLabel(BoardText::tr("Collect errors from your website widget"),
             TLFont::of(style.cardTitle), TL::textPrimary);
         title->setWordWrap(true);
         titles->addWidget(title);
-        state_ = new TLLabel(view->enabled ? overviewText(QT_TRANSLATE_NOOP("SignalsOverview",
-                                 "On. New errors are grouped here as they happen."))
-                                           : overviewText(QT_TRANSLATE_NOOP("SignalsOverview",
-                                               "Off. Nothing is collected until you turn it on.")),
+        state_ = new TLLabel(view->enabled
+                ? BoardText::tr("On. New errors are grouped here as they happen.")
+                : BoardText::tr("Off. Nothing is collected until you turn it on."),
             TLFont::of(style.state), TL::textSecondary);
         state_->setObjectName(QStringLiteral("collectState"));
         state_->setWordWrap(true);
@@ -108,14 +101,12 @@ void SignalsOverview::rebuild()
         row->addLayout(titles, 1);
         switch_ = new CollectSwitch;
         switch_->setObjectName(QStringLiteral("collectSwitch"));
-        switch_->setAccessibleName(
-            overviewText(QT_TRANSLATE_NOOP("SignalsOverview", "Collect errors")));
+        switch_->setAccessibleName(BoardText::tr("Collect errors"));
         switch_->setChecked(view->enabled);
         // Whether the member may switch is the service's word in the record, not the role.
         switch_->setEnabled(view->canManage);
-        switch_->setToolTip(view->canManage ? QString()
-                                            : overviewText(QT_TRANSLATE_NOOP("SignalsOverview",
-                                                "Only an admin can change this")));
+        switch_->setToolTip(
+            view->canManage ? QString() : BoardText::tr("Only an admin can change this"));
         connect(switch_, &CollectSwitch::flipRequested, this, &SignalsOverview::setCollecting);
         row->addWidget(switch_, 0, Qt::AlignVCenter);
         card->addContent(holder);
@@ -125,37 +116,30 @@ void SignalsOverview::rebuild()
     const SignalStats::Summary summary = SignalStats::summary(groups);
     using BoardVocabulary::count;
     figures_ = new StatGrid({
-        Stat(overviewText(QT_TRANSLATE_NOOP("SignalsOverview", "Open")), count(summary.open),
-            std::nullopt, false,
-            overviewText(QT_TRANSLATE_NOOP(
-                "SignalsOverview", "Error groups nobody has resolved, muted or ignored"))),
-        Stat(overviewText(QT_TRANSLATE_NOOP("SignalsOverview", "Error groups")),
-            count(summary.groups), std::nullopt, false,
-            overviewText(
-                QT_TRANSLATE_NOOP("SignalsOverview", "Identical errors count as one group"))),
-        Stat(overviewText(QT_TRANSLATE_NOOP("SignalsOverview", "Times seen")),
-            count(summary.occurrences)),
-        Stat(overviewText(QT_TRANSLATE_NOOP("SignalsOverview", "People affected")),
-            count(summary.people)),
+        Stat(BoardText::tr("Open"), count(summary.open), std::nullopt, false,
+            BoardText::tr("Error groups nobody has resolved, muted or ignored")),
+        Stat(BoardText::tr("Error groups"), count(summary.groups), std::nullopt, false,
+            BoardText::tr("Identical errors count as one group")),
+        Stat(BoardText::tr("Times seen"), count(summary.occurrences)),
+        Stat(BoardText::tr("People affected"), count(summary.people)),
     });
     figures_->setObjectName(QStringLiteral("signalFigures"));
     addItem(figures_);
 
-    auto *how
-        = new ReportCard(overviewText(QT_TRANSLATE_NOOP("SignalsOverview", "How Signals works")));
+    auto *how = new ReportCard(BoardText::tr("How Signals works"));
     how->setObjectName(QStringLiteral("howSignalsWorks"));
     auto *bullets = new QWidget;
     auto *lines = new QVBoxLayout(bullets);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(style.bulletsSpacing);
     const char *sentences[] = {
-        QT_TRANSLATE_NOOP("SignalsOverview",
+        QT_TRANSLATE_NOOP("Board",
             "The widget on your site catches JavaScript errors. Your server can send its own "
             "errors with an API key that has the errors:write scope."),
-        QT_TRANSLATE_NOOP("SignalsOverview",
+        QT_TRANSLATE_NOOP("Board",
             "Identical errors are grouped, so five hundred people hitting one bug is one signal "
             "with a count."),
-        QT_TRANSLATE_NOOP("SignalsOverview",
+        QT_TRANSLATE_NOOP("Board",
             "When a signed-in customer hits an error, a ticket opens for them, with a drafted "
             "reach-out waiting in Approvals."),
     };
@@ -165,7 +149,7 @@ void SignalsOverview::rebuild()
         line->addWidget(
             new TLLabel(QStringLiteral("\u2022"), TLFont::of(style.bullet), TL::textTertiary), 0,
             Qt::AlignTop);
-        auto *text = new TLLabel(overviewText(sentence), TLFont::of(style.bullet), TL::textBody);
+        auto *text = new TLLabel(BoardText::tr(sentence), TLFont::of(style.bullet), TL::textBody);
         text->setWordWrap(true);
         line->addWidget(text, 1);
         lines->addLayout(line);

@@ -1,5 +1,6 @@
 #include "app/board/survey_editor.h"
 
+#include "app/board/board_text.h"
 #include "app/board/board_vocabulary.h"
 #include "app/board/form_rules.h"
 #include "app/board/sheet_body.h"
@@ -14,7 +15,6 @@
 #include "app/design/metrics.h"
 #include "app/design/plain_text.h"
 #include "app/design/scroll.h"
-#include "app/design/texts.h"
 #include "app/design/write_state.h"
 #include "app/shell/app_router.h"
 #include "core/stores/board_store.h"
@@ -32,11 +32,6 @@ namespace tolvane {
 using namespace literals;
 
 namespace {
-
-QString editorText(const char *english)
-{
-    return appText("SurveyEditor", english);
-}
 
 // A row of two form fields side by side, top-aligned.
 QWidget *pair(QWidget *first, QWidget *second, int spacing, int secondWidth = 0)
@@ -97,8 +92,7 @@ SurveyFields::SurveyFields(SurveyInput &input, QWidget *parent) : QWidget(parent
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(style.partsSpacing);
 
-    name_
-        = new TLTextInput(editorText(QT_TRANSLATE_NOOP("SurveyEditor", "After a resolved ticket")));
+    name_ = new TLTextInput(BoardText::tr("After a resolved ticket"));
     name_->setObjectName(QStringLiteral("surveyNameField"));
     name_->setText(input_.name);
     connect(name_, &TLTextInput::textChanged, this, [this](const QString &text) {
@@ -107,7 +101,7 @@ SurveyFields::SurveyFields(SurveyInput &input, QWidget *parent) : QWidget(parent
     });
     type_ = new QComboBox;
     type_->setObjectName(QStringLiteral("surveyTypeMenu"));
-    type_->setAccessibleName(editorText(QT_TRANSLATE_NOOP("SurveyEditor", "Type")));
+    type_->setAccessibleName(BoardText::tr("Type"));
     for (const QString &type : SurveyRules::types())
         type_->addItem(plainMenuText(BoardVocabulary::surveyTypeTitle(type)), type);
     // A type the menu does not list is kept, shown as its code.
@@ -118,23 +112,19 @@ SurveyFields::SurveyFields(SurveyInput &input, QWidget *parent) : QWidget(parent
         input_.type = type_->itemData(index).toString();
         emit edited();
     });
-    column->addWidget(
-        pair(new TLFormField(editorText(QT_TRANSLATE_NOOP("SurveyEditor", "Name")), name_),
-            new TLFormField(editorText(QT_TRANSLATE_NOOP("SurveyEditor", "Type")), type_),
-            style.rowSpacing, style.typeWidth));
+    column->addWidget(pair(new TLFormField(BoardText::tr("Name"), name_),
+        new TLFormField(BoardText::tr("Type"), type_), style.rowSpacing, style.typeWidth));
 
-    question_ = new TLTextInput(editorText(QT_TRANSLATE_NOOP("SurveyEditor", "How did we do?")));
+    question_ = new TLTextInput(BoardText::tr("How did we do?"));
     question_->setObjectName(QStringLiteral("surveyQuestionField"));
     question_->setText(input_.question);
     connect(question_, &TLTextInput::textChanged, this, [this](const QString &text) {
         input_.question = text;
         emit edited();
     });
-    column->addWidget(
-        new TLFormField(editorText(QT_TRANSLATE_NOOP("SurveyEditor", "Question")), question_));
+    column->addWidget(new TLFormField(BoardText::tr("Question"), question_));
 
-    followUp_ = new TLTextInput(
-        editorText(QT_TRANSLATE_NOOP("SurveyEditor", "What could we do better?")));
+    followUp_ = new TLTextInput(BoardText::tr("What could we do better?"));
     followUp_->setObjectName(QStringLiteral("surveyFollowUpField"));
     followUp_->setText(input_.followUp.value_or(QString()));
     connect(followUp_, &TLTextInput::textChanged, this, [this](const QString &text) {
@@ -148,13 +138,9 @@ SurveyFields::SurveyFields(SurveyInput &input, QWidget *parent) : QWidget(parent
         input_.urlPattern = FormRules::optionalEdit(text);
         emit edited();
     });
-    column->addWidget(
-        pair(new TLFormField(
-                 editorText(QT_TRANSLATE_NOOP("SurveyEditor", "Follow-up (optional)")), followUp_),
-            new TLFormField(
-                editorText(QT_TRANSLATE_NOOP("SurveyEditor", "Only on pages matching (optional)")),
-                pattern_),
-            style.rowSpacing));
+    column->addWidget(pair(new TLFormField(BoardText::tr("Follow-up (optional)"), followUp_),
+        new TLFormField(BoardText::tr("Only on pages matching (optional)"), pattern_),
+        style.rowSpacing));
 
     auto *extra = new QWidget;
     auto *extraColumn = new QVBoxLayout(extra);
@@ -165,15 +151,13 @@ SurveyFields::SurveyFields(SurveyInput &input, QWidget *parent) : QWidget(parent
     questions_->setContentsMargins(0, 0, 0, 0);
     questions_->setSpacing(style.questionsSpacing);
     extraColumn->addWidget(blocks);
-    add_ = new TLButton(editorText(QT_TRANSLATE_NOOP("SurveyEditor", "Add question")),
-        {TLButtonStyle::Kind::secondary}, extra);
+    add_ = new TLButton(BoardText::tr("Add question"), {TLButtonStyle::Kind::secondary}, extra);
     add_->setObjectName(QStringLiteral("addQuestion"));
     add_->setSymbol("plus"_sym);
     connect(add_, &QAbstractButton::clicked, this, &SurveyFields::addQuestion);
     extraColumn->addWidget(add_, 0, Qt::AlignLeft);
-    auto *extraRow = new TLFormField(editorText(QT_TRANSLATE_NOOP("SurveyEditor",
-                                         "Extra questions (makes this a form on its own page)")),
-        extra, add_);
+    auto *extraRow = new TLFormField(
+        BoardText::tr("Extra questions (makes this a form on its own page)"), extra, add_);
     // As tall as its questions need, also where its label wraps.
     extraRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     column->addWidget(extraRow);
@@ -252,16 +236,14 @@ void SurveyFields::rebuildQuestions()
         blockColumn->setSpacing(style.questionSpacing);
         auto *row = new QHBoxLayout;
         row->setSpacing(style.questionSpacing);
-        auto *prompt = new TLTextInput(
-            editorText(QT_TRANSLATE_NOOP("SurveyEditor", "Your question")), block);
+        auto *prompt = new TLTextInput(BoardText::tr("Your question"), block);
         prompt->setObjectName(QStringLiteral("questionPrompt"));
-        prompt->edit()->setAccessibleName(
-            editorText(QT_TRANSLATE_NOOP("SurveyEditor", "Your question")));
+        prompt->edit()->setAccessibleName(BoardText::tr("Your question"));
         prompt->setText(question.prompt);
         row->addWidget(prompt, 1);
         auto *kind = new QComboBox(block);
         kind->setObjectName(QStringLiteral("questionKind"));
-        kind->setAccessibleName(editorText(QT_TRANSLATE_NOOP("SurveyEditor", "Answer")));
+        kind->setAccessibleName(BoardText::tr("Answer"));
         kind->setMinimumWidth(style.kindWidth);
         for (const QString &code : SurveyRules::kinds())
             kind->addItem(plainMenuText(SurveyRules::kindTitle(code)), code);
@@ -271,14 +253,12 @@ void SurveyFields::rebuildQuestions()
         row->addWidget(kind);
         auto *remove = new RemoveButton(block);
         remove->setObjectName(QStringLiteral("removeQuestion"));
-        remove->setAccessibleName(editorText(QT_TRANSLATE_NOOP("SurveyEditor", "Remove question")));
+        remove->setAccessibleName(BoardText::tr("Remove question"));
         row->addWidget(remove);
         blockColumn->addLayout(row);
-        auto *options = new TLTextInput(
-            editorText(QT_TRANSLATE_NOOP("SurveyEditor", "Options, comma separated")), block);
+        auto *options = new TLTextInput(BoardText::tr("Options, comma separated"), block);
         options->setObjectName(QStringLiteral("questionOptions"));
-        options->edit()->setAccessibleName(
-            editorText(QT_TRANSLATE_NOOP("SurveyEditor", "Options, comma separated")));
+        options->edit()->setAccessibleName(BoardText::tr("Options, comma separated"));
         options->setText(SurveyRules::optionsText(question.options));
         options->setVisible(question.kind == u"choice");
         blockColumn->addWidget(options);
@@ -315,11 +295,9 @@ void SurveyFields::rebuildQuestions()
 SurveyEditor::SurveyEditor(BoardStore &store, AppRouter &router, std::optional<SurveyFull> survey,
     Done done, QWidget *parent)
     : BoardSheet("list.clipboard"_sym,
-        survey ? editorText(QT_TRANSLATE_NOOP("SurveyEditor", "Edit survey"))
-               : editorText(QT_TRANSLATE_NOOP("SurveyEditor", "New survey")),
-        editorText(
-            QT_TRANSLATE_NOOP("SurveyEditor", "It reaches customers only while it is live.")),
-        editorText(QT_TRANSLATE_NOOP("SurveyEditor", "Save survey")), parent),
+        survey ? BoardText::tr("Edit survey") : BoardText::tr("New survey"),
+        BoardText::tr("It reaches customers only while it is live."), BoardText::tr("Save survey"),
+        parent),
       store_(&store),
       router_(&router),
       survey_(std::move(survey)),

@@ -1,12 +1,12 @@
 #include "app/board/survey_list.h"
 
+#include "app/board/board_text.h"
 #include "app/board/board_vocabulary.h"
 #include "app/board/survey_editor.h"
 #include "app/board/survey_rules.h"
 #include "app/board/survey_style.h"
 #include "app/design/error_banner.h"
 #include "app/design/font.h"
-#include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/stores/board_store.h"
 
@@ -15,15 +15,6 @@
 namespace tolvane {
 
 using namespace literals;
-
-namespace {
-
-QString listText(const char *english)
-{
-    return appText("SurveyList", english);
-}
-
-} // namespace
 
 // --- Row ------------------------------------------------------------------------------------
 
@@ -56,15 +47,15 @@ void SurveyRowView::setSelected(bool selected)
 // --- List -----------------------------------------------------------------------------------
 
 SurveyList::SurveyList(BoardStore &store, AppRouter &router, QWidget *parent)
-    : SectionList(listText(QT_TRANSLATE_NOOP("SurveyList", "Surveys")),
+    : SectionList(BoardText::tr("Surveys"),
         {BoardStore::Key::surveys, &BoardStore::surveysChanged, &AppRouter::surveyId,
             &AppRouter::setSurveyId, &AppRouter::surveyIdChanged, "surveys load"},
         store, router, parent)
 {
     setObjectName(QStringLiteral("surveyList"));
     errorBanner()->setObjectName(QStringLiteral("surveysError"));
-    addNewButton(listText(QT_TRANSLATE_NOOP("SurveyList", "New survey")),
-        QStringLiteral("newSurveyButton"), "plus"_sym, [this] { createSurvey(); });
+    addNewButton(BoardText::tr("New survey"), QStringLiteral("newSurveyButton"), "plus"_sym,
+        [this] { createSurvey(); });
     rebuild();
 }
 
@@ -97,12 +88,12 @@ void SurveyList::rebuild()
         return;
     }
     EmptyState state;
-    state.prompt = listText(QT_TRANSLATE_NOOP("SurveyList", "no surveys"));
-    state.title = listText(QT_TRANSLATE_NOOP("SurveyList", "No surveys yet"));
-    state.message = listText(QT_TRANSLATE_NOOP("SurveyList",
+    state.prompt = BoardText::tr("no surveys");
+    state.title = BoardText::tr("No surveys yet");
+    state.message = BoardText::tr(
         "Ask customers how it went: a rating after a conversation, or a longer form on its own "
-        "page."));
-    state.actionTitle = listText(QT_TRANSLATE_NOOP("SurveyList", "New survey"));
+        "page.");
+    state.actionTitle = BoardText::tr("New survey");
     state.action = [this] { createSurvey(); };
     showEmpty(state, new SymbolTile("list.clipboard"_sym, TL::textSecondary));
 }

@@ -1,6 +1,7 @@
 #include "app/board/survey_pages.h"
 
 #include "app/board/board_kit.h"
+#include "app/board/board_text.h"
 #include "app/board/board_vocabulary.h"
 #include "app/board/survey_editor.h"
 #include "app/board/survey_results_card.h"
@@ -14,7 +15,6 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/link_row.h"
-#include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/stores/board_store.h"
 
@@ -26,11 +26,6 @@ namespace tolvane {
 using namespace literals;
 
 namespace {
-
-QString pageText(const char *english)
-{
-    return appText("SurveyPages", english);
-}
 
 // A line beginning with a marker in its own column: the bullets of the overview, the question rows
 // of the page.
@@ -103,32 +98,30 @@ void SurveyOverview::rebuild()
         drafts += survey.status == u"draft";
         archived += survey.status == u"archived";
     }
-    figures_ = new StatGrid({Stat(pageText(QT_TRANSLATE_NOOP("SurveyPages", "Live")),
-                                 BoardVocabulary::count(live), std::nullopt, false,
-                                 pageText(QT_TRANSLATE_NOOP(
-                                     "SurveyPages", "Being shown to customers now"))),
-        Stat(pageText(QT_TRANSLATE_NOOP("SurveyPages", "Drafts")), BoardVocabulary::count(drafts)),
-        Stat(pageText(QT_TRANSLATE_NOOP("SurveyPages", "Archived")),
-            BoardVocabulary::count(archived))});
+    figures_ = new StatGrid({Stat(BoardText::tr("Live"), BoardVocabulary::count(live), std::nullopt,
+                                 false, BoardText::tr("Being shown to customers now")),
+        Stat(BoardText::tr("Drafts"), BoardVocabulary::count(drafts)),
+        Stat(BoardText::tr("Archived"), BoardVocabulary::count(archived))});
     figures_->setObjectName(QStringLiteral("surveyFigures"));
     page->addItem(figures_);
 
-    auto *card = new ReportCard(pageText(QT_TRANSLATE_NOOP("SurveyPages", "How surveys work")));
+    auto *card = new ReportCard(BoardText::tr("How surveys work"));
     auto *bullets = new QWidget(card);
     auto *bulletColumn = new QVBoxLayout(bullets);
     bulletColumn->setContentsMargins(0, 0, 0, 0);
     bulletColumn->setSpacing(style.bulletsSpacing);
     for (const char *sentence : {
-             QT_TRANSLATE_NOOP("SurveyPages",
+             QT_TRANSLATE_NOOP("Board",
                  "A CSAT survey asks for a rating from 1 to 5, between 2 and 48 hours after a "
                  "ticket is resolved, once per ticket."),
-             QT_TRANSLATE_NOOP("SurveyPages",
+             QT_TRANSLATE_NOOP("Board",
                  "An NPS survey asks how likely the customer is to recommend you, from 0 to 10."),
-             QT_TRANSLATE_NOOP("SurveyPages",
+             QT_TRANSLATE_NOOP("Board",
                  "Add questions and it becomes a form on its own page that you can link to."),
-             QT_TRANSLATE_NOOP("SurveyPages", "Open a survey to see its responses and score."),
+             QT_TRANSLATE_NOOP("Board", "Open a survey to see its responses and score."),
          }) {
-        auto *text = new TLLabel(pageText(sentence), TLFont::font(style.bulletSize), TL::textBody);
+        auto *text
+            = new TLLabel(BoardText::tr(sentence), TLFont::font(style.bulletSize), TL::textBody);
         text->setWordWrap(true);
         bulletColumn->addWidget(markedLine(QStringLiteral("\u2022"), TLFont::font(style.bulletSize),
             0, style.bulletSpacing, text));
@@ -136,8 +129,7 @@ void SurveyOverview::rebuild()
     card->addContent(bullets);
     page->addItem(card);
 
-    auto *newSurvey = new TLButton(
-        pageText(QT_TRANSLATE_NOOP("SurveyPages", "New survey")), {TLButtonStyle::Kind::primary});
+    auto *newSurvey = new TLButton(BoardText::tr("New survey"), {TLButtonStyle::Kind::primary});
     newSurvey->setObjectName(QStringLiteral("overviewNewSurvey"));
     newSurvey->setSymbol("plus"_sym);
     connect(newSurvey, &QAbstractButton::clicked, this,
@@ -283,7 +275,7 @@ void SurveyPage::showSurvey()
     resultsCard_ = new SurveyResultsCard(survey.type, results_);
     page->addItem(resultsCard_);
 
-    auto *questions = new ReportCard(pageText(QT_TRANSLATE_NOOP("SurveyPages", "Questions")));
+    auto *questions = new ReportCard(BoardText::tr("Questions"));
     questions->setObjectName(QStringLiteral("surveyQuestions"));
     auto *rows = new QWidget(questions);
     auto *rowColumn = new QVBoxLayout(rows);
@@ -311,8 +303,8 @@ void SurveyPage::showSurvey()
     page->addItem(questions);
 
     if (const std::optional<QUrl> form = SurveyRules::formLink(survey.id, survey.questionCount)) {
-        auto *link = new LinkRow(pageText(QT_TRANSLATE_NOOP("SurveyPages", "Open the form")),
-            form->toString(QUrl::FullyEncoded));
+        auto *link
+            = new LinkRow(BoardText::tr("Open the form"), form->toString(QUrl::FullyEncoded));
         link->setObjectName(QStringLiteral("formLink"));
         page->addItem(link);
     }
@@ -335,12 +327,12 @@ BoardSheet *SurveyPage::makeEditor()
 TLConfirmDialog::Texts SurveyPage::deleteTexts() const
 {
     TLConfirmDialog::Texts texts;
-    texts.question = pageText(QT_TRANSLATE_NOOP("SurveyPages", "Delete \u201C%1\u201D?"))
-                         .arg(survey_ ? survey_->name : QString());
-    texts.detail = pageText(QT_TRANSLATE_NOOP(
-        "SurveyPages", "The survey and every response to it are deleted. This cannot be undone."));
-    texts.confirm = pageText(QT_TRANSLATE_NOOP("SurveyPages", "Delete survey and responses"));
-    texts.cancel = pageText(QT_TRANSLATE_NOOP("SurveyPages", "Cancel"));
+    texts.question
+        = BoardText::tr("Delete \u201C%1\u201D?").arg(survey_ ? survey_->name : QString());
+    texts.detail
+        = BoardText::tr("The survey and every response to it are deleted. This cannot be undone.");
+    texts.confirm = BoardText::tr("Delete survey and responses");
+    texts.cancel = BoardText::tr("Cancel");
     return texts;
 }
 

@@ -1,5 +1,6 @@
 #include "app/board/survey_results_card.h"
 
+#include "app/board/board_text.h"
 #include "app/board/board_vocabulary.h"
 #include "app/board/survey_rules.h"
 #include "app/board/survey_style.h"
@@ -7,22 +8,12 @@
 #include "app/design/figures/figure_cards.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
-#include "app/design/texts.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
-
-namespace {
-
-QString cardText(const char *english)
-{
-    return appText("SurveyResultsCard", english);
-}
-
-} // namespace
 
 SurveyResultsCard::Distribution::Distribution(
     const QList<SurveyResults::Entry> &rows, QWidget *parent)
@@ -101,13 +92,12 @@ SurveyResultsCard::SurveyResultsCard(
     const SurveyStyle::Results &style = SurveyStyle::results;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *card = new ReportCard(cardText(QT_TRANSLATE_NOOP("SurveyResultsCard", "Results")), this);
+    auto *card = new ReportCard(BoardText::tr("Results"), this);
     outer->addWidget(card);
     if (!SurveyRules::showsFigures(results)) {
-        auto *empty
-            = new TLLabel(cardText(QT_TRANSLATE_NOOP("SurveyResultsCard",
-                              "No responses yet. Results appear here as customers answer.")),
-                TLFont::font(style.emptySize), TL::textTertiary, card);
+        auto *empty = new TLLabel(
+            BoardText::tr("No responses yet. Results appear here as customers answer."),
+            TLFont::font(style.emptySize), TL::textTertiary, card);
         empty->setObjectName(QStringLiteral("noResponses"));
         empty->setWordWrap(true);
         card->addContent(empty);
@@ -127,8 +117,7 @@ SurveyResultsCard::SurveyResultsCard(
         auto *column = new QVBoxLayout(comments);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(style.commentsSpacing);
-        column->addWidget(new TLLabel(
-            cardText(QT_TRANSLATE_NOOP("SurveyResultsCard", "Recent comments")),
+        column->addWidget(new TLLabel(BoardText::tr("Recent comments"),
             TLFont::font(style.commentsTitleSize, QFont::DemiBold), TL::textSecondary, comments));
         for (const QString &comment : results->comments) {
             auto *text = new TLLabel(QStringLiteral("\u201C") + comment + QStringLiteral("\u201D"),

@@ -1,8 +1,8 @@
 #include "app/board/survey_rules.h"
 
+#include "app/board/board_text.h"
 #include "app/board/board_vocabulary.h"
 #include "app/board/form_rules.h"
-#include "app/design/texts.h"
 #include "client/identity.h"
 #include "client/transport/api_error.h"
 #include "client/transport/request.h"
@@ -14,11 +14,6 @@
 namespace tolvane::SurveyRules {
 
 namespace {
-
-QString surveyText(const char *english)
-{
-    return appText("SurveyRules", english);
-}
 
 const QString separator = QStringLiteral(" \u00B7 ");
 
@@ -41,11 +36,11 @@ const QStringList &kinds()
 QString kindTitle(const QString &kind)
 {
     if (kind == u"text")
-        return surveyText(QT_TRANSLATE_NOOP("SurveyRules", "Text"));
+        return BoardText::tr("Text");
     if (kind == u"rating")
-        return surveyText(QT_TRANSLATE_NOOP("SurveyRules", "Rating"));
+        return BoardText::tr("Rating");
     if (kind == u"choice")
-        return surveyText(QT_TRANSLATE_NOOP("SurveyRules", "Choice"));
+        return BoardText::tr("Choice");
     return kind;
 }
 
@@ -84,15 +79,14 @@ QStringList parseOptions(const QString &text)
 
 QString patternText(const QString &urlPattern)
 {
-    return urlPattern.isEmpty() ? surveyText(QT_TRANSLATE_NOOP("SurveyRules", "all pages"))
-                                : urlPattern;
+    return urlPattern.isEmpty() ? BoardText::tr("all pages") : urlPattern;
 }
 
 QString rowSubtitle(const SurveyRow &survey)
 {
     const QString questions = survey.questionCount < 1
-        ? surveyText(QT_TRANSLATE_NOOP("SurveyRules", "in the widget"))
-        : surveyText(QT_TRANSLATE_NOOP("SurveyRules", "%1 questions"))
+        ? BoardText::tr("in the widget")
+        : BoardText::tr("%1 questions")
               .arg(survey.questionCount < std::numeric_limits<qint64>::max()
                       ? survey.questionCount + 1
                       : survey.questionCount);
@@ -115,8 +109,7 @@ QList<QuestionRow> questionRows(const SurveyFull &survey)
     rows.append(
         {QStringLiteral("1."), survey.question, BoardVocabulary::surveyTypeTitle(survey.type)});
     if (survey.followUp && !survey.followUp->isEmpty())
-        rows.append({QStringLiteral("\u21B3"), *survey.followUp,
-            surveyText(QT_TRANSLATE_NOOP("SurveyRules", "Follow-up"))});
+        rows.append({QStringLiteral("\u21B3"), *survey.followUp, BoardText::tr("Follow-up")});
     const QList<SurveyQuestion> extra = survey.questions.value_or(QList<SurveyQuestion>());
     for (qsizetype i = 0; i < extra.size(); ++i) {
         const SurveyQuestion &question = extra.at(i);

@@ -1,6 +1,7 @@
 #include "app/chrome/brand_mark.h"
 
 #include "app/chrome/chrome_style.h"
+#include "app/chrome/chrome_text.h"
 #include "app/design/accessibility.h"
 #include "app/design/card.h"
 #include "app/design/color.h"
@@ -9,7 +10,6 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "client/identity.h"
 #include "client/transport/reply_reader.h"
 #include "core/async/work.h"
@@ -32,12 +32,6 @@
 #include <algorithm>
 
 namespace tolvane {
-
-namespace {
-
-const char brandContext[] = "WorkspacePicker";
-
-} // namespace
 
 QString workspaceInitials(const std::optional<QString> &name)
 {
@@ -285,8 +279,7 @@ void WorkspaceLine::sync()
         mark_->set(w->logoUrl, w->brandColor, w->name);
     else
         mark_->set(std::nullopt, std::nullopt, std::nullopt);
-    name_->setText(
-        w ? w->name : appText(brandContext, QT_TRANSLATE_NOOP("WorkspacePicker", "Workspace")));
+    name_->setText(w ? w->name : ChromeText::tr("Workspace"));
     plan_->setText(Format::plan(w ? std::optional<QString>(w->plan) : std::nullopt));
     if (chevron_)
         chevron_->setVisible(wantsChevron_ && session_.workspaces().size() >= 2);
@@ -399,11 +392,9 @@ qsizetype WorkspacePicker::workspaceCount() const
 void WorkspacePicker::syncAccessibility()
 {
     const auto &w = session_.workspace();
-    setAccessibleName(
-        w ? w->name : appText(brandContext, QT_TRANSLATE_NOOP("WorkspacePicker", "Workspace")));
-    setAccessibleDescription(workspaceCount() >= 2
-            ? appText(brandContext, QT_TRANSLATE_NOOP("WorkspacePicker", "Switch workspace"))
-            : QString());
+    setAccessibleName(w ? w->name : ChromeText::tr("Workspace"));
+    setAccessibleDescription(
+        workspaceCount() >= 2 ? ChromeText::tr("Switch workspace") : QString());
     // With one workspace there is nothing to choose: the line only says where the user is.
     const bool choosable = workspaceCount() >= 2;
     setCursor(choosable ? Qt::PointingHandCursor : Qt::ArrowCursor);

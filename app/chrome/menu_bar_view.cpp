@@ -2,6 +2,7 @@
 
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/chrome_style.h"
+#include "app/chrome/chrome_text.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
@@ -11,7 +12,6 @@
 #include "app/design/motion.h"
 #include "app/design/painting.h"
 #include "app/design/scheme.h"
-#include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "core/services/format.h"
 #include "core/services/routes.h"
@@ -28,11 +28,6 @@
 namespace tolvane {
 
 namespace {
-
-QString panelText(const char *english)
-{
-    return appText("MenuBarView", english);
-}
 
 // One figure: the number over its label, in the accent colours when wanted.
 class PanelStat : public QWidget {
@@ -132,7 +127,7 @@ public:
     explicit PanelQuit(QWidget *parent) : QAbstractButton(parent), font_(TLFont::of(TLText::body))
     {
         setObjectName(QStringLiteral("panelQuit"));
-        setText(panelText(QT_TRANSLATE_NOOP("MenuBarView", "Quit")));
+        setText(ChromeText::tr("Quit"));
         setCursor(Qt::PointingHandCursor);
     }
     QSize sizeHint() const override
@@ -293,16 +288,15 @@ QWidget *MenuBarView::buildEmpty()
         QStringLiteral("Tolvane"), TLFont::of(TLText::cardTitle), TL::textPrimary, box);
     column->addWidget(name, 0, Qt::AlignHCenter);
     const bool signedIn = session_.state() == Session::State::signedIn;
-    auto *message = new TLLabel(signedIn
-            ? panelText(QT_TRANSLATE_NOOP("MenuBarView", "Loading your queue…"))
-            : panelText(QT_TRANSLATE_NOOP("MenuBarView", "Sign in to see your queue here.")),
+    auto *message = new TLLabel(signedIn ? ChromeText::tr("Loading your queue…")
+                                         : ChromeText::tr("Sign in to see your queue here."),
         TLFont::of(TLText::body), TL::textSecondary, box);
     message->setObjectName(QStringLiteral("panelMessage"));
     message->setAlignment(Qt::AlignHCenter);
     message->setWordWrap(true);
     column->addWidget(message);
     column->addSpacing(TLSpace::gapY::xs);
-    auto *open = new TLButton(panelText(QT_TRANSLATE_NOOP("MenuBarView", "Open Tolvane")),
+    auto *open = new TLButton(ChromeText::tr("Open Tolvane"),
         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular}, box);
     open->setObjectName(QStringLiteral("panelOpen"));
     open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -336,8 +330,7 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
     headerRow->addWidget(name, 1);
     headerRow->addSpacing(TLSpace::gapX::sm);
     const QString written = snapshot.updatedAt.toUTC().toString(Qt::ISODate); // whole seconds, "Z"
-    auto *updated = new TLLabel(panelText(QT_TRANSLATE_NOOP("MenuBarView", "updated %1"))
-                                    .arg(Format::relative(written, now)),
+    auto *updated = new TLLabel(ChromeText::tr("updated %1").arg(Format::relative(written, now)),
         TLFont::of(TLText::meta), TL::textTertiary, header);
     updated->setObjectName(QStringLiteral("panelUpdated"));
     headerRow->addWidget(updated);
@@ -347,11 +340,10 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
     auto *countersRow = new QHBoxLayout(counters);
     countersRow->setContentsMargins(0, 0, 0, 0);
     countersRow->setSpacing(TLSpace::gapX::sm);
-    auto *open = new PanelStat(
-        snapshot.openTickets, panelText(QT_TRANSLATE_NOOP("MenuBarView", "open")), false, counters);
+    auto *open = new PanelStat(snapshot.openTickets, ChromeText::tr("open"), false, counters);
     open->setObjectName(QStringLiteral("panelOpenStat"));
-    auto *approve = new PanelStat(snapshot.pendingApprovals,
-        panelText(QT_TRANSLATE_NOOP("MenuBarView", "to approve")), true, counters);
+    auto *approve
+        = new PanelStat(snapshot.pendingApprovals, ChromeText::tr("to approve"), true, counters);
     approve->setObjectName(QStringLiteral("panelApproveStat"));
     countersRow->addWidget(open, 1);
     countersRow->addWidget(approve, 1);
@@ -359,9 +351,8 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
 
     if (snapshot.recent.isEmpty()) {
         auto *quiet = new TLLabel(snapshot.openTickets != 0
-                ? panelText(QT_TRANSLATE_NOOP("MenuBarView", "No recent activity to show."))
-                : panelText(
-                    QT_TRANSLATE_NOOP("MenuBarView", "Nothing open. KELO is keeping watch.")),
+                ? ChromeText::tr("No recent activity to show.")
+                : ChromeText::tr("Nothing open. KELO is keeping watch."),
             TLFont::of(TLText::body), TL::textTertiary, this);
         quiet->setObjectName(QStringLiteral("panelQuiet"));
         quiet->setContentsMargins(ChromeStyle::panelRowInsets);
@@ -395,13 +386,12 @@ void MenuBarView::buildFull(const WidgetSnapshot &snapshot)
         connect(button, &QAbstractButton::clicked, this, [this, route] { go(route); });
         buttonRow->addWidget(button);
     };
-    addButton(panelText(QT_TRANSLATE_NOOP("MenuBarView", "Inbox")), TLButtonStyle::Kind::secondary,
-        "panelInbox", [this] { router_.setSection(Section::inbox); });
-    addButton(panelText(QT_TRANSLATE_NOOP("MenuBarView", "Approvals")),
-        TLButtonStyle::Kind::primary, "panelApprovals",
+    addButton(ChromeText::tr("Inbox"), TLButtonStyle::Kind::secondary, "panelInbox",
+        [this] { router_.setSection(Section::inbox); });
+    addButton(ChromeText::tr("Approvals"), TLButtonStyle::Kind::primary, "panelApprovals",
         [this] { router_.open(Route::approvals()); });
-    addButton(panelText(QT_TRANSLATE_NOOP("MenuBarView", "New ticket")),
-        TLButtonStyle::Kind::secondary, "panelNewTicket", [this] {
+    addButton(
+        ChromeText::tr("New ticket"), TLButtonStyle::Kind::secondary, "panelNewTicket", [this] {
             router_.setSection(Section::inbox);
             router_.setShowNewTicket(true);
         });

@@ -1,9 +1,9 @@
 #include "app/chrome/menus.h"
 
+#include "app/chrome/chrome_text.h"
 #include "app/chrome/split_layout.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
-#include "app/design/texts.h"
 #include "core/services/checklist.h"
 #include "core/session/session.h"
 #include "core/stores/help_store.h"
@@ -47,22 +47,21 @@ InstalledMenus installMenus(QMainWindow *window, AppRouter *router)
     InstalledMenus menus;
     QMenuBar *bar = window->menuBar();
 
-    menus.file = bar->addMenu(appText("Menus", QT_TRANSLATE_NOOP("Menus", "&File")));
+    menus.file = bar->addMenu(ChromeText::tr("&File"));
     menus.file->setObjectName(QStringLiteral("fileMenu"));
-    menus.newTicket = menusAction(window, menus.file,
-        appText("Menus", QT_TRANSLATE_NOOP("Menus", "&New Ticket")),
-        QKeySequence(Qt::CTRL | Qt::Key_N));
+    menus.newTicket = menusAction(
+        window, menus.file, ChromeText::tr("&New Ticket"), QKeySequence(Qt::CTRL | Qt::Key_N));
     menus.newTicket->setObjectName(QStringLiteral("newTicketAction"));
     QObject::connect(
         menus.newTicket, &QAction::triggered, router, [router] { router->setShowNewTicket(true); });
     menus.file->addSeparator();
-    menus.quit = menusAction(window, menus.file,
-        appText("Menus", QT_TRANSLATE_NOOP("Menus", "&Quit")), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    menus.quit = menusAction(
+        window, menus.file, ChromeText::tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     menus.quit->setObjectName(QStringLiteral("quitAction"));
     menus.quit->setMenuRole(QAction::QuitRole);
     QObject::connect(menus.quit, &QAction::triggered, qApp, &QCoreApplication::quit);
 
-    menus.go = bar->addMenu(appText("Menus", QT_TRANSLATE_NOOP("Menus", "&Go")));
+    menus.go = bar->addMenu(ChromeText::tr("&Go"));
     menus.go->setObjectName(QStringLiteral("goMenu"));
     // Each item's title with its mnemonic, one letter of its own within the menu.
     struct Item {
@@ -72,34 +71,33 @@ InstalledMenus installMenus(QMainWindow *window, AppRouter *router)
         bool dividerAfter;
     };
     const Item items[] = {
-        {Section::inbox, QT_TRANSLATE_NOOP("Menus", "&Inbox"), QKeySequence(Qt::CTRL | Qt::Key_1),
+        {Section::inbox, QT_TRANSLATE_NOOP("Chrome", "&Inbox"), QKeySequence(Qt::CTRL | Qt::Key_1),
             false},
-        {Section::approvals, QT_TRANSLATE_NOOP("Menus", "&Approvals"),
+        {Section::approvals, QT_TRANSLATE_NOOP("Chrome", "&Approvals"),
             QKeySequence(Qt::CTRL | Qt::Key_2), false},
-        {Section::knowledge, QT_TRANSLATE_NOOP("Menus", "&Knowledge"),
+        {Section::knowledge, QT_TRANSLATE_NOOP("Chrome", "&Knowledge"),
             QKeySequence(Qt::CTRL | Qt::Key_3), false},
-        {Section::reports, QT_TRANSLATE_NOOP("Menus", "&Reports"),
+        {Section::reports, QT_TRANSLATE_NOOP("Chrome", "&Reports"),
             QKeySequence(Qt::CTRL | Qt::Key_4), false},
-        {Section::crew, QT_TRANSLATE_NOOP("Menus", "&Crew"), QKeySequence(Qt::CTRL | Qt::Key_5),
+        {Section::crew, QT_TRANSLATE_NOOP("Chrome", "&Crew"), QKeySequence(Qt::CTRL | Qt::Key_5),
             false},
-        {Section::replay, QT_TRANSLATE_NOOP("Menus", "R&eplay"), QKeySequence(Qt::CTRL | Qt::Key_6),
-            false},
-        {Section::vault, QT_TRANSLATE_NOOP("Menus", "&Vault"), QKeySequence(Qt::CTRL | Qt::Key_7),
+        {Section::replay, QT_TRANSLATE_NOOP("Chrome", "R&eplay"),
+            QKeySequence(Qt::CTRL | Qt::Key_6), false},
+        {Section::vault, QT_TRANSLATE_NOOP("Chrome", "&Vault"), QKeySequence(Qt::CTRL | Qt::Key_7),
             true},
-        {Section::roadmap, QT_TRANSLATE_NOOP("Menus", "Road&map"),
+        {Section::roadmap, QT_TRANSLATE_NOOP("Chrome", "Road&map"),
             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_1), false},
-        {Section::changelog, QT_TRANSLATE_NOOP("Menus", "C&hangelog"),
+        {Section::changelog, QT_TRANSLATE_NOOP("Chrome", "C&hangelog"),
             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_2), false},
-        {Section::surveys, QT_TRANSLATE_NOOP("Menus", "&Surveys"),
+        {Section::surveys, QT_TRANSLATE_NOOP("Chrome", "&Surveys"),
             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_3), false},
-        {Section::signalsView, QT_TRANSLATE_NOOP("Menus", "Si&gnals"),
+        {Section::signalsView, QT_TRANSLATE_NOOP("Chrome", "Si&gnals"),
             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_4), true},
-        {Section::settings, QT_TRANSLATE_NOOP("Menus", "Se&ttings"),
+        {Section::settings, QT_TRANSLATE_NOOP("Chrome", "Se&ttings"),
             QKeySequence(Qt::CTRL | Qt::Key_8), false},
     };
     for (const Item &item : items) {
-        QAction *action
-            = menusAction(window, menus.go, appText("Menus", item.title), item.shortcut);
+        QAction *action = menusAction(window, menus.go, ChromeText::tr(item.title), item.shortcut);
         action->setObjectName(QStringLiteral("go-") + rawValue(item.section));
         const Section section = item.section;
         QObject::connect(action, &QAction::triggered, router, [router, section] {
@@ -127,20 +125,20 @@ TolvaneCommands::TolvaneCommands(
     if (!hooks_.openURL)
         hooks_.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
-    tolvaneHelp_ = make(QT_TRANSLATE_NOOP("Menus", "Tolvane Help"),
+    tolvaneHelp_ = make(QT_TRANSLATE_NOOP("Chrome", "Tolvane Help"),
         {QKeySequence(Qt::Key_F1), QKeySequence(Qt::CTRL | Qt::Key_Question)}, "helpAction");
     connect(tolvaneHelp_, &QAction::triggered, this, [this] {
         if (hooks_.openHelp)
             hooks_.openHelp(std::nullopt);
     });
     gettingStarted_
-        = make(QT_TRANSLATE_NOOP("Menus", "Getting Started Guide"), {}, "gettingStartedAction");
+        = make(QT_TRANSLATE_NOOP("Chrome", "Getting Started Guide"), {}, "gettingStartedAction");
     connect(gettingStarted_, &QAction::triggered, this, [this] {
         if (hooks_.openHelp)
             hooks_.openHelp(QString::fromLatin1(HelpCenter::gettingStarted));
     });
     sectionHelp_
-        = make(QT_TRANSLATE_NOOP("Menus", "Help for This Section"), {}, "sectionHelpAction");
+        = make(QT_TRANSLATE_NOOP("Chrome", "Help for This Section"), {}, "sectionHelpAction");
     connect(sectionHelp_, &QAction::triggered, this, [this] {
         // The section shown at the moment of the click; a section without a guide asks for none.
         const auto guide = HelpCenter::guides().constFind(rawValue(router_.section()));
@@ -148,47 +146,47 @@ TolvaneCommands::TolvaneCommands(
             hooks_.openHelp(
                 guide != HelpCenter::guides().cend() ? std::optional(*guide) : std::nullopt);
     });
-    welcome_ = make(QT_TRANSLATE_NOOP("Menus", "Welcome to Tolvane"), {}, "welcomeAction");
+    welcome_ = make(QT_TRANSLATE_NOOP("Chrome", "Welcome to Tolvane"), {}, "welcomeAction");
     connect(welcome_, &QAction::triggered, this, [this] { router_.setShowWelcome(true); });
-    checklist_ = make(QT_TRANSLATE_NOOP("Menus", "Get Started Checklist"), {}, "checklistAction");
+    checklist_ = make(QT_TRANSLATE_NOOP("Chrome", "Get Started Checklist"), {}, "checklistAction");
     connect(checklist_, &QAction::triggered, this, &TolvaneCommands::showChecklist);
-    whatsNew_ = make(QT_TRANSLATE_NOOP("Menus", "What's New in Tolvane"), {}, "whatsNewAction");
+    whatsNew_ = make(QT_TRANSLATE_NOOP("Chrome", "What's New in Tolvane"), {}, "whatsNewAction");
     connect(
         whatsNew_, &QAction::triggered, this, [this] { hooks_.openURL(HelpCenter::changelog()); });
     requestFeature_
-        = make(QT_TRANSLATE_NOOP("Menus", "Request a Feature\u2026"), {}, "requestFeatureAction");
+        = make(QT_TRANSLATE_NOOP("Chrome", "Request a Feature\u2026"), {}, "requestFeatureAction");
     connect(requestFeature_, &QAction::triggered, this,
         [this] { hooks_.openURL(HelpCenter::feedback()); });
     helpCenter_
-        = make(QT_TRANSLATE_NOOP("Menus", "Open Help Center in Browser"), {}, "helpCenterAction");
+        = make(QT_TRANSLATE_NOOP("Chrome", "Open Help Center in Browser"), {}, "helpCenterAction");
     connect(helpCenter_, &QAction::triggered, this, [this] { hooks_.openURL(HelpCenter::base()); });
 
     // The one holder of Ctrl+Alt+S: the split layout's own toggle carries no shortcut.
-    sidebar_ = make(QT_TRANSLATE_NOOP("Menus", "Hide Sidebar"),
+    sidebar_ = make(QT_TRANSLATE_NOOP("Chrome", "Hide Sidebar"),
         {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)}, "sidebarAction");
     connect(sidebar_, &QAction::triggered, this, &TolvaneCommands::toggleSidebar);
     // "+" takes Shift on most keyboards; Ctrl+= is the same key without it.
-    bigger_ = make(QT_TRANSLATE_NOOP("Menus", "Bigger Text"),
+    bigger_ = make(QT_TRANSLATE_NOOP("Chrome", "Bigger Text"),
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
         "biggerTextAction");
     connect(bigger_, &QAction::triggered, this, [this] {
         TLTextSizeRoot::makeBigger();
         sync();
     });
-    smaller_ = make(QT_TRANSLATE_NOOP("Menus", "Smaller Text"),
+    smaller_ = make(QT_TRANSLATE_NOOP("Chrome", "Smaller Text"),
         {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, "smallerTextAction");
     connect(smaller_, &QAction::triggered, this, [this] {
         TLTextSizeRoot::makeSmaller();
         sync();
     });
-    defaultSize_ = make(QT_TRANSLATE_NOOP("Menus", "Default Text Size"),
+    defaultSize_ = make(QT_TRANSLATE_NOOP("Chrome", "Default Text Size"),
         {QKeySequence(Qt::CTRL | Qt::Key_0)}, "defaultTextSizeAction");
     connect(defaultSize_, &QAction::triggered, this, [this] {
         TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::large));
         sync();
     });
 
-    settings_ = make(QT_TRANSLATE_NOOP("Menus", "Settings\u2026"),
+    settings_ = make(QT_TRANSLATE_NOOP("Chrome", "Settings\u2026"),
         {QKeySequence(Qt::CTRL | Qt::Key_Comma)}, "settingsAction");
     settings_->setMenuRole(QAction::PreferencesRole);
     connect(
@@ -203,7 +201,7 @@ TolvaneCommands::TolvaneCommands(
 
 QAction *TolvaneCommands::make(const char *title, QList<QKeySequence> shortcuts, const char *name)
 {
-    auto *action = new QAction(appText("Menus", title), this);
+    auto *action = new QAction(ChromeText::tr(title), this);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcuts(shortcuts);
     // From any window the action is on, and from the sheets those open.
@@ -221,7 +219,7 @@ void TolvaneCommands::installOn(QMainWindow *window, QMenu *file)
 {
     QMenuBar *bar = window->menuBar();
     if (!file) {
-        file = bar->addMenu(appText("Menus", QT_TRANSLATE_NOOP("Menus", "&File")));
+        file = bar->addMenu(ChromeText::tr("&File"));
         file->setObjectName(QStringLiteral("fileMenu"));
         file->addAction(settings_);
     } else {
@@ -237,7 +235,7 @@ void TolvaneCommands::installOn(QMainWindow *window, QMenu *file)
         file->insertAction(before, settings_);
     }
 
-    QMenu *view = bar->addMenu(appText("Menus", QT_TRANSLATE_NOOP("Menus", "&View")));
+    QMenu *view = bar->addMenu(ChromeText::tr("&View"));
     view->setObjectName(QStringLiteral("viewMenu"));
     view->addAction(sidebar_);
     view->addSeparator();
@@ -247,7 +245,7 @@ void TolvaneCommands::installOn(QMainWindow *window, QMenu *file)
     view->addSeparator();
     connect(view, &QMenu::aboutToShow, this, &TolvaneCommands::sync);
 
-    QMenu *help = bar->addMenu(appText("Menus", QT_TRANSLATE_NOOP("Menus", "&Help")));
+    QMenu *help = bar->addMenu(ChromeText::tr("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
     help->addAction(tolvaneHelp_);
     help->addAction(gettingStarted_);
@@ -269,8 +267,7 @@ void TolvaneCommands::sync()
     const bool shown = SplitLayout::newest()
         ? SplitLayout::newest()->sidebarShown()
         : hooks_.standard.boolean(QLatin1String(SplitLayout::sidebarShownKey)).value_or(true);
-    sidebar_->setText(shown ? appText("Menus", QT_TRANSLATE_NOOP("Menus", "Hide Sidebar"))
-                            : appText("Menus", QT_TRANSLATE_NOOP("Menus", "Show Sidebar")));
+    sidebar_->setText(shown ? ChromeText::tr("Hide Sidebar") : ChromeText::tr("Show Sidebar"));
     const TextSize current = TextSize::current();
     bigger_->setEnabled(current.bigger().has_value());
     smaller_->setEnabled(current.smaller().has_value());

@@ -2,6 +2,7 @@
 
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/chrome_style.h"
+#include "app/chrome/chrome_text.h"
 #include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
@@ -17,7 +18,6 @@
 #include "app/design/rule.h"
 #include "app/design/scroll.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "client/board/signals.h"
 #include "core/board/signal_stats.h"
 #include "core/session/session.h"
@@ -39,13 +39,6 @@
 namespace tolvane {
 
 namespace {
-
-const char sidebarContext[] = "Sidebar";
-
-QString sidebarText(const char *english)
-{
-    return appText(sidebarContext, english);
-}
 
 // The symbol of each section as the router names it, written out so the icon check sees them.
 TLSymbol sidebarSymbol(Section section)
@@ -165,7 +158,7 @@ QString SidebarRow::accessibleValue() const
 {
     if (count_ < 1)
         return {};
-    return sidebarText(QT_TRANSLATE_NOOP("Sidebar", "%1 waiting")).arg(count_);
+    return ChromeText::tr("%1 waiting").arg(count_);
 }
 
 QString SidebarRow::symbolName() const
@@ -269,8 +262,8 @@ GetStartedProgressCard::GetStartedProgressCard(QWidget *parent)
 {
     setObjectName(QStringLiteral("getStartedCard"));
     setCursor(Qt::PointingHandCursor);
-    setToolTip(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Open the Get started checklist")));
-    setAccessibleName(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Get started")));
+    setToolTip(ChromeText::tr("Open the Get started checklist"));
+    setAccessibleName(ChromeText::tr("Get started"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -295,8 +288,7 @@ QSize GetStartedProgressCard::sizeHint() const
 
 QSize GetStartedProgressCard::minimumSizeHint() const
 {
-    const int title
-        = tlTextWidth(titleFont_, sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Get started")));
+    const int title = tlTextWidth(titleFont_, ChromeText::tr("Get started"));
     constexpr int pad = ChromeStyle::cardPadding;
     const int width = pad + title + TLSpace::gapX::sm + tlTextWidth(countFont_, countText()) + pad;
     return {width,
@@ -318,7 +310,7 @@ void GetStartedProgressCard::paintEvent(QPaintEvent *)
     painter.setFont(titleFont_);
     painter.setPen(TL::textPrimary.resolve(this));
     painter.drawText(QRect(inner.left(), inner.top(), inner.width(), line),
-        Qt::AlignLeft | Qt::AlignVCenter, sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Get started")));
+        Qt::AlignLeft | Qt::AlignVCenter, ChromeText::tr("Get started"));
     painter.setFont(countFont_);
     painter.setPen(TL::textSecondary.resolve(this));
     painter.drawText(QRect(inner.left(), inner.top(), inner.width(), line),
@@ -456,7 +448,7 @@ public:
         : QAbstractButton(parent), font_(TLFont::of(ChromeStyle::signOut)), icon_(TLIcon::side(13))
     {
         setObjectName(QStringLiteral("signOutButton"));
-        setText(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Sign out")));
+        setText(ChromeText::tr("Sign out"));
         setToolTip(text());
         setCursor(Qt::PointingHandCursor);
     }
@@ -524,8 +516,7 @@ Sidebar::Sidebar(
     picker_ = new WorkspacePicker(session, this);
     column->addWidget(sidebarPadded(picker_, ChromeStyle::pickerInsets, this));
 
-    auto *work
-        = new PromptLabel(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "WORK")), TL::textTertiary);
+    auto *work = new PromptLabel(ChromeText::tr("WORK"), TL::textTertiary);
     column->addWidget(sidebarPadded(work, ChromeStyle::headingInsets, this));
 
     auto *list = new QWidget;
@@ -541,8 +532,7 @@ Sidebar::Sidebar(
     for (Section section : workSections())
         addRow(section);
     // The board's sections, under the heading the product gives them.
-    auto *boardHeading
-        = new PromptLabel(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "GROW")), TL::textTertiary);
+    auto *boardHeading = new PromptLabel(ChromeText::tr("GROW"), TL::textTertiary);
     rows->addWidget(sidebarPadded(boardHeading, ChromeStyle::groupHeadingInsets, list));
     for (Section section : boardSections())
         addRow(section);
@@ -566,7 +556,7 @@ Sidebar::Sidebar(
     column->addWidget(sidebarPadded(getStarted_, ChromeStyle::getStartedInsets, this));
 
     kelo_ = new KeloCardFace(TL::frame::cardFill, this);
-    kelo_->setToolTip(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Open Approvals")));
+    kelo_->setToolTip(ChromeText::tr("Open Approvals"));
     connect(kelo_, &QAbstractButton::clicked, this, &Sidebar::openApprovals);
     column->addWidget(sidebarPadded(kelo_, ChromeStyle::keloInsets, this));
 
@@ -609,22 +599,22 @@ QString Sidebar::moodWord(Mood mood)
 {
     switch (mood) {
     case Mood::calm:
-        return sidebarText(QT_TRANSLATE_NOOP("Sidebar", "idle"));
+        return ChromeText::tr("idle");
     case Mood::alert:
-        return sidebarText(QT_TRANSLATE_NOOP("Sidebar", "attentive"));
+        return ChromeText::tr("attentive");
     case Mood::busy:
-        return sidebarText(QT_TRANSLATE_NOOP("Sidebar", "flat out"));
+        return ChromeText::tr("flat out");
     case Mood::winding:
         break;
     }
-    return sidebarText(QT_TRANSLATE_NOOP("Sidebar", "winding down"));
+    return ChromeText::tr("winding down");
 }
 
 QString Sidebar::waitingLine(qint64 count)
 {
     if (count == 0)
-        return sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Nothing waiting on you"));
-    return sidebarText(QT_TRANSLATE_NOOP("Sidebar", "%1 drafts waiting on you")).arg(count);
+        return ChromeText::tr("Nothing waiting on you");
+    return ChromeText::tr("%1 drafts waiting on you").arg(count);
 }
 
 void Sidebar::setClock(std::function<QDateTime()> clock)
@@ -679,8 +669,7 @@ void Sidebar::sync()
     }
 
     const Mood mood = moodFrom(stores_.inbox().tickets().size(), pending, clock_().time().hour());
-    kelo_->setLines(sidebarText(QT_TRANSLATE_NOOP("Sidebar", "KELO is %1")).arg(moodWord(mood)),
-        waitingLine(pending));
+    kelo_->setLines(ChromeText::tr("KELO is %1").arg(moodWord(mood)), waitingLine(pending));
 }
 
 void Sidebar::paintEvent(QPaintEvent *)
@@ -714,11 +703,9 @@ void Sidebar::confirmSignOut()
     if (dialog_)
         return;
     auto *dialog = TLConfirmDialog::ask(this,
-        {sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Sign out of Tolvane?")),
-            sidebarText(
-                QT_TRANSLATE_NOOP("Sidebar", "You will need an emailed code to sign back in.")),
-            sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Sign out")),
-            sidebarText(QT_TRANSLATE_NOOP("Sidebar", "Cancel"))},
+        {ChromeText::tr("Sign out of Tolvane?"),
+            ChromeText::tr("You will need an emailed code to sign back in."),
+            ChromeText::tr("Sign out"), ChromeText::tr("Cancel")},
         TLConfirmDialog::Role::destructive);
     dialog->setObjectName(QStringLiteral("signOutDialog"));
     dialog->confirmButton()->setObjectName(QStringLiteral("confirmSignOut"));

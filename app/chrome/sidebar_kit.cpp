@@ -1,6 +1,7 @@
 #include "app/chrome/sidebar_kit.h"
 
 #include "app/chrome/chrome_style.h"
+#include "app/chrome/chrome_text.h"
 #include "app/chrome/menus.h"
 #include "app/chrome/sidebar.h"
 #include "app/design/accessibility.h"
@@ -10,7 +11,6 @@
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/marks.h"
-#include "app/design/texts.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -282,8 +282,7 @@ TLSidebar::TLSidebar(Fields fields, QWidget *parent) : QWidget(parent), selectio
             onSwitch();
     });
     column->addWidget(sidebarPadded(chip, ChromeStyle::kitSideInsets, this));
-    column->addWidget(sidebarPadded(
-        new PromptLabel(appText("Sidebar", QT_TRANSLATE_NOOP("Sidebar", "WORK")), TL::textTertiary),
+    column->addWidget(sidebarPadded(new PromptLabel(ChromeText::tr("WORK"), TL::textTertiary),
         ChromeStyle::kitHeadingInsets, this));
 
     auto *list = new QWidget(this);

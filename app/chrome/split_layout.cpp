@@ -1,6 +1,7 @@
 #include "app/chrome/split_layout.h"
 
 #include "app/chrome/chrome_style.h"
+#include "app/chrome/chrome_text.h"
 #include "app/chrome/section_intro.h"
 #include "app/chrome/sidebar.h"
 #include "app/design/appearance.h"
@@ -11,7 +12,6 @@
 #include "app/design/pane_states.h"
 #include "app/design/scroll.h"
 #include "app/design/text_size.h"
-#include "app/design/texts.h"
 #include "core/session/session.h"
 #include "core/stores/onboarding_store.h"
 #include "core/stores/stores.h"
@@ -29,8 +29,6 @@
 namespace tolvane {
 
 namespace {
-
-const char splitContext[] = "SplitLayout";
 
 // A column: its background token behind one screen. The list and detail columns hold theirs in
 // a scroll area: the window's width is the user's, so a screen that needs more than its column
@@ -372,12 +370,10 @@ void SplitLayout::setSidebarShown(bool shown)
 
 void SplitLayout::syncToggle()
 {
-    toggle_->setText(sidebarShown_
-            ? appText(splitContext, QT_TRANSLATE_NOOP("SplitLayout", "Hide sidebar"))
-            : appText(splitContext, QT_TRANSLATE_NOOP("SplitLayout", "Show sidebar")));
-    toggle_->setToolTip(sidebarShown_
-            ? appText(splitContext, QT_TRANSLATE_NOOP("SplitLayout", "Hide the sidebar"))
-            : appText(splitContext, QT_TRANSLATE_NOOP("SplitLayout", "Show the sidebar")));
+    toggle_->setText(
+        sidebarShown_ ? ChromeText::tr("Hide sidebar") : ChromeText::tr("Show sidebar"));
+    toggle_->setToolTip(
+        sidebarShown_ ? ChromeText::tr("Hide the sidebar") : ChromeText::tr("Show the sidebar"));
 }
 
 bool SplitLayout::focusIsOnColumns() const
@@ -598,11 +594,9 @@ QWidget *SplitLayout::makeDetail()
         break;
     case InboxDetail::placeholder: {
         EmptyState state;
-        state.prompt = appText(splitContext, QT_TRANSLATE_NOOP("SplitLayout", "no ticket open"));
-        state.title
-            = appText(splitContext, QT_TRANSLATE_NOOP("SplitLayout", "Choose a conversation"));
-        state.message = appText(splitContext,
-            QT_TRANSLATE_NOOP("SplitLayout", "Pick a ticket from the list to read it and reply."));
+        state.prompt = ChromeText::tr("no ticket open");
+        state.title = ChromeText::tr("Choose a conversation");
+        state.message = ChromeText::tr("Pick a ticket from the list to read it and reply.");
         auto *view = new EmptyStateView(state, new SymbolTile("tray.full"_sym, TL::textSecondary));
         view->setObjectName(QStringLiteral("inboxPlaceholder"));
         screen = view;

@@ -1,12 +1,12 @@
 #include "app/chrome/update_banner.h"
 
 #include "app/chrome/chrome_style.h"
+#include "app/chrome/chrome_text.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/motion.h"
-#include "app/design/texts.h"
 
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QDesktopServices>
@@ -16,15 +16,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
-
-namespace {
-
-QString bannerText(const char *english)
-{
-    return appText("UpdateBanner", english);
-}
-
-} // namespace
 
 std::optional<QUrl> UpdateBanner::downloadURL(const QString &url)
 {
@@ -47,14 +38,12 @@ UpdateBanner::UpdateBanner(
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(ChromeStyle::bannerInsets);
     row->setSpacing(TLSpace::gapX::md);
-    row->addWidget(new PromptLabel(bannerText(QT_TRANSLATE_NOOP("UpdateBanner", "UPDATE")),
-                       TL::accentText, false, this),
-        0, Qt::AlignVCenter);
+    row->addWidget(new PromptLabel(ChromeText::tr("UPDATE"), TL::accentText, false, this), 0,
+        Qt::AlignVCenter);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(ChromeStyle::bannerLineGap);
-    headline_ = new TLLabel(bannerText(QT_TRANSLATE_NOOP("UpdateBanner", "Tolvane %1 is available"))
-                                .arg(manifest_.version),
+    headline_ = new TLLabel(ChromeText::tr("Tolvane %1 is available").arg(manifest_.version),
         TLFont::of(ChromeStyle::bannerTitle), TL::textPrimary, this);
     headline_->setObjectName(QStringLiteral("updateHeadline"));
     texts->addWidget(headline_);
@@ -71,7 +60,7 @@ UpdateBanner::UpdateBanner(
     row->addSpacing(TLSpace::gapX::md);
 
     if (const auto url = downloadURL(manifest_.url)) {
-        auto *download = new TLButton(bannerText(QT_TRANSLATE_NOOP("UpdateBanner", "Download")),
+        auto *download = new TLButton(ChromeText::tr("Download"),
             {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular}, this);
         download->setObjectName(QStringLiteral("updateDownload"));
         const QUrl target = *url;
@@ -79,8 +68,8 @@ UpdateBanner::UpdateBanner(
         row->addWidget(download, 0, Qt::AlignVCenter);
         download_ = download;
     }
-    auto *later = new TLButton(bannerText(QT_TRANSLATE_NOOP("UpdateBanner", "Later")),
-        {TLButtonStyle::Kind::ghost, TLButtonStyle::Size::regular}, this);
+    auto *later = new TLButton(
+        ChromeText::tr("Later"), {TLButtonStyle::Kind::ghost, TLButtonStyle::Size::regular}, this);
     later->setObjectName(QStringLiteral("updateLater"));
     connect(later, &QAbstractButton::clicked, this, [this] {
         if (dismiss_)

@@ -155,8 +155,8 @@ MemberCard::MemberCard(const CrewMember &member, QWidget *parent) : QWidget(pare
     name->setObjectName(QStringLiteral("memberName"));
     nameRow->addWidget(name, 0);
     nameRow->addWidget(new Dot(style.dotSide, TL::success, text), 0, Qt::AlignVCenter);
-    nameRow->addWidget(new TLLabel(crewText(QT_TRANSLATE_NOOP("CrewView", "working")),
-                           TLFont::of(style.working), TL::textSecondary, text),
+    nameRow->addWidget(
+        new TLLabel(CrewText::tr("working"), TLFont::of(style.working), TL::textSecondary, text),
         0);
     nameRow->addStretch(1);
     lines->addLayout(nameRow);
@@ -177,8 +177,8 @@ QWidget *deskContent(const QList<CrewMember> &active, QWidget *parent)
 {
     const CrewStyle::Members &style = CrewStyle::members;
     if (active.isEmpty()) {
-        auto *nobody = wrapping(crewText(QT_TRANSLATE_NOOP("CrewView", "Nobody on the desk yet.")),
-            style.nobody, TL::textTertiary, parent);
+        auto *nobody = wrapping(
+            CrewText::tr("Nobody on the desk yet."), style.nobody, TL::textTertiary, parent);
         nobody->setObjectName(QStringLiteral("deskEmpty"));
         return nobody;
     }

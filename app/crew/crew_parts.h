@@ -1,27 +1,17 @@
 #pragma once
 
-// Small pieces the crew and replay pages share: their texts' lookup, a plain column, a wrapping
+// Small pieces the crew and replay pages share: their texts, a plain column, a wrapping
 // label, a page state's padding and a filled dot.
 
 #include "app/crew/crew_style.h"
+#include "app/crew/crew_text.h"
 #include "app/design/label.h"
-#include "app/design/texts.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane::crew {
-
-inline QString crewText(const char *english)
-{
-    return appText("CrewView", english);
-}
-
-inline QString replayText(const char *english)
-{
-    return appText("ReplayView", english);
-}
 
 inline QVBoxLayout *column(QWidget *parent, int spacing, const QMargins &margins = {})
 {

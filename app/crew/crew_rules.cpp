@@ -37,19 +37,18 @@ LevelFigures LevelFigures::of(qint64 level, qint64 xp, qint64 xpToNext)
 
 QString LevelFigures::percentLine() const
 {
-    return crewText(QT_TRANSLATE_NOOP("CrewView", "%1% of the way to level %2"))
+    return CrewText::tr("%1% of the way to level %2")
         .arg(QString::number(percent), QString::number(nextLevel));
 }
 
 QString LevelFigures::barLabel() const
 {
-    return crewText(QT_TRANSLATE_NOOP("CrewView", "Progress to level %1"))
-        .arg(QString::number(nextLevel));
+    return CrewText::tr("Progress to level %1").arg(QString::number(nextLevel));
 }
 
 QString LevelFigures::barValue() const
 {
-    return crewText(QT_TRANSLATE_NOOP("CrewView", "%1 percent")).arg(QString::number(percent));
+    return CrewText::tr("%1 percent").arg(QString::number(percent));
 }
 
 int CrewRules::avatarColourIndex(const QString &key)
@@ -98,11 +97,10 @@ QString CrewRules::doorLine(const CrewMember &member, const std::optional<Worksp
 PlayControl PlayControl::of(bool isPlaying, bool anyShown)
 {
     if (isPlaying)
-        return {"stop", true, replayText(QT_TRANSLATE_NOOP("ReplayView", "Stop")), Action::stop};
+        return {"stop", true, CrewText::tr("Stop"), Action::stop};
     if (!anyShown)
-        return {"play", true, replayText(QT_TRANSLATE_NOOP("ReplayView", "Play")), Action::play};
-    return {"arrow.clockwise", false, replayText(QT_TRANSLATE_NOOP("ReplayView", "Play again")),
-        Action::play};
+        return {"play", true, CrewText::tr("Play"), Action::play};
+    return {"arrow.clockwise", false, CrewText::tr("Play again"), Action::play};
 }
 
 ReplayFrame ReplayFrame::of(const ArenaAnswer &round, const QList<StageEvent> &shown)
@@ -165,13 +163,13 @@ QString ReplayRules::stepValue(ReplayStep::Progress progress)
 {
     switch (progress) {
     case ReplayStep::Progress::done:
-        return replayText(QT_TRANSLATE_NOOP("ReplayView", "done"));
+        return CrewText::tr("done");
     case ReplayStep::Progress::now:
-        return replayText(QT_TRANSLATE_NOOP("ReplayView", "playing now"));
+        return CrewText::tr("playing now");
     case ReplayStep::Progress::next:
         break;
     }
-    return replayText(QT_TRANSLATE_NOOP("ReplayView", "not yet"));
+    return CrewText::tr("not yet");
 }
 
 std::optional<QString> crewFailureText(const std::optional<APIError> &error)

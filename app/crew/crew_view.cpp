@@ -120,8 +120,8 @@ QWidget *section(const QString &heading, const TLColor &color, QWidget *parent)
 GotItButton::GotItButton(QWidget *parent) : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("gotItButton"));
-    setText(crewText(QT_TRANSLATE_NOOP("CrewView", "Got it")));
-    setToolTip(crewText(QT_TRANSLATE_NOOP("CrewView", "Mark this milestone as seen")));
+    setText(CrewText::tr("Got it"));
+    setToolTip(CrewText::tr("Mark this milestone as seen"));
     setFont(TLFont::of(CrewStyle::milestone.button));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -167,7 +167,7 @@ LevelCard::LevelCard(const Crew &crew, QWidget *parent)
     auto *levelColumn = new QWidget(this);
     levelColumn->setObjectName(QStringLiteral("levelColumn"));
     auto *levelLines = column(levelColumn, style.levelSpacing);
-    const QString eyebrow = crewText(QT_TRANSLATE_NOOP("CrewView", "CREW LEVEL"));
+    const QString eyebrow = CrewText::tr("CREW LEVEL");
     levelLines->addWidget(
         new TLLabel(eyebrow, TLFont::of(CrewStyle::heading), style.eyebrow, levelColumn));
     auto *level = new TLLabel(
@@ -180,8 +180,7 @@ LevelCard::LevelCard(const Crew &crew, QWidget *parent)
 
     auto *progress = new QVBoxLayout;
     progress->setSpacing(style.progressSpacing);
-    const QString hintText = crewText(
-        QT_TRANSLATE_NOOP("CrewView", "Approve drafts and publish articles to level up"));
+    const QString hintText = CrewText::tr("Approve drafts and publish articles to level up");
     auto *fit = new TLFit(this);
     fit->setObjectName(QStringLiteral("progressText"));
     {
@@ -239,7 +238,7 @@ CrewView::CrewView(
     : QWidget(parent), makeStore_(std::move(makeStore)), session_(session), intro_(std::move(intro))
 {
     setObjectName(QStringLiteral("crewView"));
-    setWindowTitle(crewText(QT_TRANSLATE_NOOP("CrewView", "Crew")));
+    setWindowTitle(CrewText::tr("Crew"));
     layout_ = column(this, 0);
     sync();
 }
@@ -319,9 +318,9 @@ QWidget *CrewView::makeFace(const ScreenState &state)
 {
     const auto empty = [](const char *prompt, const char *title, const char *message) {
         EmptyState content;
-        content.prompt = crewText(prompt);
-        content.title = crewText(title);
-        content.message = crewText(message);
+        content.prompt = CrewText::tr(prompt);
+        content.title = CrewText::tr(title);
+        content.message = CrewText::tr(message);
         auto *view = new EmptyStateView(content, new SymbolTile("person.3"_sym, TL::textSecondary));
         return view;
     };
@@ -332,15 +331,14 @@ QWidget *CrewView::makeFace(const ScreenState &state)
         face->setObjectName(QStringLiteral("crewLoading"));
         break;
     case ScreenState::Kind::unavailable:
-        face = empty(QT_TRANSLATE_NOOP("CrewView", "not enabled"),
-            QT_TRANSLATE_NOOP("CrewView", "Crew is not switched on yet"),
-            QT_TRANSLATE_NOOP("CrewView", "It is not available for this workspace yet."));
+        face = empty(QT_TRANSLATE_NOOP("Crew", "not enabled"),
+            QT_TRANSLATE_NOOP("Crew", "Crew is not switched on yet"),
+            QT_TRANSLATE_NOOP("Crew", "It is not available for this workspace yet."));
         face->setObjectName(QStringLiteral("crewUnavailable"));
         break;
     case ScreenState::Kind::failed: {
-        auto *banner
-            = new FailedBanner(crewText(QT_TRANSLATE_NOOP("CrewView", "Could not load the crew")),
-                state.message(), [this] { retry(); });
+        auto *banner = new FailedBanner(
+            CrewText::tr("Could not load the crew"), state.message(), [this] { retry(); });
         banner->setObjectName(QStringLiteral("crewFailedBanner"));
         face = padded(banner);
         face->setObjectName(QStringLiteral("crewFailed"));
@@ -348,9 +346,8 @@ QWidget *CrewView::makeFace(const ScreenState &state)
     }
     case ScreenState::Kind::ready: // without a crew: nothing to draw
     case ScreenState::Kind::nothingToShow:
-        face = empty(QT_TRANSLATE_NOOP("CrewView", "no crew"),
-            QT_TRANSLATE_NOOP("CrewView", "No crew yet"),
-            QT_TRANSLATE_NOOP("CrewView", "This workspace has no crew on the desk yet."));
+        face = empty(QT_TRANSLATE_NOOP("Crew", "no crew"), QT_TRANSLATE_NOOP("Crew", "No crew yet"),
+            QT_TRANSLATE_NOOP("Crew", "This workspace has no crew on the desk yet."));
         face->setObjectName(QStringLiteral("crewNothing"));
         break;
     }
@@ -371,8 +368,7 @@ QWidget *CrewView::readyFace(const Crew &crew)
 
     const QList<CrewMilestone> unseen = crew.unseenMilestones();
     if (!unseen.isEmpty()) {
-        QWidget *block
-            = section(crewText(QT_TRANSLATE_NOOP("CrewView", "NEW")), TL::successText, content);
+        QWidget *block = section(CrewText::tr("NEW"), TL::successText, content);
         block->setObjectName(QStringLiteral("newSection"));
         for (const CrewMilestone &milestone : unseen)
             block->layout()->addWidget(milestoneCard(milestone, block));
@@ -381,8 +377,7 @@ QWidget *CrewView::readyFace(const Crew &crew)
 
     auto *deskAndDoor = new QHBoxLayout;
     deskAndDoor->setSpacing(style.deskDoorSpacing);
-    QWidget *desk = section(
-        crewText(QT_TRANSLATE_NOOP("CrewView", "ON THE DESK")), TL::textTertiary, content);
+    QWidget *desk = section(CrewText::tr("ON THE DESK"), TL::textTertiary, content);
     desk->setObjectName(QStringLiteral("deskSection"));
     desk->layout()->addWidget(deskContent(crew.active(), desk));
     // Unaligned, so each column gets the height its width needs; the stretch keeps the shorter
@@ -391,8 +386,7 @@ QWidget *CrewView::readyFace(const Crew &crew)
     deskAndDoor->addWidget(desk, 1);
     const QList<CrewMember> atDoor = crew.atDoor();
     if (!atDoor.isEmpty()) {
-        QWidget *door = section(crewText(QT_TRANSLATE_NOOP("CrewView", "AT THE DOOR")),
-            CrewStyle::doorHeading, content);
+        QWidget *door = section(CrewText::tr("AT THE DOOR"), CrewStyle::doorHeading, content);
         door->setObjectName(QStringLiteral("doorSection"));
         door->setMaximumWidth(style.doorMaxWidth);
         door->layout()->addWidget(new DoorCard(atDoor.first(), session_.workspace(), door));
@@ -403,8 +397,7 @@ QWidget *CrewView::readyFace(const Crew &crew)
 
     const QList<CrewMember> locked = crew.locked();
     if (!locked.isEmpty()) {
-        QWidget *block = section(
-            crewText(QT_TRANSLATE_NOOP("CrewView", "STILL TO EARN")), TL::textTertiary, content);
+        QWidget *block = section(CrewText::tr("STILL TO EARN"), TL::textTertiary, content);
         block->setObjectName(QStringLiteral("lockedSection"));
         block->layout()->addWidget(lockedGrid(locked, block));
         layout->addWidget(block);
@@ -413,8 +406,7 @@ QWidget *CrewView::readyFace(const Crew &crew)
     const QList<CrewMember> unrecognised = crew.unrecognised();
     if (!unrecognised.isEmpty()) {
         QWidget *block
-            = section(crewText(QT_TRANSLATE_NOOP("CrewView", "NOT RECOGNISED BY THIS VERSION")),
-                TL::textTertiary, content);
+            = section(CrewText::tr("NOT RECOGNISED BY THIS VERSION"), TL::textTertiary, content);
         block->setObjectName(QStringLiteral("unrecognisedSection"));
         for (const CrewMember &member : unrecognised)
             block->layout()->addWidget(unrecognisedRow(member, block));
@@ -451,8 +443,7 @@ QWidget *CrewView::milestoneCard(const CrewMilestone &milestone, QWidget *parent
     row->addSpacing(style.buttonGap);
     auto *button = new GotItButton(card);
     // Several milestones may wait side by side: each button says which one it marks.
-    button->setAccessibleName(
-        crewText(QT_TRANSLATE_NOOP("CrewView", "Got it: %1")).arg(copy.title));
+    button->setAccessibleName(CrewText::tr("Got it: %1").arg(copy.title));
     TLKeyboard::setLanding(button, TLKeyboard::Landing::decision);
     const QString id = milestone.id;
     connect(button, &QAbstractButton::clicked, this, [this, id] { celebrate(id); });

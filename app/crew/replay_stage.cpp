@@ -237,7 +237,7 @@ ProgressTrack::ProgressTrack(async::Clock &clock, QWidget *parent) : QWidget(par
     setObjectName(QStringLiteral("progressTrack"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(CrewStyle::transport.trackHeight);
-    setAccessibleName(replayText(QT_TRANSLATE_NOOP("ReplayView", "Playback")));
+    setAccessibleName(CrewText::tr("Playback"));
     syncValue();
 }
 
@@ -367,8 +367,7 @@ ReplayStage::ReplayStage(async::Clock &clock, QWidget *parent) : QWidget(parent)
     header_->setObjectName(QStringLiteral("stageHeader"));
     header->addWidget(header_, 1);
     layout->addLayout(header);
-    placeholder_ = wrapping(replayText(QT_TRANSLATE_NOOP(
-                                "ReplayView", "Press play to watch this round as it happened.")),
+    placeholder_ = wrapping(CrewText::tr("Press play to watch this round as it happened."),
         style.placeholder, TL::textTertiary, this);
     placeholder_->setObjectName(QStringLiteral("stagePlaceholder"));
     layout->addWidget(placeholder_);
@@ -458,9 +457,8 @@ QWidget *ReplayStage::rowFor(const StageEvent &event, const ArenaAnswer &round)
         return row;
     }
     if (const auto *agent = event.as<StageEvent::AgentEntered>()) {
-        auto *line = wrapping(
-            replayText(QT_TRANSLATE_NOOP("ReplayView", "agent %1 took it on")).arg(agent->handle),
-            style.note, TL::textTertiary, this);
+        auto *line = wrapping(CrewText::tr("agent %1 took it on").arg(agent->handle), style.note,
+            TL::textTertiary, this);
         line->setObjectName(QStringLiteral("agentLine"));
         return line;
     }
@@ -472,23 +470,22 @@ QWidget *ReplayStage::rowFor(const StageEvent &event, const ArenaAnswer &round)
         layout->setSpacing(style.answerSpacing);
         auto *winner = new QHBoxLayout;
         winner->setSpacing(style.winnerSpacing);
-        auto *agent = wrapping(replayText(QT_TRANSLATE_NOOP("ReplayView", "agent %1"))
-                                   .arg(Arena::handle(round.wallet)),
+        auto *agent = wrapping(CrewText::tr("agent %1").arg(Arena::handle(round.wallet)),
             style.note, TL::successText, card);
         agent->setObjectName(QStringLiteral("winnerAgent"));
         winner->addWidget(agent, 1);
         winner->addSpacing(style.winnerSpacing);
         winner->addWidget(
-            new TLLabel(replayText(QT_TRANSLATE_NOOP("ReplayView", "WINNER")),
-                TLFont::of(style.note.withWeight(QFont::DemiBold)), TL::successText, card),
+            new TLLabel(CrewText::tr("WINNER"), TLFont::of(style.note.withWeight(QFont::DemiBold)),
+                TL::successText, card),
             0, Qt::AlignTop);
         layout->addLayout(winner);
         layout->addWidget(new TypedAnswer(answered->text, false, clock_, card));
         return card;
     }
     if (event.as<StageEvent::Approved>()) {
-        auto *line = wrapping(replayText(QT_TRANSLATE_NOOP("ReplayView", "the desk approved it")),
-            style.note, TL::successText, this);
+        auto *line
+            = wrapping(CrewText::tr("the desk approved it"), style.note, TL::successText, this);
         line->setObjectName(QStringLiteral("approvedLine"));
         return line;
     }
@@ -510,7 +507,7 @@ ReceiptRow::ReceiptRow(const StageEvent::Paid &paid, QWidget *parent) : QWidget(
     // Only a web address opens, and only then is the transaction named.
     const QString address = paid.receipt ? paid.receipt->toString() : QString();
     const std::optional<QString> label = txLabel();
-    const QString linkTitle = replayText(QT_TRANSLATE_NOOP("ReplayView", "View on block explorer"));
+    const QString linkTitle = CrewText::tr("View on block explorer");
     const auto check = [&](QWidget *parentWidget) {
         auto *symbol = new TLSymbolView("checkmark.circle"_sym, style.checkSize, TL::success,
             TLIcon::Weight::bold, parentWidget);

@@ -140,7 +140,7 @@ ReplayView::ReplayView(
     : QWidget(parent), makeStore_(std::move(makeStore)), timers_(clock), intro_(std::move(intro))
 {
     setObjectName(QStringLiteral("replayView"));
-    setWindowTitle(replayText(QT_TRANSLATE_NOOP("ReplayView", "Replay")));
+    setWindowTitle(CrewText::tr("Replay"));
     setAutoFillBackground(false);
     layout_ = column(this, 0);
     sync();
@@ -238,9 +238,9 @@ QWidget *ReplayView::makeFace(const ScreenState &state)
 {
     const auto empty = [](const char *prompt, const char *title, const char *message) {
         EmptyState content;
-        content.prompt = replayText(prompt);
-        content.title = replayText(title);
-        content.message = replayText(message);
+        content.prompt = CrewText::tr(prompt);
+        content.title = CrewText::tr(title);
+        content.message = CrewText::tr(message);
         return new EmptyStateView(content, new SymbolTile("clock"_sym, TL::textSecondary));
     };
     QWidget *face = nullptr;
@@ -250,16 +250,14 @@ QWidget *ReplayView::makeFace(const ScreenState &state)
         face->setObjectName(QStringLiteral("replayLoading"));
         break;
     case ScreenState::Kind::unavailable:
-        face = empty(QT_TRANSLATE_NOOP("ReplayView", "nothing settled"),
-            QT_TRANSLATE_NOOP("ReplayView", "Nothing settled yet"),
-            QT_TRANSLATE_NOOP(
-                "ReplayView", "Rounds appear here once they have been answered and paid."));
+        face = empty(QT_TRANSLATE_NOOP("Crew", "nothing settled"),
+            QT_TRANSLATE_NOOP("Crew", "Nothing settled yet"),
+            QT_TRANSLATE_NOOP("Crew", "Rounds appear here once they have been answered and paid."));
         face->setObjectName(QStringLiteral("replayUnavailable"));
         break;
     case ScreenState::Kind::failed: {
         auto *banner = new FailedBanner(
-            replayText(QT_TRANSLATE_NOOP("ReplayView", "Could not load the record")),
-            state.message(), [this] { retry(); });
+            CrewText::tr("Could not load the record"), state.message(), [this] { retry(); });
         banner->setObjectName(QStringLiteral("replayFailedBanner"));
         face = padded(banner);
         face->setObjectName(QStringLiteral("replayFailed"));
@@ -267,9 +265,9 @@ QWidget *ReplayView::makeFace(const ScreenState &state)
     }
     case ScreenState::Kind::ready:
     case ScreenState::Kind::nothingToShow:
-        face = empty(QT_TRANSLATE_NOOP("ReplayView", "nothing to replay"),
-            QT_TRANSLATE_NOOP("ReplayView", "Nothing to replay"),
-            QT_TRANSLATE_NOOP("ReplayView", "No round is available to play yet."));
+        face = empty(QT_TRANSLATE_NOOP("Crew", "nothing to replay"),
+            QT_TRANSLATE_NOOP("Crew", "Nothing to replay"),
+            QT_TRANSLATE_NOOP("Crew", "No round is available to play yet."));
         face->setObjectName(QStringLiteral("replayNothing"));
         break;
     }
@@ -298,15 +296,14 @@ QWidget *ReplayView::roundFace()
     auto *pickerRow = new QHBoxLayout(pickerBox_);
     pickerRow->setContentsMargins(0, 0, 0, 0);
     pickerRow->setSpacing(style.chooserSpacing);
-    const QString roundWord = replayText(QT_TRANSLATE_NOOP("ReplayView", "Round"));
+    const QString roundWord = CrewText::tr("Round");
     auto *pickerTitle
         = new TLLabel(roundWord, TLFont::of(TLText::body), TL::textSecondary, pickerBox_);
     pickerRow->addWidget(pickerTitle, 0);
     picker_ = new QComboBox(pickerBox_);
     picker_->setObjectName(QStringLiteral("roundPicker"));
     picker_->setAccessibleName(roundWord);
-    picker_->setToolTip(
-        replayText(QT_TRANSLATE_NOOP("ReplayView", "Choose a settled round to watch")));
+    picker_->setToolTip(CrewText::tr("Choose a settled round to watch"));
     // Long subjects are cut inside the box rather than widening the row.
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     picker_->setMinimumContentsLength(style.pickerMinimumCharacters);

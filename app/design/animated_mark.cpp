@@ -34,7 +34,7 @@ qreal markPingPong(qreal t, qreal period)
 AnimatedMark::AnimatedMark(qreal size, QWidget *parent)
     : QWidget(parent), size_(size), ticker_(new IntroTicker(this))
 {
-    setAccessibleName(appText("AnimatedMark", QT_TRANSLATE_NOOP("AnimatedMark", "Tolvane")));
+    setAccessibleName(DesignText::tr("Tolvane"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&TLAppearance::instance(), &TLAppearance::reduceMotionChanged, this, [this] {

@@ -77,8 +77,8 @@ FailedBanner::FailedBanner(
     row->addLayout(lines, 1);
     column->addWidget(box_);
 
-    auto *button = new TLButton(appText("FailedBanner", "Try again"),
-        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    auto *button = new TLButton(
+        DesignText::tr("Try again"), {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     button->setObjectName(QStringLiteral("tryAgain"));
     connect(button, &QAbstractButton::clicked, this, [retry = std::move(retry)] {
         if (retry)

@@ -61,7 +61,7 @@ void CopyButton::setConfirming(bool confirming)
     if (confirming_ == confirming)
         return;
     confirming_ = confirming;
-    setText(confirming_ ? appText("CopyButton", "Copied") : label_);
+    setText(confirming_ ? DesignText::tr("Copied") : label_);
     setSymbol(confirming_ ? "checkmark"_sym : "doc.on.doc"_sym);
     if (confirming_)
         TLAccessible::announceStatus(this);
@@ -71,7 +71,7 @@ QSize CopyButton::sizeHint() const
 {
     // As wide as the wider of its two titles, so the confirmation does not move its neighbours.
     const int shown = tlTextWidth(font(), text());
-    const int extra = tlTextWidth(font(), appText("CopyButton", "Copied")) - shown;
+    const int extra = tlTextWidth(font(), DesignText::tr("Copied")) - shown;
     const int labelExtra = tlTextWidth(font(), label_) - shown;
     QSize size = TLButton::sizeHint();
     size.rwidth() += std::max({0, extra, labelExtra});

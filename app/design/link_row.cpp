@@ -71,11 +71,9 @@ void LinkRow::open()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(TLInsets::all(linkRowNoticePadding));
     column->setSpacing(TLSpace::gapY::sm);
-    auto *note
-        = new TLLabel(appText("LinkRow",
-                          QT_TRANSLATE_NOOP("LinkRow",
-                              "No browser opened the link. Copy it and open it in your browser.")),
-            TLFont::font(linkRowTextSize), TL::textPrimary);
+    auto *note = new TLLabel(
+        DesignText::tr("No browser opened the link. Copy it and open it in your browser."),
+        TLFont::font(linkRowTextSize), TL::textPrimary);
     note->setObjectName(QStringLiteral("linkNotOpenedText"));
     note->setWordWrap(true);
     TLAccessible::setAlert(note, note->text());
@@ -84,8 +82,7 @@ void LinkRow::open()
     shown->setObjectName(QStringLiteral("linkNotOpenedAddress"));
     shown->setWordWrap(true);
     column->addWidget(shown);
-    auto *copy = new CopyButton(
-        address, appText("LinkRow", QT_TRANSLATE_NOOP("LinkRow", "Copy link")), content);
+    auto *copy = new CopyButton(address, DesignText::tr("Copy link"), content);
     copy->setObjectName(QStringLiteral("linkNotOpenedCopy"));
     column->addWidget(copy, 0, Qt::AlignLeft);
     content->setFixedWidth(linkRowNoticeWidth);

@@ -28,8 +28,8 @@ TLButton *tlListRefresh(QWidget *parent, QWidget *scope, const std::function<voi
 {
     auto *button = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, parent);
     button->setSymbol("arrow.clockwise"_sym);
-    button->setToolTip(appText("TLList", QT_TRANSLATE_NOOP("TLList", "Refresh (F5)")));
-    button->setAccessibleName(appText("TLList", QT_TRANSLATE_NOOP("TLList", "Refresh")));
+    button->setToolTip(DesignText::tr("Refresh (F5)"));
+    button->setAccessibleName(DesignText::tr("Refresh"));
     QObject::connect(button, &QAbstractButton::clicked, scope, refresh);
     auto *key = new QShortcut(QKeySequence(Qt::Key_F5), scope);
     key->setContext(Qt::WidgetWithChildrenShortcut);

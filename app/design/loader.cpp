@@ -27,7 +27,7 @@ QString failureText(const std::exception_ptr &failure)
         if (!text.isEmpty())
             return text;
     } catch (...) { }
-    return appText("Failure", "The operation could not be completed.");
+    return DesignText::tr("The operation could not be completed.");
 }
 
 LoaderBase::LoaderBase(QWidget *parent)
@@ -97,9 +97,9 @@ void LoaderBase::applyFailure(const std::exception_ptr &failure)
     // The failure text is shown as it came, never looked up as one of our texts.
     auto *pane = new EmptyStateView(
         {
-            .title = appText("Loader", "This page could not load"),
+            .title = DesignText::tr("This page could not load"),
             .message = *error_,
-            .actionTitle = appText("Loader", "Try again"),
+            .actionTitle = DesignText::tr("Try again"),
             .primaryAction = false,
             .action = [this] { retry(); },
         },

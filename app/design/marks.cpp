@@ -28,11 +28,11 @@ QString marksPriorityName(TicketPriority priority)
 {
     switch (priority.value()) {
     case TicketPriority::Case::urgent:
-        return appText("Priority", "Urgent");
+        return DesignText::tr("Urgent");
     case TicketPriority::Case::high:
-        return appText("Priority", "High priority");
+        return DesignText::tr("High priority");
     case TicketPriority::Case::normal:
-        return appText("Priority", "Normal priority");
+        return DesignText::tr("Normal priority");
     case TicketPriority::Case::low:
         break;
     }
@@ -251,27 +251,27 @@ StatusPill::StatusPill(const QString &label, const TLColor &hue, QWidget *parent
 
 StatusPill *StatusPill::open(QWidget *parent)
 {
-    return new StatusPill(appText("StatusPill", "Open"), TL::accent, parent);
+    return new StatusPill(DesignText::tr("Open"), TL::accent, parent);
 }
 
 StatusPill *StatusPill::closed(QWidget *parent)
 {
-    return new StatusPill(appText("StatusPill", "Closed"), TL::textTertiary, parent);
+    return new StatusPill(DesignText::tr("Closed"), TL::textTertiary, parent);
 }
 
 StatusPill *StatusPill::urgent(QWidget *parent)
 {
-    return new StatusPill(appText("StatusPill", "Urgent"), TL::urgent, parent);
+    return new StatusPill(DesignText::tr("Urgent"), TL::urgent, parent);
 }
 
 StatusPill *StatusPill::published(QWidget *parent)
 {
-    return new StatusPill(appText("StatusPill", "Published"), TL::success, parent);
+    return new StatusPill(DesignText::tr("Published"), TL::success, parent);
 }
 
 StatusPill *StatusPill::draft(QWidget *parent)
 {
-    return new StatusPill(appText("StatusPill", "Draft"), TL::warning, parent);
+    return new StatusPill(DesignText::tr("Draft"), TL::warning, parent);
 }
 
 QSize StatusPill::sizeHint() const

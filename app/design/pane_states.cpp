@@ -54,7 +54,7 @@ qreal skeletonBarLeft()
 SkeletonList::SkeletonList(int rows, QWidget *parent) : QWidget(parent), rows_(std::max(0, rows))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(appText("SkeletonList", "Loading"));
+    setAccessibleName(DesignText::tr("Loading"));
 }
 
 qreal SkeletonList::rowOpacity(int index)

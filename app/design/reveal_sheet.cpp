@@ -102,7 +102,7 @@ RevealSheet::RevealSheet(
     column->addWidget(noteLabel);
     secret_ = new RevealSecretView(secret);
     column->addWidget(new RevealSecretBox(secret_));
-    copy_ = new CopyButton(secret, appText("RevealSheet", "Copy"));
+    copy_ = new CopyButton(secret, DesignText::tr("Copy"));
     copy_->setObjectName(QStringLiteral("revealCopy"));
     copy_->setSecret(true);
     copy_->setAutoDefault(false);
@@ -111,8 +111,8 @@ RevealSheet::RevealSheet(
     setBody(body);
 
     setFooterInsets({revealPagePadding, TLSpace::s12, revealPagePadding, revealPagePadding});
-    done_ = new TLButton(appText("RevealSheet", "Done"),
-        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    done_ = new TLButton(
+        DesignText::tr("Done"), {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     done_->setObjectName(QStringLiteral("revealDone"));
     connect(done_, &QAbstractButton::clicked, this, &QDialog::accept);
     addFooterButton(done_);

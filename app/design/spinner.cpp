@@ -21,7 +21,7 @@ constexpr int spinnerTurnMs = 900;
 TLSpinner::TLSpinner(QWidget *parent) : QWidget(parent), side_(spinnerSide)
 {
     setObjectName(QStringLiteral("loaderSpinner"));
-    setAccessibleName(appText("Loader", "Loading"));
+    setAccessibleName(DesignText::tr("Loading"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     timer_.setInterval(spinnerTickMs);
     connect(&timer_, &QTimer::timeout, this, [this] {

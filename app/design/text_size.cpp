@@ -17,10 +17,10 @@ struct TextSizeRow {
 };
 
 constexpr std::array<TextSizeRow, 4> textSizeRows{{
-    {TextSize::Case::standard, "standard", QT_TRANSLATE_NOOP("TextSize", "Standard"), 1.0},
-    {TextSize::Case::large, "large", QT_TRANSLATE_NOOP("TextSize", "Large"), 1.25},
-    {TextSize::Case::extraLarge, "extraLarge", QT_TRANSLATE_NOOP("TextSize", "Extra large"), 1.5},
-    {TextSize::Case::huge, "huge", QT_TRANSLATE_NOOP("TextSize", "Huge"), 1.8},
+    {TextSize::Case::standard, "standard", QT_TRANSLATE_NOOP("Design", "Standard"), 1.0},
+    {TextSize::Case::large, "large", QT_TRANSLATE_NOOP("Design", "Large"), 1.25},
+    {TextSize::Case::extraLarge, "extraLarge", QT_TRANSLATE_NOOP("Design", "Extra large"), 1.5},
+    {TextSize::Case::huge, "huge", QT_TRANSLATE_NOOP("Design", "Huge"), 1.8},
 }};
 
 const TextSizeRow &rowOf(TextSize::Case value)
@@ -46,7 +46,7 @@ QString TextSize::rawValue() const
 
 QString TextSize::title() const
 {
-    return appText("TextSize", rowOf(value_).title);
+    return DesignText::tr(rowOf(value_).title);
 }
 
 qreal TextSize::factor() const

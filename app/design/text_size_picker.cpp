@@ -11,10 +11,6 @@
 
 namespace tolvane {
 
-namespace {
-constexpr char pickerContext[] = "TextSizePicker";
-}
-
 TextSizePicker::TextSizePicker(QWidget *parent) : QWidget(parent), segments_(new TLSegmented)
 {
     setObjectName(QStringLiteral("textSizePicker"));
@@ -23,8 +19,7 @@ TextSizePicker::TextSizePicker(QWidget *parent) : QWidget(parent), segments_(new
     column->setSpacing(10);
 
     segments_->setObjectName(QStringLiteral("textSizePicker.segments"));
-    segments_->setAccessibleName(
-        appText(pickerContext, QT_TRANSLATE_NOOP("TextSizePicker", "Text size")));
+    segments_->setAccessibleName(DesignText::tr("Text size"));
     for (const TextSize::Case value : TextSize::allCases) {
         const TextSize size(value);
         segments_->addSegment(
@@ -38,19 +33,16 @@ TextSizePicker::TextSizePicker(QWidget *parent) : QWidget(parent), segments_(new
     });
     column->addWidget(segments_);
 
-    auto *sample = new TLLabel(
-        appText(pickerContext,
-            QT_TRANSLATE_NOOP("TextSizePicker", "The quick brown fox reads your help article.")),
+    auto *sample = new TLLabel(DesignText::tr("The quick brown fox reads your help article."),
         TLFont::font(14), TL::textBody);
     sample->setObjectName(QStringLiteral("textSizePicker.sample"));
     sample->setWordWrap(true);
     column->addWidget(sample);
 
-    auto *hint = new TLLabel(appText(pickerContext,
-                                 QT_TRANSLATE_NOOP("TextSizePicker",
-                                     "Also in the View menu: Bigger Text (Ctrl +) and Smaller "
-                                     "Text (Ctrl -).")),
-        TLFont::font(12.5), TL::textTertiary);
+    auto *hint
+        = new TLLabel(DesignText::tr("Also in the View menu: Bigger Text (Ctrl +) and Smaller "
+                                     "Text (Ctrl -)."),
+            TLFont::font(12.5), TL::textTertiary);
     hint->setObjectName(QStringLiteral("textSizePicker.hint"));
     hint->setWordWrap(true);
     column->addWidget(hint);

@@ -11,9 +11,9 @@
 #include "app/design/rule.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size.h"
-#include "app/design/texts.h"
 #include "app/design/transitions.h"
 #include "app/help/help_style.h"
+#include "app/help/help_text.h"
 #include "app/shell/app_router.h"
 #include "app/shell/notification_settings.h"
 #include "core/session/session.h"
@@ -34,11 +34,6 @@ namespace tolvane {
 using namespace literals;
 
 namespace {
-
-QString checklistText(const char *english)
-{
-    return appText("GetStartedCard", english);
-}
 
 // The done share as a capsule over the track.
 class ChecklistBar : public QWidget {
@@ -241,7 +236,7 @@ GetStartedCard::GetStartedCard(Session &session, AppRouter &router, OnboardingSt
         style.horizontal, style.headerTop, style.horizontal, style.headerBottom);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(style.titlesSpacing);
-    titles->addWidget(new TLLabel(checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Get started")),
+    titles->addWidget(new TLLabel(HelpText::tr("Get started"),
         TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary, panel));
     summary_ = new TLLabel(QString(), TLFont::font(style.summarySize), TL::textSecondary, panel);
     summary_->setObjectName(QStringLiteral("checklistSummary"));
@@ -249,11 +244,9 @@ GetStartedCard::GetStartedCard(Session &session, AppRouter &router, OnboardingSt
     titles->addWidget(summary_);
     header->addLayout(titles, 1);
     header->addSpacing(style.gap);
-    auto *hide = new TLButton(checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Hide")),
-        {TLButtonStyle::Kind::ghost}, panel);
+    auto *hide = new TLButton(HelpText::tr("Hide"), {TLButtonStyle::Kind::ghost}, panel);
     hide->setObjectName(QStringLiteral("hideChecklist"));
-    hide->setToolTip(checklistText(
-        QT_TRANSLATE_NOOP("GetStartedCard", "Hide the checklist. Reopen it from the Help menu.")));
+    hide->setToolTip(HelpText::tr("Hide the checklist. Reopen it from the Help menu."));
     connect(hide, &QAbstractButton::clicked, this, &GetStartedCard::hideChecklist);
     header->addWidget(hide, 0, Qt::AlignTop);
     column->addLayout(header);
@@ -304,10 +297,8 @@ QString GetStartedCard::summary() const
     const auto done = std::count_if(
         listed.cbegin(), listed.cend(), [](const OnboardingStep &step) { return step.done; });
     if (done == listed.size())
-        return checklistText(
-            QT_TRANSLATE_NOOP("GetStartedCard", "You are all set. Tolvane is ready to work."));
-    return checklistText(QT_TRANSLATE_NOOP("GetStartedCard",
-                             "%1 of %2 done. A few minutes and the AI can start answering."))
+        return HelpText::tr("You are all set. Tolvane is ready to work.");
+    return HelpText::tr("%1 of %2 done. A few minutes and the AI can start answering.")
         .arg(done)
         .arg(listed.size());
 }
@@ -332,12 +323,9 @@ void GetStartedCard::sync()
         const QList<OnboardingStep> listed = steps();
         const auto done = std::count_if(
             listed.cbegin(), listed.cend(), [](const OnboardingStep &step) { return step.done; });
-        bar_->setAccessibleName(checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Progress")));
+        bar_->setAccessibleName(HelpText::tr("Progress"));
         TLAccessible::setValue(bar_, QAccessible::ProgressBar, double(done), 0,
-            double(listed.size()),
-            checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "%1 of %2 done"))
-                .arg(done)
-                .arg(listed.size()));
+            double(listed.size()), HelpText::tr("%1 of %2 done").arg(done).arg(listed.size()));
     }
 
     // A step whose done changed since the rows were made: its old row fades out as the new one
@@ -372,9 +360,7 @@ void GetStartedCard::sync()
         mark->setObjectName(step.done ? QStringLiteral("doneMark") : QStringLiteral("openMark"));
         // The mark is the step's state; it is read as words.
         TLAccessible::setRole(mark, QAccessible::StaticText);
-        mark->setAccessibleName(step.done
-                ? checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Done"))
-                : checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Not done yet")));
+        mark->setAccessibleName(step.done ? HelpText::tr("Done") : HelpText::tr("Not done yet"));
         auto *texts = new QWidget;
         texts->setLayout(stepTexts(step));
         QWidget *buttons = nullptr;
@@ -423,15 +409,12 @@ QLayout *GetStartedCard::stepButtons(const OnboardingStep &step)
     buttons->setSpacing(style.buttonSpacing);
     const OnboardingStepID id = step.id;
     if (id == OnboardingStepID::Teammate || id == OnboardingStepID::Notifications) {
-        auto *skipButton = new TLButton(checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Skip")),
-            {TLButtonStyle::Kind::ghost});
+        auto *skipButton = new TLButton(HelpText::tr("Skip"), {TLButtonStyle::Kind::ghost});
         skipButton->setObjectName(QStringLiteral("skipStep"));
         connect(skipButton, &QAbstractButton::clicked, this, [this, id] { skip(id); });
         buttons->addWidget(skipButton);
     }
-    auto *action = new TLButton(working_ == id
-            ? checklistText(QT_TRANSLATE_NOOP("GetStartedCard", "Working\u2026"))
-            : step.action,
+    auto *action = new TLButton(working_ == id ? HelpText::tr("Working\u2026") : step.action,
         {TLButtonStyle::Kind::primary});
     action->setObjectName(QStringLiteral("stepAction"));
     action->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

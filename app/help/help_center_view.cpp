@@ -10,9 +10,9 @@
 #include "app/design/rule.h"
 #include "app/design/scroll.h"
 #include "app/design/spinner.h"
-#include "app/design/texts.h"
 #include "app/help/help_center_model.h"
 #include "app/help/help_style.h"
+#include "app/help/help_text.h"
 #include "app/markdown/markdown_article.h"
 
 #include <QtGui/QKeyEvent>
@@ -31,10 +31,6 @@ using namespace literals;
 namespace {
 
 // An arrow without Ctrl, Alt or Shift (the keypad's arrows too).
-QString helpText(const char *english)
-{
-    return appText("HelpCenterView", english);
-}
 
 // A region filled with one token.
 QWidget *helpSpinnerPage()
@@ -173,13 +169,13 @@ QWidget *HelpCenterView::makeList()
         style.searchPadding, style.searchPadding, style.searchPadding, style.searchPadding);
     search_ = new QLineEdit(model_->query(), searchBox);
     search_->setObjectName(QStringLiteral("helpSearch"));
-    search_->setPlaceholderText(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Search help")));
-    search_->setAccessibleName(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Search help")));
+    search_->setPlaceholderText(HelpText::tr("Search help"));
+    search_->setAccessibleName(HelpText::tr("Search help"));
     search_->setFont(TLFont::font(style.searchSize));
     search_->setFixedHeight(style.searchHeight);
     QAction *magnifier = search_->addAction(
         TLIcon::icon("magnifyingglass"_sym, TL::textTertiary, search_), QLineEdit::LeadingPosition);
-    magnifier->setText(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Search")));
+    magnifier->setText(HelpText::tr("Search"));
     connect(magnifier, &QAction::triggered, search_, [this] { search_->setFocus(); });
     connect(search_, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (model_)
@@ -199,8 +195,8 @@ QWidget *HelpCenterView::makeList()
     rowsColumn_->setContentsMargins(
         style.listPadding, style.listPadding, style.listPadding, style.listPadding);
     rowsColumn_->setSpacing(style.rowSpacing);
-    noMatches_ = new TLLabel(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "No article matches.")),
-        TLFont::font(style.noMatchSize), TL::textTertiary);
+    noMatches_ = new TLLabel(
+        HelpText::tr("No article matches."), TLFont::font(style.noMatchSize), TL::textTertiary);
     noMatches_->setObjectName(QStringLiteral("noArticleMatches"));
     // Said as it appears: a search that finds nothing changes nothing else a person hears.
     TLAccessible::setStatus(noMatches_);
@@ -226,7 +222,7 @@ QString HelpCenterView::failureText(const HelpStore::IndexFailure &failure)
 {
     if (const auto *transfer = std::get_if<HelpStore::TransferFailed>(&failure))
         return transfer->text;
-    return helpText(QT_TRANSLATE_NOOP("HelpCenterView", "The help centre could not be read."));
+    return HelpText::tr("The help centre could not be read.");
 }
 
 bool HelpCenterView::eventFilter(QObject *watched, QEvent *event)
@@ -324,16 +320,14 @@ void HelpCenterView::syncPane()
         column->setContentsMargins(
             style.failurePadding, style.failurePadding, style.failurePadding, style.failurePadding);
         column->setSpacing(style.failureSpacing);
-        column->addWidget(
-            new TLLabel(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Help could not be loaded")),
-                TLFont::font(style.failureTitleSize, QFont::DemiBold), TL::textPrimary, content));
+        column->addWidget(new TLLabel(HelpText::tr("Help could not be loaded"),
+            TLFont::font(style.failureTitleSize, QFont::DemiBold), TL::textPrimary, content));
         auto *reason = new TLLabel(failureText(*store.error()), TLFont::font(style.failureTextSize),
             TL::textSecondary, content);
         reason->setObjectName(QStringLiteral("helpFailureText"));
         reason->setWordWrap(true);
         column->addWidget(reason);
-        auto *open = new TLButton(
-            helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Open the help centre in your browser")),
+        auto *open = new TLButton(HelpText::tr("Open the help centre in your browser"),
             {TLButtonStyle::Kind::primary}, content);
         open->setObjectName(QStringLiteral("openHelpCentre"));
         connect(open, &QAbstractButton::clicked, this, [this] {
@@ -349,15 +343,14 @@ void HelpCenterView::syncPane()
         auto *headerRow = new QHBoxLayout(header);
         headerRow->setContentsMargins(style.headerHorizontal, style.headerVertical,
             style.headerHorizontal, style.headerVertical);
-        headerRow->addWidget(
-            new TLLabel(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Tolvane Help")),
-                TLFont::font(style.headerSize, QFont::DemiBold), TL::textTertiary, header));
+        headerRow->addWidget(new TLLabel(HelpText::tr("Tolvane Help"),
+            TLFont::font(style.headerSize, QFont::DemiBold), TL::textTertiary, header));
         headerRow->addStretch(1);
         auto *browser = new HelpLinkButton(header);
         browser->setObjectName(QStringLiteral("openInBrowser"));
         browser->setAutoRaise(true);
         browser->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        browser->setText(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Open in browser")));
+        browser->setText(HelpText::tr("Open in browser"));
         browser->setIcon(TLIcon::icon("arrow.up.right.square"_sym, TL::accentText, browser));
         connect(browser, &QAbstractButton::clicked, this, [this] {
             if (!model_)
@@ -395,11 +388,10 @@ void HelpCenterView::syncPane()
             failureColumn->setContentsMargins(style.articleHorizontal, style.articleVertical,
                 style.articleHorizontal, style.articleVertical);
             failureColumn->setSpacing(style.failureSpacing);
-            failureColumn->addWidget(new TLLabel(
-                helpText(QT_TRANSLATE_NOOP("HelpCenterView", "This article could not be loaded.")),
+            failureColumn->addWidget(new TLLabel(HelpText::tr("This article could not be loaded."),
                 TLFont::font(style.failureTextSize), TL::textSecondary, failure));
-            auto *retry = new TLButton(helpText(QT_TRANSLATE_NOOP("HelpCenterView", "Try again")),
-                {TLButtonStyle::Kind::secondary}, failure);
+            auto *retry = new TLButton(
+                HelpText::tr("Try again"), {TLButtonStyle::Kind::secondary}, failure);
             retry->setObjectName(QStringLiteral("helpBodyRetry"));
             connect(retry, &QAbstractButton::clicked, this, [this] {
                 if (model_)

@@ -6,8 +6,8 @@
 #include "app/design/label.h"
 #include "app/design/popover.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "app/help/help_style.h"
+#include "app/help/help_text.h"
 #include "app/shell/app_router.h"
 #include "core/stores/help_store.h"
 
@@ -19,11 +19,6 @@ namespace tolvane {
 using namespace literals;
 
 namespace {
-
-QString sectionHelpText(const char *english)
-{
-    return appText("SectionHelpButton", english);
-}
 
 std::optional<QString> sectionGuide(Section section)
 {
@@ -54,8 +49,7 @@ SectionHelpButton::SectionHelpButton(AppRouter &router, HelpOpener openHelp, QWi
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(
-        sectionHelpText(QT_TRANSLATE_NOOP("SectionHelpButton", "About this section")));
+    setAccessibleName(HelpText::tr("About this section"));
     setIcon(TLIcon::icon("questionmark.circle"_sym, TL::textSecondary, this));
     connect(this, &QAbstractButton::clicked, this, &SectionHelpButton::togglePopover);
     connect(&router, &AppRouter::sectionChanged, this, &SectionHelpButton::syncTexts);
@@ -64,8 +58,7 @@ SectionHelpButton::SectionHelpButton(AppRouter &router, HelpOpener openHelp, QWi
 
 void SectionHelpButton::syncTexts()
 {
-    setToolTip(sectionHelpText(QT_TRANSLATE_NOOP("SectionHelpButton", "What is %1?"))
-                   .arg(title(router_.section())));
+    setToolTip(HelpText::tr("What is %1?").arg(title(router_.section())));
 }
 
 void SectionHelpButton::togglePopover()
@@ -111,8 +104,7 @@ QWidget *SectionHelpButton::makeExplanation()
 
     if (const std::optional<QString> guide = sectionGuide(section)) {
         auto *read = new TLButton(
-            sectionHelpText(QT_TRANSLATE_NOOP("SectionHelpButton", "Read the guide")),
-            {TLButtonStyle::Kind::secondary}, content);
+            HelpText::tr("Read the guide"), {TLButtonStyle::Kind::secondary}, content);
         read->setObjectName(QStringLiteral("readGuide"));
         read->setSymbol("book"_sym);
         const QString slug = *guide;

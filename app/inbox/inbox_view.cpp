@@ -19,8 +19,8 @@
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size.h"
-#include "app/design/texts.h"
 #include "app/inbox/inbox_style.h"
+#include "app/inbox/inbox_text.h"
 #include "app/inbox/ticket_list.h"
 #include "app/shell/app_router.h"
 #include "core/services/format.h"
@@ -49,13 +49,6 @@ using namespace literals;
 
 namespace {
 
-const char *const inboxViewContext = "InboxView";
-
-QString inboxText(const char *english)
-{
-    return appText(inboxViewContext, english);
-}
-
 constexpr int inboxSkeletonRows = InboxStyle::skeletonRows;
 constexpr int tipIconSide = InboxStyle::tipIconSide;
 constexpr qreal tipIconRadius = InboxStyle::tipIconRadius;
@@ -74,18 +67,18 @@ QList<std::optional<QString>> inboxPriorities()
 
 QString priorityLabel(const std::optional<QString> &value)
 {
-    return value ? Format::priority(value) : inboxText("Any priority");
+    return value ? Format::priority(value) : InboxText::tr("Any priority");
 }
 
 QString filterSuffix(InboxStore::Filter filter)
 {
     switch (filter) {
     case InboxStore::Filter::Active:
-        return inboxText(" open");
+        return InboxText::tr(" open");
     case InboxStore::Filter::Closed:
-        return inboxText(" closed");
+        return InboxText::tr(" closed");
     case InboxStore::Filter::Spam:
-        return inboxText(" spam");
+        return InboxText::tr(" spam");
     }
     return {};
 }
@@ -146,14 +139,14 @@ WidgetTipCard::WidgetTipCard(QWidget *parent) : QWidget(parent)
     // sits beside the title only, so the explanation under it has the card's whole width.
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(TLSpace::gapX::sm);
-    auto *title = new TLLabel(inboxText("Keep your inbox on your desktop"),
+    auto *title = new TLLabel(InboxText::tr("Keep your inbox on your desktop"),
         TLFont::of(InboxStyle::tipTitle), TL::textPrimary, this);
     title->setWordWrap(true);
     titleRow->addWidget(title, 1);
     dismiss_ = new QToolButton(this);
     dismiss_->setObjectName(QStringLiteral("widgetTipDismiss"));
-    dismiss_->setAccessibleName(inboxText("Dismiss"));
-    dismiss_->setToolTip(inboxText("Dismiss"));
+    dismiss_->setAccessibleName(InboxText::tr("Dismiss"));
+    dismiss_->setToolTip(InboxText::tr("Dismiss"));
     dismiss_->setAutoRaise(true);
     const int side = TLIcon::side(11);
     dismiss_->setIconSize(QSize(side, side));
@@ -164,9 +157,10 @@ WidgetTipCard::WidgetTipCard(QWidget *parent) : QWidget(parent)
     connect(dismiss_, &QToolButton::clicked, this, &WidgetTipCard::dismissed);
     titleRow->addWidget(dismiss_, 0, Qt::AlignTop);
     column->addLayout(titleRow);
-    auto *how = new TLLabel(inboxText("Start Inbox (Tolvane Widget) from your applications "
-                                      "menu, or run tolvane-widget, and it stays on your desktop."),
-        TLFont::of(InboxStyle::tipText), TL::textSecondary, this);
+    auto *how
+        = new TLLabel(InboxText::tr("Start Inbox (Tolvane Widget) from your applications "
+                                    "menu, or run tolvane-widget, and it stays on your desktop."),
+            TLFont::of(InboxStyle::tipText), TL::textSecondary, this);
     how->setWordWrap(true);
     how->setObjectName(QStringLiteral("widgetTipText"));
     column->addWidget(how);
@@ -226,11 +220,11 @@ InboxView::InboxView(
     });
 
     resultsHeader_ = new TLLabel(
-        inboxText("Results"), TLFont::of(InboxStyle::resultsHeading), TL::textSecondary, this);
+        InboxText::tr("Results"), TLFont::of(InboxStyle::resultsHeading), TL::textSecondary, this);
     resultsHeader_->setObjectName(QStringLiteral("resultsHeader"));
     resultsHeader_->setContentsMargins(InboxStyle::resultsHeadingInsets);
     column->addWidget(resultsHeader_);
-    noMatches_ = new TLLabel(inboxText("No matches"), TLFont::body(), TL::textSecondary, this);
+    noMatches_ = new TLLabel(InboxText::tr("No matches"), TLFont::body(), TL::textSecondary, this);
     noMatches_->setObjectName(QStringLiteral("noMatches"));
     // Said as it appears: a search that finds nothing changes nothing else a person hears.
     TLAccessible::setStatus(noMatches_);
@@ -251,7 +245,7 @@ InboxView::InboxView(
         this);
     list_ = new QListView(stack_);
     list_->setObjectName(QStringLiteral("ticketList"));
-    list_->setAccessibleName(inboxText("Tickets"));
+    list_->setAccessibleName(InboxText::tr("Tickets"));
     // Where focus lands in the inbox: the list, or the search field while the list is not shown.
     TLKeyboard::setLanding(list_, TLKeyboard::Landing::list);
     list_->setModel(model_);
@@ -363,13 +357,14 @@ QWidget *InboxView::makeHeader()
     auto *refreshButton = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, header);
     refreshButton->setObjectName(QStringLiteral("refreshButton"));
     refreshButton->setSymbol("arrow.clockwise"_sym);
-    refreshButton->setToolTip(inboxText("Refresh (F5)"));
-    refreshButton->setAccessibleName(inboxText("Refresh"));
+    refreshButton->setToolTip(InboxText::tr("Refresh (F5)"));
+    refreshButton->setAccessibleName(InboxText::tr("Refresh"));
     connect(refreshButton, &QAbstractButton::clicked, this, &InboxView::refresh);
     row->addWidget(refreshButton);
     row->setAlignment(refreshButton, Qt::AlignRight);
 
-    auto *newTicket = new TLButton(inboxText("New ticket"), {TLButtonStyle::Kind::ghost}, header);
+    auto *newTicket
+        = new TLButton(InboxText::tr("New ticket"), {TLButtonStyle::Kind::ghost}, header);
     newTicket->setObjectName(QStringLiteral("newTicketButton"));
     newTicket->setSymbol("square.and.pencil"_sym);
     connect(newTicket, &QAbstractButton::clicked, this, [this] {
@@ -382,14 +377,14 @@ QWidget *InboxView::makeHeader()
 
     search_ = new QLineEdit(header);
     search_->setObjectName(QStringLiteral("searchField"));
-    search_->setAccessibleName(inboxText("Search tickets"));
+    search_->setAccessibleName(InboxText::tr("Search tickets"));
     TLKeyboard::setLanding(search_, TLKeyboard::Landing::search);
-    search_->setPlaceholderText(inboxText("Search subject, customer or message"));
+    search_->setPlaceholderText(InboxText::tr("Search subject, customer or message"));
     search_->setClearButtonEnabled(true);
     search_->setFont(TLFont::body());
     QAction *magnifier = search_->addAction(
         TLIcon::icon("magnifyingglass"_sym, TL::textTertiary, search_), QLineEdit::LeadingPosition);
-    magnifier->setText(inboxText("Search"));
+    magnifier->setText(InboxText::tr("Search"));
     connect(magnifier, &QAction::triggered, search_, [this] { search_->setFocus(); });
     connect(search_, &QLineEdit::textChanged, this, &InboxView::queryChanged);
     column->addWidget(search_);
@@ -407,7 +402,7 @@ QWidget *InboxView::makeFilterBar()
     row->setContentsMargins(InboxStyle::filterBarInsets);
     segments_ = new TLSegmented(filterBar_);
     segments_->setObjectName(QStringLiteral("filterPicker"));
-    segments_->setAccessibleName(inboxText("Filter"));
+    segments_->setAccessibleName(InboxText::tr("Filter"));
     for (const InboxStore::Filter filter : InboxStore::allFilters()) {
         const QString raw = InboxStore::rawValue(filter);
         segments_->addSegment(InboxStore::title(filter), raw, QStringLiteral("filter-") + raw);
@@ -455,7 +450,7 @@ void InboxView::syncPriorityMenu()
         priority_->setIcon(TLIcon::icon(
             "line.3.horizontal.decrease.circle"_sym.filled(), TL::accentText, priority_));
     } else {
-        priority_->setText(inboxText("Priority"));
+        priority_->setText(InboxText::tr("Priority"));
         priority_->setIcon(
             TLIcon::icon("line.3.horizontal.decrease"_sym, TL::textSecondary, priority_));
     }
@@ -471,26 +466,26 @@ void InboxView::rebuildEmptyState()
     empty_ = nullptr;
     const InboxStore::Filter filter = store_ ? store_->filter() : InboxStore::Filter::Active;
     EmptyState content;
-    content.prompt = inboxText("inbox clear");
+    content.prompt = InboxText::tr("inbox clear");
     content.primaryAction = false;
     switch (filter) {
     case InboxStore::Filter::Active:
-        content.title = inboxText("Inbox zero");
-        content.message
-            = inboxText("New conversations from your widget, email and chat channels land here.");
-        content.actionTitle = inboxText("New ticket");
+        content.title = InboxText::tr("Inbox zero");
+        content.message = InboxText::tr(
+            "New conversations from your widget, email and chat channels land here.");
+        content.actionTitle = InboxText::tr("New ticket");
         content.action = [router = router_] {
             if (router)
                 router->setShowNewTicket(true);
         };
         break;
     case InboxStore::Filter::Closed:
-        content.title = inboxText("Nothing closed yet");
-        content.message = inboxText("Closed conversations will show here.");
+        content.title = InboxText::tr("Nothing closed yet");
+        content.message = InboxText::tr("Closed conversations will show here.");
         break;
     case InboxStore::Filter::Spam:
-        content.title = inboxText("No spam");
-        content.message = inboxText("Messages the filter catches will show here.");
+        content.title = InboxText::tr("No spam");
+        content.message = InboxText::tr("Messages the filter catches will show here.");
         break;
     }
     auto *view = new EmptyStateView(
@@ -502,7 +497,7 @@ void InboxView::rebuildEmptyState()
 
 QString InboxView::title() const
 {
-    return inboxText("Inbox");
+    return InboxText::tr("Inbox");
 }
 
 QString InboxView::subtitle() const
@@ -584,7 +579,7 @@ void InboxView::updateBanner()
         banner_->setText(*error);
     } else {
         banner_ = new ErrorBanner(
-            *error, inboxText("Retry"), [this] { refresh(); }, this);
+            *error, InboxText::tr("Retry"), [this] { refresh(); }, this);
         banner_->show();
     }
     placeBanner();

@@ -5,8 +5,8 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
-#include "app/design/texts.h"
 #include "app/inbox/inbox_style.h"
+#include "app/inbox/inbox_text.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
@@ -105,8 +105,8 @@ MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QStr
     auto *header = new TLFlowLayout(headerHolder, TLSpace::gapX::sm);
     header->setCentersRows(true);
     if (kind == MessageKind::internalNote) {
-        auto *label = new TLLabel(appText("MessageBubble", "INTERNAL NOTE"),
-            TLFont::of(InboxStyle::noteLabel), TL::textTertiary, card_);
+        auto *label = new TLLabel(InboxText::tr("INTERNAL NOTE"), TLFont::of(InboxStyle::noteLabel),
+            TL::textTertiary, card_);
         label->setObjectName(QStringLiteral("noteLabel"));
         header->addWidget(label);
     }

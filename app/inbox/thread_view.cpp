@@ -6,8 +6,8 @@
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
 #include "app/design/scroll.h"
-#include "app/design/texts.h"
 #include "app/inbox/inbox_style.h"
+#include "app/inbox/inbox_text.h"
 #include "app/inbox/message_bubble.h"
 #include "app/inbox/ticket_header.h"
 #include "app/shell/app_router.h"
@@ -48,10 +48,9 @@ QString TicketThreadView::failureText(const ThreadStore::Failure &failure)
         return service->message();
     switch (std::get<ThreadStore::Refusal>(failure)) {
     case ThreadStore::Refusal::statusNotChanged:
-        return appText(
-            "TicketThread", "The status did not change. Try again, or change it on the web.");
+        return InboxText::tr("The status did not change. Try again, or change it on the web.");
     case ThreadStore::Refusal::spamUnavailable:
-        return appText("TicketThread",
+        return InboxText::tr(
             "Marking spam is not available from the app yet. Use the website for now.");
     }
     return {};
@@ -62,7 +61,7 @@ TicketThreadView::TicketThreadView(
     : QWidget(parent), ticketId_(ticketId), stores_(&stores), router_(&router)
 {
     setObjectName(QStringLiteral("ticketThread"));
-    title_ = appText("TicketThread", "Ticket");
+    title_ = InboxText::tr("Ticket");
     setWindowTitle(title_);
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
@@ -296,7 +295,7 @@ void TicketThreadView::threadChanged()
     if (hadFocus && !TLKeyboard::holdsFocus(this))
         TLKeyboard::land(this);
 
-    const QString title = thread ? thread->ticket.subject : appText("TicketThread", "Ticket");
+    const QString title = thread ? thread->ticket.subject : InboxText::tr("Ticket");
     if (title != title_) {
         title_ = title;
         setWindowTitle(title_);
@@ -336,7 +335,7 @@ void TicketThreadView::updateBanner()
         return;
     }
     banner_ = new ErrorBanner(
-        *error, appText("TicketThread", "Dismiss"),
+        *error, InboxText::tr("Dismiss"),
         [store = QPointer<ThreadStore>(store_)] {
             if (store)
                 store->setError(std::nullopt);

@@ -5,8 +5,8 @@
 #include "app/design/label.h"
 #include "app/design/marks.h"
 #include "app/design/metrics.h"
-#include "app/design/texts.h"
 #include "app/inbox/inbox_style.h"
+#include "app/inbox/inbox_text.h"
 #include "app/inbox/message_bubble.h"
 
 #include <QtGui/QContextMenuEvent>
@@ -56,7 +56,6 @@ HeaderLayout TicketHeader::layoutShown() const
 
 QWidget *TicketHeader::arrangement(HeaderLayout layout)
 {
-    const char *const context = "TicketHeader";
     const QFont font = TLFont::body();
     const bool wraps = layout == HeaderLayout::stacked;
     auto *box = new QWidget;
@@ -124,11 +123,10 @@ QWidget *TicketHeader::arrangement(HeaderLayout layout)
                 QLabel *label = nullptr;
                 if (facts_.assigneeName) {
                     // The name is an argument, so nothing in it is read as markup.
-                    label = new TLEmphasizedLabel(appText(context, "Assigned to **%1**"),
+                    label = new TLEmphasizedLabel(InboxText::tr("Assigned to **%1**"),
                         {*facts_.assigneeName}, TL::textPrimary, font, TL::textSecondary, box);
                 } else {
-                    label
-                        = new TLLabel(appText(context, "Unassigned"), font, TL::textTertiary, box);
+                    label = new TLLabel(InboxText::tr("Unassigned"), font, TL::textTertiary, box);
                 }
                 label->setObjectName(QStringLiteral("headerAssignment"));
                 label->setWordWrap(wraps);
@@ -176,7 +174,7 @@ ThreadMessage::ThreadMessage(
         Format::relative(entry.createdAt, QDateTime::currentDateTimeUtc()), entry.body, this);
     column->addWidget(bubble_);
     if (retract && isRetractable(entry.type)) {
-        auto *action = new QAction(appText("ThreadMessage", "Retract reply"), this);
+        auto *action = new QAction(InboxText::tr("Retract reply"), this);
         action->setObjectName(QStringLiteral("retractReply"));
         connect(action, &QAction::triggered, this, [retract] { retract(); });
         actions_.append(action);

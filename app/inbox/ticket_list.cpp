@@ -4,8 +4,8 @@
 #include "app/design/font.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
-#include "app/design/texts.h"
 #include "app/inbox/inbox_style.h"
+#include "app/inbox/inbox_text.h"
 #include "core/stores/inbox_store.h"
 
 #include <QtGui/QPainter>
@@ -246,7 +246,7 @@ void TicketRowDelegate::paintTicket(QPainter &painter, const QRect &rect, const 
             row.source, widget);
     }
     const int room = std::max(0, width - (tag.isEmpty() ? 0 : tag.width() + TLSpace::gapX::xs));
-    const QString second = row.isClosed ? appText("TicketRow", "closed") : row.assignee;
+    const QString second = row.isClosed ? InboxText::tr("closed") : row.assignee;
     const int dotWidth = detailMetrics.horizontalAdvance(listMiddleDot);
     const int secondWidth = detailMetrics.horizontalAdvance(second);
     const int customerRoom

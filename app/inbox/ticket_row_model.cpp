@@ -1,19 +1,13 @@
 #include "app/inbox/ticket_row_model.h"
 
-#include "app/design/texts.h"
+#include "app/inbox/inbox_text.h"
 #include "core/stores/review.h"
 
 namespace tolvane {
 
-namespace {
-
-const char *const rowContext = "TicketRow";
-
-} // namespace
-
 QString ticketSubjectText(const QString &subject)
 {
-    return subject.isEmpty() ? appText(rowContext, "(no subject)") : subject;
+    return subject.isEmpty() ? InboxText::tr("(no subject)") : subject;
 }
 
 QString ticketCustomerText(const std::optional<Customer> &customer)
@@ -24,7 +18,7 @@ QString ticketCustomerText(const std::optional<Customer> &customer)
         if (customer->email)
             return *customer->email;
     }
-    return appText(rowContext, "Unknown");
+    return InboxText::tr("Unknown");
 }
 
 TicketPriority ticketPriorityOf(const std::optional<QString> &priority)
@@ -40,9 +34,9 @@ TicketRowModel TicketRowModel::make(const Ticket &ticket, const std::optional<QS
     model.subject = ticketSubjectText(ticket.subject);
     model.customer = ticketCustomerText(ticket.customer);
     if (!ticket.assignee || !ticket.assignee->name)
-        model.assignee = appText(rowContext, "unassigned");
+        model.assignee = InboxText::tr("unassigned");
     else if (youName && *youName == *ticket.assignee->name)
-        model.assignee = appText(rowContext, "you");
+        model.assignee = InboxText::tr("you");
     else
         model.assignee = *ticket.assignee->name;
     model.source = ticket.source.value_or(QString());
@@ -61,7 +55,7 @@ TicketRowModel TicketRowModel::make(const Ticket &ticket, const std::optional<QS
 QString TicketRowModel::spokenLine() const
 {
     QStringList parts{PriorityDot::spokenName(priority), subject, customer,
-        isClosed ? appText(rowContext, "closed") : assignee, relativeTime, source};
+        isClosed ? InboxText::tr("closed") : assignee, relativeTime, source};
     parts.removeIf([](const QString &part) { return part.trimmed().isEmpty(); });
     return parts.join(QStringLiteral(", "));
 }
@@ -94,8 +88,8 @@ QString messageAuthor(const TimelineEntry &entry)
     // A blank name says nothing: the line would start with its bare "·".
     if (entry.author && entry.author->name && !entry.author->name->trimmed().isEmpty())
         return *entry.author->name;
-    return entry.type == QLatin1String("customer_message") ? appText("ThreadMessage", "Customer")
-                                                           : appText("ThreadMessage", "Team");
+    return entry.type == QLatin1String("customer_message") ? InboxText::tr("Customer")
+                                                           : InboxText::tr("Team");
 }
 
 bool isRetractable(const QString &entryType)
@@ -115,35 +109,33 @@ EntryShown entryShown(const TimelineEntry &entry)
 
 QString draftLineText(const TimelineEntry &entry)
 {
-    const char *const context = "ThreadMessage";
     const QString drafter = DraftSource::of(entry.author).isOutsideAgent()
-        ? appText(context, "Draft by an outside agent")
-        : appText(context, "Draft by KELO");
+        ? InboxText::tr("Draft by an outside agent")
+        : InboxText::tr("Draft by KELO");
     const QString state = entry.draftStatus.value_or(QString()).trimmed();
     if (state.isEmpty())
         return drafter;
     QString shownState = state;
     if (state == QLatin1String("approved"))
-        shownState = appText(context, "approved");
+        shownState = InboxText::tr("approved");
     else if (state == QLatin1String("rejected"))
-        shownState = appText(context, "rejected");
+        shownState = InboxText::tr("rejected");
     return drafter + QStringLiteral(" \u00B7 ") + shownState;
 }
 
 TicketHeaderFacts TicketHeaderFacts::make(const Ticket &ticket, const FormatEnv &env)
 {
-    const char *const context = "TicketHeader";
     TicketHeaderFacts facts;
     facts.title = ticketSubjectText(ticket.subject);
     facts.status = ticket.status == QLatin1String("closed")
-        ? Pill{appText(context, "Closed"), TL::textTertiary}
-        : Pill{appText(context, "Open"), TL::accent};
+        ? Pill{InboxText::tr("Closed"), TL::textTertiary}
+        : Pill{InboxText::tr("Open"), TL::accent};
     switch (ticketPriorityOf(ticket.priority).value()) {
     case TicketPriority::Case::urgent:
-        facts.priority = Pill{appText(context, "Urgent"), TL::urgent};
+        facts.priority = Pill{InboxText::tr("Urgent"), TL::urgent};
         break;
     case TicketPriority::Case::high:
-        facts.priority = Pill{appText(context, "High"), TL::priorityHigh};
+        facts.priority = Pill{InboxText::tr("High"), TL::priorityHigh};
         break;
     case TicketPriority::Case::normal:
     case TicketPriority::Case::low:
@@ -156,7 +148,7 @@ TicketHeaderFacts TicketHeaderFacts::make(const Ticket &ticket, const FormatEnv 
         facts.channel = ticket.source;
     const QString opened = Format::full(ticket.createdAt, env);
     if (!opened.isEmpty())
-        facts.opened = appText(context, "opened %1").arg(opened);
+        facts.opened = InboxText::tr("opened %1").arg(opened);
     return facts;
 }
 

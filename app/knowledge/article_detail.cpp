@@ -12,10 +12,10 @@
 #include "app/design/rule.h"
 #include "app/design/scroll.h"
 #include "app/design/spinner.h"
-#include "app/design/texts.h"
 #include "app/knowledge/article_editor.h"
 #include "app/knowledge/knowledge_rules.h"
 #include "app/knowledge/knowledge_style.h"
+#include "app/knowledge/knowledge_text.h"
 #include "app/markdown/markdown_article.h"
 #include "app/shell/app_router.h"
 #include "core/services/format.h"
@@ -32,15 +32,6 @@
 namespace tolvane {
 
 using namespace literals;
-
-namespace {
-
-QString detailText(const char *english)
-{
-    return appText("ArticleDetail", english);
-}
-
-} // namespace
 
 // --- Detail ---------------------------------------------------------------------------------
 
@@ -61,7 +52,7 @@ ArticleDetail::ArticleDetail(const ArticleStoreFactory &articles, qint64 article
 
     // The banner sits on top of the page, centred; it belongs to the article page, not the host.
     banner_ = new ErrorBanner(
-        QString(), detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Dismiss")),
+        QString(), KnowledgeText::tr("Dismiss"),
         [this] {
             article_->clearError();
             if (store_)
@@ -179,15 +170,14 @@ void ArticleDetail::showArticle()
     if (session_.isAdmin()) {
         auto *actions = new QHBoxLayout;
         actions->setSpacing(style.actionSpacing);
-        auto *edit = new TLButton(detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Edit")),
-            {TLButtonStyle::Kind::secondary}, holder);
+        auto *edit
+            = new TLButton(KnowledgeText::tr("Edit"), {TLButtonStyle::Kind::secondary}, holder);
         edit->setObjectName(QStringLiteral("editArticle"));
         edit->setSymbol("pencil"_sym);
         connect(edit, &QAbstractButton::clicked, this, &ArticleDetail::edit);
         actions->addWidget(edit);
-        auto *toggle = new TLButton(published
-                ? detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Unpublish"))
-                : detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Publish")),
+        auto *toggle = new TLButton(
+            published ? KnowledgeText::tr("Unpublish") : KnowledgeText::tr("Publish"),
             {published ? TLButtonStyle::Kind::secondary : TLButtonStyle::Kind::primary}, holder);
         toggle->setObjectName(QStringLiteral("publishArticle"));
         toggle->setSymbol(published ? "eye.slash"_sym : "paperplane"_sym);
@@ -196,8 +186,8 @@ void ArticleDetail::showArticle()
             toggle, &QAbstractButton::clicked, this, [this, article] { togglePublished(article); });
         actions->addWidget(toggle);
         actions->addStretch(1);
-        auto *remove = new TLButton(detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Delete")),
-            {TLButtonStyle::Kind::reject}, holder);
+        auto *remove
+            = new TLButton(KnowledgeText::tr("Delete"), {TLButtonStyle::Kind::reject}, holder);
         remove->setObjectName(QStringLiteral("deleteArticle"));
         remove->setSymbol("trash"_sym);
         connect(remove, &QAbstractButton::clicked, this, &ArticleDetail::confirmDelete);
@@ -257,13 +247,13 @@ void ArticleDetail::confirmDelete()
     if (confirmation_ && confirmation_->isVisible())
         return;
     TLConfirmDialog::Texts texts;
-    texts.question = detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Delete \u201C%1\u201D?"))
-                         .arg(article() ? article()->title : QString());
-    texts.detail = detailText(QT_TRANSLATE_NOOP("ArticleDetail",
+    texts.question
+        = KnowledgeText::tr("Delete \u201C%1\u201D?").arg(article() ? article()->title : QString());
+    texts.detail = KnowledgeText::tr(
         "It is removed from your help centre and the AI stops answering from it. This cannot be "
-        "undone."));
-    texts.confirm = detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Delete article"));
-    texts.cancel = detailText(QT_TRANSLATE_NOOP("ArticleDetail", "Cancel"));
+        "undone.");
+    texts.confirm = KnowledgeText::tr("Delete article");
+    texts.cancel = KnowledgeText::tr("Cancel");
     TLConfirmDialog *dialog = TLConfirmDialog::ask(this, texts, TLConfirmDialog::Role::destructive);
     dialog->setObjectName(QStringLiteral("deleteConfirmation"));
     connect(dialog, &TLConfirmDialog::confirmed, this, &ArticleDetail::removeArticle);
@@ -320,14 +310,11 @@ void KnowledgeDetailHost::sync()
         shown_ = detail;
     } else {
         EmptyState state;
-        state.prompt
-            = appText("KnowledgeDetail", QT_TRANSLATE_NOOP("KnowledgeDetail", "no article open"));
-        state.title
-            = appText("KnowledgeDetail", QT_TRANSLATE_NOOP("KnowledgeDetail", "Choose an article"));
-        state.message = appText("KnowledgeDetail",
-            QT_TRANSLATE_NOOP("KnowledgeDetail",
-                "Pick one from the list to read or edit it. Published articles are live on your "
-                "help centre."));
+        state.prompt = KnowledgeText::tr("no article open");
+        state.title = KnowledgeText::tr("Choose an article");
+        state.message = KnowledgeText::tr(
+            "Pick one from the list to read or edit it. Published articles are live on your "
+            "help centre.");
         auto *empty
             = new EmptyStateView(state, new SymbolTile("book"_sym, TL::textSecondary), this);
         empty->setObjectName(QStringLiteral("chooseArticle"));

@@ -17,10 +17,10 @@
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size_root.h"
-#include "app/design/texts.h"
 #include "app/design/write_state.h"
 #include "app/knowledge/knowledge_rules.h"
 #include "app/knowledge/knowledge_style.h"
+#include "app/knowledge/knowledge_text.h"
 #include "app/markdown/formatting_help.h"
 #include "app/markdown/markdown_article.h"
 #include "core/stores/knowledge_store.h"
@@ -43,13 +43,6 @@ namespace tolvane {
 using namespace literals;
 
 namespace {
-
-const char *const editorContext = "ArticleEditor";
-
-QString editorText(const char *english)
-{
-    return appText(editorContext, english);
-}
 
 // A short upright hairline between groups of the toolbar's buttons.
 QWidget *editorDivider()
@@ -229,9 +222,8 @@ QCoro::Task<> finishArticle(QPointer<ArticleEditor> editor, std::function<void()
 
 ArticleEditor::ArticleEditor(KnowledgeStore &store, std::optional<KbArticle> article,
     std::function<void()> onSaved, QWidget *parent)
-    : TLSheet(article ? editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Edit article"))
-                      : editorText(QT_TRANSLATE_NOOP("ArticleEditor", "New article")),
-        parent),
+    : TLSheet(
+        article ? KnowledgeText::tr("Edit article") : KnowledgeText::tr("New article"), parent),
       store_(&store),
       article_(std::move(article)),
       onSaved_(std::move(onSaved)),
@@ -399,8 +391,7 @@ QWidget *ArticleEditor::buildContent()
     auto *articleColumn = new QVBoxLayout(article);
     articleColumn->setContentsMargins(0, 0, 0, 0);
     articleColumn->setSpacing(style.labelSpacing);
-    articleColumn->addWidget(
-        editorLabel(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Article")), article));
+    articleColumn->addWidget(editorLabel(KnowledgeText::tr("Article"), article));
     articleColumn->addWidget(makeEditorBox(article), 1);
     column->addWidget(article, 1);
 
@@ -450,9 +441,9 @@ QWidget *ArticleEditor::makeHeader(QWidget *parent)
         windowTitle(), TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary, header);
     title->setObjectName(QStringLiteral("editorTitle"));
     titles->addWidget(title);
-    auto *subtitle = new TLLabel(editorText(QT_TRANSLATE_NOOP("ArticleEditor",
-                                     "Customers read this, and the AI answers from it.")),
-        TLFont::font(style.subtitleSize), TL::textSecondary, header);
+    auto *subtitle
+        = new TLLabel(KnowledgeText::tr("Customers read this, and the AI answers from it."),
+            TLFont::font(style.subtitleSize), TL::textSecondary, header);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
     titles->addStretch(1);
@@ -470,15 +461,13 @@ QWidget *ArticleEditor::makeFields(QWidget *parent)
 
     auto *titleColumn = new QVBoxLayout;
     titleColumn->setSpacing(style.labelSpacing);
-    titleColumn->addWidget(
-        editorLabel(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Title")), fields));
+    titleColumn->addWidget(editorLabel(KnowledgeText::tr("Title"), fields));
     auto *titleField = new QLineEdit(title_);
     titleField->setObjectName(QStringLiteral("articleTitleField"));
     titleField->setFrame(false);
     titleField->setFont(TLFont::font(style.fieldSize, QFont::Medium));
-    titleField->setPlaceholderText(
-        editorText(QT_TRANSLATE_NOOP("ArticleEditor", "How do I return an item?")));
-    titleField->setAccessibleName(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Title")));
+    titleField->setPlaceholderText(KnowledgeText::tr("How do I return an item?"));
+    titleField->setAccessibleName(KnowledgeText::tr("Title"));
     connect(titleField, &QLineEdit::textChanged, this, [this](const QString &text) {
         title_ = text;
         syncSave();
@@ -493,11 +482,10 @@ QWidget *ArticleEditor::makeFields(QWidget *parent)
     auto *categoryColumn = new QVBoxLayout(categoryBlock);
     categoryColumn->setContentsMargins(0, 0, 0, 0);
     categoryColumn->setSpacing(style.labelSpacing);
-    categoryColumn->addWidget(
-        editorLabel(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Category")), categoryBlock));
+    categoryColumn->addWidget(editorLabel(KnowledgeText::tr("Category"), categoryBlock));
     auto *picker = new QComboBox(categoryBlock);
     picker->setObjectName(QStringLiteral("categoryPicker"));
-    picker->setAccessibleName(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Category")));
+    picker->setAccessibleName(KnowledgeText::tr("Category"));
     picker->setMinimumHeight(style.fieldHeight);
     picker->setFont(TLFont::font(style.fieldSize));
     connect(picker, &QComboBox::activated, this, [this](int index) {
@@ -530,11 +518,11 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
     row->setSpacing(style.toolbarSpacing);
     auto *mode = new TLSegmented(toolbar);
     mode->setObjectName(QStringLiteral("editorMode"));
-    mode->setAccessibleName(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Mode")));
-    mode->addSegment(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Write")),
-        QStringLiteral("write"), QStringLiteral("modeWrite"));
-    mode->addSegment(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Preview")),
-        QStringLiteral("preview"), QStringLiteral("modePreview"));
+    mode->setAccessibleName(KnowledgeText::tr("Mode"));
+    mode->addSegment(
+        KnowledgeText::tr("Write"), QStringLiteral("write"), QStringLiteral("modeWrite"));
+    mode->addSegment(
+        KnowledgeText::tr("Preview"), QStringLiteral("preview"), QStringLiteral("modePreview"));
     connect(mode, &TLSegmented::chosen, this,
         [this](const QString &value) { setPreviewing(value == QLatin1String("preview")); });
     mode_ = mode;
@@ -549,7 +537,7 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
             row->addWidget(divider);
             writeOnly_.append(divider);
         }
-        const QString label = editorText(snippet.label);
+        const QString label = KnowledgeText::tr(snippet.label);
         auto *button = editorIconButton(
             snippet.symbol, style.snippetSymbolSize, TL::textBody, label, label, toolbar);
         button->setObjectName(QStringLiteral("snippet-%1").arg(index));
@@ -568,8 +556,8 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
     row->addWidget(divider);
     writeOnly_.append(divider);
     auto *help = editorIconButton("questionmark.circle"_sym, style.helpSymbolSize,
-        TL::textSecondary, editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Formatting help")),
-        editorText(QT_TRANSLATE_NOOP("ArticleEditor", "How to format an article")), toolbar);
+        TL::textSecondary, KnowledgeText::tr("Formatting help"),
+        KnowledgeText::tr("How to format an article"), toolbar);
     help->setObjectName(QStringLiteral("formattingHelpButton"));
     connect(help, &QAbstractButton::clicked, this, &ArticleEditor::toggleHelp);
     helpButton_ = help;
@@ -581,7 +569,7 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
     area->setMinimumHeight(style.bodyMinHeight);
     auto *editor = new QPlainTextEdit;
     editor->setObjectName(QStringLiteral("articleBody"));
-    editor->setAccessibleName(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Article")));
+    editor->setAccessibleName(KnowledgeText::tr("Article"));
     editor->setFrameShape(QFrame::NoFrame);
     editor->setFont(TLFont::font(style.bodySize, QFont::Normal, TLFont::Design::monospaced));
     editor->setPlainText(body_);
@@ -624,15 +612,15 @@ QWidget *ArticleEditor::makeFooter(QWidget *parent)
         style.footerHorizontal, style.footerVertical, style.footerHorizontal, style.footerVertical);
     row->setSpacing(style.footerSpacing);
     row->addWidget(new TLSymbolView("lightbulb"_sym, style.hintSize, TL::textTertiary));
-    auto *hint = new ClampedText(editorText(QT_TRANSLATE_NOOP("ArticleEditor",
-                                     "Answer first, then the steps. Markdown formatting is "
-                                     "supported.")),
-        TLFont::font(style.hintSize), 1, footer);
+    auto *hint
+        = new ClampedText(KnowledgeText::tr("Answer first, then the steps. Markdown formatting is "
+                                            "supported."),
+            TLFont::font(style.hintSize), 1, footer);
     hint->setColor(TL::textTertiary);
     row->addWidget(hint, 1);
     row->addSpacing(style.toolbarGap);
-    auto *cancel = new TLButton(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Cancel")),
-        {TLButtonStyle::Kind::secondary}, footer);
+    auto *cancel
+        = new TLButton(KnowledgeText::tr("Cancel"), {TLButtonStyle::Kind::secondary}, footer);
     cancel->setObjectName(QStringLiteral("cancelEditor"));
     cancel->setAutoDefault(false);
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
@@ -659,7 +647,7 @@ void ArticleEditor::syncCategories()
     QComboBox *picker = categoryPicker_;
     const QSignalBlocker quiet(picker);
     picker->clear();
-    picker->addItem(editorText(QT_TRANSLATE_NOOP("ArticleEditor", "None")));
+    picker->addItem(KnowledgeText::tr("None"));
     for (const KbCategory &category : store_->categories())
         picker->addItem(category.name, QVariant::fromValue(category.id));
     picker->setCurrentIndex(categoryId_ ? picker->findData(QVariant::fromValue(*categoryId_)) : 0);
@@ -686,9 +674,7 @@ void ArticleEditor::showPreview()
     QLayout *layout = previewPage_->layout();
     tlClearLayout(layout);
     // Only a body of no characters at all stands in for the message; blank text renders as is.
-    const QString source = body_.isEmpty()
-        ? editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Nothing written yet."))
-        : body_;
+    const QString source = body_.isEmpty() ? KnowledgeText::tr("Nothing written yet.") : body_;
     auto *page = new QWidget;
     auto *margins = new QVBoxLayout(page);
     const int padding = KnowledgeStyle::editor.previewPadding;
@@ -705,9 +691,8 @@ void ArticleEditor::syncSave()
 {
     if (!saveButton_)
         return;
-    saveButton_->setText(state_->isBusy()
-            ? editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Saving\u2026"))
-            : editorText(QT_TRANSLATE_NOOP("ArticleEditor", "Save article")));
+    saveButton_->setText(
+        state_->isBusy() ? KnowledgeText::tr("Saving\u2026") : KnowledgeText::tr("Save article"));
     saveButton_->setEnabled(canSave());
 }
 

@@ -51,17 +51,15 @@ QList<Group> groups(const QList<KbArticleSummary> &articles, const CategoryName 
 const std::array<Snippet, 6> &snippets()
 {
     static const std::array<Snippet, 6> table{{
-        {QT_TRANSLATE_NOOP("ArticleEditor", "Heading"), "textformat.size"_sym, "\n## Heading\n",
+        {QT_TRANSLATE_NOOP("Knowledge", "Heading"), "textformat.size"_sym, "\n## Heading\n",
             "Heading"},
-        {QT_TRANSLATE_NOOP("ArticleEditor", "Bold"), "bold"_sym, "**bold text**", "bold text"},
-        {QT_TRANSLATE_NOOP("ArticleEditor", "Italic"), "italic"_sym, "*italic text*",
-            "italic text"},
-        {QT_TRANSLATE_NOOP("ArticleEditor", "Bulleted list"), "list.bullet"_sym,
+        {QT_TRANSLATE_NOOP("Knowledge", "Bold"), "bold"_sym, "**bold text**", "bold text"},
+        {QT_TRANSLATE_NOOP("Knowledge", "Italic"), "italic"_sym, "*italic text*", "italic text"},
+        {QT_TRANSLATE_NOOP("Knowledge", "Bulleted list"), "list.bullet"_sym,
             "\n- First point\n- Second point\n", "First point"},
-        {QT_TRANSLATE_NOOP("ArticleEditor", "Numbered list"), "list.number"_sym,
+        {QT_TRANSLATE_NOOP("Knowledge", "Numbered list"), "list.number"_sym,
             "\n1. First step\n2. Second step\n", "First step"},
-        {QT_TRANSLATE_NOOP("ArticleEditor", "Link"), "link"_sym, "[link text](https://)",
-            "link text"},
+        {QT_TRANSLATE_NOOP("Knowledge", "Link"), "link"_sym, "[link text](https://)", "link text"},
     }};
     return table;
 }

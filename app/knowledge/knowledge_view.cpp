@@ -12,10 +12,10 @@
 #include "app/design/pane_states.h"
 #include "app/design/scroll.h"
 #include "app/design/sheet.h"
-#include "app/design/texts.h"
 #include "app/knowledge/article_editor.h"
 #include "app/knowledge/knowledge_rules.h"
 #include "app/knowledge/knowledge_style.h"
+#include "app/knowledge/knowledge_text.h"
 #include "app/shell/app_router.h"
 #include "core/session/session.h"
 #include "core/stores/knowledge_store.h"
@@ -31,15 +31,6 @@
 namespace tolvane {
 
 using namespace literals;
-
-namespace {
-
-QString listText(const char *english)
-{
-    return appText("KnowledgeView", english);
-}
-
-} // namespace
 
 // --- Row ------------------------------------------------------------------------------------
 
@@ -123,7 +114,7 @@ KnowledgeView::KnowledgeView(
 
 QString KnowledgeView::title() const
 {
-    return listText(QT_TRANSLATE_NOOP("KnowledgeView", "Knowledge"));
+    return KnowledgeText::tr("Knowledge");
 }
 
 QWidget *KnowledgeView::makeHeader()
@@ -150,14 +141,14 @@ QWidget *KnowledgeView::makeHeader()
     auto *actions = new QHBoxLayout(adminRow_);
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(style.spacing);
-    auto *newCategory = new TLButton(listText(QT_TRANSLATE_NOOP("KnowledgeView", "New category")),
-        {TLButtonStyle::Kind::ghost}, adminRow_);
+    auto *newCategory
+        = new TLButton(KnowledgeText::tr("New category"), {TLButtonStyle::Kind::ghost}, adminRow_);
     newCategory->setObjectName(QStringLiteral("newCategoryButton"));
     newCategory->setSymbol("folder.badge.plus"_sym);
     connect(newCategory, &QAbstractButton::clicked, this, &KnowledgeView::askCategory);
     actions->addWidget(newCategory);
-    auto *newArticle = new TLButton(listText(QT_TRANSLATE_NOOP("KnowledgeView", "New article")),
-        {TLButtonStyle::Kind::ghost}, adminRow_);
+    auto *newArticle
+        = new TLButton(KnowledgeText::tr("New article"), {TLButtonStyle::Kind::ghost}, adminRow_);
     newArticle->setObjectName(QStringLiteral("newArticleButton"));
     newArticle->setSymbol("square.and.pencil"_sym);
     connect(newArticle, &QAbstractButton::clicked, this, &KnowledgeView::createArticle);
@@ -167,13 +158,13 @@ QWidget *KnowledgeView::makeHeader()
 
     search_ = new QLineEdit(header);
     search_->setObjectName(QStringLiteral("knowledgeSearch"));
-    search_->setPlaceholderText(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Search articles")));
-    search_->setAccessibleName(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Search articles")));
+    search_->setPlaceholderText(KnowledgeText::tr("Search articles"));
+    search_->setAccessibleName(KnowledgeText::tr("Search articles"));
     search_->setClearButtonEnabled(true);
     search_->setFont(TLFont::font(style.searchSize));
     QAction *magnifier = search_->addAction(
         TLIcon::icon("magnifyingglass"_sym, TL::textTertiary, search_), QLineEdit::LeadingPosition);
-    magnifier->setText(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Search")));
+    magnifier->setText(KnowledgeText::tr("Search"));
     connect(magnifier, &QAction::triggered, search_, [this] { search_->setFocus(); });
     connect(search_, &QLineEdit::textChanged, this, [this](const QString &text) {
         query_ = text;
@@ -221,7 +212,7 @@ void KnowledgeView::rebuild()
     const KnowledgeStore *store = store_;
     const QList<KnowledgeRules::Group> groups = KnowledgeRules::groups(
         store->articles(), [store](std::optional<qint64> id) { return store->categoryName(id); },
-        query_, listText(QT_TRANSLATE_NOOP("KnowledgeView", "Uncategorised")));
+        query_, KnowledgeText::tr("Uncategorised"));
 
     // Focus stays on the row of the same article across a rebuild.
     list_->clear();
@@ -243,16 +234,16 @@ void KnowledgeView::rebuild()
     if (groups.isEmpty() && !store->isLoading()) {
         EmptyState state;
         if (!query_.isEmpty()) {
-            state.prompt = listText(QT_TRANSLATE_NOOP("KnowledgeView", "no matches"));
-            state.title = listText(QT_TRANSLATE_NOOP("KnowledgeView", "Nothing matches that"));
-            state.message = listText(QT_TRANSLATE_NOOP("KnowledgeView", "Try a different word."));
+            state.prompt = KnowledgeText::tr("no matches");
+            state.title = KnowledgeText::tr("Nothing matches that");
+            state.message = KnowledgeText::tr("Try a different word.");
         } else {
-            state.prompt = listText(QT_TRANSLATE_NOOP("KnowledgeView", "no articles"));
-            state.title = listText(QT_TRANSLATE_NOOP("KnowledgeView", "No articles yet"));
-            state.message = listText(QT_TRANSLATE_NOOP("KnowledgeView",
-                "Answers you approve can become articles. Add one here or on the web."));
+            state.prompt = KnowledgeText::tr("no articles");
+            state.title = KnowledgeText::tr("No articles yet");
+            state.message = KnowledgeText::tr(
+                "Answers you approve can become articles. Add one here or on the web.");
             if (session_.isAdmin()) {
-                state.actionTitle = listText(QT_TRANSLATE_NOOP("KnowledgeView", "New article"));
+                state.actionTitle = KnowledgeText::tr("New article");
                 state.action = [this] { createArticle(); };
             }
         }
@@ -278,8 +269,7 @@ void KnowledgeView::askCategory()
         categoryDialog_->raise();
         return;
     }
-    auto *dialog
-        = new TLSheet(listText(QT_TRANSLATE_NOOP("KnowledgeView", "New category")), window());
+    auto *dialog = new TLSheet(KnowledgeText::tr("New category"), window());
     dialog->setObjectName(QStringLiteral("newCategoryDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto *body = new QWidget;
@@ -287,22 +277,20 @@ void KnowledgeView::askCategory()
     const QMargins insets = TLInsets::sheet;
     column->setContentsMargins(insets.left(), insets.top(), insets.right(), 0);
     column->setSpacing(TLSpace::gapY::md);
-    column->addWidget(new TLLabel(listText(QT_TRANSLATE_NOOP("KnowledgeView", "New category")),
-        TLFont::headline(), TL::textPrimary, body));
+    column->addWidget(
+        new TLLabel(KnowledgeText::tr("New category"), TLFont::headline(), TL::textPrimary, body));
     auto *name = new QLineEdit(newCategory_, body);
     name->setObjectName(QStringLiteral("categoryName"));
-    name->setPlaceholderText(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Name")));
-    name->setAccessibleName(listText(QT_TRANSLATE_NOOP("KnowledgeView", "Name")));
+    name->setPlaceholderText(KnowledgeText::tr("Name"));
+    name->setAccessibleName(KnowledgeText::tr("Name"));
     // What is typed is kept, so a cancelled alert opens again with it.
     connect(
         name, &QLineEdit::textChanged, this, [this](const QString &text) { newCategory_ = text; });
     column->addWidget(name);
     dialog->setBody(body);
     dialog->setFooterInsets({insets.left(), TLSpace::gapY::md, insets.right(), insets.bottom()});
-    dialog->addCancel(
-        listText(QT_TRANSLATE_NOOP("KnowledgeView", "Cancel")), QStringLiteral("cancelCategory"));
-    auto *add = new TLButton(
-        listText(QT_TRANSLATE_NOOP("KnowledgeView", "Add")), {TLButtonStyle::Kind::primary});
+    dialog->addCancel(KnowledgeText::tr("Cancel"), QStringLiteral("cancelCategory"));
+    auto *add = new TLButton(KnowledgeText::tr("Add"), {TLButtonStyle::Kind::primary});
     add->setObjectName(QStringLiteral("addCategory"));
     connect(add, &QAbstractButton::clicked, dialog, &QDialog::accept);
     dialog->addFooterButton(add);

@@ -2,39 +2,31 @@
 
 #include "app/design/font.h"
 #include "app/design/label.h"
-#include "app/design/texts.h"
 #include "app/markdown/markdown_style.h"
+#include "app/markdown/markdown_text.h"
 
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QGridLayout>
 
 namespace tolvane {
 
-namespace {
-
-const char *const helpContext = "FormattingHelp";
-
-} // namespace
-
 QList<FormattingHelp::Row> FormattingHelp::defaultRows()
 {
-    const auto meaning = [](const char *english) { return appText(helpContext, english); };
+    const auto meaning = [](const char *english) { return MarkdownTexts::tr(english); };
     return {
-        {QStringLiteral("## Heading"),
-            meaning(QT_TRANSLATE_NOOP("FormattingHelp", "A section heading"))},
-        {QStringLiteral("**bold**"), meaning(QT_TRANSLATE_NOOP("FormattingHelp", "Bold text"))},
-        {QStringLiteral("*italic*"), meaning(QT_TRANSLATE_NOOP("FormattingHelp", "Italic text"))},
+        {QStringLiteral("## Heading"), meaning(QT_TRANSLATE_NOOP("Markdown", "A section heading"))},
+        {QStringLiteral("**bold**"), meaning(QT_TRANSLATE_NOOP("Markdown", "Bold text"))},
+        {QStringLiteral("*italic*"), meaning(QT_TRANSLATE_NOOP("Markdown", "Italic text"))},
         {QStringLiteral("- item"),
-            meaning(QT_TRANSLATE_NOOP("FormattingHelp", "A bulleted list, one item per line"))},
+            meaning(QT_TRANSLATE_NOOP("Markdown", "A bulleted list, one item per line"))},
         {QStringLiteral("1. step"),
-            meaning(QT_TRANSLATE_NOOP("FormattingHelp", "A numbered list of steps"))},
+            meaning(QT_TRANSLATE_NOOP("Markdown", "A numbered list of steps"))},
         {QStringLiteral("[text](https://\u2026)"),
-            meaning(QT_TRANSLATE_NOOP("FormattingHelp", "A link"))},
+            meaning(QT_TRANSLATE_NOOP("Markdown", "A link"))},
         {QStringLiteral("`code`"),
-            meaning(QT_TRANSLATE_NOOP("FormattingHelp", "An order number or code"))},
-        {QStringLiteral("> note"),
-            meaning(QT_TRANSLATE_NOOP("FormattingHelp", "A highlighted note"))},
-        {QStringLiteral("---"), meaning(QT_TRANSLATE_NOOP("FormattingHelp", "A dividing line"))},
+            meaning(QT_TRANSLATE_NOOP("Markdown", "An order number or code"))},
+        {QStringLiteral("> note"), meaning(QT_TRANSLATE_NOOP("Markdown", "A highlighted note"))},
+        {QStringLiteral("---"), meaning(QT_TRANSLATE_NOOP("Markdown", "A dividing line"))},
     };
 }
 
@@ -46,9 +38,8 @@ FormattingHelp::FormattingHelp(QList<Row> rows, QWidget *parent)
     stack->setContentsMargins(MarkdownStyle::helpInsets);
     stack->setSpacing(MarkdownStyle::helpGap);
 
-    auto *title
-        = new TLLabel(appText(helpContext, QT_TRANSLATE_NOOP("FormattingHelp", "Formatting")),
-            TLFont::of(MarkdownStyle::helpTitle), TL::textPrimary);
+    auto *title = new TLLabel(
+        MarkdownTexts::tr("Formatting"), TLFont::of(MarkdownStyle::helpTitle), TL::textPrimary);
     title->setObjectName(QStringLiteral("formattingTitle"));
     stack->addWidget(title);
 
@@ -70,10 +61,9 @@ FormattingHelp::FormattingHelp(QList<Row> rows, QWidget *parent)
     grid->setColumnStretch(1, 1);
     stack->addLayout(grid);
 
-    auto *note = new TLLabel(appText(helpContext,
-                                 QT_TRANSLATE_NOOP("FormattingHelp",
-                                     "Leave an empty line between paragraphs. Use Preview to see "
-                                     "what customers will read.")),
+    auto *note = new TLLabel(
+        MarkdownTexts::tr("Leave an empty line between paragraphs. Use Preview to see "
+                          "what customers will read."),
         TLFont::of(MarkdownStyle::helpNote), TL::textTertiary);
     note->setObjectName(QStringLiteral("formattingNote"));
     note->setWordWrap(true);

@@ -17,8 +17,8 @@
 #include "app/design/pane_states.h"
 #include "app/design/plain_text.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "app/reports/reports_style.h"
+#include "app/reports/reports_text.h"
 #include "core/reports/world_map.h"
 
 #include <QtCore/QPointer>
@@ -36,11 +36,6 @@ namespace tolvane {
 using namespace literals;
 
 namespace {
-
-QString bodyText(const char *english)
-{
-    return appText("ReportBody", english);
-}
 
 // A rounded block in one token colour behind its children.
 class Panel : public QWidget {
@@ -204,7 +199,7 @@ ReportSkeleton::ReportSkeleton(QWidget *parent) : QWidget(parent)
 {
     const ReportsStyle::Skeleton &style = ReportsStyle::skeleton;
     setObjectName(QStringLiteral("reportSkeleton"));
-    setAccessibleName(bodyText(QT_TRANSLATE_NOOP("ReportBody", "Loading")));
+    setAccessibleName(ReportsText::tr("Loading"));
     auto *column = new QVBoxLayout(this);
     bare(column, style.spacing);
     column->addWidget(new Bar(style.titleWidth, style.titleHeight, 1, this));
@@ -335,8 +330,8 @@ ReportHelpLink::ReportHelpLink(const QString &slug, HelpOpener open, QWidget *pa
 {
     auto *row = new QHBoxLayout(this);
     bare(row, 0);
-    button_ = new TLButton(bodyText(QT_TRANSLATE_NOOP("ReportBody", "Read how this works")),
-        {TLButtonStyle::Kind::secondary}, this);
+    button_ = new TLButton(
+        ReportsText::tr("Read how this works"), {TLButtonStyle::Kind::secondary}, this);
     button_->setObjectName(QStringLiteral("reportHelpLink"));
     button_->setSymbol("book"_sym);
     connect(button_, &QAbstractButton::clicked, this, [slug, open = std::move(open)] {
@@ -359,12 +354,11 @@ ReportBody::ReportBody(const ReportPresentation &report, const QString &title, b
 
     if (report.isEmpty()) {
         EmptyState state;
-        state.prompt = bodyText(QT_TRANSLATE_NOOP("ReportBody", "no data"));
-        state.title = bodyText(QT_TRANSLATE_NOOP("ReportBody", "Nothing in this period"));
+        state.prompt = ReportsText::tr("no data");
+        state.title = ReportsText::tr("Nothing in this period");
         state.message = report.period
-            ? bodyText(QT_TRANSLATE_NOOP("ReportBody", "No activity between %1."))
-                  .arg(*report.period)
-            : bodyText(QT_TRANSLATE_NOOP("ReportBody", "No activity to show."));
+            ? ReportsText::tr("No activity between %1.").arg(*report.period)
+            : ReportsText::tr("No activity to show.");
         auto *empty
             = new EmptyStateView(state, new SymbolTile("chart.bar"_sym, TL::textSecondary), this);
         empty->setObjectName(QStringLiteral("reportEmpty"));
@@ -375,9 +369,9 @@ ReportBody::ReportBody(const ReportPresentation &report, const QString &title, b
     }
 
     if (isFree && !printable) {
-        banner_ = new PlanBanner(bodyText(QT_TRANSLATE_NOOP("ReportBody",
-                                     "Free plan shows the last 30 days. Upgrade for history and "
-                                     "exports.")),
+        banner_ = new PlanBanner(
+            ReportsText::tr("Free plan shows the last 30 days. Upgrade for history and "
+                            "exports."),
             this);
         banner_->setObjectName(QStringLiteral("reportPlanBanner"));
         column_->addWidget(banner_);
@@ -500,7 +494,7 @@ void ReportBody::addPicture(const ReportPresentation &report)
             if constexpr (std::is_same_v<V, ReportPresentation::Ring>) {
                 // The design's ring card is already a padded surface card: not wrapped again.
                 const QString caption
-                    = bodyText(QT_TRANSLATE_NOOP("ReportBody", "%1 groups"))
+                    = ReportsText::tr("%1 groups")
                           .arg(QLocale().toString(qlonglong(visual.parts.size())));
                 return new RingCard(ReportRules::ringSegments(visual.parts),
                     ReportRules::ringTotal(visual.parts, QLocale()), caption, this);
@@ -511,8 +505,7 @@ void ReportBody::addPicture(const ReportPresentation &report)
                 auto *lines = new QVBoxLayout(block);
                 bare(lines, style.tableSpacing);
                 lines->addWidget(new Eyebrow(
-                    bodyText(QT_TRANSLATE_NOOP("ReportBody", "TICKETS BY DAY AND HOUR")),
-                    TL::textTertiary, block));
+                    ReportsText::tr("TICKETS BY DAY AND HOUR"), TL::textTertiary, block));
                 lines->addWidget(new Heatmap(visual.grid, Heatmap::weekdaySymbols(), block));
                 return block;
             } else if constexpr (std::is_same_v<V, ReportPresentation::Map>) {
@@ -580,11 +573,9 @@ void ReportBody::addMeanings(const ReportPresentation &report)
     bare(outer, printable_ ? style.printableMeaningsSpacing : 0);
     if (printable_) {
         outer->addWidget(
-            new Eyebrow(bodyText(QT_TRANSLATE_NOOP("ReportBody", "WHAT THESE FIGURES MEAN")),
-                TL::textTertiary, meanings_));
+            new Eyebrow(ReportsText::tr("WHAT THESE FIGURES MEAN"), TL::textTertiary, meanings_));
     } else {
-        auto *toggle = new DisclosureButton(
-            bodyText(QT_TRANSLATE_NOOP("ReportBody", "What these figures mean")), meanings_);
+        auto *toggle = new DisclosureButton(ReportsText::tr("What these figures mean"), meanings_);
         toggle->setObjectName(QStringLiteral("meaningsToggle"));
         toggle_ = toggle;
         outer->addWidget(toggle);

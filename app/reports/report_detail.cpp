@@ -13,11 +13,11 @@
 #include "app/design/scroll.h"
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "app/design/transitions.h"
 #include "app/reports/report_body.h"
 #include "app/reports/report_pdf.h"
 #include "app/reports/reports_style.h"
+#include "app/reports/reports_text.h"
 #include "app/shell/app_router.h"
 #include "core/reports/export.h"
 #include "core/session/session.h"
@@ -41,11 +41,6 @@ using namespace literals;
 using ReportRules::ExportFormat;
 
 namespace {
-
-QString detailText(const char *english)
-{
-    return appText("ReportDetail", english);
-}
 
 // The export note's box: the surface colour inside a hairline.
 class NoteBox : public QWidget {
@@ -203,38 +198,35 @@ QWidget *ReportDetail::makeHeader()
 
     rangePicker_ = new TLSegmented(header);
     rangePicker_->setObjectName(QStringLiteral("reportRange"));
-    rangePicker_->setAccessibleName(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Range")));
-    rangePicker_->setToolTip(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Range")));
+    rangePicker_->setAccessibleName(ReportsText::tr("Range"));
+    rangePicker_->setToolTip(ReportsText::tr("Range"));
     for (const int days : ReportRules::ranges) {
-        rangePicker_->addSegment(detailText(QT_TRANSLATE_NOOP("ReportDetail", "%1 days")).arg(days),
-            QString::number(days), QStringLiteral("range-%1").arg(days));
+        rangePicker_->addSegment(ReportsText::tr("%1 days").arg(days), QString::number(days),
+            QStringLiteral("range-%1").arg(days));
     }
     rangePicker_->setCurrentValue(QString::number(range_));
     connect(rangePicker_, &TLSegmented::chosen, this,
         [this](const QString &value) { setRange(value.toInt()); });
     row->addWidget(rangePicker_, 0, Qt::AlignVCenter);
 
-    exportButton_ = new TLButton(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Export")),
-        {TLButtonStyle::Kind::ghost}, header);
+    exportButton_ = new TLButton(ReportsText::tr("Export"), {TLButtonStyle::Kind::ghost}, header);
     exportButton_->setObjectName(QStringLiteral("exportButton"));
     exportButton_->setSymbol("square.and.arrow.up"_sym);
-    exportButton_->setToolTip(detailText(QT_TRANSLATE_NOOP(
-        "ReportDetail", "Save or copy this report as PDF, Markdown, JSON or CSV")));
+    exportButton_->setToolTip(
+        ReportsText::tr("Save or copy this report as PDF, Markdown, JSON or CSV"));
     exportMenu_ = new QMenu(exportButton_);
     exportMenu_->setObjectName(QStringLiteral("exportMenu"));
-    exportMenu_->addSection(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Save as")));
+    exportMenu_->addSection(ReportsText::tr("Save as"));
     for (const ExportFormat format : ReportRules::exportFormats) {
         QAction *action = exportMenu_->addAction(ReportRules::menuTitle(format));
         action->setObjectName(QStringLiteral("saveAs-") + ReportRules::extension(format));
         connect(action, &QAction::triggered, this, [this, format] { save(format); });
     }
-    exportMenu_->addSection(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Copy")));
-    QAction *copyMarkdown
-        = exportMenu_->addAction(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Copy as Markdown")));
+    exportMenu_->addSection(ReportsText::tr("Copy"));
+    QAction *copyMarkdown = exportMenu_->addAction(ReportsText::tr("Copy as Markdown"));
     copyMarkdown->setObjectName(QStringLiteral("copyAs-md"));
     connect(copyMarkdown, &QAction::triggered, this, [this] { copy(ExportFormat::markdown); });
-    QAction *copyJson
-        = exportMenu_->addAction(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Copy as JSON")));
+    QAction *copyJson = exportMenu_->addAction(ReportsText::tr("Copy as JSON"));
     copyJson->setObjectName(QStringLiteral("copyAs-json"));
     connect(copyJson, &QAction::triggered, this, [this] { copy(ExportFormat::json); });
     // Opened without a nested event loop, below the button.
@@ -304,13 +296,10 @@ void ReportDetail::syncState()
     body_ = nullptr;
     QWidget *holder = column_->parentWidget();
     if (planRequired()) {
-        state_ = new UpgradeCard(
-            detailText(QT_TRANSLATE_NOOP("ReportDetail", "This report needs a paid plan.")),
-            holder);
+        state_ = new UpgradeCard(ReportsText::tr("This report needs a paid plan."), holder);
     } else if (error()) {
         state_ = new FailedBanner(
-            detailText(QT_TRANSLATE_NOOP("ReportDetail", "Could not run this report")), *error(),
-            [this] { rerun(); }, holder);
+            ReportsText::tr("Could not run this report"), *error(), [this] { rerun(); }, holder);
         state_->setObjectName(QStringLiteral("reportFailed"));
     } else if (!presentation()) {
         state_ = new ReportSkeleton(holder);
@@ -344,15 +333,13 @@ void ReportDetail::syncNotes()
                            TLIcon::Weight::regular, zoneNote_),
             0, Qt::AlignVCenter);
         auto *text
-            = new TLLabel(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Reports use %1 time."))
-                              .arg(*presentation()->timezone),
+            = new TLLabel(ReportsText::tr("Reports use %1 time.").arg(*presentation()->timezone),
                 TLFont::font(style.noteSize), TL::textSecondary, zoneNote_);
         text->setObjectName(QStringLiteral("zoneNoteText"));
         text->setWordWrap(true);
         row->addWidget(text);
-        auto *button = new TLButton(settingZone()
-                ? detailText(QT_TRANSLATE_NOOP("ReportDetail", "Changing…"))
-                : detailText(QT_TRANSLATE_NOOP("ReportDetail", "Use %1 instead")).arg(local),
+        auto *button = new TLButton(settingZone() ? ReportsText::tr("Changing…")
+                                                  : ReportsText::tr("Use %1 instead").arg(local),
             {TLButtonStyle::Kind::ghost}, zoneNote_);
         button->setObjectName(QStringLiteral("useZoneButton"));
         button->setEnabled(!settingZone());
@@ -387,9 +374,8 @@ void ReportDetail::syncNotes()
         row->addWidget(text, 1);
         row->addSpacing(style.bannerSpacing);
         if (note.file) {
-            auto *show
-                = new TLButton(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Show in Folder")),
-                    {TLButtonStyle::Kind::ghost}, banner_);
+            auto *show = new TLButton(
+                ReportsText::tr("Show in Folder"), {TLButtonStyle::Kind::ghost}, banner_);
             show->setObjectName(QStringLiteral("showInFolder"));
             const QString file = *note.file;
             connect(show, &QAbstractButton::clicked, this, [this, file] { reveal(file); });
@@ -398,8 +384,8 @@ void ReportDetail::syncNotes()
         auto *dismiss = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, banner_);
         dismiss->setObjectName(QStringLiteral("dismissNote"));
         dismiss->setSymbol("xmark"_sym);
-        dismiss->setAccessibleName(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Dismiss")));
-        dismiss->setToolTip(detailText(QT_TRANSLATE_NOOP("ReportDetail", "Dismiss")));
+        dismiss->setAccessibleName(ReportsText::tr("Dismiss"));
+        dismiss->setToolTip(ReportsText::tr("Dismiss"));
         connect(dismiss, &QAbstractButton::clicked, this, &ReportDetail::dismissNote);
         row->addWidget(dismiss, 0, Qt::AlignVCenter);
         notesColumn_->addWidget(banner_);
@@ -480,9 +466,8 @@ QCoro::Task<> ReportDetail::saveAs(ExportFormat format)
     if (!self)
         co_return;
     if (!bytes) {
-        setNote(ExportNote{
-            detailText(QT_TRANSLATE_NOOP("ReportDetail", "Could not make the file. Try again.")),
-            std::nullopt, true});
+        setNote(
+            ExportNote{ReportsText::tr("Could not make the file. Try again."), std::nullopt, true});
         co_return;
     }
     const QString suggested = ReportExport::filename(title_, ReportRules::extension(format),
@@ -509,9 +494,7 @@ QCoro::Task<> ReportDetail::saveAs(ExportFormat format)
         setNote(ExportNote{*failure, std::nullopt, true});
         co_return;
     }
-    setNote(ExportNote{
-        detailText(QT_TRANSLATE_NOOP("ReportDetail", "Saved %1")).arg(QFileInfo(*path).fileName()),
-        *path, false});
+    setNote(ExportNote{ReportsText::tr("Saved %1").arg(QFileInfo(*path).fileName()), *path, false});
 }
 
 void ReportDetail::copy(ExportFormat format)
@@ -531,9 +514,8 @@ QCoro::Task<> ReportDetail::copyAs(ExportFormat format)
     // Plain text only: whatever the clipboard held is replaced.
     QGuiApplication::clipboard()->setText(QString::fromUtf8(*bytes));
     setNote(ExportNote{format == ExportFormat::json
-            ? detailText(QT_TRANSLATE_NOOP("ReportDetail", "Copied as JSON. Paste it anywhere."))
-            : detailText(
-                QT_TRANSLATE_NOOP("ReportDetail", "Copied as Markdown. Paste it anywhere.")),
+            ? ReportsText::tr("Copied as JSON. Paste it anywhere.")
+            : ReportsText::tr("Copied as Markdown. Paste it anywhere."),
         std::nullopt, false});
 }
 
@@ -599,10 +581,9 @@ void ReportDetailHost::sync()
         setWindowTitle(detail_->title());
     } else {
         EmptyState state;
-        state.prompt = detailText(QT_TRANSLATE_NOOP("ReportDetail", "no report chosen"));
-        state.title = detailText(QT_TRANSLATE_NOOP("ReportDetail", "Pick a report"));
-        state.message = detailText(QT_TRANSLATE_NOOP(
-            "ReportDetail", "Reports run on the server. Choose one and it opens here."));
+        state.prompt = ReportsText::tr("no report chosen");
+        state.title = ReportsText::tr("Pick a report");
+        state.message = ReportsText::tr("Reports run on the server. Choose one and it opens here.");
         auto *empty
             = new EmptyStateView(state, new SymbolTile("chart.bar"_sym, TL::textSecondary), this);
         empty->setObjectName(QStringLiteral("reportNoneChosen"));

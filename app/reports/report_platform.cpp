@@ -1,6 +1,6 @@
 #include "app/reports/report_platform.h"
 
-#include "app/design/texts.h"
+#include "app/reports/reports_text.h"
 #include "core/services/checklist.h"
 
 #include <QtCore/QDir>
@@ -62,8 +62,7 @@ ReportPlatform ReportPlatform::system()
         QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (folder.isEmpty())
             folder = QDir::homePath();
-        QFileDialog dialog(parent,
-            appText("ReportDetail", QT_TRANSLATE_NOOP("ReportDetail", "Save report")), folder);
+        QFileDialog dialog(parent, ReportsText::tr("Save report"), folder);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilter(filter);

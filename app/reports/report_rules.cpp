@@ -1,7 +1,7 @@
 #include "app/reports/report_rules.h"
 
 #include "app/design/color.h"
-#include "app/design/texts.h"
+#include "app/reports/reports_text.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QSet>
@@ -243,13 +243,13 @@ QString menuTitle(ExportFormat format)
 {
     switch (format) {
     case ExportFormat::pdf:
-        return appText("ReportDetail", QT_TRANSLATE_NOOP("ReportDetail", "PDF"));
+        return ReportsText::tr("PDF");
     case ExportFormat::markdown:
-        return appText("ReportDetail", QT_TRANSLATE_NOOP("ReportDetail", "Markdown (.md)"));
+        return ReportsText::tr("Markdown (.md)");
     case ExportFormat::json:
-        return appText("ReportDetail", QT_TRANSLATE_NOOP("ReportDetail", "JSON (.json)"));
+        return ReportsText::tr("JSON (.json)");
     case ExportFormat::csv:
-        return appText("ReportDetail", QT_TRANSLATE_NOOP("ReportDetail", "CSV (spreadsheet)"));
+        return ReportsText::tr("CSV (spreadsheet)");
     }
     return {};
 }
@@ -259,16 +259,16 @@ QString nameFilter(ExportFormat format)
     QString kind;
     switch (format) {
     case ExportFormat::pdf:
-        kind = appText("ReportDetail", QT_TRANSLATE_NOOP("ReportDetail", "PDF document"));
+        kind = ReportsText::tr("PDF document");
         break;
     case ExportFormat::markdown:
-        kind = appText("ReportDetail", QT_TRANSLATE_NOOP("ReportDetail", "Markdown text"));
+        kind = ReportsText::tr("Markdown text");
         break;
     case ExportFormat::json:
-        kind = appText("ReportDetail", QT_TRANSLATE_NOOP("ReportDetail", "JSON"));
+        kind = ReportsText::tr("JSON");
         break;
     case ExportFormat::csv:
-        kind = appText("ReportDetail", QT_TRANSLATE_NOOP("ReportDetail", "Comma-separated text"));
+        kind = ReportsText::tr("Comma-separated text");
         break;
     }
     return kind + QStringLiteral(" (*.") + extension(format) + u')';

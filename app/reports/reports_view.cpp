@@ -10,9 +10,9 @@
 #include "app/design/scroll.h"
 #include "app/design/spinner.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "app/reports/report_rules.h"
 #include "app/reports/reports_style.h"
+#include "app/reports/reports_text.h"
 #include "app/shell/app_router.h"
 #include "core/stores/reports_store.h"
 
@@ -25,15 +25,6 @@ namespace tolvane {
 
 using namespace literals;
 
-namespace {
-
-QString listText(const char *english)
-{
-    return appText("ReportsView", english);
-}
-
-} // namespace
-
 // --- Row --------------------------------------------------------------------------------------
 
 ReportListRow::ReportListRow(const ReportDef &report, bool isSelected, QWidget *parent)
@@ -41,9 +32,8 @@ ReportListRow::ReportListRow(const ReportDef &report, bool isSelected, QWidget *
 {
     const ReportsStyle::Row &style = ReportsStyle::row;
     setObjectName(QStringLiteral("reportRow-") + report.id);
-    setAccessibleName(report.available
-            ? report.title
-            : listText(QT_TRANSLATE_NOOP("ReportsView", "%1, not in your plan")).arg(report.title));
+    setAccessibleName(report.available ? report.title
+                                       : ReportsText::tr("%1, not in your plan").arg(report.title));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(style.horizontalPadding, style.insets + style.verticalPadding,
@@ -71,7 +61,7 @@ ReportsView::ReportsView(ReportsStore &store, AppRouter &router, QWidget *parent
 {
     const ReportsStyle::List &style = ReportsStyle::list;
     setObjectName(QStringLiteral("reportsView"));
-    setWindowTitle(listText(QT_TRANSLATE_NOOP("ReportsView", "Reports")));
+    setWindowTitle(ReportsText::tr("Reports"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -170,8 +160,8 @@ void ReportsView::rebuild()
     // A list already shown stays over a failed reload; the failure shows only without one.
     if (const std::optional<ReportsList> shown = list()) {
         const std::optional<QString> picked = router_.reportId();
-        const QList<ReportRules::Group> groups = ReportRules::sections(
-            shown->reports, listText(QT_TRANSLATE_NOOP("ReportsView", "Reports")));
+        const QList<ReportRules::Group> groups
+            = ReportRules::sections(shown->reports, ReportsText::tr("Reports"));
         for (const ReportRules::Group &group : groups) {
             // The service's name, as it is.
             rowColumn_->addSection(group.name);
@@ -189,9 +179,9 @@ void ReportsView::rebuild()
     }
     if (const std::optional<QString> failure = error()) {
         EmptyState state;
-        state.title = listText(QT_TRANSLATE_NOOP("ReportsView", "Reports could not load"));
+        state.title = ReportsText::tr("Reports could not load");
         state.message = *failure;
-        state.actionTitle = listText(QT_TRANSLATE_NOOP("ReportsView", "Try again"));
+        state.actionTitle = ReportsText::tr("Try again");
         state.action = [this] { load(); };
         failure_ = new EmptyStateView(state, new SymbolTile("chart.bar"_sym, TL::textSecondary));
         failure_->setObjectName(QStringLiteral("reportsFailed"));

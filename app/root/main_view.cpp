@@ -7,9 +7,9 @@
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
 #include "app/design/sheet.h"
-#include "app/design/texts.h"
 #include "app/root/app_context.h"
 #include "app/root/root_style.h"
+#include "app/root/root_text.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/app_router.h"
 #include "app/shell/desktop_notifications.h"
@@ -268,17 +268,17 @@ void MainView::syncSheets()
     follow(newTicket_, router.showNewTicket() && shownOnce_ && stores_, [this]() -> QDialog * {
         if (const auto &make = context_.screens().newTicket)
             return make(context_, *stores_, this);
-        return makeSheet("newTicketSheet", appText("MainView", "New ticket"),
-            appText("MainView", "Writing a new ticket from here comes soon."),
-            appText("MainView", "Close"), false);
+        return makeSheet("newTicketSheet", RootText::tr("New ticket"),
+            RootText::tr("Writing a new ticket from here comes soon."), RootText::tr("Close"),
+            false);
     });
     follow(welcome_, router.showWelcome() && shownOnce_, [this]() -> QDialog * {
         if (const auto &make = context_.screens().welcome)
             return make(context_, this);
-        return makeSheet("welcomeSheet", appText("MainView", "Welcome to Tolvane"),
-            appText("MainView",
+        return makeSheet("welcomeSheet", RootText::tr("Welcome to Tolvane"),
+            RootText::tr(
                 "Your inbox, the replies your AI drafts and your help articles live here."),
-            appText("MainView", "Get started"), true);
+            RootText::tr("Get started"), true);
     });
 }
 
@@ -349,7 +349,7 @@ void MainView::updatePlaceholder()
     auto *counts = findChild<TLLabel *>(QStringLiteral("mainCounts"));
     if (!counts || !stores_)
         return;
-    counts->setText(appText("MainView", "Open tickets: %1 · Replies waiting for approval: %2")
+    counts->setText(RootText::tr("Open tickets: %1 · Replies waiting for approval: %2")
                         .arg(stores_->inbox().totalDocs())
                         .arg(stores_->approvals().count()));
 }

@@ -6,9 +6,9 @@
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/spinner.h"
-#include "app/design/texts.h"
 #include "app/root/app_context.h"
 #include "app/root/root_style.h"
+#include "app/root/root_text.h"
 #include "app/shell/app_router.h"
 #include "core/async/work.h"
 #include "core/session/session.h"
@@ -52,7 +52,7 @@ RootView::RootView(
     : QStackedWidget(parent),
       context_(context),
       options_(options),
-      opening_(rootProgressPage("opening", appText("RootView", "Opening Tolvane"))),
+      opening_(rootProgressPage("opening", RootText::tr("Opening Tolvane"))),
       waiting_(rootProgressPage("waiting", QString()))
 {
     setObjectName(QStringLiteral("root"));

@@ -8,9 +8,9 @@
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
 #include "app/design/text_size_root.h"
-#include "app/design/texts.h"
 #include "app/root/app_context.h"
 #include "app/root/root_style.h"
+#include "app/root/root_text.h"
 #include "app/root/root_view.h"
 
 #include <QtCore/QEvent>
@@ -104,7 +104,7 @@ bool MainWindow::focusNextPrevChild(bool next)
 HelpWindow::HelpWindow(AppContext &context, QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("help"));
-    setWindowTitle(appText("HelpWindow", "Tolvane Help"));
+    setWindowTitle(RootText::tr("Tolvane Help"));
     resize(RootStyle::helpWindowSize);
     // Dark whatever the desktop's appearance.
     TLAppearance::pinDark(this);
@@ -128,11 +128,11 @@ HelpWindow::HelpWindow(AppContext &context, QWidget *parent) : QMainWindow(paren
         layout->setContentsMargins(TLInsets::page);
         layout->setSpacing(RootStyle::pageGap);
         layout->addStretch(1);
-        auto *title = new TLLabel(appText("HelpWindow", "Tolvane Help"), TLFont::title());
+        auto *title = new TLLabel(RootText::tr("Tolvane Help"), TLFont::title());
         title->setAlignment(Qt::AlignCenter);
         layout->addWidget(title);
-        auto *detail = new TLLabel(appText("HelpWindow", "Help articles will be listed here."),
-            TLFont::body(), TL::textSecondary);
+        auto *detail = new TLLabel(
+            RootText::tr("Help articles will be listed here."), TLFont::body(), TL::textSecondary);
         detail->setAlignment(Qt::AlignCenter);
         layout->addWidget(detail);
         layout->addStretch(1);

@@ -7,6 +7,7 @@
 #include "app/design/metrics.h"
 #include "app/design/text_size_picker.h"
 #include "app/settings/settings_style.h"
+#include "app/settings/settings_text.h"
 #include "core/session/session.h"
 #include "core/stores/settings_store.h"
 
@@ -56,10 +57,10 @@ AccountPage::AccountPage(const SettingsEnvironment &environment, QWidget *parent
 
 AccountContent::AccountContent(
     const SettingsEnvironment &environment, const Account &loaded, Reload reload, QWidget *parent)
-    : SettingsScreen(settingsText(QT_TRANSLATE_NOOP("Settings", "Your account")),
-        settingsText(QT_TRANSLATE_NOOP("Settings",
+    : SettingsScreen(SettingsText::tr("Your account"),
+        SettingsText::tr(
             "Your name, the signature added under every reply you send, and how large the text "
-            "is.")),
+            "is."),
         parent),
       environment_(environment),
       loaded_(loaded),
@@ -70,52 +71,47 @@ AccountContent::AccountContent(
     setObjectName(QStringLiteral("accountContent"));
 
     // A preference of this computer, stored at once and never part of the save.
-    auto *size = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Text size")));
+    auto *size = new SettingsCard(SettingsText::tr("Text size"));
     auto *picker = new TextSizePicker;
     picker->setObjectName(QStringLiteral("textSizePicker"));
     size->add(picker);
     add(size);
 
-    auto *profile = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Profile")));
-    auto *email = new SettingsValue(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Email")), loaded.email.value_or(QString()));
+    auto *profile = new SettingsCard(SettingsText::tr("Profile"));
+    auto *email = new SettingsValue(SettingsText::tr("Email"), loaded.email.value_or(QString()));
     email->setObjectName(QStringLiteral("accountEmail"));
     profile->add(email);
     profile->add(new SettingsDivider);
-    auto *role = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Role")),
+    auto *role = new SettingsValue(SettingsText::tr("Role"),
         SettingsRules::accountRole(loaded.role, environment_.session.isAdmin()));
     role->setObjectName(QStringLiteral("accountRole"));
     profile->add(role);
     profile->add(new SettingsDivider);
-    name_ = new SettingsField(settingsText(QT_TRANSLATE_NOOP("Settings", "Name")),
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Your name")));
+    name_ = new SettingsField(SettingsText::tr("Name"), SettingsText::tr("Your name"));
     name_->setObjectName(QStringLiteral("accountName"));
     profile->add(name_);
     add(profile);
 
-    auto *signatureCard
-        = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Reply signature")));
-    signature_ = new SettingsEditor(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Added under every reply you send")),
+    auto *signatureCard = new SettingsCard(SettingsText::tr("Reply signature"));
+    signature_ = new SettingsEditor(SettingsText::tr("Added under every reply you send"),
         style.signatureMinHeight, std::nullopt,
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Plain text. Press Return for a new line.")));
+        SettingsText::tr("Plain text. Press Return for a new line."));
     signature_->setObjectName(QStringLiteral("accountSignature"));
     signatureCard->add(signature_);
     auto *preview = new QWidget;
     auto *previewColumn = new QVBoxLayout(preview);
     previewColumn->setContentsMargins(0, 0, 0, 0);
     previewColumn->setSpacing(style.previewSpacing);
-    previewColumn->addWidget(new TLLabel(settingsText(QT_TRANSLATE_NOOP("Settings", "Preview")),
+    previewColumn->addWidget(new TLLabel(SettingsText::tr("Preview"),
         TLFont::font(style.previewLabelSize, QFont::DemiBold), TL::textTertiary));
     auto *box = new AccountPreviewBox;
     box->setObjectName(QStringLiteral("signaturePreview"));
     auto *boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(TLInsets::all(style.previewPadding));
     boxColumn->setSpacing(style.previewLines);
-    auto *sample
-        = new TLLabel(settingsText(QT_TRANSLATE_NOOP("Settings",
-                          "Thanks for getting in touch. Your order shipped this morning.")),
-            TLFont::font(style.previewSize), TL::textBody);
+    auto *sample = new TLLabel(
+        SettingsText::tr("Thanks for getting in touch. Your order shipped this morning."),
+        TLFont::font(style.previewSize), TL::textBody);
     sample->setWordWrap(true);
     boxColumn->addWidget(sample);
     previewSignature_ = new TLLabel({}, TLFont::font(style.previewSize), TL::textBody);
@@ -126,8 +122,7 @@ AccountContent::AccountContent(
     signatureCard->add(preview);
     add(signatureCard);
 
-    saveBar_ = new SettingsSaveBar(
-        w_, settingsText(QT_TRANSLATE_NOOP("Settings", "Save changes")), [this] { save(); });
+    saveBar_ = new SettingsSaveBar(w_, SettingsText::tr("Save changes"), [this] { save(); });
     add(saveBar_);
 
     // The fields start from the account, so the page starts clean.

@@ -8,6 +8,7 @@
 #include "app/design/reveal_sheet.h"
 #include "app/settings/admin_style.h"
 #include "app/settings/settings_kit.h"
+#include "app/settings/settings_text.h"
 
 #include "core/async/work.h"
 
@@ -134,10 +135,9 @@ void adminAskToRotate(QWidget *page, const QString &question, std::function<void
 {
     auto *ask = TLConfirmDialog::ask(page,
         {question,
-            settingsText(QT_TRANSLATE_NOOP("Settings",
-                "The old secret stops working at once. Whatever uses it needs the new one.")),
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Rotate")),
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel"))},
+            SettingsText::tr(
+                "The old secret stops working at once. Whatever uses it needs the new one."),
+            SettingsText::tr("Rotate"), SettingsText::tr("Cancel")},
         TLConfirmDialog::Role::destructive);
     ask->setObjectName(QStringLiteral("rotateConfirmation"));
     QObject::connect(ask, &TLConfirmDialog::confirmed, page, std::move(rotate));

@@ -12,6 +12,7 @@
 #include "app/settings/admin_pages.h"
 #include "app/settings/admin_style.h"
 #include "app/settings/agents_rules.h"
+#include "app/settings/settings_text.h"
 #include "client/admin/team.h"
 #include "core/stores/settings_store.h"
 
@@ -53,23 +54,21 @@ DoorSection::DoorSection(AgentsPage *page, const DoorView &loaded, QWidget *pare
     : QWidget(parent), page_(page), loaded_(loaded)
 {
     setObjectName(QStringLiteral("doorSection"));
-    auto *card = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Agent door")));
-    open_ = new SettingsToggle(settingsText(
-        QT_TRANSLATE_NOOP("Settings", "Let outside agents work tickets on this desk")));
+    auto *card = new SettingsCard(SettingsText::tr("Agent door"));
+    open_ = new SettingsToggle(SettingsText::tr("Let outside agents work tickets on this desk"));
     open_->setObjectName(QStringLiteral("doorOpen"));
-    requests_ = new SettingsToggle(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Accept access requests from new agents")));
+    requests_ = new SettingsToggle(SettingsText::tr("Accept access requests from new agents"));
     requests_->setObjectName(QStringLiteral("accessRequests"));
-    payments_ = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Agent payments")),
+    payments_ = new SettingsValue(SettingsText::tr("Agent payments"),
         AgentsRules::paymentsValue(loaded.door.agentPaymentsEnabled));
     payments_->setObjectName(QStringLiteral("agentPayments"));
     card->add(open_);
     card->add(requests_);
     card->add(payments_);
-    card->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
-                            "With the door open, an agent holding a credential can read and "
-                            "draft on any ticket in this workspace.")),
-        AdminStyle::rows.noteSize));
+    card->add(
+        adminNote(SettingsText::tr("With the door open, an agent holding a credential can read and "
+                                   "draft on any ticket in this workspace."),
+            AdminStyle::rows.noteSize));
     agentsColumn(this)->addWidget(card);
     setValue(loaded);
 
@@ -101,17 +100,15 @@ RepliesSection::RepliesSection(
     : QWidget(parent), page_(page), loaded_(loaded)
 {
     setObjectName(QStringLiteral("repliesSection"));
-    auto *card
-        = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Outside-agent replies")));
-    live_ = new SettingsToggle(settingsText(
-        QT_TRANSLATE_NOOP("Settings", "Send agent replies to customers without review")));
+    auto *card = new SettingsCard(SettingsText::tr("Outside-agent replies"));
+    live_ = new SettingsToggle(SettingsText::tr("Send agent replies to customers without review"));
     live_->setObjectName(QStringLiteral("liveReplies"));
     cap_ = new TLLabel(QString(), TLFont::font(AdminStyle::rows.titleSize), TL::textBody);
     cap_->setObjectName(QStringLiteral("dailyCap"));
     down_ = adminButton(QStringLiteral("\u2212"), QStringLiteral("capDown"));
-    down_->setAccessibleName(settingsText(QT_TRANSLATE_NOOP("Settings", "Lower the daily cap")));
+    down_->setAccessibleName(SettingsText::tr("Lower the daily cap"));
     up_ = adminButton(QStringLiteral("+"), QStringLiteral("capUp"));
-    up_->setAccessibleName(settingsText(QT_TRANSLATE_NOOP("Settings", "Raise the daily cap")));
+    up_->setAccessibleName(SettingsText::tr("Raise the daily cap"));
     card->add(live_);
     card->add(adminLine({cap_, nullptr, down_, up_}, AdminStyle::rows.buttonGap));
     agentsColumn(this)->addWidget(card);
@@ -144,9 +141,7 @@ void RepliesSection::setValue(const ExternalAgentSettings &loaded)
 
 CredentialsSection::CredentialsSection(
     AgentsPage *page, const QList<Credential> &loaded, QWidget *parent)
-    : QWidget(parent),
-      page_(page),
-      card_(new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Credentials"))))
+    : QWidget(parent), page_(page), card_(new SettingsCard(SettingsText::tr("Credentials")))
 {
     setObjectName(QStringLiteral("credentialsSection"));
     agentsColumn(this)->addWidget(card_);
@@ -174,10 +169,8 @@ void CredentialsSection::build(const QList<Credential> &loaded)
         auto *label = new TLLabel(
             credential.label, TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary);
         label->setWordWrap(true);
-        auto *revoke
-            = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Revoke")), "revoke", true);
-        revoke->setAccessibleName(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Revoke %1")).arg(credential.label));
+        auto *revoke = adminButton(SettingsText::tr("Revoke"), "revoke", true);
+        revoke->setAccessibleName(SettingsText::tr("Revoke %1").arg(credential.label));
         lines->addWidget(adminLine({label, nullptr, revoke}, style.rowGap));
         auto *usage = adminNote(AgentsRules::usageLine(credential, now, env), style.noteSize);
         usage->setObjectName(QStringLiteral("usage"));
@@ -228,8 +221,7 @@ void CredentialsSection::build(const QList<Credential> &loaded)
         });
         card_->add(row);
     }
-    auto *create = adminButton(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "New credential")), "newCredential");
+    auto *create = adminButton(SettingsText::tr("New credential"), "newCredential");
     connect(create, &QAbstractButton::clicked, this, [this] {
         if (page_)
             page_->openSheet();
@@ -240,8 +232,7 @@ void CredentialsSection::build(const QList<Credential> &loaded)
 // --- The new-credential sheet -----------------------------------------------------------------
 
 CredentialSheet::CredentialSheet(WriteState *state, AdminMinting *minting, QWidget *parent)
-    : TLSheet(settingsText(QT_TRANSLATE_NOOP("Settings", "New agent credential")), parent),
-      minting_(minting)
+    : TLSheet(SettingsText::tr("New agent credential"), parent), minting_(minting)
 {
     const AdminStyle::Sheet &style = AdminStyle::sheet;
     setObjectName(QStringLiteral("credentialSheet"));
@@ -252,11 +243,10 @@ CredentialSheet::CredentialSheet(WriteState *state, AdminMinting *minting, QWidg
     column->setSpacing(style.spacing);
     column->addWidget(new TLLabel(
         windowTitle(), TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary));
-    label_ = new SettingsField(settingsText(QT_TRANSLATE_NOOP("Settings", "Label")), QString());
+    label_ = new SettingsField(SettingsText::tr("Label"), QString());
     label_->setObjectName(QStringLiteral("credentialLabel"));
     wallet_ = new SettingsField(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Wallet address (optional)")), QString(),
-        std::nullopt, true);
+        SettingsText::tr("Wallet address (optional)"), QString(), std::nullopt, true);
     wallet_->setObjectName(QStringLiteral("credentialWallet"));
     column->addWidget(label_);
     column->addWidget(wallet_);
@@ -266,9 +256,9 @@ CredentialSheet::CredentialSheet(WriteState *state, AdminMinting *minting, QWidg
     setBody(body);
 
     setFooterInsets({style.padding, style.spacing, style.padding, style.padding});
-    addCancel(settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")), QStringLiteral("cancel"));
-    create_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Create")),
-        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    addCancel(SettingsText::tr("Cancel"), QStringLiteral("cancel"));
+    create_ = new TLButton(
+        SettingsText::tr("Create"), {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     create_->setObjectName(QStringLiteral("create"));
     addFooterButton(create_);
     setDefaultButton(create_);
@@ -395,10 +385,8 @@ QCoro::Task<> AgentsPage::mint(QPointer<AgentsPage> page, QPointer<QWidget> wind
         co_return;
     }
     // The page was left while the credential was minted: it exists now, so it is shown anyway.
-    adminReveal(nullptr, settingsText(QT_TRANSLATE_NOOP("Settings", "Agent credential")),
-        key.plaintextKey,
-        settingsText(QT_TRANSLATE_NOOP(
-            "Settings", "Give this to the agent. It is shown once and cannot be recovered.")),
+    adminReveal(nullptr, SettingsText::tr("Agent credential"), key.plaintextKey,
+        SettingsText::tr("Give this to the agent. It is shown once and cannot be recovered."),
         window);
 }
 
@@ -408,10 +396,8 @@ void AgentsPage::minted(const std::optional<QString> &secret)
         sheet_->clear();
         sheet_->accept();
     }
-    reveal_
-        = adminReveal(this, settingsText(QT_TRANSLATE_NOOP("Settings", "Agent credential")), secret,
-            settingsText(QT_TRANSLATE_NOOP(
-                "Settings", "Give this to the agent. It is shown once and cannot be recovered.")));
+    reveal_ = adminReveal(this, SettingsText::tr("Agent credential"), secret,
+        SettingsText::tr("Give this to the agent. It is shown once and cannot be recovered."));
 }
 
 } // namespace tolvane

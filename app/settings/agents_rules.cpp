@@ -1,6 +1,6 @@
 #include "app/settings/agents_rules.h"
 
-#include "app/design/texts.h"
+#include "app/settings/settings_text.h"
 #include "core/util/numeric.h"
 
 #include <algorithm>
@@ -20,11 +20,11 @@ QList<Credential> listed(const QList<Credential> &credentials)
 QString usageLine(const Credential &credential, const QDateTime &now, const FormatEnv &env)
 {
     QStringList parts{credential.keyPrefix + QChar(0x2026),
-        appText("AgentsPage", "%1 per minute").arg(credential.caps.ratePerMin),
-        appText("AgentsPage", "%1 per day").arg(credential.caps.dailyActionLimit)};
+        SettingsText::tr("%1 per minute").arg(credential.caps.ratePerMin),
+        SettingsText::tr("%1 per day").arg(credential.caps.dailyActionLimit)};
     if (credential.lastUsedAt)
-        parts.append(appText("AgentsPage", "used %1")
-                         .arg(Format::relative(credential.lastUsedAt, now, env)));
+        parts.append(
+            SettingsText::tr("used %1").arg(Format::relative(credential.lastUsedAt, now, env)));
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
@@ -46,12 +46,12 @@ qint64 steppedCap(qint64 loaded, bool up)
 
 QString capLabel(qint64 cap)
 {
-    return appText("AgentsPage", "Daily cap: %1").arg(cap);
+    return SettingsText::tr("Daily cap: %1").arg(cap);
 }
 
 QString paymentsValue(bool enabled)
 {
-    return enabled ? appText("AgentsPage", "On") : appText("AgentsPage", "Off");
+    return enabled ? SettingsText::tr("On") : SettingsText::tr("Off");
 }
 
 bool canCreate(const QString &label)

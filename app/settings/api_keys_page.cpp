@@ -11,6 +11,7 @@
 #include "app/settings/admin_style.h"
 #include "app/settings/api_keys_rules.h"
 #include "app/settings/settings_style.h"
+#include "app/settings/settings_text.h"
 #include "core/stores/settings_store.h"
 
 #include <QtWidgets/QVBoxLayout>
@@ -34,15 +35,15 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
 {
     const AdminStyle::Rows &style = AdminStyle::rows;
     auto *intro = new SettingsCard;
-    intro->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
-                             "Keys for your own scripts and integrations. Each one carries only "
-                             "the scopes you give it.")),
+    intro->add(adminNote(
+        SettingsText::tr("Keys for your own scripts and integrations. Each one carries only "
+                         "the scopes you give it."),
         style.introSize));
-    auto *reference = new LinkRow(settingsText(QT_TRANSLATE_NOOP("Settings", "API reference")),
+    auto *reference = new LinkRow(SettingsText::tr("API reference"),
         QStringLiteral("https://") + page_->environment().webHost + QStringLiteral("/docs/api"));
     reference->setObjectName(QStringLiteral("apiReference"));
     intro->add(reference);
-    auto *create = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Create an API key")),
+    auto *create = new TLButton(SettingsText::tr("Create an API key"),
         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     create->setObjectName(QStringLiteral("createKey"));
     create->setSymbol("plus"_sym);
@@ -65,13 +66,10 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
         auto *label = new TLLabel(
             key.label, TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary);
         label->setWordWrap(true);
-        auto *rotate = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Rotate")), "rotate");
-        rotate->setAccessibleName(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Rotate %1")).arg(key.label));
-        auto *revoke
-            = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Revoke")), "revoke", true);
-        revoke->setAccessibleName(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Revoke %1")).arg(key.label));
+        auto *rotate = adminButton(SettingsText::tr("Rotate"), "rotate");
+        rotate->setAccessibleName(SettingsText::tr("Rotate %1").arg(key.label));
+        auto *revoke = adminButton(SettingsText::tr("Revoke"), "revoke", true);
+        revoke->setAccessibleName(SettingsText::tr("Revoke %1").arg(key.label));
         lines->addWidget(adminLine({label, nullptr, rotate, revoke}, style.buttonGap));
         auto *keyLine = adminNote(ApiKeysRules::keyLine(key), style.noteSize);
         keyLine->setObjectName(QStringLiteral("keyLine"));
@@ -104,7 +102,7 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
 // --- The new-key sheet ------------------------------------------------------------------------
 
 ApiKeySheet::ApiKeySheet(WriteState *state, AdminMinting *minting, QWidget *parent)
-    : TLSheet(settingsText(QT_TRANSLATE_NOOP("Settings", "New API key")), parent),
+    : TLSheet(SettingsText::tr("New API key"), parent),
       minting_(minting),
       scopes_(ApiKeysRules::initialScopes())
 {
@@ -124,10 +122,10 @@ ApiKeySheet::ApiKeySheet(WriteState *state, AdminMinting *minting, QWidget *pare
     column->addWidget(title);
     // The label and the scopes scroll in a form where the sheet is short.
     auto *form = new SettingsForm(std::nullopt, false);
-    label_ = new SettingsField(settingsText(QT_TRANSLATE_NOOP("Settings", "Label")), QString());
+    label_ = new SettingsField(SettingsText::tr("Label"), QString());
     label_->setObjectName(QStringLiteral("keyLabel"));
     form->add(label_);
-    auto *scopes = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Scopes")));
+    auto *scopes = new SettingsCard(SettingsText::tr("Scopes"));
     for (const QString &scope : ApiKeysRules::allScopes()) {
         auto *toggle = new SettingsToggle(scope);
         toggle->setObjectName(QStringLiteral("scope-") + scope);
@@ -148,9 +146,9 @@ ApiKeySheet::ApiKeySheet(WriteState *state, AdminMinting *minting, QWidget *pare
     setBody(body);
 
     setFooterInsets({side, style.spacing, side, style.padding});
-    addCancel(settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")), QStringLiteral("cancel"));
-    create_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Create")),
-        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    addCancel(SettingsText::tr("Cancel"), QStringLiteral("cancel"));
+    create_ = new TLButton(
+        SettingsText::tr("Create"), {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     create_->setObjectName(QStringLiteral("create"));
     addFooterButton(create_);
     setDefaultButton(create_);
@@ -224,9 +222,8 @@ void ApiKeysPage::askToRotate(const AnyID &id, const QString &label)
 {
     if (isMinting())
         return;
-    adminAskToRotate(this,
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Rotate the key “%1”?")).arg(label),
-        [this, id] { rotate(id); });
+    adminAskToRotate(
+        this, SettingsText::tr("Rotate the key “%1”?").arg(label), [this, id] { rotate(id); });
 }
 
 void ApiKeysPage::rotate(const AnyID &id)
@@ -272,10 +269,8 @@ void ApiKeysPage::revealed(QPointer<ApiKeysPage> page, QPointer<QWidget> window,
         return;
     }
     // The page was left while the key was minted: the key exists now, so it is shown anyway.
-    adminReveal(nullptr, settingsText(QT_TRANSLATE_NOOP("Settings", "API key")), secret,
-        settingsText(QT_TRANSLATE_NOOP(
-            "Settings", "Store this now. It is shown once and cannot be recovered.")),
-        window);
+    adminReveal(nullptr, SettingsText::tr("API key"), secret,
+        SettingsText::tr("Store this now. It is shown once and cannot be recovered."), window);
 }
 
 void ApiKeysPage::minted(const std::optional<QString> &secret, bool fromSheet)
@@ -284,9 +279,8 @@ void ApiKeysPage::minted(const std::optional<QString> &secret, bool fromSheet)
         sheet_->clearLabel();
         sheet_->accept();
     }
-    reveal_ = adminReveal(this, settingsText(QT_TRANSLATE_NOOP("Settings", "API key")), secret,
-        settingsText(QT_TRANSLATE_NOOP(
-            "Settings", "Store this now. It is shown once and cannot be recovered.")));
+    reveal_ = adminReveal(this, SettingsText::tr("API key"), secret,
+        SettingsText::tr("Store this now. It is shown once and cannot be recovered."));
 }
 
 } // namespace tolvane

@@ -1,6 +1,6 @@
 #include "app/settings/api_keys_rules.h"
 
-#include "app/design/texts.h"
+#include "app/settings/settings_text.h"
 
 namespace tolvane::ApiKeysRules {
 
@@ -38,9 +38,9 @@ QString datesLine(const ApiKey &key, const QDateTime &now, const FormatEnv &env)
 {
     const QString created = Format::relative(key.createdAt, now, env);
     if (key.lastUsedAt)
-        return appText("ApiKeysPage", "Created %1, used %2")
+        return SettingsText::tr("Created %1, used %2")
             .arg(created, Format::relative(key.lastUsedAt, now, env));
-    return appText("ApiKeysPage", "Created %1, never used").arg(created);
+    return SettingsText::tr("Created %1, never used").arg(created);
 }
 
 QStringList toggled(const QStringList &scopes, const QString &scope, bool on)

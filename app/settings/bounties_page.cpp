@@ -12,6 +12,7 @@
 #include "app/settings/admin_pages.h"
 #include "app/settings/admin_style.h"
 #include "app/settings/bounties_rules.h"
+#include "app/settings/settings_text.h"
 #include "core/board/answer_window.h"
 #include "core/services/format.h"
 #include "core/stores/settings_store.h"
@@ -59,11 +60,11 @@ void CreditSection::setValue(const BountiesView &loaded)
     tlClearLayout(column_);
     const AdminStyle::Rows &style = AdminStyle::rows;
     const BountyCredit &credit = loaded.credit;
-    auto *card = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Credit")));
+    auto *card = new SettingsCard(SettingsText::tr("Credit"));
     if (credit.byNetwork.isEmpty())
-        card->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
-                                "No credit yet. A bounty goes live only when your own credit "
-                                "covers it.")),
+        card->add(adminNote(
+            SettingsText::tr("No credit yet. A bounty goes live only when your own credit "
+                             "covers it."),
             style.noteSize));
     for (const NetworkBalance &balance : credit.byNetwork) {
         auto *row = new SettingsValue(
@@ -71,9 +72,8 @@ void CreditSection::setValue(const BountiesView &loaded)
         row->setObjectName(QStringLiteral("network-") + balance.network);
         card->add(row);
     }
-    auto *most
-        = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Most one bounty can pay")),
-            Format::usd(credit.maxBountyUsd));
+    auto *most = new SettingsValue(
+        SettingsText::tr("Most one bounty can pay"), Format::usd(credit.maxBountyUsd));
     most->setObjectName(QStringLiteral("maxBounty"));
     card->add(most);
     if (credit.cardSetupIssue) {
@@ -82,26 +82,23 @@ void CreditSection::setValue(const BountiesView &loaded)
         card->add(issue);
     }
     if (credit.cardUrl && page_) {
-        auto *link
-            = new LinkRow(settingsText(QT_TRANSLATE_NOOP("Settings", "Add credit by card on %1"))
-                              .arg(page_->environment().webHost),
-                *credit.cardUrl);
+        auto *link = new LinkRow(
+            SettingsText::tr("Add credit by card on %1").arg(page_->environment().webHost),
+            *credit.cardUrl);
         link->setObjectName(QStringLiteral("cardLink"));
         card->add(link);
     }
     column_->addWidget(card);
 
     if (loaded.deposit) {
-        auto *usdc
-            = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Add credit with USDC")));
-        usdc->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
-                                "Send USDC from your own wallet on Base, Polygon, Avalanche, Sei, "
-                                "Solana or Algorand. Vault walks you through it one network at a "
-                                "time.")),
+        auto *usdc = new SettingsCard(SettingsText::tr("Add credit with USDC"));
+        usdc->add(adminNote(
+            SettingsText::tr("Send USDC from your own wallet on Base, Polygon, Avalanche, Sei, "
+                             "Solana or Algorand. Vault walks you through it one network at a "
+                             "time."),
             style.noteSize));
-        auto *vault
-            = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Open Vault to send USDC")),
-                {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+        auto *vault = new TLButton(SettingsText::tr("Open Vault to send USDC"),
+            {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
         vault->setObjectName(QStringLiteral("openVault"));
         vault->setSymbol("banknote"_sym);
         vault->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -133,13 +130,12 @@ void AutoFundSection::setValue(const AutoFundView &loaded)
 void AutoFundSection::build(const AutoFundView &loaded)
 {
     const AdminStyle::Rows &style = AdminStyle::rows;
-    auto *card
-        = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Auto-fund new tickets")));
+    auto *card = new SettingsCard(SettingsText::tr("Auto-fund new tickets"));
     column_->addWidget(card);
     if (loaded.config) {
         const AutoFundConfig &rule = *loaded.config;
-        auto *summary = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Rule")),
-            BountiesRules::ruleSummary(rule, QLocale()));
+        auto *summary = new SettingsValue(
+            SettingsText::tr("Rule"), BountiesRules::ruleSummary(rule, QLocale()));
         summary->setObjectName(QStringLiteral("ruleSummary"));
         card->add(summary);
         if (rule.windowHours) {
@@ -153,28 +149,26 @@ void AutoFundSection::build(const AutoFundView &loaded)
             acceptance->setObjectName(QStringLiteral("ruleAcceptance"));
             card->add(acceptance);
         }
-        auto *off = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Turn off")),
-            QStringLiteral("turnOff"), true);
+        auto *off = adminButton(SettingsText::tr("Turn off"), QStringLiteral("turnOff"), true);
         connect(off, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->turnOff();
         });
         card->add(adminLine({off, nullptr}, 0));
-        card->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
-                                "To change the answer window, turn the rule off and on again.")),
+        card->add(adminNote(
+            SettingsText::tr("To change the answer window, turn the rule off and on again."),
             style.noteSize));
         return;
     }
     if (!page_)
         return;
     BountiesPage *page = page_;
-    card->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
-                            "Every new ticket from the chosen sources gets a bounty of this size "
-                            "while credit lasts.")),
+    card->add(adminNote(
+        SettingsText::tr("Every new ticket from the chosen sources gets a bounty of this size "
+                         "while credit lasts."),
         style.noteSize));
 
-    auto *usd = new SettingsField(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Amount in USD")), QString());
+    auto *usd = new SettingsField(SettingsText::tr("Amount in USD"), QString());
     usd->setObjectName(QStringLiteral("ruleUsd"));
     usd->setText(page->ruleUsd);
     connect(usd, &SettingsField::edited, this, [this](const QString &text) {
@@ -188,7 +182,7 @@ void AutoFundSection::build(const AutoFundView &loaded)
     chain->setObjectName(QStringLiteral("ruleChain"));
     chain->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     chain->setFont(TLFont::of(TLText::field)); // its size is measured in the font it shows
-    chain->addItem(settingsText(QT_TRANSLATE_NOOP("Settings", "Choose")), QString());
+    chain->addItem(SettingsText::tr("Choose"), QString());
     for (const NetworkBalance &balance : loaded.credit)
         chain->addItem(
             plainMenuText(BountiesRules::networkTitle(balance.network)), balance.network);
@@ -203,11 +197,10 @@ void AutoFundSection::build(const AutoFundView &loaded)
             page_->ruleNetwork = chain->itemData(index).toString();
         sync();
     });
-    card->add(adminLabelled(settingsText(QT_TRANSLATE_NOOP("Settings", "Chain")), chain));
+    card->add(adminLabelled(SettingsText::tr("Chain"), chain));
 
     auto *acceptance = new SettingsEditor(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "What counts as done (optional)")),
-        AdminStyle::rows.editorMin);
+        SettingsText::tr("What counts as done (optional)"), AdminStyle::rows.editorMin);
     acceptance->setObjectName(QStringLiteral("ruleAcceptanceField"));
     acceptance->setText(page->ruleAcceptance);
     connect(acceptance, &SettingsEditor::edited, this, [this](const QString &text) {
@@ -226,10 +219,10 @@ void AutoFundSection::build(const AutoFundView &loaded)
         if (page_)
             page_->ruleWindow = value.toLongLong();
     });
-    card->add(adminLabelled(settingsText(QT_TRANSLATE_NOOP("Settings", "Answer window")), window));
+    card->add(adminLabelled(SettingsText::tr("Answer window"), window));
 
-    turnOn_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Turn on")),
-        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    turnOn_ = new TLButton(
+        SettingsText::tr("Turn on"), {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     turnOn_->setObjectName(QStringLiteral("turnOn"));
     turnOn_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(turnOn_, &QAbstractButton::clicked, this, [this] {

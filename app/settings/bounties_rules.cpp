@@ -1,6 +1,6 @@
 #include "app/settings/bounties_rules.h"
 
-#include "app/design/texts.h"
+#include "app/settings/settings_text.h"
 #include "core/services/format.h"
 #include "core/util/numeric.h"
 
@@ -25,15 +25,15 @@ QString ruleSummary(const AutoFundConfig &rule, const QLocale &locale)
 QString windowSentence(qint64 windowHours)
 {
     if (windowHours == 24)
-        return appText("BountiesPage", "Answers close after 1 day.");
-    return appText("BountiesPage", "Answers close after %1 days.").arg(windowHours / 24);
+        return SettingsText::tr("Answers close after 1 day.");
+    return SettingsText::tr("Answers close after %1 days.").arg(windowHours / 24);
 }
 
 QString windowChoice(qint64 windowHours)
 {
     if (windowHours == 24)
-        return appText("BountiesPage", "1 day");
-    return appText("BountiesPage", "%1 days").arg(windowHours / 24);
+        return SettingsText::tr("1 day");
+    return SettingsText::tr("%1 days").arg(windowHours / 24);
 }
 
 RuleArguments ruleArguments(

@@ -11,6 +11,7 @@
 #include "app/design/write_error.h"
 #include "app/settings/admin_pages.h"
 #include "app/settings/admin_style.h"
+#include "app/settings/settings_text.h"
 #include "core/async/outcome.h"
 #include "core/board/discord_channel_ids.h"
 #include "core/stores/settings_store.h"
@@ -35,7 +36,7 @@ QCoro::Task<> collectionsReload(QPointer<CollectionsPage> page)
 // --- The add-collection sheet -----------------------------------------------------------------
 
 AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
-    : TLSheet(settingsText(QT_TRANSLATE_NOOP("Settings", "Connect a collection")), parent),
+    : TLSheet(SettingsText::tr("Connect a collection"), parent),
       page_(page),
       input_{QStringLiteral("ethereum"), QString(), QStringLiteral("erc721"), QString()}
 {
@@ -58,8 +59,7 @@ AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
     for (const QString &chain : CollectionsRules::chains())
         chain_->addItem(CollectionsRules::chainTitle(chain), chain);
     adminFitPicker(chain_);
-    column->addWidget(
-        new TLFormField(settingsText(QT_TRANSLATE_NOOP("Settings", "Chain")), chain_));
+    column->addWidget(new TLFormField(SettingsText::tr("Chain"), chain_));
     connect(chain_, &QComboBox::activated, this, [this](int index) {
         input_.chain = chain_->itemData(index).toString();
         sync();
@@ -68,8 +68,7 @@ AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
     address_ = new TLTextInput(QString());
     address_->setObjectName(QStringLiteral("address"));
     column->addWidget(
-        new TLFormField(settingsText(QT_TRANSLATE_NOOP("Settings", "Contract address")), address_,
-            address_->edit()));
+        new TLFormField(SettingsText::tr("Contract address"), address_, address_->edit()));
     connect(address_, &TLTextInput::textChanged, this, [this](const QString &text) {
         input_.address = text;
         sync();
@@ -81,15 +80,14 @@ AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
         standard_->addSegment(standard.label, standard.value);
     standard_->setCurrentValue(input_.standard);
     auto *standardRow = adminLine({standard_, nullptr}, 0);
-    standardField_
-        = new TLFormField(settingsText(QT_TRANSLATE_NOOP("Settings", "Standard")), standardRow);
+    standardField_ = new TLFormField(SettingsText::tr("Standard"), standardRow);
     column->addWidget(standardField_);
     connect(standard_, &TLSegmented::chosen, this, [this](const QString &value) {
         input_.standard = value;
         sync();
     });
 
-    tokenIds_ = new TLTextInput(settingsText(QT_TRANSLATE_NOOP("Settings", "for example 1, 2, 3")));
+    tokenIds_ = new TLTextInput(SettingsText::tr("for example 1, 2, 3"));
     tokenIds_->setObjectName(QStringLiteral("tokenIds"));
     // The note and the left-out pieces stand under the field, outside the form row, so they
     // wrap to their full height.
@@ -97,12 +95,11 @@ AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
     auto *tokenLines = new QVBoxLayout(tokenField_);
     tokenLines->setContentsMargins(0, 0, 0, 0);
     tokenLines->setSpacing(AdminStyle::rows.labelGap);
-    tokenLines->addWidget(new TLFormField(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Token ids (optional)")), tokenIds_));
-    tokenLines->addWidget(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
-                                        "Only these token ids count as holding the collection. "
-                                        "Up to 50; leave empty for all.")),
-        style.noteSize, TL::textTertiary));
+    tokenLines->addWidget(new TLFormField(SettingsText::tr("Token ids (optional)"), tokenIds_));
+    tokenLines->addWidget(
+        adminNote(SettingsText::tr("Only these token ids count as holding the collection. "
+                                   "Up to 50; leave empty for all."),
+            style.noteSize, TL::textTertiary));
     leftOut_ = adminNote(QString(), AdminStyle::rows.warningSize, TL::warningText);
     leftOut_->setObjectName(QStringLiteral("tokenIdsLeftOut"));
     tokenLines->addWidget(leftOut_);
@@ -119,8 +116,7 @@ AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
     column->addStretch(1);
 
     auto *spinner = new TLSpinner;
-    auto *checking = adminNote(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Checking the address on the chain\u2026")),
+    auto *checking = adminNote(SettingsText::tr("Checking the address on the chain\u2026"),
         style.progressSize, TL::textTertiary);
     progress_ = adminLine({spinner, checking}, style.buttonGap);
     progress_->setObjectName(QStringLiteral("checking"));
@@ -130,9 +126,9 @@ AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
     setFooterInsets(
         {style.sheetPadding, style.sheetSpacing, style.sheetPadding, style.sheetPadding});
     addFooterButton(progress_, Side::left);
-    addCancel(settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")), QStringLiteral("cancel"));
-    connect_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Connect")),
-        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    addCancel(SettingsText::tr("Cancel"), QStringLiteral("cancel"));
+    connect_ = new TLButton(
+        SettingsText::tr("Connect"), {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     connect_->setObjectName(QStringLiteral("connect"));
     addFooterButton(connect_);
     setDefaultButton(connect_);
@@ -149,8 +145,8 @@ void AddCollectionSheet::sync()
 {
     const bool solana = input_.chain == QLatin1String("solana");
     address_->edit()->setPlaceholderText(solana
-            ? settingsText(QT_TRANSLATE_NOOP("Settings", "Collection address"))
-            : settingsText(QT_TRANSLATE_NOOP("Settings", "Contract address, starting 0x")));
+            ? SettingsText::tr("Collection address")
+            : SettingsText::tr("Contract address, starting 0x"));
     standardField_->setVisible(!solana);
     const bool tokens = CollectionsRules::tokenIdsShown(input_.chain, input_.standard);
     tokenField_->setVisible(tokens);
@@ -212,10 +208,10 @@ QCoro::Task<> AddCollectionSheet::connectWork(QPointer<AddCollectionSheet> sheet
 // --- The page ---------------------------------------------------------------------------------
 
 CollectionsPage::CollectionsPage(const SettingsEnvironment &environment, QWidget *parent)
-    : SettingsScreen(settingsText(QT_TRANSLATE_NOOP("Settings", "Collections")),
-        settingsText(QT_TRANSLATE_NOOP("Settings",
+    : SettingsScreen(SettingsText::tr("Collections"),
+        SettingsText::tr(
             "Connect your NFT collections. The chat on your site answers holder questions with "
-            "facts read from the chain, and in Discord the bot gains /ask and /verify.")),
+            "facts read from the chain, and in Discord the bot gains /ask and /verify."),
         parent),
       environment_(environment),
       w_(new WriteState(this))
@@ -277,12 +273,12 @@ void CollectionsPage::build()
     }
     const CollectionsView &view = *view_;
 
-    auto *card = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Collections")),
-        CollectionsRules::limitFooter(view.limit));
+    auto *card = new SettingsCard(
+        SettingsText::tr("Collections"), CollectionsRules::limitFooter(view.limit));
     card->setObjectName(QStringLiteral("collectionsCard"));
     if (view.collections.isEmpty())
-        card->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings", "None connected yet.")),
-            style.emptySize, TL::textTertiary));
+        card->add(
+            adminNote(SettingsText::tr("None connected yet."), style.emptySize, TL::textTertiary));
     bool first = true;
     for (const NFTCollection &collection : view.collections) {
         if (!first)
@@ -317,13 +313,11 @@ void CollectionsPage::build()
         lines->addWidget(address);
         line->addLayout(lines, 1);
         if (view.canManage) {
-            auto *disconnect
-                = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect")),
-                    {TLButtonStyle::Kind::reject, TLButtonStyle::Size::regular});
+            auto *disconnect = new TLButton(SettingsText::tr("Disconnect"),
+                {TLButtonStyle::Kind::reject, TLButtonStyle::Size::regular});
             disconnect->setObjectName(QStringLiteral("disconnect"));
             disconnect->setAccessibleName(
-                settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect %1"))
-                    .arg(CollectionsRules::displayName(collection)));
+                SettingsText::tr("Disconnect %1").arg(CollectionsRules::displayName(collection)));
             disconnect->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             connect(disconnect, &QAbstractButton::clicked, this,
                 [this, collection] { askDisconnect(collection); });
@@ -335,9 +329,8 @@ void CollectionsPage::build()
     case CollectionsRules::Offer::none:
         break;
     case CollectionsRules::Offer::connect: {
-        auto *connectButton
-            = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Connect a collection")),
-                {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+        auto *connectButton = new TLButton(SettingsText::tr("Connect a collection"),
+            {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
         connectButton->setObjectName(QStringLiteral("connectCollection"));
         connectButton->setSymbol("plus"_sym);
         connectButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -356,21 +349,19 @@ void CollectionsPage::build()
     card->add(new WriteError(w_));
     add(card);
 
-    auto *discord
-        = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Discord /ask channels")));
+    auto *discord = new SettingsCard(SettingsText::tr("Discord /ask channels"));
     discord->setObjectName(QStringLiteral("discordCard"));
-    discord->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
-                               "/ask answers only in these channels; with none listed it answers "
-                               "nowhere. /verify works anywhere and only the person who asks sees "
-                               "the result. Discord must be connected under Integrations.")),
+    discord->add(adminNote(
+        SettingsText::tr("/ask answers only in these channels; with none listed it answers "
+                         "nowhere. /verify works anywhere and only the person who asks sees "
+                         "the result. Discord must be connected under Integrations."),
         style.introSize));
     if (view.canManage) {
         auto *editor
-            = new SettingsEditor(settingsText(QT_TRANSLATE_NOOP("Settings", "Channel ids")),
-                style.editorMin, style.editorMax,
-                settingsText(QT_TRANSLATE_NOOP("Settings",
+            = new SettingsEditor(SettingsText::tr("Channel ids"), style.editorMin, style.editorMax,
+                SettingsText::tr(
                     "Paste channel ids, one per line or separated by commas. In Discord: turn on "
-                    "Developer Mode, right-click a channel, Copy Channel ID. Up to 20.")));
+                    "Developer Mode, right-click a channel, Copy Channel ID. Up to 20."));
         editor->setObjectName(QStringLiteral("channelIds"));
         editor->setText(channels_);
         connect(editor, &SettingsEditor::edited, this, [this](const QString &text) {
@@ -382,8 +373,7 @@ void CollectionsPage::build()
         rejected_->setObjectName(QStringLiteral("rejectedChannels"));
         discord->add(rejected_);
         saveBar_
-            = new SettingsSaveBar(w_, settingsText(QT_TRANSLATE_NOOP("Settings", "Save changes")),
-                [this] { saveChannels(); });
+            = new SettingsSaveBar(w_, SettingsText::tr("Save changes"), [this] { saveChannels(); });
         saveBar_->setObjectName(QStringLiteral("channelsSaveBar"));
         discord->add(saveBar_);
         syncChannels();
@@ -433,11 +423,10 @@ void CollectionsPage::askDisconnect(const NFTCollection &collection)
 {
     confirmation_ = TLConfirmDialog::ask(this,
         {CollectionsRules::disconnectTitle(collection),
-            settingsText(QT_TRANSLATE_NOOP("Settings",
+            SettingsText::tr(
                 "The chat and the Discord bot stop answering about it. Nothing on the chain "
-                "changes.")),
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect")),
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel"))},
+                "changes."),
+            SettingsText::tr("Disconnect"), SettingsText::tr("Cancel")},
         TLConfirmDialog::Role::destructive);
     const QString chain = collection.chain;
     const QString address = collection.address;

@@ -1,6 +1,6 @@
 #include "app/settings/collections_rules.h"
 
-#include "app/design/texts.h"
+#include "app/settings/settings_text.h"
 #include "core/services/format.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@ QString chainTitle(const QString &chain)
 
 QString displayName(const NFTCollection &collection)
 {
-    return collection.name.value_or(appText("CollectionsPage", "Unnamed collection"));
+    return collection.name.value_or(SettingsText::tr("Unnamed collection"));
 }
 
 QString detailsLine(const NFTCollection &collection)
@@ -36,13 +36,13 @@ QString detailsLine(const NFTCollection &collection)
     if (collection.standard)
         parts.append(collection.standard->toUpper());
     if (collection.tokenIds)
-        parts.append(appText("CollectionsPage", "%1 token ids").arg(collection.tokenIds->size()));
+        parts.append(SettingsText::tr("%1 token ids").arg(collection.tokenIds->size()));
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
 QString disconnectTitle(const NFTCollection &collection)
 {
-    return appText("CollectionsPage", "Disconnect \u201C%1\u201D?")
+    return SettingsText::tr("Disconnect \u201C%1\u201D?")
         .arg(collection.name.value_or(collection.address));
 }
 
@@ -50,7 +50,7 @@ std::optional<QString> limitFooter(qint64 limit)
 {
     if (limit != 1)
         return std::nullopt;
-    return appText("CollectionsPage", "Free includes 1 collection. Paid plans include 5.");
+    return SettingsText::tr("Free includes 1 collection. Paid plans include 5.");
 }
 
 Offer offer(const CollectionsView &view)
@@ -62,8 +62,7 @@ Offer offer(const CollectionsView &view)
 
 QString allConnectedText(qint64 limit)
 {
-    return appText("CollectionsPage", "This workspace has connected all %1 of its collections.")
-        .arg(limit);
+    return SettingsText::tr("This workspace has connected all %1 of its collections.").arg(limit);
 }
 
 QString channelsText(const QStringList &ids)
@@ -73,14 +72,14 @@ QString channelsText(const QStringList &ids)
 
 QString channelsReadOnly(const QStringList &ids)
 {
-    return ids.isEmpty() ? appText("CollectionsPage", "None") : ids.join(QStringLiteral(", "));
+    return ids.isEmpty() ? SettingsText::tr("None") : ids.join(QStringLiteral(", "));
 }
 
 std::optional<QString> leftOutChannels(const QStringList &rejected)
 {
     if (rejected.isEmpty())
         return std::nullopt;
-    return appText("CollectionsPage", "Not channel ids, left out: %1")
+    return SettingsText::tr("Not channel ids, left out: %1")
         .arg(rejected.join(QStringLiteral(", ")));
 }
 
@@ -119,8 +118,7 @@ std::optional<QString> leftOutTokenIds(const QStringList &leftOut)
 {
     if (leftOut.isEmpty())
         return std::nullopt;
-    return appText("CollectionsPage", "Not token ids, left out: %1")
-        .arg(leftOut.join(QStringLiteral(", ")));
+    return SettingsText::tr("Not token ids, left out: %1").arg(leftOut.join(QStringLiteral(", ")));
 }
 
 bool tokenIdsShown(const QString &chain, const QString &standard)

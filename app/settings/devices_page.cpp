@@ -9,6 +9,7 @@
 #include "app/design/text_size.h"
 #include "app/design/write_error.h"
 #include "app/settings/settings_style.h"
+#include "app/settings/settings_text.h"
 #include "core/services/format.h"
 #include "core/session/session.h"
 #include "core/stores/settings_store.h"
@@ -25,7 +26,7 @@ namespace {
 class DeviceBadge : public TLLabel {
 public:
     DeviceBadge()
-        : TLLabel(settingsText(QT_TRANSLATE_NOOP("Settings", "This computer")),
+        : TLLabel(SettingsText::tr("This computer"),
             TLFont::font(SettingsStyle::devices.badgeSize, QFont::DemiBold), TL::successText)
     {
         const SettingsStyle::Devices &style = SettingsStyle::devices;
@@ -83,10 +84,10 @@ DevicesPage::DevicesPage(const SettingsEnvironment &environment, QWidget *parent
 
 DevicesContent::DevicesContent(const SettingsEnvironment &environment,
     const QList<TeamDevice> &devices, Reload reload, QWidget *parent)
-    : SettingsScreen(settingsText(QT_TRANSLATE_NOOP("Settings", "Devices")),
-        settingsText(QT_TRANSLATE_NOOP("Settings",
+    : SettingsScreen(SettingsText::tr("Devices"),
+        SettingsText::tr(
             "Every phone, tablet and computer signed in to this workspace. Signing one out ends "
-            "its session at once.")),
+            "its session at once."),
         parent),
       environment_(environment),
       reload_(std::move(reload)),
@@ -138,11 +139,10 @@ DevicesContent::DevicesContent(const SettingsEnvironment &environment,
         lines->addWidget(details);
         line->addLayout(lines, 1);
         line->addSpacing(style.flexibleMin);
-        auto *signOut = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Sign out")),
+        auto *signOut = new TLButton(SettingsText::tr("Sign out"),
             {TLButtonStyle::Kind::reject, TLButtonStyle::Size::regular});
         signOut->setObjectName(QStringLiteral("signOutDevice"));
-        signOut->setAccessibleName(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Sign out %1")).arg(device.name));
+        signOut->setAccessibleName(SettingsText::tr("Sign out %1").arg(device.name));
         signOut->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         const qint64 id = device.id;
         connect(signOut, &QAbstractButton::clicked, this, [this, id] { this->signOut(id); });

@@ -14,6 +14,7 @@
 #include "app/settings/admin_style.h"
 #include "app/settings/domains_rules.h"
 #include "app/settings/settings_style.h"
+#include "app/settings/settings_text.h"
 #include "core/stores/settings_store.h"
 
 #include <QtWidgets/QHBoxLayout>
@@ -53,12 +54,12 @@ DnsTable::DnsTable(const QList<DnsRecord> &records, QWidget *parent) : QWidget(p
         case DomainsRules::DnsMark::valid:
             mark = new TLSymbolView("checkmark.circle.fill"_sym, style.markSize, TL::success);
             mark->setObjectName(QStringLiteral("dnsValid"));
-            mark->setAccessibleName(settingsText(QT_TRANSLATE_NOOP("Settings", "Checks out")));
+            mark->setAccessibleName(SettingsText::tr("Checks out"));
             break;
         case DomainsRules::DnsMark::pending:
             mark = new TLSymbolView("clock"_sym, style.markSize, TL::textSecondary);
             mark->setObjectName(QStringLiteral("dnsPending"));
-            mark->setAccessibleName(settingsText(QT_TRANSLATE_NOOP("Settings", "Not found yet")));
+            mark->setAccessibleName(SettingsText::tr("Not found yet"));
             break;
         }
         auto *head = new QHBoxLayout;
@@ -75,11 +76,11 @@ DnsTable::DnsTable(const QList<DnsRecord> &records, QWidget *parent) : QWidget(p
         value->setObjectName(QStringLiteral("dnsValue"));
         value->setColor(TL::textBody);
         TLElide::allow(value);
-        auto *copy = new CopyButton(text, settingsText(QT_TRANSLATE_NOOP("Settings", "Copy")));
+        auto *copy = new CopyButton(text, SettingsText::tr("Copy"));
         copy->setObjectName(QStringLiteral("copy"));
         copy->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        copy->setAccessibleName(settingsText(QT_TRANSLATE_NOOP("Settings", "Copy the %1 value"))
-                                    .arg(record.type.value_or(QString())));
+        copy->setAccessibleName(
+            SettingsText::tr("Copy the %1 value").arg(record.type.value_or(QString())));
         auto *below = new QHBoxLayout;
         below->setSpacing(AdminStyle::rows.buttonGap);
         below->addWidget(value, 1, Qt::AlignVCenter);
@@ -117,21 +118,18 @@ void DomainsContent::build(const DomainState &loaded)
         plan->add(banner);
         add(plan);
     }
-    auto *card = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Domain")));
+    auto *card = new SettingsCard(SettingsText::tr("Domain"));
     const DomainsRules::Status status = DomainsRules::status(loaded);
     if (loaded.domain) {
-        auto *domain = new SettingsValue(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Domain")), *loaded.domain);
+        auto *domain = new SettingsValue(SettingsText::tr("Domain"), *loaded.domain);
         domain->setObjectName(QStringLiteral("domainValue"));
         card->add(domain);
-        auto *shown = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Status")),
-            DomainsRules::statusText(status));
+        auto *shown
+            = new SettingsValue(SettingsText::tr("Status"), DomainsRules::statusText(status));
         shown->setObjectName(QStringLiteral("domainStatus"));
         card->add(shown);
-        auto *check
-            = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Check again")), "checkAgain");
-        auto *remove = adminButton(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Remove")), "removeDomain", true);
+        auto *check = adminButton(SettingsText::tr("Check again"), "checkAgain");
+        auto *remove = adminButton(SettingsText::tr("Remove"), "removeDomain", true);
         connect(check, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->checkAgain();
@@ -145,7 +143,7 @@ void DomainsContent::build(const DomainState &loaded)
         auto *field = new QLineEdit(page_->domain);
         field->setObjectName(QStringLiteral("domainField"));
         field->setPlaceholderText(QStringLiteral("help.example.com"));
-        field->setAccessibleName(settingsText(QT_TRANSLATE_NOOP("Settings", "Domain")));
+        field->setAccessibleName(SettingsText::tr("Domain"));
         field->setFont(TLFont::font(AdminStyle::rows.titleSize));
         field->setMinimumHeight(SettingsStyle::rows.fieldHeight);
         connect(field, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -153,8 +151,7 @@ void DomainsContent::build(const DomainState &loaded)
                 page_->domain = text;
             sync();
         });
-        connect_
-            = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Connect")), "connectDomain");
+        connect_ = adminButton(SettingsText::tr("Connect"), "connectDomain");
         connect(connect_, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->connectDomain();
@@ -169,8 +166,7 @@ void DomainsContent::build(const DomainState &loaded)
     }
     add(card);
     if (!loaded.records.isEmpty()) {
-        auto *records
-            = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "DNS records to add")));
+        auto *records = new SettingsCard(SettingsText::tr("DNS records to add"));
         records->add(new DnsTable(loaded.records));
         add(records);
     }

@@ -1,6 +1,6 @@
 #include "app/settings/domains_rules.h"
 
-#include "app/design/texts.h"
+#include "app/settings/settings_text.h"
 
 namespace tolvane::DomainsRules {
 
@@ -21,11 +21,11 @@ QString statusText(Status status)
     case Status::none:
         return {};
     case Status::live:
-        return appText("DomainsPage", "Live");
+        return SettingsText::tr("Live");
     case Status::verifiedPending:
-        return appText("DomainsPage", "Verified, certificate pending");
+        return SettingsText::tr("Verified, certificate pending");
     case Status::waitingForDns:
-        return appText("DomainsPage", "Waiting for DNS");
+        return SettingsText::tr("Waiting for DNS");
     }
     return {};
 }

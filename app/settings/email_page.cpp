@@ -13,6 +13,7 @@
 #include "app/settings/email_rules.h"
 #include "app/settings/install_page.h"
 #include "app/settings/settings_style.h"
+#include "app/settings/settings_text.h"
 #include "core/stores/settings_store.h"
 
 #include <QtWidgets/QHBoxLayout>
@@ -72,26 +73,24 @@ void ForwardingSection::build()
     if (!page_)
         return;
     const AdminStyle::Rows &style = AdminStyle::rows;
-    auto *card = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Email to ticket")));
+    auto *card = new SettingsCard(SettingsText::tr("Email to ticket"));
     if (!loaded_.planAllowed) {
-        auto *plan = new UpgradeCard(settingsText(QT_TRANSLATE_NOOP(
-            "Settings", "Turning emails into tickets is part of Pro and above.")));
+        auto *plan = new UpgradeCard(
+            SettingsText::tr("Turning emails into tickets is part of Pro and above."));
         plan->setObjectName(QStringLiteral("forwardingPlan"));
         card->add(plan);
     }
     if (loaded_.address) {
-        auto *address = new CopyValueRow(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Forward support mail to")),
-            *loaded_.address);
+        auto *address
+            = new CopyValueRow(SettingsText::tr("Forward support mail to"), *loaded_.address);
         address->setObjectName(QStringLiteral("forwardingAddress"));
         card->add(address);
-        auto *status = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Status")),
-            EmailRules::forwardingStatus(loaded_.verified));
+        auto *status = new SettingsValue(
+            SettingsText::tr("Status"), EmailRules::forwardingStatus(loaded_.verified));
         status->setObjectName(QStringLiteral("forwardingStatus"));
         card->add(status);
     }
-    auto *field
-        = new SettingsField(QString(), settingsText(QT_TRANSLATE_NOOP("Settings", "inbox handle")));
+    auto *field = new SettingsField(QString(), SettingsText::tr("inbox handle"));
     field->setObjectName(QStringLiteral("handle"));
     field->setText(page_->handle);
     connect(field, &SettingsField::edited, this, [this](const QString &text) {
@@ -99,7 +98,7 @@ void ForwardingSection::build()
             page_->handle = text;
         sync();
     });
-    save_ = emailPrimary(settingsText(QT_TRANSLATE_NOOP("Settings", "Save")), "saveHandle");
+    save_ = emailPrimary(SettingsText::tr("Save"), "saveHandle");
     connect(save_, &QAbstractButton::clicked, this, [this] {
         if (page_)
             page_->saveHandle();
@@ -111,9 +110,8 @@ void ForwardingSection::build()
     line->addWidget(field, 1);
     line->addWidget(save_, 0, Qt::AlignBottom);
     card->add(row);
-    card->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
-                            "Set a forwarding rule in your mail provider from "
-                            "support@yourcompany.com to the address above.")),
+    card->add(adminNote(SettingsText::tr("Set a forwarding rule in your mail provider from "
+                                         "support@yourcompany.com to the address above."),
         style.noteSize));
     column_->addWidget(card);
     sync();
@@ -148,27 +146,24 @@ void SendingSection::build()
     if (!page_)
         return;
     const AdminStyle::Rows &style = AdminStyle::rows;
-    auto *card = new SettingsCard(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Send from your own domain")));
+    auto *card = new SettingsCard(SettingsText::tr("Send from your own domain"));
     if (!loaded_.planAllowed) {
-        auto *plan = new UpgradeCard(settingsText(QT_TRANSLATE_NOOP(
-            "Settings", "Sending replies from your domain is part of Pro and above.")));
+        auto *plan = new UpgradeCard(
+            SettingsText::tr("Sending replies from your domain is part of Pro and above."));
         plan->setObjectName(QStringLiteral("sendingPlan"));
         card->add(plan);
     }
     if (loaded_.domain) {
-        auto *as = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Sending as")),
+        auto *as = new SettingsValue(SettingsText::tr("Sending as"),
             EmailRules::sendingAs(loaded_.localPart, *loaded_.domain));
         as->setObjectName(QStringLiteral("sendingAs"));
         card->add(as);
-        auto *status = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Status")),
-            EmailRules::sendingStatus(loaded_.verified));
+        auto *status = new SettingsValue(
+            SettingsText::tr("Status"), EmailRules::sendingStatus(loaded_.verified));
         status->setObjectName(QStringLiteral("sendingStatus"));
         card->add(status);
-        auto *check = adminButton(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Check again")), "checkSendDomain");
-        auto *remove = adminButton(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Remove")), "removeSendDomain", true);
+        auto *check = adminButton(SettingsText::tr("Check again"), "checkSendDomain");
+        auto *remove = adminButton(SettingsText::tr("Remove"), "removeSendDomain", true);
         connect(check, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->checkAgain();
@@ -183,8 +178,7 @@ void SendingSection::build()
     } else {
         auto *domain = new SettingsField(QString(), QStringLiteral("yourcompany.com"));
         domain->setObjectName(QStringLiteral("sendDomain"));
-        domain->lineEdit()->setAccessibleName(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Sending domain")));
+        domain->lineEdit()->setAccessibleName(SettingsText::tr("Sending domain"));
         domain->setText(page_->sendDomain);
         connect(domain, &SettingsField::edited, this, [this](const QString &text) {
             if (page_)
@@ -192,8 +186,7 @@ void SendingSection::build()
             sync();
         });
         card->add(domain);
-        auto *mailbox = new SettingsField(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Mailbox name")), QString());
+        auto *mailbox = new SettingsField(SettingsText::tr("Mailbox name"), QString());
         mailbox->setObjectName(QStringLiteral("localPart"));
         mailbox->setText(page_->localPart);
         connect(mailbox, &SettingsField::edited, this, [this](const QString &text) {
@@ -201,7 +194,7 @@ void SendingSection::build()
                 page_->localPart = text;
         });
         card->add(mailbox);
-        setUp_ = emailPrimary(settingsText(QT_TRANSLATE_NOOP("Settings", "Set up")), "setUp");
+        setUp_ = emailPrimary(SettingsText::tr("Set up"), "setUp");
         connect(setUp_, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->setUpDomain();
@@ -210,12 +203,10 @@ void SendingSection::build()
     }
     column_->addWidget(card);
 
-    auto *signatureCard
-        = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Workspace signature")));
+    auto *signatureCard = new SettingsCard(SettingsText::tr("Workspace signature"));
     const int lineHeight = QFontMetrics(TLFont::font(SettingsStyle::rows.inputSize)).lineSpacing();
     const int padding = 2 * SettingsStyle::rows.editorPadding;
-    auto *signature = new SettingsEditor(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Added under every reply sent by email")),
+    auto *signature = new SettingsEditor(SettingsText::tr("Added under every reply sent by email"),
         2 * lineHeight + padding, 5 * lineHeight + padding);
     signature->setObjectName(QStringLiteral("signature"));
     signature->setText(page_->signature);
@@ -225,8 +216,7 @@ void SendingSection::build()
         sync();
     });
     signatureCard->add(signature);
-    saveSignature_ = emailPrimary(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Save signature")), "saveSignature");
+    saveSignature_ = emailPrimary(SettingsText::tr("Save signature"), "saveSignature");
     connect(saveSignature_, &QAbstractButton::clicked, this, [this] {
         if (page_)
             page_->saveSignature();

@@ -1,6 +1,6 @@
 #include "app/settings/email_rules.h"
 
-#include "app/design/texts.h"
+#include "app/settings/settings_text.h"
 
 namespace tolvane::EmailRules {
 
@@ -26,13 +26,13 @@ QString sendingAs(const QString &localPart, const QString &domain)
 
 QString forwardingStatus(bool verified)
 {
-    return verified ? appText("EmailPage", "Receiving")
-                    : appText("EmailPage", "Waiting for the first forwarded email");
+    return verified ? SettingsText::tr("Receiving")
+                    : SettingsText::tr("Waiting for the first forwarded email");
 }
 
 QString sendingStatus(bool verified)
 {
-    return verified ? appText("EmailPage", "Verified") : appText("EmailPage", "Waiting for DNS");
+    return verified ? SettingsText::tr("Verified") : SettingsText::tr("Waiting for DNS");
 }
 
 } // namespace tolvane::EmailRules

@@ -17,6 +17,7 @@
 #include "app/settings/admin_style.h"
 #include "app/settings/install_rules.h"
 #include "app/settings/settings_style.h"
+#include "app/settings/settings_text.h"
 #include "core/stores/settings_store.h"
 
 #include <QtGui/QPainter>
@@ -64,10 +65,9 @@ CopyValueRow::CopyValueRow(const QString &label, const QString &value, QWidget *
         return title;
     };
     const auto makeButton = [&] {
-        auto *button = new CopyButton(value, settingsText(QT_TRANSLATE_NOOP("Settings", "Copy")));
+        auto *button = new CopyButton(value, SettingsText::tr("Copy"));
         button->setObjectName(QStringLiteral("copy"));
-        button->setAccessibleName(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Copy %1")).arg(label));
+        button->setAccessibleName(SettingsText::tr("Copy %1").arg(label));
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         return button;
     };
@@ -163,77 +163,66 @@ void InstallContent::build(const InstallConfig &loaded)
     InstallPage *page = page_;
 
     // Widget
-    auto *widget = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Widget")));
-    auto *key = new CopyValueRow(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Widget key")), loaded.widgetKey);
+    auto *widget = new SettingsCard(SettingsText::tr("Widget"));
+    auto *key = new CopyValueRow(SettingsText::tr("Widget key"), loaded.widgetKey);
     key->setObjectName(QStringLiteral("widgetKey"));
     widget->add(key);
-    auto *copySnippet = new CopyButton(
-        loaded.scriptSnippet, settingsText(QT_TRANSLATE_NOOP("Settings", "Copy snippet")));
+    auto *copySnippet = new CopyButton(loaded.scriptSnippet, SettingsText::tr("Copy snippet"));
     copySnippet->setObjectName(QStringLiteral("copySnippet"));
     copySnippet->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *snippet = new SnippetBox(loaded.scriptSnippet);
     snippet->setObjectName(QStringLiteral("scriptSnippet"));
-    auto *snippetColumn = installColumn({adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
-                                                       "Paste before </body> on your site:")),
-                                             style.noteSize),
-                                            snippet, copySnippet},
+    auto *snippetColumn = installColumn(
+        {adminNote(SettingsText::tr("Paste before </body> on your site:"), style.noteSize), snippet,
+            copySnippet},
         AdminStyle::snippet.columnGap);
     static_cast<QVBoxLayout *>(snippetColumn->layout())->setAlignment(snippet, {});
     widget->add(snippetColumn);
 
     auto *position = new TLSegmented;
     position->setObjectName(QStringLiteral("position"));
-    position->addSegment(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Right")), QStringLiteral("right"), "right");
-    position->addSegment(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Left")), QStringLiteral("left"), "left");
+    position->addSegment(SettingsText::tr("Right"), QStringLiteral("right"), "right");
+    position->addSegment(SettingsText::tr("Left"), QStringLiteral("left"), "left");
     // An unknown value selects nothing; filling the picker sends nothing.
     position->setCurrentValue(loaded.widgetPosition);
     connect(position, &TLSegmented::chosen, this, [this](const QString &value) {
         if (page_)
             page_->setPosition(value);
     });
-    widget->add(adminLabelled(settingsText(QT_TRANSLATE_NOOP("Settings", "Position")), position));
+    widget->add(adminLabelled(SettingsText::tr("Position"), position));
     auto *theme = new TLSegmented;
     theme->setObjectName(QStringLiteral("theme"));
-    theme->addSegment(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Light")), QStringLiteral("light"), "light");
-    theme->addSegment(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Dark")), QStringLiteral("dark"), "dark");
+    theme->addSegment(SettingsText::tr("Light"), QStringLiteral("light"), "light");
+    theme->addSegment(SettingsText::tr("Dark"), QStringLiteral("dark"), "dark");
     theme->setCurrentValue(loaded.portalThemeMode);
     connect(theme, &TLSegmented::chosen, this, [this](const QString &value) {
         if (page_)
             page_->setTheme(value);
     });
-    widget->add(adminLabelled(settingsText(QT_TRANSLATE_NOOP("Settings", "Portal theme")), theme));
-    auto *rotate = adminButton(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Rotate widget key")), "rotateWidgetKey");
+    widget->add(adminLabelled(SettingsText::tr("Portal theme"), theme));
+    auto *rotate = adminButton(SettingsText::tr("Rotate widget key"), "rotateWidgetKey");
     connect(rotate, &QAbstractButton::clicked, this, [this] {
         if (page_)
             page_->rotateWidgetKey();
     });
     widget->add(adminLine({rotate, nullptr}, 0));
-    widget->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
-                              "Rotating breaks every site still using the old key until the "
-                              "snippet is updated.")),
-        style.noteSize));
+    widget->add(
+        adminNote(SettingsText::tr("Rotating breaks every site still using the old key until the "
+                                   "snippet is updated."),
+            style.noteSize));
     add(widget);
 
     // Allowed origins
-    auto *origins
-        = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Allowed origins")));
-    origins->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
-                               "Sites allowed to load the widget. A site not on the list gets a "
-                               "silent, dead widget.")),
+    auto *origins = new SettingsCard(SettingsText::tr("Allowed origins"));
+    origins->add(adminNote(
+        SettingsText::tr("Sites allowed to load the widget. A site not on the list gets a "
+                         "silent, dead widget."),
         style.noteSize));
     for (const QString &origin : loaded.allowedOrigins) {
         auto *text = new TLLabel(origin, TLFont::mono(style.originSize), TL::textPrimary);
         text->setWordWrap(true);
-        auto *remove
-            = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Remove")), "remove", true);
-        remove->setAccessibleName(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Remove %1")).arg(origin));
+        auto *remove = adminButton(SettingsText::tr("Remove"), "remove", true);
+        remove->setAccessibleName(SettingsText::tr("Remove %1").arg(origin));
         connect(remove, &QAbstractButton::clicked, this, [this, origin] {
             if (page_)
                 page_->removeOrigin(origin);
@@ -245,7 +234,7 @@ void InstallContent::build(const InstallConfig &loaded)
     auto *field = new QLineEdit(page->newOrigin);
     field->setObjectName(QStringLiteral("newOrigin"));
     field->setPlaceholderText(QStringLiteral("https://www.example.com"));
-    field->setAccessibleName(settingsText(QT_TRANSLATE_NOOP("Settings", "Origin to allow")));
+    field->setAccessibleName(SettingsText::tr("Origin to allow"));
     field->setFont(TLFont::font(style.titleSize));
     field->setMinimumHeight(SettingsStyle::rows.fieldHeight);
     connect(field, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -253,7 +242,7 @@ void InstallContent::build(const InstallConfig &loaded)
             page_->newOrigin = text;
         sync();
     });
-    add_ = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Add")), "addOrigin");
+    add_ = adminButton(SettingsText::tr("Add"), "addOrigin");
     connect(add_, &QAbstractButton::clicked, this, [this] {
         if (page_)
             page_->addOrigin();
@@ -270,9 +259,9 @@ void InstallContent::build(const InstallConfig &loaded)
         if (page_ && add_ && add_->isEnabled())
             page_->addOrigin();
     });
-    originHint_ = adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
-                                "Write the whole origin, starting with https:// or http://.")),
-        style.noteSize, TL::textSecondary);
+    originHint_
+        = adminNote(SettingsText::tr("Write the whole origin, starting with https:// or http://."),
+            style.noteSize, TL::textSecondary);
     originHint_->setObjectName(QStringLiteral("originHint"));
     origins->add(originHint_);
     if (const std::optional<QString> refused
@@ -284,9 +273,8 @@ void InstallContent::build(const InstallConfig &loaded)
     add(origins);
 
     // Help centre
-    auto *help = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Help centre")));
-    auto *slug
-        = new SettingsField(settingsText(QT_TRANSLATE_NOOP("Settings", "Board slug")), QString());
+    auto *help = new SettingsCard(SettingsText::tr("Help centre"));
+    auto *slug = new SettingsField(SettingsText::tr("Board slug"), QString());
     slug->setObjectName(QStringLiteral("boardSlug"));
     slug->setText(page->boardSlug.value_or(QString()));
     connect(slug, &SettingsField::edited, this, [this](const QString &text) {
@@ -294,7 +282,7 @@ void InstallContent::build(const InstallConfig &loaded)
             page_->boardSlug = text;
         sync();
     });
-    save_ = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Save")), "saveSlug");
+    save_ = adminButton(SettingsText::tr("Save"), "saveSlug");
     connect(save_, &QAbstractButton::clicked, this, [this] {
         if (page_)
             page_->saveSlug();
@@ -309,8 +297,7 @@ void InstallContent::build(const InstallConfig &loaded)
     auto *board = new LinkRow(loaded.boardUrl, loaded.boardUrl);
     board->setObjectName(QStringLiteral("boardLink"));
     help->add(board);
-    auto *copyEmbed = new CopyButton(
-        loaded.embedSnippet, settingsText(QT_TRANSLATE_NOOP("Settings", "Copy embed")));
+    auto *copyEmbed = new CopyButton(loaded.embedSnippet, SettingsText::tr("Copy embed"));
     copyEmbed->setObjectName(QStringLiteral("copyEmbed"));
     copyEmbed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *embed = new ClampedText(
@@ -318,19 +305,16 @@ void InstallContent::build(const InstallConfig &loaded)
     embed->setObjectName(QStringLiteral("embedSnippet"));
     TLElide::allow(embed);
     auto *embedColumn = installColumn(
-        {adminNote(
-             settingsText(QT_TRANSLATE_NOOP("Settings", "Embed the help centre:")), style.noteSize),
-            embed, copyEmbed},
+        {adminNote(SettingsText::tr("Embed the help centre:"), style.noteSize), embed, copyEmbed},
         AdminStyle::snippet.columnGap);
     static_cast<QVBoxLayout *>(embedColumn->layout())->setAlignment(embed, {});
     help->add(embedColumn);
     add(help);
 
     // Identify
-    auto *identify = new SettingsCard(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Identify signed-in customers")));
-    auto *secret = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Secret")),
-        InstallRules::secretValue(loaded.identifyConfigured));
+    auto *identify = new SettingsCard(SettingsText::tr("Identify signed-in customers"));
+    auto *secret = new SettingsValue(
+        SettingsText::tr("Secret"), InstallRules::secretValue(loaded.identifyConfigured));
     secret->setObjectName(QStringLiteral("identifyStatus"));
     identify->add(secret);
     auto *rotateSecret
@@ -454,9 +438,8 @@ void InstallPage::askToRotateIdentifySecret()
         rotateIdentifySecret();
         return;
     }
-    adminAskToRotate(this,
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Rotate the identify secret?")),
-        [this] { rotateIdentifySecret(); });
+    adminAskToRotate(
+        this, SettingsText::tr("Rotate the identify secret?"), [this] { rotateIdentifySecret(); });
 }
 
 void InstallPage::rotateIdentifySecret()
@@ -482,18 +465,15 @@ QCoro::Task<> InstallPage::identify(
     }
     // The page was left while the secret was made: the old one has stopped working, so the new
     // one is shown anyway.
-    adminReveal(nullptr, settingsText(QT_TRANSLATE_NOOP("Settings", "Identify secret")), secret,
-        settingsText(QT_TRANSLATE_NOOP(
-            "Settings", "Sign customer identities with this on your server. It is shown once.")),
+    adminReveal(nullptr, SettingsText::tr("Identify secret"), secret,
+        SettingsText::tr("Sign customer identities with this on your server. It is shown once."),
         window);
 }
 
 void InstallPage::revealed(const std::optional<QString> &secret)
 {
-    reveal_
-        = adminReveal(this, settingsText(QT_TRANSLATE_NOOP("Settings", "Identify secret")), secret,
-            settingsText(QT_TRANSLATE_NOOP("Settings",
-                "Sign customer identities with this on your server. It is shown once.")));
+    reveal_ = adminReveal(this, SettingsText::tr("Identify secret"), secret,
+        SettingsText::tr("Sign customer identities with this on your server. It is shown once."));
 }
 
 } // namespace tolvane

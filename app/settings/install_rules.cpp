@@ -1,6 +1,6 @@
 #include "app/settings/install_rules.h"
 
-#include "app/design/texts.h"
+#include "app/settings/settings_text.h"
 
 namespace tolvane::InstallRules {
 
@@ -14,7 +14,7 @@ std::optional<QString> refusedSentence(const std::optional<QList<JSONValue>> &bl
         if (origin && origin->stringValue())
             origins.append(*origin->stringValue());
     }
-    return appText("InstallPage", "Recently refused: %1").arg(origins.join(QStringLiteral(", ")));
+    return SettingsText::tr("Recently refused: %1").arg(origins.join(QStringLiteral(", ")));
 }
 
 bool canAddOrigin(const QString &typed)
@@ -51,13 +51,13 @@ int choiceIndex(const QStringList &values, const QString &value)
 
 QString secretValue(bool configured)
 {
-    return configured ? appText("InstallPage", "Configured") : appText("InstallPage", "Not set");
+    return configured ? SettingsText::tr("Configured") : SettingsText::tr("Not set");
 }
 
 QString identifyButtonTitle(bool configured)
 {
-    return configured ? appText("InstallPage", "Rotate identify secret")
-                      : appText("InstallPage", "Create identify secret");
+    return configured ? SettingsText::tr("Rotate identify secret")
+                      : SettingsText::tr("Create identify secret");
 }
 
 } // namespace tolvane::InstallRules

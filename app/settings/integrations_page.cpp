@@ -11,6 +11,7 @@
 #include "app/settings/admin_pages.h"
 #include "app/settings/admin_style.h"
 #include "app/settings/integrations_rules.h"
+#include "app/settings/settings_text.h"
 #include "client/transport/api_error.h"
 #include "core/async/outcome.h"
 #include "core/session/session.h"
@@ -61,20 +62,19 @@ void ChatSection::build()
         // A read in flight no longer has a picker to fill.
         if (page_)
             page_->environment().store.drop(readKey());
-        auto *status = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Status")),
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Not connected")));
+        auto *status
+            = new SettingsValue(SettingsText::tr("Status"), SettingsText::tr("Not connected"));
         status->setObjectName(QStringLiteral("status"));
         add(status);
         return;
     }
-    auto *workspace = new SettingsValue(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Workspace")), card.workspace);
+    auto *workspace = new SettingsValue(SettingsText::tr("Workspace"), card.workspace);
     workspace->setObjectName(QStringLiteral("workspace"));
     add(workspace);
     if (card.paused) {
-        auto *paused = adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
-                                     "Paused: this channel is not part of the current plan.")),
-            AdminStyle::rows.noteSize, TL::warningText);
+        auto *paused
+            = adminNote(SettingsText::tr("Paused: this channel is not part of the current plan."),
+                AdminStyle::rows.noteSize, TL::warningText);
         paused->setObjectName(QStringLiteral("paused"));
         add(paused);
     }
@@ -94,10 +94,9 @@ void ChatSection::build()
         page_->write(
             [pick, id](SettingsStore &store) { return pick(store, id); }, "default channel");
     });
-    add(adminLabelled(settingsText(QT_TRANSLATE_NOOP("Settings", "Default channel")), picker_));
+    add(adminLabelled(SettingsText::tr("Default channel"), picker_));
     if (service_.disconnect) {
-        auto *disconnect = adminButton(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect")), "disconnect", true);
+        auto *disconnect = adminButton(SettingsText::tr("Disconnect"), "disconnect", true);
         connect(disconnect, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->write(service_.disconnect, "chat disconnect");
@@ -150,13 +149,12 @@ IntegrationsContent::IntegrationsContent(
     setObjectName(QStringLiteral("integrationsContent"));
     const AdminStyle::Rows &style = AdminStyle::rows;
     auto *intro = new SettingsCard;
-    intro->add(adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
-                             "Connecting a new channel happens on the web, where the other "
-                             "service's sign-in lives. Everything else is here.")),
-        style.introSize));
+    intro->add(
+        adminNote(SettingsText::tr("Connecting a new channel happens on the web, where the other "
+                                   "service's sign-in lives. Everything else is here."),
+            style.introSize));
     const QString host = page->environment().webHost;
-    auto *link = new LinkRow(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Connect a channel on %1")).arg(host),
+    auto *link = new LinkRow(SettingsText::tr("Connect a channel on %1").arg(host),
         QStringLiteral("https://") + host + QStringLiteral("/dashboard/integrations"));
     link->setObjectName(QStringLiteral("connectLink"));
     intro->add(link);
@@ -199,14 +197,12 @@ void IntegrationsContent::syncCards()
 
     tlClearLayout(hubspot_->rows());
     const bool hubspot = IntegrationsRules::hubspotConnected(loaded_);
-    auto *hubspotStatus = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Status")),
-        hubspot ? settingsText(QT_TRANSLATE_NOOP("Settings", "Connected"))
-                : settingsText(QT_TRANSLATE_NOOP("Settings", "Not connected")));
+    auto *hubspotStatus = new SettingsValue(SettingsText::tr("Status"),
+        hubspot ? SettingsText::tr("Connected") : SettingsText::tr("Not connected"));
     hubspotStatus->setObjectName(QStringLiteral("status"));
     hubspot_->add(hubspotStatus);
     if (hubspot) {
-        auto *disconnect = adminButton(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect")), "disconnect", true);
+        auto *disconnect = adminButton(SettingsText::tr("Disconnect"), "disconnect", true);
         connect(disconnect, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->write(
@@ -222,13 +218,11 @@ void IntegrationsContent::syncCards()
         = IntegrationsRules::webflowCard(loaded_, isAdmin);
     if (!webflow)
         return;
-    auto *status
-        = new SettingsValue(settingsText(QT_TRANSLATE_NOOP("Settings", "Status")), webflow->status);
+    auto *status = new SettingsValue(SettingsText::tr("Status"), webflow->status);
     status->setObjectName(QStringLiteral("status"));
     webflow_->add(status);
     if (webflow->authorizedBy) {
-        auto *by = new SettingsValue(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Authorised by")), *webflow->authorizedBy);
+        auto *by = new SettingsValue(SettingsText::tr("Authorised by"), *webflow->authorizedBy);
         by->setObjectName(QStringLiteral("authorizedBy"));
         webflow_->add(by);
     }
@@ -237,11 +231,8 @@ void IntegrationsContent::syncCards()
         name->setWordWrap(true);
         TLButton *remove = nullptr;
         if (site.removable) {
-            remove = adminButton(
-                settingsText(QT_TRANSLATE_NOOP("Settings", "Remove widget")), "removeWidget", true);
-            remove->setAccessibleName(
-                settingsText(QT_TRANSLATE_NOOP("Settings", "Remove the widget from %1"))
-                    .arg(site.name));
+            remove = adminButton(SettingsText::tr("Remove widget"), "removeWidget", true);
+            remove->setAccessibleName(SettingsText::tr("Remove the widget from %1").arg(site.name));
             const QString siteId = site.siteId;
             connect(remove, &QAbstractButton::clicked, this, [this, siteId] {
                 if (page_)
@@ -257,8 +248,7 @@ void IntegrationsContent::syncCards()
     }
     if (webflow->disconnect) {
         auto *disconnect
-            = adminButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Disconnect Webflow")),
-                "disconnectWebflow", true);
+            = adminButton(SettingsText::tr("Disconnect Webflow"), "disconnectWebflow", true);
         connect(disconnect, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->write(integrationsDisconnectWebflow, "Webflow disconnect");
@@ -266,9 +256,9 @@ void IntegrationsContent::syncCards()
         webflow_->add(adminLine({disconnect, nullptr}, 0));
     }
     if (webflow->adminNote) {
-        auto *note = adminNote(settingsText(QT_TRANSLATE_NOOP("Settings",
-                                   "Only an admin can connect, install or remove Webflow.")),
-            style.noteSize);
+        auto *note
+            = adminNote(SettingsText::tr("Only an admin can connect, install or remove Webflow."),
+                style.noteSize);
         note->setObjectName(QStringLiteral("adminNote"));
         webflow_->add(note);
     }

@@ -1,6 +1,6 @@
 #include "app/settings/integrations_rules.h"
 
-#include "app/design/texts.h"
+#include "app/settings/settings_text.h"
 
 namespace tolvane::IntegrationsRules {
 
@@ -10,7 +10,7 @@ ChatCard chatCard(const std::optional<IntegrationState> &state)
     if (!state || !state->connected)
         return card;
     card.connected = true;
-    card.workspace = state->teamName.value_or(appText("IntegrationsPage", "Connected"));
+    card.workspace = state->teamName.value_or(SettingsText::tr("Connected"));
     card.paused = !state->planAllowed;
     card.defaultChannelId = state->defaultChannelId.value_or(QString());
     return card;
@@ -18,7 +18,7 @@ ChatCard chatCard(const std::optional<IntegrationState> &state)
 
 QList<ChannelChoice> channelChoices(const QList<ChatChannel> &channels)
 {
-    QList<ChannelChoice> choices{{appText("IntegrationsPage", "Choose"), QString()}};
+    QList<ChannelChoice> choices{{SettingsText::tr("Choose"), QString()}};
     for (const ChatChannel &channel : channels)
         choices.append({u'#' + channel.name, channel.id});
     return choices;
@@ -46,12 +46,12 @@ bool hubspotConnected(const IntegrationsView &view)
 QString webflowStatus(const WebflowStatus &status)
 {
     if (status.stale)
-        return appText("IntegrationsPage", "Authorisation revoked in Webflow");
+        return SettingsText::tr("Authorisation revoked in Webflow");
     if (status.connected)
-        return appText("IntegrationsPage", "Connected");
+        return SettingsText::tr("Connected");
     if (status.configured)
-        return appText("IntegrationsPage", "Not connected");
-    return appText("IntegrationsPage", "Not available");
+        return SettingsText::tr("Not connected");
+    return SettingsText::tr("Not available");
 }
 
 std::optional<WebflowCard> webflowCard(const IntegrationsView &view, bool isAdmin)

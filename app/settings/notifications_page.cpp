@@ -8,6 +8,7 @@
 #include "app/design/symbol_view.h"
 #include "app/design/write_error.h"
 #include "app/settings/settings_style.h"
+#include "app/settings/settings_text.h"
 #include "app/shell/app_delegate.h"
 #include "core/async/clock.h"
 #include "core/async/outcome.h"
@@ -56,9 +57,8 @@ NotificationsPage::NotificationsPage(const SettingsEnvironment &environment, QWi
 
 NotificationsContent::NotificationsContent(
     const SettingsEnvironment &environment, const NotificationPrefs &loaded, QWidget *parent)
-    : SettingsScreen(settingsText(QT_TRANSLATE_NOOP("Settings", "Notifications")),
-        settingsText(QT_TRANSLATE_NOOP(
-            "Settings", "Choose what you are told about. Changes save as you switch them.")),
+    : SettingsScreen(SettingsText::tr("Notifications"),
+        SettingsText::tr("Choose what you are told about. Changes save as you switch them."),
         parent),
       environment_(environment.withDefaults()),
       w_(new WriteState(this)),
@@ -69,7 +69,7 @@ NotificationsContent::NotificationsContent(
     setObjectName(QStringLiteral("notificationsContent"));
 
     // This computer: the permission, and what can be done about it.
-    auto *device = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "This computer")));
+    auto *device = new SettingsCard(SettingsText::tr("This computer"));
     auto *status = new QWidget;
     auto *statusLine = new QHBoxLayout(status);
     statusLine->setContentsMargins(0, 0, 0, 0);
@@ -115,15 +115,12 @@ NotificationsContent::NotificationsContent(
             card->add(toggle);
         }
     };
-    auto *personal
-        = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Push and email to you")));
+    auto *personal = new SettingsCard(SettingsText::tr("Push and email to you"));
     addSwitches(personal, false);
     add(personal);
     if (loaded.isAdmin) {
-        workspaceCard_
-            = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Whole workspace")),
-                settingsText(QT_TRANSLATE_NOOP("Settings",
-                    "Off here means nobody in the workspace is notified for that event.")));
+        workspaceCard_ = new SettingsCard(SettingsText::tr("Whole workspace"),
+            SettingsText::tr("Off here means nobody in the workspace is notified for that event."));
         addSwitches(workspaceCard_, true);
         add(workspaceCard_);
     }
@@ -252,9 +249,9 @@ QCoro::Task<> NotificationsContent::postTest()
     const QPointer<AppDelegate> delegate = AppDelegate::shared();
     if (!delegate)
         co_return;
-    const QString title = settingsText(QT_TRANSLATE_NOOP("Settings", "Tolvane notifications work"));
-    const QString body = settingsText(QT_TRANSLATE_NOOP(
-        "Settings", "This is how a new ticket or a draft waiting for you will appear."));
+    const QString title = SettingsText::tr("Tolvane notifications work");
+    const QString body
+        = SettingsText::tr("This is how a new ticket or a draft waiting for you will appear.");
     const QVariantMap payload{{QStringLiteral("identifier"), QStringLiteral("tolvane.test")}};
     QCoro::Task<std::optional<uint>> posting = delegate->notifications().post(title, body, payload);
     co_await std::move(posting);
@@ -267,19 +264,16 @@ void NotificationsContent::syncDeviceCard()
     statusSymbol_->setSymbol(on ? "bell.badge"_sym.filled() : "bell.slash"_sym);
     statusSymbol_->setColor(on ? TL::successText : TL::warningText);
     if (on)
-        statusLine_->setText(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Notifications are on for this computer")));
+        statusLine_->setText(SettingsText::tr("Notifications are on for this computer"));
     else if (denied)
-        statusLine_->setText(settingsText(QT_TRANSLATE_NOOP(
-            "Settings", "Notifications are off for Tolvane in the desktop's settings")));
+        statusLine_->setText(
+            SettingsText::tr("Notifications are off for Tolvane in the desktop's settings"));
     else
-        statusLine_->setText(settingsText(
-            QT_TRANSLATE_NOOP("Settings", "Notifications are not set up on this computer yet")));
+        statusLine_->setText(SettingsText::tr("Notifications are not set up on this computer yet"));
     helpLine_->setText(denied
-            ? settingsText(QT_TRANSLATE_NOOP(
-                "Settings", "Turn on notifications for Tolvane there, then come back."))
-            : settingsText(QT_TRANSLATE_NOOP(
-                "Settings", "Whether a notification arrives also depends on the switches below.")));
+            ? SettingsText::tr("Turn on notifications for Tolvane there, then come back.")
+            : SettingsText::tr(
+                "Whether a notification arrives also depends on the switches below."));
 
     // The buttons: made again for the status; focus on one of them stays on its successor.
     const bool focusInside = buttons_->isAncestorOf(QApplication::focusWidget());
@@ -289,29 +283,25 @@ void NotificationsContent::syncDeviceCard()
     const TLButtonStyle primary{TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular};
     const TLButtonStyle secondary{TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular};
     if (on) {
-        first_ = new TLButton(testSent_
-                ? settingsText(QT_TRANSLATE_NOOP("Settings", "Sent"))
-                : settingsText(QT_TRANSLATE_NOOP("Settings", "Send a test notification")),
+        first_ = new TLButton(
+            testSent_ ? SettingsText::tr("Sent") : SettingsText::tr("Send a test notification"),
             primary);
         first_->setObjectName(QStringLiteral("sendTest"));
         first_->setEnabled(!testSent_);
         connect(first_, &QAbstractButton::clicked, this, &NotificationsContent::sendTest);
     } else if (denied) {
-        first_ = new TLButton(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Open notification settings")), primary);
+        first_ = new TLButton(SettingsText::tr("Open notification settings"), primary);
         first_->setObjectName(QStringLiteral("openSettings"));
         connect(first_, &QAbstractButton::clicked, this,
             [this] { environment_.parts.openNotificationSettings(); });
     } else {
-        first_ = new TLButton(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Turn on notifications")), primary);
+        first_ = new TLButton(SettingsText::tr("Turn on notifications"), primary);
         first_->setObjectName(QStringLiteral("turnOn"));
         connect(first_, &QAbstractButton::clicked, this, &NotificationsContent::turnOn);
     }
     line->addWidget(first_);
     if (!denied) {
-        second_ = new TLButton(
-            settingsText(QT_TRANSLATE_NOOP("Settings", "Notification settings")), secondary);
+        second_ = new TLButton(SettingsText::tr("Notification settings"), secondary);
         second_->setObjectName(QStringLiteral("notificationSettings"));
         connect(second_, &QAbstractButton::clicked, this,
             [this] { environment_.parts.openNotificationSettings(); });

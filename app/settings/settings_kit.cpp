@@ -10,9 +10,9 @@
 #include "app/design/metrics.h"
 #include "app/design/scroll.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "app/settings/settings_rules.h"
 #include "app/settings/settings_style.h"
+#include "app/settings/settings_text.h"
 
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
@@ -50,11 +50,6 @@ QFont settingsCaptionFont()
 }
 
 } // namespace
-
-QString settingsText(const char *english)
-{
-    return appText("Settings", english);
-}
 
 // --- Frames -----------------------------------------------------------------------------------
 
@@ -345,7 +340,7 @@ void SettingsSaveBar::sync()
     const bool busy = state_ && state_->isBusy();
     const std::optional<QString> error = state_ ? state_->error() : std::nullopt;
     const bool saved = state_ && state_->saved();
-    button_->setText(busy ? settingsText(QT_TRANSLATE_NOOP("Settings", "Saving…")) : title_);
+    button_->setText(busy ? SettingsText::tr("Saving…") : title_);
     button_->setEnabled(SettingsRules::saveEnabled(busy, dirty_));
 
     switch (SettingsRules::saveStatus(error, dirty_, saved)) {
@@ -363,7 +358,7 @@ void SettingsSaveBar::sync()
         statusSymbol_->hide();
         statusLabel_->setFont(TLFont::font(style.statusSize));
         statusLabel_->setColor(TL::textTertiary);
-        statusLabel_->setText(settingsText(QT_TRANSLATE_NOOP("Settings", "Unsaved changes")));
+        statusLabel_->setText(SettingsText::tr("Unsaved changes"));
         TLAccessible::announce(statusLabel_, QString());
         status_->show();
         break;
@@ -375,7 +370,7 @@ void SettingsSaveBar::sync()
         statusLabel_->setColor(TL::successText);
         {
             // Said as it appears, once: the line written again with the same status says nothing.
-            const QString savedText = settingsText(QT_TRANSLATE_NOOP("Settings", "Saved"));
+            const QString savedText = SettingsText::tr("Saved");
             const bool appears = !status_->isVisible() || statusLabel_->text() != savedText;
             statusLabel_->setText(savedText);
             // The failure before it is over: its text is said no more when the line shows again.

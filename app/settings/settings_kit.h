@@ -40,9 +40,6 @@ class TLLabel;
 class TLScroll;
 class TLSymbolView;
 
-// The settings screens' texts, from the application's catalog (context "Settings").
-QString settingsText(const char *english);
-
 // The page column shared by both frames: the heading (when there is one) and the content, in a
 // scroll area on the pane's background.
 class SettingsFrame : public QWidget {

@@ -1,6 +1,6 @@
 #include "app/settings/settings_rules.h"
 
-#include "app/design/texts.h"
+#include "app/settings/settings_text.h"
 #include "client/admin/team.h"
 #include "core/services/format.h"
 #include "core/util/graphemes.h"
@@ -13,11 +13,6 @@ namespace tolvane::SettingsRules {
 using namespace literals;
 
 namespace {
-
-QString rulesText(const char *english)
-{
-    return appText("Settings", english);
-}
 
 bool isYouPage(SettingsPage page)
 {
@@ -90,12 +85,11 @@ Group groupOf(SettingsPage page)
 QList<ListGroup> listGroups(bool isAdmin)
 {
     QList<ListGroup> groups{
-        {Group::you, rulesText(QT_TRANSLATE_NOOP("Settings", "YOU")), {}},
+        {Group::you, SettingsText::tr("YOU"), {}},
     };
     if (isAdmin) {
-        groups.append(
-            {Group::workspace, rulesText(QT_TRANSLATE_NOOP("Settings", "WORKSPACE")), {}});
-        groups.append({Group::money, rulesText(QT_TRANSLATE_NOOP("Settings", "MONEY")), {}});
+        groups.append({Group::workspace, SettingsText::tr("WORKSPACE"), {}});
+        groups.append({Group::money, SettingsText::tr("MONEY"), {}});
     }
     for (const SettingsPage page : allSettingsPages()) {
         for (ListGroup &group : groups) {
@@ -139,8 +133,8 @@ QString publicAnswersAddress(const QString &webHost, const QString &slug)
 QString memberCount(qsizetype count)
 {
     if (count == 1)
-        return rulesText(QT_TRANSLATE_NOOP("Settings", "1 member"));
-    return rulesText(QT_TRANSLATE_NOOP("Settings", "%1 members")).arg(QString::number(count));
+        return SettingsText::tr("1 member");
+    return SettingsText::tr("%1 members").arg(QString::number(count));
 }
 
 QString capitalizedWords(const QString &text)
@@ -168,20 +162,19 @@ bool canInvite(const QString &email, const QString &name, bool busy)
 
 QString inviteSubject()
 {
-    return rulesText(QT_TRANSLATE_NOOP("Settings", "You're on the Tolvane team"));
+    return SettingsText::tr("You're on the Tolvane team");
 }
 
 QString inviteMessage(const Invitation &invitation)
 {
-    const QString workspace = invitation.workspaceName
-        ? *invitation.workspaceName
-        : rulesText(QT_TRANSLATE_NOOP("Settings", "our workspace"));
+    const QString workspace
+        = invitation.workspaceName ? *invitation.workspaceName : SettingsText::tr("our workspace");
     const QString &web = invitation.webOrigin;
     // One pass over the pattern: a "%1" typed into a name stays as typed.
-    QString message = rulesText(QT_TRANSLATE_NOOP("Settings",
+    QString message = SettingsText::tr(
         "Hi %1,\n\nI've added you to %2 on Tolvane, where we answer our customers.\n\nTo sign in, "
         "go to %4, enter %3 and choose \"Email me a code\". Or get the Tolvane desktop app at %5 "
-        "and sign in with the same email."));
+        "and sign in with the same email.");
     return message.arg(invitation.name, workspace, invitation.email, web + QStringLiteral("/login"),
         web + QStringLiteral("/apps"));
 }
@@ -251,24 +244,20 @@ QString accountRole(const std::optional<QString> &role, bool sessionIsAdmin)
 {
     if (role)
         return capitalizedWords(*role);
-    return sessionIsAdmin ? rulesText(QT_TRANSLATE_NOOP("Settings", "Admin"))
-                          : rulesText(QT_TRANSLATE_NOOP("Settings", "Agent"));
+    return sessionIsAdmin ? SettingsText::tr("Admin") : SettingsText::tr("Agent");
 }
 
 QList<EventKind> eventKinds()
 {
     return {
-        {QStringLiteral("newTicket"), rulesText(QT_TRANSLATE_NOOP("Settings", "New ticket")),
-            rulesText(QT_TRANSLATE_NOOP("Settings", "A customer starts a conversation."))},
-        {QStringLiteral("customerReplied"),
-            rulesText(QT_TRANSLATE_NOOP("Settings", "Customer replied")),
-            rulesText(QT_TRANSLATE_NOOP("Settings", "A reply arrives on a ticket you handle."))},
-        {QStringLiteral("assignedToYou"),
-            rulesText(QT_TRANSLATE_NOOP("Settings", "Assigned to you")),
-            rulesText(QT_TRANSLATE_NOOP("Settings", "A teammate hands you a ticket."))},
-        {QStringLiteral("approvalNeeded"),
-            rulesText(QT_TRANSLATE_NOOP("Settings", "Approval needed")),
-            rulesText(QT_TRANSLATE_NOOP("Settings", "An AI draft is waiting for a person."))},
+        {QStringLiteral("newTicket"), SettingsText::tr("New ticket"),
+            SettingsText::tr("A customer starts a conversation.")},
+        {QStringLiteral("customerReplied"), SettingsText::tr("Customer replied"),
+            SettingsText::tr("A reply arrives on a ticket you handle.")},
+        {QStringLiteral("assignedToYou"), SettingsText::tr("Assigned to you"),
+            SettingsText::tr("A teammate hands you a ticket.")},
+        {QStringLiteral("approvalNeeded"), SettingsText::tr("Approval needed"),
+            SettingsText::tr("An AI draft is waiting for a person.")},
     };
 }
 

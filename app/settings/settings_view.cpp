@@ -22,6 +22,7 @@
 #include "app/settings/settings_kit.h"
 #include "app/settings/settings_rules.h"
 #include "app/settings/settings_style.h"
+#include "app/settings/settings_text.h"
 #include "app/settings/settings_workspace.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/notification_settings.h"
@@ -49,10 +50,10 @@ QWidget *settingsEmptyPane()
 {
     auto *empty = new EmptyStateView(
         {
-            .prompt = settingsText(QT_TRANSLATE_NOOP("Settings", "settings")),
-            .title = settingsText(QT_TRANSLATE_NOOP("Settings", "Choose a setting")),
-            .message = settingsText(QT_TRANSLATE_NOOP("Settings",
-                "Pick a page on the left. Everything the web dashboard can change is here too.")),
+            .prompt = SettingsText::tr("settings"),
+            .title = SettingsText::tr("Choose a setting"),
+            .message = SettingsText::tr(
+                "Pick a page on the left. Everything the web dashboard can change is here too."),
         },
         new SymbolTile("gearshape"_sym, TL::textSecondary));
     empty->setObjectName(QStringLiteral("settingsEmpty"));
@@ -113,10 +114,10 @@ SettingsEnvironment SettingsEnvironment::withDefaults() const
             QStringList patterns;
             for (const char *name : {"image/png", "image/jpeg", "image/svg+xml"})
                 patterns.append(mimes.mimeTypeForName(QString::fromLatin1(name)).globPatterns());
-            const QString filter = settingsText(QT_TRANSLATE_NOOP("Settings", "Images"))
-                + QStringLiteral(" (") + patterns.join(u' ') + u')';
-            const QString path = QFileDialog::getOpenFileName(parent,
-                settingsText(QT_TRANSLATE_NOOP("Settings", "Choose a logo")), QString(), filter);
+            const QString filter
+                = SettingsText::tr("Images") + QStringLiteral(" (") + patterns.join(u' ') + u')';
+            const QString path = QFileDialog::getOpenFileName(
+                parent, SettingsText::tr("Choose a logo"), QString(), filter);
             if (path.isEmpty())
                 return std::nullopt;
             return path;
@@ -196,7 +197,7 @@ SettingsListView::SettingsListView(SettingsEnvironment environment, QWidget *par
 {
     const SettingsStyle::List &style = SettingsStyle::list;
     setObjectName(QStringLiteral("settingsList"));
-    setWindowTitle(settingsText(QT_TRANSLATE_NOOP("Settings", "Settings")));
+    setWindowTitle(SettingsText::tr("Settings"));
     holder_ = new QWidget;
     column_ = new QVBoxLayout(holder_);
     column_->setContentsMargins(style.horizontal, 0, style.horizontal, style.bottom);

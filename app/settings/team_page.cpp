@@ -15,6 +15,7 @@
 #include "app/design/symbol_view.h"
 #include "app/design/write_error.h"
 #include "app/settings/settings_style.h"
+#include "app/settings/settings_text.h"
 #include "client/transport/api_error.h"
 #include "core/async/outcome.h"
 #include "core/session/session.h"
@@ -100,10 +101,10 @@ TeamPage::TeamPage(const SettingsEnvironment &environment, QWidget *parent)
 
 TeamContent::TeamContent(const SettingsEnvironment &environment,
     const QList<TeamMemberRow> &members, Reload reload, QWidget *parent)
-    : SettingsScreen(settingsText(QT_TRANSLATE_NOOP("Settings", "Team")),
-        settingsText(QT_TRANSLATE_NOOP("Settings",
+    : SettingsScreen(SettingsText::tr("Team"),
+        SettingsText::tr(
             "Everyone who can answer tickets in this workspace. Admins can also change settings "
-            "and billing.")),
+            "and billing."),
         parent),
       environment_(environment),
       reload_(std::move(reload)),
@@ -118,7 +119,7 @@ TeamContent::TeamContent(const SettingsEnvironment &environment,
     count_ = teamLabel({}, style.countSize, QFont::DemiBold, TL::textPrimary);
     count_->setObjectName(QStringLiteral("memberCount"));
     headerLine->addWidget(count_, 1);
-    invite_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Invite a teammate")),
+    invite_ = new TLButton(SettingsText::tr("Invite a teammate"),
         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     invite_->setSymbol("person.badge.plus"_sym);
     invite_->setObjectName(QStringLiteral("inviteButton"));
@@ -179,8 +180,8 @@ void TeamContent::fill(const QList<TeamMemberRow> &members)
         first->addWidget(name);
         const bool isMe = signedIn && myId == member.id;
         if (isMe) {
-            auto *you = teamLabel(settingsText(QT_TRANSLATE_NOOP("Settings", "You")), style.youSize,
-                QFont::DemiBold, TL::successText);
+            auto *you = teamLabel(
+                SettingsText::tr("You"), style.youSize, QFont::DemiBold, TL::successText);
             you->setObjectName(QStringLiteral("memberYou"));
             first->addWidget(you);
         }
@@ -200,8 +201,7 @@ void TeamContent::fill(const QList<TeamMemberRow> &members)
             auto *button = new QToolButton;
             button->setObjectName(QStringLiteral("roleMenu"));
             button->setText(plainMenuText(role));
-            button->setAccessibleName(
-                settingsText(QT_TRANSLATE_NOOP("Settings", "Role of %1")).arg(member.name));
+            button->setAccessibleName(SettingsText::tr("Role of %1").arg(member.name));
             button->setPopupMode(QToolButton::InstantPopup);
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
             button->setAutoRaise(true);
@@ -209,17 +209,16 @@ void TeamContent::fill(const QList<TeamMemberRow> &members)
             auto *menu = new QMenu(button);
             menu->setObjectName(QStringLiteral("roleOptions"));
             const qint64 id = member.id;
-            QAction *admin = menu->addAction(settingsText(QT_TRANSLATE_NOOP("Settings", "Admin")));
+            QAction *admin = menu->addAction(SettingsText::tr("Admin"));
             admin->setObjectName(QStringLiteral("makeAdmin"));
             connect(admin, &QAction::triggered, this,
                 [this, id] { setRole(id, QStringLiteral("admin")); });
-            QAction *agent = menu->addAction(settingsText(QT_TRANSLATE_NOOP("Settings", "Agent")));
+            QAction *agent = menu->addAction(SettingsText::tr("Agent"));
             agent->setObjectName(QStringLiteral("makeAgent"));
             connect(agent, &QAction::triggered, this,
                 [this, id] { setRole(id, QStringLiteral("agent")); });
             menu->addSeparator();
-            QAction *remove = menu->addAction(
-                settingsText(QT_TRANSLATE_NOOP("Settings", "Remove from workspace")));
+            QAction *remove = menu->addAction(SettingsText::tr("Remove from workspace"));
             remove->setObjectName(QStringLiteral("removeMember"));
             connect(remove, &QAction::triggered, this, [this, id] { this->remove(id); });
             button->setMenu(menu);
@@ -228,9 +227,9 @@ void TeamContent::fill(const QList<TeamMemberRow> &members)
         keep(row);
     }
     if (members.size() <= 1) {
-        hint_ = teamLabel(settingsText(QT_TRANSLATE_NOOP("Settings",
-                              "It's just you so far. Invite someone so they can answer and approve "
-                              "while you are away.")),
+        hint_ = teamLabel(
+            SettingsText::tr("It's just you so far. Invite someone so they can answer and approve "
+                             "while you are away."),
             style.hintSize, QFont::Normal, TL::textSecondary);
         hint_->setObjectName(QStringLiteral("teamHint"));
         keep(hint_);
@@ -265,7 +264,7 @@ void TeamContent::openInvite()
 // --- Invitation -------------------------------------------------------------------------------
 
 InviteSheet::InviteSheet(const SettingsEnvironment &environment, Done done, QWidget *parent)
-    : TLSheet(settingsText(QT_TRANSLATE_NOOP("Settings", "Invite a teammate")), parent),
+    : TLSheet(SettingsText::tr("Invite a teammate"), parent),
       environment_(environment),
       done_(std::move(done))
 {
@@ -282,16 +281,14 @@ InviteSheet::InviteSheet(const SettingsEnvironment &environment, Done done, QWid
     auto *column = new QVBoxLayout(form_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(style.sheetSpacing);
-    auto *title = teamLabel(settingsText(QT_TRANSLATE_NOOP("Settings", "Invite a teammate")),
-        style.sheetTitleSize, QFont::DemiBold, TL::textPrimary);
+    auto *title = teamLabel(SettingsText::tr("Invite a teammate"), style.sheetTitleSize,
+        QFont::DemiBold, TL::textPrimary);
     TLAccessible::setRole(title, QAccessible::Heading);
     column->addWidget(title);
-    email_ = new SettingsField(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Email")), QStringLiteral("kim@example.com"));
+    email_ = new SettingsField(SettingsText::tr("Email"), QStringLiteral("kim@example.com"));
     email_->setObjectName(QStringLiteral("inviteEmail"));
     column->addWidget(email_);
-    name_ = new SettingsField(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Name")), QStringLiteral("Kim"));
+    name_ = new SettingsField(SettingsText::tr("Name"), QStringLiteral("Kim"));
     name_->setObjectName(QStringLiteral("inviteName"));
     column->addWidget(name_);
 
@@ -299,15 +296,15 @@ InviteSheet::InviteSheet(const SettingsEnvironment &environment, Done done, QWid
     auto *roleColumn = new QVBoxLayout(roleBlock);
     roleColumn->setContentsMargins(0, 0, 0, 0);
     roleColumn->setSpacing(style.roleSpacing);
-    roleColumn->addWidget(teamLabel(settingsText(QT_TRANSLATE_NOOP("Settings", "Role")),
-        style.roleLabelSize, QFont::Medium, TL::textBody));
+    roleColumn->addWidget(
+        teamLabel(SettingsText::tr("Role"), style.roleLabelSize, QFont::Medium, TL::textBody));
     role_ = new TLSegmented;
     role_->setObjectName(QStringLiteral("inviteRole"));
-    role_->setAccessibleName(settingsText(QT_TRANSLATE_NOOP("Settings", "Role")));
-    role_->addSegment(settingsText(QT_TRANSLATE_NOOP("Settings", "Agent")), QStringLiteral("agent"),
-        QStringLiteral("roleAgent"));
-    role_->addSegment(settingsText(QT_TRANSLATE_NOOP("Settings", "Admin")), QStringLiteral("admin"),
-        QStringLiteral("roleAdmin"));
+    role_->setAccessibleName(SettingsText::tr("Role"));
+    role_->addSegment(
+        SettingsText::tr("Agent"), QStringLiteral("agent"), QStringLiteral("roleAgent"));
+    role_->addSegment(
+        SettingsText::tr("Admin"), QStringLiteral("admin"), QStringLiteral("roleAdmin"));
     role_->setCurrentValue(QStringLiteral("agent"));
     roleColumn->addWidget(role_, 0, Qt::AlignLeft);
     roleHint_ = teamLabel({}, style.roleHintSize, QFont::Normal, TL::textTertiary);
@@ -332,9 +329,8 @@ InviteSheet::InviteSheet(const SettingsEnvironment &environment, Done done, QWid
 
     setFooterInsets(
         {style.sheetPadding, style.sheetSpacing, style.sheetPadding, style.sheetPadding});
-    addCancel(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Cancel")), QStringLiteral("inviteCancel"));
-    add_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Add to the team")),
+    addCancel(SettingsText::tr("Cancel"), QStringLiteral("inviteCancel"));
+    add_ = new TLButton(SettingsText::tr("Add to the team"),
         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     add_->setObjectName(QStringLiteral("inviteAdd"));
     connect(add_, &QAbstractButton::clicked, this, &InviteSheet::invite);
@@ -375,12 +371,9 @@ QString InviteSheet::message() const
 void InviteSheet::syncForm()
 {
     roleHint_->setText(role_->currentValue() == QLatin1String("admin")
-            ? settingsText(QT_TRANSLATE_NOOP(
-                "Settings", "Admins can also change settings, the team and billing."))
-            : settingsText(
-                QT_TRANSLATE_NOOP("Settings", "Agents answer tickets and approve drafts.")));
-    add_->setText(busy_ ? settingsText(QT_TRANSLATE_NOOP("Settings", "Adding…"))
-                        : settingsText(QT_TRANSLATE_NOOP("Settings", "Add to the team")));
+            ? SettingsText::tr("Admins can also change settings, the team and billing.")
+            : SettingsText::tr("Agents answer tickets and approve drafts."));
+    add_->setText(busy_ ? SettingsText::tr("Adding…") : SettingsText::tr("Add to the team"));
     add_->setEnabled(SettingsRules::canInvite(email_->text(), name_->text(), busy_));
     // The hint of the other role may take another line.
     if (!invited_)
@@ -452,16 +445,15 @@ void InviteSheet::showMessage()
     titleRow->addWidget(
         new TLSymbolView("checkmark.circle"_sym.filled(), style.invitedSymbolSize, TL::successText),
         0, Qt::AlignVCenter);
-    auto *title = teamLabel(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "%1 is on the team")).arg(name_->text()),
+    auto *title = teamLabel(SettingsText::tr("%1 is on the team").arg(name_->text()),
         style.sheetTitleSize, QFont::DemiBold, TL::textPrimary);
     title->setObjectName(QStringLiteral("invitedTitle"));
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
-    column->addWidget(teamLabel(settingsText(QT_TRANSLATE_NOOP("Settings",
-                                    "Tolvane does not email them for you. Send them this so they "
-                                    "know how to sign in:")),
-        style.noteSize, QFont::Normal, TL::textSecondary));
+    column->addWidget(
+        teamLabel(SettingsText::tr("Tolvane does not email them for you. Send them this so they "
+                                   "know how to sign in:"),
+            style.noteSize, QFont::Normal, TL::textSecondary));
 
     // The message on the well, selectable.
     auto *box = new TLCard(TL::well, style.messageRadius);
@@ -474,17 +466,16 @@ void InviteSheet::showMessage()
     column->addWidget(box);
 
     auto *buttons = new QHBoxLayout;
-    auto *copy
-        = new CopyButton(message(), settingsText(QT_TRANSLATE_NOOP("Settings", "Copy message")));
+    auto *copy = new CopyButton(message(), SettingsText::tr("Copy message"));
     copy->setObjectName(QStringLiteral("inviteCopy"));
     buttons->addWidget(copy);
     buttons->addStretch(1);
-    auto *doneButton = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Done")),
-        {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular});
+    auto *doneButton = new TLButton(
+        SettingsText::tr("Done"), {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular});
     doneButton->setObjectName(QStringLiteral("inviteDone"));
     connect(doneButton, &QAbstractButton::clicked, this, &QDialog::accept);
     buttons->addWidget(doneButton);
-    mail_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Open in Mail")),
+    mail_ = new TLButton(SettingsText::tr("Open in Mail"),
         {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     mail_->setObjectName(QStringLiteral("inviteMail"));
     connect(mail_, &QAbstractButton::clicked, this, &InviteSheet::openInMail);

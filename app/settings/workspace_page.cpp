@@ -9,6 +9,7 @@
 #include "app/design/painting.h"
 #include "app/design/write_error.h"
 #include "app/settings/settings_style.h"
+#include "app/settings/settings_text.h"
 #include "client/transport/api_error.h"
 #include "core/async/outcome.h"
 #include "core/session/session.h"
@@ -118,16 +119,15 @@ PublicAnswersContent::PublicAnswersContent(
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(SettingsStyle::workspace.answersGap);
-    toggle_ = new SettingsToggle(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Publish answered questions")),
-        settingsText(QT_TRANSLATE_NOOP("Settings",
+    toggle_ = new SettingsToggle(SettingsText::tr("Publish answered questions"),
+        SettingsText::tr(
             "Answered questions appear on your public help centre, so customers find them before "
-            "asking.")));
+            "asking."));
     toggle_->setObjectName(QStringLiteral("publicAnswersToggle"));
     toggle_->setOn(loaded.enabled);
     column->addWidget(toggle_);
     if (loaded.slug) {
-        link_ = new LinkRow(settingsText(QT_TRANSLATE_NOOP("Settings", "View public answers")),
+        link_ = new LinkRow(SettingsText::tr("View public answers"),
             SettingsRules::publicAnswersAddress(environment_.webHost, *loaded.slug));
         link_->setObjectName(QStringLiteral("publicAnswersLink"));
         column->addWidget(link_, 0, Qt::AlignLeft);
@@ -185,11 +185,10 @@ WorkspacePage::WorkspacePage(const SettingsEnvironment &environment, QWidget *pa
 WorkspaceContent::WorkspaceContent(
     const SettingsEnvironment &environment, const Branding &loaded, Reload reload, QWidget *parent)
     // Opened from "Branding" or "Workspace": it carries the title of the row that opened it.
-    : SettingsScreen(
-        environment.title.value_or(settingsText(QT_TRANSLATE_NOOP("Settings", "Workspace"))),
-        settingsText(QT_TRANSLATE_NOOP("Settings",
+    : SettingsScreen(environment.title.value_or(SettingsText::tr("Workspace")),
+        SettingsText::tr(
             "Your workspace's name, colour and logo appear in the widget, the help centre and "
-            "emails.")),
+            "emails."),
         parent),
       environment_(environment),
       loaded_(loaded),
@@ -201,18 +200,17 @@ WorkspaceContent::WorkspaceContent(
     setObjectName(QStringLiteral("workspaceContent"));
 
     // Name and colour.
-    auto *naming = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Name and colour")));
-    name_ = new SettingsField(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Workspace name")), loaded.name);
+    auto *naming = new SettingsCard(SettingsText::tr("Name and colour"));
+    name_ = new SettingsField(SettingsText::tr("Workspace name"), loaded.name);
     name_->setObjectName(QStringLiteral("workspaceName"));
     naming->add(name_);
     auto *colourRow = new QWidget;
     auto *colourLine = new QHBoxLayout(colourRow);
     colourLine->setContentsMargins(0, 0, 0, 0);
     colourLine->setSpacing(style.colourGap);
-    color_ = new SettingsField(settingsText(QT_TRANSLATE_NOOP("Settings", "Brand colour")),
-        QString::fromLatin1(style.colourPrompt),
-        settingsText(QT_TRANSLATE_NOOP("Settings", "A hex colour, like #6366F1.")), true);
+    color_ = new SettingsField(SettingsText::tr("Brand colour"),
+        QString::fromLatin1(style.colourPrompt), SettingsText::tr("A hex colour, like #6366F1."),
+        true);
     color_->setObjectName(QStringLiteral("brandColour"));
     colourLine->addWidget(color_, 1, Qt::AlignBottom);
     auto *swatch = new ColourSwatch;
@@ -223,14 +221,13 @@ WorkspaceContent::WorkspaceContent(
     colourLine->addLayout(swatchColumn);
     colourLine->setAlignment(swatchColumn, Qt::AlignBottom);
     naming->add(colourRow);
-    saveBar_ = new SettingsSaveBar(
-        w_, settingsText(QT_TRANSLATE_NOOP("Settings", "Save changes")), [this] { save(); });
+    saveBar_ = new SettingsSaveBar(w_, SettingsText::tr("Save changes"), [this] { save(); });
     naming->add(saveBar_);
     add(naming);
 
     // Logo.
-    auto *logo = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Logo")),
-        settingsText(QT_TRANSLATE_NOOP("Settings", "PNG, JPEG or SVG. Square works best.")));
+    auto *logo = new SettingsCard(
+        SettingsText::tr("Logo"), SettingsText::tr("PNG, JPEG or SVG. Square works best."));
     logoRow_ = new QWidget;
     logoRow_->setObjectName(QStringLiteral("logoRow"));
     auto *logoLine = new QHBoxLayout(logoRow_);
@@ -240,16 +237,14 @@ WorkspaceContent::WorkspaceContent(
     add(logo);
 
     // Answers.
-    auto *answers = new SettingsCard(settingsText(QT_TRANSLATE_NOOP("Settings", "Answers")));
-    aiDraft_ = new SettingsToggle(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "AI drafts answers automatically")),
-        settingsText(QT_TRANSLATE_NOOP("Settings",
-            "The AI writes a reply to every new ticket. Nothing is sent until you approve it.")));
+    auto *answers = new SettingsCard(SettingsText::tr("Answers"));
+    aiDraft_ = new SettingsToggle(SettingsText::tr("AI drafts answers automatically"),
+        SettingsText::tr(
+            "The AI writes a reply to every new ticket. Nothing is sent until you approve it."));
     aiDraft_->setObjectName(QStringLiteral("aiDraftToggle"));
     answers->add(aiDraft_);
     answers->add(new SettingsDivider);
-    whiteLabel_ = new SettingsToggle(
-        settingsText(QT_TRANSLATE_NOOP("Settings", "Full white label")), QString());
+    whiteLabel_ = new SettingsToggle(SettingsText::tr("Full white label"), QString());
     whiteLabel_->setObjectName(QStringLiteral("whiteLabelToggle"));
     answers->add(whiteLabel_);
     answers->add(new SettingsDivider);
@@ -284,10 +279,9 @@ void WorkspaceContent::setValue(const Branding &loaded)
     loaded_ = loaded;
     const bool allowed = loaded_.whiteLabelAllowed;
     whiteLabel_->setDisabled(!allowed);
-    whiteLabel_->setDetail(allowed ? settingsText(QT_TRANSLATE_NOOP(
-                               "Settings", "Hide Tolvane branding in the widget and help centre."))
-                                   : settingsText(QT_TRANSLATE_NOOP("Settings",
-                                       "Hide Tolvane branding. Part of Pro and above.")));
+    whiteLabel_->setDetail(allowed
+            ? SettingsText::tr("Hide Tolvane branding in the widget and help centre.")
+            : SettingsText::tr("Hide Tolvane branding. Part of Pro and above."));
     name_->lineEdit()->setPlaceholderText(loaded_.name);
     syncLogo();
     syncDirty();
@@ -324,15 +318,15 @@ void WorkspaceContent::syncLogo()
         line->addWidget(mark_);
     }
     line->addStretch(1);
-    logoButton_ = new TLButton(hasLogo ? settingsText(QT_TRANSLATE_NOOP("Settings", "Replace logo"))
-                                       : settingsText(QT_TRANSLATE_NOOP("Settings", "Upload logo")),
-        {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular});
+    logoButton_
+        = new TLButton(hasLogo ? SettingsText::tr("Replace logo") : SettingsText::tr("Upload logo"),
+            {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular});
     logoButton_->setObjectName(QStringLiteral("logoButton"));
     connect(logoButton_, &QAbstractButton::clicked, this, &WorkspaceContent::chooseLogo);
     line->addWidget(logoButton_);
     removeButton_ = nullptr;
     if (hasLogo) {
-        removeButton_ = new TLButton(settingsText(QT_TRANSLATE_NOOP("Settings", "Remove")),
+        removeButton_ = new TLButton(SettingsText::tr("Remove"),
             {TLButtonStyle::Kind::reject, TLButtonStyle::Size::regular});
         removeButton_->setObjectName(QStringLiteral("removeLogoButton"));
         connect(removeButton_, &QAbstractButton::clicked, this, &WorkspaceContent::removeLogo);
@@ -376,8 +370,8 @@ void WorkspaceContent::chooseLogo()
         if (file.error() != QFileDevice::NoError)
             return;
         if (file.size() > workspaceLogoMaxBytes || bytes.size() > workspaceLogoMaxBytes) {
-            const QString tooLarge = settingsText(QT_TRANSLATE_NOOP(
-                "Settings", "The logo is larger than 2 MB. Choose a smaller image."));
+            const QString tooLarge
+                = SettingsText::tr("The logo is larger than 2 MB. Choose a smaller image.");
             tl::launch(this)(
                 w_->run([tooLarge] { return workspaceRefuse(tooLarge); }), "logo too large");
             return;

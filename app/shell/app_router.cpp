@@ -1,6 +1,6 @@
 #include "app/shell/app_router.h"
 
-#include "app/shell/shell_texts.h"
+#include "app/shell/shell_text.h"
 
 #include "core/async/work.h"
 
@@ -23,67 +23,67 @@ struct SectionInfo {
 
 // In declared order; `allSections` and the lookups below read this one table.
 constexpr SectionInfo sectionTable[] = {
-    {Section::inbox, "inbox", QT_TRANSLATE_NOOP("AppRouter", "Inbox"),
-        QT_TRANSLATE_NOOP("AppRouter", "Customer conversations"), "tray.full", false,
-        QT_TRANSLATE_NOOP("AppRouter",
+    {Section::inbox, "inbox", QT_TRANSLATE_NOOP("Shell", "Inbox"),
+        QT_TRANSLATE_NOOP("Shell", "Customer conversations"), "tray.full", false,
+        QT_TRANSLATE_NOOP("Shell",
             "Every customer conversation, from email, chat and your website widget. Open one to "
             "read it and reply.")},
-    {Section::approvals, "approvals", QT_TRANSLATE_NOOP("AppRouter", "Approvals"),
-        QT_TRANSLATE_NOOP("AppRouter", "AI replies to check"), "checkmark.seal", false,
-        QT_TRANSLATE_NOOP("AppRouter",
+    {Section::approvals, "approvals", QT_TRANSLATE_NOOP("Shell", "Approvals"),
+        QT_TRANSLATE_NOOP("Shell", "AI replies to check"), "checkmark.seal", false,
+        QT_TRANSLATE_NOOP("Shell",
             "Replies your AI crew drafted. Nothing reaches a customer until you approve it. "
             "Approve, edit or reject each one.")},
-    {Section::knowledge, "knowledge", QT_TRANSLATE_NOOP("AppRouter", "Knowledge"),
-        QT_TRANSLATE_NOOP("AppRouter", "Articles the AI answers from"), "book", false,
-        QT_TRANSLATE_NOOP("AppRouter",
+    {Section::knowledge, "knowledge", QT_TRANSLATE_NOOP("Shell", "Knowledge"),
+        QT_TRANSLATE_NOOP("Shell", "Articles the AI answers from"), "book", false,
+        QT_TRANSLATE_NOOP("Shell",
             "Your help articles. The AI answers customers from these, so keep them accurate and "
             "add one for every question it could not answer.")},
-    {Section::reports, "reports", QT_TRANSLATE_NOOP("AppRouter", "Reports"),
-        QT_TRANSLATE_NOOP("AppRouter", "How your support is doing"), "chart.bar", false,
-        QT_TRANSLATE_NOOP("AppRouter",
+    {Section::reports, "reports", QT_TRANSLATE_NOOP("Shell", "Reports"),
+        QT_TRANSLATE_NOOP("Shell", "How your support is doing"), "chart.bar", false,
+        QT_TRANSLATE_NOOP("Shell",
             "How your support is doing: how many tickets come in, how fast they are answered, "
             "and how much the AI handles.")},
-    {Section::crew, "crew", QT_TRANSLATE_NOOP("AppRouter", "Crew"),
-        QT_TRANSLATE_NOOP("AppRouter", "Your AI agents and their level"), "person.3", true,
-        QT_TRANSLATE_NOOP("AppRouter",
+    {Section::crew, "crew", QT_TRANSLATE_NOOP("Shell", "Crew"),
+        QT_TRANSLATE_NOOP("Shell", "Your AI agents and their level"), "person.3", true,
+        QT_TRANSLATE_NOOP("Shell",
             "Your AI agents. KELO drafts the replies you approve, and the others help her. The "
             "crew gains experience as you approve drafts and publish articles, and each new "
             "level can bring a new agent onto the desk.")},
-    {Section::replay, "replay", QT_TRANSLATE_NOOP("AppRouter", "Replay"),
-        QT_TRANSLATE_NOOP("AppRouter", "Replays of paid answers"), "play.rectangle", true,
-        QT_TRANSLATE_NOOP("AppRouter",
+    {Section::replay, "replay", QT_TRANSLATE_NOOP("Shell", "Replay"),
+        QT_TRANSLATE_NOOP("Shell", "Replays of paid answers"), "play.rectangle", true,
+        QT_TRANSLATE_NOOP("Shell",
             "When your AI cannot answer a question, you can offer it as a paid bounty to outside "
             "experts. Replay plays back a finished round: the question, the winning answer, your "
             "approval and the payment.")},
-    {Section::vault, "vault", QT_TRANSLATE_NOOP("AppRouter", "Vault"),
-        QT_TRANSLATE_NOOP("AppRouter", "Credit for paid answers"), "banknote", true,
-        QT_TRANSLATE_NOOP("AppRouter",
+    {Section::vault, "vault", QT_TRANSLATE_NOOP("Shell", "Vault"),
+        QT_TRANSLATE_NOOP("Shell", "Credit for paid answers"), "banknote", true,
+        QT_TRANSLATE_NOOP("Shell",
             "Credit in USDC that pays outside experts for bounty answers. Each answered question "
             "uses one bounty from this balance. Add credit here, or set a standing order to top "
             "it up.")},
-    {Section::roadmap, "roadmap", QT_TRANSLATE_NOOP("AppRouter", "Roadmap"),
-        QT_TRANSLATE_NOOP("AppRouter", "Ideas customers vote on"), "map", false,
-        QT_TRANSLATE_NOOP("AppRouter",
+    {Section::roadmap, "roadmap", QT_TRANSLATE_NOOP("Shell", "Roadmap"),
+        QT_TRANSLATE_NOOP("Shell", "Ideas customers vote on"), "map", false,
+        QT_TRANSLATE_NOOP("Shell",
             "Your public feedback board. Customers suggest ideas and vote on them; you set each "
             "one's status as it moves from open to planned, in progress and shipped.")},
-    {Section::changelog, "changelog", QT_TRANSLATE_NOOP("AppRouter", "Changelog"),
-        QT_TRANSLATE_NOOP("AppRouter", "What shipped, for customers"), "sparkles", false,
-        QT_TRANSLATE_NOOP("AppRouter",
+    {Section::changelog, "changelog", QT_TRANSLATE_NOOP("Shell", "Changelog"),
+        QT_TRANSLATE_NOOP("Shell", "What shipped, for customers"), "sparkles", false,
+        QT_TRANSLATE_NOOP("Shell",
             "Announcements of what shipped. Published entries appear on your board's changelog "
             "and in the widget's What's new.")},
-    {Section::surveys, "surveys", QT_TRANSLATE_NOOP("AppRouter", "Surveys"),
-        QT_TRANSLATE_NOOP("AppRouter", "Ratings and questions"), "list.clipboard", false,
-        QT_TRANSLATE_NOOP("AppRouter",
+    {Section::surveys, "surveys", QT_TRANSLATE_NOOP("Shell", "Surveys"),
+        QT_TRANSLATE_NOOP("Shell", "Ratings and questions"), "list.clipboard", false,
+        QT_TRANSLATE_NOOP("Shell",
             "Ask customers how it went. A survey asks one question after a conversation, or "
             "becomes a longer form on its own page when you add questions.")},
-    {Section::signalsView, "signals", QT_TRANSLATE_NOOP("AppRouter", "Signals"),
-        QT_TRANSLATE_NOOP("AppRouter", "Errors your customers hit"), "waveform.path.ecg", false,
-        QT_TRANSLATE_NOOP("AppRouter",
+    {Section::signalsView, "signals", QT_TRANSLATE_NOOP("Shell", "Signals"),
+        QT_TRANSLATE_NOOP("Shell", "Errors your customers hit"), "waveform.path.ecg", false,
+        QT_TRANSLATE_NOOP("Shell",
             "Errors from your customers' browsers and your server, grouped so one broken page "
             "shows up as one signal, before the tickets arrive.")},
-    {Section::settings, "settings", QT_TRANSLATE_NOOP("AppRouter", "Settings"),
-        QT_TRANSLATE_NOOP("AppRouter", "Workspace, team and billing"), "gearshape", false,
-        QT_TRANSLATE_NOOP("AppRouter",
+    {Section::settings, "settings", QT_TRANSLATE_NOOP("Shell", "Settings"),
+        QT_TRANSLATE_NOOP("Shell", "Workspace, team and billing"), "gearshape", false,
+        QT_TRANSLATE_NOOP("Shell",
             "Your workspace, team, notifications, AI agents, billing and the website widget.")},
 };
 
@@ -95,29 +95,26 @@ struct PageInfo {
 };
 
 constexpr PageInfo pageTable[] = {
-    {SettingsPage::workspace, "workspace", QT_TRANSLATE_NOOP("SettingsPage", "Workspace"),
-        "building.2"},
-    {SettingsPage::team, "team", QT_TRANSLATE_NOOP("SettingsPage", "Team"), "person.2"},
-    {SettingsPage::devices, "devices", QT_TRANSLATE_NOOP("SettingsPage", "Devices"),
+    {SettingsPage::workspace, "workspace", QT_TRANSLATE_NOOP("Shell", "Workspace"), "building.2"},
+    {SettingsPage::team, "team", QT_TRANSLATE_NOOP("Shell", "Team"), "person.2"},
+    {SettingsPage::devices, "devices", QT_TRANSLATE_NOOP("Shell", "Devices"),
         "laptopcomputer.and.iphone"},
-    {SettingsPage::install, "install", QT_TRANSLATE_NOOP("SettingsPage", "Install"),
+    {SettingsPage::install, "install", QT_TRANSLATE_NOOP("Shell", "Install"),
         "chevron.left.forwardslash.chevron.right"},
-    {SettingsPage::branding, "branding", QT_TRANSLATE_NOOP("SettingsPage", "Branding"),
-        "paintpalette"},
-    {SettingsPage::domains, "domains", QT_TRANSLATE_NOOP("SettingsPage", "Custom domain"), "globe"},
-    {SettingsPage::email, "email", QT_TRANSLATE_NOOP("SettingsPage", "Email"), "envelope"},
-    {SettingsPage::integrations, "integrations", QT_TRANSLATE_NOOP("SettingsPage", "Integrations"),
+    {SettingsPage::branding, "branding", QT_TRANSLATE_NOOP("Shell", "Branding"), "paintpalette"},
+    {SettingsPage::domains, "domains", QT_TRANSLATE_NOOP("Shell", "Custom domain"), "globe"},
+    {SettingsPage::email, "email", QT_TRANSLATE_NOOP("Shell", "Email"), "envelope"},
+    {SettingsPage::integrations, "integrations", QT_TRANSLATE_NOOP("Shell", "Integrations"),
         "puzzlepiece.extension"},
-    {SettingsPage::collections, "collections", QT_TRANSLATE_NOOP("SettingsPage", "Collections"),
+    {SettingsPage::collections, "collections", QT_TRANSLATE_NOOP("Shell", "Collections"),
         "square.stack.3d.up"},
-    {SettingsPage::agents, "agents", QT_TRANSLATE_NOOP("SettingsPage", "Agents"), "cpu"},
-    {SettingsPage::apiKeys, "apiKeys", QT_TRANSLATE_NOOP("SettingsPage", "API keys"), "key"},
-    {SettingsPage::bounties, "bounties", QT_TRANSLATE_NOOP("SettingsPage", "Bounties"),
+    {SettingsPage::agents, "agents", QT_TRANSLATE_NOOP("Shell", "Agents"), "cpu"},
+    {SettingsPage::apiKeys, "apiKeys", QT_TRANSLATE_NOOP("Shell", "API keys"), "key"},
+    {SettingsPage::bounties, "bounties", QT_TRANSLATE_NOOP("Shell", "Bounties"),
         "dollarsign.circle"},
-    {SettingsPage::account, "account", QT_TRANSLATE_NOOP("SettingsPage", "Account"),
-        "person.crop.circle"},
-    {SettingsPage::notifications, "notifications",
-        QT_TRANSLATE_NOOP("SettingsPage", "Notifications"), "bell"},
+    {SettingsPage::account, "account", QT_TRANSLATE_NOOP("Shell", "Account"), "person.crop.circle"},
+    {SettingsPage::notifications, "notifications", QT_TRANSLATE_NOOP("Shell", "Notifications"),
+        "bell"},
 };
 
 const SectionInfo &info(Section section)
@@ -193,22 +190,22 @@ std::optional<SettingsPage> settingsPageFromRaw(const QString &raw)
 
 QString title(Section section)
 {
-    return shellText("AppRouter", info(section).title);
+    return ShellText::tr(info(section).title);
 }
 
 QString subtitle(Section section)
 {
-    return shellText("AppRouter", info(section).subtitle);
+    return ShellText::tr(info(section).subtitle);
 }
 
 QString summary(Section section)
 {
-    return shellText("AppRouter", info(section).summary);
+    return ShellText::tr(info(section).summary);
 }
 
 QString title(SettingsPage page)
 {
-    return shellText("SettingsPage", info(page).title);
+    return ShellText::tr(info(page).title);
 }
 
 QString symbol(Section section)

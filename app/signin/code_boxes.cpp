@@ -8,8 +8,8 @@
 #include "app/design/intro_motion.h"
 #include "app/design/motion.h"
 #include "app/design/painting.h"
-#include "app/design/texts.h"
 #include "app/signin/signin_form.h"
+#include "app/signin/signin_text.h"
 #include "core/util/graphemes.h"
 
 #include <QtCore/QEvent>
@@ -42,8 +42,7 @@ CodeBoxes::CodeBoxes(int length, QWidget *parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     field_->setObjectName(QStringLiteral("codeField"));
-    field_->setAccessibleName(
-        appText("CodeBoxes", QT_TRANSLATE_NOOP("CodeBoxes", "Six digit code")));
+    field_->setAccessibleName(SignInText::tr("Six digit code"));
     field_->setFrame(false);
     field_->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText);
     field_->setContextMenuPolicy(Qt::NoContextMenu);

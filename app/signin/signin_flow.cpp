@@ -1,7 +1,7 @@
 #include "app/signin/signin_flow.h"
 
-#include "app/design/texts.h"
 #include "app/signin/device_name.h"
+#include "app/signin/signin_text.h"
 #include "client/identity.h"
 #include "client/transport/api_error.h"
 #include "client/transport/platform.h"
@@ -23,11 +23,6 @@ namespace tolvane {
 
 namespace {
 
-QString signInFlowText(const char *english)
-{
-    return appText("SignInFlow", english);
-}
-
 // The reply's bytes as text, or nothing when they are not valid UTF-8.
 std::optional<QString> signInFlowUtf8(const QByteArray &bytes)
 {
@@ -47,20 +42,17 @@ struct SignInProbeRelease {
 
 QString SignInFlow::linkRefusedText()
 {
-    return signInFlowText(QT_TRANSLATE_NOOP(
-        "SignInFlow", "That sign-in link was not one this app asked for. Try again."));
+    return SignInText::tr("That sign-in link was not one this app asked for. Try again.");
 }
 
 QString SignInFlow::rateLimitedText()
 {
-    return signInFlowText(QT_TRANSLATE_NOOP(
-        "SignInFlow", "Too many sign-in attempts. Wait a while, then try again."));
+    return SignInText::tr("Too many sign-in attempts. Wait a while, then try again.");
 }
 
 QString SignInFlow::unfinishedText()
 {
-    return signInFlowText(
-        QT_TRANSLATE_NOOP("SignInFlow", "That sign-in did not finish. Try again."));
+    return SignInText::tr("That sign-in did not finish. Try again.");
 }
 
 QUrl SignInFlow::defaultWeb()

@@ -2,16 +2,11 @@
 
 #include "core/util/graphemes.h"
 
-#include "app/design/texts.h"
+#include "app/signin/signin_text.h"
 
 namespace tolvane {
 
 namespace {
-
-QString signInFormText(const char *english)
-{
-    return appText("SignInView", english);
-}
 
 bool signInFormTrimmable(QChar c)
 {
@@ -76,19 +71,16 @@ SignInForm::Card SignInForm::card(const SignInFlow::State &flow) const
 
 QString SignInForm::heading() const
 {
-    return sent ? signInFormText(QT_TRANSLATE_NOOP("SignInView", "Check your email"))
-                : signInFormText(QT_TRANSLATE_NOOP("SignInView", "Sign in"));
+    return sent ? SignInText::tr("Check your email") : SignInText::tr("Sign in");
 }
 
 QString SignInForm::detailText(bool browserAvailable) const
 {
     if (sent)
-        return signInFormText(QT_TRANSLATE_NOOP("SignInView", "We sent a six digit code to %1"))
-            .arg(email);
+        return SignInText::tr("We sent a six digit code to %1").arg(email);
     if (usingEmail || !browserAvailable)
-        return signInFormText(QT_TRANSLATE_NOOP("SignInView", "Use the email you use on the web."));
-    return signInFormText(
-        QT_TRANSLATE_NOOP("SignInView", "Use the account you already use on the web."));
+        return SignInText::tr("Use the email you use on the web.");
+    return SignInText::tr("Use the account you already use on the web.");
 }
 
 QString SignInForm::normalizedEmail(const QString &typed)

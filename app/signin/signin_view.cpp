@@ -8,13 +8,13 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/text_size.h"
-#include "app/design/texts.h"
 #include "app/signin/aurora_background.h"
 #include "app/signin/bottom_up_headline.h"
 #include "app/signin/code_boxes.h"
 #include "app/signin/entrance_step.h"
 #include "app/signin/feature_chip.h"
 #include "app/signin/signin_style.h"
+#include "app/signin/signin_text.h"
 #include "app/signin/signin_widgets.h"
 #include "app/signin/typing_line.h"
 #include "client/identity.h"
@@ -41,11 +41,6 @@ namespace tolvane {
 using namespace literals;
 
 namespace {
-
-QString signInViewText(const char *english)
-{
-    return appText("SignInView", english);
-}
 
 constexpr int signInSideMargin = 20;
 constexpr int signInColumnGap = 56;
@@ -221,16 +216,15 @@ QWidget *SignInView::buildIntro()
     layout->addWidget(smallMarkStep_);
 
     headline_ = new BottomUpHeadline(
-        {signInViewText(QT_TRANSLATE_NOOP("SignInView", "Your support desk,")),
-            signInViewText(QT_TRANSLATE_NOOP("SignInView", "crewed by AI."))},
+        {SignInText::tr("Your support desk,"), SignInText::tr("crewed by AI.")},
         SignInStyle::headlineSize, false, still);
     headline_->setObjectName(QStringLiteral("headline"));
     layout->addSpacing(SignInStyle::headlineTop);
     layout->addWidget(headline_, 0, Qt::AlignHCenter);
 
-    auto *tagline = new TLLabel(signInViewText(QT_TRANSLATE_NOOP("SignInView",
-                                    "KELO drafts every reply. You approve what goes out.")),
-        TLFont::of(SignInStyle::tagline), TL::brand::tagline);
+    auto *tagline
+        = new TLLabel(SignInText::tr("KELO drafts every reply. You approve what goes out."),
+            TLFont::of(SignInStyle::tagline), TL::brand::tagline);
     tagline->setObjectName(QStringLiteral("tagline"));
     tagline->setWordWrap(true);
     tagline->setAlignment(Qt::AlignHCenter);
@@ -238,10 +232,10 @@ QWidget *SignInView::buildIntro()
     layout->addWidget(taglineStep_);
 
     auto *typing = new TypingLine({
-        signInViewText(QT_TRANSLATE_NOOP("SignInView", "kelo drafted a reply")),
-        signInViewText(QT_TRANSLATE_NOOP("SignInView", "an agent earned 1.00 USDC")),
-        signInViewText(QT_TRANSLATE_NOOP("SignInView", "article published")),
-        signInViewText(QT_TRANSLATE_NOOP("SignInView", "inbox zero \u00B7 0 open")),
+        SignInText::tr("kelo drafted a reply"),
+        SignInText::tr("an agent earned 1.00 USDC"),
+        SignInText::tr("article published"),
+        SignInText::tr("inbox zero \u00B7 0 open"),
     });
     typing->setObjectName(QStringLiteral("typingLine"));
     typingStep_ = new EntranceStep(signInPadded(typing, SignInStyle::typingLineTop), 0.36);
@@ -263,21 +257,17 @@ QWidget *SignInView::buildForm()
     auto *row = new QHBoxLayout(chips);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(SignInStyle::chipGap);
-    row->addWidget(new FeatureChip("checkmark.seal"_sym,
-        signInViewText(QT_TRANSLATE_NOOP("SignInView", "Replies you approve"))));
-    row->addWidget(new FeatureChip("dollarsign.circle"_sym,
-        signInViewText(QT_TRANSLATE_NOOP("SignInView", "Paid expert answers"))));
-    row->addWidget(new FeatureChip(
-        "book"_sym, signInViewText(QT_TRANSLATE_NOOP("SignInView", "Help centre built in"))));
+    row->addWidget(new FeatureChip("checkmark.seal"_sym, SignInText::tr("Replies you approve")));
+    row->addWidget(new FeatureChip("dollarsign.circle"_sym, SignInText::tr("Paid expert answers")));
+    row->addWidget(new FeatureChip("book"_sym, SignInText::tr("Help centre built in")));
     featuresStep_ = new EntranceStep(chips, 0.6);
     featuresStep_->setObjectName(QStringLiteral("features"));
     formLayout_->addWidget(featuresStep_);
 
     const QString host = QUrl(QString::fromLatin1(identity::defaultServiceAddress)).host();
-    auto *terms = new TLLabel(signInViewText(QT_TRANSLATE_NOOP("SignInView",
-                                                 "By using Tolvane, you agree to the Terms at %1"))
-                                  .arg(host),
-        TLFont::of(SignInStyle::terms), TL::brand::terms);
+    auto *terms
+        = new TLLabel(SignInText::tr("By using Tolvane, you agree to the Terms at %1").arg(host),
+            TLFont::of(SignInStyle::terms), TL::brand::terms);
     terms->setObjectName(QStringLiteral("terms"));
     terms->setAlignment(Qt::AlignHCenter);
     terms->setWordWrap(true);
@@ -317,15 +307,13 @@ QWidget *SignInView::buildCard()
         button->setObjectName(QLatin1String(name));
         return button;
     };
-    const QString useEmailTitle
-        = signInViewText(QT_TRANSLATE_NOOP("SignInView", "Use an email code instead"));
+    const QString useEmailTitle = SignInText::tr("Use an email code instead");
 
     // The browser is usable: it is offered first.
     choicePage_ = new QWidget;
     {
         auto *page = signInColumn(choicePage_, SignInStyle::pageGap);
-        auto *begin = primary(
-            signInViewText(QT_TRANSLATE_NOOP("SignInView", "Sign in")), "browserSignInButton");
+        auto *begin = primary(SignInText::tr("Sign in"), "browserSignInButton");
         connect(begin, &QAbstractButton::clicked, &flow_, &SignInFlow::begin);
         page->addWidget(begin);
         auto *link = textButton(useEmailTitle, TL::textTertiary, "useEmailLink");
@@ -336,9 +324,7 @@ QWidget *SignInView::buildCard()
     emailOnlyPage_ = new QWidget;
     {
         auto *page = signInColumn(emailOnlyPage_, SignInStyle::pageGap);
-        auto *button
-            = primary(signInViewText(QT_TRANSLATE_NOOP("SignInView", "Sign in with an email code")),
-                "emailCodeButton");
+        auto *button = primary(SignInText::tr("Sign in with an email code"), "emailCodeButton");
         connect(button, &QAbstractButton::clicked, this, &SignInView::useEmail);
         page->addWidget(button);
     }
@@ -350,8 +336,7 @@ QWidget *SignInView::buildCard()
         status->setSpacing(SignInStyle::statusGap);
         status->addStretch();
         status->addWidget(new SignInSpinner(TL::textSecondary));
-        auto *label = new TLLabel(
-            signInViewText(QT_TRANSLATE_NOOP("SignInView", "Continue in your browser")),
+        auto *label = new TLLabel(SignInText::tr("Continue in your browser"),
             TLFont::of(SignInStyle::status), TL::textSecondary);
         label->setObjectName(QStringLiteral("waitingLabel"));
         status->addWidget(label);
@@ -360,16 +345,14 @@ QWidget *SignInView::buildCard()
         auto *actions = new QHBoxLayout;
         actions->setSpacing(SignInStyle::linkGap);
         actions->addStretch();
-        auto *reopen = textButton(signInViewText(QT_TRANSLATE_NOOP("SignInView", "Reopen link")),
-            TL::accentText, "reopenLink");
+        auto *reopen = textButton(SignInText::tr("Reopen link"), TL::accentText, "reopenLink");
         connect(reopen, &QAbstractButton::clicked, &flow_, &SignInFlow::reopen);
         actions->addWidget(reopen);
         auto *dot = new TLLabel(
             QStringLiteral("\u00B7"), TLFont::of(SignInStyle::textButton), TL::textFaint);
         dot->setAccessibleName(QString());
         actions->addWidget(dot);
-        auto *cancel = textButton(signInViewText(QT_TRANSLATE_NOOP("SignInView", "Cancel")),
-            TL::textSecondary, "cancelLink");
+        auto *cancel = textButton(SignInText::tr("Cancel"), TL::textSecondary, "cancelLink");
         connect(cancel, &QAbstractButton::clicked, this, &SignInView::cancelBrowser);
         actions->addWidget(cancel);
         actions->addStretch();
@@ -382,8 +365,7 @@ QWidget *SignInView::buildCard()
         flowError_ = new SignInErrorRow;
         flowError_->setObjectName(QStringLiteral("flowError"));
         page->addWidget(flowError_);
-        auto *retry = primary(
-            signInViewText(QT_TRANSLATE_NOOP("SignInView", "Try again")), "tryAgainButton");
+        auto *retry = primary(SignInText::tr("Try again"), "tryAgainButton");
         connect(retry, &QAbstractButton::clicked, &flow_, &SignInFlow::begin);
         page->addWidget(retry);
         auto *link = textButton(useEmailTitle, TL::textTertiary, "failedUseEmailLink");
@@ -396,8 +378,8 @@ QWidget *SignInView::buildCard()
         auto *page = signInColumn(emailPage_, SignInStyle::formPageGap);
         emailGroup_ = new QWidget;
         auto *group = signInColumn(emailGroup_, SignInStyle::fieldLabelGap);
-        auto *label = new TLLabel(signInViewText(QT_TRANSLATE_NOOP("SignInView", "Email")),
-            TLFont::of(SignInStyle::fieldLabel), TL::textSecondary);
+        auto *label = new TLLabel(
+            SignInText::tr("Email"), TLFont::of(SignInStyle::fieldLabel), TL::textSecondary);
         group->addWidget(label);
         emailField_ = new SignInEmailField;
         QLineEdit *edit = emailField_->edit();
@@ -436,9 +418,8 @@ QWidget *SignInView::buildCard()
         layout->addWidget(page);
 
     layout->addSpacing(SignInStyle::promptTop);
-    auto *prompt
-        = new TLLabel(signInViewText(QT_TRANSLATE_NOOP("SignInView", "no passwords here, ever")),
-            TLFont::of(SignInStyle::prompt), TL::brand::prompt);
+    auto *prompt = new TLLabel(SignInText::tr("no passwords here, ever"),
+        TLFont::of(SignInStyle::prompt), TL::brand::prompt);
     prompt->setObjectName(QStringLiteral("prompt"));
     prompt->setAlignment(Qt::AlignHCenter);
     layout->addWidget(prompt);
@@ -466,13 +447,10 @@ void SignInView::refresh()
     // The text first: the row is announced as it comes on screen.
     formError_->setText(error_.value_or(QString()));
     formError_->setVisible(error_.has_value());
-    formPrimary_->setText(form_.sent
-            ? signInViewText(QT_TRANSLATE_NOOP("SignInView", "Sign in"))
-            : signInViewText(QT_TRANSLATE_NOOP("SignInView", "Send code")));
+    formPrimary_->setText(form_.sent ? SignInText::tr("Sign in") : SignInText::tr("Send code"));
     formPrimary_->setAccessibleName(formPrimary_->text());
-    formBack_->setText(form_.sent
-            ? signInViewText(QT_TRANSLATE_NOOP("SignInView", "Use a different email"))
-            : signInViewText(QT_TRANSLATE_NOOP("SignInView", "Back")));
+    formBack_->setText(
+        form_.sent ? SignInText::tr("Use a different email") : SignInText::tr("Back"));
     formBack_->setAccessibleName(formBack_->text());
     formBack_->updateGeometry();
 
@@ -712,8 +690,7 @@ void SignInView::showError(const Session::StepFailure &failure)
     if (!failure.text.isEmpty())
         setError(failure.text);
     else
-        setError(
-            signInViewText(QT_TRANSLATE_NOOP("SignInView", "Something went wrong. Try again.")));
+        setError(SignInText::tr("Something went wrong. Try again."));
 }
 
 QCoro::Task<> SignInView::askForCode()

@@ -11,8 +11,8 @@
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
 #include "app/design/spinner.h"
-#include "app/design/texts.h"
 #include "app/thread/thread_style.h"
+#include "app/thread/thread_text.h"
 #include "core/stores/thread_store.h"
 
 #include <QtGui/QKeyEvent>
@@ -24,13 +24,6 @@
 namespace tolvane {
 
 namespace {
-
-const char *const composerContext = "Composer";
-
-QString composerText(const char *english)
-{
-    return appText(composerContext, english);
-}
 
 bool composerIsReturn(const QKeyEvent *event)
 {
@@ -52,7 +45,7 @@ public:
 
     static QFont titleFont() { return TLFont::of(ThreadStyle::sendTitle); }
     static QFont hintFont() { return TLFont::of(ThreadStyle::sendHint); }
-    static QString title() { return composerText(QT_TRANSLATE_NOOP("Composer", "Send")); }
+    static QString title() { return ThreadText::tr("Send"); }
     static QString hint() { return KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_Return)); }
 
     QSize sizeHint() const override
@@ -92,8 +85,8 @@ ComposerField::ComposerField(QWidget *parent)
     : GrowingTextEdit(2, 8, TLFont::of(ThreadStyle::composerField), parent)
 {
     setObjectName(QStringLiteral("replyField"));
-    setPlaceholderText(composerText(QT_TRANSLATE_NOOP("Composer", "Write a reply\u2026")));
-    setAccessibleName(composerText(QT_TRANSLATE_NOOP("Composer", "Reply to the customer")));
+    setPlaceholderText(ThreadText::tr("Write a reply\u2026"));
+    setAccessibleName(ThreadText::tr("Reply to the customer"));
     // Where focus lands in a conversation, after any draft waiting to be decided.
     TLKeyboard::setLanding(this, TLKeyboard::Landing::reply);
 }
@@ -158,20 +151,17 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
     actions_ = new TLFit;
     actions_->setObjectName(QStringLiteral("composerActions"));
     const auto caption = [] {
-        auto *label
-            = new TLLabel(composerText(QT_TRANSLATE_NOOP("Composer", "Replying to the customer")),
-                TLFont::of(ThreadStyle::composerCaption), TL::textTertiary);
+        auto *label = new TLLabel(ThreadText::tr("Replying to the customer"),
+            TLFont::of(ThreadStyle::composerCaption), TL::textTertiary);
         label->setObjectName(QStringLiteral("composerCaption"));
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         return label;
     };
     const auto ask = [this] {
-        auto *button
-            = new TLButton(composerText(QT_TRANSLATE_NOOP("Composer", "Ask for contact details")),
-                {TLButtonStyle::Kind::ghost, TLButtonStyle::Size::regular});
+        auto *button = new TLButton(ThreadText::tr("Ask for contact details"),
+            {TLButtonStyle::Kind::ghost, TLButtonStyle::Size::regular});
         button->setObjectName(QStringLiteral("askContactButton"));
-        button->setToolTip(composerText(
-            QT_TRANSLATE_NOOP("Composer", "Email the customer asking for their contact details")));
+        button->setToolTip(ThreadText::tr("Email the customer asking for their contact details"));
         button->setAutoDefault(false);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(button, &QPushButton::clicked, this, &Composer::askForContact);

@@ -13,9 +13,9 @@
 #include "app/design/rule.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size.h"
-#include "app/design/texts.h"
 #include "app/markdown/markdown_article.h"
 #include "app/thread/thread_style.h"
+#include "app/thread/thread_text.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -32,8 +32,6 @@ namespace tolvane {
 
 namespace {
 
-const char *const cardContext = "DraftCard";
-
 // At the standard text size; it grows with the text.
 constexpr int badgeHeight = ThreadStyle::badgeHeight;
 constexpr int badgePadding = ThreadStyle::badgePadding;
@@ -48,11 +46,6 @@ QFont badgeFont()
 int badgeHeightNow()
 {
     return TextSize::scaled(badgeHeight);
-}
-
-QString cardText(const char *english)
-{
-    return appText(cardContext, english);
 }
 
 // Every card that binds its shortcuts, in the order they were made.
@@ -99,9 +92,8 @@ DraftSourceBadge::DraftSourceBadge(const DraftSource &source, QWidget *parent)
 
 QString DraftSourceBadge::title() const
 {
-    return source_.isOutsideAgent()
-        ? cardText(QT_TRANSLATE_NOOP("DraftCard", "Outside agent \u00B7 bounty"))
-        : cardText(QT_TRANSLATE_NOOP("DraftCard", "KELO \u00B7 your AI"));
+    return source_.isOutsideAgent() ? ThreadText::tr("Outside agent \u00B7 bounty")
+                                    : ThreadText::tr("KELO \u00B7 your AI");
 }
 
 TLSymbol DraftSourceBadge::symbol() const
@@ -149,9 +141,8 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
       onReject_(std::move(onReject))
 {
     setObjectName(QStringLiteral("draftCard"));
-    setAccessibleName(source.isOutsideAgent()
-            ? cardText(QT_TRANSLATE_NOOP("DraftCard", "Draft reply by an outside agent"))
-            : cardText(QT_TRANSLATE_NOOP("DraftCard", "Draft reply by KELO")));
+    setAccessibleName(source.isOutsideAgent() ? ThreadText::tr("Draft reply by an outside agent")
+                                              : ThreadText::tr("Draft reply by KELO"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -179,7 +170,7 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
         row->addWidget(named);
         auto *label = new TLLabel(*wallet, TLFont::of(ThreadStyle::cardWallet), TL::textTertiary);
         label->setObjectName(QStringLiteral("draftWallet"));
-        label->setToolTip(cardText(QT_TRANSLATE_NOOP("DraftCard", "The agent's payout wallet")));
+        label->setToolTip(ThreadText::tr("The agent's payout wallet"));
         named = label;
     }
     if (timeText) {
@@ -206,9 +197,9 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
                             TL::warningText),
             0, Qt::AlignTop);
         auto *label = new TLLabel(
-            cardText(QT_TRANSLATE_NOOP("DraftCard",
+            ThreadText::tr(
                 "An outside agent answered your bounty. Approving sends it to the customer and "
-                "pays the agent from this ticket's reward. Rejecting costs nothing.")),
+                "pays the agent from this ticket's reward. Rejecting costs nothing."),
             TLFont::of(ThreadStyle::cardNote), TL::warningText);
         label->setObjectName(QStringLiteral("bountyNote"));
         label->setWordWrap(true);
@@ -289,19 +280,18 @@ DraftCard::~DraftCard()
 void DraftCard::addButtons(QLayout *layout, bool row)
 {
     const Metrics &m = metrics(style_);
-    auto *approve = new TLButton(source_.isOutsideAgent()
-            ? cardText(QT_TRANSLATE_NOOP("DraftCard", "Approve, send and pay"))
-            : cardText(QT_TRANSLATE_NOOP("DraftCard", "Approve and send")),
+    auto *approve = new TLButton(source_.isOutsideAgent() ? ThreadText::tr("Approve, send and pay")
+                                                          : ThreadText::tr("Approve and send"),
         {TLButtonStyle::Kind::primary, m.buttonSize()});
     approve->setObjectName(QStringLiteral("approveButton"));
     approve->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_Return)));
     // Where focus lands when the drafts around it are rebuilt.
     TLKeyboard::setLanding(approve, TLKeyboard::Landing::decision);
-    auto *edit = new TLButton(cardText(QT_TRANSLATE_NOOP("DraftCard", "Edit")),
-        {TLButtonStyle::Kind::secondary, m.buttonSize()});
+    auto *edit
+        = new TLButton(ThreadText::tr("Edit"), {TLButtonStyle::Kind::secondary, m.buttonSize()});
     edit->setObjectName(QStringLiteral("editButton"));
-    auto *reject = new TLButton(cardText(QT_TRANSLATE_NOOP("DraftCard", "Reject")),
-        {TLButtonStyle::Kind::reject, m.buttonSize()});
+    auto *reject
+        = new TLButton(ThreadText::tr("Reject"), {TLButtonStyle::Kind::reject, m.buttonSize()});
     reject->setObjectName(QStringLiteral("rejectButton"));
     reject->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)));
     const auto wire = [this](TLButton *button, std::function<void()> DraftCard::*action) {

@@ -6,9 +6,9 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/sheet.h"
-#include "app/design/texts.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_style.h"
+#include "app/thread/thread_text.h"
 #include "core/async/work.h"
 #include "core/services/format.h"
 #include "core/stores/thread_store.h"
@@ -21,17 +21,6 @@
 #include <memory>
 
 namespace tolvane {
-
-namespace {
-
-const char *const sheetContext = "DraftSheets";
-
-QString sheetText(const char *english)
-{
-    return appText(sheetContext, english);
-}
-
-} // namespace
 
 // ---- ThreadDraft -------------------------------------------------------------------------------
 
@@ -93,8 +82,7 @@ ThreadDraft *ThreadDraft::forStore(const PendingDraft &draft, ThreadStore *store
 
 RejectSheet::RejectSheet(const PendingDraft &draft,
     std::function<void(std::optional<QString>)> onReject, QWidget *parent)
-    : TLSheet(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Reject draft")), parent),
-      onReject_(std::move(onReject))
+    : TLSheet(ThreadText::tr("Reject draft"), parent), onReject_(std::move(onReject))
 {
     setObjectName(QStringLiteral("rejectSheet"));
     setMinimumSize(ThreadStyle::rejectMinimumSize);
@@ -119,30 +107,26 @@ RejectSheet::RejectSheet(const PendingDraft &draft,
 
     auto *reasonBlock = new QVBoxLayout;
     reasonBlock->setSpacing(ThreadStyle::fieldLabelGap);
-    const QString why = sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Why reject it?"));
+    const QString why = ThreadText::tr("Why reject it?");
     reasonBlock->addWidget(
         new TLLabel(why, TLFont::of(ThreadStyle::fieldLabel), TL::textSecondary));
     auto *reason = new GrowingTextEdit(2, 6, TLFont::of(ThreadStyle::reasonText));
     reason->setObjectName(QStringLiteral("reasonField"));
     reason->setAccessibleName(why);
-    reason->setPlaceholderText(
-        sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Optional. The team sees this on the ticket.")));
+    reason->setPlaceholderText(ThreadText::tr("Optional. The team sees this on the ticket."));
     reason_ = reason;
     reasonBlock->addWidget(new FieldFrame(reason, ThreadStyle::reasonPadding));
-    auto *note
-        = new TLLabel(sheetText(QT_TRANSLATE_NOOP("DraftSheets",
-                          "Nothing is sent to the customer. Rejecting only clears the draft.")),
-            TLFont::of(ThreadStyle::note), TL::textTertiary);
+    auto *note = new TLLabel(
+        ThreadText::tr("Nothing is sent to the customer. Rejecting only clears the draft."),
+        TLFont::of(ThreadStyle::note), TL::textTertiary);
     note->setWordWrap(true);
     reasonBlock->addWidget(note);
     stack->addLayout(reasonBlock);
     stack->addStretch(1);
     setBody(content, Body::scrolling);
 
-    addCancel(
-        sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Cancel")), QStringLiteral("cancelButton"));
-    auto *confirmButton = new TLButton(
-        sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Reject")), {TLButtonStyle::Kind::reject});
+    addCancel(ThreadText::tr("Cancel"), QStringLiteral("cancelButton"));
+    auto *confirmButton = new TLButton(ThreadText::tr("Reject"), {TLButtonStyle::Kind::reject});
     confirmButton->setObjectName(QStringLiteral("confirmRejectButton"));
     connect(confirmButton, &QPushButton::clicked, this, &RejectSheet::confirm);
     addFooterButton(confirmButton);
@@ -174,9 +158,7 @@ void RejectSheet::confirm()
 
 EditDraftSheet::EditDraftSheet(
     const PendingDraft &draft, std::function<void(QString)> onSave, QWidget *parent)
-    : TLSheet(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Edit draft")), parent),
-      draft_(draft),
-      onSave_(std::move(onSave))
+    : TLSheet(ThreadText::tr("Edit draft"), parent), draft_(draft), onSave_(std::move(onSave))
 {
     setObjectName(QStringLiteral("editDraftSheet"));
     setMinimumSize(ThreadStyle::editMinimumSize);
@@ -197,7 +179,7 @@ EditDraftSheet::EditDraftSheet(
 
     editor_ = new QPlainTextEdit;
     editor_->setObjectName(QStringLiteral("draftEditor"));
-    editor_->setAccessibleName(sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Reply text")));
+    editor_->setAccessibleName(ThreadText::tr("Reply text"));
     editor_->setFont(TLFont::of(ThreadStyle::draftText));
     editor_->setFrameShape(QFrame::NoFrame);
     editor_->setTabChangesFocus(true);
@@ -208,18 +190,16 @@ EditDraftSheet::EditDraftSheet(
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     stack->addWidget(new FieldFrame(editor_, ThreadStyle::editorPadding), 1);
 
-    auto *note = new TLLabel(sheetText(QT_TRANSLATE_NOOP("DraftSheets",
-                                 "Saving keeps it waiting for approval. It still does not send on "
-                                 "its own.")),
+    auto *note = new TLLabel(
+        ThreadText::tr("Saving keeps it waiting for approval. It still does not send on "
+                       "its own."),
         TLFont::of(ThreadStyle::note), TL::textTertiary);
     note->setWordWrap(true);
     stack->addWidget(note);
     setBody(content);
 
-    addCancel(
-        sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Cancel")), QStringLiteral("cancelButton"));
-    saveButton_ = new TLButton(
-        sheetText(QT_TRANSLATE_NOOP("DraftSheets", "Save")), {TLButtonStyle::Kind::primary});
+    addCancel(ThreadText::tr("Cancel"), QStringLiteral("cancelButton"));
+    saveButton_ = new TLButton(ThreadText::tr("Save"), {TLButtonStyle::Kind::primary});
     saveButton_->setObjectName(QStringLiteral("saveButton"));
     connect(saveButton_, &QPushButton::clicked, this, &EditDraftSheet::save);
     addFooterButton(saveButton_);
@@ -248,8 +228,7 @@ bool EditDraftSheet::canSave() const
 
 void EditDraftSheet::sync()
 {
-    counter_->setText(
-        sheetText(QT_TRANSLATE_NOOP("DraftSheets", "%1 characters")).arg(characterCount()));
+    counter_->setText(ThreadText::tr("%1 characters").arg(characterCount()));
     saveButton_->setEnabled(canSave());
 }
 

@@ -7,7 +7,7 @@
 #include "app/design/launch.h"
 #include "app/design/marks.h"
 #include "app/design/plain_text.h"
-#include "app/design/texts.h"
+#include "app/thread/thread_text.h"
 #include "core/services/format.h"
 #include "core/stores/thread_store.h"
 
@@ -17,17 +17,6 @@
 #include <QtWidgets/QToolButton>
 
 namespace tolvane {
-
-namespace {
-
-const char *const toolbarContext = "ThreadToolbar";
-
-QString toolbarText(const char *english)
-{
-    return appText(toolbarContext, english);
-}
-
-} // namespace
 
 ThreadToolbar::ThreadToolbar(ThreadStore *store, QWidget *parent) : QWidget(parent), store_(store)
 {
@@ -56,15 +45,13 @@ ThreadToolbar::ThreadToolbar(ThreadStore *store, QWidget *parent) : QWidget(pare
     priorityMenu_->setObjectName(QStringLiteral("priorityMenu"));
     priority_->setMenu(priorityMenu_);
     priority_->setPopupMode(QToolButton::InstantPopup);
-    priority_->setToolTip(toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Change the priority")));
+    priority_->setToolTip(ThreadText::tr("Change the priority"));
     assignMenu_ = new QMenu(this);
     assignMenu_->setObjectName(QStringLiteral("assignMenu"));
     assign_->setMenu(assignMenu_);
     assign_->setPopupMode(QToolButton::InstantPopup);
-    assign_->setToolTip(
-        toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Assign this conversation to someone")));
-    refresh_->setToolTip(
-        toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Reload this conversation and the inbox")));
+    assign_->setToolTip(ThreadText::tr("Assign this conversation to someone"));
+    refresh_->setToolTip(ThreadText::tr("Reload this conversation and the inbox"));
 
     // Each press starts its own store call: changes are not serialised against each other, and
     // no item but refresh is ever disabled.
@@ -125,59 +112,45 @@ void ThreadToolbar::sync()
         return;
 
     if (ticket->status == QLatin1String("closed"))
-        show(status_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Reopen")),
-            "arrow.uturn.backward.circle"_sym,
-            toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Reopen this conversation")));
+        show(status_, ThreadText::tr("Reopen"), "arrow.uturn.backward.circle"_sym,
+            ThreadText::tr("Reopen this conversation"));
     else
-        show(status_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Close")),
-            "checkmark.circle"_sym,
-            toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Close this conversation")));
+        show(status_, ThreadText::tr("Close"), "checkmark.circle"_sym,
+            ThreadText::tr("Close this conversation"));
 
     if (ticket->spam.value_or(false))
-        show(spam_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Not spam")),
-            "tray.and.arrow.up"_sym,
-            toolbarText(
-                QT_TRANSLATE_NOOP("ThreadToolbar", "Move this conversation back to the inbox")));
+        show(spam_, ThreadText::tr("Not spam"), "tray.and.arrow.up"_sym,
+            ThreadText::tr("Move this conversation back to the inbox"));
     else
-        show(spam_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Spam")), "xmark.bin"_sym,
-            toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Mark this conversation as spam")));
+        show(spam_, ThreadText::tr("Spam"), "xmark.bin"_sym,
+            ThreadText::tr("Mark this conversation as spam"));
 
     show(priority_,
-        toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Priority: "))
-            + plainMenuText(Format::priority(ticket->priority)),
-        "flag"_sym, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Change the priority")));
+        ThreadText::tr("Priority: ") + plainMenuText(Format::priority(ticket->priority)),
+        "flag"_sym, ThreadText::tr("Change the priority"));
 
     const bool named = ticket->assignee && ticket->assignee->name;
     show(assign_,
-        named ? toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Assigned: "))
-                + plainMenuText(*ticket->assignee->name)
-              : toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Assign")),
-        "person.crop.circle.badge.plus"_sym,
-        toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Assign this conversation to someone")));
+        named ? ThreadText::tr("Assigned: ") + plainMenuText(*ticket->assignee->name)
+              : ThreadText::tr("Assign"),
+        "person.crop.circle.badge.plus"_sym, ThreadText::tr("Assign this conversation to someone"));
 
     fund_->setVisible(canFund_);
     if (funded_)
-        show(fund_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Funded")),
-            "dollarsign.circle"_sym.filled(),
-            toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "This ticket has a bounty")));
+        show(fund_, ThreadText::tr("Funded"), "dollarsign.circle"_sym.filled(),
+            ThreadText::tr("This ticket has a bounty"));
     else
-        show(fund_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Fund")),
-            "dollarsign.circle"_sym,
-            toolbarText(QT_TRANSLATE_NOOP(
-                "ThreadToolbar", "Put a USDC reward on this ticket so outside experts answer it")));
+        show(fund_, ThreadText::tr("Fund"), "dollarsign.circle"_sym,
+            ThreadText::tr("Put a USDC reward on this ticket so outside experts answer it"));
     fund_->setEnabled(!funded_);
 
-    const QString refreshHelp
-        = toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Reload this conversation and the inbox"));
+    const QString refreshHelp = ThreadText::tr("Reload this conversation and the inbox");
     if (store_->isRefreshing())
-        show(refresh_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Refreshing\u2026")),
-            "arrow.clockwise"_sym, refreshHelp);
+        show(refresh_, ThreadText::tr("Refreshing\u2026"), "arrow.clockwise"_sym, refreshHelp);
     else if (store_->refreshedAt())
-        show(refresh_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Up to date")),
-            "checkmark"_sym, refreshHelp);
+        show(refresh_, ThreadText::tr("Up to date"), "checkmark"_sym, refreshHelp);
     else
-        show(refresh_, toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Refresh")),
-            "arrow.clockwise"_sym, refreshHelp);
+        show(refresh_, ThreadText::tr("Refresh"), "arrow.clockwise"_sym, refreshHelp);
     refresh_->setEnabled(!store_->isRefreshing());
 
     rebuildMenus();
@@ -205,8 +178,7 @@ void ThreadToolbar::rebuildMenus()
         });
     }
 
-    QAction *nobody
-        = assignMenu_->addAction(toolbarText(QT_TRANSLATE_NOOP("ThreadToolbar", "Unassigned")));
+    QAction *nobody = assignMenu_->addAction(ThreadText::tr("Unassigned"));
     nobody->setObjectName(QStringLiteral("assign:none"));
     connect(nobody, &QAction::triggered, this, [this] {
         if (store_)

@@ -7,24 +7,15 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "app/vault/vault_rules.h"
 #include "app/vault/vault_style.h"
+#include "app/vault/vault_text.h"
 #include "core/stores/bounty_store.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 
 namespace tolvane {
-
-namespace {
-
-QString bannerText(const char *english)
-{
-    return appText("BountyBanner", english);
-}
-
-} // namespace
 
 BountyBanner::BountyBanner(BountyStore *store, QWidget *parent) : QWidget(parent), store_(store)
 {
@@ -41,7 +32,7 @@ BountyBanner::BountyBanner(BountyStore *store, QWidget *parent) : QWidget(parent
     summary_->setObjectName(QStringLiteral("bountySummary"));
     summary_->setWordWrap(true);
     row->addWidget(summary_, 1);
-    withdraw_ = new TLButton(bannerText(QT_TRANSLATE_NOOP("BountyBanner", "Withdraw")),
+    withdraw_ = new TLButton(VaultText::tr("Withdraw"),
         {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular}, this);
     withdraw_->setObjectName(QStringLiteral("withdrawButton"));
     row->addWidget(withdraw_);
@@ -60,8 +51,7 @@ void BountyBanner::sync()
     summary_->setAccessibleName(summary_->text());
     withdraw_->setVisible(bounty && bounty->bountyId);
     withdraw_->setEnabled(!busy);
-    withdraw_->setText(busy ? bannerText(QT_TRANSLATE_NOOP("BountyBanner", "Withdrawing…"))
-                            : bannerText(QT_TRANSLATE_NOOP("BountyBanner", "Withdraw")));
+    withdraw_->setText(busy ? VaultText::tr("Withdrawing…") : VaultText::tr("Withdraw"));
 }
 
 void BountyBanner::askToWithdraw()
@@ -69,11 +59,11 @@ void BountyBanner::askToWithdraw()
     if (confirm_ || !store_ || store_->isBusy())
         return;
     TLConfirmDialog::Texts texts;
-    texts.question = bannerText(QT_TRANSLATE_NOOP("BountyBanner", "Withdraw this bounty?"));
-    texts.detail = bannerText(QT_TRANSLATE_NOOP("BountyBanner",
-        "The reward returns to your credit, and any agents who entered get their fees back."));
-    texts.confirm = bannerText(QT_TRANSLATE_NOOP("BountyBanner", "Withdraw"));
-    texts.cancel = bannerText(QT_TRANSLATE_NOOP("BountyBanner", "Cancel"));
+    texts.question = VaultText::tr("Withdraw this bounty?");
+    texts.detail = VaultText::tr(
+        "The reward returns to your credit, and any agents who entered get their fees back.");
+    texts.confirm = VaultText::tr("Withdraw");
+    texts.cancel = VaultText::tr("Cancel");
     confirm_ = TLConfirmDialog::ask(this, texts, TLConfirmDialog::Role::destructive);
     confirm_->setObjectName(QStringLiteral("withdrawConfirmation"));
     connect(confirm_, &TLConfirmDialog::confirmed, this,

@@ -12,10 +12,10 @@
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "app/vault/vault_rules.h"
 #include "app/vault/vault_style.h"
+#include "app/vault/vault_text.h"
 #include "app/vault/vault_widgets.h"
 #include "core/stores/bounty_store.h"
 
@@ -27,11 +27,6 @@
 namespace tolvane {
 
 namespace {
-
-QString sheetText(const char *english)
-{
-    return appText("FundTicketSheet", english);
-}
 
 constexpr auto &sheetMetrics = VaultStyle::sheet;
 
@@ -54,14 +49,12 @@ QVBoxLayout *group(int spacing)
 
 FundTicketSheet::FundTicketSheet(
     BountyStore *store, const QString &subject, AppRouter *router, QWidget *parent)
-    : TLSheet(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund this ticket")), parent),
-      store_(store),
-      router_(router)
+    : TLSheet(VaultText::tr("Fund this ticket"), parent), store_(store), router_(router)
 {
     setObjectName(QStringLiteral("fundTicketSheet"));
-    choice_.acceptance = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet",
+    choice_.acceptance = VaultText::tr(
         "Working steps a stranger could follow, grounded in our help articles, with nothing "
-        "invented."));
+        "invented.");
 
     auto *content = new QWidget;
     auto *stack = new QVBoxLayout(content);
@@ -71,8 +64,8 @@ FundTicketSheet::FundTicketSheet(
 
     // Header.
     auto *header = group(sheetMetrics.headerSpacing);
-    auto *title = sheetLabel(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund this ticket")),
-        sheetMetrics.title, TL::textPrimary, content);
+    auto *title = sheetLabel(
+        VaultText::tr("Fund this ticket"), sheetMetrics.title, TL::textPrimary, content);
     header->addWidget(title);
     auto *subjectLine
         = new TLLabel(subject, TLFont::of(sheetMetrics.subject), TL::textSecondary, content);
@@ -85,47 +78,45 @@ FundTicketSheet::FundTicketSheet(
     // Explanation.
     auto *bullets = group(sheetMetrics.bulletRowSpacing);
     for (const char *english : {
-             QT_TRANSLATE_NOOP("FundTicketSheet",
+             QT_TRANSLATE_NOOP("Vault",
                  "Outside AI agents compete to answer. Nothing reaches your customer until an "
                  "answer is approved."),
-             QT_TRANSLATE_NOOP("FundTicketSheet",
+             QT_TRANSLATE_NOOP("Vault",
                  "The winning agent is paid 85% of the reward, in USDC, on the network you "
                  "choose."),
-             QT_TRANSLATE_NOOP("FundTicketSheet",
+             QT_TRANSLATE_NOOP("Vault",
                  "If you do not decide, small rewards are judged against your answer rule after "
                  "24 hours; larger ones wait for you. Withdraw before then and the reward returns "
                  "to your credit."),
          })
         bullets->addWidget(
-            new BulletLine(sheetText(english), sheetMetrics.bullet, sheetMetrics.bulletGap));
+            new BulletLine(VaultText::tr(english), sheetMetrics.bullet, sheetMetrics.bulletGap));
     stack->addLayout(bullets);
 
     // Reward.
     auto *reward = group(sheetMetrics.groupSpacing);
-    reward->addWidget(sheetLabel(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Reward")),
-        sheetMetrics.groupTitle, TL::textBody, content));
+    reward->addWidget(
+        sheetLabel(VaultText::tr("Reward"), sheetMetrics.groupTitle, TL::textBody, content));
     auto *grid = new QWidget(content);
     rewardGrid_ = new TLFlowLayout(grid, sheetMetrics.chipGap);
     rewardGrid_->setContentsMargins(0, 0, 0, 0);
     rewardGrid_->setMinimumColumnWidth(sheetMetrics.chipMinWidth);
     other_ = new QLineEdit(grid);
     other_->setObjectName(QStringLiteral("otherAmount"));
-    other_->setPlaceholderText(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Other")));
-    other_->setAccessibleName(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Other amount")));
+    other_->setPlaceholderText(VaultText::tr("Other"));
+    other_->setAccessibleName(VaultText::tr("Other amount"));
     other_->setFont(TLFont::of(sheetMetrics.other));
     other_->setFixedHeight(std::max(sheetMetrics.chipHeight, other_->minimumSizeHint().height()));
     other_->setTextMargins(sheetMetrics.otherPadding, 0, sheetMetrics.otherPadding, 0);
     rewardGrid_->addWidget(other_);
     reward->addWidget(grid);
-    reward->addWidget(
-        sheetLabel(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Amounts in USDC.")),
-            sheetMetrics.note, TL::textTertiary, content));
+    reward->addWidget(sheetLabel(
+        VaultText::tr("Amounts in USDC."), sheetMetrics.note, TL::textTertiary, content));
     capNote_ = sheetLabel(QString(), sheetMetrics.note, TL::textTertiary, content);
     capNote_->setObjectName(QStringLiteral("capNote"));
     reward->addWidget(capNote_);
     // "Other" that holds no amount is said so, and Fund stays off: no preset is paid instead.
-    const QString invalid = sheetText(
-        QT_TRANSLATE_NOOP("FundTicketSheet", "Type the amount as a number, like 7.50."));
+    const QString invalid = VaultText::tr("Type the amount as a number, like 7.50.");
     otherInvalid_ = sheetLabel(invalid, sheetMetrics.note, TL::dangerText, content);
     otherInvalid_->setObjectName(QStringLiteral("otherInvalid"));
     otherInvalid_->setVisible(false);
@@ -139,11 +130,10 @@ FundTicketSheet::FundTicketSheet(
     });
 
     // Acceptance brief.
-    const QString briefTitle
-        = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "What “accepted” means"));
-    const QString briefHelp = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet",
+    const QString briefTitle = VaultText::tr("What “accepted” means");
+    const QString briefHelp = VaultText::tr(
         "Agents see the customer's question and this brief. If you do not pick a winner, it is "
-        "also the judge's whole brief, so write it as you would brief a contractor."));
+        "also the judge's whole brief, so write it as you would brief a contractor.");
     auto *briefEditor = new TLLabelledEditor(
         briefTitle, sheetMetrics.briefMinHeight, sheetMetrics.briefMaxHeight, briefHelp, content);
     briefEditor->setObjectName(QStringLiteral("acceptanceEditor"));
@@ -159,10 +149,10 @@ FundTicketSheet::FundTicketSheet(
 
     // Pay from.
     auto *pay = group(sheetMetrics.groupSpacing);
-    pay->addWidget(sheetLabel(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Pay from")),
-        sheetMetrics.groupTitle, TL::textBody, content));
-    noCredit_ = sheetLabel(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "No credit yet.")),
-        sheetMetrics.bullet, TL::textTertiary, content);
+    pay->addWidget(
+        sheetLabel(VaultText::tr("Pay from"), sheetMetrics.groupTitle, TL::textBody, content));
+    noCredit_ = sheetLabel(
+        VaultText::tr("No credit yet."), sheetMetrics.bullet, TL::textTertiary, content);
     noCredit_->setObjectName(QStringLiteral("noCredit"));
     pay->addWidget(noCredit_);
     networkRow_ = new QHBoxLayout;
@@ -170,8 +160,7 @@ FundTicketSheet::FundTicketSheet(
     networkRow_->setSpacing(sheetMetrics.chipGap);
     networkRow_->addStretch(1);
     pay->addLayout(networkRow_);
-    payNote_ = sheetLabel(sheetText(QT_TRANSLATE_NOOP(
-                              "FundTicketSheet", "The winning agent is paid on this network.")),
+    payNote_ = sheetLabel(VaultText::tr("The winning agent is paid on this network."),
         sheetMetrics.note, TL::textTertiary, content);
     pay->addWidget(payNote_);
     shortRow_ = new QWidget(content);
@@ -181,9 +170,8 @@ FundTicketSheet::FundTicketSheet(
     shortNote_ = sheetLabel(QString(), sheetMetrics.warning, TL::warningText, shortRow_);
     shortNote_->setObjectName(QStringLiteral("shortNote"));
     shortLine->addWidget(shortNote_, 1);
-    vaultLink_
-        = new LinkButton(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Add credit in Vault")),
-            sheetMetrics.warning, std::nullopt, shortRow_);
+    vaultLink_ = new LinkButton(
+        VaultText::tr("Add credit in Vault"), sheetMetrics.warning, std::nullopt, shortRow_);
     vaultLink_->setObjectName(QStringLiteral("addCreditInVault"));
     shortLine->addWidget(vaultLink_, 0, Qt::AlignVCenter);
     connect(vaultLink_, &QAbstractButton::clicked, this, &FundTicketSheet::openVault);
@@ -199,10 +187,9 @@ FundTicketSheet::FundTicketSheet(
     setBody(content, Body::scrolling);
 
     setFooterInsets({sheetMetrics.padding, 0, sheetMetrics.padding, sheetMetrics.padding});
-    cancel_ = addCancel(
-        sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Cancel")), QStringLiteral("cancelButton"));
-    fund_ = new TLButton(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund")),
-        {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
+    cancel_ = addCancel(VaultText::tr("Cancel"), QStringLiteral("cancelButton"));
+    fund_ = new TLButton(
+        VaultText::tr("Fund"), {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
     fund_->setObjectName(QStringLiteral("fundButton"));
     connect(fund_, &QAbstractButton::clicked, this, &FundTicketSheet::askToFund);
     addFooterButton(fund_);
@@ -363,8 +350,7 @@ void FundTicketSheet::sync()
         }
         presets_[i]->setLook(look);
     }
-    capNote_->setText(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet",
-                                    "1.00 is where real competition starts. Up to %1 per ticket."))
+    capNote_->setText(VaultText::tr("1.00 is where real competition starts. Up to %1 per ticket.")
                           .arg(vault::bare(cap)));
 
     noCredit_->setVisible(!credit || credit->byNetwork.isEmpty());
@@ -391,8 +377,7 @@ void FundTicketSheet::sync()
     shortRow_->setVisible(chosen && payable.isEmpty());
     if (chosen)
         shortNote_->setText(
-            sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "No network has %1 USDC of credit."))
-                .arg(vault::bare(*chosen)));
+            VaultText::tr("No network has %1 USDC of credit.").arg(vault::bare(*chosen)));
 
     const std::optional<QString> error = store_ && store_->error()
         ? std::optional(vault::failureText(*store_->error()))
@@ -403,11 +388,11 @@ void FundTicketSheet::sync()
     error_->setVisible(error.has_value());
 
     if (busy)
-        fund_->setText(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Funding…")));
+        fund_->setText(VaultText::tr("Funding…"));
     else if (choice_.network.isEmpty() || !chosen)
-        fund_->setText(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund")));
+        fund_->setText(VaultText::tr("Fund"));
     else
-        fund_->setText(sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund %1 USDC on %2"))
+        fund_->setText(VaultText::tr("Fund %1 USDC on %2")
                            .arg(vault::bare(*chosen), vault::networkTitle(choice_.network)));
     // The title carries the service's network name: an "&" in it must not become a shortcut.
     fund_->setShortcut(QKeySequence());
@@ -422,14 +407,13 @@ void FundTicketSheet::askToFund()
     if (confirm_ || !fund_->isEnabled() || !chosen)
         return;
     TLConfirmDialog::Texts texts;
-    texts.question = sheetText(
-        QT_TRANSLATE_NOOP("FundTicketSheet", "Spend %1 USDC of %2 credit on this ticket?"))
+    texts.question = VaultText::tr("Spend %1 USDC of %2 credit on this ticket?")
                          .arg(vault::bare(*chosen), vault::networkTitle(choice_.network));
-    texts.detail = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet",
+    texts.detail = VaultText::tr(
         "It is paid only when an answer is approved. Withdraw it before then and it returns to "
-        "your credit."));
-    texts.confirm = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Fund the ticket"));
-    texts.cancel = sheetText(QT_TRANSLATE_NOOP("FundTicketSheet", "Cancel"));
+        "your credit.");
+    texts.confirm = VaultText::tr("Fund the ticket");
+    texts.cancel = VaultText::tr("Cancel");
     confirm_ = TLConfirmDialog::ask(this, texts, TLConfirmDialog::Role::standard);
     confirm_->setObjectName(QStringLiteral("fundConfirmation"));
     connect(confirm_, &TLConfirmDialog::confirmed, this, &FundTicketSheet::fundNow);

@@ -1,6 +1,6 @@
 #include "app/vault/vault_rules.h"
 
-#include "app/design/texts.h"
+#include "app/vault/vault_text.h"
 #include "core/services/format.h"
 #include "core/util/graphemes.h"
 #include "core/util/numeric.h"
@@ -13,11 +13,6 @@
 namespace tolvane::vault {
 
 namespace {
-
-QString text(const char *english)
-{
-    return appText("Vault", english);
-}
 
 struct NetworkFacts {
     const char *network;
@@ -118,11 +113,11 @@ QString FundChoice::networkAfterAmountChange(
 
 QString bountySummary(const TicketBounty &bounty, const QLocale &locale)
 {
-    QStringList pieces{text(QT_TRANSLATE_NOOP("Vault", "Bounty"))};
+    QStringList pieces{VaultText::tr("Bounty")};
     if (bounty.amountUsd)
         pieces.append(bare(*bounty.amountUsd, locale) + QStringLiteral(" USDC"));
     if (bounty.network)
-        pieces.append(text(QT_TRANSLATE_NOOP("Vault", "on %1")).arg(networkTitle(*bounty.network)));
+        pieces.append(VaultText::tr("on %1").arg(networkTitle(*bounty.network)));
     if (bounty.status)
         pieces.append(QStringLiteral("· ") + *bounty.status);
     return pieces.join(QLatin1Char(' '));
@@ -206,18 +201,16 @@ bool canClaim(const QString &txHash)
 
 QString standingAmountLine(const AutoFundConfig &rule, const QLocale &locale)
 {
-    return text(QT_TRANSLATE_NOOP("Vault", "%1 USDC on %2"))
-        .arg(bare(rule.usd, locale), rule.network);
+    return VaultText::tr("%1 USDC on %2").arg(bare(rule.usd, locale), rule.network);
 }
 
 QString standingKindLine(const std::optional<qint64> &windowHours)
 {
     if (!windowHours)
-        return text(QT_TRANSLATE_NOOP("Vault", "Tops up automatically"));
+        return VaultText::tr("Tops up automatically");
     if (*windowHours == 24)
-        return text(QT_TRANSLATE_NOOP("Vault", "Funds new tickets · answers close after 1 day"));
-    return text(QT_TRANSLATE_NOOP("Vault", "Funds new tickets · answers close after %1 days"))
-        .arg(*windowHours / 24);
+        return VaultText::tr("Funds new tickets · answers close after 1 day");
+    return VaultText::tr("Funds new tickets · answers close after %1 days").arg(*windowHours / 24);
 }
 
 QString failureText(const APIError &error)

@@ -17,10 +17,10 @@
 #include "app/design/scroll.h"
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
-#include "app/design/texts.h"
 #include "app/shell/app_router.h"
 #include "app/vault/vault_rules.h"
 #include "app/vault/vault_style.h"
+#include "app/vault/vault_text.h"
 #include "app/vault/vault_widgets.h"
 #include "core/services/format.h"
 #include "core/services/screen_state.h"
@@ -38,11 +38,6 @@
 namespace tolvane {
 
 namespace {
-
-QString vaultText(const char *english)
-{
-    return appText("VaultView", english);
-}
 
 bool openInBrowser(const QUrl &url)
 {
@@ -294,9 +289,8 @@ void VaultView::rebuild()
     }
     case ScreenState::Kind::unavailable: {
         EmptyState empty;
-        empty.prompt = vaultText(QT_TRANSLATE_NOOP("VaultView", "not permitted"));
-        empty.title
-            = vaultText(QT_TRANSLATE_NOOP("VaultView", "Your account cannot see the vault"));
+        empty.prompt = VaultText::tr("not permitted");
+        empty.title = VaultText::tr("Your account cannot see the vault");
         empty.message = VaultCopy::deniedLine();
         body = new EmptyStateView(empty, new SymbolTile("lock"_sym, TL::textSecondary));
         body->setObjectName(QStringLiteral("vaultDenied"));
@@ -304,10 +298,9 @@ void VaultView::rebuild()
     }
     case ScreenState::Kind::nothingToShow: {
         EmptyState empty;
-        empty.prompt = vaultText(QT_TRANSLATE_NOOP("VaultView", "no vault"));
-        empty.title = vaultText(QT_TRANSLATE_NOOP("VaultView", "No vault yet"));
-        empty.message = vaultText(
-            QT_TRANSLATE_NOOP("VaultView", "This workspace has no bounty credit set up."));
+        empty.prompt = VaultText::tr("no vault");
+        empty.title = VaultText::tr("No vault yet");
+        empty.message = VaultText::tr("This workspace has no bounty credit set up.");
         body = new EmptyStateView(empty, new SymbolTile("banknote"_sym, TL::textSecondary));
         body->setObjectName(QStringLiteral("vaultMissing"));
         break;
@@ -317,8 +310,8 @@ void VaultView::rebuild()
         page->setObjectName(QStringLiteral("vaultFailed"));
         auto *stack = column(page, 0, TLInsets::page);
         stack->addWidget(new FailedBanner(
-            vaultText(QT_TRANSLATE_NOOP("VaultView", "Could not load the vault")), state.message(),
-            [this] { refresh(); }, page));
+            VaultText::tr("Could not load the vault"), state.message(), [this] { refresh(); },
+            page));
         stack->addStretch(1);
         body = page;
         break;
@@ -409,8 +402,7 @@ QWidget *VaultView::buildBalance()
 
     auto *balance = new QWidget(card);
     auto *left = column(balance, 0);
-    left->addWidget(label(vaultText(QT_TRANSLATE_NOOP("VaultView", "BALANCE")), metrics.heading,
-        TL::textTertiary, balance));
+    left->addWidget(label(VaultText::tr("BALANCE"), metrics.heading, TL::textTertiary, balance));
     auto *amountRow = new QHBoxLayout;
     amountRow->setContentsMargins(0, metrics.amountTop, 0, 0);
     amountRow->setSpacing(metrics.amountGap);
@@ -435,8 +427,8 @@ QWidget *VaultView::buildBalance()
         break;
     case vault::DoorLine::Kind::covers: {
         auto *covers = new TLEmphasizedLabel(
-            vaultText(QT_TRANSLATE_NOOP("VaultView",
-                "The door is open. That covers about **%1 questions** at your %2 bounty.")),
+            VaultText::tr(
+                "The door is open. That covers about **%1 questions** at your %2 bounty."),
             {QString::number(door.questions), bounty}, TL::successText, TLFont::of(metrics.door),
             TL::textBody, balance);
         covers->setWordWrap(true);
@@ -462,8 +454,8 @@ QWidget *VaultView::buildBalance()
         chains->setObjectName(QStringLiteral("chainColumn"));
         chains->setMaximumWidth(metrics.chainMaxWidth);
         auto *right = column(chains, metrics.chainSpacing);
-        right->addWidget(label(vaultText(QT_TRANSLATE_NOOP("VaultView", "BY CHAIN")),
-            metrics.heading, TL::textTertiary, chains));
+        right->addWidget(
+            label(VaultText::tr("BY CHAIN"), metrics.heading, TL::textTertiary, chains));
         const QList<double> fractions = vault::chainFractions(credit.byNetwork);
         for (qsizetype i = 0; i < credit.byNetwork.size(); ++i) {
             const NetworkBalance &chain = credit.byNetwork[i];
@@ -498,11 +490,10 @@ QWidget *VaultView::buildAddCredit()
     card->setObjectName(QStringLiteral("addCreditCard"));
     auto *stack = column(card, metrics.spacing,
         QMargins(page.cardPaddingX, page.cardPaddingY, page.cardPaddingX, page.cardPaddingY));
-    const QString title = vaultText(QT_TRANSLATE_NOOP("VaultView", "Add credit"));
+    const QString title = VaultText::tr("Add credit");
     if (!session_.isAdmin()) {
         stack->addWidget(label(title, metrics.title, TL::textPrimary, card));
-        auto *only = label(
-            vaultText(QT_TRANSLATE_NOOP("VaultView", "Only an admin can add credit to the vault.")),
+        auto *only = label(VaultText::tr("Only an admin can add credit to the vault."),
             metrics.nonAdmin, TL::textSecondary, card);
         only->setObjectName(QStringLiteral("adminOnly"));
         stack->addWidget(only);
@@ -512,18 +503,18 @@ QWidget *VaultView::buildAddCredit()
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(metrics.headerSpacing);
     header->addWidget(new TLLabel(title, TLFont::of(metrics.title), TL::textPrimary, card));
-    header->addWidget(new TLLabel(vaultText(QT_TRANSLATE_NOOP("VaultView", "Admins only")),
-        TLFont::of(metrics.aside), TL::textTertiary, card));
+    header->addWidget(new TLLabel(
+        VaultText::tr("Admins only"), TLFont::of(metrics.aside), TL::textTertiary, card));
     header->addStretch(1);
     const bool hasDeposit = store_->deposit().has_value();
     if (hasDeposit) {
         auto *how = new TLSegmented(card);
         how->setObjectName(QStringLiteral("methodPicker"));
-        how->setAccessibleName(vaultText(QT_TRANSLATE_NOOP("VaultView", "How")));
-        how->addSegment(vaultText(QT_TRANSLATE_NOOP("VaultView", "Card")), QStringLiteral("card"),
-            QStringLiteral("methodCard"));
-        how->addSegment(vaultText(QT_TRANSLATE_NOOP("VaultView", "Send USDC")),
-            QStringLiteral("usdc"), QStringLiteral("methodUsdc"));
+        how->setAccessibleName(VaultText::tr("How"));
+        how->addSegment(
+            VaultText::tr("Card"), QStringLiteral("card"), QStringLiteral("methodCard"));
+        how->addSegment(
+            VaultText::tr("Send USDC"), QStringLiteral("usdc"), QStringLiteral("methodUsdc"));
         how->setCurrentValue(
             method_ == Method::usdc ? QStringLiteral("usdc") : QStringLiteral("card"));
         connect(how, &TLSegmented::chosen, this, [this](const QString &value) {
@@ -555,8 +546,8 @@ void VaultView::addUnopened(QVBoxLayout *stack)
     box->setObjectName(QStringLiteral("unopenedLink"));
     auto *lines = column(box, TLSpace::gapY::xs);
     lines->addWidget(symbolLine("exclamationmark.triangle"_sym,
-        vaultText(QT_TRANSLATE_NOOP("VaultView",
-            "No browser opened the payment page. Copy the link and open it in your browser.")),
+        VaultText::tr(
+            "No browser opened the payment page. Copy the link and open it in your browser."),
         metrics.warning, TL::warningText, QStringLiteral("unopenedLinkNote")));
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -564,7 +555,7 @@ void VaultView::addUnopened(QVBoxLayout *stack)
     auto *shown = new AnywhereText(link, metrics.note, TL::textSecondary, box);
     shown->setObjectName(QStringLiteral("unopenedLinkText"));
     row->addWidget(shown, 1);
-    auto *copy = new CopyButton(link, vaultText(QT_TRANSLATE_NOOP("VaultView", "Copy link")), box);
+    auto *copy = new CopyButton(link, VaultText::tr("Copy link"), box);
     copy->setObjectName(QStringLiteral("unopenedLinkCopy"));
     row->addWidget(copy, 0, Qt::AlignTop);
     lines->addLayout(row);
@@ -612,8 +603,7 @@ void VaultView::buildCardSection(QVBoxLayout *stack)
         fitChipColumns(flow, chips, metrics.amountMinWidth);
         stack->addWidget(grid);
         auto *buyButton
-            = new TLButton(vaultText(QT_TRANSLATE_NOOP("VaultView", "Buy %1 USDC with a card"))
-                               .arg(vault::bare(*chosen_)),
+            = new TLButton(VaultText::tr("Buy %1 USDC with a card").arg(vault::bare(*chosen_)),
                 {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
         buyButton->setObjectName(QStringLiteral("buyButton"));
         // One checkout at a time: the button waits for the page asked for.
@@ -624,16 +614,14 @@ void VaultView::buildCardSection(QVBoxLayout *stack)
         addUnopened(stack);
     } else if (const auto link = ExternalLink::web(credit.cardUrl)) {
         auto *note
-            = label(vaultText(QT_TRANSLATE_NOOP("VaultView",
-                                  "Pay by card on a secure %1 page. The credit lands in this vault "
-                                  "as USDC."))
+            = label(VaultText::tr("Pay by card on a secure %1 page. The credit lands in this vault "
+                                  "as USDC.")
                         .arg(link->host()),
                 metrics.note, TL::textBody, nullptr);
         note->setObjectName(QStringLiteral("cardLinkNote"));
         stack->addWidget(note);
-        auto *open
-            = new TLButton(vaultText(QT_TRANSLATE_NOOP("VaultView", "Buy credit with a card")),
-                {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
+        auto *open = new TLButton(VaultText::tr("Buy credit with a card"),
+            {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
         open->setObjectName(QStringLiteral("cardLinkButton"));
         open->setSymbol("creditcard"_sym);
         open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -642,16 +630,14 @@ void VaultView::buildCardSection(QVBoxLayout *stack)
         stack->addWidget(open);
         addUnopened(stack);
     } else {
-        auto *none = label(vaultText(QT_TRANSLATE_NOOP("VaultView",
-                               "Card payments are not set up for this workspace yet.")),
+        auto *none = label(VaultText::tr("Card payments are not set up for this workspace yet."),
             metrics.note, TL::textSecondary, nullptr);
         none->setObjectName(QStringLiteral("cardNotSetUp"));
         stack->addWidget(none);
     }
 
     if (store_->deposit() && method_ == Method::card) {
-        LinkButton *switchToUsdc = linkButton(
-            vaultText(QT_TRANSLATE_NOOP("VaultView", "Or send USDC from your own wallet")),
+        LinkButton *switchToUsdc = linkButton(VaultText::tr("Or send USDC from your own wallet"),
             QStringLiteral("sendUsdcInstead"), metrics.link);
         connect(switchToUsdc, &QAbstractButton::clicked, this, [this] {
             method_ = Method::usdc;
@@ -667,8 +653,7 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
     const DepositInfo &info = *store_->deposit();
     const bool shared = vault::sharedAddress(info);
 
-    stack->addWidget(stepHeader(
-        1, vaultText(QT_TRANSLATE_NOOP("VaultView", "Choose the network you will send on"))));
+    stack->addWidget(stepHeader(1, VaultText::tr("Choose the network you will send on")));
     auto *grid = new QWidget;
     grid->setObjectName(QStringLiteral("depositNetworks"));
     auto *flow = new TLFlowLayout(grid, metrics.networkGap);
@@ -699,10 +684,10 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
     stack->addWidget(grid);
 
     if (claimNetwork_.isEmpty()) {
-        auto *note = label(vaultText(QT_TRANSLATE_NOOP("VaultView",
-                               "All of these networks work. Pick the one you will send on; its "
-                               "address appears once you have.")),
-            metrics.note, TL::textTertiary, nullptr);
+        auto *note
+            = label(VaultText::tr("All of these networks work. Pick the one you will send on; its "
+                                  "address appears once you have."),
+                metrics.note, TL::textTertiary, nullptr);
         note->setObjectName(QStringLiteral("pickNetworkNote"));
         stack->addWidget(note);
         return;
@@ -710,8 +695,7 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
 
     const QString title = vault::networkTitle(claimNetwork_);
     const QString coin
-        = vault::nativeCoin(claimNetwork_)
-              .value_or(vaultText(QT_TRANSLATE_NOOP("VaultView", "the network's own coin")));
+        = vault::nativeCoin(claimNetwork_).value_or(VaultText::tr("the network's own coin"));
 
     // The warnings.
     auto *warnings = new Box(TL::caution, metrics.warnFillOpacity, TL::caution,
@@ -728,35 +712,31 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
     warnColumn->setContentsMargins(0, 0, 0, 0);
     warnColumn->setSpacing(metrics.warnColumnSpacing);
     warnColumn->addWidget(
-        label(vaultText(QT_TRANSLATE_NOOP("VaultView", "Send USDC on %1, then claim it on %2"))
-                  .arg(title, title),
+        label(VaultText::tr("Send USDC on %1, then claim it on %2").arg(title, title),
             metrics.warnTitle, TL::textPrimary, warnings));
-    QStringList lines{vaultText(
-        QT_TRANSLATE_NOOP("VaultView",
-            "Only Circle's USDC counts. Never send %1 or any other token: it adds nothing to your "
-            "credit."))
+    QStringList lines{VaultText::tr(
+        "Only Circle's USDC counts. Never send %1 or any other token: it adds nothing to your "
+        "credit.")
                           .arg(coin)};
     if (shared && vault::inSharedAddressGroup(claimNetwork_)) {
-        lines.append(vaultText(QT_TRANSLATE_NOOP("VaultView",
+        lines.append(VaultText::tr(
             "This address is the same on Base, Polygon, Avalanche and Sei. If you send on another "
-            "of those four by mistake, choose that network here and claim it.")));
-        lines.append(vaultText(QT_TRANSLATE_NOOP("VaultView",
+            "of those four by mistake, choose that network here and claim it."));
+        lines.append(VaultText::tr(
             "Networks not listed here, such as Ethereum, Arbitrum or Optimism, cannot be "
-            "credited.")));
+            "credited."));
     } else {
-        lines.append(vaultText(
-            QT_TRANSLATE_NOOP("VaultView",
-                "This address works only on %1. USDC sent to it from any other network is lost."))
+        lines.append(VaultText::tr(
+            "This address works only on %1. USDC sent to it from any other network is lost.")
                          .arg(title));
     }
-    lines.append(vaultText(QT_TRANSLATE_NOOP("VaultView",
-                               "Credit stays on %1: bounties pay out in USDC on %2, and credit "
+    lines.append(VaultText::tr("Credit stays on %1: bounties pay out in USDC on %2, and credit "
                                "cannot be withdrawn back "
-                               "to USDC."))
+                               "to USDC.")
                      .arg(title, title));
-    lines.append(vaultText(QT_TRANSLATE_NOOP("VaultView",
+    lines.append(VaultText::tr(
         "Send from a wallet you control, not an exchange. Exchanges often take a fee out of the "
-        "amount, and only the exact amount is credited.")));
+        "amount, and only the exact amount is credited."));
     int index = 0;
     for (const QString &line : std::as_const(lines)) {
         auto *bullet = new BulletLine(line, metrics.bullet, metrics.bulletGap, warnings);
@@ -765,8 +745,7 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
     }
     if (const auto guide = vault::depositGuide(claimNetwork_)) {
         warnColumn->addSpacing(metrics.guideTop);
-        LinkButton *guideButton = linkButton(
-            vaultText(QT_TRANSLATE_NOOP("VaultView", "Read the %1 deposit guide")).arg(title),
+        LinkButton *guideButton = linkButton(VaultText::tr("Read the %1 deposit guide").arg(title),
             QStringLiteral("depositGuide"), metrics.guide, "book"_sym);
         const QString slug = *guide;
         connect(guideButton, &QAbstractButton::clicked, this, [this, slug] {
@@ -779,7 +758,7 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
     stack->addWidget(warnings);
 
     // Start.
-    stack->addWidget(stepHeader(2, vaultText(QT_TRANSLATE_NOOP("VaultView", "Start a deposit"))));
+    stack->addWidget(stepHeader(2, VaultText::tr("Start a deposit")));
     const auto started = store_->intents().constFind(claimNetwork_);
     const bool busyStarting = store_->isStarting();
     if (started != store_->intents().cend()) {
@@ -790,8 +769,7 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
             QMargins(
                 metrics.boxPadding, metrics.boxPadding, metrics.boxPadding, metrics.boxPadding));
         boxColumn->addWidget(
-            label(vaultText(QT_TRANSLATE_NOOP("VaultView",
-                                "Send exactly %1 USDC to this address on %2 within 24 hours"))
+            label(VaultText::tr("Send exactly %1 USDC to this address on %2 within 24 hours")
                       .arg(deposit.intent.exactUsdc, title),
                 metrics.boxTitle, TL::textPrimary, box));
         const auto valueRow
@@ -816,34 +794,29 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
                   group->addLayout(row);
                   boxColumn->addLayout(group);
               };
-        valueRow(vaultText(QT_TRANSLATE_NOOP("VaultView", "Exact amount")),
-            deposit.intent.exactUsdc + QStringLiteral(" USDC"), deposit.intent.exactUsdc,
-            vaultText(QT_TRANSLATE_NOOP("VaultView", "Copy amount")),
-            QStringLiteral("exactAmount"));
-        valueRow(vaultText(QT_TRANSLATE_NOOP("VaultView", "Address")), deposit.address,
-            deposit.address, vaultText(QT_TRANSLATE_NOOP("VaultView", "Copy address")),
-            QStringLiteral("depositAddress"));
+        valueRow(VaultText::tr("Exact amount"), deposit.intent.exactUsdc + QStringLiteral(" USDC"),
+            deposit.intent.exactUsdc, VaultText::tr("Copy amount"), QStringLiteral("exactAmount"));
+        valueRow(VaultText::tr("Address"), deposit.address, deposit.address,
+            VaultText::tr("Copy address"), QStringLiteral("depositAddress"));
         auto *times = new QVBoxLayout;
         times->setContentsMargins(0, 0, 0, 0);
         times->setSpacing(metrics.expiryGap);
         if (const auto expires = Format::date(deposit.intent.expiresAt)) {
             auto *expiry
-                = label(vaultText(QT_TRANSLATE_NOOP("VaultView", "Expires %1"))
+                = label(VaultText::tr("Expires %1")
                             .arg(QLocale().toString(expires->toLocalTime(), QLocale::ShortFormat)),
                     metrics.smallNote, TL::textTertiary, box);
             expiry->setObjectName(QStringLiteral("depositExpiry"));
             times->addWidget(expiry);
         }
-        auto *credits
-            = label(vaultText(QT_TRANSLATE_NOOP("VaultView", "Credits %1 once it is confirmed."))
-                        .arg(Format::usd(deposit.intent.baseUsd)),
-                metrics.smallNote, TL::textTertiary, box);
+        auto *credits = label(VaultText::tr("Credits %1 once it is confirmed.")
+                                  .arg(Format::usd(deposit.intent.baseUsd)),
+            metrics.smallNote, TL::textTertiary, box);
         credits->setObjectName(QStringLiteral("depositCredits"));
         times->addWidget(credits);
         boxColumn->addLayout(times);
-        LinkButton *forget
-            = linkButton(vaultText(QT_TRANSLATE_NOOP("VaultView", "Start a different deposit")),
-                QStringLiteral("forgetDeposit"), metrics.note);
+        LinkButton *forget = linkButton(VaultText::tr("Start a different deposit"),
+            QStringLiteral("forgetDeposit"), metrics.note);
         const QString network = deposit.intent.network;
         connect(forget, &QAbstractButton::clicked, this, [this, network] {
             if (store_)
@@ -857,7 +830,7 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
         row->setSpacing(metrics.rowGap);
         auto *field = new QLineEdit;
         field->setObjectName(QStringLiteral("depositAmount"));
-        field->setPlaceholderText(vaultText(QT_TRANSLATE_NOOP("VaultView", "Amount in USD")));
+        field->setPlaceholderText(VaultText::tr("Amount in USD"));
         field->setAccessibleName(field->placeholderText());
         field->setFont(TLFont::of(metrics.amountField));
         field->setFixedHeight(std::max(metrics.fieldHeight, field->minimumSizeHint().height()));
@@ -866,9 +839,8 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
             = new TLLabel(QStringLiteral("$"), TLFont::of(metrics.dollar), TL::textTertiary);
         row->addWidget(dollar);
         row->addWidget(field, 1);
-        auto *startButton = new TLButton(busyStarting
-                ? vaultText(QT_TRANSLATE_NOOP("VaultView", "Starting…"))
-                : vaultText(QT_TRANSLATE_NOOP("VaultView", "Start deposit")),
+        auto *startButton = new TLButton(
+            busyStarting ? VaultText::tr("Starting…") : VaultText::tr("Start deposit"),
             {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
         startButton->setObjectName(QStringLiteral("startDeposit"));
         startButton->setEnabled(!busyStarting && vault::canStartDeposit(depositUsd_));
@@ -882,24 +854,22 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
         connect(startButton, &QAbstractButton::clicked, this, &VaultView::startDeposit);
         row->addWidget(startButton);
         stack->addLayout(row);
-        stack->addWidget(label(vaultText(QT_TRANSLATE_NOOP("VaultView",
-                                   "You get an exact amount to send, valid for 24 hours.")),
-            metrics.smallNote, TL::textTertiary, nullptr));
+        stack->addWidget(
+            label(VaultText::tr("You get an exact amount to send, valid for 24 hours."),
+                metrics.smallNote, TL::textTertiary, nullptr));
     }
     if (const auto &problem = store_->startError())
         stack->addWidget(symbolLine("exclamationmark.circle"_sym, vault::startProblem(*problem),
             metrics.problem, TL::dangerText, QStringLiteral("startProblem")));
 
     // Claim.
-    stack->addWidget(stepHeader(
-        3, vaultText(QT_TRANSLATE_NOOP("VaultView", "After sending, paste the transaction hash"))));
+    stack->addWidget(stepHeader(3, VaultText::tr("After sending, paste the transaction hash")));
     auto *claimRow = new QHBoxLayout;
     claimRow->setContentsMargins(0, 0, 0, 0);
     claimRow->setSpacing(metrics.rowGap);
     auto *hash = new QLineEdit;
     hash->setObjectName(QStringLiteral("txHash"));
-    hash->setPlaceholderText(
-        vaultText(QT_TRANSLATE_NOOP("VaultView", "%1 transaction hash")).arg(title));
+    hash->setPlaceholderText(VaultText::tr("%1 transaction hash").arg(title));
     hash->setAccessibleName(hash->placeholderText());
     hash->setFont(TLFont::of(metrics.hashField));
     hash->setFixedHeight(std::max(metrics.fieldHeight, hash->minimumSizeHint().height()));
@@ -907,8 +877,7 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
     claimRow->addWidget(hash, 1);
     const bool busyClaiming = store_->isClaiming();
     auto *claimButton
-        = new TLButton(busyClaiming ? vaultText(QT_TRANSLATE_NOOP("VaultView", "Checking…"))
-                                    : vaultText(QT_TRANSLATE_NOOP("VaultView", "Claim")),
+        = new TLButton(busyClaiming ? VaultText::tr("Checking…") : VaultText::tr("Claim"),
             {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
     claimButton->setObjectName(QStringLiteral("claimButton"));
     claimButton->setEnabled(!busyClaiming && vault::canClaim(txHash_));
@@ -922,9 +891,8 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
     connect(claimButton, &QAbstractButton::clicked, this, &VaultView::claim);
     claimRow->addWidget(claimButton);
     stack->addLayout(claimRow);
-    auto *confirmations = label(
-        vaultText(QT_TRANSLATE_NOOP("VaultView", "It is credited after %1 confirmations on %2."))
-            .arg(QString::number(info.confirmations), title),
+    auto *confirmations = label(VaultText::tr("It is credited after %1 confirmations on %2.")
+                                    .arg(QString::number(info.confirmations), title),
         metrics.smallNote, TL::textTertiary, nullptr);
     confirmations->setObjectName(QStringLiteral("confirmationsNote"));
     stack->addWidget(confirmations);
@@ -945,8 +913,7 @@ QWidget *VaultView::buildStanding()
     card->setObjectName(QStringLiteral("standingOrderCard"));
     auto *stack = column(card, metrics.spacing,
         QMargins(page.cardPaddingX, page.cardPaddingY, page.cardPaddingX, page.cardPaddingY));
-    stack->addWidget(label(vaultText(QT_TRANSLATE_NOOP("VaultView", "Standing order")),
-        metrics.title, TL::textPrimary, card));
+    stack->addWidget(label(VaultText::tr("Standing order"), metrics.title, TL::textPrimary, card));
     if (const auto &rule = store_->autoFund()) {
         auto *row = new Box(TL::paneBackground, 1, TL::fillSubtle, 1, metrics.rowRadius, card);
         row->setObjectName(QStringLiteral("standingRule"));
@@ -977,14 +944,12 @@ QWidget *VaultView::buildStanding()
         line->addLayout(texts, 1);
         stack->addWidget(row);
     } else if (const auto &unknown = store_->autoFundError()) {
-        auto *text = label(vaultText(QT_TRANSLATE_NOOP("VaultView", "Could not check: %1"))
-                               .arg(vault::failureText(*unknown)),
+        auto *text = label(VaultText::tr("Could not check: %1").arg(vault::failureText(*unknown)),
             metrics.unknown, TL::textTertiary, card);
         text->setObjectName(QStringLiteral("standingUnknown"));
         stack->addWidget(text);
     } else {
-        auto *text = label(vaultText(QT_TRANSLATE_NOOP(
-                               "VaultView", "No standing order. Credit is added by hand.")),
+        auto *text = label(VaultText::tr("No standing order. Credit is added by hand."),
             metrics.none, TL::textSecondary, card);
         text->setObjectName(QStringLiteral("standingNone"));
         stack->addWidget(text);

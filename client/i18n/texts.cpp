@@ -1,5 +1,6 @@
 #include "client/i18n/texts.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
 #include <QtCore/QLocale>
 #include <QtCore/QTranslator>
@@ -10,8 +11,9 @@ namespace tolvane::i18n {
 
 namespace {
 
-// Each thread loads the catalogs it reads: a translator is a QObject, and one made by another
-// thread (the main one, mostly) is not read from a worker. Catalogs are small and few.
+// `lookup` works without an application's translators (libraries, tools, tests), so each thread
+// loads the catalogs it reads for itself: a translator is a QObject, and one this code made on
+// another thread is not shared with a worker. Catalogs are small and few.
 const QTranslator *translatorFor(const QString &catalog, const QLocale &locale)
 {
     // catalog + locale -> its translator, or null when that locale has none
@@ -43,6 +45,20 @@ QString lookup(
             return translated;
     }
     return QString::fromUtf8(english);
+}
+
+QTranslator *install(const QString &catalog, const QLocale &locale)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return nullptr;
+    auto *translator = new QTranslator(application);
+    if (!translator->load(locale, catalog, QStringLiteral("_"), QStringLiteral(":/i18n"))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
 }
 
 } // namespace tolvane::i18n

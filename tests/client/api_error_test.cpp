@@ -1,7 +1,12 @@
 #include "client/i18n/texts.h"
 #include "client/transport/api_error.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTranslator>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +140,38 @@ TEST(APIError, OwnTextsAreTranslatedWithEnglishAsFallback)
     // A catalog that was never built into the program answers English instead of stopping it.
     EXPECT_EQ(i18n::lookup(QStringLiteral("no_such_catalog"), "APIError", "Hello"),
         QStringLiteral("Hello"));
+}
+
+// A catalog installed in the application is what a class with Q_DECLARE_TR_FUNCTIONS reads (the
+// application's families do): on the main thread and on a worker alike.
+struct InstalledTexts {
+    Q_DECLARE_TR_FUNCTIONS(APIError)
+};
+
+TEST(APIError, AnInstalledCatalogIsReadByTrOnEveryThread)
+{
+    const char *english = "Signed out. Please sign in again.";
+    const QString german = QStringLiteral("Abgemeldet. Bitte melde dich erneut an.");
+    ASSERT_EQ(InstalledTexts::tr(english), QString::fromUtf8(english));
+
+    QTranslator *translator
+        = i18n::install(QStringLiteral("tolvane_api"), QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_NE(translator, nullptr);
+    const auto uninstall = qScopeGuard([translator] {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    });
+    EXPECT_EQ(InstalledTexts::tr(english), german);
+    QString onWorker;
+    std::thread worker([&] { onWorker = InstalledTexts::tr(english); });
+    worker.join();
+    EXPECT_EQ(onWorker, german);
+
+    // Nothing to install: a locale the catalog does not translate, a catalog that is not built in.
+    EXPECT_EQ(
+        i18n::install(QStringLiteral("tolvane_api"), QLocale(QLocale::Japanese, QLocale::Japan)),
+        nullptr);
+    EXPECT_EQ(i18n::install(QStringLiteral("no_such_catalog")), nullptr);
 }
 
 } // namespace api_error_test

@@ -101,16 +101,11 @@ SankeyView::SankeyView(const SankeyFlow &flow, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     const QFont font = reportEyebrowFont();
-    row->addWidget(new TLLabel(appText("SankeyView", QT_TRANSLATE_NOOP("SankeyView", "CHANNEL IN")),
-        font, TL::textTertiary, header));
+    row->addWidget(new TLLabel(DesignText::tr("CHANNEL IN"), font, TL::textTertiary, header));
     row->addStretch(1);
-    row->addWidget(
-        new TLLabel(appText("SankeyView", QT_TRANSLATE_NOOP("SankeyView", "FIRST ANSWER")), font,
-            TL::textTertiary, header));
+    row->addWidget(new TLLabel(DesignText::tr("FIRST ANSWER"), font, TL::textTertiary, header));
     row->addStretch(1);
-    row->addWidget(
-        new TLLabel(appText("SankeyView", QT_TRANSLATE_NOOP("SankeyView", "HOW IT ENDED")), font,
-            TL::textTertiary, header));
+    row->addWidget(new TLLabel(DesignText::tr("HOW IT ENDED"), font, TL::textTertiary, header));
     addContent(header);
 
     canvas_ = new SankeyCanvas(flow_, this);

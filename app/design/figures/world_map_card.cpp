@@ -23,11 +23,6 @@ namespace tolvane {
 
 namespace {
 
-QString worldMapText(const char *english)
-{
-    return appText("WorldMapCard", english);
-}
-
 // The dots, at the map's proportions and the full width offered.
 class WorldMapCanvas : public QWidget {
 public:
@@ -37,8 +32,7 @@ public:
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
-        setAccessibleName(
-            worldMapText(QT_TRANSLATE_NOOP("WorldMapCard", "World map of tickets by country")));
+        setAccessibleName(DesignText::tr("World map of tickets by country"));
     }
 
     bool hasHeightForWidth() const override { return true; }
@@ -89,8 +83,7 @@ protected:
 private:
     void paintNotice(QPainter &painter)
     {
-        const QString notice
-            = worldMapText(QT_TRANSLATE_NOOP("WorldMapCard", "No ticket has a country yet"));
+        const QString notice = DesignText::tr("No ticket has a country yet");
         const QFont font = TLFont::font(13, QFont::Medium);
         const QFontMetricsF metrics(font);
         const QSizeF text(metrics.horizontalAdvance(notice), metrics.height());
@@ -138,19 +131,15 @@ WorldMapCard::WorldMapCard(const CountryCounts &counts, const WorldMap &map, QWi
 
     auto *header = new QHBoxLayout();
     header->setSpacing(TLSpace::s8);
-    header->addWidget(
-        new Eyebrow(worldMapText(QT_TRANSLATE_NOOP("WorldMapCard", "TICKETS BY COUNTRY")),
-            TL::textTertiary, this));
+    header->addWidget(new Eyebrow(DesignText::tr("TICKETS BY COUNTRY"), TL::textTertiary, this));
     header->addStretch(1);
     if (!counts.isEmpty()) {
         auto *legend = new QHBoxLayout();
         legend->setSpacing(6);
         const QFont small = TLFont::font(11.5);
-        legend->addWidget(new TLLabel(worldMapText(QT_TRANSLATE_NOOP("WorldMapCard", "Fewer")),
-            small, TL::textTertiary, this));
+        legend->addWidget(new TLLabel(DesignText::tr("Fewer"), small, TL::textTertiary, this));
         legend->addWidget(new WorldMapScale(this), 0, Qt::AlignVCenter);
-        legend->addWidget(new TLLabel(worldMapText(QT_TRANSLATE_NOOP("WorldMapCard", "More")),
-            small, TL::textTertiary, this));
+        legend->addWidget(new TLLabel(DesignText::tr("More"), small, TL::textTertiary, this));
         header->addLayout(legend);
     }
     column->addLayout(header);

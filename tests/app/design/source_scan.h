@@ -8,9 +8,12 @@
 // live, so they are not scanned for them; a style file's type sizes, though, are steps of the
 // design's type scale (`TLText::`), never numbers of its own.
 //
-// Two kinds are the design system's own pieces, found in every source outside app/design/
+// Three kinds are the design system's own pieces, found in every source outside app/design/
 // (style files included): a dialog class of its own (`: public QDialog`, where `TLSheet` is the
-// frame) and a one-pixel line made by hand (`setFixedHeight(1)`, where `TLRule` is the line).
+// frame), a one-pixel line made by hand (`setFixedHeight(1)`, where `TLRule` is the line) and a
+// translation wrapper (a call of `appText`, `shellText` or `i18n::lookup`, or a function that
+// only hands its argument to a family's `tr()`, where the family's `<Family>Text::tr` is the
+// lookup).
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -23,7 +26,8 @@ namespace tolvane::test {
 struct SourceFinding {
     QString file;
     int line = 0;
-    QString kind; // "font size", "margin", "colour", "dialog", "hairline", "type size"
+    // "font size", "margin", "colour", "dialog", "hairline", "translation wrapper", "type size"
+    QString kind;
     QString text;
 };
 
@@ -123,6 +127,13 @@ inline QList<SourceFinding> scanPieces(const QString &file, const QString &sourc
         QStringLiteral(R"(\bsetFixed(?:Height|Width)\s*\(\s*1\s*\))"));
     for (const QRegularExpressionMatch &match : hairline.globalMatch(code))
         findings.append({file, lineOf(match.capturedStart()), QStringLiteral("hairline"),
+            match.captured().simplified()});
+    static const QRegularExpression wrapper(
+        QStringLiteral(R"(\b(?:appText|shellText|i18n::lookup)\s*\(|)"
+                       R"(\bQString\s+\w+\s*\(\s*const\s+char\s*\*\s*(\w+)\s*\)\s*\{\s*)"
+                       R"(return\s+\w+::tr\s*\(\s*\1\s*\)\s*;\s*\})"));
+    for (const QRegularExpressionMatch &match : wrapper.globalMatch(code))
+        findings.append({file, lineOf(match.capturedStart()), QStringLiteral("translation wrapper"),
             match.captured().simplified()});
     return findings;
 }

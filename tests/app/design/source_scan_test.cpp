@@ -67,6 +67,19 @@ TEST(SourceScan, FindsLiteralSizesMarginsAndColoursAndNothingElse)
         {"rule->setFixedWidth( 1 );", "hairline"},
         {"row->setFixedHeight(12);", nullptr},
         {"row->setFixedHeight(1 + padding);", nullptr},
+        // Translation wrappers: the family's struct is the lookup.
+        {"QString text(const char *english)\n{\n    return appText(\"Vault\", english);\n}",
+            "translation wrapper"},
+        {"label->setText(appText(\"Vault\", \"Bounty\"));", "translation wrapper"},
+        {"return shellText(\"AppRouter\", info(section).title);", "translation wrapper"},
+        {"i18n::lookup(QStringLiteral(\"tolvane_app\"), \"Vault\", english)",
+            "translation wrapper"},
+        {"static QString sheetText(const char *english) { return VaultText::tr(english); }",
+            "translation wrapper"},
+        {"label->setText(VaultText::tr(\"Bounty\"));", nullptr},
+        {"QString title(const Button &button) { return BoardText::tr(button.label); }", nullptr},
+        {"QString summary(const char *english) { return VaultText::tr(english).toUpper(); }",
+            nullptr},
     };
     for (const Case &c : cases) {
         const QList<SourceFinding> found
