@@ -20,7 +20,7 @@ struct ApprovalsStyle {
     static constexpr QMargins listHeaderInsets{
         TLSpace::padX::md, TLSpace::padY::md, TLSpace::padX::md, TLSpace::padY::xs};
     static constexpr QMargins rowInsets = TLInsets::of(TLSpace::padX::md, TLSpace::s10);
-    static constexpr int rowLineGap = 3;
+    static constexpr int rowLineGap = TLSpace::s3;
     static constexpr int rowMarkGap = TLSpace::s6; // the outside agent's mark before the preview
     // The stale-draft banner over the queue and its card.
     static constexpr QMargins staleBannerInsets{TLSpace::s10, TLSpace::s10, TLSpace::s10, 0};
@@ -44,8 +44,8 @@ struct ApprovalsStyle {
     static constexpr int priorityDotSide = 8;
     // The progress strip: one capsule per queued draft.
     static constexpr int progressHeight = 4;
-    static constexpr qreal progressGap = 3;
-    static constexpr qreal progressRadius = 2;
+    static constexpr qreal progressGap = TLSpace::s3;
+    static constexpr qreal progressRadius = TLRadius::r2;
     static constexpr int progressCapsuleHint = 12;
     // The customer's message above the draft.
     static constexpr QMargins bubbleInsets = TLInsets::of(TLSpace::s14, TLSpace::padY::md);
@@ -58,7 +58,7 @@ struct ApprovalsStyle {
     static constexpr QMargins sheetFormInsets = TLInsets::all(TLSpace::padX::xxl);
     static constexpr int sheetGroupGap = TLSpace::s6; // extra room before the second group
     static constexpr TLType fieldLabel = TLText::rowTitle;
-    static constexpr int fieldLabelGap = 7;
+    static constexpr int fieldLabelGap = TLSpace::s7;
     static constexpr int priorityWidth = 160;
     static constexpr int messageMinHeight = 140;
 
@@ -68,11 +68,11 @@ struct ApprovalsStyle {
     // Lines at most 400 wide within the sheet's padding.
     static constexpr QMargins welcomeBodyInsets{TLSpace::s32, 0, TLSpace::s32, 0};
     static constexpr int welcomeTopGap = TLSpace::s24;
-    static constexpr int welcomeTileGap = 22; // under the tile, and under the dots
+    static constexpr int welcomeTileGap = TLSpace::s22; // under the tile, and under the dots
     static constexpr int welcomeTitleGap = TLSpace::s10;
     static constexpr int welcomeBodyGap = TLSpace::s24;
     static constexpr int welcomeTileSide = 84;
-    static constexpr qreal welcomeTileRadius = 18;
+    static constexpr qreal welcomeTileRadius = TLRadius::r18;
     static constexpr qreal welcomeSymbolSide = 34; // at the text size, at most the next
     static constexpr qreal welcomeSymbolMaxSide = 64;
     // The page dots: the current one stretches into a capsule, a gap of one dot between.

@@ -31,7 +31,7 @@ struct Sheet {
     TLType subtitle = TLText::body;
     QMargins body{TLSpace::s24, TLSpace::s24, TLSpace::s24, TLSpace::s24};
     int errorSpacing = TLSpace::s16;
-    int errorSymbolGap = 6;
+    int errorSymbolGap = TLSpace::s6;
     qreal errorSymbolSize = 13.5;
     TLType error{TLText::control.size};
 };
@@ -57,7 +57,7 @@ struct List {
     int rowPadding = TLSpace::s10; // inside the selection highlight, left and right
     int rowInsets = TLSpace::s6;   // the highlight's own room above and below
     int rowVertical = 3;           // above and below a row's lines
-    int lineSpacing = 3;
+    int lineSpacing = TLSpace::s3;
 };
 
 struct RoadmapRow {
@@ -89,9 +89,9 @@ struct IssuePage {
     int controlSpacing = TLSpace::s8;
     int menuPadding = TLSpace::s12;
     int menuHeight = 32;
-    qreal menuRadius = 8;
+    qreal menuRadius = TLRadius::r8;
     qreal menuSymbolSize = 13;
-    int menuSymbolGap = 6;
+    int menuSymbolGap = TLSpace::s6;
     TLType menu = TLText::control;
     int versionPadding = TLSpace::s10;
     int versionWidth = 90;
@@ -107,11 +107,11 @@ struct SignalRow {
 
 struct SignalsOverview {
     int cardSpacing = TLSpace::s12;
-    int titlesSpacing = 3;
+    int titlesSpacing = TLSpace::s3;
     TLType cardTitle{TLText::bodyLarge.size, QFont::Medium};
     TLType state = TLText::rowDetail;
     int bulletsSpacing = TLSpace::s8;
-    int bulletGap = 7;
+    int bulletGap = TLSpace::s7;
     TLType bullet{TLText::control.size};
 };
 

@@ -32,7 +32,7 @@ struct Bars {
     int columnSpacing = TLSpace::s6;
     qreal tallest = 90; // the busiest month's bar
     qreal stub = 4;     // a month without entries
-    qreal radius = 4;
+    qreal radius = TLRadius::r4;
     qreal countSize = TLText::meta.size; // monospaced
     qreal monthSize = TLText::meta.size;
 };

@@ -25,11 +25,11 @@ struct Page {
     int questionSpacing = TLSpace::s10; // between the marker and the text
     int markerWidth = 22;
     qreal markerSize = TLText::body.size; // monospaced
-    int questionLineSpacing = 2;
+    int questionLineSpacing = TLSpace::s2;
     qreal questionSize = TLText::bodyLarge.size;
     qreal questionDetailSize = TLText::meta.size;
     int bulletsSpacing = TLSpace::s8;
-    int bulletSpacing = 7;
+    int bulletSpacing = TLSpace::s7;
     qreal bulletSize = TLText::control.size;
 };
 

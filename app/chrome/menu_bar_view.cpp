@@ -413,7 +413,7 @@ QIcon TrayIcon::image()
         painter.setBrush(TL::accent.resolve(Scheme::light));
         const qreal radius = side * ChromeStyle::trayTileRadius;
         painter.drawRoundedRect(QRectF(0, 0, side, side), radius, radius);
-        const qreal inset = side * ChromeStyle::trayGlyphInset;
+        const qreal inset = side * ChromeStyle::trayGlyphInsetFraction;
         TLIcon::paint(painter, QRectF(inset, inset, side - 2 * inset, side - 2 * inset),
             "tray.full"_sym, TL::onAccent.resolve(Scheme::light));
         painter.end();

@@ -22,8 +22,8 @@ inline constexpr TLType heading{
 inline constexpr QMargins stateInsets{TLSpace::s16, TLSpace::s16, TLSpace::s16, TLSpace::s16};
 
 struct Page {
-    QMargins insets{TLSpace::s28, 22, TLSpace::s28, 22};
-    int spacing = 22;                  // between the page's sections
+    QMargins insets{TLSpace::s28, TLSpace::s22, TLSpace::s28, TLSpace::s22};
+    int spacing = TLSpace::s22;        // between the page's sections
     int sectionSpacing = TLSpace::s10; // between a heading and what it heads
     int deskDoorSpacing = TLSpace::s18;
     int doorMaxWidth = 260;
@@ -31,9 +31,9 @@ struct Page {
 };
 
 struct Level {
-    QMargins insets{22, TLSpace::s18, 22, TLSpace::s18};
+    QMargins insets{TLSpace::s22, TLSpace::s18, TLSpace::s22, TLSpace::s18};
     int spacing = TLSpace::s24; // between the level and the progress
-    qreal radius = 16;
+    qreal radius = TLRadius::r16;
     int levelSpacing = TLSpace::s2;
     int progressSpacing = TLSpace::s8; // between the progress text and the bar
     int hintGap = TLSpace::s12; // the least room between the percent line and the hint on one line
@@ -54,11 +54,11 @@ struct Level {
 struct Milestone {
     QMargins insets{TLSpace::s14, TLSpace::s12, TLSpace::s14, TLSpace::s12};
     int spacing = TLSpace::s14;
-    qreal radius = 14;
+    qreal radius = TLRadius::r14;
     qreal fillOpacity = 0.08;
     qreal borderOpacity = 0.28;
     int tileSide = 44;
-    qreal tileRadius = 10;
+    qreal tileRadius = TLRadius::r10;
     qreal tileOpacity = 0.16;
     qreal trophySize = 18;
     int textSpacing = TLSpace::s2;
@@ -68,7 +68,7 @@ struct Milestone {
     TLType button{TLText::control.size, QFont::DemiBold};
     int buttonPadding = TLSpace::s14;
     int buttonHeight = 30;
-    qreal buttonRadius = 8;
+    qreal buttonRadius = TLRadius::r8;
     qreal buttonBorderOpacity = 0.40;
 };
 
@@ -76,10 +76,10 @@ struct Members {
     int deskColumnWidth = 180;   // the desk's adaptive grid
     int lockedColumnWidth = 150; // the locked grid
     int gridSpacing = TLSpace::s12;
-    qreal cardRadius = 14;
+    qreal cardRadius = TLRadius::r14;
     int avatarHeight = 120;
     QMargins textInsets{TLSpace::s14, TLSpace::s12, TLSpace::s14, TLSpace::s12};
-    int textSpacing = 3;
+    int textSpacing = TLSpace::s3;
     int nameSpacing = TLSpace::s8;
     int dotSide = 6;
     TLType name{TLText::body.size, QFont::Bold, TLFont::Design::standard, 0.26};
@@ -89,7 +89,7 @@ struct Members {
     // The door card.
     int doorSpacing = TLSpace::s10;
     int doorAvatar = 48;
-    int doorNameSpacing = 1;
+    int doorNameSpacing = TLSpace::s1;
     QMargins doorInsets{TLSpace::s14, TLSpace::s14, TLSpace::s14, TLSpace::s14};
     TLColor doorBorder = TLColor::hex(0xF59E0B, 0.45);
     qreal dashOn = 4;
@@ -97,12 +97,12 @@ struct Members {
     // The locked card.
     QMargins lockedInsets{TLSpace::s12, TLSpace::s10, TLSpace::s12, TLSpace::s10};
     int lockedSpacing = TLSpace::s10;
-    qreal lockedRadius = 12;
+    qreal lockedRadius = TLRadius::r12;
     TLColor lockedFill = TLColor::hex(0xFFFFFF, 0.02);
     int lockSide = 32;
-    qreal lockRadius = 8;
+    qreal lockRadius = TLRadius::r8;
     qreal lockSize = 12;
-    int lockedTextSpacing = 1;
+    int lockedTextSpacing = TLSpace::s1;
     TLType lockedName = TLText::rowTitle;
     TLType lockedRole = TLText::keyHint;
     // A member in a state this version does not know.
@@ -112,7 +112,7 @@ struct Members {
 };
 
 struct Avatar {
-    qreal radius = 10; // with a size; none filling its container
+    qreal radius = TLRadius::r10; // with a size; none filling its container
     qreal letterFactor = 0.38;
     qreal sideWithout = 120; // the letter of an avatar filling its container, as on this side
     TLColor letter = TLColor::hex(0xFFFFFF, 0.90);
@@ -136,31 +136,32 @@ struct Replay {
     QMargins bodyInsets{TLSpace::s28, 0, TLSpace::s28, TLSpace::s16};
     int bodySpacing = TLSpace::s24;
     int timelineWidth = 210;
-    QMargins barInsets{TLSpace::s28 + 210 + TLSpace::s24, TLSpace::s14, TLSpace::s28,
-        TLSpace::s14}; // lined up with the stage card
-    int barSpacing = 12;
+    // Lined up with the stage card, past the timeline and the gap after it.
+    QMargins barInsets{
+        bodyInsets.left() + timelineWidth + bodySpacing, TLSpace::s14, TLSpace::s28, TLSpace::s14};
+    int barSpacing = TLSpace::s12;
     // The stage card.
-    QMargins stageInsets{22, TLSpace::s20, 22, TLSpace::s20};
+    QMargins stageInsets{TLSpace::s22, TLSpace::s20, TLSpace::s22, TLSpace::s20};
     int stageSpacing = TLSpace::s14;
     int stageMinHeight = 260;
-    qreal stageRadius = 16;
+    qreal stageRadius = TLRadius::r16;
     // The receipt card.
     QMargins receiptInsets{TLSpace::s16, TLSpace::s12, TLSpace::s16, TLSpace::s12};
     int receiptSpacing = TLSpace::s12;
     int receiptGap = TLSpace::s8; // the least room before the link
-    qreal receiptRadius = 12;
+    qreal receiptRadius = TLRadius::r12;
     int transportSpacing = TLSpace::s14;
 };
 
 struct Timeline {
     int spacing = TLSpace::s12; // between the marker and the texts
     int marker = 12;
-    int markerTop = 3;
+    int markerTop = TLSpace::s3;
     int connector = 2;
     qreal nowRing = 3;
     qreal nextRing = 2;
     int textSpacing = TLSpace::s2;
-    int textBottom = 26;
+    int textBottom = TLSpace::s26;
     TLType name = TLText::rowTitle;
     TLType nextName = TLText::body;
     TLType at = TLText::code;
@@ -176,14 +177,14 @@ struct Stage {
     TLType placeholder{TLText::control.size, QFont::Normal, TLFont::Design::monospaced};
     TLType line{TLText::control.size, QFont::Normal,
         TLFont::Design::monospaced}; // the question and the answer
-    int lineSpacing = 6;             // between the answer's lines
+    int lineSpacing = TLSpace::s6;   // between the answer's lines
     TLType note = TLText::code;      // the agent, the approval
     int questionSpacing = TLSpace::s8;
     // The answer card.
     QMargins answerInsets{TLSpace::s12, TLSpace::s10, TLSpace::s12, TLSpace::s10};
     int answerSpacing = TLSpace::s4;
     int winnerSpacing = TLSpace::s8;
-    qreal answerRadius = 10;
+    qreal answerRadius = TLRadius::r10;
     qreal answerFill = 0.07;
     qreal answerBorder = 0.45;
     int blinkMs = 620;
@@ -202,7 +203,7 @@ struct Transport {
     TLColor knobFill = TLColor::hex(0xFFFFFF);
     TLColor knobShadow = TLColor::hex(0x000000, 0.50);
     qreal shadowRadius = 2;
-    qreal shadowOffset = 1;
+    qreal shadowOffset = TLSpace::s1;
     int playingMs = 1800; // progress moves linearly between events while playing
     int settlingMs = 200;
     int frameMs = 16;

@@ -15,6 +15,8 @@ namespace tolvane {
 namespace TLLayout {
 inline constexpr QSize windowMinSize{960, 600}; // the main window's content
 inline constexpr QSize windowDefaultSize{1180, 760};
+// The empty band above the kit sidebar's content, a measure of that sidebar alone.
+inline constexpr int sidebarTopRoom = 52;
 // Column widths before the split layout's own column scale.
 inline constexpr int sidebarWidth = 256;
 inline constexpr int listWidth = 340;
@@ -29,13 +31,17 @@ inline constexpr qreal bubbleWidthFraction = 0.72;
 
 // Corner radii; corners are drawn with tlRoundedRect (card.h).
 namespace TLRadius {
+inline constexpr qreal r2 = 2; // thin bars (progress segments)
 inline constexpr qreal r4 = 4;
 inline constexpr qreal r6 = 6;
+inline constexpr qreal r7 = 7; // small tiles and panel rows
 inline constexpr qreal r8 = 8;
 inline constexpr qreal r9 = 9;
 inline constexpr qreal r10 = 10;
+inline constexpr qreal r12 = 12; // boxes inside cards, notes, the composer
 inline constexpr qreal r14 = 14;
 inline constexpr qreal r16 = 16;
+inline constexpr qreal r18 = 18; // the large tiles (the vault's balance, the welcome tile)
 inline constexpr qreal r20 = 20;
 
 // By role.
@@ -66,6 +72,18 @@ inline constexpr int s20 = 20;
 inline constexpr int s24 = 24;
 inline constexpr int s28 = 28;
 inline constexpr int s32 = 32;
+
+// Steps between those, kept as the screens draw them: each would move a line a user sees against
+// its neighbour (a row's text against the row's fixed height, a card's text against the card
+// beside it) at the next step.
+inline constexpr int s1 = 1; // a hairline's room: under a ruled edge, two lines set tight in a row
+inline constexpr int s3 = 3; // between the stacked lines of one item (a title and its detail)
+inline constexpr int s7 = 7; // between a label, bullet or mark and what it introduces; table cells
+inline constexpr int s9 = 9; // a list row's padding above and below (TLLayout::rowInsets), and
+                             // the room beside a row's mark or spinner that lines up with it
+inline constexpr int s22 = 22; // the padding of large cards (crew, vault) and the gap under a
+                               // tile or heading that opens a page
+inline constexpr int s26 = 26; // the padding of the largest panels (sign-in card, vault balance)
 
 // Padding along the leading and trailing edges.
 namespace padX {

@@ -18,13 +18,13 @@ struct Center {
     int searchInner = 12;             // left and right inside it
     int searchHeight = 36;
     int searchSpacing = TLSpace::s8;
-    qreal searchRadius = 8;
+    qreal searchRadius = TLRadius::r8;
     qreal searchSize = TLText::bodyLarge.size;
     int listPadding = TLSpace::s8;
-    int rowSpacing = 1;
+    int rowSpacing = TLSpace::s1;
     int rowHorizontal = TLSpace::s10;
     int rowVertical = 7;
-    qreal rowRadius = 8;
+    qreal rowRadius = TLRadius::r8;
     qreal rowSize = TLText::control.size;
     qreal selectedOpacity = 0.18; // of the accent, behind the selected row
     int noMatchPadding = TLSpace::s12;
@@ -43,16 +43,16 @@ struct Center {
 
 struct Checklist {
     int maxWidth = 620;
-    qreal radius = 16;
+    qreal radius = TLRadius::r16;
     int horizontal = TLSpace::s20;
     int headerTop = TLSpace::s18;
     int headerBottom = TLSpace::s12;
-    int titlesSpacing = 3;
+    int titlesSpacing = TLSpace::s3;
     int gap = TLSpace::s12; // the least room before the trailing buttons
     qreal titleSize = TLText::panelTitle.size;
     qreal summarySize = TLText::body.size;
     int barHeight = 6;
-    int barBottom = 8;
+    int barBottom = TLSpace::s8;
     int rowVertical = TLSpace::s14;
     int rowSpacing = TLSpace::s14;
     int buttonSpacing = TLSpace::s6;
@@ -73,7 +73,7 @@ struct SectionHelp {
     qreal symbolSize = 16;
     qreal titleSize = TLText::dialogTitle.size;
     qreal summarySize = TLText::control.size;
-    int summaryLineSpacing = 2;
+    int summaryLineSpacing = TLSpace::s2;
     qreal buttonSymbolSize = 14;
 };
 

@@ -39,15 +39,15 @@ struct InboxStyle {
     static constexpr int tipDismissSide = 28;
 
     // ---- A list row: around each row inside the list, then inside the row's rounded shape ----
-    static constexpr QMargins rowInsets{TLSpace::s6, 1, TLSpace::s6, 1};
+    static constexpr QMargins rowInsets{TLSpace::s6, TLSpace::s1, TLSpace::s6, TLSpace::s1};
     static constexpr QMargins rowPadding = TLInsets::row;
     static constexpr QMargins hitPadding{
         TLSpace::padX::lg, TLSpace::s2, TLSpace::padX::lg, TLSpace::s2};
     static constexpr qreal rowRadius = TLRadius::r9;
     static constexpr qreal dotSize = 8;
-    static constexpr int dotTop = 4;
-    static constexpr int dotGap = 10;
-    static constexpr int lineGap = 3;
+    static constexpr int dotTop = TLSpace::s4;
+    static constexpr int dotGap = TLSpace::s10;
+    static constexpr int lineGap = TLSpace::s3;
     static constexpr int hitLineGap = TLSpace::s2;
     static constexpr int metaGap = TLSpace::s5; // around the dots between a row's facts
     static constexpr qreal closedOpacity = 0.55;
@@ -77,7 +77,7 @@ struct InboxStyle {
     static constexpr qreal bubbleCorner = 14;
     static constexpr qreal bubbleTail = 5;
     static constexpr int bubbleMinWidth = 240;
-    static constexpr qreal noteRadius = 12;
+    static constexpr qreal noteRadius = TLRadius::r12;
     static constexpr qreal teamFillOpacity = 0.16;
     static constexpr qreal teamBorderOpacity = 0.26;
     static constexpr qreal bodyOpacity = 0.92;

@@ -28,9 +28,9 @@ struct List {
 
 struct Row {
     int horizontalPadding = TLSpace::s10; // inside the selection highlight
-    int verticalPadding = 3;              // above and below the row's lines, inside its insets
+    int verticalPadding = TLSpace::s3;    // above and below the row's lines, inside its insets
     int insets = TLSpace::s6;             // the highlight's own room above and below
-    int lineSpacing = 3;
+    int lineSpacing = TLSpace::s3;
     int titleSpacing = TLSpace::s8; // between the title and the pill
     qreal titleSize = TLText::bodyLarge.size;
     qreal previewSize = TLText::rowDetail.size;
@@ -63,19 +63,19 @@ struct Editor {
     int contentPadding = TLSpace::s24;
     int contentSpacing = TLSpace::s18;
     int fieldsSpacing = TLSpace::s16;
-    int labelSpacing = 7;                     // between a label and its control
+    int labelSpacing = TLSpace::s7;           // between a label and its control
     qreal labelSize = TLText::body.size;      // semibold
     qreal fieldSize = TLText::bodyLarge.size; // medium
     int fieldPadding = TLSpace::s12;          // left and right inside the title's well
     int fieldHeight = 36;
-    qreal fieldRadius = 8;
+    qreal fieldRadius = TLRadius::r8;
     int categoryWidth = 200;
-    qreal boxRadius = 10;
-    int boxInset = 1; // the box's hairline border, kept clear of its children
+    qreal boxRadius = TLRadius::r10;
+    int boxInset = TLSpace::s1; // the box's hairline border, kept clear of its children
     int toolbarHeight = 44;
-    int toolbarPadding = 10;
-    int toolbarSpacing = 4;
-    int toolbarGap = 12; // the least room between the mode picker and the buttons
+    int toolbarPadding = TLSpace::s10;
+    int toolbarSpacing = TLSpace::s4;
+    int toolbarGap = TLSpace::s12; // the least room between the mode picker and the buttons
     int snippetSide = 30;
     qreal snippetSymbolSize = 14;
     qreal helpSymbolSize = 13.5;
@@ -83,7 +83,7 @@ struct Editor {
     int dividerPadding = TLSpace::s4;
     int bodyMinHeight = 300;
     qreal bodySize = TLText::body.size; // monospaced
-    int bodyLineSpacing = 5;
+    int bodyLineSpacing = TLSpace::s5;
     int bodyHorizontal = TLSpace::s14;
     int bodyVertical = TLSpace::s12;
     int previewPadding = TLSpace::s18;

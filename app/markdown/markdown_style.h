@@ -21,7 +21,7 @@ struct MarkdownStyle {
     static constexpr qreal codeRadius = TLRadius::control;
     static constexpr int ruleMargin = TLSpace::padY::xs; // above and below the rule
     static constexpr int tableCellPaddingX = TLSpace::s10;
-    static constexpr int tableCellPaddingY = 7;
+    static constexpr int tableCellPaddingY = TLSpace::s7;
     static constexpr qreal tableRadius = TLRadius::control;
     static constexpr TLType body{TLText::control.size};
     static constexpr TLType heading1 = TLText::sheetTitle;
@@ -38,7 +38,7 @@ struct MarkdownStyle {
     static constexpr QMargins helpInsets = TLInsets::card;
     static constexpr int helpGap = TLSpace::s10;
     static constexpr int helpColumnGap = TLSpace::s14;
-    static constexpr int helpRowGap = 7;
+    static constexpr int helpRowGap = TLSpace::s7;
     static constexpr TLType helpTitle = TLText::rowTitle;
     static constexpr TLType helpSyntax = inlineCode;
     static constexpr TLType helpMeaning = TLText::body;

@@ -22,7 +22,7 @@ struct List {
 
 struct Row {
     int horizontalPadding = TLSpace::s10; // inside the selection highlight
-    int verticalPadding = 1;              // above and below the title, inside the insets
+    int verticalPadding = TLSpace::s1;    // above and below the title, inside the insets
     int insets = TLSpace::s6;             // the highlight's own room above and below
     int spacing = TLSpace::s8;            // between the title and the lock
     qreal titleSize = TLText::bodyLarge.size;
@@ -41,7 +41,7 @@ struct Detail {
     int bannerSpacing = TLSpace::s10; // the export note's row
     int bannerHorizontal = TLSpace::s14;
     int bannerVertical = TLSpace::s10;
-    qreal bannerRadius = 10;
+    qreal bannerRadius = TLRadius::r10;
     qreal bannerSize = TLText::control.size;
     int symbolSize = 16; // the symbols of the two notes
 };
@@ -55,7 +55,7 @@ struct Body {
     qreal subtitleSize = TLText::body.size;
     int notePadding = TLSpace::s16;
     int noteSpacing = TLSpace::s10;
-    qreal noteRadius = 14;
+    qreal noteRadius = TLRadius::r14;
     qreal noteSize = TLText::bodyLarge.size;
     int tableSpacing = TLSpace::s8; // between a table's eyebrow and the table
     int meaningsSpacing = TLSpace::s8;
@@ -68,10 +68,10 @@ struct Body {
 struct Tiles {
     int minWidth = 150;
     int spacing = TLSpace::s10;
-    int lineSpacing = 2;
+    int lineSpacing = TLSpace::s2;
     int horizontalPadding = TLSpace::s12;
-    int verticalPadding = 9;
-    qreal radius = 10;
+    int verticalPadding = TLSpace::s9;
+    qreal radius = TLRadius::r10;
     qreal fillOpacity = 0.6;
     qreal labelSize = TLText::meta.size;
     qreal valueSize = TLText::dialogTitle.size; // semibold, monospaced
@@ -83,9 +83,9 @@ struct Skeleton {
     int spacing = TLSpace::s16;
     int titleWidth = 180;
     int titleHeight = 20;
-    qreal barRadius = 4;
+    qreal barRadius = TLRadius::r4;
     int cardSpacing = TLSpace::s10;
-    int cardLineSpacing = 8;
+    int cardLineSpacing = TLSpace::s8;
     int labelWidth = 64;
     int labelHeight = 10;
     qreal labelOpacity = 0.7;
@@ -93,7 +93,7 @@ struct Skeleton {
     int valueHeight = 24;
     int cardHorizontal = 15;
     int cardVertical = 13;
-    qreal cardRadius = 14;
+    qreal cardRadius = TLRadius::r14;
     int blockHeight = 240;
 };
 

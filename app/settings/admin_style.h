@@ -33,7 +33,7 @@ struct Rows {
 // A snippet on its quaternary-fill well.
 struct Snippet {
     int padding = TLSpace::s8;
-    qreal radius = 6;
+    qreal radius = TLRadius::r6;
     int columnGap = TLSpace::s6;
     int embedLines = 4;
 };
@@ -68,7 +68,7 @@ struct Sheet {
 // The collections page and its add-collection sheet.
 struct Collections {
     int rowGap = TLSpace::s12;
-    int linesGap = 3;
+    int linesGap = TLSpace::s3;
     int nameGap = TLSpace::s8;
     qreal nameSize = TLText::reading.size; // semibold
     qreal symbolSize = 12;

@@ -23,7 +23,7 @@ struct List {
     int headingBottom = TLSpace::s4;
     int rowHorizontal = TLSpace::s10;
     int rowVertical = TLSpace::s6;
-    qreal rowRadius = 8;
+    qreal rowRadius = TLRadius::r8;
     qreal selectedOpacity = 0.18;     // the accent behind the chosen row
     int rowLinePadding = TLSpace::s2; // above and below the row's line
     int rowGap = TLSpace::s10;        // between symbol and title
@@ -50,7 +50,7 @@ struct Card {
     qreal captionTracking = 0.4;
     int padding = TLSpace::s18;
     int rowSpacing = TLSpace::s16;
-    qreal radius = 14;
+    qreal radius = TLRadius::r14;
     qreal footerSize = TLText::rowDetail.size;
 };
 
@@ -75,7 +75,7 @@ struct Rows {
 struct SaveBar {
     int spacing = TLSpace::s12;
     qreal statusSize = TLText::rowDetail.size;
-    int symbolGap = 5;
+    int symbolGap = TLSpace::s5;
 };
 
 // A labelled switch (the switch itself is the design system's).
@@ -87,8 +87,8 @@ struct Switch {
 struct Workspace {
     const char *colourPrompt = "#6366F1"; // the brand colour field's placeholder
     int swatchSide = 36;
-    qreal swatchRadius = 8;
-    int swatchBelow = 22; // keeps the swatch beside the field rather than its help line
+    qreal swatchRadius = TLRadius::r8;
+    int swatchBelow = TLSpace::s22; // keeps the swatch beside the field rather than its help line
     int colourGap = TLSpace::s12;
     int logoSide = 48;
     int logoGap = TLSpace::s14;
@@ -101,7 +101,7 @@ struct Team {
     int rowGap = TLSpace::s12;
     int avatarSide = 34;
     qreal initialSize = TLText::bodyLarge.size; // bold
-    int linesGap = 2;
+    int linesGap = TLSpace::s2;
     int nameGap = TLSpace::s6;
     qreal nameSize = TLText::bodyLarge.size; // semibold
     qreal youSize = TLText::micro.size;      // semibold
@@ -121,7 +121,7 @@ struct Team {
     qreal noteSize = TLText::control.size;
     qreal messageSize = TLText::body.size;
     int messagePadding = TLSpace::s14;
-    qreal messageRadius = 10;
+    qreal messageRadius = TLRadius::r10;
 };
 
 // The devices page.
@@ -130,7 +130,7 @@ struct Devices {
     qreal symbolSize = 18;
     int symbolWidth = 28;
     int symbolHeight = 22;
-    int linesGap = 4;
+    int linesGap = TLSpace::s4;
     qreal nameSize = TLText::bodyLarge.size; // semibold
     qreal badgeSize = TLText::micro.size;    // semibold
     int badgeHorizontal = 7;
@@ -148,7 +148,7 @@ struct Account {
     int previewLines = 10;
     qreal previewSize = TLText::control.size;
     int previewPadding = TLSpace::s14;
-    qreal previewRadius = 10;
+    qreal previewRadius = TLRadius::r10;
     qreal previewOpacity = 0.6;
 };
 

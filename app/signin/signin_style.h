@@ -21,11 +21,11 @@ struct SignInStyle {
     static constexpr TLType tagline{TLText::dialogTitle.size};
 
     // ---- The form column: the card, the feature chips, the terms ----
-    static constexpr int formGap = 26; // until the layout picks a level's own
+    static constexpr int formGap = TLSpace::s26; // until the layout picks a level's own
     static constexpr int chipGap = TLSpace::gapX::sm;
     static constexpr TLType terms = TLText::meta;
     // The card.
-    static constexpr QMargins cardInsets{26, 26, 26, 22};
+    static constexpr QMargins cardInsets{TLSpace::s26, TLSpace::s26, TLSpace::s26, TLSpace::s22};
     static constexpr TLType heading = TLText::sheetTitle;
     static constexpr TLType detail{TLText::control.size};
     static constexpr int detailTop = TLSpace::s6;
@@ -36,8 +36,8 @@ struct SignInStyle {
     static constexpr int pageGap = TLSpace::s14;
     static constexpr int formPageGap = TLSpace::gapY::md;
     static constexpr int fieldLabelGap = TLSpace::s6;
-    static constexpr int statusGap = 9;          // the spinner before "Continue in your browser"
-    static constexpr int linkGap = TLSpace::s10; // between the text buttons
+    static constexpr int statusGap = TLSpace::s9; // the spinner before "Continue in your browser"
+    static constexpr int linkGap = TLSpace::s10;  // between the text buttons
     static constexpr TLType status = TLText::body;
     static constexpr TLType fieldLabel = TLText::body;
 

@@ -41,7 +41,7 @@ struct ThreadStyle {
     static constexpr int cardShadowLayers = 6;
     static constexpr qreal cardShadowOpacity = 0.55; // spread over the layers
     static constexpr int cardHeaderGap = TLSpace::s6;
-    static constexpr int cardDividerAbove = 18;
+    static constexpr int cardDividerAbove = TLSpace::s18;
     static constexpr int cardDividerBelow = TLSpace::padY::lg;
     static constexpr int cardStackedButtonGap = TLSpace::gapY::sm;
     static constexpr TLType cardWallet = TLText::code;
@@ -80,7 +80,7 @@ struct ThreadStyle {
     // ---- The reply composer ----
     static constexpr QMargins composerInsets{
         TLSpace::padX::page, TLSpace::s10, TLSpace::padX::page, TLSpace::s18};
-    static constexpr qreal composerRadius = 12;
+    static constexpr qreal composerRadius = TLRadius::r12;
     static constexpr QMargins composerFieldInsets{
         TLSpace::s14, TLSpace::padY::md, TLSpace::s14, TLSpace::padY::xs};
     static constexpr QMargins composerActionsInsets{

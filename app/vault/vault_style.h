@@ -29,16 +29,16 @@ struct Sheet {
     int sectionSpacing = TLSpace::s18;
     int headerSpacing = TLSpace::s4;
     int bulletRowSpacing = TLSpace::s6;
-    int bulletGap = 7;
+    int bulletGap = TLSpace::s7;
     int groupSpacing = TLSpace::s8;
     int chipGap = TLSpace::s8;
     int chipMinWidth = 72;
     int chipHeight = 34;
-    qreal chipRadius = 8;
+    qreal chipRadius = TLRadius::r8;
     int otherPadding = TLSpace::s10;
     int networkWidth = 120;
     int networkHeight = 48;
-    qreal networkRadius = 10;
+    qreal networkRadius = TLRadius::r10;
     int networkLineGap = TLSpace::s2;
     int briefMinHeight = 72;
     int briefMaxHeight = 110;
@@ -63,16 +63,16 @@ struct Page {
     int cardRowSpacing = TLSpace::s20;
     int standingMaxWidth = 300;
     int standingMinWidth = 240; // so its lines do not break word by word beside a wide form
-    int cardPaddingX = 22;
+    int cardPaddingX = TLSpace::s22;
     int cardPaddingY = TLSpace::s20;
-    qreal cardRadius = 16;
+    qreal cardRadius = TLRadius::r16;
 };
 
 struct Balance {
     int paddingX = TLSpace::s28;
-    int paddingY = 26;
+    int paddingY = TLSpace::s26;
     int spacing = TLSpace::s28;
-    qreal radius = 18;
+    qreal radius = TLRadius::r18;
     int amountTop = TLSpace::s6;
     int amountGap = TLSpace::s10;
     int doorTop = TLSpace::s8;
@@ -105,7 +105,7 @@ struct AddCredit {
     int amountMinWidth = 68;
     int amountGap = TLSpace::s10;
     int amountHeight = 40;
-    qreal amountRadius = 10;
+    qreal amountRadius = TLRadius::r10;
     qreal amountSelectedOpacity = 0.18;
     TLType amountText{TLText::bodyLarge.size, Medium, monospaced};
 };
@@ -118,7 +118,7 @@ struct Deposit {
     int networkMinWidth = 120;
     int networkGap = TLSpace::s8;
     int networkHeight = 38;
-    qreal networkRadius = 10;
+    qreal networkRadius = TLRadius::r10;
     TLType network{TLText::bodyLarge.size, Medium};
     TLType networkSelected = TLText::cardTitle;
     TLType note = TLText::body;
@@ -127,29 +127,29 @@ struct Deposit {
     int warnPadding = TLSpace::s14;
     int warnGap = TLSpace::s12;
     int warnColumnSpacing = TLSpace::s6;
-    qreal warnRadius = 12;
+    qreal warnRadius = TLRadius::r12;
     qreal warnFillOpacity = 0.1;
     qreal warnBorderOpacity = 0.45;
     int warnSymbol = 18;
     TLType warnTitle = TLText::dialogTitle;
     TLType bullet = TLText::body;
-    int bulletGap = 7;
+    int bulletGap = TLSpace::s7;
     TLType guide{TLText::body.size, Medium};
     int guideTop = TLSpace::s2;
     // Fields and the started box.
     int rowGap = TLSpace::s10;
     int fieldPadding = TLSpace::s12;
     int fieldHeight = 36;
-    qreal fieldRadius = 8;
+    qreal fieldRadius = TLRadius::r8;
     int dollarGap = TLSpace::s6;
     TLType dollar{TLText::bodyLarge.size, Medium};
     TLType amountField{TLText::bodyLarge.size, Normal, monospaced};
     TLType hashField{TLText::control.size, Normal, monospaced};
     int boxPadding = TLSpace::s14;
     int boxSpacing = TLSpace::s12;
-    qreal boxRadius = 10;
+    qreal boxRadius = TLRadius::r10;
     int captionGap = TLSpace::s4;
-    int expiryGap = 3;
+    int expiryGap = TLSpace::s3;
     TLType boxTitle = TLText::cardTitle;
     TLType caption = TLText::pill;
     TLType value{TLText::bodyLarge.size, Normal, monospaced};
@@ -165,9 +165,9 @@ struct Standing {
     int rowPadding = TLSpace::s12;
     int rowGap = TLSpace::s12;
     int lineGap = TLSpace::s2;
-    qreal rowRadius = 12;
+    qreal rowRadius = TLRadius::r12;
     int tileSide = 34;
-    qreal tileRadius = 9;
+    qreal tileRadius = TLRadius::r9;
     qreal tileOpacity = 0.14;
     int tileSymbol = 14;
     TLType amount{TLText::bodyLarge.size, Medium, monospaced};

@@ -8,6 +8,10 @@
 // live, so they are not scanned for them; a style file's type sizes, though, are steps of the
 // design's type scale (`TLText::`), never numbers of its own.
 //
+// A style file's spacing (a member named for a padding, margin, spacing, gap, inset, indent,
+// offset or side: `int bulletGap = 7;`, `QMargins insets{TLSpace::s28, 22, ...}`) comes from the
+// spacing scale or a role of the design (app/design/metrics.h), never a number of its own.
+//
 // Three kinds are the design system's own pieces, found in every source outside app/design/
 // (style files included): a dialog class of its own (`: public QDialog`, where `TLSheet` is the
 // frame), a one-pixel line made by hand (`setFixedHeight(1)`, where `TLRule` is the line) and a
@@ -26,7 +30,8 @@ namespace tolvane::test {
 struct SourceFinding {
     QString file;
     int line = 0;
-    // "font size", "margin", "colour", "dialog", "hairline", "translation wrapper", "type size"
+    // "font size", "margin", "colour", "dialog", "hairline", "translation wrapper", "type size",
+    // "spacing"
     QString kind;
     QString text;
 };
@@ -138,6 +143,26 @@ inline QList<SourceFinding> scanPieces(const QString &file, const QString &sourc
     return findings;
 }
 
+// Whether a style member's name says it is spacing: one of its words (camel case) is a padding,
+// margin, spacing, gap, inset, indent, offset or side word. A fraction of a size
+// (`glyphInsetFraction`) is not a measure.
+inline bool isSpacingName(const QString &name)
+{
+    static const QRegularExpression notMeasure(
+        QStringLiteral("(?:Fraction|Ratio|Factor|Opacity|Scale)$"));
+    if (notMeasure.match(name).hasMatch())
+        return false;
+    static const QRegularExpression word(QStringLiteral("[A-Z]?[a-z]+|[A-Z]+(?![a-z])"));
+    static const QStringList spacingWords{"pad", "padding", "margin", "margins", "spacing", "gap",
+        "inset", "insets", "indent", "offset", "top", "bottom", "left", "right", "leading",
+        "trailing", "above", "below", "between", "space", "under", "over", "before", "after"};
+    for (const QRegularExpressionMatch &match : word.globalMatch(name)) {
+        if (spacingWords.contains(match.captured().toLower()))
+            return true;
+    }
+    return false;
+}
+
 inline QList<SourceFinding> scanSource(const QString &file, const QString &source)
 {
     const QString code = withoutComments(source);
@@ -173,9 +198,10 @@ inline QList<SourceFinding> scanSource(const QString &file, const QString &sourc
     return findings;
 }
 
-// A family's style file: the design system's pieces, and a type size given as a number where it
-// belongs on the type scale (`TLType title{18, ...}`, `qreal titleSize = 14`, a literal
-// `TLFont::font(13)`). A symbol's or mark's size is a glyph's, not a step of the type scale.
+// A family's style file: the design system's pieces, a spacing member given as a number, and a
+// type size given as a number where it belongs on the type scale (`TLType title{18, ...}`,
+// `qreal titleSize = 14`, a literal `TLFont::font(13)`). A symbol's or mark's size is a glyph's,
+// not a step of the type scale.
 inline QList<SourceFinding> scanStyle(const QString &file, const QString &source)
 {
     const QString code = withoutComments(source);
@@ -194,11 +220,19 @@ inline QList<SourceFinding> scanStyle(const QString &file, const QString &source
         findings.append({file, lineOf(match.capturedStart()), QStringLiteral("type size"),
             match.captured().simplified()});
     }
+    // A spacing member and its initialiser, up to the end of its declaration.
+    static const QRegularExpression spacing(QStringLiteral(
+        R"(\b(?:int|qreal|double|float|QMarginsF?)\s+(\w+)\s*(?:=|(?=\{))([^;]*);)"));
+    for (const QRegularExpressionMatch &match : spacing.globalMatch(code)) {
+        if (isSpacingName(match.captured(1)) && hasNonZeroLiteral(match.captured(2)))
+            findings.append({file, lineOf(match.capturedStart()), QStringLiteral("spacing"),
+                match.captured().simplified()});
+    }
     return findings;
 }
 
 // Every source under `root`'s app/ and widget/ folders but app/design/; the `*_style.h` files
-// for their type sizes and the design system's pieces.
+// for their spacing, their type sizes and the design system's pieces.
 inline QList<SourceFinding> scanTree(const QString &root)
 {
     QList<SourceFinding> findings;

@@ -94,8 +94,8 @@ TEST(SourceScan, FindsLiteralSizesMarginsAndColoursAndNothingElse)
     }
 }
 
-// A style file keeps its spacing numbers but takes every type size from the scale.
-TEST(SourceScan, AStyleFileTakesItsTypeSizesFromTheScale)
+// A style file takes every type size and every spacing from the design's scales and roles.
+TEST(SourceScan, AStyleFileTakesItsTypeSizesAndSpacingFromTheScale)
 {
     struct Case {
         const char *code;
@@ -117,8 +117,32 @@ TEST(SourceScan, AStyleFileTakesItsTypeSizesFromTheScale)
         {"qreal chevronSize = 11;", nullptr},
         {"static constexpr qreal dotSize = 8;", nullptr},
         {"static constexpr QSize sheetSize{660, 580};", nullptr},
-        {"int spacing = 10;", nullptr},
+        // Spacing: a member named for room between or around things.
+        {"int spacing = 10;", "spacing"},
+        {"int bulletGap = 7;", "spacing"},
+        {"static constexpr int rowPadY = 5; // above and below", "spacing"},
+        {"qreal progressGap{3};", "spacing"},
+        {"int markerTop = 3;", "spacing"},
+        {"int swatchBelow = 22;", "spacing"},
+        {"static constexpr int cardDividerAbove = 18;", "spacing"},
+        {"qreal shadowOffset = 1;", "spacing"},
+        {"int toolbarIndent = 12;", "spacing"},
+        {"QMargins insets{TLSpace::s28, 22, TLSpace::s28, 22};", "spacing"},
+        {"static constexpr QMargins bannerInsets{\n    TLSpace::s16, 10, TLSpace::s16, 11};",
+            "spacing"},
+        {"int bottomGap = TLSpace::s10 + 1;", "spacing"},
+        {"int spacing = TLSpace::s10;", nullptr},
+        {"int bulletGap = TLSpace::s7;", nullptr},
+        {"int rowGap = 0;", nullptr},
+        {"QMargins insets{TLSpace::s28, 0, TLSpace::s28, TLSpace::padY::md};", nullptr},
+        {"QMargins padding = TLInsets::card;", nullptr},
+        {"int kitTopInset = TLLayout::sidebarTopRoom;", nullptr},
+        {"static constexpr qreal glyphInsetFraction = 0.18;", nullptr},
+        {"int chipHeight = 34;", nullptr},
+        {"int maxWidth = 1100;", nullptr},
+        {"int stepSide = 22;", nullptr},
         {"qreal radius = 14;", nullptr},
+        {"// int bulletGap = 7;", nullptr},
         {"// qreal titleSize = 22;", nullptr},
         {"class Ask : public QDialog {", "dialog"},
     };
