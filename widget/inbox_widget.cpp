@@ -2,6 +2,7 @@
 
 #include "app/design/accessibility.h"
 #include "app/design/card.h"
+#include "app/design/desktop_open.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/label.h"
@@ -17,10 +18,10 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QFileSystemWatcher>
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QContextMenuEvent>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QHBoxLayout>
@@ -170,34 +171,36 @@ QUrl ticketLink(qint64 id)
     return NotificationRouter::url(Route::ticket(id));
 }
 
-void openLink(const QUrl &url, const QString &program)
+void openLink(const QUrl &url, const QString &program, QWidget *from)
 {
+    // The desktop's last word is said beside the widget, unless it went meanwhile.
+    const QPointer<QWidget> anchor(from);
     const QString beside = !program.isEmpty()
         ? program
         : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tolvane"));
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (xdgMime.isEmpty()) {
         if (!QFileInfo(beside).isExecutable() || !QProcess::startDetached(beside, {url.toString()}))
-            QDesktopServices::openUrl(url);
+            TLDesktop::open(url, anchor.data());
         return;
     }
     // Asked without waiting: the answer decides between the desktop and the program beside.
     auto *query = new QProcess(QCoreApplication::instance());
-    QObject::connect(query, &QProcess::finished, query, [query, url, beside] {
+    QObject::connect(query, &QProcess::finished, query, [query, url, beside, anchor] {
         const bool registered
             = query->exitCode() == 0 && !query->readAllStandardOutput().trimmed().isEmpty();
         query->deleteLater();
         if (!registered && QFileInfo(beside).isExecutable()
             && QProcess::startDetached(beside, {url.toString()}))
             return;
-        QDesktopServices::openUrl(url);
+        TLDesktop::open(url, anchor.data());
     });
     QObject::connect(
-        query, &QProcess::errorOccurred, query, [query, url](QProcess::ProcessError error) {
+        query, &QProcess::errorOccurred, query, [query, url, anchor](QProcess::ProcessError error) {
             if (error != QProcess::FailedToStart)
                 return;
             query->deleteLater();
-            QDesktopServices::openUrl(url);
+            TLDesktop::open(url, anchor.data());
         });
     query->start(xdgMime,
         {QStringLiteral("query"), QStringLiteral("default"),
@@ -317,8 +320,9 @@ InboxWidgetWindow::InboxWidgetWindow(
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool),
       family_(family),
       folder_(std::move(folder)),
-      open_(open ? std::move(open)
-                 : InboxWidgetView::Opener([](const QUrl &url) { InboxWidget::openLink(url); })),
+      open_(open ? std::move(open) : InboxWidgetView::Opener([this](const QUrl &url) {
+          InboxWidget::openLink(url, {}, this);
+      })),
       watcher_(new QFileSystemWatcher(this))
 {
     setObjectName(QStringLiteral("inboxWidget"));

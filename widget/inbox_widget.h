@@ -52,8 +52,8 @@ QUrl ticketLink(qint64 id);
 // Opens a link: through the desktop when a handler for "tolvane" links is registered, else
 // through the `tolvane` program beside this one, with the link as its one argument.
 // `program` is the `tolvane` to start when no handler is registered; empty: the one beside this
-// program.
-void openLink(const QUrl &url, const QString &program = {});
+// program. When nothing takes it, that is said beside `from` with the link to copy.
+void openLink(const QUrl &url, const QString &program = {}, QWidget *from = nullptr);
 
 } // namespace InboxWidget
 

@@ -2,6 +2,7 @@
 
 #include "app/chrome/chrome_text.h"
 #include "app/chrome/split_layout.h"
+#include "app/design/desktop_open.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
 #include "core/services/checklist.h"
@@ -11,7 +12,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtGui/QAction>
-#include <QtGui/QDesktopServices>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
@@ -123,7 +123,7 @@ TolvaneCommands::TolvaneCommands(
     : QObject(parent), router_(router), session_(session), hooks_(std::move(hooks))
 {
     if (!hooks_.openURL)
-        hooks_.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+        hooks_.openURL = [](const QUrl &url) { TLDesktop::open(url, nullptr); };
 
     tolvaneHelp_ = make(QT_TRANSLATE_NOOP("Chrome", "Tolvane Help"),
         {QKeySequence(Qt::Key_F1), QKeySequence(Qt::CTRL | Qt::Key_Question)}, "helpAction");

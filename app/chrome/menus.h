@@ -47,7 +47,8 @@ bool goMenuInstalled();
 struct CommandHooks {
     // Asks the help window for a slug (none: no article in particular) and brings it forward.
     std::function<void(std::optional<QString> slug)> openHelp;
-    // Opens a page of the public board in the browser; by default the desktop's.
+    // Opens a page of the public board in the browser; by default the desktop's, a failure said
+    // under the window's menu bar.
     std::function<void(const QUrl &)> openURL;
     // The application group's suite: the checklist's memory.
     Defaults shared = Defaults::inMemory();

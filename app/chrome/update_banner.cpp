@@ -4,12 +4,12 @@
 #include "app/chrome/chrome_text.h"
 #include "app/design/appearance.h"
 #include "app/design/button.h"
+#include "app/design/desktop_open.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/motion.h"
 
 #include <QtCore/QVariantAnimation>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QHBoxLayout>
@@ -30,8 +30,7 @@ UpdateBanner::UpdateBanner(
     : QWidget(parent),
       manifest_(std::move(manifest)),
       dismiss_(std::move(dismiss)),
-      open_(
-          open ? std::move(open) : Opener([](const QUrl &url) { QDesktopServices::openUrl(url); }))
+      open_(std::move(open))
 {
     setObjectName(QStringLiteral("updateBanner"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -64,7 +63,12 @@ UpdateBanner::UpdateBanner(
             {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular}, this);
         download->setObjectName(QStringLiteral("updateDownload"));
         const QUrl target = *url;
-        connect(download, &QAbstractButton::clicked, this, [this, target] { open_(target); });
+        connect(download, &QAbstractButton::clicked, this, [this, download, target] {
+            if (open_)
+                open_(target);
+            else
+                TLDesktop::open(target, download);
+        });
         row->addWidget(download, 0, Qt::AlignVCenter);
         download_ = download;
     }

@@ -26,7 +26,7 @@ class UpdateBanner : public QWidget {
 public:
     using Opener = std::function<void(const QUrl &)>;
 
-    // `open` defaults to the desktop's browser.
+    // `open` defaults to the desktop's browser, a failure said beside "Download".
     UpdateBanner(UpdateManifest manifest, std::function<void()> dismiss, Opener open = {},
         QWidget *parent = nullptr);
 

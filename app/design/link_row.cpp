@@ -1,22 +1,16 @@
 #include "app/design/link_row.h"
 
-#include "app/design/accessibility.h"
 #include "app/design/color.h"
-#include "app/design/copy_button.h"
+#include "app/design/desktop_open.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
-#include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
 #include "app/design/plain_text.h"
-#include "app/design/popover.h"
-#include "app/design/texts.h"
 #include "core/services/format.h"
 
-#include <QtGui/QDesktopServices>
 #include <QtGui/QPainter>
-#include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
 
@@ -28,66 +22,17 @@ constexpr qreal linkRowTextSize = 13;
 constexpr int linkRowGap = TLSpace::s5;
 // Room for the focus ring around the symbol and title.
 constexpr int linkRowInset = TLControl::focusRingWidth + TLControl::focusHaloWidth + 1;
-// The panel saying no browser opened the link.
-constexpr int linkRowNoticePadding = TLSpace::s12;
-constexpr int linkRowNoticeWidth = 300;
-
-LinkRow::Opener &linkRowOpener()
-{
-    static LinkRow::Opener opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    return opener;
-}
-
 } // namespace
 
 TLPopover *LinkRow::unopenedNotice() const
 {
-    return notice_.data();
-}
-
-void LinkRow::setOpener(Opener opener)
-{
-    linkRowOpener() = opener
-        ? std::move(opener)
-        : Opener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+    return TLDesktop::notice(this);
 }
 
 void LinkRow::open()
 {
-    if (!url_)
-        return;
-    // A notice of an earlier click goes: this click says afresh.
-    if (notice_) {
-        notice_->close();
-        notice_->deleteLater();
-        notice_ = nullptr;
-    }
-    if (linkRowOpener()(*url_))
-        return;
-    // Said in place, with the address to open by hand.
-    const QString address = url_->toString();
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("linkNotOpened"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(TLInsets::all(linkRowNoticePadding));
-    column->setSpacing(TLSpace::gapY::sm);
-    auto *note = new TLLabel(
-        DesignText::tr("No browser opened the link. Copy it and open it in your browser."),
-        TLFont::font(linkRowTextSize), TL::textPrimary);
-    note->setObjectName(QStringLiteral("linkNotOpenedText"));
-    note->setWordWrap(true);
-    TLAccessible::setAlert(note, note->text());
-    column->addWidget(note);
-    auto *shown = new TLLabel(address, TLFont::font(linkRowTextSize), TL::textSecondary);
-    shown->setObjectName(QStringLiteral("linkNotOpenedAddress"));
-    shown->setWordWrap(true);
-    column->addWidget(shown);
-    auto *copy = new CopyButton(address, DesignText::tr("Copy link"), content);
-    copy->setObjectName(QStringLiteral("linkNotOpenedCopy"));
-    column->addWidget(copy, 0, Qt::AlignLeft);
-    content->setFixedWidth(linkRowNoticeWidth);
-    notice_ = new TLPopover(content, this);
-    notice_->popUp();
+    if (url_)
+        TLDesktop::open(*url_, this);
 }
 
 LinkRow::LinkRow(const QString &title, const QString &url, QWidget *parent)

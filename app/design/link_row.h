@@ -4,11 +4,9 @@
 // count (trimmed first); for anything else the row draws nothing and takes no space. When no
 // browser takes the address, a panel hanging from the row says so, with the address to copy.
 
-#include <QtCore/QPointer>
 #include <QtCore/QUrl>
 #include <QtWidgets/QAbstractButton>
 
-#include <functional>
 #include <optional>
 
 namespace tolvane {
@@ -23,11 +21,8 @@ public:
     // The address the row opens; none when it shows nothing.
     const std::optional<QUrl> &url() const { return url_; }
 
-    // How every row hands its address to the desktop: true when something took it. The
-    // desktop's browser unless a test says otherwise (an empty opener restores it).
-    using Opener = std::function<bool(const QUrl &)>;
-    static void setOpener(Opener opener);
-    // The panel saying no browser opened the address; null while none shows.
+    // The panel saying no browser opened the address; null while none shows. The address goes
+    // to the desktop through `TLDesktop` (app/design/desktop_open.h), which tests play.
     TLPopover *unopenedNotice() const;
 
     QSize sizeHint() const override;
@@ -43,7 +38,6 @@ private:
 
     QString title_; // as given; the button's text has each "&" doubled
     std::optional<QUrl> url_;
-    QPointer<TLPopover> notice_;
 };
 
 } // namespace tolvane

@@ -1,21 +1,18 @@
 #include "app/help/help_center_model.h"
 
+#include "app/design/desktop_open.h"
+
 #include "app/shell/app_router.h"
 #include "core/services/format.h"
 
 #include <QtCore/QEvent>
-#include <QtGui/QDesktopServices>
 #include <QtWidgets/QWidget>
 
 namespace tolvane {
 
 HelpCenterModel::HelpCenterModel(
     QNetworkAccessManager *network, const QUrl &webHost, AppRouter &router, QWidget *window)
-    : QObject(window),
-      store_(network, webHost),
-      router_(router),
-      window_(window),
-      opener_([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    : QObject(window), store_(network, webHost), router_(router), window_(window), opener_()
 {
     connect(&router, &AppRouter::helpSlugChanged, this, &HelpCenterModel::followRouter);
     // A body fetch that failed leaves no trace in the store; the index's arrival may make the
@@ -78,10 +75,15 @@ QUrl HelpCenterModel::boardPage() const
     return store_.kbBase();
 }
 
-void HelpCenterModel::open(const QUrl &url) const
+void HelpCenterModel::open(const QUrl &url, QWidget *from) const
 {
-    if (const std::optional<QUrl> web = ExternalLink::web(url.toString(QUrl::FullyEncoded)))
+    const std::optional<QUrl> web = ExternalLink::web(url.toString(QUrl::FullyEncoded));
+    if (!web)
+        return;
+    if (opener_)
         opener_(*web);
+    else
+        TLDesktop::open(*web, from);
 }
 
 void HelpCenterModel::start()

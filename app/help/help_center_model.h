@@ -58,7 +58,9 @@ public:
     std::optional<QUrl> articlePage() const;
     QUrl boardPage() const;
     // Opens `url` in the browser when it is an http or https address; anything else is dropped.
-    void open(const QUrl &url) const;
+    // A failure is said beside `from`, the control that asked.
+    void open(const QUrl &url, QWidget *from) const;
+    // Unset, the desktop's browser.
     void setOpener(Opener opener) { opener_ = std::move(opener); }
 
     // The window came on screen (called by the window's show; tests call it directly).

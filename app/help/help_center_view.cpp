@@ -330,9 +330,9 @@ void HelpCenterView::syncPane()
         auto *open = new TLButton(HelpText::tr("Open the help centre in your browser"),
             {TLButtonStyle::Kind::primary}, content);
         open->setObjectName(QStringLiteral("openHelpCentre"));
-        connect(open, &QAbstractButton::clicked, this, [this] {
+        connect(open, &QAbstractButton::clicked, this, [this, open] {
             if (model_)
-                model_->open(model_->boardPage());
+                model_->open(model_->boardPage(), open);
         });
         column->addWidget(open, 0, Qt::AlignLeft);
         column->addStretch(1);
@@ -352,11 +352,11 @@ void HelpCenterView::syncPane()
         browser->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         browser->setText(HelpText::tr("Open in browser"));
         browser->setIcon(TLIcon::icon("arrow.up.right.square"_sym, TL::accentText, browser));
-        connect(browser, &QAbstractButton::clicked, this, [this] {
+        connect(browser, &QAbstractButton::clicked, this, [this, browser] {
             if (!model_)
                 return;
             if (const std::optional<QUrl> page = model_->articlePage())
-                model_->open(*page);
+                model_->open(*page, browser);
         });
         headerRow->addWidget(browser);
         column->addWidget(header);
@@ -371,9 +371,9 @@ void HelpCenterView::syncPane()
             auto *markdown = new MarkdownArticle(model_->body(), page);
             markdown->setObjectName(QStringLiteral("helpArticle"));
             markdown->setMaximumWidth(style.articleMaxWidth);
-            markdown->setLinkHandler([this](const QUrl &url) {
+            markdown->setLinkHandler([this, markdown](const QUrl &url) {
                 if (model_)
-                    model_->open(url);
+                    model_->open(url, markdown);
             });
             // Takes the pane's width up to its maximum, at the leading edge.
             margins->addWidget(markdown, 1);

@@ -2,6 +2,7 @@
 
 #include "app/design/appearance.h"
 #include "app/design/card.h"
+#include "app/design/desktop_open.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
@@ -12,7 +13,6 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QBoxLayout>
@@ -330,9 +330,7 @@ void MarkdownTable::paintEvent(QPaintEvent *)
 // ---- MarkdownArticle ---------------------------------------------------------------------------
 
 MarkdownArticle::MarkdownArticle(const QString &source, QWidget *parent)
-    : QWidget(parent),
-      source_(source),
-      linkHandler_([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    : QWidget(parent), source_(source), linkHandler_()
 {
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -432,8 +430,15 @@ void MarkdownArticle::setLinkHandler(std::function<void(const QUrl &)> handler)
 void MarkdownArticle::open(const QUrl &url)
 {
     // Checked again here: a handler only ever sees a web address.
-    if (linkHandler_ && ExternalLink::web(url.toString()))
+    if (!ExternalLink::web(url.toString()))
+        return;
+    if (linkHandler_) {
         linkHandler_(url);
+        return;
+    }
+    // Said beside the text whose link it was.
+    auto *from = qobject_cast<QWidget *>(sender());
+    TLDesktop::open(url, from ? from : this);
 }
 
 } // namespace tolvane

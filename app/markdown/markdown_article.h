@@ -105,8 +105,8 @@ public:
     // How inline runs look in `widget`'s scheme.
     static InlineLook look(const QWidget *widget);
 
-    // What a web link does; by default it opens in the desktop's browser. Only http and https
-    // addresses reach it.
+    // What a web link does; by default it opens in the desktop's browser, a failure said beside
+    // the link's text. Only http and https addresses reach it.
     void setLinkHandler(std::function<void(const QUrl &)> handler);
 
     // An article without blocks takes no height.

@@ -378,7 +378,8 @@ void ReportDetail::syncNotes()
                 ReportsText::tr("Show in Folder"), {TLButtonStyle::Kind::ghost}, banner_);
             show->setObjectName(QStringLiteral("showInFolder"));
             const QString file = *note.file;
-            connect(show, &QAbstractButton::clicked, this, [this, file] { reveal(file); });
+            connect(
+                show, &QAbstractButton::clicked, this, [this, file, show] { reveal(file, show); });
             row->addWidget(show, 0, Qt::AlignVCenter);
         }
         auto *dismiss = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, banner_);
@@ -519,10 +520,10 @@ QCoro::Task<> ReportDetail::copyAs(ExportFormat format)
         std::nullopt, false});
 }
 
-void ReportDetail::reveal(const QString &path)
+void ReportDetail::reveal(const QString &path, QWidget *from)
 {
     if (platform_.reveal)
-        platform_.reveal(path);
+        platform_.reveal(path, from);
 }
 
 void ReportDetail::dismissNote()

@@ -83,7 +83,7 @@ public:
     void useTimezone(const QString &zone);
     void save(ReportRules::ExportFormat format);
     void copy(ReportRules::ExportFormat format);
-    void reveal(const QString &path);
+    void reveal(const QString &path, QWidget *from);
     void dismissNote();
 
     // The bytes of a format made from the shown report; none without one, or when the PDF could

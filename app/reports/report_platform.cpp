@@ -1,35 +1,36 @@
 #include "app/reports/report_platform.h"
 
+#include "app/design/desktop_open.h"
 #include "app/reports/reports_text.h"
 #include "core/services/checklist.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusPendingCallWatcher>
 #include <QtDBus/QDBusPendingReply>
-#include <QtGui/QDesktopServices>
 #include <QtWidgets/QFileDialog>
 
 namespace tolvane {
 
 namespace {
 
-void openFolderOf(const QString &path)
+void openFolderOf(const QString &path, QWidget *from)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    TLDesktop::open(QUrl::fromLocalFile(QFileInfo(path).absolutePath()), from);
 }
 
 } // namespace
 
-void revealInFileManager(const QString &path)
+void revealInFileManager(const QString &path, QWidget *from)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openFolderOf(path);
+        openFolderOf(path, from);
         return;
     }
     QDBusMessage call
@@ -40,10 +41,11 @@ void revealInFileManager(const QString &path)
          << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-        [path](QDBusPendingCallWatcher *finished) {
+        [path, control = QPointer<QWidget>(from)](QDBusPendingCallWatcher *finished) {
             // No file manager that speaks the interface: the folder, in whatever opens folders.
+            // The control may have gone meanwhile: the notice then hangs from the window.
             if (finished->isError())
-                openFolderOf(path);
+                openFolderOf(path, control.data());
             finished->deleteLater();
         });
 }

@@ -24,8 +24,9 @@ struct ReportPlatform {
     std::function<std::optional<QString>(
         QWidget *parent, const QString &suggested, const QString &filter)>
         chooseSaveFile;
-    // Shows the saved file selected in the desktop's file manager.
-    std::function<void(const QString &path)> reveal;
+    // Shows the saved file selected in the desktop's file manager; a failure is said beside
+    // `from`, the control that asked.
+    std::function<void(const QString &path, QWidget *from)> reveal;
     // Opens the help window on an article (none: no article in particular).
     std::function<void(std::optional<QString> slug)> openHelp;
 
@@ -35,7 +36,8 @@ struct ReportPlatform {
 };
 
 // Asks the file manager to show `path` selected; when none answers on the session bus, opens the
-// folder that holds it. Returns at once.
-void revealInFileManager(const QString &path);
+// folder that holds it, and when nothing opens that, says so beside `from` with the folder's path
+// to copy. Returns at once.
+void revealInFileManager(const QString &path, QWidget *from);
 
 } // namespace tolvane

@@ -39,9 +39,6 @@ struct SettingsParts {
         brandMark;
     // The pages that other families build (the collections page): null for the others.
     std::function<QWidget *(SettingsPage page, const SettingsEnvironment &environment)> page;
-    // Opens an address outside the application: a mail link, a web page. By default the desktop's
-    // handler.
-    std::function<void(const QUrl &url)> openUrl;
     // Asks the member for a logo file: its path, or nothing when cancelled. By default a file
     // dialog limited to PNG, JPEG and SVG.
     std::function<std::optional<QString>(QWidget *parent)> chooseLogo;

@@ -30,7 +30,6 @@
 #include "core/session/session.h"
 
 #include <QtCore/QMimeDatabase>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
@@ -104,8 +103,6 @@ QWidget *settingsPage(SettingsPage page, const SettingsEnvironment &environment)
 SettingsEnvironment SettingsEnvironment::withDefaults() const
 {
     SettingsEnvironment out = *this;
-    if (!out.parts.openUrl)
-        out.parts.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     if (!out.parts.chooseLogo) {
         out.parts.chooseLogo = [](QWidget *parent) -> std::optional<QString> {
             // The types by what the desktop knows of them, so every spelling of their endings

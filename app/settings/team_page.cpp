@@ -5,6 +5,7 @@
 #include "app/design/card.h"
 #include "app/design/clear_layout.h"
 #include "app/design/copy_button.h"
+#include "app/design/desktop_open.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -492,8 +493,9 @@ void InviteSheet::showMessage()
 void InviteSheet::openInMail()
 {
     const std::optional<QUrl> link = SettingsRules::inviteMailLink(invitation());
-    if (link && environment_.parts.openUrl)
-        environment_.parts.openUrl(*link);
+    // A mail program that does not take it is said beside the button, with the link to copy.
+    if (link)
+        TLDesktop::open(*link, mail_);
 }
 
 } // namespace tolvane

@@ -1,5 +1,6 @@
 #include "app/signin/signin_flow.h"
 
+#include "app/design/desktop_open.h"
 #include "app/signin/device_name.h"
 #include "app/signin/signin_text.h"
 #include "client/identity.h"
@@ -12,10 +13,10 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringDecoder>
-#include <QtGui/QDesktopServices>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
+#include <QtWidgets/QWidget>
 
 #include <memory>
 
@@ -61,11 +62,9 @@ QUrl SignInFlow::defaultWeb()
 }
 
 SignInFlow::SignInFlow(Session &session, QUrl web, QObject *parent)
-    : QObject(parent),
-      session_(session),
-      web_(std::move(web)),
-      opener_([](const QUrl &url) { QDesktopServices::openUrl(url); }),
-      deviceName_([] { return DeviceName::current(); })
+    : QObject(parent), session_(session), web_(std::move(web)), opener_(), deviceName_([] {
+          return DeviceName::current();
+      })
 { }
 
 SignInFlow::~SignInFlow() = default;
@@ -123,8 +122,13 @@ void SignInFlow::setLastURL(std::optional<QUrl> value)
 
 void SignInFlow::open(const QUrl &url) const
 {
-    if (opener_)
+    if (opener_) {
         opener_(url);
+        return;
+    }
+    // A browser that does not open is said beside the button that asked (the window's menu bar
+    // when a call came from elsewhere), with the sign-in link to copy.
+    TLDesktop::open(url, qobject_cast<QWidget *>(sender()));
 }
 
 QCoro::Task<> SignInFlow::probe()

@@ -55,7 +55,8 @@ public:
         QString text_;
     };
 
-    // Opens an address in the default browser; the answer is not looked at.
+    // Opens an address in a browser. Unset, the desktop's, a failure said beside the button that
+    // asked.
     using Opener = std::function<void(const QUrl &)>;
     // The name this device signs in with.
     using DeviceNameSource = std::function<QCoro::Task<QString>()>;

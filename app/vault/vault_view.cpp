@@ -6,6 +6,7 @@
 #include "app/design/card.h"
 #include "app/design/clear_layout.h"
 #include "app/design/copy_button.h"
+#include "app/design/desktop_open.h"
 #include "app/design/flow_layout.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
@@ -27,7 +28,6 @@
 #include "core/session/session.h"
 #include "core/stores/vault_store.h"
 
-#include <QtGui/QDesktopServices>
 #include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
@@ -38,17 +38,6 @@
 namespace tolvane {
 
 namespace {
-
-bool openInBrowser(const QUrl &url)
-{
-    return QDesktopServices::openUrl(url);
-}
-
-VaultView::UrlOpener &urlOpener()
-{
-    static VaultView::UrlOpener opener = openInBrowser;
-    return opener;
-}
 
 TLLabel *label(const QString &text, const TLType &type, const TLColor &color, QWidget *parent)
 {
@@ -214,11 +203,6 @@ VaultView::VaultView(VaultStore::Factory makeStore, Session &session, AppRouter 
 }
 
 VaultView::~VaultView() = default;
-
-void VaultView::setUrlOpener(UrlOpener opener)
-{
-    urlOpener() = opener ? std::move(opener) : UrlOpener(openInBrowser);
-}
 
 void VaultView::setIntro(QWidget *intro)
 {
@@ -959,7 +943,7 @@ QWidget *VaultView::buildStanding()
 
 void VaultView::openPage(const QUrl &url)
 {
-    const bool opened = urlOpener()(url);
+    const bool opened = TLDesktop::hand(url);
     const std::optional<QUrl> unopened = opened ? std::nullopt : std::optional<QUrl>(url);
     if (unopened == unopened_)
         return;

@@ -33,8 +33,6 @@ class VaultView : public QWidget {
     Q_OBJECT
 public:
     enum class Method { card, usdc };
-    // True when the desktop took the link.
-    using UrlOpener = std::function<bool(const QUrl &)>;
     using HelpOpener = std::function<void(const QString &slug)>;
 
     // `makeStore` gives the page its workspace's vault store the first time it shows;
@@ -45,10 +43,6 @@ public:
 
     // What sits above the balance: the section's introduction, made by the program.
     void setIntro(QWidget *intro);
-    // How payment pages open: the desktop's browser unless a test says otherwise (an empty
-    // opener restores it). Only http and https addresses with a host ever reach it.
-    static void setUrlOpener(UrlOpener opener);
-
     VaultStore *store() const { return store_; }
     Method method() const { return method_; }
     std::optional<double> chosen() const { return chosen_; }

@@ -1,4 +1,6 @@
 #include "app/design/copy_button.h"
+#include "app/design/desktop_open.h"
+#include "app/design/error_banner.h"
 #include "app/design/link_row.h"
 #include "app/design/popover.h"
 #include "app/design/reveal_sheet.h"
@@ -248,7 +250,7 @@ TEST_F(LinkRowTest, ALinkNoBrowserOpenedIsSaidWithTheAddressToCopy)
 {
     bool browserOpens = false;
     QList<QUrl> handed;
-    LinkRow::setOpener([&](const QUrl &url) {
+    TLDesktop::setOpener([&](const QUrl &url) {
         handed.append(url);
         return browserOpens;
     });
@@ -265,8 +267,8 @@ TEST_F(LinkRowTest, ALinkNoBrowserOpenedIsSaidWithTheAddressToCopy)
     auto *text = notice->findChild<QLabel *>("linkNotOpenedText");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), "No browser opened the link. Copy it and open it in your browser.");
-    EXPECT_EQ(
-        notice->findChild<QLabel *>("linkNotOpenedAddress")->text(), "https://help.example.com/a");
+    EXPECT_EQ(notice->findChild<ClampedText *>("linkNotOpenedAddress")->text(),
+        "https://help.example.com/a");
     auto *copy = notice->findChild<QAbstractButton *>("linkNotOpenedCopy");
     ASSERT_NE(copy, nullptr);
     copy->click();
@@ -277,7 +279,7 @@ TEST_F(LinkRowTest, ALinkNoBrowserOpenedIsSaidWithTheAddressToCopy)
     QTest::mouseClick(row, Qt::LeftButton);
     EXPECT_EQ(handed.size(), 2);
     EXPECT_EQ(row->unopenedNotice(), nullptr);
-    LinkRow::setOpener({});
+    TLDesktop::setOpener({});
 }
 
 class WriteErrorTest : public ClientFixture { };

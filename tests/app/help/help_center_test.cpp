@@ -222,9 +222,9 @@ TEST_F(HelpCenterTest, LinksOpenOnlyOnTheWeb)
     EXPECT_EQ(opened.first().toString(), service.baseURL().toString() + helpIndexPath + "/" + tour);
     for (const char *link :
         {"file:///etc/passwd", "javascript:alert(1)", "tolvane://x", "mailto:a@b"})
-        model->open(QUrl(QString::fromLatin1(link)));
+        model->open(QUrl(QString::fromLatin1(link)), nullptr);
     EXPECT_EQ(opened.size(), 1);
-    model->open(QUrl("https://tolvane.app/board/tolvane"));
+    model->open(QUrl("https://tolvane.app/board/tolvane"), nullptr);
     EXPECT_EQ(opened.size(), 2);
 }
 

@@ -13,6 +13,7 @@
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/confirm_dialog.h"
+#include "app/design/desktop_open.h"
 #include "app/design/form_field.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/message_bubble.h"
@@ -339,7 +340,7 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
     // The vault: the credit shows; a card purchase opens the service's page; a USDC deposit is
     // started on a network, its exact amount copied, and claimed by its hash.
     QList<QUrl> opened;
-    VaultView::setUrlOpener([&opened](const QUrl &url) {
+    TLDesktop::setOpener([&opened](const QUrl &url) {
         opened.append(url);
         return true;
     });
@@ -352,7 +353,7 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
     }));
     QTest::mouseClick(shown<QAbstractButton>(QStringLiteral("buyButton"), vault), Qt::LeftButton);
     ASSERT_TRUE(until([&] { return !opened.isEmpty(); }));
-    VaultView::setUrlOpener({});
+    TLDesktop::setOpener({});
     QTest::mouseClick(shown<QAbstractButton>(QStringLiteral("methodUsdc"), vault), Qt::LeftButton);
     ASSERT_TRUE(
         until([&] { return shown<QWidget>(QStringLiteral("depositNetwork_base"), vault); }));

@@ -84,7 +84,7 @@ protected:
             asked.append({suggested, filter});
             return chosen;
         };
-        platform.reveal = [this](const QString &path) { revealed.append(path); };
+        platform.reveal = [this](const QString &path, QWidget *) { revealed.append(path); };
         platform.openHelp = [this](std::optional<QString> slug) {
             router.setHelpSlug(slug);
             helpOpened.append(slug.value_or(QString()));

@@ -7,6 +7,7 @@
 // calls the way the service does. `failNext` makes the next matching call fail.
 
 #include "app/chrome/brand_mark.h"
+#include "app/design/desktop_open.h"
 #include "app/settings/settings_environment.h"
 #include "app/shell/app_router.h"
 #include "core/stores/settings_store.h"
@@ -33,6 +34,16 @@ protected:
         service.setHandler([this](const FakeService::Request &request) { return handle(request); });
         seed();
         signInAs(QStringLiteral("admin"));
+        // The desktop, played: what it was handed, and whether anything took it.
+        TLDesktop::setOpener([this](const QUrl &url) {
+            opened.append(url);
+            return desktopTakes;
+        });
+    }
+    void TearDown() override
+    {
+        TLDesktop::setOpener({});
+        ScreenFixture::TearDown();
     }
     // The member record: Ann (1), admin or agent, in workspace 7 ("Seven") on device 11.
     QJsonObject memberRecord(const QString &role) const
@@ -72,7 +83,6 @@ protected:
                               const std::optional<QString> &name, int size) -> QWidget * {
             return new BrandMark(url, color, name, size);
         };
-        parts.openUrl = [this](const QUrl &url) { opened.append(url); };
         parts.chooseLogo = [this](QWidget *) { return logoChoice; };
         parts.openNotificationSettings = [this] { ++settingsOpened; };
         parts.clock = &clock;
@@ -227,6 +237,7 @@ protected:
     AppRouter router;
     ManualClock clock;
     QList<QUrl> opened;
+    bool desktopTakes = true;
     std::optional<QString> logoChoice;
     int settingsOpened = 0;
 

@@ -1,3 +1,6 @@
+#include "app/design/desktop_open.h"
+#include "app/design/error_banner.h"
+#include "app/design/popover.h"
 #include "app/settings/settings_workspace.h"
 
 #include "app/design/button.h"
@@ -404,6 +407,19 @@ TEST_F(SettingsPagesTest, InviteAddsThenGivesTheMessage)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].path(QUrl::FullyDecoded), "kim+new@example.com");
     EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue("body", QUrl::FullyDecoded), sheet->message());
+    EXPECT_EQ(TLDesktop::notice(sheet->mailButton()), nullptr);
+    // No mail program took it: said beside the button, with the link to copy.
+    desktopTakes = false;
+    sheet->mailButton()->click();
+    ASSERT_EQ(opened.size(), 2);
+    TLPopover *notice = TLDesktop::notice(sheet->mailButton());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->findChild<QLabel *>("linkNotOpenedText")->text(),
+        "No mail program opened the message. Copy the link and open it in your mail program.");
+    EXPECT_EQ(
+        notice->findChild<ClampedText *>("linkNotOpenedAddress")->text(), opened[1].toString());
+    notice->close();
     const QPointer<InviteSheet> watched(sheet);
     sheet->accept();
     ASSERT_TRUE(deleted(watched));

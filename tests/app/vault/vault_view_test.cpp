@@ -1,3 +1,4 @@
+#include "app/design/desktop_open.h"
 #include "app/vault/vault_view.h"
 
 #include "app/design/banners.h"
@@ -37,7 +38,7 @@ protected:
     {
         VaultFixture::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        VaultView::setUrlOpener([this](const QUrl &url) {
+        TLDesktop::setOpener([this](const QUrl &url) {
             opened.append(url);
             return browserOpens;
         });
@@ -45,7 +46,7 @@ protected:
     void TearDown() override
     {
         view.reset();
-        VaultView::setUrlOpener({});
+        TLDesktop::setOpener({});
         QLocale::setDefault(QLocale::c());
         VaultFixture::TearDown();
     }
