@@ -26,6 +26,7 @@ struct Row {
     int insets = TLSpace::s6;             // the highlight's own room above and below
     int spacing = TLSpace::s8;            // between the title and the lock
     qreal titleSize = TLText::bodyLarge.size;
+    int titleLines = 2;
     qreal lockSize = 11;
 };
 

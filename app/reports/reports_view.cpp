@@ -32,6 +32,10 @@ ReportListRow::ReportListRow(const ReportDef &report, bool isSelected, QWidget *
 {
     const ReportsStyle::Row &style = ReportsStyle::row;
     setObjectName(QStringLiteral("reportRow-") + report.id);
+    // As tall as its title's lines at its width.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setAccessibleName(report.available ? report.title
                                        : ReportsText::tr("%1, not in your plan").arg(report.title));
 
@@ -39,7 +43,9 @@ ReportListRow::ReportListRow(const ReportDef &report, bool isSelected, QWidget *
     row->setContentsMargins(style.horizontalPadding, style.insets + style.verticalPadding,
         style.horizontalPadding, style.insets + style.verticalPadding);
     row->setSpacing(style.spacing);
-    title_ = new ClampedText(report.title, TLFont::font(style.titleSize), 1, this);
+    // The list is narrow: a long title takes a second line before it is cut, and the semibold of
+    // the chosen row never cuts what the regular weight showed whole.
+    title_ = new ClampedText(report.title, TLFont::font(style.titleSize), style.titleLines, this);
     setTitle(title_, style.titleSize);
     title_->setColor(report.available ? TL::textPrimary : TL::textTertiary);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
