@@ -139,8 +139,8 @@ void RoadmapIssuePage::rebuild()
 
     controls_ = new TLFit;
     controls_->setObjectName(QStringLiteral("issueControls"));
-    controls_->addCandidate(makeControls(true));
-    controls_->addCandidate(makeControls(false));
+    for (const Controls arrangement : {Controls::oneRow, Controls::shortRow, Controls::column})
+        controls_->addCandidate(makeControls(arrangement));
     addItem(controls_);
 
     addItem(new TLRule);
@@ -154,7 +154,7 @@ void RoadmapIssuePage::rebuild()
     }
 }
 
-QWidget *RoadmapIssuePage::makeControls(bool oneRow)
+QWidget *RoadmapIssuePage::makeControls(Controls arrangement)
 {
     const BoardStyle::IssuePage &style = BoardStyle::issuePage;
     auto *holder = new QWidget;
@@ -203,14 +203,16 @@ QWidget *RoadmapIssuePage::makeControls(bool oneRow)
         versionWell = well;
     }
 
-    auto *remove = new TLButton(BoardText::tr("Delete"), {TLButtonStyle::Kind::reject}, holder);
+    const QString deleteTitle = BoardText::tr("Delete");
+    auto *remove = new TLButton(deleteTitle, {TLButtonStyle::Kind::reject}, holder);
     remove->setObjectName(QStringLiteral("deleteButton"));
     remove->setSymbol("trash"_sym);
     connect(remove, &QAbstractButton::clicked, this, &RoadmapIssuePage::confirmDelete);
 
     for (TLButton *button : {status, visibility, remove})
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    if (oneRow) {
+    switch (arrangement) {
+    case Controls::oneRow: {
         auto *row = new QHBoxLayout(holder);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(style.controlSpacing);
@@ -222,22 +224,37 @@ QWidget *RoadmapIssuePage::makeControls(bool oneRow)
         row->addWidget(remove);
         return holder;
     }
+    case Controls::shortRow: {
+        // The actions stay one row: Delete keeps its symbol and name, and gives up its title.
+        remove->setText(QString());
+        remove->setToolTip(deleteTitle);
+        remove->setAccessibleName(deleteTitle);
+        auto *rows = new QVBoxLayout(holder);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(style.controlSpacing);
+        auto *actions = new QHBoxLayout;
+        actions->setSpacing(style.controlSpacing);
+        actions->addWidget(status);
+        actions->addWidget(visibility);
+        actions->addWidget(remove);
+        actions->addStretch(1);
+        rows->addLayout(actions);
+        if (versionWell)
+            rows->addWidget(versionWell, 0, Qt::AlignLeft);
+        return holder;
+    }
+    case Controls::column:
+        break;
+    }
+    // Narrower still, the controls stand under one another, each whole.
     auto *rows = new QVBoxLayout(holder);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(style.controlSpacing);
-    auto *first = new QHBoxLayout;
-    first->setSpacing(style.controlSpacing);
-    first->addWidget(status);
-    first->addWidget(visibility);
-    first->addStretch(1);
-    rows->addLayout(first);
-    auto *second = new QHBoxLayout;
-    second->setSpacing(style.controlSpacing);
-    if (versionWell)
-        second->addWidget(versionWell);
-    second->addStretch(1);
-    second->addWidget(remove);
-    rows->addLayout(second);
+    for (QWidget *control : {static_cast<QWidget *>(status), static_cast<QWidget *>(visibility),
+             versionWell, static_cast<QWidget *>(remove)}) {
+        if (control)
+            rows->addWidget(control, 0, Qt::AlignLeft);
+    }
     return holder;
 }
 

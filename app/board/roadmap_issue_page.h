@@ -56,7 +56,10 @@ public:
 
 private:
     void rebuild();
-    QWidget *makeControls(bool oneRow);
+    // The actions in a row with Delete at its end; in a row with Delete as its symbol; under one
+    // another. Never Delete alone on a line of its own.
+    enum class Controls { oneRow, shortRow, column };
+    QWidget *makeControls(Controls arrangement);
     static QCoro::Task<> write(QPointer<BoardStore> store, RoadmapIssue issue,
         std::optional<QString> status, std::optional<QString> version,
         std::optional<bool> isPublic);
