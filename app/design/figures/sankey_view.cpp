@@ -16,6 +16,8 @@ namespace tolvane {
 namespace {
 
 constexpr int sankeyCanvasHeight = 262;
+// Between captions that meet where the card is narrow.
+constexpr int sankeyCaptionGap = 8;
 
 class SankeyCanvas : public QWidget {
 public:
@@ -97,15 +99,31 @@ SankeyView::SankeyView(const SankeyFlow &flow, QWidget *parent)
     : ReportCard(std::nullopt, parent), flow_(flow)
 {
     auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("flowCaptions"));
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    row->setSpacing(sankeyCaptionGap);
     const QFont font = reportEyebrowFont();
-    row->addWidget(new TLLabel(DesignText::tr("CHANNEL IN"), font, TL::textTertiary, header));
-    row->addStretch(1);
-    row->addWidget(new TLLabel(DesignText::tr("FIRST ANSWER"), font, TL::textTertiary, header));
-    row->addStretch(1);
-    row->addWidget(new TLLabel(DesignText::tr("HOW IT ENDED"), font, TL::textTertiary, header));
+    // At the leading edge, between, at the trailing edge. Where the card is too narrow for them on
+    // one line, each wraps in its own place rather than run past the card's padding.
+    const struct {
+        const char *name;
+        const char *text;
+        Qt::Alignment alignment;
+    } captions[] = {
+        {"flowCaptionIn", QT_TRANSLATE_NOOP("Design", "CHANNEL IN"), Qt::AlignLeft},
+        {"flowCaptionAnswer", QT_TRANSLATE_NOOP("Design", "FIRST ANSWER"), Qt::AlignHCenter},
+        {"flowCaptionEnd", QT_TRANSLATE_NOOP("Design", "HOW IT ENDED"), Qt::AlignRight},
+    };
+    for (const auto &caption : captions) {
+        if (caption.alignment != Qt::AlignLeft)
+            row->addStretch(1);
+        auto *label = new TLLabel(DesignText::tr(caption.text), font, TL::textTertiary, header);
+        label->setObjectName(QLatin1String(caption.name));
+        label->setWordWrap(true);
+        label->setAlignment(caption.alignment | Qt::AlignTop);
+        row->addWidget(label, 0, Qt::AlignTop);
+    }
     addContent(header);
 
     canvas_ = new SankeyCanvas(flow_, this);
