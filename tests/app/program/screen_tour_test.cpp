@@ -1,0 +1,313 @@
+// The program's screens against the development service at the default window and text size,
+// and at the window's minimum with the largest text, light and dark: saved for review as
+// <build>/screenshots/tour-<screen>-<default|minimum-huge>-light.png and -dark, each checked
+// for cuts first. Beside them, what a person saw cut or torn apart at those sizes.
+
+#include "app/board/roadmap_issue_page.h"
+#include "app/chrome/menu_bar_view.h"
+#include "app/chrome/split_layout.h"
+#include "app/design/error_banner.h"
+#include "app/design/figures/sankey_view.h"
+#include "app/design/fit.h"
+#include "app/design/spinner.h"
+#include "app/design/text_size.h"
+#include "app/design/text_size_root.h"
+#include "app/reports/report_body.h"
+#include "app/reports/report_detail.h"
+#include "app/reports/reports_view.h"
+#include "tests/app/program/program_window_fixture.h"
+#include "tests/support/fit_check.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/wait.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
+
+#include <algorithm>
+
+namespace tolvane {
+namespace screen_tour_test {
+
+// The first child of `in` whose object name matches `pattern`; null when none does.
+template <typename T> T *firstNamed(const QObject *in, const char *pattern)
+{
+    const QList<T *> found = in->findChildren<T *>(QRegularExpression(QLatin1String(pattern)));
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+struct Size {
+    const char *name;
+    TextSize::Case text;
+    QSize window; // empty: the window's minimum
+};
+const Size defaultSize{"default", TextSize::Case::standard, QSize(1180, 760)};
+const Size smallestWithLargestText{"minimum-huge", TextSize::Case::huge, QSize()};
+
+class ScreenTourTest : public test::ProgramWindowFixture {
+protected:
+    ~ScreenTourTest() override
+    {
+        TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::standard));
+        TLAppearance::setSystemScheme(Scheme::light);
+    }
+
+    SplitLayout *split() const
+    {
+        return mainView() ? mainView()->findChild<SplitLayout *>() : nullptr;
+    }
+    QWidget *detail() const { return split() ? split()->detailScreen() : nullptr; }
+
+    // The text size set as the View menu sets it, the window rebuilt for it and sized.
+    void use(const Size &size)
+    {
+        const bool changes = TextSize::current() != TextSize(size.text);
+        const QPointer<RootView> before = root();
+        TLTextSizeRoot::setTextSize(TextSize(size.text));
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return (!changes || before.isNull()) && split() && mainView()->isVisible(); }));
+        ASSERT_TRUE(waitForWorkspace("Harbor Tea Co."));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        window->resize(size.window.isEmpty() ? QSize(1, 1) : size.window);
+        test::runQueued();
+    }
+
+    QString at(const Size &size) const
+    {
+        return QStringLiteral("%1 (%2×%3)")
+            .arg(QLatin1String(size.name))
+            .arg(window->width())
+            .arg(window->height());
+    }
+
+    // The row's title is shown whole, on as many lines as it takes, and given their height.
+    static void expectWhole(ReportListRow &row, const QString &chosen)
+    {
+        ClampedText *title = row.titleText();
+        SCOPED_TRACE(title->text().toStdString() + ", chosen: " + chosen.toStdString() + ", "
+            + TextSize::current().rawValue().toStdString());
+        const QStringList lines = title->linesAt(title->width());
+        EXPECT_EQ(lines.join(u' ').simplified(), title->text())
+            << "title " << title->width() << " wide, row " << row.width();
+        EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+    }
+
+    ReportsView *reportList() const
+    {
+        return split() ? qobject_cast<ReportsView *>(split()->listScreen()) : nullptr;
+    }
+};
+
+// A report's title in the list is whole at the default window, at every text size, chosen
+// (semibold) or not: the list is narrow, so a long title takes a second line.
+TEST_F(ScreenTourTest, AReportsTitleIsWholeInTheList)
+{
+    open();
+    ASSERT_TRUE(waitForWorkspace("Harbor Tea Co."));
+    for (const TextSize::Case text : TextSize::allCases) {
+        const Size size{"default", text, QSize(1180, 760)};
+        use(size);
+        router().setSection(Section::reports);
+        ASSERT_TRUE(
+            test::waitUntil([&] { return reportList() && reportList()->rows().size() == 7; }));
+        test::runQueued();
+        // As the list first shows, and with each report chosen (its title semibold).
+        QStringList chosen{QString()};
+        for (ReportListRow *row : reportList()->rows())
+            chosen.append(row->reportId());
+        for (const QString &id : chosen) {
+            if (!id.isEmpty()) {
+                router().setReportId(id);
+                test::runQueued();
+            }
+            for (ReportListRow *row : reportList()->rows())
+                expectWhole(*row, id);
+            if (id == QLatin1String("customer-geo")) {
+                test::saveScreenshots(*window,
+                    QStringLiteral("tour-report-list-default-") + TextSize(text).rawValue());
+            }
+        }
+    }
+}
+
+// The roadmap idea's actions stay together at the window's minimum and the largest text: Delete
+// is never alone on a line under the others.
+TEST_F(ScreenTourTest, TheRoadmapIdeasActionsStayTogether)
+{
+    open();
+    ASSERT_TRUE(waitForWorkspace("Harbor Tea Co."));
+    for (const Size &size : {defaultSize, smallestWithLargestText}) {
+        SCOPED_TRACE(size.name);
+        use(size);
+        router().setSection(Section::roadmap);
+        RoadmapIssuePage *page = nullptr;
+        ASSERT_TRUE(test::waitUntil([&] {
+            if (!router().roadmapId() && split()) {
+                if (auto *row = firstNamed<QAbstractButton>(split()->listScreen(), "^roadmapRow-"))
+                    row->click();
+            }
+            page = detail() ? detail()->findChild<RoadmapIssuePage *>() : nullptr;
+            return page && page->control("deleteButton") && page->control("statusButton");
+        }));
+        test::runQueued();
+        QWidget *remove = page->control("deleteButton");
+        QWidget *status = page->control("statusButton");
+        QWidget *visibility = page->control("visibilityButton");
+        ASSERT_TRUE(remove->isVisible());
+        const auto line = [](QWidget *control) {
+            return control->mapTo(control->window(), QPoint(0, control->height() / 2)).y();
+        };
+        const auto left
+            = [](QWidget *control) { return control->mapTo(control->window(), QPoint(0, 0)).x(); };
+        const bool oneLine = line(remove) == line(status) && line(remove) == line(visibility);
+        const bool oneColumn = left(remove) == left(status) && left(remove) == left(visibility);
+        EXPECT_TRUE(oneLine || oneColumn) << at(size).toStdString();
+        EXPECT_TRUE(test::fitsWithoutCuts(*window, QStringLiteral("roadmap idea, ") + at(size)));
+    }
+}
+
+// For review: each screen the last round of changes touched, at the default size and at the
+// window's minimum with the largest text, light and dark, each checked for cuts as it is saved.
+TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
+{
+    open();
+    ASSERT_TRUE(waitForWorkspace("Harbor Tea Co."));
+    const auto shown = [this](const char *name) -> QWidget * {
+        QWidget *found = window->findChild<QWidget *>(QLatin1String(name));
+        return found && found->isVisible() ? found : nullptr;
+    };
+    for (const Size &size : {defaultSize, smallestWithLargestText}) {
+        SCOPED_TRACE(size.name);
+        use(size);
+        const auto shoot = [&](QWidget &widget, const QString &screen) {
+            test::runQueued();
+            const QString name = QStringLiteral("tour-%1-%2").arg(screen, QLatin1String(size.name));
+            for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+                TLAppearance::setSystemScheme(scheme);
+                EXPECT_TRUE(test::fitsWithoutCuts(widget, name));
+            }
+            TLAppearance::setSystemScheme(Scheme::light);
+            EXPECT_EQ(test::saveScreenshots(widget, name).size(), 2);
+        };
+        const auto visit = [&](Section section, const char *screen, const char *ready) {
+            router().setSection(section);
+            EXPECT_TRUE(test::waitUntil([&] { return shown(ready) != nullptr; }))
+                << screen << " never showed " << ready;
+            shoot(*window, QLatin1String(screen));
+        };
+
+        // A conversation with its pending draft card, and the approval stage.
+        router().setSection(Section::inbox);
+        Stores *stores = mainView()->stores();
+        for (const Ticket &ticket : stores->inbox().tickets()) {
+            if (ticket.subject == QLatin1String("Where is my parcel?"))
+                router().setTicketId(ticket.id);
+        }
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return detail() && firstNamed<QWidget>(detail(), "^draftCard"); }));
+        shoot(*window, QStringLiteral("conversation"));
+        router().setSection(Section::approvals);
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return detail() && firstNamed<QWidget>(detail(), "^draftCard"); }));
+        shoot(*window, QStringLiteral("approvals"));
+
+        // Reports: a chart, the flow with its paths table, the locked one.
+        router().setSection(Section::reports);
+        for (const char *id : {"volume", "ai-vs-human", "board-pnl"}) {
+            router().setReportId(QString::fromLatin1(id));
+            EXPECT_TRUE(test::waitUntil([&] {
+                auto *host = detail() ? qobject_cast<ReportDetailHost *>(detail()) : nullptr;
+                ReportDetail *page = host ? host->detail() : nullptr;
+                return page && page->reportId() == QLatin1String(id) && !page->isRunning()
+                    && ((page->body() && page->body()->isComplete()) || page->planRequired());
+            })) << id;
+            shoot(*window, QStringLiteral("report-") + QLatin1String(id));
+        }
+
+        visit(Section::knowledge, "knowledge", "newArticleButton");
+        if (QWidget *add = shown("newArticleButton")) {
+            qobject_cast<QAbstractButton *>(add)->click();
+            QWidget *editor = nullptr;
+            EXPECT_TRUE(test::waitUntil([&] {
+                editor = window->findChild<QWidget *>("articleEditor");
+                return editor && editor->isVisible();
+            }));
+            if (editor) {
+                shoot(*editor, QStringLiteral("knowledge-editor"));
+                QMetaObject::invokeMethod(editor, "reject");
+                test::runQueued();
+            }
+        }
+        router().setSection(Section::roadmap);
+        EXPECT_TRUE(test::waitUntil([&] {
+            if (!router().roadmapId() && split()) {
+                if (auto *row = firstNamed<QAbstractButton>(split()->listScreen(), "^roadmapRow-"))
+                    row->click();
+            }
+            return detail() && detail()->findChild<RoadmapIssuePage *>();
+        }));
+        shoot(*window, QStringLiteral("roadmap-idea"));
+        visit(Section::vault, "vault", "standingRule");
+        visit(Section::crew, "crew", "crewView");
+        visit(Section::replay, "replay", "replayView");
+
+        router().setSection(Section::settings);
+        for (const SettingsPage page : {SettingsPage::branding, SettingsPage::email,
+                 SettingsPage::domains, SettingsPage::devices, SettingsPage::bounties}) {
+            router().setSettingsPage(page);
+            EXPECT_TRUE(test::waitUntil([&] {
+                const auto spinners
+                    = detail() ? detail()->findChildren<TLSpinner *>() : QList<TLSpinner *>();
+                return detail()
+                    && std::none_of(spinners.begin(), spinners.end(),
+                        [](const TLSpinner *spinner) { return spinner->isVisible(); });
+            }));
+            test::requestsSettled(network);
+            shoot(*window, QStringLiteral("settings-") + rawValue(page));
+        }
+        router().setSettingsPage(std::nullopt);
+        router().setSection(Section::inbox);
+
+        // The tray's panel, as its icon opens it.
+        MenuBarView panel(session(), router());
+        panel.popUp(QRect());
+        shoot(panel, QStringLiteral("tray-panel"));
+    }
+}
+
+// The flow's captions keep within the card's padding at every text size and window size: where
+// the card is narrow they wrap in their places rather than run to its edge.
+TEST_F(ScreenTourTest, TheFlowsCaptionsKeepTheCardsPadding)
+{
+    open();
+    ASSERT_TRUE(waitForWorkspace("Harbor Tea Co."));
+    for (const TextSize::Case text : TextSize::allCases) {
+        for (const QSize &windowSize : {QSize(), QSize(1180, 760), QSize(1440, 900)}) {
+            const Size size{"flow", text, windowSize};
+            use(size);
+            router().setSection(Section::reports);
+            router().setReportId(QStringLiteral("ai-vs-human"));
+            SankeyView *card = nullptr;
+            ASSERT_TRUE(test::waitUntil([&] {
+                card = detail() ? detail()->findChild<SankeyView *>() : nullptr;
+                return card && card->isVisible();
+            }));
+            test::runQueued();
+            const QRect inside = card->rect().marginsRemoved(card->layout()->contentsMargins());
+            for (const char *name : {"flowCaptionIn", "flowCaptionAnswer", "flowCaptionEnd"}) {
+                SCOPED_TRACE(
+                    name + (", " + TextSize(text).rawValue() + ", " + at(size)).toStdString());
+                auto *caption = card->findChild<QLabel *>(QLatin1String(name));
+                ASSERT_NE(caption, nullptr);
+                const QRect drawn(caption->mapTo(card, QPoint(0, 0)), caption->size());
+                EXPECT_TRUE(inside.contains(drawn)) << "card " << card->width() << ", caption from "
+                                                    << drawn.left() << " to " << drawn.right();
+                EXPECT_GE(caption->width(), caption->minimumSizeHint().width());
+                EXPECT_GE(caption->height(), caption->heightForWidth(caption->width()));
+            }
+        }
+    }
+}
+
+} // namespace screen_tour_test
+} // namespace tolvane
