@@ -5,6 +5,7 @@
 #include "app/board/board_vocabulary.h"
 #include "app/board/roadmap_issue_page.h"
 #include "app/board/roadmap_overview.h"
+#include "app/design/elide.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/symbol_view.h"
@@ -77,6 +78,8 @@ RoadmapRow::RoadmapRow(const RoadmapIssue &issue, bool isSelected, QWidget *pare
     lines()->addLayout(second);
     for (QWidget *child : findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Narrower than its whole title and excerpt, the row gives way through them: both end in "…".
+    TLElide::allow(this);
 }
 
 void RoadmapRow::setSelected(bool selected)
