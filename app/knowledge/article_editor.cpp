@@ -16,6 +16,7 @@
 #include "app/design/scroll.h"
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
+#include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
 #include "app/design/write_state.h"
 #include "app/knowledge/knowledge_rules.h"
@@ -478,7 +479,8 @@ QWidget *ArticleEditor::makeFields(QWidget *parent)
     row->addLayout(titleColumn, 1);
 
     auto *categoryBlock = new QWidget(fields);
-    categoryBlock->setFixedWidth(style.categoryWidth);
+    // Its names are drawn at the text size: so is its width.
+    categoryBlock->setFixedWidth(TextSize::scaled(style.categoryWidth));
     auto *categoryColumn = new QVBoxLayout(categoryBlock);
     categoryColumn->setContentsMargins(0, 0, 0, 0);
     categoryColumn->setSpacing(style.labelSpacing);

@@ -41,6 +41,10 @@ ArticleRow::ArticleRow(const KbArticleSummary &article, bool isSelected, QWidget
     const KnowledgeStyle::Row &style = KnowledgeStyle::row;
     setObjectName(QStringLiteral("articleRow-%1").arg(article.id));
     setAccessibleName(article.title);
+    // As tall as its lines at its width: a preview takes a second line where the list is narrow.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(style.horizontalPadding, style.insets + style.verticalPadding,
