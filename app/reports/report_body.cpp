@@ -95,7 +95,12 @@ public:
     QSize sizeHint() const override
     {
         const QSize content = widget()->sizeHint();
-        return {content.width(), content.height() + (scrolls() ? barHeight() : 0)};
+        // A picture whose lines wrap (the flow's captions) is as tall as it is at the width shown.
+        int height = content.height();
+        if (widget()->hasHeightForWidth())
+            height = std::max(height,
+                widget()->heightForWidth(std::max(viewport()->width(), widget()->minimumWidth())));
+        return {content.width(), height + (scrolls() ? barHeight() : 0)};
     }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
@@ -105,8 +110,10 @@ protected:
         const bool before = scrolled_;
         QScrollArea::resizeEvent(event);
         scrolled_ = scrolls();
-        if (scrolled_ != before)
-            updateGeometry(); // the bar comes or goes below the picture
+        // The bar comes or goes below the picture, or the picture's height follows the width.
+        if (scrolled_ != before
+            || (widget()->hasHeightForWidth() && event->size().width() != event->oldSize().width()))
+            updateGeometry();
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "app/design/card.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
+#include "app/design/text_size.h"
 #include "app/design/texts.h"
 
 #include <QtGui/QFontMetricsF>
@@ -16,6 +17,10 @@ namespace tolvane {
 namespace {
 
 constexpr int sankeyCanvasHeight = 262;
+// The least width, at the standard text size, at which the three columns and their labels still
+// read apart; narrower, the card scrolls sideways. Low enough that the smallest window shows the
+// whole card, padding included, at every text size.
+constexpr int sankeyCanvasWidth = 250;
 // Between captions that meet where the card is narrow.
 constexpr int sankeyCaptionGap = 8;
 
@@ -31,7 +36,10 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
-    QSize sizeHint() const override { return QSize(480, sankeyCanvasHeight); }
+    QSize sizeHint() const override
+    {
+        return QSize(TextSize::scaled(sankeyCanvasWidth), sankeyCanvasHeight);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -100,6 +108,7 @@ SankeyView::SankeyView(const SankeyFlow &flow, QWidget *parent)
 {
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("flowCaptions"));
+    captions_ = header;
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(sankeyCaptionGap);
@@ -128,6 +137,15 @@ SankeyView::SankeyView(const SankeyFlow &flow, QWidget *parent)
 
     canvas_ = new SankeyCanvas(flow_, this);
     addContent(canvas_);
+}
+
+QSize SankeyView::sizeHint() const
+{
+    QSize hint = ReportCard::sizeHint();
+    const QMargins margins = layout()->contentsMargins();
+    hint.setWidth(std::max(canvas_->sizeHint().width(), captions_->minimumSizeHint().width())
+        + margins.left() + margins.right());
+    return hint;
 }
 
 } // namespace tolvane

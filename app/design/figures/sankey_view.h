@@ -18,8 +18,12 @@ public:
     // The diagram's canvas, for its geometry.
     QWidget *canvas() const { return canvas_; }
 
+    // As wide as the canvas asks: the captions wrap where the card is narrower than their line.
+    QSize sizeHint() const override;
+
 private:
     SankeyFlow flow_;
+    QWidget *captions_ = nullptr;
     QWidget *canvas_ = nullptr;
 };
 
