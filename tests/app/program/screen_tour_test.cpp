@@ -23,6 +23,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
 
 #include <algorithm>
 
@@ -189,11 +190,24 @@ TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
             TLAppearance::setSystemScheme(Scheme::light);
             EXPECT_EQ(test::saveScreenshots(widget, name).size(), 2);
         };
+        // The detail pane's whole page, also what lies below the window's edge.
+        const auto shootPage = [&](const QString &screen) {
+            QScrollArea *deepest = nullptr;
+            for (QScrollArea *area :
+                detail() ? detail()->findChildren<QScrollArea *>() : QList<QScrollArea *>()) {
+                if (area->isVisible() && area->widget() && area->widget()->isVisible()
+                    && (!deepest || area->widget()->height() > deepest->widget()->height()))
+                    deepest = area;
+            }
+            if (deepest)
+                shoot(*deepest->widget(), screen + QStringLiteral("-page"));
+        };
         const auto visit = [&](Section section, const char *screen, const char *ready) {
             router().setSection(section);
             EXPECT_TRUE(test::waitUntil([&] { return shown(ready) != nullptr; }))
                 << screen << " never showed " << ready;
             shoot(*window, QLatin1String(screen));
+            shootPage(QLatin1String(screen));
         };
 
         // A conversation with its pending draft card, and the approval stage.
@@ -207,6 +221,9 @@ TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
             [&] { return detail() && firstNamed<QWidget>(detail(), "^draftCard"); }));
         shoot(*window, QStringLiteral("conversation"));
         router().setSection(Section::approvals);
+        EXPECT_TRUE(test::waitUntil([&] { return !stores->approvals().drafts().isEmpty(); }));
+        if (!stores->approvals().drafts().isEmpty())
+            router().setDraftId(stores->approvals().drafts().first().id);
         EXPECT_TRUE(test::waitUntil(
             [&] { return detail() && firstNamed<QWidget>(detail(), "^draftCard"); }));
         shoot(*window, QStringLiteral("approvals"));
@@ -222,6 +239,7 @@ TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
                     && ((page->body() && page->body()->isComplete()) || page->planRequired());
             })) << id;
             shoot(*window, QStringLiteral("report-") + QLatin1String(id));
+            shootPage(QStringLiteral("report-") + QLatin1String(id));
         }
 
         visit(Section::knowledge, "knowledge", "newArticleButton");
@@ -247,6 +265,7 @@ TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
             return detail() && detail()->findChild<RoadmapIssuePage *>();
         }));
         shoot(*window, QStringLiteral("roadmap-idea"));
+        shootPage(QStringLiteral("roadmap-idea"));
         visit(Section::vault, "vault", "standingRule");
         visit(Section::crew, "crew", "crewView");
         visit(Section::replay, "replay", "replayView");
@@ -264,6 +283,7 @@ TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
             }));
             test::requestsSettled(network);
             shoot(*window, QStringLiteral("settings-") + rawValue(page));
+            shootPage(QStringLiteral("settings-") + rawValue(page));
         }
         router().setSettingsPage(std::nullopt);
         router().setSection(Section::inbox);
@@ -293,11 +313,25 @@ TEST_F(ScreenTourTest, TheFlowsCaptionsKeepTheCardsPadding)
                 return card && card->isVisible();
             }));
             test::runQueued();
+            // The whole card shows, its padding included: nothing of it lies beyond the edge of
+            // the column it would otherwise scroll sideways in.
+            for (QWidget *up = card->parentWidget(); up; up = up->parentWidget()) {
+                if (auto *area = qobject_cast<QScrollArea *>(up->parentWidget());
+                    area && area->viewport() == up) {
+                    EXPECT_LE(card->width(), up->width()) << TextSize(text).rawValue().toStdString()
+                                                          << ", " << at(size).toStdString();
+                    break;
+                }
+            }
             const QRect inside = card->rect().marginsRemoved(card->layout()->contentsMargins());
-            for (const char *name : {"flowCaptionIn", "flowCaptionAnswer", "flowCaptionEnd"}) {
+            for (const char *name : {"CHANNEL IN", "FIRST ANSWER", "HOW IT ENDED"}) {
                 SCOPED_TRACE(
                     name + (", " + TextSize(text).rawValue() + ", " + at(size)).toStdString());
-                auto *caption = card->findChild<QLabel *>(QLatin1String(name));
+                QLabel *caption = nullptr;
+                for (QLabel *label : card->findChildren<QLabel *>()) {
+                    if (label->text() == QLatin1String(name))
+                        caption = label;
+                }
                 ASSERT_NE(caption, nullptr);
                 const QRect drawn(caption->mapTo(card, QPoint(0, 0)), caption->size());
                 EXPECT_TRUE(inside.contains(drawn)) << "card " << card->width() << ", caption from "
