@@ -12,6 +12,7 @@
 #include "tests/support/fit_check.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/manual_replay_clock.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -143,8 +144,10 @@ protected:
     // For each text size, a page made by `make` (fonts are made with the page) and brought to
     // its content by `ready`, at the narrowest detail width (or the page's own minimum where it
     // needs more) and the window's least height: nothing cut, light or dark.
+    // With a `screenshot` name, the page at the largest text is saved as <name>-minimum-huge.
     void expectFitsAtEveryTextSize(const std::function<QWidget *()> &make,
-        const std::function<bool(QWidget &)> &ready, const QString &what)
+        const std::function<bool(QWidget &)> &ready, const QString &what,
+        const QString &screenshot = {})
     {
         for (const TextSize::Case value : TextSize::allCases) {
             const QString size = TextSize(value).rawValue();
@@ -162,6 +165,9 @@ protected:
                 EXPECT_TRUE(test::fitsWithoutCuts(*page, what + u' ' + size));
             }
             TLAppearance::setSystemScheme(Scheme::light);
+            if (!screenshot.isEmpty() && value == TextSize::Case::huge) {
+                EXPECT_EQ(test::saveScreenshots(*page, screenshot + "-minimum-huge").size(), 2);
+            }
         }
         TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
     }

@@ -412,7 +412,7 @@ TEST_F(ReplayViewTest, ScreenshotsAccessibilityAndFit)
             timers.advance(2000);
             return replay.receiptRow() != nullptr && !replay.store()->isPlaying();
         },
-        QStringLiteral("replay page"));
+        QStringLiteral("replay page"), QStringLiteral("replay-finished"));
 }
 
 } // namespace replay_view_test

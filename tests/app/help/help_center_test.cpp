@@ -297,6 +297,21 @@ TEST_F(HelpCenterTest, Screenshots)
     test::runQueued();
     test::saveScreenshots(*window, "help-article");
     EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
+    // At the smallest the window gets, with the largest text: the article and the list beside it.
+    {
+        const QPointer<HelpCenterView> before = view();
+        TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::huge));
+        ASSERT_TRUE(waitUntil([&] { return before.isNull() && view(); }));
+        ASSERT_TRUE(showing(queue));
+        window->resize(1, 1);
+        test::runQueued();
+        EXPECT_TRUE(test::fitsWithoutCuts(*window, "help article, minimum, huge"));
+        test::saveScreenshots(*window, "help-article-minimum-huge");
+        const QPointer<HelpCenterView> large = view();
+        TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::standard));
+        ASSERT_TRUE(waitUntil([&] { return large.isNull() && view(); }));
+        window->resize(980, 680);
+    }
     view()->searchField()->setText("review");
     test::runQueued();
     test::saveScreenshots(*window, "help-searching");

@@ -271,8 +271,9 @@ TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
         visit(Section::replay, "replay", "replayView");
 
         router().setSection(Section::settings);
-        for (const SettingsPage page : {SettingsPage::branding, SettingsPage::email,
-                 SettingsPage::domains, SettingsPage::devices, SettingsPage::bounties}) {
+        for (const SettingsPage page :
+            {SettingsPage::branding, SettingsPage::install, SettingsPage::email,
+                SettingsPage::domains, SettingsPage::devices, SettingsPage::bounties}) {
             router().setSettingsPage(page);
             EXPECT_TRUE(test::waitUntil([&] {
                 const auto spinners

@@ -370,6 +370,24 @@ TEST_F(BountyScreensTest, SheetFitsAtEveryTextSize)
             EXPECT_TRUE(test::fitsWithoutCuts(*sheet, TextSize(value).rawValue()));
         }
         TLAppearance::setSystemScheme(Scheme::light);
+        // Its confirmation, whose question names the amount and the chain in full.
+        sheet->otherField()->clear();
+        QTest::keyClicks(sheet->otherField(), "10");
+        QTest::mouseClick(sheet->fundButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sheet->confirmation() != nullptr; }));
+        test::runQueued();
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            TLAppearance::setSystemScheme(scheme);
+            EXPECT_TRUE(test::fitsWithoutCuts(
+                *sheet->confirmation(), TextSize(value).rawValue() + ", confirmation"));
+        }
+        TLAppearance::setSystemScheme(Scheme::light);
+        if (value == TextSize::Case::standard || value == TextSize::Case::huge) {
+            test::saveScreenshots(
+                *sheet->confirmation(), "vault-fund-confirmation-" + TextSize(value).rawValue());
+        }
+        QTest::mouseClick(sheet->confirmation()->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sheet->confirmation() == nullptr; }));
         sheet->reject();
         ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
     }
