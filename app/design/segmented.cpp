@@ -19,6 +19,8 @@ namespace {
 constexpr int trackInset = 2;
 constexpr int segmentPadding = TLSpace::s12;
 constexpr int segmentMinHeight = 24;
+// As a disabled button is drawn: the choice is there to read, not to make.
+constexpr qreal segmentDisabledOpacity = 0.4;
 
 class Segment : public QAbstractButton {
 public:
@@ -47,6 +49,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled())
+            painter.setOpacity(segmentDisabledOpacity);
         if (isChecked())
             tlCard(painter, QRectF(rect()), TL::controlFill, TLRadius::chip, this);
         if (TLFocus::visible(this))

@@ -242,6 +242,42 @@ TEST_F(Controls, ThePrimaryButtonsRingPartsFromItsAccentFill)
     EXPECT_TRUE(near(image.pixelColor(5, y), TL::accent.resolve(Scheme::light), 8));
 }
 
+// A segmented choice that cannot be made (a report the plan locks) is drawn faded, as a disabled
+// button is: its chosen segment's title no longer has the full text colour.
+TEST_F(Controls, ADisabledSegmentedChoiceIsDrawnFaded)
+{
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        SCOPED_TRACE(scheme == Scheme::dark ? "dark" : "light");
+        Column window(TL::paneBackground);
+        auto *row = new QHBoxLayout(&window);
+        auto *segments = new TLSegmented;
+        segments->addSegment(QStringLiteral("7 days"), QStringLiteral("7"));
+        segments->addSegment(QStringLiteral("30 days"), QStringLiteral("30"));
+        segments->setCurrentValue(QStringLiteral("7"));
+        row->addWidget(segments);
+        activate(window);
+        const auto darkest = [&] {
+            const QImage image = render(*segments, scheme);
+            // The title's most inked pixel: the farthest from the chip's fill.
+            const QColor fill = TL::controlFill.resolve(scheme);
+            int most = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width() / 2; ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    most = std::max(most,
+                        std::abs(pixel.red() - fill.red()) + std::abs(pixel.green() - fill.green())
+                            + std::abs(pixel.blue() - fill.blue()));
+                }
+            }
+            return most;
+        };
+        const int enabled = darkest();
+        segments->setEnabled(false);
+        const int disabled = darkest();
+        EXPECT_LT(disabled, enabled * 2 / 3) << "enabled " << enabled << ", disabled " << disabled;
+    }
+}
+
 // A list that paints its rows: the ring goes round the current row while the list has keyboard
 // focus, through the same helper.
 TEST_F(Controls, ARowRingFollowsTheListsKeyboardFocus)
