@@ -6,6 +6,7 @@
 #include "app/board/roadmap_issue_page.h"
 #include "app/chrome/menu_bar_view.h"
 #include "app/chrome/split_layout.h"
+#include "app/design/banners.h"
 #include "app/design/error_banner.h"
 #include "app/design/figures/sankey_view.h"
 #include "app/design/fit.h"
@@ -16,6 +17,7 @@
 #include "app/reports/report_detail.h"
 #include "app/reports/reports_view.h"
 #include "tests/app/program/program_window_fixture.h"
+#include "tests/support/await.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
@@ -67,7 +69,7 @@ protected:
         TLTextSizeRoot::setTextSize(TextSize(size.text));
         ASSERT_TRUE(test::waitUntil(
             [&] { return (!changes || before.isNull()) && split() && mainView()->isVisible(); }));
-        ASSERT_TRUE(waitForWorkspace("Harbor Tea Co."));
+        ASSERT_TRUE(waitForWorkspace(workspaceName));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         window->resize(size.window.isEmpty() ? QSize(1, 1) : size.window);
         test::runQueued();
@@ -97,6 +99,21 @@ protected:
     {
         return split() ? qobject_cast<ReportsView *>(split()->listScreen()) : nullptr;
     }
+
+    // The settings page shown once its loads have answered.
+    bool settingsShown(SettingsPage page)
+    {
+        router().setSettingsPage(page);
+        return test::waitUntil([&] {
+            const auto spinners
+                = detail() ? detail()->findChildren<TLSpinner *>() : QList<TLSpinner *>();
+            return detail()
+                && std::none_of(spinners.begin(), spinners.end(),
+                    [](const TLSpinner *spinner) { return spinner->isVisible(); });
+        }) && test::requestsSettled(network);
+    }
+
+    QString workspaceName = QStringLiteral("Harbor Tea Co.");
 };
 
 // A report's title in the list is whole at the default window, at every text size, chosen
@@ -293,6 +310,40 @@ TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
         MenuBarView panel(session(), router());
         panel.popUp(QRect());
         shoot(panel, QStringLiteral("tray-panel"));
+    }
+}
+
+// For review: a free workspace's custom domain and e-mail pages, whose plan limits show as
+// upgrade cards, at the default size and at the window's minimum with the largest text.
+TEST_F(ScreenTourTest, ScreenshotsOfTheUpgradeCardsOfAFreeWorkspace)
+{
+    open();
+    ASSERT_TRUE(waitForWorkspace("Harbor Tea Co."));
+    const QPointer<MainView> before = mainView();
+    test::await(session().switchWorkspace(2));
+    workspaceName = QStringLiteral("Pinecrest Labs");
+    ASSERT_TRUE(test::waitUntil([&] { return before.isNull(); }));
+    ASSERT_TRUE(waitForWorkspace(workspaceName));
+    for (const Size &size : {defaultSize, smallestWithLargestText}) {
+        SCOPED_TRACE(size.name);
+        use(size);
+        router().setSection(Section::settings);
+        for (const SettingsPage page : {SettingsPage::domains, SettingsPage::email}) {
+            ASSERT_TRUE(settingsShown(page)) << rawValue(page).toStdString();
+            EXPECT_NE(detail()->findChild<UpgradeCard *>(), nullptr)
+                << rawValue(page).toStdString();
+            test::runQueued();
+            const QString name = QStringLiteral("tour-free-settings-%1-%2")
+                                     .arg(rawValue(page), QLatin1String(size.name));
+            for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+                TLAppearance::setSystemScheme(scheme);
+                EXPECT_TRUE(test::fitsWithoutCuts(*window, name));
+            }
+            TLAppearance::setSystemScheme(Scheme::light);
+            EXPECT_EQ(test::saveScreenshots(*window, name).size(), 2);
+        }
+        router().setSettingsPage(std::nullopt);
+        router().setSection(Section::inbox);
     }
 }
 
