@@ -461,6 +461,22 @@ TEST_F(SignInScreenshots, CardStates)
     save(*view, "signin-card-email-only");
 }
 
+// The e-mailed code's card at the window's minimum with the largest text.
+TEST_F(SignInScreenshots, TheCodeCardAtTheSmallestSizeWithTheLargestText)
+{
+    TextSize::defaults().setText(QLatin1String(TextSize::defaultsKey), "huge");
+    auto view = show({960, 600});
+    click(*view, "useEmailLink");
+    QTest::keyClicks(child<QLineEdit>(*view, "emailField"), "ann@example.com");
+    service.enqueueFor("/api/auth/otp/request", Reply::json("{}"));
+    click(*view, "formPrimaryButton");
+    ASSERT_TRUE(test::waitUntil([&] { return view->form().sent; }, 5000));
+    QTest::keyClicks(child<QLineEdit>(*view, "codeField"), "4821");
+    save(*view, "signin-card-code-minimum-huge");
+    expectNothingCut(*view);
+    TextSize::defaults().setText(QLatin1String(TextSize::defaultsKey), "standard");
+}
+
 TEST_F(SignInScreenshots, LayoutLevels)
 {
     struct Case {
