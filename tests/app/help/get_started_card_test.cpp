@@ -1,12 +1,14 @@
 #include "app/help/get_started_card.h"
 
 #include "app/design/appearance.h"
+#include "app/design/text_size.h"
 #include "app/shell/app_router.h"
 #include "client/admin/domains.h"
 #include "client/admin/site.h"
 #include "client/json/record.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fake_notification_server.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/temp_home.h"
@@ -300,6 +302,17 @@ TEST_F(GetStartedCardTest, Screenshots)
     test::runQueued();
     test::saveScreenshots(*card, "checklist-card");
     EXPECT_EQ(test::accessibilityFindings(card.get()), QStringList());
+
+    // At the largest text, as wide as the inbox's detail is in the smallest window then.
+    card.reset();
+    TextSize::defaults().setText(QLatin1String(TextSize::defaultsKey), "huge");
+    open();
+    test::runQueued();
+    card->resize(480, card->heightForWidth(480));
+    test::runQueued();
+    EXPECT_TRUE(test::fitsWithoutCuts(*card, "checklist, huge"));
+    test::saveScreenshots(*card, "checklist-card-minimum-huge");
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
 } // namespace get_started_card_test
