@@ -20,10 +20,25 @@ int &transitionCount()
     return count;
 }
 
+// The part of `widget` its ancestors leave in view, in its own coordinates. A long page in a
+// scrolled pane is mostly out of view: a transition draws only this part, so it costs what a
+// paint of the window does, however long the page.
+QRect shownPart(const QWidget *widget)
+{
+    QRect part = widget->rect();
+    QPoint origin; // the widget's top left in the ancestor's coordinates
+    for (const QWidget *at = widget; !at->isWindow() && at->parentWidget();
+         at = at->parentWidget()) {
+        origin += at->pos();
+        part &= at->parentWidget()->rect().translated(-origin);
+    }
+    return part;
+}
+
 // Draws its widget at an opacity and shifted down by an offset (up when negative).
 class TransitionRiseEffect : public QGraphicsEffect {
 public:
-    using QGraphicsEffect::QGraphicsEffect;
+    explicit TransitionRiseEffect(QWidget *widget) : QGraphicsEffect(widget), widget_(widget) { }
 
     void set(qreal opacity, qreal shift)
     {
@@ -41,17 +56,29 @@ public:
 protected:
     void draw(QPainter *painter) override
     {
-        QPoint offset;
-        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset);
-        if (picture.isNull())
+        if (!widget_)
             return;
+        // What shows, and what the shift brings into view from below or above it.
+        const QRect shown = shownPart(widget_);
+        const QRect part
+            = shown.united(shown.translated(0, -qCeil(shift_))).intersected(widget_->rect());
+        if (part.isEmpty())
+            return;
+        // The source's own picture would be the whole widget; only the part is drawn. The
+        // widget is drawn directly while its effect draws, so this does not come back here.
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1;
+        QPixmap picture(part.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        widget_->render(&picture, QPoint(), QRegion(part), QWidget::DrawChildren);
         painter->save();
         painter->setOpacity(painter->opacity() * opacity_);
-        painter->drawPixmap(QPointF(offset) + QPointF(0, shift_), picture);
+        painter->drawPixmap(QPointF(part.topLeft()) + QPointF(0, shift_), picture);
         painter->restore();
     }
 
 private:
+    QPointer<QWidget> widget_;
     qreal opacity_ = 1;
     qreal shift_ = 0;
 };
@@ -129,11 +156,15 @@ void fadeAway(QWidget *widget, qreal rise, const TLAnimation &motion)
     QWidget *parent = widget ? widget->parentWidget() : nullptr;
     if (!parent || TLAppearance::reduceMotion() || !widget->isVisible() || widget->size().isEmpty())
         return;
-    const QPixmap picture = widget->grab();
+    // Only the part in view: a long page is never drawn whole.
+    const QRect part = shownPart(widget);
+    if (part.isEmpty())
+        return;
+    const QPixmap picture = widget->grab(part);
     // Room above for the rise.
     const int above = qCeil(rise);
     auto *ghost = new TransitionPicture(picture, parent);
-    ghost->setGeometry(widget->geometry().adjusted(0, -above, 0, 0));
+    ghost->setGeometry(part.translated(widget->pos()).adjusted(0, -above, 0, 0));
     ghost->raise();
     ghost->show();
     QVariantAnimation *animation = transitionProgress(ghost, motion);

@@ -5,6 +5,7 @@
 #include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QWindow>
 #include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -77,6 +78,53 @@ TEST_F(TransitionsTest, FadeAwayLeavesAPictureThatGoesToo)
     EXPECT_EQ(picture->focusPolicy(), Qt::NoFocus);
     ASSERT_TRUE(waitUntil([&] { return picture.isNull(); }));
     EXPECT_EQ(TLTransition::running(), 0);
+}
+
+// Counts its paints.
+class PaintCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+// A long page in a short window: a transition draws only the part in view, however long the
+// page, so its cost is a screenful's.
+TEST_F(TransitionsTest, ALongPageIsDrawnOnlyWhereItShows)
+{
+    auto *longPage = new QWidget(&page);
+    longPage->setGeometry(0, 0, 300, 5000);
+    auto *top = new PaintCounter(longPage);
+    top->setGeometry(0, 10, 300, 40);
+    auto *below = new PaintCounter(longPage);
+    below->setGeometry(0, 4000, 300, 40);
+    longPage->show();
+    ASSERT_TRUE(waitUntil([&] { return page.windowHandle() && page.windowHandle()->isExposed(); }));
+    page.repaint();
+    EXPECT_GT(top->paints, 0);
+    EXPECT_EQ(below->paints, 0);
+
+    top->paints = 0;
+    TLTransition::riseIn(longPage, 8, TLMotion::standard());
+    ASSERT_NE(longPage->graphicsEffect(), nullptr);
+    page.repaint();
+    EXPECT_GT(top->paints, 0);
+    EXPECT_EQ(below->paints, 0);
+    ASSERT_TRUE(waitUntil([] { return TLTransition::running() == 0; }));
+
+    top->paints = 0;
+    TLTransition::fadeAway(longPage, 2, TLMotion::quick());
+    QWidget *picture = nullptr;
+    for (QWidget *child : pictures()) {
+        if (child != longPage)
+            picture = child;
+    }
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->geometry(), QRect(0, -2, 300, page.height() + 2));
+    EXPECT_GT(top->paints, 0);
+    EXPECT_EQ(below->paints, 0);
 }
 
 // Under reduced motion, and for what is not shown, nothing moves and nothing is left behind.
