@@ -8,6 +8,7 @@
 #include <QtCore/QEvent>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QHelpEvent>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -108,7 +109,7 @@ protected:
         return true;
     }
 
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -127,16 +128,23 @@ protected:
             painter.restore();
         }
 
-        qreal y = header + tableHeaderGap;
-        paintDivider(painter, y, full, 0.08);
-        y += 1;
-        for (const auto &row : rows_) {
+        const qreal top = header + tableHeaderGap;
+        paintDivider(painter, top, full, 0.08);
+        // Only the rows the paint reaches: a long table in a scrolled page is mostly out of view.
+        const qreal pitch = rowHeight_ + 1;
+        const QRect exposed = event->rect();
+        const qsizetype first = std::clamp<qsizetype>(
+            static_cast<qsizetype>(std::floor((exposed.top() - top - 1) / pitch)), 0, rows_.size());
+        const qsizetype last = std::clamp<qsizetype>(
+            static_cast<qsizetype>(std::ceil((exposed.bottom() + 1 - top) / pitch)), 0,
+            rows_.size());
+        for (qsizetype r = first; r < last; ++r) {
+            const auto &row = rows_.at(r);
+            const qreal y = top + 1 + r * pitch;
             for (qsizetype c = 0; c < row.size() && c < layout_.widths.size(); ++c)
                 paintCell(
                     painter, row[c], QRectF(layout_.left[c], y, layout_.widths[c], rowHeight_), c);
-            y += rowHeight_;
-            paintDivider(painter, y, full, 0.05);
-            y += 1;
+            paintDivider(painter, y + rowHeight_, full, 0.05);
         }
     }
 

@@ -1,5 +1,6 @@
 #include "app/design/figures/sankey_view.h"
 
+#include "app/design/appearance.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
@@ -7,7 +8,9 @@
 #include "app/design/texts.h"
 
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QHBoxLayout>
 
 #include <algorithm>
@@ -45,6 +48,31 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
+        // On screen the diagram is drawn once per size and scheme and kept: its translucent
+        // bands cost milliseconds to fill, and the page around it repaints while it is built.
+        // Printed, it is drawn as shapes.
+        if (painter.paintEngine()->type() != QPaintEngine::Raster) {
+            paintDiagram(painter);
+            return;
+        }
+        const qreal ratio = painter.device()->devicePixelRatio();
+        const int scheme = static_cast<int>(TLAppearance::schemeOf(this));
+        if (drawn_.isNull() || drawnSize_ != size() || drawn_.devicePixelRatio() != ratio
+            || drawnScheme_ != scheme) {
+            drawn_ = QPixmap(size() * ratio);
+            drawn_.setDevicePixelRatio(ratio);
+            drawn_.fill(Qt::transparent);
+            QPainter picture(&drawn_);
+            paintDiagram(picture);
+            drawnSize_ = size();
+            drawnScheme_ = scheme;
+        }
+        painter.drawPixmap(0, 0, drawn_);
+    }
+
+private:
+    void paintDiagram(QPainter &painter)
+    {
         painter.setRenderHint(QPainter::Antialiasing);
         const SankeyLayout layout = sankeyLayout(flow_, QSizeF(size()),
             {QFontMetricsF(labelFont_).height(), QFontMetricsF(totalFont_).height()});
@@ -77,7 +105,6 @@ protected:
         }
     }
 
-private:
     // One line whose leading edge (or, on the left of a node, trailing edge) is at the anchor,
     // centred on its height.
     void paintText(QPainter &painter, const QString &text, const QFont &font, const TLColor &color,
@@ -99,6 +126,9 @@ private:
     SankeyFlow flow_;
     QFont labelFont_;
     QFont totalFont_;
+    QPixmap drawn_;
+    QSize drawnSize_;
+    int drawnScheme_ = -1;
 };
 
 } // namespace

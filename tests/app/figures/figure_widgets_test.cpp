@@ -218,6 +218,53 @@ TEST_F(FigureWidgets, ReportTableScrollsWhenTooWide)
     EXPECT_GT(table.scrollArea()->widget()->width(), 220);
 }
 
+// A long table paints only the rows a paint reaches: any part painted alone looks as that part
+// of the whole table does, at the top, across rows in the middle and at the foot.
+TEST_F(FigureWidgets, ATablePaintsAnyPartAsTheWholeShowsIt)
+{
+    QList<QList<ReportTable::Cell>> rows;
+    for (int i = 0; i < 60; ++i) {
+        rows.append({ReportTable::Cell{QStringLiteral("Question %1").arg(i), std::nullopt},
+            ReportTable::Cell{QString::number(i * 7), std::nullopt, true}});
+    }
+    ReportTable table({{QStringLiteral("Question")}, {QStringLiteral("Asked"), true}}, rows);
+    table.resize(400, table.heightForWidth(400));
+    table.show();
+    QCoreApplication::processEvents();
+    const QImage whole = table.grab().toImage();
+    const QRect parts[]
+        = {QRect(0, 0, 400, 50), QRect(0, 703, 400, 91), QRect(0, table.height() - 45, 400, 45)};
+    for (const QRect &part : parts) {
+        EXPECT_EQ(table.grab(part).toImage(), whole.copy(part)) << part.y() << "+" << part.height();
+    }
+}
+
+// The flow diagram is drawn once and kept on screen: after a new width, then a new scheme, it
+// shows as a diagram drawn afresh does.
+TEST_F(FigureWidgets, AKeptFlowDiagramFollowsWidthAndScheme)
+{
+    FigureHost kept(new SankeyView(sampleFlow()), 720);
+    kept.show();
+    kept.settle();
+    kept.grab();
+
+    kept.setFixedWidth(560);
+    kept.settle();
+    FigureHost narrow(new SankeyView(sampleFlow()), 560);
+    narrow.show();
+    narrow.settle();
+    const QImage light = kept.grab().toImage();
+    EXPECT_EQ(light, narrow.grab().toImage());
+
+    TLAppearance::setSystemScheme(Scheme::dark);
+    FigureHost dark(new SankeyView(sampleFlow()), 560);
+    dark.show();
+    dark.settle();
+    const QImage darkKept = kept.grab().toImage();
+    EXPECT_EQ(darkKept, dark.grab().toImage());
+    EXPECT_NE(darkKept, light);
+}
+
 TEST_F(FigureWidgets, ChartLegendBesideOrUnderTheTitle)
 {
     ReportChartCard card(sampleChart(ReportPresentation::Chart::Style::Line, 14,
