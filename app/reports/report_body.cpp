@@ -21,13 +21,16 @@
 #include "app/reports/reports_text.h"
 #include "core/reports/world_map.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
+#include <cstdio>
 
 #include <type_traits>
 
@@ -412,7 +415,14 @@ ReportBody::ReportBody(const ReportPresentation &report, const QString &title, b
         complete_ = true;
         return;
     }
-    QMetaObject::invokeMethod(this, &ReportBody::nextStage, Qt::QueuedConnection);
+    // A timer, not a posted call: posted calls that keep posting run ahead of every timer, so
+    // the window's animations would stand still until the page is done. A timer of no interval
+    // takes its turn after what is waiting, beside the other timers.
+    stageTimer_ = new QTimer(this);
+    stageTimer_->setSingleShot(true);
+    stageTimer_->setInterval(0);
+    connect(stageTimer_, &QTimer::timeout, this, &ReportBody::nextStage);
+    stageTimer_->start();
 }
 
 void ReportBody::nextStage()
@@ -420,7 +430,7 @@ void ReportBody::nextStage()
     if (!stages_.isEmpty())
         stages_.takeFirst()();
     if (!stages_.isEmpty()) {
-        QMetaObject::invokeMethod(this, &ReportBody::nextStage, Qt::QueuedConnection);
+        stageTimer_->start();
         return;
     }
     report_.reset();

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class QTimer;
 class QVBoxLayout;
 
 namespace tolvane {
@@ -115,6 +116,7 @@ private:
     // What the later blocks are made from, until they are.
     std::shared_ptr<const ReportPresentation> report_;
     QList<std::function<void()>> stages_;
+    QTimer *stageTimer_ = nullptr; // on screen: the next block's turn
     QVBoxLayout *column_;
     QWidget *empty_ = nullptr;
     QWidget *banner_ = nullptr;

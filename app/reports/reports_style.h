@@ -49,7 +49,7 @@ struct Detail {
 
 struct Body {
     // A bar list is built this many rows a turn of the event loop.
-    static constexpr qsizetype barsPerStage = 25;
+    static constexpr qsizetype barsPerStage = 10;
     int spacing = TLSpace::s16;
     int headerSpacing = TLSpace::s2;
     qreal titleSize = TLText::sheetTitle.size; // semibold

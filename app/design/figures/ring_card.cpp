@@ -326,9 +326,19 @@ HBarList::HBarList(const std::optional<QString> &eyebrow, const QList<HBar> &bar
 
 void HBarList::append(const QList<HBar> &bars)
 {
+    if (bars.isEmpty())
+        return;
     bars_.append(bars);
+    // The rows come in one block: a widget added to a shown list is shown on the next turn, and
+    // each showing lays out the list and every block above it again. Row by row that is a pass
+    // over the whole list per row; a block a part makes it one pass per part.
+    auto *part = new QWidget(this);
+    auto *rows = new QVBoxLayout(part);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(stack()->spacing());
     for (const HBar &bar : bars)
-        addContent(new BarRow(bar, this));
+        rows->addWidget(new BarRow(bar, part));
+    addContent(part);
 }
 
 } // namespace tolvane
