@@ -2,6 +2,7 @@
 #include "core/util/numeric.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace tolvane {
@@ -130,6 +131,8 @@ std::optional<ReportPresentation::Chart> ReportPresentation::timeSeriesChart(
         chart.unitLabel = QStringLiteral("USD");
     chart.style = reportId == QStringLiteral("ai-vs-human") ? Chart::Style::StackedBars
                                                             : Chart::Style::Line;
+    // Worked out here, with the rest of the shaping, so the window only draws it.
+    chart.plan = chart.planned();
     return chart;
 }
 
@@ -256,6 +259,73 @@ std::optional<ReportPresentation::Flow> ReportPresentation::flow(
     flow.firstLinks = sortedLinks(first);
     flow.secondLinks = sortedLinks(second);
     return flow;
+}
+
+ChartPlan ReportPresentation::Chart::planned() const
+{
+    ChartPlan made;
+    QStringList labels;
+    labels.reserve(points.size());
+    for (const Point &point : points)
+        labels.append(point.label);
+    const ChartCategories categories = chartCategories(labels);
+    made.categoryCount = categories.names.size();
+
+    // The horizontal axis: the thinned labels only, each at a later category than the last.
+    for (const QString &label : axisLabels(labels)) {
+        const int category = static_cast<int>(categories.names.indexOf(label));
+        if (!made.axisLabels.isEmpty() && category <= made.axisLabels.last().second)
+            continue;
+        made.axisLabels.append({label, category});
+    }
+
+    QList<QList<std::optional<double>>> values;
+    for (const QString &name : seriesNames) {
+        QList<std::optional<double>> series;
+        series.reserve(points.size());
+        for (const Point &point : points)
+            series.append(point.value(name));
+        values.append(series);
+    }
+
+    if (style == Style::StackedBars) {
+        const qsizetype count = made.categoryCount;
+        QList<double> above(count, 0.0), below(count, 0.0);
+        for (const QList<std::optional<double>> &series : std::as_const(values)) {
+            QList<double> perCategory(count, 0.0);
+            for (qsizetype k = 0; k < series.size(); ++k) {
+                const std::optional<double> &v = series[k];
+                if (v && std::isfinite(*v))
+                    perCategory[categories.ofPoint[k]] += *v;
+            }
+            for (qsizetype c = 0; c < count; ++c)
+                (perCategory[c] >= 0 ? above : below)[c] += perCategory[c];
+            made.series.append(ChartPlan::Series{{}, std::nullopt, perCategory});
+        }
+        for (qsizetype c = 0; c < count; ++c) {
+            made.largest = std::max(made.largest, above[c]);
+            made.smallest = std::min(made.smallest, below[c]);
+        }
+        return made;
+    }
+
+    // The plot spans half a category either side of the first and the last.
+    const double from = -0.5, to = double(made.categoryCount) - 0.5;
+    for (const QList<std::optional<double>> &series : std::as_const(values)) {
+        ChartPlan::Series drawn;
+        for (const QList<QPointF> &segment : chartSegments(series, categories.ofPoint)) {
+            for (const QPointF &p : segment) {
+                made.largest = std::max(made.largest, p.y());
+                made.smallest = std::min(made.smallest, p.y());
+            }
+            drawn.segments.append(chartReduced(segment, from, to, ChartPlan::columns));
+        }
+        const qsizetype last = points.size() - 1;
+        if (last >= 0 && series[last] && std::isfinite(*series[last]))
+            drawn.last = QPointF(categories.ofPoint[last], *series[last]);
+        made.series.append(drawn);
+    }
+    return made;
 }
 
 } // namespace tolvane

@@ -3,6 +3,7 @@
 // One report result made ready for people: figures, tables, at most one chart and one special
 // picture, the period, the time-zone note and the note that explains an empty result.
 
+#include "core/reports/chart_plan.h"
 #include "core/reports/format.h"
 
 #include <QtCore/QHash>
@@ -61,7 +62,16 @@ struct ReportPresentation {
         QList<Point> points;
         Style style = Style::Line;
         std::optional<QString> unitLabel;
-        friend bool operator==(const Chart &, const Chart &) = default;
+        // What the chart draws, worked out from the rest when the report is shaped; a chart
+        // made without it works it out when drawn. Derived, so not compared.
+        std::optional<ChartPlan> plan;
+
+        ChartPlan planned() const;
+        friend bool operator==(const Chart &a, const Chart &b)
+        {
+            return a.title == b.title && a.seriesNames == b.seriesNames && a.points == b.points
+                && a.style == b.style && a.unitLabel == b.unitLabel;
+        }
     };
 
     struct Part {

@@ -112,6 +112,44 @@ TEST(ReportPresentationModel, EmptinessAndPointValues)
     EXPECT_EQ(point.value(u"c"_qs), std::nullopt);
 }
 
+// What a chart draws is worked out with it: thousands of days become a few points for each part
+// of the axis, the extremes and the last point kept; a chart made by hand works it out alike,
+// and two charts compare by what they show.
+TEST(ReportPresentationModel, AChartsPlanIsWorkedOutWithIt)
+{
+    P::Chart chart{u"Tickets"_qs, {u"a"_qs, u"b"_qs}, {}};
+    for (int i = 0; i < 5000; ++i) {
+        chart.points.append(P::Chart::Point{u"p%1"_qs.arg(i),
+            {{u"a"_qs, i % 97 == 0 ? 500.0 : double(i % 13)},
+                {u"b"_qs, i == 4000 ? std::nullopt : std::optional<double>(-i % 5)}}});
+    }
+    const ChartPlan plan = chart.planned();
+    EXPECT_EQ(plan.categoryCount, 5000);
+    EXPECT_EQ(plan.axisLabels,
+        (QList<std::pair<QString, int>>{
+            {u"p0"_qs, 0}, {u"p2499"_qs, 2499}, {u"p4998"_qs, 4998}, {u"p4999"_qs, 4999}}));
+    ASSERT_EQ(plan.series.size(), 2);
+    ASSERT_EQ(plan.series[0].segments.size(), 1);
+    EXPECT_LE(plan.series[0].segments[0].size(), 4 * ChartPlan::columns);
+    EXPECT_EQ(plan.series[0].segments[0].first(), QPointF(0, 500));
+    ASSERT_EQ(plan.series[1].segments.size(), 2); // the missing value splits the run
+    EXPECT_EQ(plan.series[1].segments[1].first(), QPointF(4001, -1));
+    EXPECT_EQ(plan.series[1].last, QPointF(4999, -4));
+    EXPECT_EQ(plan.largest, 500);
+    EXPECT_EQ(plan.smallest, -4);
+
+    P::Chart planned = chart;
+    planned.plan = plan;
+    EXPECT_EQ(planned, chart);
+
+    const JSONValue result = js(R"({"series":{"daily":[{"date":"2026-01-01","new":3},)"
+                                R"({"date":"2026-01-02","new":5}]}})");
+    const P shaped = P::make(result, u"volume"_qs, us, QTimeZone::utc());
+    ASSERT_TRUE(shaped.chart);
+    ASSERT_TRUE(shaped.chart->plan);
+    EXPECT_EQ(*shaped.chart->plan, shaped.chart->planned());
+}
+
 TEST(ReportLabels, LabelsFieldsAndSeries)
 {
     struct Case {

@@ -1,60 +1,9 @@
 #include "app/design/figures/chart_layout.h"
 
-#include <QtCore/QHash>
-
 #include <algorithm>
 #include <cmath>
 
 namespace tolvane {
-
-QStringList axisLabels(const QStringList &labels)
-{
-    const qsizetype n = labels.size();
-    if (n <= 4)
-        return labels;
-    const qsizetype step = (n - 1) / 2;
-    QStringList shown;
-    for (qsizetype i = 0; i < n; i += step)
-        shown.append(labels.at(i));
-    if (shown.last() != labels.last())
-        shown.append(labels.last());
-    return shown;
-}
-
-ChartCategories chartCategories(const QStringList &labels)
-{
-    ChartCategories categories;
-    QHash<QString, int> index;
-    for (const QString &label : labels) {
-        auto it = index.find(label);
-        if (it == index.end()) {
-            it = index.insert(label, static_cast<int>(categories.names.size()));
-            categories.names.append(label);
-        }
-        categories.ofPoint.append(*it);
-    }
-    return categories;
-}
-
-QList<QList<QPointF>> chartSegments(
-    const QList<std::optional<double>> &values, const QList<int> &categoryOfPoint)
-{
-    QList<QList<QPointF>> segments;
-    QList<QPointF> run;
-    const qsizetype n = std::min(values.size(), categoryOfPoint.size());
-    for (qsizetype k = 0; k < n; ++k) {
-        const auto &value = values.at(k);
-        if (value && std::isfinite(*value)) {
-            run.append(QPointF(categoryOfPoint.at(k), *value));
-        } else if (!run.isEmpty()) {
-            segments.append(run);
-            run.clear();
-        }
-    }
-    if (!run.isEmpty())
-        segments.append(run);
-    return segments;
-}
 
 namespace {
 

@@ -1,8 +1,10 @@
 #pragma once
 
-// Pieces of the report chart that need no chart framework: the thinned axis labels, the
-// categories of the horizontal axis, the runs of a series between missing values and the vertical
-// axis's range.
+// Pieces of the report chart that need no chart framework: the vertical axis's range, the
+// series' colours and the labels that fit; what is worked out where the report is shaped (the
+// axis's categories and labels, the runs of each series) is in core/reports/chart_plan.h.
+
+#include "core/reports/chart_plan.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointF>
@@ -12,23 +14,6 @@
 #include <optional>
 
 namespace tolvane {
-
-// The labels of the horizontal axis that carry text: all of up to four; else every step-th
-// from the first, step being half the span rounded down, and the last label when the thinning
-// ended elsewhere.
-QStringList axisLabels(const QStringList &labels);
-
-// Points with equal labels share one category; categories keep the order of first appearance.
-struct ChartCategories {
-    QStringList names;
-    QList<int> ofPoint; // the category index of each point
-};
-ChartCategories chartCategories(const QStringList &labels);
-
-// The runs of a series between missing values, as (category, value) points. A value that is no
-// finite number counts as missing.
-QList<QList<QPointF>> chartSegments(
-    const QList<std::optional<double>> &values, const QList<int> &categoryOfPoint);
 
 // A rounded value range with about `desired` steps that holds every value and zero.
 struct ChartValueAxis {

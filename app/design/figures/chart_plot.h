@@ -34,6 +34,9 @@ struct ChartPicture {
         QList<QPointF> points;     // shade, line, lastPoint
         QList<double> perCategory; // bars: one value a category
         QColor color;
+        // A line of more points than the plot has pixels: its corners are too close to see, so
+        // they are drawn plainly, which costs a fraction of rounding each one.
+        bool dense = false;
     };
 
     qsizetype categoryCount = 0;

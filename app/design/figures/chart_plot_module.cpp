@@ -117,8 +117,9 @@ public:
             case ChartPicture::Series::Kind::line: {
                 auto *line = new QLineSeries();
                 line->append(series.points);
-                line->setPen(
-                    QPen(series.color, plotLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                line->setPen(QPen(series.color, plotLineWidth, Qt::SolidLine,
+                    series.dense ? Qt::FlatCap : Qt::RoundCap,
+                    series.dense ? Qt::BevelJoin : Qt::RoundJoin));
                 drawn = line;
                 break;
             }

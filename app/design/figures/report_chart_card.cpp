@@ -161,21 +161,16 @@ void ReportChartCard::buildChart()
     builtScheme_ = static_cast<int>(TLAppearance::schemeOf(this));
     if (!plot_)
         return;
+    // Worked out when the report was shaped; a chart made here without it works it out now.
+    if (!plan_)
+        plan_ = chart_.plan ? *chart_.plan : chart_.planned();
+    const ChartPlan &plan = *plan_;
     ChartPicture picture;
-
-    QStringList labels;
-    for (const auto &point : chart_.points)
-        labels.append(point.label);
-    const ChartCategories categories = chartCategories(labels);
-    const qsizetype categoryCount = categories.names.size();
 
     // The horizontal axis: the thinned labels only.
     axisLabels_.clear();
     axisCategories_.clear();
-    for (const QString &label : axisLabels(labels)) {
-        const int category = static_cast<int>(categories.names.indexOf(label));
-        if (!axisCategories_.isEmpty() && category <= axisCategories_.last())
-            continue;
+    for (const auto &[label, category] : plan.axisLabels) {
         axisLabels_.append(label);
         axisCategories_.append(category);
         picture.axisLabels.append(ChartAxisLabel(label, category));
@@ -189,64 +184,36 @@ void ReportChartCard::buildChart()
         picture.rightMargin = static_cast<int>(std::ceil(half));
     }
     axisFont_ = picture.axisFont;
-    categoryCount_ = categoryCount;
-    picture.categoryCount = categoryCount;
-
-    // Values of each series per point.
-    QList<QList<std::optional<double>>> values;
-    for (const QString &name : chart_.seriesNames) {
-        QList<std::optional<double>> series;
-        for (const auto &point : chart_.points)
-            series.append(point.value(name));
-        values.append(series);
-    }
+    categoryCount_ = plan.categoryCount;
+    picture.categoryCount = plan.categoryCount;
 
     using Series = ChartPicture::Series;
-    double smallest = 0, largest = 0;
     picture.stacked = chart_.style == ReportPresentation::Chart::Style::StackedBars;
     if (picture.stacked) {
-        QList<double> above(categoryCount, 0.0), below(categoryCount, 0.0);
-        for (qsizetype s = 0; s < values.size(); ++s) {
-            QList<double> perCategory(categoryCount, 0.0);
-            for (qsizetype k = 0; k < values[s].size(); ++k) {
-                const auto &v = values[s][k];
-                if (v && std::isfinite(*v))
-                    perCategory[categories.ofPoint[k]] += *v;
-            }
-            for (qsizetype c = 0; c < categoryCount; ++c)
-                (perCategory[c] >= 0 ? above : below)[c] += perCategory[c];
-            picture.series.append(Series{Series::Kind::bars, chart_.seriesNames[s], {}, perCategory,
-                chartSeriesColor(s).resolve(this)});
-        }
-        for (qsizetype c = 0; c < categoryCount; ++c) {
-            largest = std::max(largest, above[c]);
-            smallest = std::min(smallest, below[c]);
+        for (qsizetype s = 0; s < plan.series.size() && s < chart_.seriesNames.size(); ++s) {
+            picture.series.append(Series{Series::Kind::bars, chart_.seriesNames[s], {},
+                plan.series[s].perCategory, chartSeriesColor(s).resolve(this)});
         }
     } else {
         // Shades first (under every line), then each series' lines and its last point.
         QList<Series> shades, drawn;
-        for (qsizetype s = 0; s < values.size(); ++s) {
+        for (qsizetype s = 0; s < plan.series.size(); ++s) {
             const QColor color = chartSeriesColor(s).resolve(this);
-            const QList<QList<QPointF>> segments = chartSegments(values[s], categories.ofPoint);
-            for (const QList<QPointF> &segment : segments) {
-                for (const QPointF &p : segment) {
-                    largest = std::max(largest, p.y());
-                    smallest = std::min(smallest, p.y());
-                }
+            for (const QList<QPointF> &segment : plan.series[s].segments) {
                 // The first series is shaded from its line down to zero.
                 if (s == 0)
                     shades.prepend(Series{Series::Kind::shade, {}, segment, {}, color});
-                drawn.append(Series{Series::Kind::line, {}, segment, {}, color});
+                drawn.append(Series{Series::Kind::line, {}, segment, {}, color,
+                    segment.size() > ChartPlan::columns});
             }
-            const qsizetype last = chart_.points.size() - 1;
-            if (last >= 0 && values[s][last] && std::isfinite(*values[s][last]))
-                drawn.append(Series{Series::Kind::lastPoint, {},
-                    {QPointF(categories.ofPoint[last], *values[s][last])}, {}, color});
+            if (plan.series[s].last)
+                drawn.append(
+                    Series{Series::Kind::lastPoint, {}, {*plan.series[s].last}, {}, color});
         }
         picture.series = shades + drawn;
     }
 
-    const ChartValueAxis range = chartValueAxis(smallest, largest);
+    const ChartValueAxis range = chartValueAxis(plan.smallest, plan.largest);
     picture.low = range.low;
     picture.high = range.high;
     picture.tickCount = range.tickCount;

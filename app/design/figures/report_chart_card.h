@@ -10,6 +10,8 @@
 #include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
+#include <optional>
+
 namespace tolvane {
 
 class ChartPlot;
@@ -48,6 +50,7 @@ private:
     qsizetype categoryCount_ = 0;
     QStringList axisLabels_; // after thinning, before fitting
     QList<int> axisCategories_;
+    std::optional<ChartPlan> plan_; // worked out once, drawn again for a new scheme
 };
 
 } // namespace tolvane

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -437,6 +438,54 @@ TEST(ChartLayout, CategoriesAndSegments)
     };
     for (const Case &c : cases)
         EXPECT_EQ(chartSegments(c.values, x), c.segments) << c.name;
+}
+
+// A long run keeps, of each part of the axis, its first, lowest, highest and last point in their
+// order, so its line covers the same pixels; what is short already, or not in rising order (days
+// of several years share their day's category), stays whole.
+TEST(ChartLayout, ReducedRuns)
+{
+    QList<QPointF> wave;
+    for (int i = 0; i < 1000; ++i)
+        wave.append(QPointF(i, std::sin(i / 7.0) * 10 + (i == 503 ? 80 : 0) - (i == 250 ? 60 : 0)));
+    const QList<QPointF> reduced = chartReduced(wave, -0.5, 999.5, 100);
+    EXPECT_LE(reduced.size(), 400);
+    EXPECT_GE(reduced.size(), 200);
+    EXPECT_EQ(reduced.first(), wave.first());
+    EXPECT_EQ(reduced.last(), wave.last());
+    for (qsizetype k = 1; k < reduced.size(); ++k)
+        EXPECT_LT(reduced[k - 1].x(), reduced[k].x()) << "at " << k;
+    // Each part of ten categories keeps its own extremes: the spike and the dip among them.
+    for (int part = 0; part < 100; ++part) {
+        const QList<QPointF> own = wave.mid(part * 10, 10);
+        const auto [low, high] = std::minmax_element(own.begin(), own.end(),
+            [](const QPointF &a, const QPointF &b) { return a.y() < b.y(); });
+        EXPECT_TRUE(reduced.contains(*low)) << "part " << part;
+        EXPECT_TRUE(reduced.contains(*high)) << "part " << part;
+    }
+    EXPECT_TRUE(reduced.contains(wave[503]));
+    EXPECT_TRUE(reduced.contains(wave[250]));
+
+    QList<QPointF> folded; // three years of one short month: the days come back
+    for (int year = 0; year < 3; ++year) {
+        for (int day = 0; day < 10; ++day)
+            folded.append(QPointF(day, year * 10 + day));
+    }
+    struct Case {
+        const char *name;
+        QList<QPointF> run;
+        int columns;
+    };
+    const Case whole[] = {
+        {"no more than four points a part", wave.mid(0, 40), 10},
+        {"not in rising order", folded, 2},
+        {"no parts", wave, 0},
+        {"empty", {}, 10},
+    };
+    for (const Case &c : whole) {
+        const double to = c.run.isEmpty() ? 0 : c.run.last().x() + 0.5;
+        EXPECT_EQ(chartReduced(c.run, -0.5, std::max(to, 9.5), c.columns), c.run) << c.name;
+    }
 }
 
 TEST(ChartLayout, ValueAxis)

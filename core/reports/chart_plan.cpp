@@ -1,0 +1,93 @@
+#include "core/reports/chart_plan.h"
+
+#include <QtCore/QHash>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace tolvane {
+
+QStringList axisLabels(const QStringList &labels)
+{
+    const qsizetype n = labels.size();
+    if (n <= 4)
+        return labels;
+    const qsizetype step = (n - 1) / 2;
+    QStringList shown;
+    for (qsizetype i = 0; i < n; i += step)
+        shown.append(labels.at(i));
+    if (shown.last() != labels.last())
+        shown.append(labels.last());
+    return shown;
+}
+
+ChartCategories chartCategories(const QStringList &labels)
+{
+    ChartCategories categories;
+    QHash<QString, int> index;
+    for (const QString &label : labels) {
+        auto it = index.find(label);
+        if (it == index.end()) {
+            it = index.insert(label, static_cast<int>(categories.names.size()));
+            categories.names.append(label);
+        }
+        categories.ofPoint.append(*it);
+    }
+    return categories;
+}
+
+QList<QList<QPointF>> chartSegments(
+    const QList<std::optional<double>> &values, const QList<int> &categoryOfPoint)
+{
+    QList<QList<QPointF>> segments;
+    QList<QPointF> run;
+    const qsizetype n = std::min(values.size(), categoryOfPoint.size());
+    for (qsizetype k = 0; k < n; ++k) {
+        const auto &value = values.at(k);
+        if (value && std::isfinite(*value)) {
+            run.append(QPointF(categoryOfPoint.at(k), *value));
+        } else if (!run.isEmpty()) {
+            segments.append(run);
+            run.clear();
+        }
+    }
+    if (!run.isEmpty())
+        segments.append(run);
+    return segments;
+}
+
+QList<QPointF> chartReduced(const QList<QPointF> &run, double from, double to, int columns)
+{
+    if (columns <= 0 || run.size() <= 4 * qsizetype(columns) || !(to > from))
+        return run;
+    for (qsizetype k = 1; k < run.size(); ++k) {
+        if (!(run[k].x() >= run[k - 1].x()))
+            return run;
+    }
+    const double width = (to - from) / columns;
+    const auto columnOf = [&](const QPointF &p) { return std::floor((p.x() - from) / width); };
+    QList<QPointF> kept;
+    kept.reserve(4 * qsizetype(columns));
+    qsizetype start = 0;
+    while (start < run.size()) {
+        const double column = columnOf(run[start]);
+        qsizetype end = start + 1, lowest = start, highest = start;
+        for (; end < run.size() && columnOf(run[end]) == column; ++end) {
+            if (run[end].y() < run[lowest].y())
+                lowest = end;
+            if (run[end].y() > run[highest].y())
+                highest = end;
+        }
+        std::array<qsizetype, 4> picks{start, lowest, highest, end - 1};
+        std::sort(picks.begin(), picks.end());
+        for (qsizetype i = 0; i < 4; ++i) {
+            if (i == 0 || picks[i] != picks[i - 1])
+                kept.append(run[picks[i]]);
+        }
+        start = end;
+    }
+    return kept;
+}
+
+} // namespace tolvane

@@ -1,0 +1,63 @@
+#pragma once
+
+// What a report's chart draws, worked out from its points where the report is shaped, off the
+// window's thread: the categories of the horizontal axis and its thinned labels, each series'
+// runs between missing values as (category, value) points reduced to what a plot can show, and
+// the extent of the values. The chart card only colours it and hands it to the plot.
+
+#include <QtCore/QList>
+#include <QtCore/QPointF>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+#include <utility>
+
+namespace tolvane {
+
+// The labels of the horizontal axis that carry text: all of up to four; else every step-th
+// from the first, step being half the span rounded down, and the last label when the thinning
+// ended elsewhere.
+QStringList axisLabels(const QStringList &labels);
+
+// Points with equal labels share one category; categories keep the order of first appearance.
+struct ChartCategories {
+    QStringList names;
+    QList<int> ofPoint; // the category index of each point
+};
+ChartCategories chartCategories(const QStringList &labels);
+
+// The runs of a series between missing values, as (category, value) points. A value that is no
+// finite number counts as missing.
+QList<QList<QPointF>> chartSegments(
+    const QList<std::optional<double>> &values, const QList<int> &categoryOfPoint);
+
+// A run of points in rising category order, cut into `columns` equal parts of the span
+// `from`..`to`: of each part only its first, lowest, highest and last point, in their order. A
+// line drawn from them across no more than `columns` pixels covers the pixels the whole run's
+// line does. A run that is short enough already, or not in rising order, stays whole.
+QList<QPointF> chartReduced(const QList<QPointF> &run, double from, double to, int columns);
+
+struct ChartPlan {
+    // The parts a run is reduced to: more than the device pixels of the widest plot the report
+    // page shows at an ordinary pixel ratio, so the reduction is not seen.
+    static constexpr int columns = 600;
+
+    struct Series {
+        QList<QList<QPointF>> segments; // a line's runs, reduced
+        std::optional<QPointF> last;    // a line's last point, when it has a value
+        QList<double> perCategory;      // stacked bars: the sum of each category
+        friend bool operator==(const Series &, const Series &) = default;
+    };
+
+    qsizetype categoryCount = 0;
+    // The thinned labels at their categories, in rising order.
+    QList<std::pair<QString, int>> axisLabels;
+    QList<Series> series;
+    // The lowest and highest value drawn (stacked: of the stacks), zero included.
+    double smallest = 0;
+    double largest = 0;
+    friend bool operator==(const ChartPlan &, const ChartPlan &) = default;
+};
+
+} // namespace tolvane
