@@ -65,7 +65,7 @@ int main(int argc, char **argv)
     if (instance.claim() == SingleInstance::Role::secondary) {
         // Started once the event loop runs, so its end can always stop the loop.
         QTimer::singleShot(0, &instance, [&instance, link] {
-            async::startDetached(&instance, handOverAndQuit(instance, link), "link hand-over");
+            async::detach (&instance)(handOverAndQuit(instance, link), "link hand-over");
         });
         return QApplication::exec();
     }

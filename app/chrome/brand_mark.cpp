@@ -89,7 +89,7 @@ void BrandLogos::request(const QString &url)
         || failed_.contains(url))
         return;
     pending_.insert(url);
-    async::startDetached(this, fetch(url), "logo fetch", [this, url] { pending_.remove(url); });
+    async::detach(this)(fetch(url), "logo fetch", [this, url] { pending_.remove(url); });
 }
 
 void BrandLogos::clear()
@@ -441,7 +441,7 @@ void WorkspacePicker::choose(qint64 id)
     // then.
     Session *session = &session_;
     QTimer::singleShot(0, session, [session, id] {
-        async::startDetached(session, session->switchWorkspace(id), "workspace switch");
+        async::detach(session)(session->switchWorkspace(id), "workspace switch");
     });
 }
 

@@ -715,8 +715,8 @@ void Sidebar::confirmSignOut()
     // dialog, which must not be on the stack then.
     Session *session = &session_;
     connect(dialog, &TLConfirmDialog::confirmed, session, [session] {
-        QTimer::singleShot(0, session,
-            [session] { async::startDetached(session, session->signOut(), "sign out"); });
+        QTimer::singleShot(
+            0, session, [session] { async::detach(session)(session->signOut(), "sign out"); });
     });
     dialog_ = dialog;
 }

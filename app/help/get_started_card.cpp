@@ -475,15 +475,14 @@ void GetStartedCard::act(OnboardingStepID id)
         return;
     case OnboardingStepID::Timezone:
         setWorking(OnboardingStepID::Timezone);
-        async::startDetached(store_, useLocalTimezone(QPointer<GetStartedCard>(this), store_),
+        async::detach(store_)(useLocalTimezone(QPointer<GetStartedCard>(this), store_),
             "checklist time zone", [card = QPointer<GetStartedCard>(this)] {
                 if (card)
                     card->setWorking(std::nullopt);
             });
         return;
     case OnboardingStepID::Notifications:
-        async::startDetached(store_,
-            askForNotifications(QPointer<GetStartedCard>(this), store_, hooks_),
+        async::detach(store_)(askForNotifications(QPointer<GetStartedCard>(this), store_, hooks_),
             "checklist notifications", [card = QPointer<GetStartedCard>(this)] {
                 if (card)
                     card->setWorking(std::nullopt);
@@ -555,7 +554,7 @@ void GetStartedCard::applicationStateChanged(Qt::ApplicationState state)
     if (state != Qt::ApplicationActive || !isVisible() || !store_)
         return;
     // A permission changed in the desktop's settings: the store outlives the card.
-    async::startDetached(store_, refreshNotifications(store_, hooks_), "checklist activation");
+    async::detach(store_)(refreshNotifications(store_, hooks_), "checklist activation");
 }
 
 QCoro::Task<> GetStartedCard::refreshNotifications(

@@ -94,7 +94,7 @@ void HelpCenterModel::start()
         pick();
         return;
     }
-    async::startDetached(this, store_.loadIndex(), "help index");
+    async::detach(this)(store_.loadIndex(), "help index");
 }
 
 void HelpCenterModel::pick()
@@ -115,7 +115,7 @@ void HelpCenterModel::reset()
     selected_.reset();
     query_.clear();
     // Drops a body on its way, and says so.
-    async::startDetached(&store_, store_.show(std::nullopt), "help body");
+    async::detach (&store_)(store_.show(std::nullopt), "help body");
     if (hadSelection)
         emit selectedChanged();
     emit queryChanged();
@@ -146,7 +146,7 @@ void HelpCenterModel::followRouter()
 void HelpCenterModel::loadBody()
 {
     // Only an article of the parsed index is fetched; any other slug waits for a click.
-    async::startDetached(&store_, store_.show(selectedArticle()), "help body");
+    async::detach (&store_)(store_.show(selectedArticle()), "help body");
 }
 
 } // namespace tolvane

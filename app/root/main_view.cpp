@@ -247,7 +247,7 @@ void MainView::applicationStateChanged(Qt::ApplicationState state)
         return;
     // Not tied to the view: it runs to its end while the bundle lives, and the bundle decides
     // whether its snapshot may still be written.
-    async::startDetached(stores_, stores_->refresh(workspaceName()), "activation refresh");
+    async::detach(stores_)(stores_->refresh(workspaceName()), "activation refresh");
 }
 
 void MainView::syncSheets()

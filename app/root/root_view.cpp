@@ -226,8 +226,8 @@ void RootView::pendingWorkspaceChanged()
         return;
     }
     // Not tied to this view: a switch runs to its end and then clears the request.
-    async::startDetached(&context_, switchWorkspace(QPointer<AppContext>(&context_), *requested),
-        "workspace switch");
+    async::detach (&context_)(
+        switchWorkspace(QPointer<AppContext>(&context_), *requested), "workspace switch");
 }
 
 QCoro::Task<> RootView::switchWorkspace(QPointer<AppContext> context, qint64 workspace)

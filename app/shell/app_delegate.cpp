@@ -84,7 +84,7 @@ void AppDelegate::requestNotificationPermission()
         if (asking)
             asking->notificationAuthorizationDidResolve(answer.granted, answer.error);
     };
-    async::startDetached(delegate, ask(QPointer<AppDelegate>(delegate)), "notification permission");
+    async::detach(delegate)(ask(QPointer<AppDelegate>(delegate)), "notification permission");
 }
 
 void AppDelegate::notificationAuthorizationDidResolve(
@@ -118,7 +118,7 @@ void AppDelegate::sendPushToken(const QByteArray &deviceToken)
     const QString hex = pushTokenHex(deviceToken);
     if (!session_)
         return;
-    async::startDetached(this, registerToken(session_->client(), hex), "push token");
+    async::detach(this)(registerToken(session_->client(), hex), "push token");
 }
 
 void AppDelegate::didReceiveNotificationResponse(const QVariantMap &payload)
@@ -129,7 +129,7 @@ void AppDelegate::didReceiveNotificationResponse(const QVariantMap &payload)
     if (router_)
         router_->open(*route);
     if (session_)
-        async::startDetached(session_, session_->refreshMe(), "user reload");
+        async::detach(session_)(session_->refreshMe(), "user reload");
 }
 
 } // namespace tolvane

@@ -227,7 +227,7 @@ bool SignInFlow::handle(const QString &link)
     setExpected(std::nullopt);
     setVerifier(std::nullopt);
     if (code && verifier) {
-        async::startDetached(this, exchange(*code, *verifier), "sign-in exchange");
+        async::detach(this)(exchange(*code, *verifier), "sign-in exchange");
         return true;
     }
     setState(State::failed(linkRefusedText()));

@@ -49,7 +49,7 @@ ThreadDraft *ThreadDraft::forStore(const PendingDraft &draft, ThreadStore *store
     const auto host = std::make_shared<QPointer<ThreadDraft>>();
     const auto approve = [thread, id] {
         if (thread)
-            async::startDetached(thread, thread->approve(id), "draft approve");
+            async::detach(thread)(thread->approve(id), "draft approve");
     };
     // The sheets hang off the window, not the card: a reload that rebuilds the drafts while a
     // sheet is open must not take the sheet with it.
@@ -58,8 +58,7 @@ ThreadDraft *ThreadDraft::forStore(const PendingDraft &draft, ThreadStore *store
             draft,
             [thread, id](std::optional<QString> reason) {
                 if (thread)
-                    async::startDetached(
-                        thread, thread->reject(id, std::move(reason)), "draft reject");
+                    async::detach(thread)(thread->reject(id, std::move(reason)), "draft reject");
             },
             *host ? (*host)->window() : nullptr);
     };
@@ -68,8 +67,7 @@ ThreadDraft *ThreadDraft::forStore(const PendingDraft &draft, ThreadStore *store
             draft,
             [thread, id](QString body) {
                 if (thread)
-                    async::startDetached(
-                        thread, thread->editDraft(id, std::move(body)), "draft edit");
+                    async::detach(thread)(thread->editDraft(id, std::move(body)), "draft edit");
             },
             *host ? (*host)->window() : nullptr);
     };

@@ -28,11 +28,6 @@ QCoro::Task<> runDetached(
 
 } // namespace detail
 
-void startDetached(QObject *owner, QCoro::Task<> task, const char *what, std::function<void()> undo)
-{
-    startDetached(QPointer<QObject>(owner), std::move(task), what, std::move(undo));
-}
-
 void startDetached(
     QPointer<QObject> owner, QCoro::Task<> task, const char *what, std::function<void()> undo)
 {

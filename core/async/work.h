@@ -68,14 +68,35 @@ QCoro::Task<> runDetached(
     QCoro::Task<> task, QPointer<QObject> owner, const char *what, std::function<void()> undo);
 }
 
-// Starts `task` without awaiting it. APIError is the stores' own business (they catch it); any
-// other exception that escapes is logged under `what` and `undo` runs while `owner` lives, so a
-// flag the task set (a loading flag, say) is never left set.
-void startDetached(
-    QObject *owner, QCoro::Task<> task, const char *what, std::function<void()> undo = {});
-// The same with the guard on the owner already taken, before the task was made (a task runs as
-// soon as it is made, and may end its owner before its first wait).
+// Starts `task` without awaiting it, the guard on `owner` taken before the task was made (a task
+// runs as soon as it is made, and may end its owner before its first wait). APIError is the
+// stores' own business (they catch it); any other exception that escapes is logged under `what`
+// and `undo` runs while `owner` lives, so a flag the task set (a loading flag, say) is never left
+// set.
 void startDetached(
     QPointer<QObject> owner, QCoro::Task<> task, const char *what, std::function<void()> undo = {});
+
+// The guard on an owner, taken before the task is made, for `startDetached`:
+//
+//     async::detach(this)(load(), "what", undo);
+//
+// The first call is made before the second call's argument, the task, so an owner the task ends
+// before its first wait is seen gone, never read after it died.
+class Detach {
+public:
+    explicit Detach(QObject *owner) : owner_(owner) { }
+    void operator()(QCoro::Task<> task, const char *what, std::function<void()> undo = {}) const
+    {
+        startDetached(owner_, std::move(task), what, std::move(undo));
+    }
+
+private:
+    QPointer<QObject> owner_;
+};
+
+[[nodiscard]] inline Detach detach(QObject *owner)
+{
+    return Detach(owner);
+}
 
 } // namespace tolvane::async

@@ -14,7 +14,7 @@ ArticleStore::ArticleStore(
         return;
     connect(events, &WorkspaceEvents::articleChanged, this, [this](qint64 changed, bool removed) {
         if (changed == articleId_ && !removed)
-            async::startDetached(this, load(), "article follows its changes");
+            async::detach(this)(load(), "article follows its changes");
     });
 }
 

@@ -113,7 +113,7 @@ void InboxStore::setPriority(std::optional<QString> priority)
 void InboxStore::startReset()
 {
     // A reset that fails unexpectedly must not leave the flag up: it would hold every later load.
-    async::startDetached(this, load(true), "inbox reset load",
+    async::detach(this)(load(true), "inbox reset load",
         [this] { async::setProperty(this, isLoading_, false, &InboxStore::isLoadingChanged); });
 }
 

@@ -45,8 +45,8 @@ TicketStores::TicketStores(
             // A reply moves its row only; the other changes may move the list's counters and
             // order too.
             if (change != Change::reply)
-                async::startDetached(
-                    &inbox_, inbox_.load(true), "inbox reload after a conversation's change");
+                async::detach (&inbox_)(
+                    inbox_.load(true), "inbox reload after a conversation's change");
         });
 }
 
@@ -63,7 +63,7 @@ ThreadStore *TicketStores::thread(qint64 ticketId, QObject *parent)
                 continue;
             const std::optional<Ticket> shown = store->ticket();
             if (listed.updatedAt != (shown ? shown->updatedAt : std::nullopt))
-                async::startDetached(store, store->load(), "conversation follows the inbox");
+                async::detach(store)(store->load(), "conversation follows the inbox");
             return;
         }
     });
@@ -111,7 +111,7 @@ Stores::Stores(Session &session, Defaults defaults, Wins *wins, QObject *parent)
         [queue = approvals_](qint64 draftId, WorkspaceEvents::Decision decision) {
             if (decision != WorkspaceEvents::Decision::edited)
                 queue->drop(draftId);
-            async::startDetached(queue, queue->load(), "approval queue reload after a decision");
+            async::detach(queue)(queue->load(), "approval queue reload after a decision");
         });
 }
 

@@ -65,7 +65,7 @@ int main(int argc, char **argv)
         QString::fromLatin1(tolvane::KeychainTokenStore::deviceAccount), std::nullopt);
     // Started once the event loop runs, so its end can always stop the loop.
     QTimer::singleShot(0, &app, [&app, &store, token] {
-        tolvane::async::startDetached(&app, storeCredential(store, token), "development sign-in");
+        tolvane::async::detach (&app)(storeCredential(store, token), "development sign-in");
     });
     return QCoreApplication::exec();
 }

@@ -95,6 +95,25 @@ TEST(Launch, ATaskThatEndsItsOwnerAtOnce)
     EXPECT_FALSE(*undone);
 }
 
+// The same for work a store or any other object leaves running.
+TEST(Launch, ADetachedTaskThatEndsItsOwnerAtOnce)
+{
+    auto *owner = new QWidget;
+    const QPointer<QWidget> watched(owner);
+    auto waited = std::make_shared<bool>(false);
+    auto undone = std::make_shared<bool>(false);
+    async::detach(owner)(
+        endOwnerThenFail(owner, waited), "ending work", [undone] { *undone = true; });
+    EXPECT_TRUE(watched.isNull());
+    ASSERT_TRUE(test::waitUntil([&] { return *waited; }));
+    EXPECT_FALSE(*undone);
+
+    QObject kept;
+    auto failed = std::make_shared<bool>(false);
+    async::detach (&kept)(storeWork(5, true), "failing work", [failed] { *failed = true; });
+    EXPECT_TRUE(test::waitUntil([&] { return *failed; }));
+}
+
 TEST(Launch, NoUndoWhenTheWorkSucceeds)
 {
     QWidget owner;

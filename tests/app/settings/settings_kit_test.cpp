@@ -60,7 +60,7 @@ TEST_F(SettingsKitTest, SaveBarFollowsItsStateAndDirtyFlag)
         state, "Save changes",
         [&] {
             ++saves;
-            async::startDetached(state, state->run([&gate] { return gatedSave(&gate); }), "save");
+            async::detach(state)(state->run([&gate] { return gatedSave(&gate); }), "save");
         },
         &window);
     window.resize(520, 60);
