@@ -26,9 +26,9 @@ using tolvane::ReportPresentation;
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
-// A large result: a daily series, a flow series and a list of answered questions, each with
-// `rows` rows, plus a headline with previous-period values.
-QByteArray largeReport(int rows)
+// A large result: a daily series, a flow series (unless left out) and a list of answered
+// questions, each with `rows` rows, plus a headline with previous-period values.
+QByteArray largeReport(int rows, bool withFlows = true)
 {
     QByteArray daily, flows, gaps;
     for (int i = 0; i < rows; ++i) {
@@ -47,7 +47,8 @@ QByteArray largeReport(int rows)
     return R"({"range":{"from":"2020-01-01","to":"2026-01-01"},"timezone":"UTC","result":{)"
            R"("headline":{"new":120,"newPrev":100,"resolved":80,"backlog":12,"backlogPrev":15},)"
            R"("series":{"daily":[)"
-        + daily + R"(],"flows":[)" + flows + R"(]},"gaps":[)" + gaps + "]}}";
+        + daily + (withFlows ? R"(],"flows":[)" + flows : QByteArray()) + R"(]},"gaps":[)" + gaps
+        + "]}}";
 }
 
 JSONValue parsed(const QByteArray &bytes)
@@ -149,6 +150,13 @@ void showReportStall(benchmark::State &state)
     showStall(state, largeReport(int(state.range(0))));
 }
 BENCHMARK(showReportStall)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same for a daily series alone, drawn as a line chart of every day.
+void showChartStall(benchmark::State &state)
+{
+    showStall(state, largeReport(int(state.range(0)), false));
+}
+BENCHMARK(showChartStall)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same for a long two-column list, drawn as bars beside its table.
 void showListStall(benchmark::State &state)
