@@ -313,15 +313,27 @@ ChartPlan ReportPresentation::Chart::planned() const
     const double from = -0.5, to = double(made.categoryCount) - 0.5;
     for (const QList<std::optional<double>> &series : std::as_const(values)) {
         ChartPlan::Series drawn;
+        qsizetype room = ChartPlan::pointLimit;
+        bool cut = false;
         for (const QList<QPointF> &segment : chartSegments(series, categories.ofPoint)) {
-            for (const QPointF &p : segment) {
+            QList<QPointF> reduced = chartReduced(segment, from, to, ChartPlan::columns);
+            if (reduced.size() > room) {
+                reduced.resize(room);
+                cut = true;
+            }
+            room -= reduced.size();
+            for (const QPointF &p : std::as_const(reduced)) {
                 made.largest = std::max(made.largest, p.y());
                 made.smallest = std::min(made.smallest, p.y());
             }
-            drawn.segments.append(chartReduced(segment, from, to, ChartPlan::columns));
+            if (!reduced.isEmpty())
+                drawn.segments.append(std::move(reduced));
+            if (cut)
+                break;
         }
+        // The marker on the last value belongs to a line that reaches it.
         const qsizetype last = points.size() - 1;
-        if (last >= 0 && series[last] && std::isfinite(*series[last]))
+        if (!cut && last >= 0 && series[last] && std::isfinite(*series[last]))
             drawn.last = QPointF(categories.ofPoint[last], *series[last]);
         made.series.append(drawn);
     }

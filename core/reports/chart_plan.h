@@ -42,6 +42,11 @@ struct ChartPlan {
     // The parts a run is reduced to: more than the device pixels of the widest plot the report
     // page shows at an ordinary pixel ratio, so the reduction is not seen.
     static constexpr int columns = 600;
+    // What one series draws at most: above what the reduction keeps of a series in rising order
+    // (four points a part, a few more where its runs meet). A run whose labels repeat (days
+    // without their year, say) folds back over the axis and cannot be reduced, so, as a table
+    // shows its first rows, a line shows its first points up to here.
+    static constexpr int pointLimit = 5 * columns;
 
     struct Series {
         QList<QList<QPointF>> segments; // a line's runs, reduced

@@ -150,6 +150,25 @@ TEST(ReportPresentationModel, AChartsPlanIsWorkedOutWithIt)
     EXPECT_EQ(*shaped.chart->plan, shaped.chart->planned());
 }
 
+// Days whose labels repeat (no year) fold back over the axis, so the run cannot be reduced: a
+// line then shows its first points up to the limit, and no marker on a value it never reaches.
+TEST(ReportPresentationModel, AFoldedLineIsHeldToThePointLimit)
+{
+    P::Chart chart{u"Tickets"_qs, {u"a"_qs}, {}};
+    for (int i = 0; i < 10'000; ++i)
+        chart.points.append(P::Chart::Point{u"day %1"_qs.arg(i % 366), {{u"a"_qs, double(i)}}});
+    const ChartPlan plan = chart.planned();
+    EXPECT_EQ(plan.categoryCount, 366);
+    ASSERT_EQ(plan.series.size(), 1);
+    qsizetype drawn = 0;
+    for (const QList<QPointF> &segment : plan.series[0].segments)
+        drawn += segment.size();
+    EXPECT_EQ(drawn, ChartPlan::pointLimit);
+    EXPECT_EQ(plan.series[0].segments[0].first(), QPointF(0, 0));
+    EXPECT_EQ(plan.largest, ChartPlan::pointLimit - 1); // the range is that of what is drawn
+    EXPECT_EQ(plan.series[0].last, std::nullopt);
+}
+
 TEST(ReportLabels, LabelsFieldsAndSeries)
 {
     struct Case {
