@@ -4,6 +4,7 @@
 #include "app/board/board_text.h"
 #include "app/board/changelog_editor.h"
 #include "app/board/changelog_style.h"
+#include "app/design/accessibility.h"
 #include "app/design/card.h"
 #include "app/design/clear_layout.h"
 #include "app/design/confirm_dialog.h"
@@ -196,9 +197,14 @@ void ChangelogEntryPage::start(const PageActions::Operation &operation)
         tl::launch(this)(
             setPublished(self, store_, id_, operation.value.value_or(true)), "changelog publish");
         return;
-    case Kind::remove:
-        tl::launch(this)(remove(store_, QPointer<AppRouter>(&router_), id_), "changelog delete");
+    case Kind::remove: {
+        const QString said
+            = BoardText::tr("Deleted \u201C%1\u201D").arg(entry_ ? entry_->title : QString());
+        tl::launch(this)(
+            remove(store_, QPointer<AppRouter>(&router_), id_, QPointer<QWidget>(window()), said),
+            "changelog delete");
         return;
+    }
     default:
         return;
     }
@@ -232,13 +238,16 @@ QCoro::Task<> ChangelogEntryPage::setPublished(
     }
 }
 
-QCoro::Task<> ChangelogEntryPage::remove(
-    QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id)
+QCoro::Task<> ChangelogEntryPage::remove(QPointer<BoardStore> store, QPointer<AppRouter> router,
+    AnyID id, QPointer<QWidget> window, QString said)
 {
     if (!store)
         co_return;
     QCoro::Task<bool> removing = store->deleteChangelogEntry(id);
     const bool removed = co_await std::move(removing);
+    // The row going is all a sighted person sees; a screen reader is told.
+    if (removed)
+        TLAccessible::announceInWindow(window, said);
     // Only while the router still holds this entry: another may have been chosen meanwhile.
     if (removed && router && router->changelogId() == id.value)
         router->setChangelogId(std::nullopt);

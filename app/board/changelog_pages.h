@@ -89,7 +89,9 @@ private:
         QPointer<ChangelogEntryPage> self, QPointer<BoardStore> store, AnyID id);
     static QCoro::Task<> setPublished(
         QPointer<ChangelogEntryPage> self, QPointer<BoardStore> store, AnyID id, bool published);
-    static QCoro::Task<> remove(QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id);
+    // `said` is spoken in `window` once the record is gone.
+    static QCoro::Task<> remove(QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id,
+        QPointer<QWidget> window, QString said);
 
     std::optional<ChangelogFull> entry_;
 };

@@ -3,6 +3,7 @@
 #include "app/board/board_style.h"
 #include "app/board/board_text.h"
 #include "app/board/board_vocabulary.h"
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
 #include "app/design/confirm_dialog.h"
@@ -293,16 +294,22 @@ void RoadmapIssuePage::confirmDelete()
 
 void RoadmapIssuePage::remove()
 {
-    tl::launch(this)(erase(store_, QPointer<AppRouter>(&router_), issue_.id), "idea delete");
+    const QString said = BoardText::tr("Deleted \u201C%1\u201D").arg(issue_.title);
+    tl::launch(this)(
+        erase(store_, QPointer<AppRouter>(&router_), issue_.id, QPointer<QWidget>(window()), said),
+        "idea delete");
 }
 
-QCoro::Task<> RoadmapIssuePage::erase(
-    QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id)
+QCoro::Task<> RoadmapIssuePage::erase(QPointer<BoardStore> store, QPointer<AppRouter> router,
+    AnyID id, QPointer<QWidget> window, QString said)
 {
     if (!store)
         co_return;
     QCoro::Task<bool> writing = store->deleteIssue(id);
     const bool deleted = co_await std::move(writing);
+    // The row going is all a sighted person sees; a screen reader is told.
+    if (deleted)
+        TLAccessible::announceInWindow(window, said);
     // Back to the overview, unless another idea was chosen meanwhile.
     if (deleted && router && router->roadmapId() == id.value)
         router->setRoadmapId(std::nullopt);

@@ -63,7 +63,9 @@ private:
     static QCoro::Task<> write(QPointer<BoardStore> store, RoadmapIssue issue,
         std::optional<QString> status, std::optional<QString> version,
         std::optional<bool> isPublic);
-    static QCoro::Task<> erase(QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id);
+    // `said` is spoken in `window` once the idea is gone.
+    static QCoro::Task<> erase(QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id,
+        QPointer<QWidget> window, QString said);
 
     RoadmapIssue issue_;
     QPointer<BoardStore> store_;

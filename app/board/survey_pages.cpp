@@ -7,6 +7,7 @@
 #include "app/board/survey_results_card.h"
 #include "app/board/survey_rules.h"
 #include "app/board/survey_style.h"
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
 #include "app/design/confirm_dialog.h"
@@ -173,9 +174,14 @@ void SurveyPage::start(const PageActions::Operation &operation)
         tl::launch(this)(
             setStatus(self, store_, id_, operation.code.value_or(QString())), "survey status");
         return;
-    case Kind::remove:
-        tl::launch(this)(remove(store_, QPointer<AppRouter>(&router_), id_), "survey delete");
+    case Kind::remove: {
+        const QString said
+            = BoardText::tr("Deleted \u201C%1\u201D").arg(survey_ ? survey_->name : QString());
+        tl::launch(this)(
+            remove(store_, QPointer<AppRouter>(&router_), id_, QPointer<QWidget>(window()), said),
+            "survey delete");
         return;
+    }
     default:
         return;
     }
@@ -209,12 +215,16 @@ QCoro::Task<> SurveyPage::setStatus(
     }
 }
 
-QCoro::Task<> SurveyPage::remove(QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id)
+QCoro::Task<> SurveyPage::remove(QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id,
+    QPointer<QWidget> window, QString said)
 {
     if (!store)
         co_return;
     QCoro::Task<bool> removing = store->deleteSurvey(id);
     const bool removed = co_await std::move(removing);
+    // The row going is all a sighted person sees; a screen reader is told.
+    if (removed)
+        TLAccessible::announceInWindow(window, said);
     if (removed && router && router->surveyId() == id.value)
         router->setSurveyId(std::nullopt);
 }

@@ -73,7 +73,9 @@ private:
     static QCoro::Task<> load(QPointer<SurveyPage> self, QPointer<BoardStore> store, AnyID id);
     static QCoro::Task<> setStatus(
         QPointer<SurveyPage> self, QPointer<BoardStore> store, AnyID id, QString status);
-    static QCoro::Task<> remove(QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id);
+    // `said` is spoken in `window` once the record is gone.
+    static QCoro::Task<> remove(QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id,
+        QPointer<QWidget> window, QString said);
 
     std::optional<SurveyFull> survey_;
     std::optional<SurveyResults> results_;

@@ -556,6 +556,27 @@ void setStatus(QWidget *widget)
         new AlertWatch(widget);
 }
 
+void announceInWindow(QWidget *context, const QString &text)
+{
+    QWidget *window = context ? context->window() : nullptr;
+    if (!window || !window->isVisible() || text.isEmpty())
+        return;
+    static constexpr char name[] = "tlAnnouncement";
+    auto *said = window->findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    if (!said) {
+        // Shown but of no size: nothing draws it, takes a click or the focus.
+        said = new QWidget(window);
+        said->setObjectName(QLatin1String(name));
+        said->setFocusPolicy(Qt::NoFocus);
+        said->setAttribute(Qt::WA_TransparentForMouseEvents);
+        said->setGeometry(0, 0, 0, 0);
+        said->show();
+    }
+    // Cleared first: a second deletion of the same title is said as well.
+    announce(said, QString());
+    announce(said, text);
+}
+
 void setTable(QWidget *widget, const QStringList &columns, const QList<QStringList> &rows,
     std::function<QRect(int row, int column)> cellRect)
 {

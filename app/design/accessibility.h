@@ -59,6 +59,12 @@ void announceStatus(QWidget *widget);
 // Announces `widget` as a status each time it comes on screen ("No matches").
 void setStatus(QWidget *widget);
 
+// Says `text` as a status of the window `context` is in, for a change a person sees that leaves
+// nothing to read (the row of a deleted item gone: "Deleted “Dark mode”"). It is spoken through
+// an unseen alert the window keeps for this; the same text is said again each time. Nothing
+// without a shown window or with an empty text.
+void announceInWindow(QWidget *context, const QString &text);
+
 // Exposes `widget`, which paints a table, as a table: a header row of `columns` and `rows` of
 // cell texts; `cellRect(row, column)` is where a cell is drawn in the widget (row -1 is the
 // header). The texts are read when set; set them again when the painting changes.

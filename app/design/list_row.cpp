@@ -187,6 +187,12 @@ TLListRow *TLRowColumn::rowAfterRemoval(const QString &key, qsizetype index) con
 void TLRowColumn::finish()
 {
     column_->addStretch(1);
+    // Rows added to a column on screen show now, not on the layout's next turn: focus handed on
+    // in this turn (a deleted item's page closing in the same change) finds them to land on.
+    if (isVisible()) {
+        for (TLListRow *row : std::as_const(rows_))
+            row->show();
+    }
     // A deleted item's row hands on to the row that took its place: focus that was on it moves
     // there, and focus coming back from its closed page lands there.
     if (TLListRow *next = rowAfterRemoval(selectedKey_, selectedIndex_))

@@ -1,5 +1,6 @@
 #include "app/knowledge/article_detail.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
 #include "app/design/confirm_dialog.h"
@@ -262,16 +263,23 @@ void ArticleDetail::confirmDelete()
 
 void ArticleDetail::removeArticle()
 {
-    tl::launch(this)(remove(store_, QPointer<AppRouter>(&router_), articleId_), "article delete");
+    const QString said
+        = KnowledgeText::tr("Deleted \u201C%1\u201D").arg(article() ? article()->title : QString());
+    tl::launch(this)(remove(store_, QPointer<AppRouter>(&router_), articleId_,
+                         QPointer<QWidget>(window()), said),
+        "article delete");
 }
 
-QCoro::Task<> ArticleDetail::remove(
-    QPointer<KnowledgeStore> store, QPointer<AppRouter> router, qint64 articleId)
+QCoro::Task<> ArticleDetail::remove(QPointer<KnowledgeStore> store, QPointer<AppRouter> router,
+    qint64 articleId, QPointer<QWidget> window, QString said)
 {
     if (!store)
         co_return;
     QCoro::Task<bool> removing = store->remove(articleId);
     const bool removed = co_await std::move(removing);
+    // The row going is all a sighted person sees; a screen reader is told.
+    if (removed)
+        TLAccessible::announceInWindow(window, said);
     // Closes the page when it still shows this article; the banner tells of a failure.
     if (removed && router && router->articleId() == articleId)
         router->setArticleId(std::nullopt);

@@ -61,8 +61,9 @@ private:
     void syncBanner();
     static QCoro::Task<> publish(QPointer<KnowledgeStore> store, QPointer<ArticleStore> article,
         qint64 articleId, bool published);
-    static QCoro::Task<> remove(
-        QPointer<KnowledgeStore> store, QPointer<AppRouter> router, qint64 articleId);
+    // `said` is spoken in `window` once the article is gone.
+    static QCoro::Task<> remove(QPointer<KnowledgeStore> store, QPointer<AppRouter> router,
+        qint64 articleId, QPointer<QWidget> window, QString said);
 
     qint64 articleId_;
     QPointer<KnowledgeStore> store_;

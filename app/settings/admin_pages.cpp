@@ -1,5 +1,6 @@
 #include "app/settings/admin_pages.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
 #include "app/design/confirm_dialog.h"
@@ -88,6 +89,25 @@ void adminFitPicker(QComboBox *picker)
 void adminClearBlocks(SettingsFrame *frame)
 {
     tlClearLayout(frame->content());
+}
+
+namespace {
+
+QCoro::Task<> adminSay(QPointer<QWidget> window, QString said, WriteState::Work then)
+{
+    if (then) {
+        QCoro::Task<> following = then();
+        co_await std::move(following);
+    }
+    TLAccessible::announceInWindow(window, said);
+}
+
+} // namespace
+
+WriteState::Work adminSaying(QWidget *page, const QString &said, WriteState::Work then)
+{
+    const QPointer<QWidget> window(page->window());
+    return [window, said, then] { return adminSay(window, said, then); };
 }
 
 WriteState::Work adminReloadOf(LoaderBase *loader)

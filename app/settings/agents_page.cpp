@@ -215,9 +215,9 @@ void CredentialsSection::build(const QList<Credential> &loaded)
             lines->addWidget(menus);
         }
         const AnyID id = credential.id;
-        connect(revoke, &QAbstractButton::clicked, this, [this, id] {
+        connect(revoke, &QAbstractButton::clicked, this, [this, id, name = credential.label] {
             if (page_)
-                page_->revoke(id);
+                page_->revoke(id, name);
         });
         card_->add(row);
     }
@@ -343,11 +343,12 @@ void AgentsPage::setTier(const AnyID &id, const QString &tool, const QString &ti
         "credential tier");
 }
 
-void AgentsPage::revoke(const AnyID &id)
+void AgentsPage::revoke(const AnyID &id, const QString &label)
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this)(
-        w_->run([store, id] { return store->revokeCredential(id); }, adminReloadOf(credentials_)),
+    const QString said = SettingsText::tr("Revoked \u201C%1\u201D").arg(label);
+    tl::launch(this)(w_->run([store, id] { return store->revokeCredential(id); },
+                         adminSaying(this, said, adminReloadOf(credentials_))),
         "credential revoke");
 }
 

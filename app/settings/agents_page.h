@@ -109,7 +109,7 @@ public:
     void setDoor(std::optional<bool> open, std::optional<bool> accessRequests);
     void setReplies(std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap);
     void setTier(const AnyID &id, const QString &tool, const QString &tier);
-    void revoke(const AnyID &id);
+    void revoke(const AnyID &id, const QString &label);
     void openSheet();
 
 private:

@@ -90,9 +90,9 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
             if (page)
                 rotate->setEnabled(!page->isMinting());
         });
-        connect(revoke, &QAbstractButton::clicked, this, [this, id] {
+        connect(revoke, &QAbstractButton::clicked, this, [this, id, keyLabel] {
             if (page_)
-                page_->revoke(id);
+                page_->revoke(id, keyLabel);
         });
         add(row);
     }
@@ -240,10 +240,12 @@ void ApiKeysPage::rotate(const AnyID &id)
         "API key rotate");
 }
 
-void ApiKeysPage::revoke(const AnyID &id)
+void ApiKeysPage::revoke(const AnyID &id, const QString &label)
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this)(w_->run([store, id] { return store->revokeApiKey(id); }, adminReloadOf(this)),
+    const QString said = SettingsText::tr("Revoked \u201C%1\u201D").arg(label);
+    tl::launch(this)(w_->run([store, id] { return store->revokeApiKey(id); },
+                         adminSaying(this, said, adminReloadOf(this))),
         "API key revoke");
 }
 

@@ -73,7 +73,7 @@ public:
     // Asks first: the old key stops working at once.
     void askToRotate(const AnyID &id, const QString &label);
     void rotate(const AnyID &id);
-    void revoke(const AnyID &id);
+    void revoke(const AnyID &id, const QString &label);
 
 private:
     void create();

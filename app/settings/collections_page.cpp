@@ -430,12 +430,14 @@ void CollectionsPage::askDisconnect(const NFTCollection &collection)
         TLConfirmDialog::Role::destructive);
     const QString chain = collection.chain;
     const QString address = collection.address;
-    connect(confirmation_, &TLConfirmDialog::confirmed, this, [this, chain, address] {
+    const QString said = SettingsText::tr("Disconnected \u201C%1\u201D")
+                             .arg(collection.name.value_or(collection.address));
+    connect(confirmation_, &TLConfirmDialog::confirmed, this, [this, chain, address, said] {
         SettingsStore *store = &environment_.store;
         const QPointer<CollectionsPage> self(this);
         tl::launch(this)(
             w_->run([store, chain, address] { return store->removeCollection(chain, address); },
-                [self] { return collectionsReload(self); }),
+                adminSaying(this, said, [self] { return collectionsReload(self); })),
             "collection disconnect");
     });
 }

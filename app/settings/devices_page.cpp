@@ -1,3 +1,4 @@
+#include "app/settings/admin_pages.h"
 #include "app/settings/settings_workspace.h"
 
 #include "app/design/button.h"
@@ -145,7 +146,8 @@ DevicesContent::DevicesContent(const SettingsEnvironment &environment,
         signOut->setAccessibleName(SettingsText::tr("Sign out %1").arg(device.name));
         signOut->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         const qint64 id = device.id;
-        connect(signOut, &QAbstractButton::clicked, this, [this, id] { this->signOut(id); });
+        connect(signOut, &QAbstractButton::clicked, this,
+            [this, id, name = device.name] { this->signOut(id, name); });
         line->addWidget(signOut, 0, Qt::AlignTop);
         card->add(row);
     }
@@ -163,13 +165,15 @@ QList<qint64> DevicesContent::shownDevices() const
     return shown_;
 }
 
-void DevicesContent::signOut(qint64 id)
+void DevicesContent::signOut(qint64 id, const QString &name)
 {
     const bool own = devicesOwnId(environment_.session) == id;
     SettingsStore *store = &environment_.store;
     const QPointer<Session> session(&environment_.session);
     // Signing out another device reloads the list; this one's sign-out removes the page.
-    Reload then = own ? Reload() : reload_;
+    Reload then = own
+        ? Reload()
+        : adminSaying(this, SettingsText::tr("Signed out \u201C%1\u201D").arg(name), reload_);
     tl::launch(this)(
         w_->run([store, session, id, own] { return devicesSignOutWork(store, session, id, own); },
             then),

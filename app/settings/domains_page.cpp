@@ -134,9 +134,9 @@ void DomainsContent::build(const DomainState &loaded)
             if (page_)
                 page_->checkAgain();
         });
-        connect(remove, &QAbstractButton::clicked, this, [this] {
+        connect(remove, &QAbstractButton::clicked, this, [this, name = *loaded.domain] {
             if (page_)
-                page_->remove();
+                page_->remove(name);
         });
         card->add(adminLine({check, remove, nullptr}, AdminStyle::rows.buttonGap));
     } else {
@@ -210,11 +210,13 @@ void DomainsPage::checkAgain()
         w_->run([store] { return store->verifyDomain(); }, adminReloadOf(this)), "domain check");
 }
 
-void DomainsPage::remove()
+void DomainsPage::remove(const QString &removed)
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this)(
-        w_->run([store] { return store->removeDomain(); }, adminReloadOf(this)), "domain remove");
+    const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(removed);
+    tl::launch(this)(w_->run([store] { return store->removeDomain(); },
+                         adminSaying(this, said, adminReloadOf(this))),
+        "domain remove");
 }
 
 } // namespace tolvane

@@ -56,7 +56,7 @@ public:
 
     void connectDomain();
     void checkAgain();
-    void remove();
+    void remove(const QString &removed);
 
 private:
     SettingsEnvironment environment_;

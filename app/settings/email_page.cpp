@@ -168,9 +168,9 @@ void SendingSection::build()
             if (page_)
                 page_->checkAgain();
         });
-        connect(remove, &QAbstractButton::clicked, this, [this] {
+        connect(remove, &QAbstractButton::clicked, this, [this, name = *loaded_.domain] {
             if (page_)
-                page_->removeDomain();
+                page_->removeDomain(name);
         });
         card->add(adminLine({check, remove, nullptr}, style.buttonGap));
         if (!loaded_.records.isEmpty())
@@ -293,11 +293,12 @@ void EmailPage::checkAgain()
         "sending domain check");
 }
 
-void EmailPage::removeDomain()
+void EmailPage::removeDomain(const QString &domain)
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this)(
-        w_->run([store] { return store->removeSendDomain(); }, adminReloadOf(sending_)),
+    const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(domain);
+    tl::launch(this)(w_->run([store] { return store->removeSendDomain(); },
+                         adminSaying(this, said, adminReloadOf(sending_))),
         "sending domain remove");
 }
 

@@ -75,7 +75,7 @@ public:
     void saveHandle();
     void setUpDomain();
     void checkAgain();
-    void removeDomain();
+    void removeDomain(const QString &domain);
     void saveSignature();
 
 private:

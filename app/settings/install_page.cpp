@@ -406,8 +406,9 @@ void InstallPage::rotateWidgetKey()
 void InstallPage::removeOrigin(const QString &origin)
 {
     SettingsStore *store = &environment_.store;
+    const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(origin);
     tl::launch(this)(w_->run([store, origin] { return store->removeOrigin(origin, false); },
-                         adminReloadOf(this)),
+                         adminSaying(this, said, adminReloadOf(this))),
         "origin remove");
 }
 

@@ -234,11 +234,13 @@ void IntegrationsContent::syncCards()
             remove = adminButton(SettingsText::tr("Remove widget"), "removeWidget", true);
             remove->setAccessibleName(SettingsText::tr("Remove the widget from %1").arg(site.name));
             const QString siteId = site.siteId;
-            connect(remove, &QAbstractButton::clicked, this, [this, siteId] {
+            const QString siteName = site.name;
+            connect(remove, &QAbstractButton::clicked, this, [this, siteId, siteName] {
                 if (page_)
                     page_->write(
                         [siteId](SettingsStore &store) { return store.removeWebflowSite(siteId); },
-                        "Webflow site");
+                        "Webflow site",
+                        SettingsText::tr("Removed the widget from \u201C%1\u201D").arg(siteName));
             });
         }
         auto *line = remove ? adminLine({name, nullptr, remove}, style.rowGap)
@@ -278,12 +280,15 @@ IntegrationsPage::IntegrationsPage(const SettingsEnvironment &environment, QWidg
     setObjectName(QStringLiteral("integrationsPage"));
 }
 
-void IntegrationsPage::write(std::function<QCoro::Task<>(SettingsStore &)> work, const char *what)
+void IntegrationsPage::write(
+    std::function<QCoro::Task<>(SettingsStore &)> work, const char *what, const QString &said)
 {
     SettingsStore *store = &environment_.store;
+    WriteState::Work then = adminReloadOf(this);
+    if (!said.isEmpty())
+        then = adminSaying(this, said, std::move(then));
     tl::launch(this)(
-        w_->run([store, work] { return integrationsWork(store, work); }, adminReloadOf(this)),
-        what);
+        w_->run([store, work] { return integrationsWork(store, work); }, std::move(then)), what);
 }
 
 } // namespace tolvane

@@ -82,8 +82,10 @@ public:
     WriteState *state() const { return w_; }
     const SettingsEnvironment &environment() const { return environment_; }
 
-    // Runs one change and reloads the page after it.
-    void write(std::function<QCoro::Task<>(SettingsStore &)> work, const char *what);
+    // Runs one change and reloads the page after it; `said`, when given, is spoken once the page
+    // shows the change (what it took away).
+    void write(std::function<QCoro::Task<>(SettingsStore &)> work, const char *what,
+        const QString &said = QString());
 
 private:
     SettingsEnvironment environment_;

@@ -201,7 +201,8 @@ public:
 
     void openInvite();
     void setRole(qint64 id, const QString &role);
-    void remove(qint64 id);
+    // Removes the member `name` from the workspace.
+    void remove(qint64 id, const QString &name);
 
 private:
     void fill(const QList<TeamMemberRow> &members);
@@ -235,7 +236,8 @@ public:
     QWidget *deviceRow(qint64 id) const;
     QList<qint64> shownDevices() const;
     WriteState *state() const { return w_; }
-    void signOut(qint64 id);
+    // Signs out the device `name`.
+    void signOut(qint64 id, const QString &name);
 
 private:
     SettingsEnvironment environment_;

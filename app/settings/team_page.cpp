@@ -1,3 +1,4 @@
+#include "app/settings/admin_pages.h"
 #include "app/settings/settings_workspace.h"
 
 #include "app/design/accessibility.h"
@@ -221,7 +222,8 @@ void TeamContent::fill(const QList<TeamMemberRow> &members)
             menu->addSeparator();
             QAction *remove = menu->addAction(SettingsText::tr("Remove from workspace"));
             remove->setObjectName(QStringLiteral("removeMember"));
-            connect(remove, &QAction::triggered, this, [this, id] { this->remove(id); });
+            connect(remove, &QAction::triggered, this,
+                [this, id, name = member.name] { this->remove(id, name); });
             button->setMenu(menu);
             line->addWidget(button, 0, Qt::AlignVCenter);
         }
@@ -245,11 +247,13 @@ void TeamContent::setRole(qint64 id, const QString &role)
         "role change");
 }
 
-void TeamContent::remove(qint64 id)
+void TeamContent::remove(qint64 id, const QString &name)
 {
     SettingsStore *store = &environment_.store;
-    tl::launch(this)(
-        w_->run([store, id] { return teamRemoveWork(store, id); }, reload_), "team removal");
+    const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(name);
+    tl::launch(this)(w_->run([store, id] { return teamRemoveWork(store, id); },
+                         adminSaying(this, said, reload_)),
+        "team removal");
 }
 
 void TeamContent::openInvite()

@@ -8,6 +8,7 @@
 #include "app/design/link_row.h"
 #include "app/design/painting.h"
 #include "app/design/write_error.h"
+#include "app/settings/admin_pages.h"
 #include "app/settings/settings_style.h"
 #include "app/settings/settings_text.h"
 #include "client/transport/api_error.h"
@@ -389,8 +390,9 @@ void WorkspaceContent::removeLogo()
 {
     SettingsStore *store = &environment_.store;
     const QPointer<Session> session(&environment_.session);
-    tl::launch(this)(
-        w_->run([store, session] { return workspaceRemoveWork(store, session); }, reload_),
+    // The picture going is all a sighted person sees.
+    tl::launch(this)(w_->run([store, session] { return workspaceRemoveWork(store, session); },
+                         adminSaying(this, SettingsText::tr("Logo removed"), reload_)),
         "logo removal");
 }
 

@@ -7,6 +7,7 @@
 #include "app/design/field_well.h"
 #include "app/design/flow_layout.h"
 #include "app/design/form_field.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
@@ -195,6 +196,8 @@ FundTicketSheet::FundTicketSheet(
     addFooterButton(fund_);
     // Return anywhere in the sheet but the brief presses Fund.
     setDefaultButton(fund_);
+    // The footer is drawn under the body: stacked after it, so Tab reaches it last.
+    footer()->raise();
     setFixedWidth(sheetMetrics.width);
 
     if (store)
@@ -229,6 +232,18 @@ FundTicketSheet *FundTicketSheet::present(
     }
     sheet->TLSheet::present();
     return sheet;
+}
+
+bool FundTicketSheet::focusNextPrevChild(bool next)
+{
+    // Tab follows the order drawn (the presets, "Other", the brief, the networks, then the
+    // buttons), not the order the controls were made in: the chips are made again as the credit
+    // changes.
+    if (QWidget *target = TLKeyboard::nextInOrder(this, next)) {
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return TLSheet::focusNextPrevChild(next);
 }
 
 int FundTicketSheet::wantedHeight() const
@@ -325,6 +340,8 @@ void FundTicketSheet::rebuildNetworks()
         const QString network = balance.network;
         connect(chip, &QAbstractButton::clicked, this, [this, network] { chooseNetwork(network); });
         networkRow_->insertWidget(index++, chip);
+        // Stacked where it is drawn, above the note under the row, so Tab follows the page.
+        chip->stackUnder(payNote_);
         networks_.append(chip);
     }
 }

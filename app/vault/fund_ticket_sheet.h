@@ -62,6 +62,9 @@ public:
     // "Fund the ticket": the amount worked out now, sent once.
     void fundNow();
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void choosePreset(double value);
     void chooseNetwork(const QString &network);

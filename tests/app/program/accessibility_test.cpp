@@ -1,14 +1,19 @@
 // The accessibility check over every screen the program builds, each in the states a user meets
 // it in: signed in (the inbox, a conversation with a pending draft, the approvals in both modes,
 // every other section, the workspace list, the sheets and the confirmation) and signed out (the
-// sign-in screen's choice, e-mail and code steps). 0 findings everywhere.
+// sign-in screen's choice, e-mail and code steps), every settings page, every report (tables
+// among them) and the help window (a search's results and an article). 0 findings everywhere.
 
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
+#include "app/help/help_center_view.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/thread_view.h"
 #include "app/inbox/ticket_row_model.h"
+#include "app/reports/report_body.h"
+#include "app/reports/report_detail.h"
+#include "app/reports/reports_view.h"
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
 #include "core/stores/thread_store.h"
@@ -167,6 +172,99 @@ TEST_F(ProgramAccessibilityTest, EverySignedInScreenNamesItsControls)
     ASSERT_TRUE(test::waitUntil([&] { return openDialog(QStringLiteral("welcomeSheet")); }, 5000));
     expectNoFindings("the welcome sheet");
     closeDialog(QStringLiteral("welcomeSheet"));
+}
+
+// Each of the settings pages once it has loaded what it shows.
+TEST_F(ProgramAccessibilityTest, EverySettingsPageNamesItsControls)
+{
+    open();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
+    router().setSection(Section::settings);
+    const QList<SettingsPage> pages = allSettingsPages();
+    EXPECT_EQ(pages.size(), 14);
+    for (const SettingsPage page : pages) {
+        router().setSettingsPage(page);
+        ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
+        test::runQueued();
+        expectNoFindings(qPrintable(QStringLiteral("settings page ") + rawValue(page)));
+    }
+}
+
+// Every report the workspace lists, run: charts, rings, the map, flows and tables.
+TEST_F(ProgramAccessibilityTest, EveryReportNamesItsControls)
+{
+    open();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
+    router().setSection(Section::reports);
+    const auto list = [&] { return qobject_cast<ReportsView *>(split()->listScreen()); };
+    ASSERT_TRUE(test::waitUntil([&] { return list() && !list()->rows().isEmpty(); }, 10000));
+    QStringList reports;
+    for (ReportListRow *row : list()->rows())
+        reports.append(row->reportId());
+    int tables = 0;
+    for (const QString &id : reports) {
+        router().setReportId(id);
+        ReportDetail *page = nullptr;
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                auto *host = qobject_cast<ReportDetailHost *>(split()->detailScreen());
+                page = host ? host->detail() : nullptr;
+                return page && page->reportId() == id && !page->isRunning()
+                    && ((page->body() && page->body()->isComplete()) || page->planRequired());
+            },
+            10000))
+            << id.toStdString();
+        test::runQueued();
+        if (page->body() && page->body()->findChild<QWidget *>(QStringLiteral("reportTable-0")))
+            ++tables;
+        expectNoFindings(qPrintable(QStringLiteral("report ") + id));
+    }
+    EXPECT_GT(tables, 0) << "no report with a table was run";
+}
+
+// The help window: its list, a search's results, and an article opened from them.
+TEST_F(ProgramAccessibilityTest, TheHelpWindowNamesItsControls)
+{
+    open();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
+    HelpWindow help(*context);
+    context->openHelp(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+    HelpCenterView *view = help.findChild<HelpCenterView *>();
+    ASSERT_NE(view, nullptr);
+    const auto shownRows = [&] {
+        QList<HelpArticleRow *> shown;
+        for (HelpArticleRow *row : view->rows()) {
+            if (row->isVisible())
+                shown.append(row);
+        }
+        return shown;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return shownRows().size() >= 2; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
+    expectNoFindings("the help window");
+
+    const QString word = shownRows().first()->accessibleName().section(u' ', 0, 0);
+    view->searchField()->setText(word);
+    ASSERT_TRUE(test::waitUntil([&] { return !shownRows().isEmpty(); }, 10000));
+    test::runQueued();
+    expectNoFindings("the help window's search results");
+
+    QTest::mouseClick(shownRows().first(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return view->pane() == HelpCenterView::Pane::article && test::requestsSettled(network);
+        },
+        10000));
+    test::runQueued();
+    expectNoFindings("an article in the help window");
+    help.close();
 }
 
 TEST_F(ProgramAccessibilityTest, TheSignInScreenNamesItsControls)

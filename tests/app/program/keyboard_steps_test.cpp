@@ -22,9 +22,11 @@
 #include "app/knowledge/article_detail.h"
 #include "app/knowledge/knowledge_view.h"
 #include "app/root/windows.h"
+#include "core/stores/board_store.h"
 #include "core/stores/knowledge_store.h"
 #include "tests/app/program/keyboard_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/await.h"
 #include "tests/support/wait.h"
 
 #include <QtWidgets/QDialog>
@@ -155,6 +157,12 @@ TEST_F(KeyboardStepsTest, DeletingAnArticleHandsTheKeysToTheNextRow)
         pressUntil(Qt::Key_Tab, Qt::NoModifier,
             [&] { return focus() && focus()->objectName() == QLatin1String("deleteArticle"); }),
         0);
+    QString title;
+    for (const KbArticleSummary &article : mainView()->stores()->knowledge().articles()) {
+        if (article.id == deleted)
+            title = article.title;
+    }
+    test::AccessibleEventLog events;
     press(Qt::Key_Return);
     confirmByKeyboard("Delete article");
     expectFocusOn(
@@ -166,8 +174,13 @@ TEST_F(KeyboardStepsTest, DeletingAnArticleHandsTheKeysToTheNextRow)
     const QList<KbArticleSummary> &articles = mainView()->stores()->knowledge().articles();
     EXPECT_TRUE(std::none_of(articles.begin(), articles.end(),
         [&](const KbArticleSummary &article) { return article.id == deleted; }));
+    // The row going is all a sighted person sees: a screen reader hears it.
+    EXPECT_TRUE(events.alerts().contains(QStringLiteral("Deleted \u201C%1\u201D").arg(title)))
+        << events.alerts().join(QStringLiteral(", ")).toStdString();
 }
 
+// The idea after the deleted one takes its place, or the one before it when it was the last;
+// with no idea left, the list's first control. Each deletion is said.
 TEST_F(KeyboardStepsTest, DeletingAnIdeaHandsTheKeysToTheNextRow)
 {
     openAtTheList();
@@ -182,25 +195,156 @@ TEST_F(KeyboardStepsTest, DeletingAnIdeaHandsTheKeysToTheNextRow)
             return list && list->rows().size() >= 3;
         },
         10000));
-    const QString deleted = list->rows().at(1)->key();
-    router().setRoadmapId(deleted);
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            return split()->detailScreen()->findChild<QWidget *>(QStringLiteral("deleteButton"));
-        },
-        10000));
-    ASSERT_GT(
-        pressUntil(Qt::Key_Tab, Qt::NoModifier,
-            [&] { return focus() && focus()->objectName() == QLatin1String("deleteButton"); }),
-        0);
-    press(Qt::Key_Return);
-    confirmByKeyboard("Delete the idea");
-    ASSERT_TRUE(test::waitUntil([&] { return !router().roadmapId(); }, 10000));
-    // The keys stay in the section's list: not thrown to the window's first control.
-    expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the roadmap's list");
-    const QList<BoardRow *> rows = list->rows();
-    EXPECT_TRUE(std::none_of(
-        rows.begin(), rows.end(), [&](BoardRow *row) { return row->key() == deleted; }));
+    const auto titleOf = [&](const QString &key) {
+        for (const RoadmapIssue &issue : mainView()->stores()->board().roadmap()) {
+            if (issue.id.value == key)
+                return issue.title;
+        }
+        return QString();
+    };
+    // Deletes the idea of the row at `index` by keyboard from its page.
+    const auto deleteByKeyboard = [&](qsizetype index) {
+        const QString deleted = list->rows().at(index)->key();
+        const QString title = titleOf(deleted);
+        test::AccessibleEventLog events;
+        router().setRoadmapId(deleted);
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                return split()->detailScreen()->findChild<QWidget *>(
+                    QStringLiteral("deleteButton"));
+            },
+            10000));
+        ASSERT_GT(
+            pressUntil(Qt::Key_Tab, Qt::NoModifier,
+                [&] { return focus() && focus()->objectName() == QLatin1String("deleteButton"); }),
+            0);
+        press(Qt::Key_Return);
+        confirmByKeyboard("Delete the idea");
+        ASSERT_TRUE(test::waitUntil([&] { return !router().roadmapId(); }, 10000));
+        const QList<BoardRow *> rows = list->rows();
+        EXPECT_TRUE(std::none_of(
+            rows.begin(), rows.end(), [&](BoardRow *row) { return row->key() == deleted; }));
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                return events.alerts().contains(
+                    QStringLiteral("Deleted \u201C%1\u201D").arg(title));
+            },
+            10000))
+            << events.alerts().join(QStringLiteral(", ")).toStdString();
+    };
+
+    struct Case {
+        const char *step;
+        bool last; // the idea deleted is the list's last, else the second
+    };
+    for (const Case c : {Case{"an idea in the middle", false}, Case{"the last idea", true}}) {
+        SCOPED_TRACE(c.step);
+        const qsizetype index = c.last ? list->rows().size() - 1 : 1;
+        // The idea after it, or the one before it when it is the last.
+        const QString next = list->rows().at(c.last ? index - 1 : index + 1)->key();
+        deleteByKeyboard(index);
+        if (HasFatalFailure())
+            return;
+        expectFocusOn(
+            [&](QWidget *widget) {
+                auto *row = qobject_cast<BoardRow *>(widget);
+                return row && row->key() == next;
+            },
+            "the row that took the deleted idea's place");
+        if (HasFatalFailure())
+            return;
+    }
+
+    // The others go without the keyboard, the last by it: the list's first control.
+    while (list->rows().size() > 1) {
+        const QString key = list->rows().first()->key();
+        const test::Outcome<bool> removed
+            = test::await(mainView()->stores()->board().deleteIssue(AnyID{key}));
+        ASSERT_TRUE(removed.value.value_or(false));
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return list->rows().size() == 1; }, 10000));
+    deleteByKeyboard(0);
+    if (HasFatalFailure())
+        return;
+    expectFocusOn(
+        [&](QWidget *widget) { return inList(widget) && widget->objectName() == "refreshButton"; },
+        "the list's first control");
+}
+
+// A changelog entry and a survey deleted from their pages by keyboard: the deletion is said,
+// and the keys stay in the section's list.
+TEST_F(KeyboardStepsTest, DeletingAnEntryOrASurveyIsSaid)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    BoardStore &board = mainView()->stores()->board();
+    struct Case {
+        const char *section;
+        Qt::Key key; // with Ctrl+Alt
+        QString deleteButton;
+        std::function<QStringList()> keys; // the listed records' ids
+        std::function<QString(const QString &)> title;
+        std::function<void(const QString &)> open;
+        std::function<bool()> closed;
+    };
+    const Case cases[] = {
+        {"changelog", Qt::Key_2, QStringLiteral("deleteEntry"),
+            [&] {
+                QStringList ids;
+                for (const ChangelogRow &row : board.changelog())
+                    ids.append(row.id.value);
+                return ids;
+            },
+            [&](const QString &id) {
+                for (const ChangelogRow &row : board.changelog()) {
+                    if (row.id.value == id)
+                        return row.title;
+                }
+                return QString();
+            },
+            [&](const QString &id) { router().setChangelogId(id); },
+            [&] { return !router().changelogId(); }},
+        {"surveys", Qt::Key_3, QStringLiteral("deleteSurvey"),
+            [&] {
+                QStringList ids;
+                for (const SurveyRow &row : board.surveys())
+                    ids.append(row.id.value);
+                return ids;
+            },
+            [&](const QString &id) {
+                for (const SurveyRow &row : board.surveys()) {
+                    if (row.id.value == id)
+                        return row.name;
+                }
+                return QString();
+            },
+            [&](const QString &id) { router().setSurveyId(id); },
+            [&] { return !router().surveyId(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.section);
+        press(c.key, Qt::ControlModifier | Qt::AltModifier);
+        ASSERT_TRUE(test::waitUntil([&] { return !c.keys().isEmpty(); }, 10000));
+        const QString deleted = c.keys().first();
+        const QString said = QStringLiteral("Deleted \u201C%1\u201D").arg(c.title(deleted));
+        test::AccessibleEventLog events;
+        c.open(deleted);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return split()->detailScreen()->findChild<QWidget *>(c.deleteButton); }, 10000));
+        ASSERT_GT(pressUntil(Qt::Key_Tab, Qt::NoModifier,
+                      [&] { return focus() && focus()->objectName() == c.deleteButton; }),
+            0);
+        press(Qt::Key_Return);
+        confirmByKeyboard("the deletion's confirmation");
+        ASSERT_TRUE(test::waitUntil([&] { return c.closed(); }, 10000));
+        EXPECT_FALSE(c.keys().contains(deleted));
+        EXPECT_TRUE(test::waitUntil([&] { return events.alerts().contains(said); }, 10000))
+            << events.alerts().join(QStringLiteral(", ")).toStdString();
+        expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the section's list");
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 TEST_F(KeyboardStepsTest, TabGoesFromTheListToTheDetail)

@@ -140,6 +140,78 @@ TEST_F(BountyScreensTest, TheSheetOpensOnTheChosenAmount)
     sheet->reject();
 }
 
+// Tab goes through the sheet in the order it is drawn: the preset amounts, "Other amount", the
+// brief, the networks, then the footer's buttons, and round again. The chips are made after the
+// buttons, and again as the credit changes.
+TEST_F(BountyScreensTest, TabFollowsTheOrderDrawn)
+{
+    load();
+    QPointer<FundTicketSheet> sheet = openSheet();
+    QApplication::setActiveWindow(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == chip(sheet, "preset_1"); }));
+    const auto expected = [&] {
+        QList<QWidget *> order;
+        for (ChoiceChip *preset : sheet->presetChips())
+            order.append(preset);
+        order << sheet->otherField() << sheet->briefField();
+        for (ChoiceChip *networkChip : sheet->networkChips())
+            order.append(networkChip);
+        if (sheet->vaultLink()->isVisible())
+            order.append(sheet->vaultLink());
+        // The footer's buttons as they stand, left to right.
+        QList<QWidget *> footer{sheet->cancelButton(), sheet->fundButton()};
+        std::sort(footer.begin(), footer.end(), [&](QWidget *a, QWidget *b) {
+            return a->mapTo(sheet, QPoint()).x() < b->mapTo(sheet, QPoint()).x();
+        });
+        return order + footer;
+    };
+    const auto names = [](const QList<QWidget *> &widgets) {
+        QStringList out;
+        for (QWidget *widget : widgets)
+            out.append(widget ? widget->objectName() : QStringLiteral("nothing"));
+        return out.join(QStringLiteral(", ")).toStdString();
+    };
+    struct Case {
+        const char *when;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"as it opens", [] {}},
+        // New credit makes the chips again, after everything else in the sheet.
+        {"after the credit changed",
+            [&] {
+                const QPointer<ChoiceChip> old = chip(sheet, "preset_1");
+                credit["maxBountyUsd"] = 50;
+                credit["byNetwork"]
+                    = QJsonArray{QJsonObject{{"network", "base"}, {"balanceUsd", 60}},
+                        QJsonObject{{"network", "polygon"}, {"balanceUsd", 50}}};
+                test::await(store->load());
+                ASSERT_TRUE(waitUntil([&] { return !old; }));
+                chip(sheet, "preset_1")->setFocus(Qt::TabFocusReason);
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.when);
+        c.before();
+        if (HasFatalFailure())
+            return;
+        const QList<QWidget *> order = expected();
+        QList<QWidget *> reached{QApplication::focusWidget()};
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached.append(QApplication::focusWidget());
+        }
+        // Round once, back at the first preset.
+        EXPECT_EQ(reached, order + QList<QWidget *>{order.first()})
+            << "reached: " << names(reached) << "\nexpected: " << names(order);
+        // Shift+Tab goes back the same way.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), order.last());
+    }
+    sheet->reject();
+}
+
 TEST_F(BountyScreensTest, FundPressedTwiceSendsOneRequest)
 {
     load();
