@@ -11,6 +11,8 @@
 // focus stays on the row of the same key across a rebuild, and Up and Down step through its rows.
 // When the focused or the open item's row is gone (the item was deleted), the row that took its
 // place takes the focus, or is where focus lands (`TLKeyboard::Landing::current`).
+// Rows added while the column is on screen show at once, so focus handed on in the same change
+// (the deleted item's page closing) can land on them.
 
 #include <QtCore/QList>
 #include <QtCore/QMargins>

@@ -4,6 +4,7 @@
 
 #include "app/design/button.h"
 #include "app/design/color.h"
+#include "app/design/keyboard.h"
 #include "app/design/list_row.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/wait.h"
@@ -16,6 +17,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -166,6 +168,48 @@ TEST_F(ListRows, ARebuildKeepsTheFocusOnTheRowOfTheSameKeyAndTakesNoneItHadNot)
     test::runQueued();
     for (TLListRow *each : column.rows())
         EXPECT_FALSE(each->hasFocus()) << qPrintable(each->key());
+}
+
+// The open item deleted: its page closes in the same change that rebuilds the list, and the
+// focus it held is handed to the list at once. It lands on the row that took the item's place,
+// not on the list's first control, although the layout has not shown the new rows yet.
+TEST_F(ListRows, FocusHandedOnInTheSameTurnLandsWhereTheDeletedRowWas)
+{
+    struct Case {
+        const char *deleted;
+        QStringList after;
+        const char *lands; // the key of the row the focus lands on
+    };
+    const Case cases[] = {
+        {"2", {"1", "3"}, "3"}, // the next row
+        {"3", {"1", "2"}, "2"}, // the last: the row before it
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.deleted);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *column = new TLRowColumn(metrics, QStringLiteral("eyebrow"));
+        layout->addWidget(column);
+        auto *page = new QPushButton(QStringLiteral("Delete"), &window);
+        layout->addWidget(page);
+        column->clear();
+        for (const QString &key : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
+            column->addRow(row(key, key == QLatin1String(c.deleted)));
+        column->finish();
+        activate(window);
+        if (HasFatalFailure())
+            return;
+        page->setFocus();
+
+        column->clear();
+        for (const QString &key : c.after)
+            column->addRow(row(key));
+        column->finish();
+        ASSERT_TRUE(TLKeyboard::land(column));
+        auto *focused = qobject_cast<TLListRow *>(QApplication::focusWidget());
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->key(), QLatin1String(c.lands));
+    }
 }
 
 TEST_F(ListRows, TheRefreshButtonAndF5InsideTheListRefreshAndF5ElsewhereDoesNot)

@@ -14,6 +14,7 @@
 #include "app/reports/report_body.h"
 #include "app/reports/report_detail.h"
 #include "app/reports/reports_view.h"
+#include "app/settings/settings_view.h"
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
 #include "core/stores/thread_store.h"
@@ -186,6 +187,15 @@ TEST_F(ProgramAccessibilityTest, EverySettingsPageNamesItsControls)
     EXPECT_EQ(pages.size(), 14);
     for (const SettingsPage page : pages) {
         router().setSettingsPage(page);
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                auto *host = qobject_cast<SettingsDetailHost *>(split()->detailScreen());
+                SettingsPageView *shown = host ? host->pageView() : nullptr;
+                return shown && shown->page() == page && shown->content()
+                    && shown->content()->isVisible();
+            },
+            10000))
+            << rawValue(page).toStdString();
         ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
         test::runQueued();
         expectNoFindings(qPrintable(QStringLiteral("settings page ") + rawValue(page)));

@@ -8,7 +8,12 @@
 //   "Got it" on Crew             Return on it (the next milestone's "Got it")
 //   delete an article            Tab to Delete, Return, Tab to "Delete article", Return (the row
 //                                that took the deleted one's place)
-//   delete a roadmap idea        likewise with the idea's Delete (the roadmap's list)
+//   delete a roadmap idea        likewise with the idea's Delete (the row that took its place,
+//                                the one before it when it was the last, the list's first control
+//                                when none is left); "Deleted “…”" is announced after each
+//   delete an entry, a survey    likewise (Ctrl+Alt+2, Ctrl+Alt+3; the section's list)
+//   remove in settings           Tab to Revoke, Remove, Disconnect, Sign out, Return (a member:
+//                                Space on the role menu, Up, Return); what went is announced
 //   Tab in a split section       Tab from the list goes on to the detail, not back to the sidebar
 //   search the inbox             type a word nothing matches ("No matches" is announced)
 //   the help window              type a search, Tab reaches its rows; Escape and Ctrl+W close it
@@ -29,6 +34,8 @@
 #include "tests/support/await.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
@@ -344,6 +351,78 @@ TEST_F(KeyboardStepsTest, DeletingAnEntryOrASurveyIsSaid)
         expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the section's list");
         if (HasFatalFailure())
             return;
+    }
+}
+
+// What the settings pages take away, each by keyboard (Tab to its button, Return; the
+// confirmation where there is one; the role menu's last item for a member): the thing's row goes
+// and a screen reader hears what went.
+TEST_F(KeyboardStepsTest, EverySettingsRemovalIsSaid)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_8, Qt::ControlModifier);
+    ASSERT_EQ(router().section(), Section::settings);
+    struct Case {
+        SettingsPage page;
+        QString button; // its accessible name, or its object name
+        QString said;
+        bool confirmed = false; // asks first
+        bool menu = false;      // the last item of the menu it opens
+    };
+    const Case cases[] = {
+        {SettingsPage::apiKeys, QStringLiteral("Revoke Changelog bot"),
+            QStringLiteral("Revoked \u201CChangelog bot\u201D")},
+        {SettingsPage::agents, QStringLiteral("Revoke Returns helper"),
+            QStringLiteral("Revoked \u201CReturns helper\u201D")},
+        {SettingsPage::install, QStringLiteral("Remove https://harbortea.example"),
+            QStringLiteral("Removed \u201Chttps://harbortea.example\u201D")},
+        {SettingsPage::collections, QStringLiteral("Disconnect Harbor Leaves"),
+            QStringLiteral("Disconnected \u201CHarbor Leaves\u201D"), true},
+        {SettingsPage::domains, QStringLiteral("removeDomain"),
+            QStringLiteral("Removed \u201Chelp.harbortea.example\u201D")},
+        {SettingsPage::devices, QStringLiteral("Sign out Malik Osei's phone"),
+            QStringLiteral("Signed out \u201CMalik Osei's phone\u201D")},
+        {SettingsPage::team, QStringLiteral("Role of Ines Varga"),
+            QStringLiteral("Removed \u201CInes Varga\u201D"), false, true},
+    };
+    const auto buttonNamed = [&](const QString &name) -> QAbstractButton * {
+        QWidget *page = split()->detailScreen();
+        for (QAbstractButton *button :
+            page ? page->findChildren<QAbstractButton *>() : QList<QAbstractButton *>()) {
+            if (button->isVisible()
+                && (button->accessibleName() == name || button->objectName() == name))
+                return button;
+        }
+        return nullptr;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(rawValue(c.page).toStdString());
+        router().setSettingsPage(c.page);
+        QPointer<QAbstractButton> button;
+        ASSERT_TRUE(
+            test::waitUntil([&] { return (button = buttonNamed(c.button)) != nullptr; }, 10000));
+        ASSERT_GT(pressUntil(
+                      Qt::Key_Tab, Qt::NoModifier, [&] { return focus() == button; }, 120),
+            0);
+        test::AccessibleEventLog events;
+        if (c.menu) {
+            // The menu runs its own loop: the keys reach it once it shows.
+            QTimer::singleShot(0, [&] {
+                ASSERT_TRUE(test::waitUntil([] { return QApplication::activePopupWidget(); }));
+                press(Qt::Key_Up);
+                press(Qt::Key_Return);
+            });
+            press(Qt::Key_Space);
+        } else {
+            press(Qt::Key_Return);
+        }
+        if (c.confirmed)
+            confirmByKeyboard("the confirmation");
+        ASSERT_TRUE(test::waitUntil([&] { return events.alerts().contains(c.said); }, 10000))
+            << events.alerts().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(buttonNamed(c.button), nullptr) << "still shown";
     }
 }
 

@@ -86,10 +86,14 @@ TEST_F(IntegrationsPageTest, AnAdminPicksChannelsAndDisconnects)
     ASSERT_TRUE(click(child<QAbstractButton>(card("hubspotCard"), "disconnect")));
     ASSERT_TRUE(waitForRequest("DELETE", hubspotPath));
     ASSERT_TRUE(idle(page->state()));
+    test::AccessibleEventLog events;
     ASSERT_TRUE(click(child<QAbstractButton>(child(page, "site-s1"), "removeWidget")));
     ASSERT_TRUE(waitForRequest("DELETE", webflowPath));
     EXPECT_EQ(bodyOf("DELETE", webflowPath), R"({"siteId":"s1"})");
     ASSERT_TRUE(idle(page->state()));
+    EXPECT_TRUE(
+        events.alerts().contains(QStringLiteral("Removed the widget from \u201CShop\u201D")))
+        << events.alerts().join(", ").toStdString();
     ASSERT_TRUE(click(child<QAbstractButton>(card("webflowCard"), "disconnectWebflow")));
     ASSERT_TRUE(waitForRequest("DELETE", webflowPath, 2));
     EXPECT_EQ(bodyOf("DELETE", webflowPath), "none");

@@ -274,10 +274,14 @@ TEST_F(SettingsPagesTest, LogoUploadAndRemoval)
     check(*host, "settings-workspace-logo");
 
     service.clear();
+    test::AccessibleEventLog events;
     page->removeButton()->click();
     ASSERT_TRUE(settled(page->state()));
     EXPECT_EQ(writes(), (QStringList{"DELETE /api/v1/app/branding/logo "}));
     ASSERT_TRUE(waitUntil([&] { return page->removeButton() == nullptr; }));
+    // The picture going is all there is to see: a screen reader hears it.
+    EXPECT_TRUE(events.alerts().contains("Logo removed"))
+        << events.alerts().join(", ").toStdString();
     EXPECT_EQ(page->logoButton()->text(), "Upload logo");
 }
 

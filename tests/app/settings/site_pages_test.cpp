@@ -388,9 +388,14 @@ TEST_F(EmailPageTest, HandleDomainAndSignature)
     ASSERT_TRUE(click(child<QAbstractButton>(page, "checkSendDomain")));
     ASSERT_TRUE(waitForRequest("POST", sendPath, 2));
     EXPECT_EQ(bodyOf("POST", sendPath), R"({"verify":true})");
+    test::AccessibleEventLog events;
     ASSERT_TRUE(click(child<QAbstractButton>(page, "removeSendDomain")));
     ASSERT_TRUE(waitForRequest("DELETE", sendPath));
     EXPECT_EQ(bodyOf("DELETE", sendPath), "none");
+    // The domain's lines go; a screen reader hears what went.
+    EXPECT_TRUE(test::waitUntil([&] {
+        return events.alerts().contains(QStringLiteral("Removed \u201CMail.A.test\u201D"));
+    })) << events.alerts().join(", ").toStdString();
 }
 
 TEST_F(EmailPageTest, PlanLimitsAndAFailureBelowAFailedBlock)
