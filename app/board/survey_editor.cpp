@@ -6,6 +6,7 @@
 #include "app/board/sheet_body.h"
 #include "app/board/survey_rules.h"
 #include "app/board/survey_style.h"
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
 #include "app/design/focus.h"
@@ -216,9 +217,14 @@ void SurveyFields::removeQuestion(qsizetype index)
 {
     if (index < 0 || index >= input_.questions.size())
         return;
+    const QString prompt = input_.questions.at(index).prompt.trimmed();
     input_.questions.removeAt(index);
     rebuildQuestions();
     add_->setFocus();
+    // The block going is all a sighted person sees.
+    TLAccessible::announceInWindow(this,
+        prompt.isEmpty() ? BoardText::tr("Question removed")
+                         : BoardText::tr("Removed \u201C%1\u201D").arg(prompt));
     emit edited();
 }
 

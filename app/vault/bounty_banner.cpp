@@ -1,5 +1,6 @@
 #include "app/vault/bounty_banner.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/color.h"
 #include "app/design/confirm_dialog.h"
@@ -66,15 +67,22 @@ void BountyBanner::askToWithdraw()
     texts.cancel = VaultText::tr("Cancel");
     confirm_ = TLConfirmDialog::ask(this, texts, TLConfirmDialog::Role::destructive);
     confirm_->setObjectName(QStringLiteral("withdrawConfirmation"));
-    connect(confirm_, &TLConfirmDialog::confirmed, this,
-        [this] { tl::launch(this)(withdraw(store_), "bounty withdraw"); });
+    connect(confirm_, &TLConfirmDialog::confirmed, this, [this] {
+        const QString said = VaultText::tr("Bounty withdrawn");
+        tl::launch(this)(withdraw(store_, QPointer<QWidget>(window()), said), "bounty withdraw");
+    });
 }
 
-// Runs to its end on the store alone: the banner goes away when the withdrawal succeeds.
-QCoro::Task<> BountyBanner::withdraw(QPointer<BountyStore> store)
+// Runs to its end on the store alone: the banner goes away when the withdrawal succeeds, and a
+// screen reader is told, since the banner going is all there is to see.
+QCoro::Task<> BountyBanner::withdraw(
+    QPointer<BountyStore> store, QPointer<QWidget> window, QString said)
 {
-    if (store)
-        co_await store->withdraw();
+    if (!store)
+        co_return;
+    QCoro::Task<CallResult> withdrawing = store->withdraw();
+    if (co_await std::move(withdrawing) == CallResult::done)
+        TLAccessible::announceInWindow(window, said);
 }
 
 void BountyBanner::paintEvent(QPaintEvent *)

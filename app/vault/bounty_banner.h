@@ -36,7 +36,9 @@ protected:
 
 private:
     void sync();
-    static QCoro::Task<> withdraw(QPointer<BountyStore> store);
+    // `said` is spoken in `window` once the bounty is gone.
+    static QCoro::Task<> withdraw(
+        QPointer<BountyStore> store, QPointer<QWidget> window, QString said);
 
     QPointer<BountyStore> store_;
     TLLabel *summary_;

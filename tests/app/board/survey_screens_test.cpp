@@ -133,8 +133,13 @@ TEST_F(SurveyScreensTest, CreatingAFormSendsEveryFieldAsTyped)
     fields->promptFields().at(0)->setText("First");
     fields->promptFields().at(1)->setText("Second");
     fields->promptFields().at(2)->setText("Third");
-    // The second of three goes; the first and the third keep their order.
-    QTest::mouseClick(fields->removeButtons().at(1), Qt::LeftButton);
+    // The second of three goes; the first and the third keep their order. Its block going is
+    // said.
+    {
+        test::AccessibleEventLog events;
+        QTest::mouseClick(fields->removeButtons().at(1), Qt::LeftButton);
+        EXPECT_EQ(events.alerts(), QStringList{"Removed \u201CSecond\u201D"});
+    }
     ASSERT_EQ(fields->promptFields().size(), 2);
     EXPECT_EQ(fields->promptFields().at(1)->text(), "Third");
     QComboBox *kind = fields->kindMenus().at(0);

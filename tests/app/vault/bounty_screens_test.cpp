@@ -115,6 +115,7 @@ TEST_F(BountyScreensTest, FundThenWithdraw)
     EXPECT_TRUE(service.requests().isEmpty());
 
     delays["void"] = 200;
+    test::AccessibleEventLog events;
     QTest::mouseClick(banner.withdrawButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return banner.confirmation() != nullptr; }));
     QTest::mouseClick(banner.confirmation()->confirmButton(), Qt::LeftButton);
@@ -123,6 +124,9 @@ TEST_F(BountyScreensTest, FundThenWithdraw)
     EXPECT_FALSE(banner.withdrawButton()->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return !store->bounty().has_value(); }));
     EXPECT_EQ(actions("void"), QStringList{R"({"action":"void","bountyId":500,"ticketId":31})"});
+    // The banner going is all there is to see: a screen reader hears it.
+    EXPECT_TRUE(waitUntil([&] { return events.alerts().contains("Bounty withdrawn"); }))
+        << events.alerts().join(", ").toStdString();
 }
 
 // Real money: a second click of Fund, a second Return and a second confirmation while the first
