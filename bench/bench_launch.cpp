@@ -8,17 +8,20 @@
 //   inboxSignedIn    time from start to the inbox list painted with its cached rows, and whether
 //                    anything covered the rows again afterwards ("covered", should stay 0)
 //
-// Each counter "ratio" is the program's figure over the empty window's, taken in pairs, one run
-// of each after the other. The moments are reported by a small library preloaded into both
-// processes (bench/launch/launch_probe.cpp), so the program carries no code for being measured.
+// Each counter "ratio" is the median of the program's figure over the empty window's, taken in
+// pairs, one run of each after the other; the figures beside it are the medians of each side. The
+// moments are reported by a small library preloaded into both processes
+// (bench/launch/launch_probe.cpp), so the program carries no code for being measured.
 //
 // The bench runs in a throwaway profile with a private session bus and keyring (it starts itself
 // again under dbus-run-session) and the development service in this process; the signed-in runs
 // store the development credential first, and one untimed run fills the inbox cache.
 // TOLVANE_BENCH_PROGRAM measures another build of the program (e.g. an older one);
 // TOLVANE_BENCH_REST_SECONDS is how long a window sits before its memory is read (3 by default);
-// TOLVANE_BENCH_LAUNCHES is the pairs per benchmark (5 by default). Run it under a display server
-// (xvfb-run) to measure a real map; without DISPLAY it uses the offscreen platform.
+// TOLVANE_BENCH_LAUNCHES is the pairs per benchmark (5 by default); TOLVANE_BENCH_SMAPS names a
+// folder where each rested process's /proc/PID/smaps is copied (program-1.smaps, empty-1.smaps,
+// ...), to break its memory down by mapping. Run it under a display server (xvfb-run) to measure a
+// real map; without DISPLAY it uses the offscreen platform.
 
 #include "core/storage/defaults.h"
 #include "tools/dev-service/dev_service.h"
@@ -35,6 +38,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -115,6 +119,23 @@ Memory launchMemory(qint64 pid)
         memory.fontFiles = int(fonts.size());
     }
     return memory;
+}
+
+// Copies the process's mappings into TOLVANE_BENCH_SMAPS when it is set.
+void launchKeepMappings(const QString &program, qint64 pid)
+{
+    const QString folder = qEnvironmentVariable("TOLVANE_BENCH_SMAPS");
+    if (folder.isEmpty())
+        return;
+    static int taken = 0;
+    QDir().mkpath(folder);
+    const QString name = program == QStringLiteral(TOLVANE_LAUNCH_EMPTY_WINDOW)
+        ? QStringLiteral("empty")
+        : QStringLiteral("program");
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    QFile copy(QStringLiteral("%1/%2-%3.smaps").arg(folder, name).arg(++taken));
+    if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+        copy.write(smaps.readAll());
 }
 
 struct Profile {
@@ -217,6 +238,7 @@ Launch launchOnce(const QString &program, Until until, bool rest)
             resting.start();
             launchWait([&] { return resting.elapsed() >= seconds * 1000; }, seconds * 1000 + 1000);
             launch.memory = launchMemory(process.processId());
+            launchKeepMappings(program, process.processId());
         }
     }
     process.terminate();
@@ -258,16 +280,44 @@ bool launchSignIn(benchmark::State &state)
     return true;
 }
 
-void launchRatio(benchmark::State &state, const char *name, double program, double empty)
+// One figure of every pair: the program's and the empty window's.
+struct Pairs {
+    std::vector<double> program;
+    std::vector<double> empty;
+
+    void add(double measured, double baseline)
+    {
+        program.push_back(measured);
+        empty.push_back(baseline);
+    }
+};
+
+double launchMedian(std::vector<double> values)
 {
-    state.counters[std::string(name)] = program;
-    state.counters[std::string(name) + "_empty"] = empty;
-    state.counters[std::string(name) + "_ratio"] = empty > 0 ? program / empty : 0;
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The medians of the pairs, and the median of each pair's ratio: one launch slowed by the busy
+// machine moves neither.
+void launchRatio(benchmark::State &state, const char *name, const Pairs &pairs)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < pairs.program.size(); ++i) {
+        if (pairs.empty[i] > 0)
+            ratios.push_back(pairs.program[i] / pairs.empty[i]);
+    }
+    state.counters[std::string(name)] = launchMedian(pairs.program);
+    state.counters[std::string(name) + "_empty"] = launchMedian(pairs.empty);
+    state.counters[std::string(name) + "_ratio"] = launchMedian(ratios);
 }
 
 void firstMap(benchmark::State &state)
 {
-    double program = 0, empty = 0;
+    Pairs map;
     for (auto _ : state) {
         const Launch baseline = launchOnce(launchEmpty, Until::map, false);
         const Launch measured = launchOnce(launchProgram(), Until::map, false);
@@ -276,14 +326,14 @@ void firstMap(benchmark::State &state)
             return;
         }
         state.SetIterationTime(measured.mapMs / 1000);
-        program += measured.mapMs;
-        empty += baseline.mapMs;
+        map.add(measured.mapMs, baseline.mapMs);
     }
-    launchRatio(state, "map_ms", program / state.iterations(), empty / state.iterations());
+    launchRatio(state, "map_ms", map);
 }
 
 void launchRest(benchmark::State &state, Until until)
 {
+    Pairs total, file, anon;
     Memory program, empty;
     for (auto _ : state) {
         const Launch baseline = launchOnce(launchEmpty, Until::map, true);
@@ -294,23 +344,17 @@ void launchRest(benchmark::State &state, Until until)
         }
         // The time column is the time to the moment the memory was read after.
         state.SetIterationTime((until == Until::map ? measured.mapMs : measured.listMs) / 1000);
-        program.totalMB += measured.memory.totalMB;
-        program.fileMB += measured.memory.fileMB;
-        program.anonMB += measured.memory.anonMB;
-        program.libraries = measured.memory.libraries;
-        program.fontFiles = measured.memory.fontFiles;
-        empty.totalMB += baseline.memory.totalMB;
-        empty.fileMB += baseline.memory.fileMB;
-        empty.anonMB += baseline.memory.anonMB;
-        empty.libraries = baseline.memory.libraries;
-        empty.fontFiles = baseline.memory.fontFiles;
+        total.add(measured.memory.totalMB, baseline.memory.totalMB);
+        file.add(measured.memory.fileMB, baseline.memory.fileMB);
+        anon.add(measured.memory.anonMB, baseline.memory.anonMB);
+        program = measured.memory;
+        empty = baseline.memory;
     }
-    const double n = double(state.iterations());
-    launchRatio(state, "rss_MB", program.totalMB / n, empty.totalMB / n);
-    launchRatio(state, "file_MB", program.fileMB / n, empty.fileMB / n);
-    launchRatio(state, "anon_MB", program.anonMB / n, empty.anonMB / n);
-    launchRatio(state, "libraries", program.libraries, empty.libraries);
-    launchRatio(state, "font_files", program.fontFiles, empty.fontFiles);
+    launchRatio(state, "rss_MB", total);
+    launchRatio(state, "file_MB", file);
+    launchRatio(state, "anon_MB", anon);
+    launchRatio(state, "libraries", Pairs{{double(program.libraries)}, {double(empty.libraries)}});
+    launchRatio(state, "font_files", Pairs{{double(program.fontFiles)}, {double(empty.fontFiles)}});
 }
 
 void restSignedOut(benchmark::State &state)
@@ -329,7 +373,7 @@ void inboxSignedIn(benchmark::State &state)
 {
     if (!launchSignIn(state))
         return;
-    double list = 0, empty = 0;
+    Pairs list;
     int covered = 0;
     for (auto _ : state) {
         const Launch baseline = launchOnce(launchEmpty, Until::map, false);
@@ -339,12 +383,11 @@ void inboxSignedIn(benchmark::State &state)
             return;
         }
         state.SetIterationTime(measured.listMs / 1000);
-        list += measured.listMs;
-        empty += baseline.mapMs;
+        // Beside the empty window's map: the inbox is the signed-in user's first useful frame.
+        list.add(measured.listMs, baseline.mapMs);
         covered += measured.covered;
     }
-    // Beside the empty window's map: the inbox is the signed-in user's first useful frame.
-    launchRatio(state, "inbox_ms", list / state.iterations(), empty / state.iterations());
+    launchRatio(state, "inbox_ms", list);
     state.counters["covered"] = covered;
 }
 
@@ -352,17 +395,16 @@ void inboxSignedIn(benchmark::State &state)
 void launchRegister()
 {
     const int launches = launchSetting("TOLVANE_BENCH_LAUNCHES", 5);
-    const int rests = launchSetting("TOLVANE_BENCH_LAUNCHES", 3);
     benchmark::RegisterBenchmark("firstMap", firstMap)
         ->Iterations(launches)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("restSignedOut", restSignedOut)
-        ->Iterations(rests)
+        ->Iterations(launches)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("restSignedIn", restSignedIn)
-        ->Iterations(rests)
+        ->Iterations(launches)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("inboxSignedIn", inboxSignedIn)
