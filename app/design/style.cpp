@@ -11,6 +11,7 @@
 #include "app/design/painting.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QIconEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QAbstractItemView>
@@ -70,7 +71,72 @@ void setFontUnlessSet(QWidget *widget, const TLType &type)
         widget->setFont(TLFont::of(type));
 }
 
+// The overflow button's icon of a tool bar or menu bar, which every menu bar asks for when it is
+// made although the button shows only when the menus do not fit. The base style reads it from a
+// picture file, and telling that file's format opens every image format plugin there is (and the
+// libraries they link) before the first frame. It is asked for when first drawn or measured.
+class StyleDeferredIcon final : public QIconEngine {
+public:
+    StyleDeferredIcon(const QStyle *base, QStyle::StandardPixmap which, const QWidget *widget)
+        : base_(base), widget_(widget), which_(which)
+    { }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    // In pixels: an engine's pixmap is scaled by its caller.
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(
+        const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    // The base style has a picture for both overflow buttons.
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("StyleDeferredIcon"); }
+    QIconEngine *clone() const override { return new StyleDeferredIcon(*this); }
+
+private:
+    const QIcon &icon()
+    {
+        if (!made_) {
+            made_ = true;
+            if (base_)
+                icon_ = base_->standardIcon(which_, nullptr, widget_);
+        }
+        return icon_;
+    }
+
+    QPointer<const QStyle> base_;
+    QPointer<const QWidget> widget_;
+    QStyle::StandardPixmap which_;
+    bool made_ = false;
+    QIcon icon_;
+};
+
 } // namespace
+
+QIcon TLStyle::standardIcon(
+    StandardPixmap which, const QStyleOption *option, const QWidget *widget) const
+{
+    if (!option
+        && (which == SP_ToolBarHorizontalExtensionButton
+            || which == SP_ToolBarVerticalExtensionButton))
+        return QIcon(new StyleDeferredIcon(baseStyle(), which, widget));
+    return QProxyStyle::standardIcon(which, option, widget);
+}
 
 void tlFieldWell(
     QPainter &painter, const QRectF &rect, const QWidget *widget, bool focused, bool enabled)

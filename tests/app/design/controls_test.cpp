@@ -623,5 +623,36 @@ TEST_F(Controls, AMenuButtonsChevronSitsBesideItsLabel)
     }
 }
 
+// A menu bar asks for its overflow button's icon when it is made; the style hands it over
+// unread, and it draws as the base style's once it is drawn.
+TEST_F(Controls, TheOverflowButtonsIconsDrawAsTheBaseStylesWhenDrawn)
+{
+    for (const QStyle::StandardPixmap which :
+        {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        SCOPED_TRACE(int(which));
+        TLStyle style;
+        const QIcon icon = style.standardIcon(which);
+        const QIcon base = style.baseStyle()->standardIcon(which);
+        ASSERT_FALSE(base.isNull());
+        EXPECT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.availableSizes(), base.availableSizes());
+        for (const QSize size : {QSize(16, 16), QSize(24, 24)}) {
+            EXPECT_EQ(icon.actualSize(size), base.actualSize(size));
+            EXPECT_EQ(icon.pixmap(size, 2.0).toImage(), base.pixmap(size, 2.0).toImage());
+            EXPECT_EQ(icon.pixmap(size, QIcon::Disabled).toImage(),
+                base.pixmap(size, QIcon::Disabled).toImage());
+        }
+    }
+}
+
+// An icon kept past its style draws nothing rather than reading the style that went away.
+TEST_F(Controls, AnOverflowIconOutlivingItsStyleDrawsNothing)
+{
+    auto style = std::make_unique<TLStyle>();
+    const QIcon icon = style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    style.reset();
+    EXPECT_TRUE(icon.pixmap(QSize(16, 16)).isNull());
+}
+
 } // namespace controls_test
 } // namespace tolvane::test
