@@ -9,6 +9,7 @@
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/chrome_style.h"
 #include "app/chrome/menu_bar_view.h"
+#include "app/chrome/menus.h"
 #include "app/design/animated_mark.h"
 #include "app/design/appearance_startup.h"
 #include "app/design/font.h"
@@ -79,7 +80,8 @@ int main(int argc, char **argv)
 
     // What the first frame needs comes first: the style, the fonts, the context and the window
     // ("Opening Tolvane"). The stored credential, the session bus (the desktop's settings,
-    // notifications) and the tray icon follow right after the frame is on screen.
+    // notifications), the tray icon and the hidden help window follow right after the frame is on
+    // screen.
     TLAppearanceStartup::applyDesignStyle();
     TLFont::followTextSize(&app);
     DesktopNotifications notifications;
@@ -90,11 +92,21 @@ int main(int argc, char **argv)
 
     context.setScreens(programScreens());
     MainWindow window(context);
-    HelpWindow help(context);
-    installProgramMenus(window, &help, context);
+    TolvaneCommands *commands = installProgramMenus(window, nullptr, context);
+
+    // The hidden help window is made after the first frame, or sooner when a link arrives before
+    // it: a help link opens in it.
+    std::unique_ptr<HelpWindow> help;
+    const auto makeHelp = [&help, &context, commands] {
+        if (help)
+            return;
+        help = std::make_unique<HelpWindow>(context);
+        commands->installOn(help.get());
+    };
 
     QObject::connect(&instance, &SingleInstance::linkReceived, &window,
-        [&context, &window](const QString &received) {
+        [&context, &window, &makeHelp](const QString &received) {
+            makeHelp();
             context.openURL(received);
             window.bringForward();
         });
@@ -103,6 +115,7 @@ int main(int argc, char **argv)
 
     std::unique_ptr<TrayIcon> tray;
     QObject::connect(&window, &MainWindow::firstFrameShown, &window, [&] {
+        makeHelp();
         window.launch();
         if (!link.isEmpty())
             context.openURL(link);
