@@ -142,14 +142,18 @@ struct Profile {
     Profile()
     {
         const QString root = dir.path();
-        for (const char *name : {"data", "config", "cache", "runtime"})
+        for (const char *name : {"data", "config", "cache"})
             QDir(root).mkpath(QLatin1String(name));
-        QFile::setPermissions(root + QStringLiteral("/runtime"),
+        // A desktop session's runtime folder is in memory (/run/user/ID): the single-instance
+        // lock taken there costs nothing, where on a disk it waits for the disk.
+        const QString runtimeFolder = runtime.isValid() ? runtime.path() : root + "/runtime";
+        QDir().mkpath(runtimeFolder);
+        QFile::setPermissions(runtimeFolder,
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
         qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
         qputenv("XDG_CACHE_HOME", (root + "/cache").toUtf8());
-        qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", runtimeFolder.toUtf8());
         service.emplace(tolvane::dev::Options());
         const QByteArray base = service->baseURL().toString().toUtf8();
         qputenv("TOLVANE_API_BASE", base);
@@ -173,6 +177,7 @@ struct Profile {
     }
 
     QTemporaryDir dir;
+    QTemporaryDir runtime{QStringLiteral("/dev/shm/tolvane-bench-XXXXXX")};
     std::optional<tolvane::dev::DevService> service;
     bool hasKeyring = false;
     bool signedIn = false;
