@@ -59,7 +59,7 @@ QList<QList<QPointF>> chartSegments(
 
 QList<QPointF> chartReduced(const QList<QPointF> &run, double from, double to, int columns)
 {
-    if (columns <= 0 || run.size() <= 4 * qsizetype(columns) || !(to > from))
+    if (columns <= 0 || run.size() <= 4 || !(to > from))
         return run;
     for (qsizetype k = 1; k < run.size(); ++k) {
         if (!(run[k].x() >= run[k - 1].x()))
@@ -67,6 +67,10 @@ QList<QPointF> chartReduced(const QList<QPointF> &run, double from, double to, i
     }
     const double width = (to - from) / columns;
     const auto columnOf = [&](const QPointF &p) { return std::floor((p.x() - from) / width); };
+    // Short enough for the parts it spans: a run over a few parts of the axis (one of several
+    // between missing values) is held to those parts, not to the whole axis.
+    if (double(run.size()) <= 4 * (columnOf(run.last()) - columnOf(run.first()) + 1))
+        return run;
     QList<QPointF> kept;
     kept.reserve(4 * qsizetype(columns));
     qsizetype start = 0;

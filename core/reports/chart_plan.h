@@ -35,18 +35,20 @@ QList<QList<QPointF>> chartSegments(
 // A run of points in rising category order, cut into `columns` equal parts of the span
 // `from`..`to`: of each part only its first, lowest, highest and last point, in their order. A
 // line drawn from them across no more than `columns` pixels covers the pixels the whole run's
-// line does. A run that is short enough already, or not in rising order, stays whole.
+// line does. A run with no more than four points for each part it spans, or not in rising
+// order, stays whole.
 QList<QPointF> chartReduced(const QList<QPointF> &run, double from, double to, int columns);
 
 struct ChartPlan {
     // The parts a run is reduced to: more than the device pixels of the widest plot the report
     // page shows at an ordinary pixel ratio, so the reduction is not seen.
     static constexpr int columns = 600;
-    // What one series draws at most: above what the reduction keeps of a series in rising order
-    // (four points a part, a few more where its runs meet). A run whose labels repeat (days
-    // without their year, say) folds back over the axis and cannot be reduced, so, as a table
-    // shows its first rows, a line shows its first points up to here.
-    static constexpr int pointLimit = 5 * columns;
+    // What one series draws at most: what the reduction keeps of a series in rising order (four
+    // points a part) and room for its runs meeting inside a part. A run whose labels repeat
+    // (days without their year, say) folds back over the axis and cannot be reduced, so, as a
+    // table shows its first rows, a line shows its first points up to here: drawing a line costs
+    // the window's thread time by its points.
+    static constexpr int pointLimit = 4 * columns + 100;
 
     struct Series {
         QList<QList<QPointF>> segments; // a line's runs, reduced
