@@ -19,7 +19,6 @@ namespace tolvane {
 
 namespace {
 
-constexpr qreal desktopNoticeTextSize = 13;
 constexpr int desktopNoticePadding = TLSpace::s12;
 constexpr int desktopNoticeWidth = 300;
 // A path or address has no spaces to wrap at: it breaks anywhere, over at most this many lines.
@@ -103,14 +102,13 @@ QWidget *unopenedContent(const QUrl &url)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(TLSpace::gapY::sm);
-    auto *sentence
-        = new TLLabel(unopened.sentence, TLFont::font(desktopNoticeTextSize), TL::textPrimary);
+    auto *sentence = new TLLabel(unopened.sentence, TLFont::of(TLText::body), TL::textPrimary);
     sentence->setObjectName(QStringLiteral("linkNotOpenedText"));
     sentence->setWordWrap(true);
     TLAccessible::setAlert(sentence, sentence->text());
     column->addWidget(sentence);
-    auto *shown = new ClampedText(
-        unopened.shown, TLFont::font(desktopNoticeTextSize), desktopNoticeAddressLines);
+    auto *shown
+        = new ClampedText(unopened.shown, TLFont::of(TLText::body), desktopNoticeAddressLines);
     shown->setObjectName(QStringLiteral("linkNotOpenedAddress"));
     shown->setColor(TL::textSecondary);
     column->addWidget(shown);
