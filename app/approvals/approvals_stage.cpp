@@ -5,7 +5,6 @@
 #include "app/approvals/approvals_text.h"
 #include "app/approvals/approvals_widgets.h"
 #include "app/design/accessibility.h"
-#include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
 #include "app/design/fit.h"
@@ -21,16 +20,17 @@
 #include "app/design/scroll.h"
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
+#include "app/design/transitions.h"
 #include "app/shell/app_router.h"
 #include "core/stores/approvals_store.h"
 
-#include <QtCore/QPropertyAnimation>
 #include <QtGui/QPainter>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace tolvane {
 
@@ -55,8 +55,9 @@ QCoro::Task<> stageDecide(QPointer<ApprovalsStore> store, QPointer<AppRouter> ro
     QCoro::Task<> decision
         = approving ? store->approve(draftId) : store->reject(draftId, std::move(reason));
     co_await std::move(decision);
+    // The selection moves on as one springy change: the stage follows it with that motion.
     if (moves && router)
-        router->setDraftId(next);
+        TLMotion::animated(TLMotion::spring(), [&] { router->setDraftId(next); });
 }
 
 QScrollArea *stageScroll(QWidget *content, const QString &name)
@@ -188,9 +189,10 @@ void ApprovalsStage::rebuild()
     if (router_.approvalsOneAtATime())
         showing = draft ? Showing::stage : Showing::emptyStage;
     const QList<PendingDraft> drafts = store_ ? store_->drafts() : QList<PendingDraft>();
-    if (showing == Showing::allDrafts && showing_ == Showing::allDrafts && content_
-        && listBuiltFrom_ == drafts)
+    if (showing == Showing::allDrafts && showing_ == Showing::allDrafts && content_) {
+        syncAllDrafts(drafts);
         return;
+    }
 
     QWidget *next = nullptr;
     switch (showing) {
@@ -202,41 +204,101 @@ void ApprovalsStage::rebuild()
         break;
     case Showing::allDrafts:
         next = buildAllDrafts();
-        listBuiltFrom_ = drafts;
         break;
     }
-    if (showing != Showing::allDrafts)
-        listBuiltFrom_.reset();
+
+    const std::optional<qint64> draftId = draft ? std::optional(draft->id) : std::nullopt;
+    const std::optional<qint64> stageId = showing == Showing::stage ? draftId : std::nullopt;
+    // The stage is one draft's: moving to another fades the old stage out and the new one in,
+    // with the motion of the change that moved it (the selection moving on after a decision),
+    // else quickly.
+    const TLAnimation &motion = TLMotion::ofChange(TLMotion::quick());
+    const bool stageGoes = showing_ == Showing::stage && content_ && shownDraftId_ != stageId;
+    const bool stageComes = stageId && shownDraftId_ != stageId && isVisible();
 
     // The old content may hold the button whose click led here: it goes once the click is done,
     // hidden at once so its shortcuts stop answering.
     const bool hadFocus = TLKeyboard::holdsFocus(content_);
-    tlRetire(content_);
-    const std::optional<qint64> draftId = draft ? std::optional(draft->id) : std::nullopt;
-    const bool moved = showing == Showing::stage && shownDraftId_ != draftId;
+    QWidget *old = content_;
     content_ = next;
     body_->addWidget(content_);
     // A layout shows a widget added to a shown parent only later; the stage shows it now.
     content_->show();
+    if (stageGoes) {
+        // Its draft card goes as a card goes, the rest of the stage with the stage.
+        if (QWidget *oldCard = old->findChild<QWidget *>(
+                QStringLiteral("draftCard-%1").arg(shownDraftId_.value_or(0)))) {
+            TLTransition::cardGoes(oldCard, this);
+            oldCard->hide();
+        }
+        TLTransition::fadeAway(old, 0, motion);
+    }
+    tlRetire(old);
+    if (showing != Showing::allDrafts) {
+        allDraftsColumn_ = nullptr;
+        allDraftsEntries_.clear();
+        listBuiltFrom_.clear();
+    }
     showing_ = showing;
-    shownDraftId_ = showing == Showing::stage ? draftId : std::nullopt;
+    shownDraftId_ = stageId;
     // Focus that was on the old content goes to the new one: the next draft's approve button,
     // else the mode switch.
     if (hadFocus && !TLKeyboard::land(content_))
         TLKeyboard::land(this);
 
-    // Moving to another draft fades the new stage in.
-    if (moved && !TLAppearance::reduceMotion() && isVisible()) {
-        auto *effect = new QGraphicsOpacityEffect(content_);
-        content_->setGraphicsEffect(effect);
-        auto *fade = new QPropertyAnimation(effect, "opacity", effect);
-        TLMotion::apply(*fade, TLMotion::quick());
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        connect(fade, &QAbstractAnimation::finished, content_,
-            [content = content_] { content->setGraphicsEffect(nullptr); });
-        fade->start();
+    if (stageComes) {
+        TLTransition::riseIn(content_, 0, motion);
+        if (QWidget *card
+            = content_->findChild<QWidget *>(QStringLiteral("draftCard-%1").arg(*stageId)))
+            TLTransition::cardComes(card);
     }
+}
+
+void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
+{
+    if (listBuiltFrom_ == drafts)
+        return;
+    const QList<PendingDraft> before = listBuiltFrom_;
+    listBuiltFrom_ = drafts;
+    const auto listed = [](const QList<PendingDraft> &list, qint64 id) {
+        return std::any_of(
+            list.cbegin(), list.cend(), [id](const PendingDraft &each) { return each.id == id; });
+    };
+    const auto kept = [&drafts](const PendingDraft &draft) {
+        return std::find(drafts.cbegin(), drafts.cend(), draft) != drafts.cend();
+    };
+    // A draft that went (decided here or elsewhere) fades out where its card stood; an edited one
+    // is made again in place; the others keep their cards, and an open sheet with them.
+    const bool hadFocus = TLKeyboard::holdsFocus(content_);
+    QHash<qint64, QPointer<QWidget>> entries;
+    for (const PendingDraft &draft : before) {
+        QWidget *entry = allDraftsEntries_.value(draft.id);
+        if (!entry)
+            continue;
+        if (kept(draft)) {
+            allDraftsColumn_->removeWidget(entry);
+            entries.insert(draft.id, entry);
+            continue;
+        }
+        if (!listed(drafts, draft.id))
+            TLTransition::cardGoes(entry);
+        tlRetire(entry);
+    }
+    int index = 0;
+    for (const PendingDraft &draft : drafts) {
+        QWidget *entry = entries.value(draft.id);
+        if (!entry) {
+            entry = allDraftsEntry(draft);
+            entries.insert(draft.id, entry);
+        }
+        allDraftsColumn_->insertWidget(index++, entry);
+        entry->show();
+        if (!listed(before, draft.id) && isVisible())
+            TLTransition::cardComes(entry);
+    }
+    allDraftsEntries_ = entries;
+    if (hadFocus && !TLKeyboard::holdsFocus(content_) && !TLKeyboard::land(content_))
+        TLKeyboard::land(this);
 }
 
 QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
@@ -436,30 +498,37 @@ QWidget *ApprovalsStage::buildEmptyStage()
     return view;
 }
 
+QWidget *ApprovalsStage::allDraftsEntry(const PendingDraft &draft)
+{
+    auto *entry = new QWidget;
+    entry->setObjectName(QStringLiteral("allDraftsEntry-%1").arg(draft.id));
+    auto *column = new QVBoxLayout(entry);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(TLSpace::gapY::sm);
+    auto *title
+        = new TLLabel(ApprovalsCopy::ticketTitle(draft), TLFont::headline(), TL::textPrimary);
+    title->setWordWrap(true);
+    column->addWidget(title);
+    if (QWidget *made = card(draft, DraftCardStyle::inlineCard))
+        column->addWidget(made);
+    return entry;
+}
+
 QWidget *ApprovalsStage::buildAllDrafts()
 {
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("allDraftsList"));
-    auto *stack = new QVBoxLayout(list);
-    stack->setContentsMargins(TLInsets::page);
-    stack->setSpacing(TLSpace::gapY::lg);
-    if (store_) {
-        for (const PendingDraft &draft : store_->drafts()) {
-            auto *entry = new QWidget;
-            entry->setObjectName(QStringLiteral("allDraftsEntry-%1").arg(draft.id));
-            auto *column = new QVBoxLayout(entry);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(TLSpace::gapY::sm);
-            auto *title = new TLLabel(
-                ApprovalsCopy::ticketTitle(draft), TLFont::headline(), TL::textPrimary);
-            title->setWordWrap(true);
-            column->addWidget(title);
-            if (QWidget *made = card(draft, DraftCardStyle::inlineCard))
-                column->addWidget(made);
-            stack->addWidget(entry);
-        }
+    allDraftsColumn_ = new QVBoxLayout(list);
+    allDraftsColumn_->setContentsMargins(TLInsets::page);
+    allDraftsColumn_->setSpacing(TLSpace::gapY::lg);
+    allDraftsEntries_.clear();
+    listBuiltFrom_ = store_ ? store_->drafts() : QList<PendingDraft>();
+    for (const PendingDraft &draft : std::as_const(listBuiltFrom_)) {
+        QWidget *entry = allDraftsEntry(draft);
+        allDraftsEntries_.insert(draft.id, entry);
+        allDraftsColumn_->addWidget(entry);
     }
-    stack->addStretch();
+    allDraftsColumn_->addStretch();
     return stageScroll(list, QStringLiteral("allDraftsScroll"));
 }
 

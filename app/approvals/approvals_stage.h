@@ -14,6 +14,7 @@
 #include "core/storage/defaults.h"
 #include "core/stores/review.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
@@ -104,6 +105,9 @@ private:
     QWidget *buildStage(const PendingDraft &draft);
     QWidget *buildEmptyStage();
     QWidget *buildAllDrafts();
+    QWidget *allDraftsEntry(const PendingDraft &draft);
+    // The "All drafts" list brought to `drafts` in place: cards come and go, the rest stay.
+    void syncAllDrafts(const QList<PendingDraft> &drafts);
     QWidget *buildFacts(const PendingDraft &draft, const Ticket *ticket);
     QWidget *buildTicketLine(const PendingDraft &draft, const Ticket *ticket);
     QWidget *buildMessageArea(const PendingDraft &draft);
@@ -128,8 +132,11 @@ private:
     QWidget *content_ = nullptr;
     Showing showing_ = Showing::emptyStage;
     std::optional<qint64> shownDraftId_;
-    // The drafts the "All drafts" list was built from; it is built only when shown.
-    std::optional<QList<PendingDraft>> listBuiltFrom_;
+    // The drafts the "All drafts" list shows, and their entries; the list is built only when
+    // shown.
+    QList<PendingDraft> listBuiltFrom_;
+    QVBoxLayout *allDraftsColumn_ = nullptr;
+    QHash<qint64, QPointer<QWidget>> allDraftsEntries_;
 };
 
 } // namespace tolvane

@@ -5,7 +5,6 @@
 #include "app/approvals/approvals_text.h"
 #include "app/approvals/approvals_widgets.h"
 #include "app/design/accessibility.h"
-#include "app/design/appearance.h"
 #include "app/design/card.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
@@ -13,11 +12,11 @@
 #include "app/design/metrics.h"
 #include "app/design/motion.h"
 #include "app/design/painting.h"
+#include "app/design/state_motion.h"
 #include "app/design/symbol_view.h"
 #include "core/markdown/markdown_block.h"
 #include "core/stores/review.h"
 
-#include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -31,8 +30,7 @@ QueueRow::QueueRow(const PendingDraft &draft, bool isCurrent, const QDateTime &n
       draftId_(draft.id),
       isCurrent_(isCurrent),
       outsideAgent_(DraftSource::of(draft.author).isOutsideAgent()),
-      highlight_(isCurrent ? 1.0 : 0.0),
-      fade_(new QVariantAnimation(this))
+      highlight_(new TLStateMotion(this, TLMotion::quick(), isCurrent))
 {
     setObjectName(QStringLiteral("queueRow-%1").arg(draft.id));
     setCursor(Qt::PointingHandCursor);
@@ -74,12 +72,6 @@ QueueRow::QueueRow(const PendingDraft &draft, bool isCurrent, const QDateTime &n
     TLAccessible::setRole(this, QAccessible::ListItem);
     TLAccessible::setSelected(this, isCurrent);
     setAccessibleDescription(age_ + QStringLiteral(", ") + preview_->text());
-
-    TLMotion::apply(*fade_, TLMotion::quick());
-    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        highlight_ = value.toReal();
-        update();
-    });
 }
 
 void QueueRow::setCurrent(bool current)
@@ -88,16 +80,7 @@ void QueueRow::setCurrent(bool current)
         return;
     isCurrent_ = current;
     TLAccessible::setSelected(this, current);
-    const qreal target = current ? 1.0 : 0.0;
-    fade_->stop();
-    if (TLAppearance::reduceMotion() || !isVisible()) {
-        highlight_ = target;
-        update();
-        return;
-    }
-    fade_->setStartValue(highlight_);
-    fade_->setEndValue(target);
-    fade_->start();
+    highlight_->setOn(current);
 }
 
 QString QueueRow::title() const
@@ -118,14 +101,15 @@ QString QueueRow::age() const
 void QueueRow::paintEvent(QPaintEvent *)
 {
     const bool ring = TLFocus::visible(this);
-    if (highlight_ <= 0 && !ring)
+    const qreal highlight = highlight_->amount();
+    if (highlight <= 0 && !ring)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (highlight_ > 0)
+    if (highlight > 0)
         tlOutlined(painter, QRectF(rect()), TLRadius::row,
-            TL::selectionFill.resolve(this, highlight_),
-            TL::selectionStroke.resolve(this, highlight_));
+            TL::selectionFill.resolve(this, highlight),
+            TL::selectionStroke.resolve(this, highlight));
     if (ring)
         TLFocus::paintRing(painter, QRectF(rect()), TLRadius::row, this);
 }

@@ -8,11 +8,10 @@
 #include <QtCore/QDateTime>
 #include <QtWidgets/QAbstractButton>
 
-class QVariantAnimation;
-
 namespace tolvane {
 
 class ElidedText;
+class TLStateMotion;
 
 class QueueRow : public QAbstractButton {
     Q_OBJECT
@@ -36,11 +35,10 @@ private:
     qint64 draftId_;
     bool isCurrent_;
     bool outsideAgent_;
-    qreal highlight_;
+    TLStateMotion *highlight_;
     ElidedText *title_;
     ElidedText *preview_;
     QString age_;
-    QVariantAnimation *fade_;
 };
 
 } // namespace tolvane

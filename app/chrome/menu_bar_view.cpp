@@ -12,6 +12,7 @@
 #include "app/design/motion.h"
 #include "app/design/painting.h"
 #include "app/design/scheme.h"
+#include "app/design/state_motion.h"
 #include "app/shell/app_router.h"
 #include "core/services/format.h"
 #include "core/services/routes.h"
@@ -67,7 +68,7 @@ private:
 class PanelRow : public QAbstractButton {
 public:
     PanelRow(const WidgetSnapshot::RecentTicket &ticket, const QDateTime &now, QWidget *parent)
-        : QAbstractButton(parent)
+        : QAbstractButton(parent), hovering_(new TLStateMotion(this, TLMotion::fast()))
     {
         setObjectName(QStringLiteral("panelRow-%1").arg(ticket.id));
         setAttribute(Qt::WA_Hover);
@@ -105,20 +106,26 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const bool hovering = underMouse();
+        const qreal hovering = hovering_->amount();
         if (isDown())
             painter.fillPath(tlRoundedRect(rect(), ChromeStyle::panelRowRadius),
                 TL::controlFillPressed.resolve(this));
-        else if (hovering)
-            painter.fillPath(
-                tlRoundedRect(rect(), ChromeStyle::panelRowRadius), TL::controlFill.resolve(this));
+        else if (hovering > 0)
+            painter.fillPath(tlRoundedRect(rect(), ChromeStyle::panelRowRadius),
+                TL::controlFill.resolve(this, hovering));
     }
     bool event(QEvent *event) override
     {
-        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
-            update();
+        // The hover fill comes and goes with the fast motion.
+        if (event->type() == QEvent::HoverEnter)
+            hovering_->setOn(true);
+        else if (event->type() == QEvent::HoverLeave)
+            hovering_->setOn(false);
         return QAbstractButton::event(event);
     }
+
+private:
+    TLStateMotion *hovering_;
 };
 
 // "Quit": plain text in the tertiary colour.

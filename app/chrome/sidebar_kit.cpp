@@ -11,6 +11,9 @@
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/marks.h"
+#include "app/design/motion.h"
+#include "app/design/painting.h"
+#include "app/design/state_motion.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -57,7 +60,8 @@ public:
           section_(section),
           font_(TLFont::of(ChromeStyle::kitRow)),
           selectedFont_(TLFont::of(ChromeStyle::kitRowSelected)),
-          icon_(TLIcon::side(13))
+          icon_(TLIcon::side(13)),
+          selection_(new TLStateMotion(this, TLMotion::quick()))
     {
         setObjectName(QStringLiteral("kitRow-") + AppSections::rawValue(section));
         setText(AppSections::title(section));
@@ -71,9 +75,8 @@ public:
     }
     void setSelected(bool selected)
     {
-        selected_ = selected;
         TLAccessible::setSelected(this, selected);
-        update();
+        selection_->setOn(selected);
     }
     void setCount(qint64 count)
     {
@@ -90,21 +93,33 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintSidebarRowBackground(painter, QRectF(rect()), selected_, false, this);
+        // How selected the row looks: the fill, border, symbol and weight pass from one look to
+        // the other together as the selection comes or goes.
+        const qreal selected = selection_->amount();
+        if (selected > 0)
+            tlOutlined(painter, QRectF(rect()), ChromeStyle::rowRadius,
+                TL::selectionFill.resolve(this, selected),
+                TL::selectionStroke.resolve(this, selected));
         if (TLFocus::visible(this))
             TLFocus::paintRing(painter, QRectF(rect()), ChromeStyle::rowRadius, this);
         constexpr int pad = ChromeStyle::rowPadX;
         constexpr int column = ChromeStyle::kitSymbolWidth;
         const QRectF icon(pad + (column - icon_) / 2.0, (height() - icon_) / 2.0, icon_, icon_);
-        TLIcon::paint(painter, icon, kitInfo(section_).symbol.filled(selected_),
-            (selected_ ? TL::accentText : TL::textSecondary).resolve(this));
-        painter.setFont(selected_ ? selectedFont_ : font_);
-        painter.setPen(
-            selected_ ? TL::textPrimary.resolve(this) : TL::textPrimary.resolve(this, 0.85));
         const int right = badge_ ? badge_->x() - TLSpace::gapX::sm : width() - pad;
         constexpr int left = pad + column + pad;
-        painter.drawText(
-            QRect(left, 0, right - left, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        for (const bool look : {false, true}) {
+            const qreal opacity = look ? selected : 1 - selected;
+            if (opacity <= 0)
+                continue;
+            painter.setOpacity(opacity);
+            TLIcon::paint(painter, icon, kitInfo(section_).symbol.filled(look),
+                (look ? TL::accentText : TL::textSecondary).resolve(this));
+            painter.setFont(look ? selectedFont_ : font_);
+            painter.setPen(
+                look ? TL::textPrimary.resolve(this) : TL::textPrimary.resolve(this, 0.85));
+            painter.drawText(
+                QRect(left, 0, right - left, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        }
     }
 
 private:
@@ -118,11 +133,11 @@ private:
     }
 
     AppSection section_;
-    bool selected_ = false;
     CountBadge *badge_ = nullptr;
     QFont font_;
     QFont selectedFont_;
     int icon_;
+    TLStateMotion *selection_;
 };
 
 class KitChip : public QAbstractButton {

@@ -177,7 +177,7 @@ struct Stage {
     TLType placeholder{TLText::control.size, QFont::Normal, TLFont::Design::monospaced};
     TLType line{TLText::control.size, QFont::Normal,
         TLFont::Design::monospaced}; // the question and the answer
-    int lineSpacing = TLSpace::s6;   // between the answer's lines
+    int lineSpacing = TLSpace::s6;   // between the question's and the answer's lines
     TLType note = TLText::code;      // the agent, the approval
     int questionSpacing = TLSpace::s8;
     // The answer card.

@@ -97,23 +97,73 @@ bool mayChangeScheme(const QEvent *event)
 
 } // namespace
 
-// --- Typed answer ----------------------------------------------------------------------------
+// --- Spaced text ----------------------------------------------------------------------------
 
-TypedAnswer::TypedAnswer(const QString &body, bool cursor, async::Clock &clock, QWidget *parent)
-    : QLabel(parent), body_(body), cursor_(cursor), clock_(clock)
+SpacedText::SpacedText(const TLType &type, const TLColor &color, QWidget *parent)
+    : QLabel(parent), color_(color), strong_(color)
 {
-    setObjectName(QStringLiteral("typedAnswer"));
-    // Rich text made only by emphasizedHtml, which escapes every character of the answer.
+    // Rich text made only by emphasizedHtml, which escapes every character.
     setTextFormat(Qt::RichText);
     setOpenExternalLinks(false);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setWordWrap(true);
-    setFont(TLFont::of(CrewStyle::stage.line));
+    setFont(TLFont::of(type));
     setForegroundRole(QPalette::WindowText);
+    connect(&TLAppearance::instance(), &TLAppearance::schemeChanged, this, [this] { sync(); });
+}
+
+void SpacedText::setRuns(const QList<TLTextRun> &runs, const TLColor &strong)
+{
+    runs_ = runs;
+    strong_ = strong;
+    sync();
+}
+
+QString SpacedText::plainText() const
+{
+    QString out;
+    for (const TLTextRun &run : runs_)
+        out += run.text;
+    return out;
+}
+
+bool SpacedText::event(QEvent *event)
+{
+    const bool handled = QLabel::event(event);
+    if (mayChangeScheme(event))
+        sync();
+    return handled;
+}
+
+void SpacedText::sync()
+{
+    const QColor textColor = color_.resolve(this);
+    if (palette().color(QPalette::WindowText) != textColor) {
+        QPalette own;
+        own.setColor(QPalette::WindowText, textColor);
+        setPalette(own);
+    }
+    // The lines stand apart by the stage's line spacing.
+    const QString html = QStringLiteral("<div style=\"-qt-line-height-type: line-distance; "
+                                        "line-height: %1px;\">")
+                             .arg(CrewStyle::stage.lineSpacing)
+        + emphasizedHtml(runs_, strong_.resolve(this)) + QStringLiteral("</div>");
+    if (text() != html)
+        setText(html);
+}
+
+// --- Typed answer ----------------------------------------------------------------------------
+
+TypedAnswer::TypedAnswer(const QString &body, bool cursor, async::Clock &clock, QWidget *parent)
+    : SpacedText(CrewStyle::stage.line, TL::textBody, parent),
+      body_(body),
+      cursor_(cursor),
+      clock_(clock)
+{
+    setObjectName(QStringLiteral("typedAnswer"));
     // Read as the answer alone, whatever the cursor draws.
     setAccessibleName(body);
     sync();
-    connect(&TLAppearance::instance(), &TLAppearance::schemeChanged, this, [this] { sync(); });
     connect(&TLAppearance::instance(), &TLAppearance::reduceMotionChanged, this, [this] {
         if (isVisible())
             restartBlink();
@@ -126,14 +176,6 @@ void TypedAnswer::setCursor(bool cursor)
         return;
     cursor_ = cursor;
     restartBlink();
-}
-
-bool TypedAnswer::event(QEvent *event)
-{
-    const bool handled = QLabel::event(event);
-    if (mayChangeScheme(event))
-        sync();
-    return handled;
 }
 
 void TypedAnswer::showEvent(QShowEvent *event)
@@ -171,21 +213,7 @@ void TypedAnswer::scheduleBlink(quint64 run)
 
 void TypedAnswer::sync()
 {
-    const QColor textColor = TL::textBody.resolve(this);
-    if (palette().color(QPalette::WindowText) != textColor) {
-        QPalette own;
-        own.setColor(QPalette::WindowText, textColor);
-        setPalette(own);
-    }
-    // The answer's lines stand apart by the stage's line spacing.
-    const QString html = QStringLiteral("<div style=\"-qt-line-height-type: line-distance; "
-                                        "line-height: %1px;\">")
-                             .arg(CrewStyle::stage.lineSpacing)
-        + emphasizedHtml(
-            {{body_, false, false}, {cursorRun(), true, false}}, TL::successText.resolve(this))
-        + QStringLiteral("</div>");
-    if (text() != html)
-        setText(html);
+    setRuns({{body_, false, false}, {cursorRun(), true, false}}, TL::successText);
 }
 
 // --- Play button -----------------------------------------------------------------------------
@@ -397,7 +425,11 @@ int ReplayStage::rowCount() const
 
 void ReplayStage::clearRows()
 {
+    // Rows leave as they came, fading where they stood; their pictures stand in the window, as
+    // the stage shrinks at once.
     for (const QPointer<QWidget> &row : std::as_const(rowWidgets_)) {
+        if (row)
+            TLTransition::fadeAway(row, 0, TLMotion::standard(), row->window());
         tlRetire(row);
     }
     rowWidgets_.clear();
@@ -450,9 +482,11 @@ QWidget *ReplayStage::rowFor(const StageEvent &event, const ArenaAnswer &round)
         line->setSpacing(style.questionSpacing);
         line->addWidget(
             new Glyph(QStringLiteral("\u203A"), style.line, TL::accentText, row), 0, Qt::AlignTop);
-        auto *text = wrapping(question->text, style.line, TL::textPrimary, row);
+        // Its lines stand apart as the answer's do.
+        auto *text = new SpacedText(style.line, TL::textPrimary, row);
         text->setObjectName(QStringLiteral("questionText"));
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setRuns({{question->text, false, false}}, TL::textPrimary);
+        text->setAccessibleName(question->text);
         line->addWidget(text, 1);
         return row;
     }

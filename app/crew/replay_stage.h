@@ -9,6 +9,9 @@
 // both stop when they leave the screen, and a step that falls due after that touches nothing.
 
 #include "app/crew/crew_rules.h"
+#include "app/design/color.h"
+#include "app/design/emphasis.h"
+#include "app/design/font.h"
 #include "client/admin/arena.h"
 
 #include <QtCore/QPointer>
@@ -30,9 +33,33 @@ namespace async {
 class Clock;
 }
 
+// Lines of the stage that stand apart by its line spacing (the question, the answer): rich text
+// made only by emphasizedHtml, which escapes every character, so text from the service or an
+// outside agent shows as typed. Selectable; the colours follow the scheme.
+class SpacedText : public QLabel {
+    Q_OBJECT
+public:
+    SpacedText(const TLType &type, const TLColor &color, QWidget *parent = nullptr);
+
+    // The runs shown; strong runs in `strong`.
+    void setRuns(const QList<TLTextRun> &runs, const TLColor &strong);
+    // What is shown, as plain text.
+    QString plainText() const;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void sync();
+
+    TLColor color_;
+    TLColor strong_;
+    QList<TLTextRun> runs_;
+};
+
 // The answer as a whole, followed by the cursor run while it is live. Text from an outside
 // agent: every character is shown as typed.
-class TypedAnswer : public QLabel {
+class TypedAnswer : public SpacedText {
     Q_OBJECT
 public:
     TypedAnswer(const QString &body, bool cursor, async::Clock &clock, QWidget *parent = nullptr);
@@ -49,7 +76,6 @@ public:
     void setCursor(bool cursor);
 
 protected:
-    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 

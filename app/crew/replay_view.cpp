@@ -24,6 +24,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvane {
 
 using namespace literals;
@@ -364,6 +366,7 @@ QWidget *ReplayView::roundFace()
 
     pickerRounds_.clear();
     shownSteps_.clear();
+    stepRows_.clear();
     receipt_ = nullptr;
     return face;
 }
@@ -417,12 +420,39 @@ void ReplayView::syncTimeline(const QList<ReplayStep> &steps)
 {
     if (steps == shownSteps_)
         return;
+    const bool sameSteps = steps.size() == shownSteps_.size() && steps.size() == stepRows_.size()
+        && std::equal(steps.cbegin(), steps.cend(), shownSteps_.cbegin(),
+            [](const ReplayStep &a, const ReplayStep &b) { return a.id == b.id; });
+    const QList<ReplayStep> before = shownSteps_;
     shownSteps_ = steps;
-    QLayout *rows = timeline_->layout();
-    tlClearLayout(rows);
-    for (const ReplayStep &step : steps)
-        rows->addWidget(new StepRow(step, timeline_));
-    static_cast<QVBoxLayout *>(rows)->addStretch(1);
+    auto *rows = static_cast<QVBoxLayout *>(timeline_->layout());
+    if (!sameSteps) {
+        tlClearLayout(rows);
+        stepRows_.clear();
+        for (const ReplayStep &step : steps) {
+            auto *row = new StepRow(step, timeline_);
+            rows->addWidget(row);
+            stepRows_.append(row);
+        }
+        rows->addStretch(1);
+        return;
+    }
+    // A step whose progress changed turns into its new look: the old row fades out over the new
+    // one as it fades in.
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (steps.at(i) == before.at(i) || !stepRows_.at(i))
+            continue;
+        QWidget *old = stepRows_.at(i);
+        auto *row = new StepRow(steps.at(i), timeline_);
+        delete rows->replaceWidget(old, row);
+        row->show();
+        if (isVisible()) {
+            TLTransition::fadeAway(old, 0, TLMotion::quick());
+            TLTransition::riseIn(row, 0, TLMotion::quick());
+        }
+        tlRetire(old);
+        stepRows_[i] = row;
+    }
 }
 
 void ReplayView::syncReceipt(const std::optional<StageEvent::Paid> &receipt)
@@ -431,6 +461,11 @@ void ReplayView::syncReceipt(const std::optional<StageEvent::Paid> &receipt)
         = receipt_ ? std::optional(receipt_->paid()) : std::nullopt;
     if (held == receipt)
         return;
+    // The receipt goes out as it came in: sinking to the bottom as it fades. Its picture stands
+    // in the page, as the bottom bar shrinks at once.
+    if (!receipt && !receiptCard_->isHidden())
+        TLTransition::fadeAway(
+            receiptCard_, -CrewStyle::stage.receiptRise, TLMotion::standard(), this);
     tlRetire(receipt_);
     receipt_ = nullptr;
     if (receipt) {

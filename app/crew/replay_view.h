@@ -105,6 +105,7 @@ private:
     QPointer<TLLabel> clock_;
     QList<ArenaAnswer> pickerRounds_;
     QList<ReplayStep> shownSteps_;
+    QList<QPointer<QWidget>> stepRows_; // one per shown step
 };
 
 } // namespace tolvane

@@ -90,4 +90,30 @@ void apply(QVariantAnimation &animation, const TLAnimation &motion)
     animation.setDuration(motion.durationMs);
 }
 
+namespace {
+const TLAnimation *&changeMotion()
+{
+    static const TLAnimation *motion = nullptr;
+    return motion;
+}
+} // namespace
+
+void animated(const TLAnimation &motion, const std::function<void()> &change)
+{
+    const TLAnimation *outer = changeMotion();
+    changeMotion() = &motion;
+    // Restored also when the change throws: a later change must not inherit this one's motion.
+    struct Restore {
+        const TLAnimation *outer;
+        ~Restore() { changeMotion() = outer; }
+    } restore{outer};
+    change();
+}
+
+const TLAnimation &ofChange(const TLAnimation &otherwise)
+{
+    const TLAnimation *motion = changeMotion();
+    return motion ? *motion : otherwise;
+}
+
 } // namespace tolvane::TLMotion

@@ -5,6 +5,8 @@
 
 #include <QtCore/QEasingCurve>
 
+#include <functional>
+
 class QVariantAnimation;
 
 namespace tolvane {
@@ -29,6 +31,12 @@ const TLAnimation &spring();
 
 // Sets `animation`'s curve and duration.
 void apply(QVariantAnimation &animation, const TLAnimation &motion);
+
+// Makes `change` one animated change: while it runs, `ofChange` answers `motion`, so what
+// follows the change on screen (a stage that gives way to the next one) moves with it.
+void animated(const TLAnimation &motion, const std::function<void()> &change);
+// The motion of the change being made now, else `otherwise`.
+const TLAnimation &ofChange(const TLAnimation &otherwise);
 } // namespace TLMotion
 
 } // namespace tolvane

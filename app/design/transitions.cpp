@@ -10,9 +10,15 @@
 #include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+
 namespace tolvane::TLTransition {
 
 namespace {
+
+// A card rises this far into its place as it comes, and this far as it fades away.
+constexpr qreal cardEnterRise = 8;
+constexpr qreal cardLeaveRise = 2;
 
 int &transitionCount()
 {
@@ -47,6 +53,7 @@ public:
         updateBoundingRect();
         update();
     }
+    Frame frame() const { return {opacity_, shift_}; }
 
     QRectF boundingRectFor(const QRectF &rect) const override
     {
@@ -83,10 +90,11 @@ private:
     qreal shift_ = 0;
 };
 
-// The picture of a widget that went, over where it stood.
+// The picture of a widget that went, over where it stood, with room above or below for its move.
 class TransitionPicture : public QWidget {
 public:
-    TransitionPicture(const QPixmap &picture, QWidget *parent) : QWidget(parent), picture_(picture)
+    TransitionPicture(const QPixmap &picture, int top, QWidget *parent)
+        : QWidget(parent), picture_(picture), top_(top)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -98,22 +106,27 @@ public:
         shift_ = shift;
         update();
     }
+    Frame frame() const { return {opacity_, shift_}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setOpacity(opacity_);
-        painter.drawPixmap(QPointF(0, shift_ + margin()), picture_);
+        painter.setOpacity(std::clamp(opacity_, 0.0, 1.0));
+        painter.drawPixmap(QPointF(0, top_ + shift_), picture_);
     }
 
 private:
-    int margin() const { return (height() - picture_.deviceIndependentSize().toSize().height()); }
-
     QPixmap picture_;
+    int top_; // where the picture stands before it moves
     qreal opacity_ = 1;
     qreal shift_ = 0;
 };
+
+QString pictureName(const QString &name)
+{
+    return QStringLiteral("tlPicture-") + name;
+}
 
 QVariantAnimation *transitionProgress(QObject *owner, const TLAnimation &motion)
 {
@@ -151,9 +164,11 @@ void riseIn(QWidget *widget, qreal rise, const TLAnimation &motion)
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void fadeAway(QWidget *widget, qreal rise, const TLAnimation &motion)
+void fadeAway(QWidget *widget, qreal rise, const TLAnimation &motion, QWidget *over)
 {
     QWidget *parent = widget ? widget->parentWidget() : nullptr;
+    if (over && widget && over->isAncestorOf(widget))
+        parent = over;
     if (!parent || TLAppearance::reduceMotion() || !widget->isVisible() || widget->size().isEmpty())
         return;
     // Only the part in view: a long page is never drawn whole.
@@ -161,10 +176,13 @@ void fadeAway(QWidget *widget, qreal rise, const TLAnimation &motion)
     if (part.isEmpty())
         return;
     const QPixmap picture = widget->grab(part);
-    // Room above for the rise.
-    const int above = qCeil(rise);
-    auto *ghost = new TransitionPicture(picture, parent);
-    ghost->setGeometry(part.translated(widget->pos()).adjusted(0, -above, 0, 0));
+    // Room above for a rise, below for a sink.
+    const int above = qCeil(std::max(rise, 0.0));
+    const int below = qCeil(std::max(-rise, 0.0));
+    auto *ghost = new TransitionPicture(picture, above, parent);
+    ghost->setObjectName(pictureName(widget->objectName()));
+    ghost->setGeometry(
+        QRect(widget->mapTo(parent, part.topLeft()), part.size()).adjusted(0, -above, 0, below));
     ghost->raise();
     ghost->show();
     QVariantAnimation *animation = transitionProgress(ghost, motion);
@@ -177,9 +195,42 @@ void fadeAway(QWidget *widget, qreal rise, const TLAnimation &motion)
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void cardComes(QWidget *card)
+{
+    riseIn(card, cardEnterRise, TLMotion::standard());
+}
+
+void cardGoes(QWidget *card, QWidget *over)
+{
+    fadeAway(card, cardLeaveRise, TLMotion::quick(), over);
+}
+
 int running()
 {
     return transitionCount();
+}
+
+std::optional<Frame> frameOf(const QWidget *widget)
+{
+    if (!widget)
+        return std::nullopt;
+    if (const auto *picture = dynamic_cast<const TransitionPicture *>(widget))
+        return picture->frame();
+    if (const auto *effect = dynamic_cast<const TransitionRiseEffect *>(widget->graphicsEffect()))
+        return effect->frame();
+    return std::nullopt;
+}
+
+QWidget *pictureOf(const QWidget *in, const QString &name)
+{
+    if (!in)
+        return nullptr;
+    for (QWidget *child :
+        in->findChildren<QWidget *>(pictureName(name), Qt::FindDirectChildrenOnly)) {
+        if (dynamic_cast<TransitionPicture *>(child))
+            return child;
+    }
+    return nullptr;
 }
 
 } // namespace tolvane::TLTransition

@@ -5,6 +5,9 @@
 // gone once the motion settles (a graphics effect, a picture over the parent), so nothing at
 // rest pays for them, and nothing moves under reduced motion.
 
+#include <optional>
+
+class QString;
 class QWidget;
 
 namespace tolvane {
@@ -18,12 +21,28 @@ namespace TLTransition {
 void riseIn(QWidget *widget, qreal rise, const TLAnimation &motion);
 
 // A picture of `widget` as it is drawn now fades out where it stands while it rises `rise`
-// points; the widget itself may be hidden or deleted at once. Nothing when motion is reduced or
-// the widget is not shown.
-void fadeAway(QWidget *widget, qreal rise, const TLAnimation &motion);
+// points (sinks, when negative); the widget itself may be hidden or deleted at once. The picture
+// stands in the widget's parent, or in `over`, an ancestor that keeps its place while the parent
+// shrinks or goes. Nothing when motion is reduced or the widget is not shown.
+void fadeAway(QWidget *widget, qreal rise, const TLAnimation &motion, QWidget *over = nullptr);
+
+// A draft card that comes into a list fades in rising 8 points (standard); one that goes fades
+// out rising 2 (quick), its picture in `over` when given (see fadeAway).
+void cardComes(QWidget *card);
+void cardGoes(QWidget *card, QWidget *over = nullptr);
 
 // How many transitions are running now (tests wait for none).
 int running();
+
+// How a widget that comes, or a picture of one that went, is drawn now: its opacity and how far
+// it stands below its place (above, when negative). Nothing for a widget drawn as it is.
+struct Frame {
+    qreal opacity = 1;
+    qreal shift = 0;
+};
+std::optional<Frame> frameOf(const QWidget *widget);
+// The picture of the widget named `name` that went, standing in `in` now; null when none.
+QWidget *pictureOf(const QWidget *in, const QString &name);
 
 } // namespace TLTransition
 

@@ -250,6 +250,7 @@ InboxView::InboxView(
     TLKeyboard::setLanding(list_, TLKeyboard::Landing::list);
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
+    delegate_->followSelection(list_->viewport());
     list_->setUniformItemSizes(true);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -314,6 +315,7 @@ InboxView::InboxView(
     if (router_)
         connect(router_, &AppRouter::ticketIdChanged, this, [this] {
             syncSelection();
+            delegate_->selectionMoved();
             list_->viewport()->update();
         });
     if (session_)

@@ -1,10 +1,12 @@
 #include "app/inbox/thread_view.h"
 
+#include "app/design/appearance.h"
 #include "app/design/color.h"
 #include "app/design/error_banner.h"
 #include "app/design/keyboard.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
+#include "app/design/motion.h"
 #include "app/design/scroll.h"
 #include "app/inbox/inbox_style.h"
 #include "app/inbox/inbox_text.h"
@@ -16,6 +18,7 @@
 #include "core/stores/thread_store.h"
 
 #include <QtCore/QTimer>
+#include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QProgressBar>
@@ -313,10 +316,24 @@ void TicketThreadView::threadChanged()
 
 void TicketThreadView::scrollToEnd()
 {
-    // After the new rows are laid out.
+    // After the new rows are laid out. The timeline glides to its end where motion is wanted and
+    // it is on screen; the glide stops where a newer one starts or the reader takes the bar.
     QTimer::singleShot(0, this, [this] {
         scroll_->widget()->adjustSize();
-        scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum());
+        QScrollBar *bar = scroll_->verticalScrollBar();
+        delete scrolling_;
+        if (TLAppearance::reduceMotion() || !isVisible() || bar->value() == bar->maximum()) {
+            bar->setValue(bar->maximum());
+            return;
+        }
+        scrolling_ = new QVariantAnimation(this);
+        TLMotion::apply(*scrolling_, TLMotion::standard());
+        scrolling_->setStartValue(bar->value());
+        scrolling_->setEndValue(bar->maximum());
+        connect(scrolling_, &QVariantAnimation::valueChanged, bar,
+            [bar](const QVariant &value) { bar->setValue(value.toInt()); });
+        connect(bar, &QAbstractSlider::sliderPressed, scrolling_, &QAbstractAnimation::stop);
+        scrolling_->start(QAbstractAnimation::DeleteWhenStopped);
     });
 }
 

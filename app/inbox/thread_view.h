@@ -23,6 +23,7 @@
 class QLabel;
 class QProgressBar;
 class QScrollArea;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace tolvane {
@@ -109,6 +110,7 @@ private:
     ThreadStore *store_ = nullptr;
     BountyStore *bounty_ = nullptr;
     std::optional<qsizetype> timelineCount_;
+    QPointer<QVariantAnimation> scrolling_; // the glide to the newest message
     QString title_;
 
     QVBoxLayout *column_;

@@ -3,7 +3,9 @@
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/metrics.h"
+#include "app/design/motion.h"
 #include "app/design/painting.h"
+#include "app/design/state_motion.h"
 #include "app/inbox/inbox_style.h"
 #include "app/inbox/inbox_text.h"
 #include "core/stores/inbox_store.h"
@@ -143,6 +145,39 @@ TicketRowDelegate::TicketRowDelegate(std::function<std::optional<QString>()> you
       hitDetailFont_(TLFont::of(InboxStyle::hitDetail))
 { }
 
+void TicketRowDelegate::followSelection(QWidget *viewport)
+{
+    delete arrival_;
+    arrival_ = new TLStateMotion(viewport, TLMotion::quick(), true);
+    selected_ = selectedId_ ? selectedId_() : std::nullopt;
+    leaving_.reset();
+}
+
+void TicketRowDelegate::selectionMoved()
+{
+    const std::optional<qint64> now = selectedId_ ? selectedId_() : std::nullopt;
+    if (now == selected_)
+        return;
+    leaving_ = selected_;
+    selected_ = now;
+    if (!arrival_)
+        return;
+    // The new row's look comes as the old row's goes.
+    arrival_->setOn(false, false);
+    arrival_->setOn(true);
+}
+
+qreal TicketRowDelegate::highlightOf(qint64 id) const
+{
+    const std::optional<qint64> selected = selectedId_ ? selectedId_() : std::nullopt;
+    const qreal arrived = arrival_ ? arrival_->amount() : 1.0;
+    if (selected == id)
+        return arrival_ && selected_ == id ? arrived : 1.0;
+    if (leaving_ == id && arrival_ && arrival_->isRunning())
+        return 1.0 - arrived;
+    return 0;
+}
+
 int TicketRowDelegate::ticketRowHeight() const
 {
     const int first = QFontMetrics(subjectFont_).height();
@@ -173,20 +208,14 @@ void TicketRowDelegate::paint(
     const auto *model = qobject_cast<const TicketListModel *>(index.model());
     if (!model)
         return;
-    const auto isSelected = [this](qint64 id) {
-        if (!selectedId_)
-            return false;
-        const std::optional<qint64> selected = selectedId_();
-        return selected.has_value() && *selected == id;
-    };
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (const Ticket *ticket = model->ticketAt(index.row())) {
         const TicketRowModel row
             = TicketRowModel::make(*ticket, youName_ ? youName_() : std::nullopt);
-        paintTicket(*painter, option.rect, option.widget, row, isSelected(ticket->id));
+        paintTicket(*painter, option.rect, option.widget, row, highlightOf(ticket->id));
     } else if (const TicketHit *hit = model->hitAt(index.row())) {
-        paintHit(*painter, option.rect, option.widget, *hit, isSelected(hit->id));
+        paintHit(*painter, option.rect, option.widget, *hit, highlightOf(hit->id));
     }
     // The current row of a list that has keyboard focus.
     painter->setOpacity(1);
@@ -197,14 +226,15 @@ void TicketRowDelegate::paint(
 }
 
 void TicketRowDelegate::paintTicket(QPainter &painter, const QRect &rect, const QWidget *widget,
-    const TicketRowModel &row, bool selected) const
+    const TicketRowModel &row, qreal highlight) const
 {
     const QRect outer = rect.marginsRemoved(listRowInsets);
     if (row.isClosed)
         painter.setOpacity(listClosedOpacity);
-    if (selected)
-        tlOutlined(painter, QRectF(outer), InboxStyle::rowRadius, TL::selectionFill.resolve(widget),
-            TL::selectionStroke.resolve(widget));
+    if (highlight > 0)
+        tlOutlined(painter, QRectF(outer), InboxStyle::rowRadius,
+            TL::selectionFill.resolve(widget, highlight),
+            TL::selectionStroke.resolve(widget, highlight));
     const QRect inner = outer.marginsRemoved(listRowPadding);
 
     const int side = PriorityDot::sideFor(listDotSize);
@@ -266,12 +296,13 @@ void TicketRowDelegate::paintTicket(QPainter &painter, const QRect &rect, const 
 }
 
 void TicketRowDelegate::paintHit(QPainter &painter, const QRect &rect, const QWidget *widget,
-    const TicketHit &hit, bool selected) const
+    const TicketHit &hit, qreal highlight) const
 {
     const QRect outer = rect.marginsRemoved(listRowInsets);
-    if (selected)
-        tlOutlined(painter, QRectF(outer), InboxStyle::rowRadius, TL::selectionFill.resolve(widget),
-            TL::selectionStroke.resolve(widget));
+    if (highlight > 0)
+        tlOutlined(painter, QRectF(outer), InboxStyle::rowRadius,
+            TL::selectionFill.resolve(widget, highlight),
+            TL::selectionStroke.resolve(widget, highlight));
     const QRect inner = outer.marginsRemoved(listHitPadding);
     const QFontMetrics subjectMetrics(hitSubjectFont_);
     const QFontMetrics detailMetrics(hitDetailFont_);

@@ -15,6 +15,7 @@
 namespace tolvane {
 
 class InboxStore;
+class TLStateMotion;
 
 class TicketListModel : public QAbstractListModel {
     Q_OBJECT
@@ -73,14 +74,25 @@ public:
     int ticketRowHeight() const;
     int hitRowHeight() const;
 
+    // The rows' selection look, fill and border, fades from the row that was selected to the
+    // one that is, on `viewport`; `selectionMoved` after each change of the selected id.
+    void followSelection(QWidget *viewport);
+    void selectionMoved();
+    // How much of the selection look the row of `id` shows now, 0 to 1.
+    qreal highlightOf(qint64 id) const;
+    const TLStateMotion *selectionMotion() const { return arrival_; }
+
 private:
     void paintTicket(QPainter &painter, const QRect &rect, const QWidget *widget,
-        const TicketRowModel &row, bool selected) const;
+        const TicketRowModel &row, qreal highlight) const;
     void paintHit(QPainter &painter, const QRect &rect, const QWidget *widget, const TicketHit &hit,
-        bool selected) const;
+        qreal highlight) const;
 
     std::function<std::optional<QString>()> youName_;
     std::function<std::optional<qint64>()> selectedId_;
+    std::optional<qint64> selected_; // as last told
+    std::optional<qint64> leaving_;  // the row the selection left
+    TLStateMotion *arrival_ = nullptr;
     // Made with the delegate, as fonts are: a text-size change rebuilds the screen.
     QFont subjectFont_;
     QFont closedSubjectFont_;

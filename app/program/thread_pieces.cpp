@@ -3,7 +3,6 @@
 #include "app/design/clear_layout.h"
 #include "app/design/keyboard.h"
 #include "app/design/launch.h"
-#include "app/design/motion.h"
 #include "app/design/transitions.h"
 #include "app/inbox/thread_view.h"
 #include "app/shell/app_router.h"
@@ -57,7 +56,7 @@ void ThreadDraftList::sync()
     const QList<ThreadDraft *> old = findChildren<ThreadDraft *>(Qt::FindDirectChildrenOnly);
     for (ThreadDraft *card : old) {
         if (animate && !listed(shown_, card->draft().id))
-            TLTransition::fadeAway(card, ThreadStyle::cardLeaveRise, TLMotion::quick());
+            TLTransition::cardGoes(card);
         tlRetire(card);
     }
     for (const PendingDraft &draft : std::as_const(shown_)) {
@@ -65,7 +64,7 @@ void ThreadDraftList::sync()
         layout()->addWidget(card);
         card->show();
         if (animate && !listed(before, draft.id))
-            TLTransition::riseIn(card, ThreadStyle::cardEnterRise, TLMotion::standard());
+            TLTransition::cardComes(card);
     }
     setVisible(!shown_.isEmpty());
     // Focus goes on in the conversation: the next draft's approve button, else the reply field.

@@ -7,7 +7,9 @@
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
+#include "app/design/motion.h"
 #include "app/design/text_size.h"
+#include "app/design/transitions.h"
 #include "app/signin/aurora_background.h"
 #include "app/signin/bottom_up_headline.h"
 #include "app/signin/code_boxes.h"
@@ -377,6 +379,7 @@ QWidget *SignInView::buildCard()
     {
         auto *page = signInColumn(emailPage_, SignInStyle::formPageGap);
         emailGroup_ = new QWidget;
+        emailGroup_->setObjectName(QStringLiteral("emailGroup"));
         auto *group = signInColumn(emailGroup_, SignInStyle::fieldLabelGap);
         auto *label = new TLLabel(
             SignInText::tr("Email"), TLFont::of(SignInStyle::fieldLabel), TL::textSecondary);
@@ -645,14 +648,26 @@ void SignInView::useEmail()
     setFocusField(Field::email);
 }
 
+void SignInView::setSent(bool sent)
+{
+    // The card turns from one entry to the other with the standard motion: the entry it leaves
+    // fades out where it stood as the other fades in.
+    QWidget *leaving = sent ? static_cast<QWidget *>(emailGroup_) : codeBoxes_;
+    QWidget *coming = sent ? static_cast<QWidget *>(codeBoxes_) : emailGroup_;
+    TLTransition::fadeAway(leaving, 0, TLMotion::standard());
+    form_.sent = sent;
+    refresh();
+    if (coming->isVisible())
+        TLTransition::riseIn(coming, 0, TLMotion::standard());
+}
+
 void SignInView::goBack()
 {
     if (form_.sent) {
-        form_.sent = false;
         form_.code.clear();
         codeBoxes_->setCode(QString());
         error_.reset();
-        refresh();
+        setSent(false);
         setFocusField(Field::email);
         return;
     }
@@ -708,8 +723,7 @@ QCoro::Task<> SignInView::askForCode()
         setBusy(false);
         co_return;
     }
-    form_.sent = true;
-    refresh();
+    setSent(true);
     setFocusField(Field::code);
     setBusy(false);
 }

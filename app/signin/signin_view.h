@@ -74,6 +74,8 @@ private:
     static int columnHeight(QWidget *column);
     void place(int contentWidth, int contentHeight);
     void refresh();
+    // Shows the code entry (true) or the e-mail field, the one fading into the other.
+    void setSent(bool sent);
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
     void setFocusField(Field field);

@@ -35,9 +35,6 @@ struct ThreadStyle {
     static constexpr DraftCardMetrics stageCard{
         18, TLSpace::padX::xxl, 20, TLRadius::panel, 22, 6, 30, 20, 12, true, 0, 10, true};
     static constexpr int cardSourceBar = 4; // the source's colour down the leading edge
-    // A card rises this far into its place as it comes, and this far as it fades away.
-    static constexpr qreal cardEnterRise = 8;
-    static constexpr qreal cardLeaveRise = 2;
     static constexpr int cardShadowLayers = 6;
     static constexpr qreal cardShadowOpacity = 0.55; // spread over the layers
     static constexpr int cardHeaderGap = TLSpace::s6;

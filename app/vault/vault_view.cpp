@@ -12,6 +12,7 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/metrics.h"
+#include "app/design/motion.h"
 #include "app/design/painting.h"
 #include "app/design/pane_states.h"
 #include "app/design/rule.h"
@@ -546,6 +547,41 @@ void VaultView::addUnopened(QVBoxLayout *stack)
     stack->addWidget(box);
 }
 
+namespace {
+
+// A card amount's look, chosen or not.
+ChoiceChip::Look amountLook(bool selected)
+{
+    constexpr auto &metrics = VaultStyle::addCredit;
+    ChoiceChip::Look look;
+    look.fill = selected ? TL::accent : TL::controlFill;
+    look.fillOpacity = selected ? metrics.amountSelectedOpacity : 1;
+    look.border = selected ? TL::accent : TL::hairline;
+    return look;
+}
+
+} // namespace
+
+void VaultView::chooseAmount(double amount)
+{
+    if (chosen_ == amount)
+        return;
+    chosen_ = amount;
+    // The chips stay where they are; the one chosen and the one left take their looks with the
+    // fast motion.
+    for (const auto &[value, chip] : std::as_const(amountChips_)) {
+        if (!chip)
+            continue;
+        const bool selected = value == amount;
+        if (chip->isChosen() != selected) {
+            chip->setLook(amountLook(selected), &TLMotion::fast());
+            chip->setChosen(selected);
+        }
+    }
+    if (buyButton_)
+        buyButton_->setText(VaultText::tr("Buy %1 USDC with a card").arg(vault::bare(amount)));
+}
+
 void VaultView::buildCardSection(QVBoxLayout *stack)
 {
     constexpr auto &metrics = VaultStyle::addCredit;
@@ -566,29 +602,26 @@ void VaultView::buildCardSection(QVBoxLayout *stack)
         auto *flow = new TLFlowLayout(grid, metrics.amountGap);
         flow->setContentsMargins(0, 0, 0, 0);
         QList<ChoiceChip *> chips;
+        amountChips_.clear();
         for (const double amount : credit.topUpAmounts) {
             auto *chip = new ChoiceChip({{vault::bare(amount), metrics.amountText}},
                 metrics.amountRadius, metrics.amountHeight, std::nullopt, grid);
             chip->setObjectName(QStringLiteral("cardAmount_%1").arg(amount));
             const bool selected = chosen_ == amount;
-            ChoiceChip::Look look;
-            look.fill = selected ? TL::accent : TL::controlFill;
-            look.fillOpacity = selected ? metrics.amountSelectedOpacity : 1;
-            look.border = selected ? TL::accent : TL::hairline;
-            chip->setLook(look);
+            chip->setLook(amountLook(selected));
             chip->setChosen(selected);
-            connect(chip, &QAbstractButton::clicked, this, [this, amount] {
-                chosen_ = amount;
-                rebuild();
-            });
+            connect(
+                chip, &QAbstractButton::clicked, this, [this, amount] { chooseAmount(amount); });
             flow->addWidget(chip);
             chips.append(chip);
+            amountChips_.append({amount, chip});
         }
         fitChipColumns(flow, chips, metrics.amountMinWidth);
         stack->addWidget(grid);
         auto *buyButton
             = new TLButton(VaultText::tr("Buy %1 USDC with a card").arg(vault::bare(*chosen_)),
                 {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
+        buyButton_ = buyButton;
         buyButton->setObjectName(QStringLiteral("buyButton"));
         // One checkout at a time: the button waits for the page asked for.
         buyButton->setEnabled(!store_->isToppingUp());

@@ -12,6 +12,8 @@
 
 #include "core/stores/vault_store.h"
 
+#include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
 #include <QtWidgets/QWidget>
@@ -21,12 +23,14 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QVBoxLayout;
 class QLayout;
 
 namespace tolvane {
 
 class AppRouter;
+class ChoiceChip;
 class Session;
 
 class VaultView : public QWidget {
@@ -64,6 +68,8 @@ private:
     QWidget *buildBalance();
     QWidget *buildAddCredit();
     void buildCardSection(QVBoxLayout *column);
+    // Chooses the card amount in place: the chips' looks move, the buy button follows.
+    void chooseAmount(double amount);
     void buildDepositSection(QVBoxLayout *column);
     // Opens a payment page; one the desktop would not open is said in place.
     void openPage(const QUrl &url);
@@ -90,6 +96,8 @@ private:
     QPointer<QWidget> claimButton_;
 
     std::optional<double> chosen_;
+    QList<QPair<double, QPointer<ChoiceChip>>> amountChips_;
+    QPointer<QAbstractButton> buyButton_;
     // A payment page the desktop would not open: said in place with the link to copy.
     std::optional<QUrl> unopened_;
     Method method_ = Method::card;

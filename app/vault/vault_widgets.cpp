@@ -8,6 +8,7 @@
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
+#include "app/design/state_motion.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -54,9 +55,18 @@ void ChoiceChip::setChosen(bool chosen)
     update();
 }
 
-void ChoiceChip::setLook(const Look &look)
+void ChoiceChip::setLook(const Look &look, const TLAnimation *motion)
 {
+    from_ = look_;
     look_ = look;
+    if (motion) {
+        if (!change_)
+            change_ = new TLStateMotion(this, *motion);
+        change_->setOn(false, false);
+        change_->setOn(true);
+    } else if (change_) {
+        change_->setOn(true, false);
+    }
     update();
 }
 
@@ -80,11 +90,20 @@ void ChoiceChip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QColor fill = look_.fill.resolve(this, look_.fillOpacity);
-    const QColor border = look_.border ? look_.border->resolve(this) : QColor(Qt::transparent);
-    tlOutlined(painter, box, radius_, fill, border);
+    const auto fill
+        = [this](const Look &look) { return look.fill.resolve(this, look.fillOpacity); };
+    const auto border = [this](const Look &look) {
+        return look.border ? look.border->resolve(this) : QColor(Qt::transparent);
+    };
+    // Between two looks while a change moves, else the look itself.
+    const bool changing = change_ && change_->isRunning();
+    const auto now = [&](const QColor &from, const QColor &to) {
+        return changing ? change_->blend(from, to) : to;
+    };
+    tlOutlined(
+        painter, box, radius_, now(fill(from_), fill(look_)), now(border(from_), border(look_)));
 
-    painter.setPen(look_.text.resolve(this));
+    painter.setPen(now(from_.text.resolve(this), look_.text.resolve(this)));
     int total = 0;
     QList<QFontMetrics> metrics;
     for (const Line &line : std::as_const(lines_)) {

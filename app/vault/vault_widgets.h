@@ -17,6 +17,8 @@
 namespace tolvane {
 
 class TLLabel;
+class TLStateMotion;
+struct TLAnimation;
 
 class ChoiceChip : public QAbstractButton {
     Q_OBJECT
@@ -41,7 +43,10 @@ public:
     // Chosen is told to screen readers as selected; the look is the caller's.
     void setChosen(bool chosen);
     bool isChosen() const { return chosen_; }
-    void setLook(const Look &look);
+    // With `motion`, the look passes from the old one to the new with it.
+    void setLook(const Look &look, const TLAnimation *motion = nullptr);
+    // The look's change in progress, while `setLook` was given a motion.
+    const TLStateMotion *lookChange() const { return change_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -56,6 +61,8 @@ private:
     std::optional<int> width_;
     bool chosen_ = false;
     Look look_;
+    Look from_;                       // the look a change passes from
+    TLStateMotion *change_ = nullptr; // made with the first change that moves
 };
 
 // A value without spaces that may break between any two characters (a deposit address): a word

@@ -7,9 +7,12 @@
 #include "app/design/appearance.h"
 #include "app/design/label.h"
 #include "app/design/marks.h"
+#include "app/design/motion.h"
+#include "app/design/state_motion.h"
 #include "core/stores/inbox_store.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/chrome_fixture.h"
+#include "tests/support/manual_animations.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/screenshot.h"
 
@@ -239,6 +242,82 @@ TEST(ReviewPromptTest, AWindowClosedWithinTheDelayStillGetsItsRequest)
     window.reset();
     clock.advance(AskForReviewAfterWins::delayMs);
     EXPECT_EQ(requests, 1);
+}
+
+// A panel row's hover fill comes and goes with the fast motion; under reduced motion at once.
+TEST_F(PanelTest, TheHoverFillOfARowMovesFast)
+{
+    MenuBarView panel(*session, router);
+    panel.setClock([] { return QDateTime::currentDateTimeUtc(); });
+    routeQueue(3, 2);
+    test::await(stores->inbox().load(true));
+    test::await(stores->refresh(QStringLiteral("Seven")));
+    panel.popUp(QRect());
+    auto *row = panel.findChild<QAbstractButton *>("panelRow-1");
+    ASSERT_NE(row, nullptr);
+    const TLStateMotion *hover = row->findChild<TLStateMotion *>();
+    ASSERT_NE(hover, nullptr);
+    const auto send = [row](QEvent::Type type) {
+        const QPointF at(row->rect().center());
+        QHoverEvent event(type, at, at, at);
+        QCoreApplication::sendEvent(row, &event);
+    };
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        TLAppearance::setReduceMotion(reduced);
+        test::ManualAnimations animations;
+        EXPECT_EQ(hover->value(), 0);
+        send(QEvent::HoverEnter);
+        if (!reduced) {
+            EXPECT_EQ(hover->value(), 0);
+            animations.advance(55);
+            EXPECT_NEAR(hover->value(), TLMotion::fast().curve.valueForProgress(0.5), 1e-6);
+            animations.advance(55);
+        }
+        EXPECT_EQ(hover->value(), 1);
+        send(QEvent::HoverLeave);
+        animations.advance(reduced ? 0 : 110);
+        EXPECT_EQ(hover->value(), 0);
+        EXPECT_FALSE(hover->isRunning());
+    }
+    TLAppearance::setReduceMotion(false);
+}
+
+// The kit's rows take and leave the selected look with the quick motion, fill, border, symbol
+// and weight together; under reduced motion at once.
+TEST(SidebarKitTest, TheSelectionMovesQuickly)
+{
+    TLSidebar::Fields fields;
+    fields.workspaceName = QStringLiteral("Acme");
+    fields.selection = AppSection::inbox;
+    TLSidebar sidebar(fields);
+    sidebar.resize(260, 700);
+    sidebar.show();
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        TLAppearance::setReduceMotion(reduced);
+        test::ManualAnimations animations;
+        const AppSection from = sidebar.selection();
+        const AppSection to = from == AppSection::inbox ? AppSection::crew : AppSection::inbox;
+        const TLStateMotion *leaving = sidebar.row(from)->findChild<TLStateMotion *>();
+        const TLStateMotion *coming = sidebar.row(to)->findChild<TLStateMotion *>();
+        ASSERT_TRUE(leaving && coming);
+        EXPECT_EQ(leaving->value(), 1);
+        EXPECT_EQ(coming->value(), 0);
+        QTest::mouseClick(sidebar.row(to), Qt::LeftButton);
+        if (!reduced) {
+            EXPECT_EQ(coming->value(), 0);
+            animations.advance(85);
+            const qreal half = TLMotion::quick().curve.valueForProgress(0.5);
+            EXPECT_NEAR(coming->value(), half, 1e-6);
+            EXPECT_NEAR(leaving->value(), 1 - half, 1e-6);
+            animations.advance(85);
+        }
+        EXPECT_EQ(coming->value(), 1);
+        EXPECT_EQ(leaving->value(), 0);
+        EXPECT_FALSE(coming->isRunning() || leaving->isRunning());
+    }
+    TLAppearance::setReduceMotion(false);
 }
 
 TEST(SidebarKitTest, RowsShortcutsAndCard)

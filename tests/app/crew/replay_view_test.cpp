@@ -9,10 +9,13 @@
 #include "app/design/banners.h"
 #include "app/design/label.h"
 #include "app/design/link_row.h"
+#include "app/design/motion.h"
 #include "app/design/pane_states.h"
+#include "app/design/transitions.h"
 #include "core/stores/replay_store.h"
 #include "tests/app/crew/crew_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/manual_animations.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -325,6 +328,135 @@ TEST_F(ReplayViewTest, HidingOrClosingThePageMidPlayStopsEverything)
     EXPECT_EQ(timers.pending(), 0);
 }
 
+// The motion's curve at `ms` into it.
+qreal eased(const TLAnimation &motion, int ms)
+{
+    return motion.curve.valueForProgress(qreal(ms) / motion.durationMs);
+}
+
+// Stop and "Play again" take the rows off the stage as they came, fading where they stood with
+// the standard motion; the receipt goes out as it came in, sinking as it fades.
+TEST_F(ReplayViewTest, RowsAndTheReceiptLeaveAsTheyCame)
+{
+    seedRounds();
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return ready(*view); }));
+    test::ManualAnimations animations;
+    pressPlay(*view);
+    play(3600);
+    animations.advance(240);
+    ASSERT_EQ(rowNames(*view), (QStringList{"questionLine", "agentLine", "answerCard"}));
+
+    QTest::mouseClick(view->playButton(), Qt::LeftButton); // Stop
+    EXPECT_EQ(view->stage()->rowCount(), 0);
+    for (const char *row : {"questionLine", "agentLine", "answerCard"}) {
+        SCOPED_TRACE(row);
+        QWidget *picture = TLTransition::pictureOf(view.get(), QString::fromLatin1(row));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(TLTransition::frameOf(picture)->opacity, 1);
+        EXPECT_EQ(TLTransition::frameOf(picture)->shift, 0);
+    }
+    animations.advance(120);
+    const QPointer<QWidget> answer = TLTransition::pictureOf(view.get(), "answerCard");
+    EXPECT_NEAR(TLTransition::frameOf(answer)->opacity, 1 - eased(TLMotion::standard(), 120), 1e-6);
+    animations.advance(120);
+    EXPECT_TRUE(answer.isNull());
+
+    // To the end, with the receipt; then "Play again".
+    pressPlay(*view);
+    play(8400);
+    ASSERT_TRUE(waitUntil([&] { return !view->store()->isPlaying(); }));
+    animations.advance(240);
+    QWidget *card = view->findChild<QWidget *>("receiptCard");
+    ASSERT_TRUE(card->isVisible());
+    const QPoint stood = card->mapTo(view.get(), QPoint());
+    QTest::mouseClick(view->playButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->store()->shown().size() == 1; }));
+    EXPECT_FALSE(card->isVisible());
+    const QPointer<QWidget> receipt = TLTransition::pictureOf(view.get(), "receiptCard");
+    ASSERT_FALSE(receipt.isNull());
+    EXPECT_EQ(receipt->pos(), stood);
+    EXPECT_EQ(TLTransition::frameOf(receipt)->opacity, 1);
+    animations.advance(120);
+    const qreal half = eased(TLMotion::standard(), 120);
+    EXPECT_NEAR(TLTransition::frameOf(receipt)->opacity, 1 - half, 1e-6);
+    EXPECT_NEAR(TLTransition::frameOf(receipt)->shift, 16 * half, 1e-6); // downwards
+    animations.advance(120);
+    EXPECT_TRUE(receipt.isNull());
+    EXPECT_EQ(TLTransition::running(), 0);
+}
+
+// A timeline step whose progress changes turns into its new look with the quick motion: the new
+// row fades in as the old one's picture fades out over it.
+TEST_F(ReplayViewTest, TimelineRowsTurnWithTheQuickMotion)
+{
+    seedRounds();
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return ready(*view); }));
+    test::ManualAnimations animations;
+    const QPointer<QWidget> second = view->timeline()->findChild<QWidget *>("timelineStep-1");
+    ASSERT_FALSE(second.isNull());
+    pressPlay(*view);
+    play(1800);
+    EXPECT_TRUE(second.isNull()); // made anew for its new progress
+    QWidget *now = view->timeline()->findChild<QWidget *>("timelineStep-1");
+    ASSERT_NE(now, nullptr);
+    const QPointer<QWidget> was = TLTransition::pictureOf(view->timeline(), "timelineStep-1");
+    ASSERT_FALSE(was.isNull());
+    EXPECT_EQ(TLTransition::frameOf(now)->opacity, 0);
+    EXPECT_EQ(TLTransition::frameOf(was)->opacity, 1);
+    animations.advance(85);
+    const qreal half = eased(TLMotion::quick(), 85);
+    EXPECT_NEAR(TLTransition::frameOf(now)->opacity, half, 1e-6);
+    EXPECT_NEAR(TLTransition::frameOf(was)->opacity, 1 - half, 1e-6);
+    animations.advance(85);
+    EXPECT_EQ(now->graphicsEffect(), nullptr);
+    EXPECT_TRUE(was.isNull());
+    // A step whose progress stayed kept its row.
+    const QPointer<QWidget> last = view->timeline()->findChild<QWidget *>("timelineStep-3");
+    play(1800);
+    EXPECT_FALSE(last.isNull());
+    animations.advance(240);
+    EXPECT_EQ(TLTransition::running(), 0);
+}
+
+// The question's lines stand apart by the same spacing as the answer's.
+TEST_F(ReplayViewTest, TheQuestionLineIsSpacedLikeTheAnswer)
+{
+    seedRounds();
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return ready(*view); }));
+    pressPlay(*view);
+    play(3600);
+    auto *question = view->stage()->findChild<QLabel *>("questionText");
+    ASSERT_NE(question, nullptr);
+    ASSERT_NE(view->stage()->answer(), nullptr);
+    const QString spacing = QStringLiteral("line-height: 6px");
+    EXPECT_TRUE(question->text().contains(spacing)) << question->text().toStdString();
+    EXPECT_TRUE(view->stage()->answer()->text().contains(spacing));
+    EXPECT_EQ(question->font(), view->stage()->answer()->font());
+}
+
+// Under reduced motion the stage, the receipt and the timeline are at their end at once.
+TEST_F(ReplayViewTest, ReducedMotionMovesNothingOnStopAndProgress)
+{
+    seedRounds();
+    TLAppearance::setReduceMotion(true);
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return ready(*view); }));
+    pressPlay(*view);
+    play(8400);
+    ASSERT_TRUE(waitUntil([&] { return !view->store()->isPlaying(); }));
+    QTest::mouseClick(view->playButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->store()->shown().size() == 1; }));
+    for (const char *name : {"questionLine", "receiptCard"})
+        EXPECT_EQ(TLTransition::pictureOf(view.get(), QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(TLTransition::pictureOf(view->timeline(), "timelineStep-1"), nullptr);
+    for (QWidget *row : view->timeline()->findChildren<QWidget *>())
+        EXPECT_FALSE(TLTransition::frameOf(row).has_value());
+    EXPECT_EQ(TLTransition::running(), 0);
+}
+
 TEST_F(ReplayViewTest, ReducedMotionKeepsTheCursorSteadyAndTheTrackStill)
 {
     seedRounds();
@@ -362,7 +494,10 @@ TEST_F(ReplayViewTest, ServiceTextIsShownAsTyped)
     QTextDocument document;
     document.setHtml(answer->text());
     EXPECT_EQ(document.toPlainText(), answer->shownText());
-    EXPECT_EQ(view->stage()->findChild<TLLabel *>("questionText")->text(), "<b>subject</b>");
+    auto *question = view->stage()->findChild<QLabel *>("questionText");
+    ASSERT_NE(question, nullptr);
+    document.setHtml(question->text());
+    EXPECT_EQ(document.toPlainText(), "<b>subject</b>");
     EXPECT_EQ(
         view->stage()->findChild<TLLabel *>("agentLine")->text(), "agent <script> took it on");
     for (const QLabel *label : view->stage()->findChildren<TLLabel *>())

@@ -2,6 +2,7 @@
 
 #include "app/design/motion.h"
 #include "tests/support/design_fixture.h"
+#include "tests/support/manual_animations.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QPointer>
@@ -125,6 +126,32 @@ TEST_F(TransitionsTest, ALongPageIsDrawnOnlyWhereItShows)
     EXPECT_EQ(picture->geometry(), QRect(0, -2, 300, page.height() + 2));
     EXPECT_GT(top->paints, 0);
     EXPECT_EQ(below->paints, 0);
+}
+
+// A picture may sink instead of rise, and stand in an ancestor that keeps its place while the
+// widget's own parent shrinks: it starts where the widget stood and moves down as it fades.
+TEST_F(TransitionsTest, APictureSinksInTheAncestorItIsGiven)
+{
+    auto *bar = new QWidget(&page);
+    bar->setGeometry(20, 120, 200, 60);
+    auto *receipt = new QLabel(QStringLiteral("Paid"), bar);
+    receipt->setObjectName(QStringLiteral("receipt"));
+    receipt->setGeometry(10, 10, 100, 30);
+    bar->show();
+    ManualAnimations animations;
+    TLTransition::fadeAway(receipt, -16, TLMotion::standard(), &page);
+    delete bar;
+    const QPointer<QWidget> picture = TLTransition::pictureOf(&page, QStringLiteral("receipt"));
+    ASSERT_FALSE(picture.isNull());
+    // Room below for the sink.
+    EXPECT_EQ(picture->geometry(), QRect(30, 130, 100, 30 + 16));
+    EXPECT_EQ(TLTransition::frameOf(picture)->shift, 0);
+    animations.advance(120);
+    const qreal half = TLMotion::standard().curve.valueForProgress(0.5);
+    EXPECT_NEAR(TLTransition::frameOf(picture)->shift, 16 * half, 1e-6);
+    EXPECT_NEAR(TLTransition::frameOf(picture)->opacity, 1 - half, 1e-6);
+    animations.advance(120);
+    EXPECT_TRUE(picture.isNull());
 }
 
 // Under reduced motion, and for what is not shown, nothing moves and nothing is left behind.

@@ -1,13 +1,17 @@
+#include "app/design/appearance.h"
 #include "app/design/error_banner.h"
 #include "app/design/metrics.h"
+#include "app/design/motion.h"
 #include "app/design/pane_states.h"
 #include "app/design/segmented.h"
+#include "app/design/state_motion.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/ticket_list.h"
 #include "app/inbox/ticket_row_model.h"
 #include "tests/app/inbox/inbox_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/failure_kinds.h"
+#include "tests/support/manual_animations.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -226,6 +230,45 @@ TEST_F(InboxViewTest, SelectionAndTheRouterStayInStep)
     EXPECT_EQ(router.ticketId(), 3);
     EXPECT_EQ(list->selectionModel()->selectedIndexes().first().row(), 2);
     test::saveScreenshots(*view, "inbox-tickets");
+}
+
+// Changing the selection fades the rows' fill and border with the quick motion: the new row's
+// look comes as the old row's goes. Under reduced motion both are at their end at once.
+TEST_F(InboxViewTest, ChangingTheSelectionFadesTheRowsLook)
+{
+    loadInbox();
+    router.setTicketId(1);
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        TLAppearance::setReduceMotion(reduced);
+        auto view = makeView();
+        test::runQueued();
+        auto *rows = qobject_cast<TicketRowDelegate *>(view->listView()->itemDelegate());
+        ASSERT_NE(rows, nullptr);
+        test::ManualAnimations animations;
+        const qint64 from = *router.ticketId();
+        const qint64 to = from == 1 ? 2 : 1;
+        EXPECT_EQ(rows->highlightOf(from), 1);
+        router.setTicketId(to);
+        if (reduced) {
+            EXPECT_EQ(rows->highlightOf(to), 1);
+            EXPECT_EQ(rows->highlightOf(from), 0);
+            EXPECT_FALSE(rows->selectionMotion()->isRunning());
+            continue;
+        }
+        EXPECT_EQ(rows->highlightOf(to), 0);
+        EXPECT_EQ(rows->highlightOf(from), 1);
+        animations.advance(85);
+        const qreal half = TLMotion::quick().curve.valueForProgress(0.5);
+        EXPECT_NEAR(rows->highlightOf(to), half, 1e-6);
+        EXPECT_NEAR(rows->highlightOf(from), 1 - half, 1e-6);
+        EXPECT_EQ(rows->highlightOf(3), 0);
+        animations.advance(85);
+        EXPECT_EQ(rows->highlightOf(to), 1);
+        EXPECT_EQ(rows->highlightOf(from), 0);
+        EXPECT_FALSE(rows->selectionMotion()->isRunning());
+    }
+    TLAppearance::setReduceMotion(false);
 }
 
 // The list by keyboard: a row to start from, the ring around it, arrows that open tickets, and

@@ -1,7 +1,9 @@
+#include "app/design/appearance.h"
 #include "app/design/error_banner.h"
 #include "app/design/fit.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
+#include "app/design/motion.h"
 #include "app/design/text_size.h"
 #include "app/inbox/message_bubble.h"
 #include "app/inbox/thread_view.h"
@@ -10,6 +12,7 @@
 #include "tests/app/inbox/inbox_fixture.h"
 #include "tests/support/failure_kinds.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/manual_animations.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -93,6 +96,44 @@ TEST_F(ThreadViewTest, LoadsTheConversationAndScrollsToTheEnd)
     EXPECT_EQ(team.right(), width - 1);
     EXPECT_LE(team.width(), int(width * 0.72));
     EXPECT_EQ(note.width(), width);
+}
+
+// The timeline glides to its newest message with the standard motion when the conversation
+// opens and when a message comes; under reduced motion it is there at once.
+TEST_F(ThreadViewTest, TheTimelineGlidesToItsNewestMessage)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        TLAppearance::setReduceMotion(reduced);
+        test::ManualAnimations animations;
+        auto view = makeView(1, {720, 300});
+        ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
+        test::runQueued();
+        QScrollBar *bar = view->timeline()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        if (reduced) {
+            EXPECT_EQ(bar->value(), bar->maximum());
+            continue;
+        }
+        EXPECT_EQ(bar->value(), 0);
+        const int end = bar->maximum();
+        animations.advance(120);
+        EXPECT_NEAR(bar->value(), end * TLMotion::standard().curve.valueForProgress(0.5), 1);
+        animations.advance(120);
+        EXPECT_EQ(bar->value(), end);
+
+        // A new message after a reload: from where it stands to the new end.
+        TicketThread thread = world.threads.value(1);
+        thread.timeline.append(makeEntry(14, "customer_message", "Here is the photo.", "Ava"));
+        world.threads.insert(1, thread);
+        test::await(view->store()->load());
+        test::runQueued();
+        ASSERT_GT(bar->maximum(), end);
+        EXPECT_EQ(bar->value(), end);
+        animations.advance(240);
+        EXPECT_EQ(bar->value(), bar->maximum());
+    }
+    TLAppearance::setReduceMotion(false);
 }
 
 TEST_F(ThreadViewTest, DraftsAreNeverDrawnAsSentReplies)

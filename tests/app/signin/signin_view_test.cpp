@@ -2,7 +2,9 @@
 
 #include "app/design/appearance.h"
 #include "app/design/intro_motion.h"
+#include "app/design/motion.h"
 #include "app/design/text_size.h"
+#include "app/design/transitions.h"
 #include "app/signin/aurora_background.h"
 #include "app/signin/code_boxes.h"
 #include "app/signin/signin_widgets.h"
@@ -13,6 +15,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/await.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/manual_animations.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -197,6 +200,50 @@ TEST_F(SignInViewTest, EmailPathSignsIn)
     EXPECT_EQ(body["device"]["name"].toString(), "Ann’s laptop");
     EXPECT_EQ(body["device"]["platform"].toString(), "macos");
     EXPECT_EQ(tokens->value(), "fresh-token");
+}
+
+// The switch to the code entry moves with the standard motion: the e-mail field fades out where
+// it stood as the code boxes fade in; back again the other way. Under reduced motion the entry
+// is there at once.
+TEST_F(SignInViewTest, TheCodeEntryComesWithTheStandardMotion)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        TLAppearance::setReduceMotion(reduced);
+        auto view = show();
+        test::ManualAnimations animations;
+        click(*view, "useEmailLink");
+        QTest::keyClicks(child<QLineEdit>(*view, "emailField"), "ann@example.com");
+        service.enqueueFor("/api/auth/otp/request", Reply::json("{}"));
+        click(*view, "formPrimaryButton");
+        ASSERT_TRUE(test::waitUntil([&] { return view->form().sent; }));
+        QWidget *boxes = child(*view, "codeBoxes");
+        QWidget *group = child(*view, "emailGroup");
+        const QPointer<QWidget> field
+            = TLTransition::pictureOf(group->parentWidget(), "emailGroup");
+        if (reduced) {
+            EXPECT_FALSE(TLTransition::frameOf(boxes).has_value());
+            EXPECT_TRUE(field.isNull());
+            EXPECT_EQ(TLTransition::running(), 0);
+            continue;
+        }
+        ASSERT_FALSE(field.isNull());
+        EXPECT_EQ(TLTransition::frameOf(boxes)->opacity, 0);
+        EXPECT_EQ(TLTransition::frameOf(field)->opacity, 1);
+        animations.advance(120);
+        const qreal half = TLMotion::standard().curve.valueForProgress(0.5);
+        EXPECT_NEAR(TLTransition::frameOf(boxes)->opacity, half, 1e-6);
+        EXPECT_NEAR(TLTransition::frameOf(field)->opacity, 1 - half, 1e-6);
+        animations.advance(120);
+        EXPECT_EQ(boxes->graphicsEffect(), nullptr);
+        EXPECT_TRUE(field.isNull());
+
+        click(*view, "backButton");
+        EXPECT_EQ(TLTransition::frameOf(group)->opacity, 0);
+        EXPECT_NE(TLTransition::pictureOf(boxes->parentWidget(), "codeBoxes"), nullptr);
+        animations.advance(240);
+        EXPECT_EQ(TLTransition::running(), 0);
+    }
 }
 
 TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)

@@ -1,11 +1,14 @@
 #include "app/design/desktop_open.h"
 #include "app/vault/vault_view.h"
 
+#include "app/design/appearance.h"
 #include "app/design/banners.h"
 #include "app/design/button.h"
 #include "app/design/copy_button.h"
 #include "app/design/label.h"
+#include "app/design/motion.h"
 #include "app/design/segmented.h"
+#include "app/design/state_motion.h"
 #include "app/design/text_size.h"
 #include "app/vault/vault_widgets.h"
 #include "core/session/workspace_scope.h"
@@ -13,6 +16,7 @@
 #include "tests/app/vault/vault_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/manual_animations.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -162,6 +166,49 @@ TEST_F(VaultViewTest, BuyingWithACard)
         return text("topUpProblemText") == "This account cannot add credit. An admin can do it.";
     }));
     EXPECT_EQ(opened.size(), 1);
+}
+
+// A card amount takes its chosen look with the fast motion, and the one left gives it up the
+// same way: the chips stay the same widgets, the buy button follows at once. Under reduced
+// motion the looks are there at once.
+TEST_F(VaultViewTest, AnAmountChipMovesToItsChosenLookFast)
+{
+    openLoaded();
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        TLAppearance::setReduceMotion(reduced);
+        test::ManualAnimations animations;
+        const QString from = QStringLiteral("cardAmount_%1").arg(*view->chosen());
+        const QString to
+            = reduced ? QStringLiteral("cardAmount_50") : QStringLiteral("cardAmount_100");
+        const QPointer<ChoiceChip> leaving = find<ChoiceChip>(from);
+        const QPointer<ChoiceChip> coming = find<ChoiceChip>(to);
+        ASSERT_TRUE(leaving && coming);
+        click(to);
+        ASSERT_FALSE(coming.isNull());
+        EXPECT_TRUE(coming->isChosen());
+        EXPECT_FALSE(leaving->isChosen());
+        EXPECT_TRUE(find<QAbstractButton>("buyButton")
+                        ->text()
+                        .contains(reduced ? QStringLiteral("50.00") : QStringLiteral("100.00")));
+        if (reduced) {
+            EXPECT_TRUE(!coming->lookChange() || !coming->lookChange()->isRunning());
+            EXPECT_TRUE(!leaving->lookChange() || !leaving->lookChange()->isRunning());
+            continue;
+        }
+        ASSERT_NE(coming->lookChange(), nullptr);
+        EXPECT_EQ(coming->lookChange()->value(), 0);
+        EXPECT_EQ(leaving->lookChange()->value(), 0);
+        animations.advance(55);
+        const qreal half = TLMotion::fast().curve.valueForProgress(0.5);
+        EXPECT_NEAR(coming->lookChange()->value(), half, 1e-6);
+        EXPECT_NEAR(leaving->lookChange()->value(), half, 1e-6);
+        animations.advance(55);
+        EXPECT_EQ(coming->lookChange()->value(), 1);
+        EXPECT_FALSE(coming->lookChange()->isRunning());
+        EXPECT_FALSE(leaving->lookChange()->isRunning());
+    }
+    TLAppearance::setReduceMotion(false);
 }
 
 // Pressing "Buy" again while the payment page is asked for opens one checkout, not two.
