@@ -136,7 +136,9 @@ std::optional<qint64> ApprovalsStage::currentTicketId() const
 void ApprovalsStage::sync()
 {
     modeSwitch_->setCurrentValue(router_.approvalsOneAtATime() ? stageOneAtATime : stageAllDrafts);
+    syncing_ = true;
     syncContext();
+    syncing_ = false;
     rebuild();
 }
 
@@ -149,8 +151,10 @@ void ApprovalsStage::syncContext()
     answeredTicket_.reset();
     if (!context_) {
         context_ = new ReviewContext(client_, this);
+        // A change the context makes while the selection is being followed is drawn by that
+        // sync's own rebuild: the stage is built once, and fades once.
         const auto changed = [this] {
-            if (showing_ == Showing::stage)
+            if (showing_ == Showing::stage && !syncing_)
                 rebuild();
         };
         connect(context_, &ReviewContext::ticketChanged, this, changed);

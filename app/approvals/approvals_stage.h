@@ -132,6 +132,7 @@ private:
     QWidget *content_ = nullptr;
     Showing showing_ = Showing::emptyStage;
     std::optional<qint64> shownDraftId_;
+    bool syncing_ = false; // inside sync(), which rebuilds once at its end
     // The drafts the "All drafts" list shows, and their entries; the list is built only when
     // shown.
     QList<PendingDraft> listBuiltFrom_;

@@ -17,11 +17,25 @@ class ManualAnimations : public QAnimationDriver {
 public:
     ManualAnimations()
     {
-        install();
-        // An animation started before stays on the driver it began with; none should run.
+        // What was already queued starts on the machine's clock, before this one takes over.
         runQueued();
+        previous_ = qInstallMessageHandler(&quiet);
+        install();
+        // Kept running while installed: Qt's animation time falls back to the machine's clock
+        // whenever the driver stops (no animation left), and that time would leak into the next
+        // animation as a jump.
+        if (!isRunning())
+            start();
+        // Qt's animation time is now this clock's: one tick with no time passed sets its last
+        // tick here, so the first `advance` moves by what it is asked and no more.
+        QAnimationDriver::advance();
     }
-    ~ManualAnimations() override { uninstall(); }
+    ~ManualAnimations() override
+    {
+        leaving_ = true;
+        uninstall();
+        qInstallMessageHandler(previous_);
+    }
     ManualAnimations(const ManualAnimations &) = delete;
     ManualAnimations &operator=(const ManualAnimations &) = delete;
 
@@ -40,7 +54,7 @@ public:
         runQueued();
     }
 
-    qint64 elapsed() const override { return isRunning() ? now_ - startedAt_ : 0; }
+    qint64 elapsed() const override { return now_ - startedAt_; }
 
 protected:
     void start() override
@@ -48,11 +62,31 @@ protected:
         startedAt_ = now_;
         QAnimationDriver::start();
     }
+    // Qt stops the driver when its last animation ends, and counts from zero again when the next
+    // one starts: the clock does the same, while it keeps running.
+    void stop() override
+    {
+        if (leaving_)
+            QAnimationDriver::stop();
+        else
+            startedAt_ = now_;
+    }
 
 private:
+    // Qt says so each time an animation starts while the driver is kept running.
+    static void quiet(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (message.startsWith(QLatin1String("QUnifiedTimer::startAnimationDriver")))
+            return;
+        if (previous_)
+            previous_(type, context, message);
+    }
+
     static constexpr qint64 frame = 16;
+    static inline QtMessageHandler previous_ = nullptr;
     qint64 now_ = 0;
     qint64 startedAt_ = 0;
+    bool leaving_ = false;
 };
 
 } // namespace tolvane::test

@@ -48,10 +48,12 @@ protected:
         test::runQueued();
         return stage;
     }
+    // Drafts without tickets: no conversation is loaded behind them, so nothing arrives later
+    // to build a stage again while the test watches it move.
     void fill(int count)
     {
         for (int i = 1; i <= count; ++i)
-            addDraft(100 + i, i, QStringLiteral("Reply %1").arg(i));
+            addDraft(100 + i, std::nullopt, QStringLiteral("Reply %1").arg(i));
         test::await(store.load());
     }
     static std::optional<Frame> frameOf(QWidget *widget) { return TLTransition::frameOf(widget); }
@@ -150,7 +152,7 @@ TEST_F(ApprovalsMotionTest, AllDraftsCardsComeAndGo)
     const QPointer<QWidget> staying = shown<QWidget>(*stage, "allDraftsEntry-102");
     ASSERT_FALSE(staying.isNull());
 
-    addDraft(103, 3, QStringLiteral("Reply 3"));
+    addDraft(103, std::nullopt, QStringLiteral("Reply 3"));
     test::await(store.load());
     QWidget *coming = shown<QWidget>(*stage, "allDraftsEntry-103");
     ASSERT_NE(coming, nullptr);
@@ -197,7 +199,7 @@ TEST_F(ApprovalsMotionTest, ReducedMotionShowsTheEndAtOnce)
     EXPECT_EQ(TLTransition::pictureOf(stage.get(), "stageScroll"), nullptr);
 
     router.setApprovalsOneAtATime(false);
-    addDraft(103, 3);
+    addDraft(103, std::nullopt);
     test::await(store.load());
     EXPECT_FALSE(frameOf(shown<QWidget>(*stage, "allDraftsEntry-103")).has_value());
     EXPECT_EQ(TLTransition::running(), 0);
