@@ -5,9 +5,14 @@
 // between calls to `advance`, which moves them all forward by that much at once. A test shows
 // where a motion starts, where it passes and where it ends without waiting on the machine's time.
 
+#include "app/design/transitions.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QAbstractAnimation>
+#include <QtCore/QtNumeric>
+#include <QtWidgets/QWidget>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -88,5 +93,18 @@ private:
     qint64 startedAt_ = 0;
     bool leaving_ = false;
 };
+
+// How a transition draws `widget` now; a failure, and a frame that equals nothing, when no
+// transition draws it.
+inline TLTransition::Frame drawn(const QWidget *widget)
+{
+    const std::optional<TLTransition::Frame> frame = TLTransition::frameOf(widget);
+    if (!frame) {
+        ADD_FAILURE() << "no transition draws "
+                      << (widget ? widget->objectName().toStdString() : std::string("nothing"));
+        return {qQNaN(), qQNaN()};
+    }
+    return *frame;
+}
 
 } // namespace tolvane::test

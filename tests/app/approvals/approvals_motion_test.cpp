@@ -83,20 +83,20 @@ TEST_F(ApprovalsMotionTest, MovingToAnotherDraftFadesTheStages)
     const QPointer<QWidget> oldStageHeld(oldStage);
     const QPointer<QWidget> oldCardHeld(oldCard);
     // Where each starts.
-    EXPECT_EQ(frameOf(scroll)->opacity, 0);
-    EXPECT_EQ(frameOf(scroll)->shift, 0);
-    EXPECT_EQ(frameOf(card)->opacity, 0);
-    EXPECT_EQ(frameOf(card)->shift, 8);
-    EXPECT_EQ(frameOf(oldStage)->opacity, 1);
-    EXPECT_EQ(frameOf(oldCard)->shift, 0);
+    EXPECT_EQ(test::drawn(scroll).opacity, 0);
+    EXPECT_EQ(test::drawn(scroll).shift, 0);
+    EXPECT_EQ(test::drawn(card).opacity, 0);
+    EXPECT_EQ(test::drawn(card).shift, 8);
+    EXPECT_EQ(test::drawn(oldStage).opacity, 1);
+    EXPECT_EQ(test::drawn(oldCard).shift, 0);
 
     // Half way through the quick motion.
     animations.advance(85);
     const qreal quick = eased(TLMotion::quick(), 85);
-    EXPECT_NEAR(frameOf(scroll)->opacity, quick, 1e-6);
-    EXPECT_NEAR(frameOf(oldStage)->opacity, 1 - quick, 1e-6);
-    EXPECT_NEAR(frameOf(oldCard)->shift, -2 * quick, 1e-6);
-    EXPECT_NEAR(frameOf(card)->shift, 8 * (1 - eased(TLMotion::standard(), 85)), 1e-6);
+    EXPECT_NEAR(test::drawn(scroll).opacity, quick, 1e-6);
+    EXPECT_NEAR(test::drawn(oldStage).opacity, 1 - quick, 1e-6);
+    EXPECT_NEAR(test::drawn(oldCard).shift, -2 * quick, 1e-6);
+    EXPECT_NEAR(test::drawn(card).shift, 8 * (1 - eased(TLMotion::standard(), 85)), 1e-6);
 
     // The stage has settled with the quick motion; the card comes on the standard one.
     animations.advance(85);
@@ -123,10 +123,10 @@ TEST_F(ApprovalsMotionTest, TheMoveAfterADecisionSprings)
     ASSERT_TRUE(waitUntil([&] { return router.draftId() == 103; }));
     auto *scroll = shown<QScrollArea>(*stage, "stageScroll");
     ASSERT_NE(scroll, nullptr);
-    ASSERT_EQ(frameOf(scroll)->opacity, 0);
+    ASSERT_EQ(test::drawn(scroll).opacity, 0);
 
     animations.advance(100);
-    EXPECT_NEAR(frameOf(scroll)->opacity, eased(TLMotion::spring(), 100), 1e-6);
+    EXPECT_NEAR(test::drawn(scroll).opacity, eased(TLMotion::spring(), 100), 1e-6);
     // Past the quick motion's end the spring still moves, and settles in its own time.
     animations.advance(TLMotion::quick().durationMs);
     EXPECT_TRUE(frameOf(scroll).has_value());
@@ -137,7 +137,7 @@ TEST_F(ApprovalsMotionTest, TheMoveAfterADecisionSprings)
     router.setDraftId(101);
     scroll = shown<QScrollArea>(*stage, "stageScroll");
     animations.advance(85);
-    EXPECT_NEAR(frameOf(scroll)->opacity, eased(TLMotion::quick(), 85), 1e-6);
+    EXPECT_NEAR(test::drawn(scroll).opacity, eased(TLMotion::quick(), 85), 1e-6);
 }
 
 // In "All drafts" a card that comes rises 8 points into its place as it fades in; one whose
@@ -156,11 +156,11 @@ TEST_F(ApprovalsMotionTest, AllDraftsCardsComeAndGo)
     test::await(store.load());
     QWidget *coming = shown<QWidget>(*stage, "allDraftsEntry-103");
     ASSERT_NE(coming, nullptr);
-    EXPECT_EQ(frameOf(coming)->opacity, 0);
-    EXPECT_EQ(frameOf(coming)->shift, 8);
+    EXPECT_EQ(test::drawn(coming).opacity, 0);
+    EXPECT_EQ(test::drawn(coming).shift, 8);
     EXPECT_FALSE(frameOf(staying).has_value());
     animations.advance(120);
-    EXPECT_NEAR(frameOf(coming)->shift, 8 * (1 - eased(TLMotion::standard(), 120)), 1e-6);
+    EXPECT_NEAR(test::drawn(coming).shift, 8 * (1 - eased(TLMotion::standard(), 120)), 1e-6);
     animations.advance(120);
     EXPECT_EQ(coming->graphicsEffect(), nullptr);
 
@@ -172,10 +172,10 @@ TEST_F(ApprovalsMotionTest, AllDraftsCardsComeAndGo)
     ASSERT_NE(list, nullptr);
     const QPointer<QWidget> going = TLTransition::pictureOf(list, "allDraftsEntry-101");
     ASSERT_FALSE(going.isNull());
-    EXPECT_EQ(frameOf(going)->opacity, 1);
+    EXPECT_EQ(test::drawn(going).opacity, 1);
     animations.advance(85);
-    EXPECT_NEAR(frameOf(going)->opacity, 1 - eased(TLMotion::quick(), 85), 1e-6);
-    EXPECT_NEAR(frameOf(going)->shift, -2 * eased(TLMotion::quick(), 85), 1e-6);
+    EXPECT_NEAR(test::drawn(going).opacity, 1 - eased(TLMotion::quick(), 85), 1e-6);
+    EXPECT_NEAR(test::drawn(going).shift, -2 * eased(TLMotion::quick(), 85), 1e-6);
     animations.advance(85);
     EXPECT_TRUE(going.isNull());
     EXPECT_EQ(shown<QWidget>(*stage, "allDraftsEntry-102"), staying.data());

@@ -353,12 +353,12 @@ TEST_F(ReplayViewTest, RowsAndTheReceiptLeaveAsTheyCame)
         SCOPED_TRACE(row);
         QWidget *picture = TLTransition::pictureOf(view.get(), QString::fromLatin1(row));
         ASSERT_NE(picture, nullptr);
-        EXPECT_EQ(TLTransition::frameOf(picture)->opacity, 1);
-        EXPECT_EQ(TLTransition::frameOf(picture)->shift, 0);
+        EXPECT_EQ(test::drawn(picture).opacity, 1);
+        EXPECT_EQ(test::drawn(picture).shift, 0);
     }
     animations.advance(120);
     const QPointer<QWidget> answer = TLTransition::pictureOf(view.get(), "answerCard");
-    EXPECT_NEAR(TLTransition::frameOf(answer)->opacity, 1 - eased(TLMotion::standard(), 120), 1e-6);
+    EXPECT_NEAR(test::drawn(answer).opacity, 1 - eased(TLMotion::standard(), 120), 1e-6);
     animations.advance(120);
     EXPECT_TRUE(answer.isNull());
 
@@ -376,11 +376,11 @@ TEST_F(ReplayViewTest, RowsAndTheReceiptLeaveAsTheyCame)
     const QPointer<QWidget> receipt = TLTransition::pictureOf(view.get(), "receiptCard");
     ASSERT_FALSE(receipt.isNull());
     EXPECT_EQ(receipt->pos(), stood);
-    EXPECT_EQ(TLTransition::frameOf(receipt)->opacity, 1);
+    EXPECT_EQ(test::drawn(receipt).opacity, 1);
     animations.advance(120);
     const qreal half = eased(TLMotion::standard(), 120);
-    EXPECT_NEAR(TLTransition::frameOf(receipt)->opacity, 1 - half, 1e-6);
-    EXPECT_NEAR(TLTransition::frameOf(receipt)->shift, 16 * half, 1e-6); // downwards
+    EXPECT_NEAR(test::drawn(receipt).opacity, 1 - half, 1e-6);
+    EXPECT_NEAR(test::drawn(receipt).shift, 16 * half, 1e-6); // downwards
     animations.advance(120);
     EXPECT_TRUE(receipt.isNull());
     EXPECT_EQ(TLTransition::running(), 0);
@@ -403,12 +403,12 @@ TEST_F(ReplayViewTest, TimelineRowsTurnWithTheQuickMotion)
     ASSERT_NE(now, nullptr);
     const QPointer<QWidget> was = TLTransition::pictureOf(view->timeline(), "timelineStep-1");
     ASSERT_FALSE(was.isNull());
-    EXPECT_EQ(TLTransition::frameOf(now)->opacity, 0);
-    EXPECT_EQ(TLTransition::frameOf(was)->opacity, 1);
+    EXPECT_EQ(test::drawn(now).opacity, 0);
+    EXPECT_EQ(test::drawn(was).opacity, 1);
     animations.advance(85);
     const qreal half = eased(TLMotion::quick(), 85);
-    EXPECT_NEAR(TLTransition::frameOf(now)->opacity, half, 1e-6);
-    EXPECT_NEAR(TLTransition::frameOf(was)->opacity, 1 - half, 1e-6);
+    EXPECT_NEAR(test::drawn(now).opacity, half, 1e-6);
+    EXPECT_NEAR(test::drawn(was).opacity, 1 - half, 1e-6);
     animations.advance(85);
     EXPECT_EQ(now->graphicsEffect(), nullptr);
     EXPECT_TRUE(was.isNull());

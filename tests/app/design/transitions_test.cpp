@@ -145,11 +145,11 @@ TEST_F(TransitionsTest, APictureSinksInTheAncestorItIsGiven)
     ASSERT_FALSE(picture.isNull());
     // Room below for the sink.
     EXPECT_EQ(picture->geometry(), QRect(30, 130, 100, 30 + 16));
-    EXPECT_EQ(TLTransition::frameOf(picture)->shift, 0);
+    EXPECT_EQ(drawn(picture).shift, 0);
     animations.advance(120);
     const qreal half = TLMotion::standard().curve.valueForProgress(0.5);
-    EXPECT_NEAR(TLTransition::frameOf(picture)->shift, 16 * half, 1e-6);
-    EXPECT_NEAR(TLTransition::frameOf(picture)->opacity, 1 - half, 1e-6);
+    EXPECT_NEAR(drawn(picture).shift, 16 * half, 1e-6);
+    EXPECT_NEAR(drawn(picture).opacity, 1 - half, 1e-6);
     animations.advance(120);
     EXPECT_TRUE(picture.isNull());
 }

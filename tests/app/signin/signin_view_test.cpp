@@ -228,18 +228,18 @@ TEST_F(SignInViewTest, TheCodeEntryComesWithTheStandardMotion)
             continue;
         }
         ASSERT_FALSE(field.isNull());
-        EXPECT_EQ(TLTransition::frameOf(boxes)->opacity, 0);
-        EXPECT_EQ(TLTransition::frameOf(field)->opacity, 1);
+        EXPECT_EQ(test::drawn(boxes).opacity, 0);
+        EXPECT_EQ(test::drawn(field).opacity, 1);
         animations.advance(120);
         const qreal half = TLMotion::standard().curve.valueForProgress(0.5);
-        EXPECT_NEAR(TLTransition::frameOf(boxes)->opacity, half, 1e-6);
-        EXPECT_NEAR(TLTransition::frameOf(field)->opacity, 1 - half, 1e-6);
+        EXPECT_NEAR(test::drawn(boxes).opacity, half, 1e-6);
+        EXPECT_NEAR(test::drawn(field).opacity, 1 - half, 1e-6);
         animations.advance(120);
         EXPECT_EQ(boxes->graphicsEffect(), nullptr);
         EXPECT_TRUE(field.isNull());
 
         click(*view, "backButton");
-        EXPECT_EQ(TLTransition::frameOf(group)->opacity, 0);
+        EXPECT_EQ(test::drawn(group).opacity, 0);
         EXPECT_NE(TLTransition::pictureOf(boxes->parentWidget(), "codeBoxes"), nullptr);
         animations.advance(240);
         EXPECT_EQ(TLTransition::running(), 0);
