@@ -101,7 +101,7 @@ Stores::Stores(Session &session, Defaults defaults, Wins *wins, QObject *parent)
       approvals_(new ApprovalsStore(client_, wins, this)),
       knowledge_(new KnowledgeStore(client_, wins, this)),
       onboarding_(new OnboardingStore(client_, this)),
-      board_(new BoardStore(client_, this)),
+      grow_(new GrowStore(client_, this)),
       reports_(new ReportsStore(client_, this)),
       settings_(new SettingsStore(client_, this)),
       tickets_(new TicketStores(client_, *inbox_, *events_, wins, this))

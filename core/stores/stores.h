@@ -40,7 +40,7 @@ namespace tolvane {
 class APIClient;
 class ApprovalsStore;
 class ArticleStore;
-class BoardStore;
+class GrowStore;
 class BountyStore;
 class CrewStore;
 class InboxStore;
@@ -104,7 +104,7 @@ public:
     ApprovalsStore &approvals() const { return *approvals_; }
     KnowledgeStore &knowledge() const { return *knowledge_; }
     OnboardingStore &onboarding() const { return *onboarding_; }
-    BoardStore &board() const { return *board_; }
+    GrowStore &grow() const { return *grow_; }
     ReportsStore &reports() const { return *reports_; }
     SettingsStore &settings() const { return *settings_; }
     TicketStores &tickets() const { return *tickets_; }
@@ -154,7 +154,7 @@ private:
     ApprovalsStore *approvals_;
     KnowledgeStore *knowledge_;
     OnboardingStore *onboarding_;
-    BoardStore *board_;
+    GrowStore *grow_;
     ReportsStore *reports_;
     SettingsStore *settings_;
     TicketStores *tickets_;
