@@ -12,7 +12,8 @@
 // each record it shows, connected the same way:
 // - a ticket changed in a conversation (status, reply, spam, priority, assignee) is merged into
 //   the inbox at once as the service answered it; every change but a reply (and a refresh of the
-//   conversation) then reloads the inbox from its first page;
+//   conversation) then reloads the inbox from its first page, and the conversation's action
+//   ends only once that reload has;
 // - when a status or spam change took the ticket out of the inbox's list,
 //   `TicketStores::leftInbox` tells the conversation's screen;
 // - a newer copy of the ticket in the inbox reloads the conversation;
