@@ -13,12 +13,14 @@
 #include "app/design/animated_mark.h"
 #include "app/design/appearance_startup.h"
 #include "app/design/font.h"
+#include "app/design/icon.h"
 #include "app/design/texts.h"
 #include "app/program/program_screens.h"
 #include "app/root/app_context.h"
 #include "app/root/windows.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/desktop_notifications.h"
+#include "app/shell/launch_feedback.h"
 #include "app/shell/single_instance.h"
 #include "client/identity.h"
 #include "core/async/work.h"
@@ -41,10 +43,12 @@ QString linkArgument(const QStringList &arguments)
     return first.startsWith(QLatin1String("tolvane:"), Qt::CaseInsensitive) ? first : QString();
 }
 
-// Hands the link over and ends the process: 0 when the running process took it.
-QCoro::Task<> handOverAndQuit(SingleInstance &instance, QString link)
+// Hands the link over, ends the launcher's start-up feedback and ends the process: 0 when the
+// running process took the link.
+QCoro::Task<> handOverAndQuit(SingleInstance &instance, QString link, LaunchToken launch)
 {
-    QCoro::Task<bool> handing = instance.handOver(std::move(link));
+    QCoro::Task<bool> handing
+        = handOverStart(instance, std::move(link), std::move(launch), StartupNotice::x11Sender());
     const bool taken = co_await std::move(handing);
     QCoreApplication::exit(taken ? 0 : 1);
 }
@@ -53,8 +57,10 @@ QCoro::Task<> handOverAndQuit(SingleInstance &instance, QString link)
 
 int main(int argc, char **argv)
 {
+    // Before the application object, which takes the X11 start-up id on connecting.
+    const LaunchToken launch = LaunchToken::fromEnvironment();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    QApplication::setApplicationName(QString::fromLatin1(identity::applicationName));
     QApplication::setOrganizationDomain(QStringLiteral("tolvane.app"));
     QApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
     QApplication::setDesktopFileName(QString::fromLatin1(identity::bundleIdentifier));
@@ -65,8 +71,8 @@ int main(int argc, char **argv)
     SingleInstance instance;
     if (instance.claim() == SingleInstance::Role::secondary) {
         // Started once the event loop runs, so its end can always stop the loop.
-        QTimer::singleShot(0, &instance, [&instance, link] {
-            async::detach (&instance)(handOverAndQuit(instance, link), "link hand-over");
+        QTimer::singleShot(0, &instance, [&instance, link, launch] {
+            async::detach (&instance)(handOverAndQuit(instance, link, launch), "link hand-over");
         });
         return QApplication::exec();
     }
@@ -104,6 +110,9 @@ int main(int argc, char **argv)
         commands->installOn(help.get());
     };
 
+    // A later start's Wayland token, for the window's activation that follows.
+    QObject::connect(&instance, &SingleInstance::launchTokenReceived, &window,
+        [](const QByteArray &token) { StartupNotice::handOn(token); });
     QObject::connect(&instance, &SingleInstance::linkReceived, &window,
         [&context, &window, &makeHelp](const QString &received) {
             makeHelp();
@@ -117,6 +126,8 @@ int main(int argc, char **argv)
     QObject::connect(&window, &MainWindow::firstFrameShown, &window, [&] {
         makeHelp();
         window.launch();
+        // After the first frame: the window had no need of it to appear.
+        QApplication::setWindowIcon(TLIcon::applicationIcon());
         if (!link.isEmpty())
             context.openURL(link);
         TLAppearanceStartup::watchDesktopPortal();

@@ -2,7 +2,9 @@
 // large; medium when none is given), or with "--placeholder" its sample.
 
 #include "app/design/appearance.h"
+#include "app/design/icon.h"
 #include "app/design/texts.h"
+#include "client/identity.h"
 #include "widget/inbox_widget.h"
 
 #include <QtCore/QTextStream>
@@ -11,8 +13,10 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tolvane-widget"));
+    QApplication::setApplicationName(QString::fromLatin1(tolvane::identity::widgetApplicationName));
     QApplication::setOrganizationDomain(QStringLiteral("tolvane.app"));
+    QApplication::setDesktopFileName(QString::fromLatin1(tolvane::identity::widgetDesktopId));
+    QApplication::setWindowIcon(tolvane::TLIcon::applicationIcon());
     tolvane::installAppTexts();
 
     QStringList arguments = QApplication::arguments().mid(1);

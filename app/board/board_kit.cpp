@@ -26,7 +26,7 @@ using namespace literals;
 
 // --- Intro ----------------------------------------------------------------------------------
 
-BoardIntro::BoardIntro(Section section, QWidget *parent) : QWidget(parent)
+GrowIntro::GrowIntro(Section section, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("boardIntro"));
     const BoardStyle::Intro &style = BoardStyle::intro;
@@ -45,7 +45,7 @@ BoardIntro::BoardIntro(Section section, QWidget *parent) : QWidget(parent)
 
 // --- Page -----------------------------------------------------------------------------------
 
-BoardPage::BoardPage(QWidget *parent) : QWidget(parent)
+GrowPage::GrowPage(QWidget *parent) : QWidget(parent)
 {
     const BoardStyle::Page &style = BoardStyle::page;
     auto *outer = new QVBoxLayout(this);
@@ -68,19 +68,19 @@ BoardPage::BoardPage(QWidget *parent) : QWidget(parent)
     outer->addWidget(scroll);
 }
 
-void BoardPage::addItem(QWidget *item)
+void GrowPage::addItem(QWidget *item)
 {
     column_->addWidget(item);
 }
 
-void BoardPage::paintEvent(QPaintEvent *)
+void GrowPage::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), TL::paneBackground.resolve(this));
 }
 
 // --- Sheet ----------------------------------------------------------------------------------
 
-BoardSheet::BoardSheet(const TLSymbol &icon, const QString &title, const QString &subtitle,
+GrowSheet::GrowSheet(const TLSymbol &icon, const QString &title, const QString &subtitle,
     const QString &saveTitle, QWidget *parent)
     : TLSheet(title, parent), saveTitle_(saveTitle), writes_(new WriteState(this))
 {
@@ -114,21 +114,21 @@ BoardSheet::BoardSheet(const TLSymbol &icon, const QString &title, const QString
     cancel_ = addCancel(BoardText::tr("Cancel"), QStringLiteral("sheetCancel"));
     save_ = new TLButton(saveTitle_, {TLButtonStyle::Kind::primary});
     save_->setObjectName(QStringLiteral("sheetSave"));
-    connect(save_, &QAbstractButton::clicked, this, &BoardSheet::requestSave);
+    connect(save_, &QAbstractButton::clicked, this, &GrowSheet::requestSave);
     addFooterButton(save_);
     // Not the button's own shortcut, which every change of its title resets; the request checks
     // whether saving is possible, so the key does nothing while the button is disabled.
     auto *key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     key->setContext(Qt::WindowShortcut);
-    connect(key, &QShortcut::activated, this, &BoardSheet::requestSave);
+    connect(key, &QShortcut::activated, this, &GrowSheet::requestSave);
 
     followWrites(writes_);
-    connect(writes_, &WriteState::busyChanged, this, &BoardSheet::sync);
-    connect(writes_, &WriteState::errorChanged, this, &BoardSheet::sync);
+    connect(writes_, &WriteState::busyChanged, this, &GrowSheet::sync);
+    connect(writes_, &WriteState::errorChanged, this, &GrowSheet::sync);
     sync();
 }
 
-void BoardSheet::setContent(QWidget *content)
+void GrowSheet::setContent(QWidget *content)
 {
     tlRetire(content_);
     content_ = content;
@@ -136,7 +136,7 @@ void BoardSheet::setContent(QWidget *content)
         body_->insertWidget(0, content, 1);
 }
 
-void BoardSheet::setCanSave(bool canSave)
+void GrowSheet::setCanSave(bool canSave)
 {
     if (canSave_ == canSave)
         return;
@@ -144,12 +144,12 @@ void BoardSheet::setCanSave(bool canSave)
     sync();
 }
 
-TLLabel *BoardSheet::errorLabel() const
+TLLabel *GrowSheet::errorLabel() const
 {
     return errorRow_->isHidden() ? nullptr : errorText_;
 }
 
-void BoardSheet::sync()
+void GrowSheet::sync()
 {
     const bool busy = writes_->isBusy();
     save_->setText(busy ? BoardText::tr("Saving\u2026") : saveTitle_);
@@ -159,13 +159,13 @@ void BoardSheet::sync()
     errorRow_->setVisible(error.has_value());
 }
 
-void BoardSheet::requestSave()
+void GrowSheet::requestSave()
 {
     if (canSave_ && !writes_->isBusy())
         emit saveRequested();
 }
 
-QCoro::Task<> BoardSheet::finishSave(QPointer<BoardSheet> self, Done done)
+QCoro::Task<> GrowSheet::finishSave(QPointer<GrowSheet> self, Done done)
 {
     if (done)
         co_await done();
@@ -175,7 +175,7 @@ QCoro::Task<> BoardSheet::finishSave(QPointer<BoardSheet> self, Done done)
 
 // --- Error banner ---------------------------------------------------------------------------
 
-BoardErrorBanner::BoardErrorBanner(BoardStore &store, QWidget *parent)
+GrowErrorBanner::GrowErrorBanner(GrowStore &store, QWidget *parent)
     : QWidget(parent), store_(&store)
 {
     setObjectName(QStringLiteral("boardErrorBanner"));
@@ -190,11 +190,11 @@ BoardErrorBanner::BoardErrorBanner(BoardStore &store, QWidget *parent)
         },
         this);
     column->addWidget(banner_);
-    connect(&store, &BoardStore::errorChanged, this, &BoardErrorBanner::sync);
+    connect(&store, &GrowStore::errorChanged, this, &GrowErrorBanner::sync);
     sync();
 }
 
-void BoardErrorBanner::sync()
+void GrowErrorBanner::sync()
 {
     std::optional<QString> error;
     if (store_ && store_->error())

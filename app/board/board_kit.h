@@ -1,8 +1,8 @@
 #pragma once
 
 // The board's screen kit, which gives the four board sections one look: a section's intro
-// (`BoardIntro`), a page scaffold (`BoardPage`), the editor sheet's frame (`BoardSheet`), the
-// banner of the board store's error (`BoardErrorBanner`) and a coloured label (`Pill`). The form
+// (`GrowIntro`), a page scaffold (`GrowPage`), the editor sheet's frame (`GrowSheet`), the
+// banner of the board store's error (`GrowErrorBanner`) and a coloured label (`Pill`). The form
 // fields are the design system's (app/design/form_field.h). None of them holds state beyond what it
 // shows; the screens decide everything else.
 
@@ -25,7 +25,7 @@ class QVBoxLayout;
 namespace tolvane {
 
 class ErrorBanner;
-class BoardStore;
+class GrowStore;
 class TLButton;
 class TLLabel;
 class WriteState;
@@ -33,10 +33,10 @@ enum class Section;
 
 // The section's title (24 points, semibold) over its descriptive paragraph (14 points, secondary
 // text, as many lines as it needs), 6 apart.
-class BoardIntro : public QWidget {
+class GrowIntro : public QWidget {
     Q_OBJECT
 public:
-    explicit BoardIntro(Section section, QWidget *parent = nullptr);
+    explicit GrowIntro(Section section, QWidget *parent = nullptr);
 
     TLLabel *titleLabel() const { return title_; }
     TLLabel *summaryLabel() const { return summary_; }
@@ -49,10 +49,10 @@ private:
 // A page of a board section's detail column: its items stacked 20 apart in a column at most 760
 // wide at the left, padded 32 at the sides and 28 above and below, scrolling down inside the
 // one page container over the pane's background.
-class BoardPage : public QWidget {
+class GrowPage : public QWidget {
     Q_OBJECT
 public:
-    explicit BoardPage(QWidget *parent = nullptr);
+    explicit GrowPage(QWidget *parent = nullptr);
 
     // Items in order; each takes the column's width.
     void addItem(QWidget *item);
@@ -73,13 +73,13 @@ private:
 // save button (and Ctrl+S) works only while the form can be saved and no save runs; it reads
 // "Saving…" meanwhile. The sheet never closes itself: the editor runs its save through
 // `writeState()` (the sheet shows its busy flag and failure) and closes the sheet when it is done.
-class BoardSheet : public TLSheet {
+class GrowSheet : public TLSheet {
     Q_OBJECT
 public:
     // What the opener awaits after a save (its own reload).
     using Done = std::function<QCoro::Task<>()>;
 
-    BoardSheet(const TLSymbol &icon, const QString &title, const QString &subtitle,
+    GrowSheet(const TLSymbol &icon, const QString &title, const QString &subtitle,
         const QString &saveTitle, QWidget *parent);
 
     // Takes `content`; it fills the body above the error line.
@@ -101,7 +101,7 @@ signals:
 protected:
     // The end of a successful save (the store's save has reloaded its list): awaits the
     // opener's `done` and closes the sheet while it is still open.
-    static QCoro::Task<> finishSave(QPointer<BoardSheet> self, Done done);
+    static QCoro::Task<> finishSave(QPointer<GrowSheet> self, Done done);
 
 private:
     void sync();
@@ -120,17 +120,17 @@ private:
 
 // The board store's error as an error banner (its message) with "Dismiss" (which clears it);
 // nothing at all, taking no room, while there is none.
-class BoardErrorBanner : public QWidget {
+class GrowErrorBanner : public QWidget {
     Q_OBJECT
 public:
-    explicit BoardErrorBanner(BoardStore &store, QWidget *parent = nullptr);
+    explicit GrowErrorBanner(GrowStore &store, QWidget *parent = nullptr);
 
     ErrorBanner *banner() const { return banner_; }
 
 private:
     void sync();
 
-    QPointer<BoardStore> store_;
+    QPointer<GrowStore> store_;
     ErrorBanner *banner_;
 };
 

@@ -33,7 +33,7 @@ BoardRow::BoardRow(const QString &key, bool isSelected, QWidget *parent)
 
 // --- Column ---------------------------------------------------------------------------------
 
-BoardListColumn::BoardListColumn(const QString &title, BoardStore &store, QWidget *parent)
+BoardListColumn::BoardListColumn(const QString &title, GrowStore &store, QWidget *parent)
     : QWidget(parent), title_(title)
 {
     setWindowTitle(title);
@@ -54,7 +54,7 @@ BoardListColumn::BoardListColumn(const QString &title, BoardStore &store, QWidge
     header->addWidget(refresh, 0, Qt::AlignVCenter);
     outer->addLayout(header);
 
-    banner_ = new BoardErrorBanner(store, this);
+    banner_ = new GrowErrorBanner(store, this);
     outer->addWidget(banner_);
 
     pages_ = new QStackedWidget(this);

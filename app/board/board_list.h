@@ -16,8 +16,8 @@ class QVBoxLayout;
 
 namespace tolvane {
 
-class BoardErrorBanner;
-class BoardStore;
+class GrowErrorBanner;
+class GrowStore;
 
 class BoardRow : public TLListRow {
     Q_OBJECT
@@ -35,10 +35,10 @@ private:
 class BoardListColumn : public QWidget {
     Q_OBJECT
 public:
-    BoardListColumn(const QString &title, BoardStore &store, QWidget *parent = nullptr);
+    BoardListColumn(const QString &title, GrowStore &store, QWidget *parent = nullptr);
 
     const QString &title() const { return title_; }
-    BoardErrorBanner *errorBanner() const { return banner_; }
+    GrowErrorBanner *errorBanner() const { return banner_; }
     // A section's own action ("New entry"), in the header between the title and the refresh
     // button, as the inbox keeps its actions.
     void addHeaderAction(QWidget *action);
@@ -63,7 +63,7 @@ signals:
 
 private:
     QString title_;
-    BoardErrorBanner *banner_;
+    GrowErrorBanner *banner_;
     QHBoxLayout *header_;
     QStackedWidget *pages_;
     TLRowColumn *list_;

@@ -27,9 +27,9 @@ namespace tolvane {
 
 using namespace literals;
 
-ChangelogEditor::ChangelogEditor(BoardStore &store, AppRouter &router,
+ChangelogEditor::ChangelogEditor(GrowStore &store, AppRouter &router,
     std::optional<ChangelogFull> entry, Done done, QWidget *parent)
-    : BoardSheet("sparkles"_sym,
+    : GrowSheet("sparkles"_sym,
         entry ? BoardText::tr("Edit changelog entry") : BoardText::tr("New changelog entry"),
         BoardText::tr("Customers see it once it is published."), BoardText::tr("Save entry"),
         parent),
@@ -119,7 +119,7 @@ ChangelogEditor::ChangelogEditor(BoardStore &store, AppRouter &router,
     // At least the sheet's own size; more where a larger text size needs it.
     const int needed = std::max(heightForWidth(style.minWidth), minimumSizeHint().height());
     setMinimumSize(style.minWidth, std::max(style.minHeight, needed));
-    connect(this, &BoardSheet::saveRequested, this, &ChangelogEditor::save);
+    connect(this, &GrowSheet::saveRequested, this, &ChangelogEditor::save);
     deleteOnceClosed();
     syncCanSave();
 }
@@ -155,18 +155,18 @@ void ChangelogEditor::save()
     WriteState::Attempt work = [store = store_, router = router_, id, title = title_,
                                    body = body_] { return send(store, router, id, title, body); };
     WriteState::Work then
-        = [self = QPointer<BoardSheet>(this), done = done_] { return finishSave(self, done); };
+        = [self = QPointer<GrowSheet>(this), done = done_] { return finishSave(self, done); };
     tl::launch(this)(writeState()->run(std::move(work), std::move(then)), "changelog save");
 }
 
-QCoro::Task<std::optional<APIError>> ChangelogEditor::send(QPointer<BoardStore> store,
+QCoro::Task<std::optional<APIError>> ChangelogEditor::send(QPointer<GrowStore> store,
     QPointer<AppRouter> router, std::optional<AnyID> id, QString title, QString body)
 {
     if (!store)
         co_return std::nullopt;
-    QCoro::Task<BoardStore::Saved> saving
+    QCoro::Task<GrowStore::Saved> saving
         = store->saveChangelogEntry(id, std::move(title), std::move(body));
-    const BoardStore::Saved saved = co_await std::move(saving);
+    const GrowStore::Saved saved = co_await std::move(saving);
     if (!saved)
         co_return saved.error();
     // A new record becomes the section's selection.

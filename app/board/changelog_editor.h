@@ -21,16 +21,16 @@ class QStackedWidget;
 namespace tolvane {
 
 class AppRouter;
-class BoardStore;
+class GrowStore;
 class MarkdownArticle;
 class TLSegmented;
 class TLTextArea;
 class TLTextInput;
 
-class ChangelogEditor : public BoardSheet {
+class ChangelogEditor : public GrowSheet {
     Q_OBJECT
 public:
-    ChangelogEditor(BoardStore &store, AppRouter &router, std::optional<ChangelogFull> entry,
+    ChangelogEditor(GrowStore &store, AppRouter &router, std::optional<ChangelogFull> entry,
         Done done, QWidget *parent);
 
     const QString &title() const { return title_; }
@@ -47,10 +47,10 @@ public:
 
 private:
     void syncCanSave();
-    static QCoro::Task<std::optional<APIError>> send(QPointer<BoardStore> store,
+    static QCoro::Task<std::optional<APIError>> send(QPointer<GrowStore> store,
         QPointer<AppRouter> router, std::optional<AnyID> id, QString title, QString body);
 
-    QPointer<BoardStore> store_;
+    QPointer<GrowStore> store_;
     QPointer<AppRouter> router_;
     std::optional<ChangelogFull> entry_;
     Done done_;

@@ -67,9 +67,9 @@ void ChangelogRowView::setSelected(bool selected)
 
 // --- List -----------------------------------------------------------------------------------
 
-ChangelogList::ChangelogList(BoardStore &store, AppRouter &router, QWidget *parent)
+ChangelogList::ChangelogList(GrowStore &store, AppRouter &router, QWidget *parent)
     : SectionList(BoardText::tr("Changelog"),
-        {BoardStore::Key::changelog, &BoardStore::changelogChanged, &AppRouter::changelogId,
+        {GrowStore::Key::changelog, &GrowStore::changelogChanged, &AppRouter::changelogId,
             &AppRouter::setChangelogId, &AppRouter::changelogIdChanged, "changelog load"},
         store, router, parent)
 {
@@ -96,7 +96,7 @@ void ChangelogList::rebuild()
     finish();
 
     // Nothing over the list while it has entries, nor before its first load ended.
-    if (!store_->changelog().isEmpty() || !store_->isLoaded(BoardStore::Key::changelog)) {
+    if (!store_->changelog().isEmpty() || !store_->isLoaded(GrowStore::Key::changelog)) {
         hideEmpty();
         return;
     }

@@ -12,7 +12,7 @@ namespace tolvane {
 
 class AppRouter;
 class ClampedText;
-class BoardStore;
+class GrowStore;
 class TLLabel;
 
 // One entry: its title (semibold while selected) with a "Draft" pill unless published; under it
@@ -37,7 +37,7 @@ private:
 class ChangelogList : public SectionList {
     Q_OBJECT
 public:
-    ChangelogList(BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
+    ChangelogList(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     // The section headers shown, in order.
     QStringList sectionTitles() const { return sectionHeadings(); }

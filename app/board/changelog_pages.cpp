@@ -89,15 +89,15 @@ void MonthBars::paintEvent(QPaintEvent *)
 
 // --- Overview -------------------------------------------------------------------------------
 
-ChangelogOverview::ChangelogOverview(BoardStore &store, QWidget *parent)
+ChangelogOverview::ChangelogOverview(GrowStore &store, QWidget *parent)
     : QWidget(parent), store_(&store)
 {
     setObjectName(QStringLiteral("changelogOverview"));
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    connect(&store, &BoardStore::changelogChanged, this, &ChangelogOverview::rebuild);
-    connect(&store, &BoardStore::boardChanged, this, &ChangelogOverview::rebuild);
+    connect(&store, &GrowStore::changelogChanged, this, &ChangelogOverview::rebuild);
+    connect(&store, &GrowStore::boardChanged, this, &ChangelogOverview::rebuild);
     rebuild();
 }
 
@@ -122,10 +122,10 @@ void ChangelogOverview::showEvent(QShowEvent *event)
         PageActions::Page::changelogOverview, PageActions::Control::appear, {}, loader);
 }
 
-QCoro::Task<> ChangelogOverview::loadBoardIfNeeded(QPointer<BoardStore> store)
+QCoro::Task<> ChangelogOverview::loadBoardIfNeeded(QPointer<GrowStore> store)
 {
     if (store && !store->board())
-        co_await store->refresh(BoardStore::Key::roadmap);
+        co_await store->refresh(GrowStore::Key::roadmap);
 }
 
 void ChangelogOverview::rebuild()
@@ -133,9 +133,9 @@ void ChangelogOverview::rebuild()
     if (!store_)
         return;
     tlRetire(content_);
-    auto *page = new BoardPage(this);
+    auto *page = new GrowPage(this);
     page->setObjectName(QStringLiteral("changelogOverviewPage"));
-    page->addItem(new BoardIntro(Section::changelog));
+    page->addItem(new GrowIntro(Section::changelog));
 
     const ChangelogStats::Summary summary = ChangelogStats::summary(store_->changelog());
     const QString last = summary.lastPublished
@@ -172,7 +172,7 @@ void ChangelogOverview::rebuild()
 // --- Entry page -----------------------------------------------------------------------------
 
 ChangelogEntryPage::ChangelogEntryPage(
-    const AnyID &id, BoardStore &store, AppRouter &router, QWidget *parent)
+    const AnyID &id, GrowStore &store, AppRouter &router, QWidget *parent)
     : RecordPage(PageActions::Page::changelogEntryPage, id, store, router,
         QStringLiteral("entryLoading"), parent)
 {
@@ -211,7 +211,7 @@ void ChangelogEntryPage::start(const PageActions::Operation &operation)
 }
 
 QCoro::Task<> ChangelogEntryPage::load(
-    QPointer<ChangelogEntryPage> self, QPointer<BoardStore> store, AnyID id)
+    QPointer<ChangelogEntryPage> self, QPointer<GrowStore> store, AnyID id)
 {
     if (!store)
         co_return;
@@ -226,7 +226,7 @@ QCoro::Task<> ChangelogEntryPage::load(
 }
 
 QCoro::Task<> ChangelogEntryPage::setPublished(
-    QPointer<ChangelogEntryPage> self, QPointer<BoardStore> store, AnyID id, bool published)
+    QPointer<ChangelogEntryPage> self, QPointer<GrowStore> store, AnyID id, bool published)
 {
     if (!store)
         co_return;
@@ -238,7 +238,7 @@ QCoro::Task<> ChangelogEntryPage::setPublished(
     }
 }
 
-QCoro::Task<> ChangelogEntryPage::remove(QPointer<BoardStore> store, QPointer<AppRouter> router,
+QCoro::Task<> ChangelogEntryPage::remove(QPointer<GrowStore> store, QPointer<AppRouter> router,
     AnyID id, QPointer<QWidget> window, QString said)
 {
     if (!store)
@@ -262,7 +262,7 @@ void ChangelogEntryPage::showEntry()
     }
     const ChangelogFull &entry = *entry_;
     const ChangelogStyle::Page &style = ChangelogStyle::page;
-    auto *page = new BoardPage(recordHolder());
+    auto *page = new GrowPage(recordHolder());
     page->setObjectName(QStringLiteral("entryPage"));
 
     auto *header = new QWidget;
@@ -306,7 +306,7 @@ void ChangelogEntryPage::showEntry()
     showRecord(page);
 }
 
-BoardSheet *ChangelogEntryPage::makeEditor()
+GrowSheet *ChangelogEntryPage::makeEditor()
 {
     if (!entry_)
         return nullptr;
@@ -333,7 +333,7 @@ TLConfirmDialog::Texts ChangelogEntryPage::deleteTexts() const
 
 // --- Detail column --------------------------------------------------------------------------
 
-ChangelogDetail::ChangelogDetail(BoardStore &store, AppRouter &router, QWidget *parent)
+ChangelogDetail::ChangelogDetail(GrowStore &store, AppRouter &router, QWidget *parent)
     : RecordDetail(store, router, parent)
 {
     setObjectName(QStringLiteral("changelogDetail"));

@@ -24,7 +24,7 @@ class QVBoxLayout;
 namespace tolvane {
 
 class AppRouter;
-class BoardStore;
+class GrowStore;
 class StatGrid;
 
 // Published entries per month, oldest on the left: the count over a bar whose height follows the
@@ -46,7 +46,7 @@ private:
 class ChangelogOverview : public QWidget {
     Q_OBJECT
 public:
-    ChangelogOverview(BoardStore &store, QWidget *parent = nullptr);
+    ChangelogOverview(GrowStore &store, QWidget *parent = nullptr);
 
     StatGrid *figures() const { return figures_; }
     MonthBars *monthBars() const { return bars_; }
@@ -58,9 +58,9 @@ protected:
 
 private:
     void rebuild();
-    static QCoro::Task<> loadBoardIfNeeded(QPointer<BoardStore> store);
+    static QCoro::Task<> loadBoardIfNeeded(QPointer<GrowStore> store);
 
-    QPointer<BoardStore> store_;
+    QPointer<GrowStore> store_;
     QVBoxLayout *column_;
     QWidget *content_ = nullptr;
     StatGrid *figures_ = nullptr;
@@ -72,7 +72,7 @@ class ChangelogEntryPage : public RecordPage {
     Q_OBJECT
 public:
     ChangelogEntryPage(
-        const AnyID &id, BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
+        const AnyID &id, GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     const std::optional<ChangelogFull> &entry() const { return entry_; }
     bool isShowingEntry() const { return isShowingRecord(); }
@@ -80,17 +80,17 @@ public:
 
 private:
     QString status() const override;
-    BoardSheet *makeEditor() override;
+    GrowSheet *makeEditor() override;
     TLConfirmDialog::Texts deleteTexts() const override;
     void start(const PageActions::Operation &operation) override;
     void showEntry();
 
     static QCoro::Task<> load(
-        QPointer<ChangelogEntryPage> self, QPointer<BoardStore> store, AnyID id);
+        QPointer<ChangelogEntryPage> self, QPointer<GrowStore> store, AnyID id);
     static QCoro::Task<> setPublished(
-        QPointer<ChangelogEntryPage> self, QPointer<BoardStore> store, AnyID id, bool published);
+        QPointer<ChangelogEntryPage> self, QPointer<GrowStore> store, AnyID id, bool published);
     // `said` is spoken in `window` once the record is gone.
-    static QCoro::Task<> remove(QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id,
+    static QCoro::Task<> remove(QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id,
         QPointer<QWidget> window, QString said);
 
     std::optional<ChangelogFull> entry_;
@@ -99,7 +99,7 @@ private:
 class ChangelogDetail : public RecordDetail {
     Q_OBJECT
 public:
-    ChangelogDetail(BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
+    ChangelogDetail(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     // Null while no entry is selected.
     ChangelogEntryPage *page() const { return page_; }

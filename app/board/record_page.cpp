@@ -12,8 +12,8 @@ namespace tolvane {
 
 // --- Record page ----------------------------------------------------------------------------
 
-RecordPage::RecordPage(PageActions::Page kind, const AnyID &id, BoardStore &store,
-    AppRouter &router, const QString &spinnerName, QWidget *parent)
+RecordPage::RecordPage(PageActions::Page kind, const AnyID &id, GrowStore &store, AppRouter &router,
+    const QString &spinnerName, QWidget *parent)
     : QWidget(parent), id_(id), store_(&store), router_(router), kind_(kind)
 {
     auto *outer = new QVBoxLayout(this);
@@ -99,7 +99,7 @@ void RecordPage::edit()
     }
     if (!store_)
         return;
-    BoardSheet *sheet = makeEditor();
+    GrowSheet *sheet = makeEditor();
     if (!sheet)
         return;
     sheet_ = sheet;
@@ -120,7 +120,7 @@ void RecordPage::confirmDelete()
 
 // --- Detail column --------------------------------------------------------------------------
 
-RecordDetail::RecordDetail(BoardStore &store, AppRouter &router, QWidget *parent)
+RecordDetail::RecordDetail(GrowStore &store, AppRouter &router, QWidget *parent)
     : QWidget(parent), store_(store), router_(router)
 {
     column_ = new QVBoxLayout(this);

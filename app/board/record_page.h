@@ -25,7 +25,7 @@ class QVBoxLayout;
 namespace tolvane {
 
 class AppRouter;
-class BoardStore;
+class GrowStore;
 
 class RecordPage : public QWidget, private PageActions::Handler {
     Q_OBJECT
@@ -39,13 +39,13 @@ public:
 protected:
     // The page's own constructor ends with `act(PageActions::Control::appear)`: the page's
     // operations are its own and do not exist yet while this one runs.
-    RecordPage(PageActions::Page kind, const AnyID &id, BoardStore &store, AppRouter &router,
+    RecordPage(PageActions::Page kind, const AnyID &id, GrowStore &store, AppRouter &router,
         const QString &spinnerName, QWidget *parent);
 
     // The loaded record's status; empty before it has come.
     virtual QString status() const = 0;
     // The record's editor sheet, which awaits the page's reload; none before the record came.
-    virtual BoardSheet *makeEditor() = 0;
+    virtual GrowSheet *makeEditor() = 0;
     // What the delete confirmation asks.
     virtual TLConfirmDialog::Texts deleteTexts() const = 0;
 
@@ -56,7 +56,7 @@ protected:
     void showRecord(QWidget *content);
     QWidget *recordHolder() const { return pageHolder_; }
 
-    BoardSheet *sheet() const { return sheet_; }
+    GrowSheet *sheet() const { return sheet_; }
 
     // The record's row of action buttons, each acting its control when pressed and named by
     // `objectName`. Every button stays enabled: each press starts its own task. The row's slack
@@ -65,7 +65,7 @@ protected:
         const std::function<QString(PageActions::Control)> &objectName, bool deleteApart);
 
     AnyID id_;
-    QPointer<BoardStore> store_;
+    QPointer<GrowStore> store_;
     AppRouter &router_;
 
 private:
@@ -80,13 +80,13 @@ private:
     QStackedWidget *pages_;
     QWidget *pageHolder_;
     QPointer<TLConfirmDialog> confirmation_;
-    QPointer<BoardSheet> sheet_;
+    QPointer<GrowSheet> sheet_;
 };
 
 class RecordDetail : public QWidget {
     Q_OBJECT
 protected:
-    RecordDetail(BoardStore &store, AppRouter &router, QWidget *parent);
+    RecordDetail(GrowStore &store, AppRouter &router, QWidget *parent);
 
     // Puts what `make` builds for `id` in the column unless `id` is on screen already; `make`
     // runs after the one shown has left.
@@ -95,7 +95,7 @@ protected:
     void leave();
     void present(QWidget *widget);
 
-    BoardStore &store_;
+    GrowStore &store_;
     AppRouter &router_;
 
 private:

@@ -42,8 +42,8 @@ QString issueDay(const std::optional<QString> &text)
 } // namespace
 
 RoadmapIssuePage::RoadmapIssuePage(
-    const RoadmapIssue &issue, BoardStore &store, AppRouter &router, QWidget *parent)
-    : BoardPage(parent), issue_(issue), store_(&store), router_(router)
+    const RoadmapIssue &issue, GrowStore &store, AppRouter &router, QWidget *parent)
+    : GrowPage(parent), issue_(issue), store_(&store), router_(router)
 {
     setObjectName(QStringLiteral("roadmapIssuePage"));
     // What the version field starts with when the page comes on screen.
@@ -266,7 +266,7 @@ void RoadmapIssuePage::update(
         write(store_, issue_, std::move(status), std::move(version), isPublic), "idea change");
 }
 
-QCoro::Task<> RoadmapIssuePage::write(QPointer<BoardStore> store, RoadmapIssue issue,
+QCoro::Task<> RoadmapIssuePage::write(QPointer<GrowStore> store, RoadmapIssue issue,
     std::optional<QString> status, std::optional<QString> version, std::optional<bool> isPublic)
 {
     if (!store)
@@ -300,7 +300,7 @@ void RoadmapIssuePage::remove()
         "idea delete");
 }
 
-QCoro::Task<> RoadmapIssuePage::erase(QPointer<BoardStore> store, QPointer<AppRouter> router,
+QCoro::Task<> RoadmapIssuePage::erase(QPointer<GrowStore> store, QPointer<AppRouter> router,
     AnyID id, QPointer<QWidget> window, QString said)
 {
     if (!store)

@@ -21,16 +21,16 @@ class QMenu;
 namespace tolvane {
 
 class AppRouter;
-class BoardStore;
+class GrowStore;
 class StatGrid;
 class TLConfirmDialog;
 class TLFit;
 
-class RoadmapIssuePage : public BoardPage {
+class RoadmapIssuePage : public GrowPage {
     Q_OBJECT
 public:
     RoadmapIssuePage(
-        const RoadmapIssue &issue, BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
+        const RoadmapIssue &issue, GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     const RoadmapIssue &issue() const { return issue_; }
     const QString &issueId() const { return issue_.id.value; }
@@ -60,15 +60,15 @@ private:
     // another. Never Delete alone on a line of its own.
     enum class Controls { oneRow, shortRow, column };
     QWidget *makeControls(Controls arrangement);
-    static QCoro::Task<> write(QPointer<BoardStore> store, RoadmapIssue issue,
+    static QCoro::Task<> write(QPointer<GrowStore> store, RoadmapIssue issue,
         std::optional<QString> status, std::optional<QString> version,
         std::optional<bool> isPublic);
     // `said` is spoken in `window` once the idea is gone.
-    static QCoro::Task<> erase(QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id,
+    static QCoro::Task<> erase(QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id,
         QPointer<QWidget> window, QString said);
 
     RoadmapIssue issue_;
-    QPointer<BoardStore> store_;
+    QPointer<GrowStore> store_;
     AppRouter &router_;
     QString version_;
     QMenu *statusMenu_;

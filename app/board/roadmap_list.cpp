@@ -104,9 +104,9 @@ bool RoadmapRow::isBug() const
 
 // --- List -----------------------------------------------------------------------------------
 
-RoadmapList::RoadmapList(BoardStore &store, AppRouter &router, QWidget *parent)
+RoadmapList::RoadmapList(GrowStore &store, AppRouter &router, QWidget *parent)
     : SectionList(BoardText::tr("Roadmap"),
-        {BoardStore::Key::roadmap, &BoardStore::roadmapChanged, &AppRouter::roadmapId,
+        {GrowStore::Key::roadmap, &GrowStore::roadmapChanged, &AppRouter::roadmapId,
             &AppRouter::setRoadmapId, &AppRouter::roadmapIdChanged, "roadmap load"},
         store, router, parent)
 {
@@ -129,7 +129,7 @@ void RoadmapList::rebuild()
     }
     finish();
     // Before the first load ends an empty roadmap is simply empty.
-    if (store_->roadmap().isEmpty() && store_->isLoaded(BoardStore::Key::roadmap)) {
+    if (store_->roadmap().isEmpty() && store_->isLoaded(GrowStore::Key::roadmap)) {
         EmptyState state;
         state.prompt = BoardText::tr("no ideas");
         state.title = BoardText::tr("No ideas yet");
@@ -143,12 +143,12 @@ void RoadmapList::rebuild()
 
 // --- Detail host ----------------------------------------------------------------------------
 
-RoadmapDetail::RoadmapDetail(BoardStore &store, AppRouter &router, QWidget *parent)
+RoadmapDetail::RoadmapDetail(GrowStore &store, AppRouter &router, QWidget *parent)
     : RecordDetail(store, router, parent)
 {
     setObjectName(QStringLiteral("roadmapDetail"));
     connect(&router, &AppRouter::roadmapIdChanged, this, &RoadmapDetail::sync);
-    connect(&store, &BoardStore::roadmapChanged, this, &RoadmapDetail::sync);
+    connect(&store, &GrowStore::roadmapChanged, this, &RoadmapDetail::sync);
     sync();
 }
 

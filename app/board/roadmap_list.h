@@ -17,7 +17,7 @@ namespace tolvane {
 
 class AppRouter;
 class ClampedText;
-class BoardStore;
+class GrowStore;
 class RoadmapIssuePage;
 class RoadmapOverview;
 class TLLabel;
@@ -47,7 +47,7 @@ private:
 class RoadmapList : public SectionList {
     Q_OBJECT
 public:
-    RoadmapList(BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
+    RoadmapList(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     QList<RoadmapRow *> roadmapRows() const { return rowsAs<RoadmapRow>(); }
 
@@ -58,7 +58,7 @@ private:
 class RoadmapDetail : public RecordDetail {
     Q_OBJECT
 public:
-    RoadmapDetail(BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
+    RoadmapDetail(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     // The one shown; the other is null.
     RoadmapIssuePage *page() const;

@@ -19,12 +19,12 @@
 
 namespace tolvane {
 
-RoadmapOverview::RoadmapOverview(BoardStore &store, AppRouter &router, QWidget *parent)
-    : BoardPage(parent), store_(&store), router_(router)
+RoadmapOverview::RoadmapOverview(GrowStore &store, AppRouter &router, QWidget *parent)
+    : GrowPage(parent), store_(&store), router_(router)
 {
     setObjectName(QStringLiteral("roadmapOverview"));
-    connect(&store, &BoardStore::roadmapChanged, this, &RoadmapOverview::rebuild);
-    connect(&store, &BoardStore::boardChanged, this, &RoadmapOverview::rebuild);
+    connect(&store, &GrowStore::roadmapChanged, this, &RoadmapOverview::rebuild);
+    connect(&store, &GrowStore::boardChanged, this, &RoadmapOverview::rebuild);
     rebuild();
 }
 
@@ -51,7 +51,7 @@ void RoadmapOverview::rebuild()
     tlClearLayout(column());
     const QList<RoadmapIssue> &roadmap = store_->roadmap();
     const RoadmapStats::Summary summary = RoadmapStats::summary(roadmap);
-    addItem(new BoardIntro(Section::roadmap));
+    addItem(new GrowIntro(Section::roadmap));
 
     using BoardVocabulary::count;
     using BoardVocabulary::roadmapStatusTitle;

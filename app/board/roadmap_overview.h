@@ -14,14 +14,14 @@
 namespace tolvane {
 
 class AppRouter;
-class BoardStore;
+class GrowStore;
 class LinkRow;
 class StatGrid;
 
-class RoadmapOverview : public BoardPage {
+class RoadmapOverview : public GrowPage {
     Q_OBJECT
 public:
-    RoadmapOverview(BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
+    RoadmapOverview(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     StatGrid *statusFigures() const { return statuses_; }
     StatGrid *boardFigures() const { return board_; }
@@ -42,7 +42,7 @@ private:
     QWidget *ideaCard(const QString &eyebrow, const QList<RoadmapIssue> &ideas,
         const QString &emptyText, bool shippedCard, QStringList &shown);
 
-    QPointer<BoardStore> store_;
+    QPointer<GrowStore> store_;
     AppRouter &router_;
     StatGrid *statuses_ = nullptr;
     StatGrid *board_ = nullptr;

@@ -9,13 +9,13 @@
 
 namespace tolvane {
 
-SectionList::SectionList(const QString &title, const Source &source, BoardStore &store,
+SectionList::SectionList(const QString &title, const Source &source, GrowStore &store,
     AppRouter &router, QWidget *parent)
     : BoardListColumn(title, store, parent), store_(&store), router_(router), source_(source)
 {
     connect(this, &BoardListColumn::refreshRequested, this, &SectionList::refresh);
     connect(&store, source.changed, this, [this] { rebuild(); });
-    connect(&store, &BoardStore::loadedChanged, this, [this] { rebuild(); });
+    connect(&store, &GrowStore::loadedChanged, this, [this] { rebuild(); });
     connect(&router, source.selectionChanged, this, &SectionList::syncSelection);
 }
 
@@ -70,7 +70,7 @@ void SectionList::addNewButton(
     addHeaderAction(button);
 }
 
-void SectionList::openSheet(const std::function<BoardSheet *()> &make)
+void SectionList::openSheet(const std::function<GrowSheet *()> &make)
 {
     if (sheet_) {
         sheet_->raise();
@@ -79,7 +79,7 @@ void SectionList::openSheet(const std::function<BoardSheet *()> &make)
     }
     if (!store_)
         return;
-    BoardSheet *sheet = make();
+    GrowSheet *sheet = make();
     sheet_ = sheet;
     sheet->open();
 }

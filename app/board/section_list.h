@@ -18,7 +18,7 @@
 namespace tolvane {
 
 class AppRouter;
-class BoardSheet;
+class GrowSheet;
 
 class SectionList : public BoardListColumn {
     Q_OBJECT
@@ -29,8 +29,8 @@ public:
 protected:
     // Where the section's list and selection live.
     struct Source {
-        BoardStore::Key key;
-        void (BoardStore::*changed)();
+        GrowStore::Key key;
+        void (GrowStore::*changed)();
         const std::optional<QString> &(AppRouter::*selected)() const;
         void (AppRouter::*select)(std::optional<QString>);
         void (AppRouter::*selectionChanged)();
@@ -39,7 +39,7 @@ protected:
 
     // The section's own constructor ends with `rebuild()`: its rows are its own and cannot be
     // made while this one runs.
-    SectionList(const QString &title, const Source &source, BoardStore &store, AppRouter &router,
+    SectionList(const QString &title, const Source &source, GrowStore &store, AppRouter &router,
         QWidget *parent);
 
     void showEvent(QShowEvent *event) override;
@@ -62,10 +62,10 @@ protected:
         std::function<void()> create);
     // Raises the sheet already open, else opens the one `make` builds (nothing without a store).
     // The sheet belongs to the window: a rebuild of the window's content leaves it open.
-    void openSheet(const std::function<BoardSheet *()> &make);
+    void openSheet(const std::function<GrowSheet *()> &make);
     QWidget *sheet() const;
 
-    QPointer<BoardStore> store_;
+    QPointer<GrowStore> store_;
     AppRouter &router_;
 
 private:
@@ -73,7 +73,7 @@ private:
     void syncSelection();
 
     Source source_;
-    QPointer<BoardSheet> sheet_;
+    QPointer<GrowSheet> sheet_;
 };
 
 } // namespace tolvane

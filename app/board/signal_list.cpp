@@ -63,9 +63,9 @@ QString SignalRowView::metaLine(const SignalGroup &group, const QDateTime &now)
 
 // --- List -----------------------------------------------------------------------------------
 
-SignalList::SignalList(BoardStore &store, AppRouter &router, QWidget *parent)
+SignalList::SignalList(GrowStore &store, AppRouter &router, QWidget *parent)
     : SectionList(BoardText::tr("Signals"),
-        {BoardStore::Key::signalsView, &BoardStore::signalsViewChanged, &AppRouter::signalId,
+        {GrowStore::Key::signalsView, &GrowStore::signalsViewChanged, &AppRouter::signalId,
             &AppRouter::setSignalId, &AppRouter::signalIdChanged, "signals load"},
         store, router, parent),
       now_([] { return QDateTime::currentDateTimeUtc(); })
@@ -104,7 +104,7 @@ void SignalList::rebuild()
     section(BoardText::tr("Dealt with"), dealtWith);
     finish();
 
-    if (groups.isEmpty() && store_->isLoaded(BoardStore::Key::signalsView)) {
+    if (groups.isEmpty() && store_->isLoaded(GrowStore::Key::signalsView)) {
         const bool on = view && view->enabled;
         EmptyState state;
         state.prompt = BoardText::tr("no errors");
@@ -120,7 +120,7 @@ void SignalList::rebuild()
 
 // --- Detail pane ----------------------------------------------------------------------------
 
-SignalDetailPane::SignalDetailPane(BoardStore &store, AppRouter &router, QWidget *parent)
+SignalDetailPane::SignalDetailPane(GrowStore &store, AppRouter &router, QWidget *parent)
     : RecordDetail(store, router, parent)
 {
     setObjectName(QStringLiteral("signalDetail"));

@@ -19,7 +19,7 @@ namespace tolvane {
 
 class AppRouter;
 class ClampedText;
-class BoardStore;
+class GrowStore;
 class SignalPage;
 class SignalsOverview;
 class TLLabel;
@@ -50,7 +50,7 @@ private:
 class SignalList : public SectionList {
     Q_OBJECT
 public:
-    SignalList(BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
+    SignalList(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     QList<SignalRowView *> signalRows() const { return rowsAs<SignalRowView>(); }
     // The clock the rows' ages are measured against; the system's by default.
@@ -65,7 +65,7 @@ private:
 class SignalDetailPane : public RecordDetail {
     Q_OBJECT
 public:
-    SignalDetailPane(BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
+    SignalDetailPane(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     // The one shown; the other is null.
     SignalPage *page() const;

@@ -94,7 +94,7 @@ IgnorePatternDialog::IgnorePatternDialog(const QString &pattern, QWidget *parent
 
 // --- Page -----------------------------------------------------------------------------------
 
-SignalPage::SignalPage(AnyID id, BoardStore &store, AppRouter &router, QWidget *parent)
+SignalPage::SignalPage(AnyID id, GrowStore &store, AppRouter &router, QWidget *parent)
     : QWidget(parent), id_(std::move(id)), store_(&store), router_(router)
 {
     setObjectName(QStringLiteral("signalPage"));
@@ -103,10 +103,10 @@ SignalPage::SignalPage(AnyID id, BoardStore &store, AppRouter &router, QWidget *
     outer->setSpacing(0);
     pages_ = new QStackedWidget(this);
     pages_->addWidget(signalLoading());
-    groupPage_ = new BoardPage;
+    groupPage_ = new GrowPage;
     pages_->addWidget(groupPage_);
     outer->addWidget(pages_);
-    connect(&store, &BoardStore::signalsViewChanged, this, &SignalPage::syncActions);
+    connect(&store, &GrowStore::signalsViewChanged, this, &SignalPage::syncActions);
     load();
 }
 
@@ -130,7 +130,7 @@ void SignalPage::load()
     tl::launch(this)(fetch(QPointer<SignalPage>(this), store_, id_), "signal load");
 }
 
-QCoro::Task<> SignalPage::fetch(QPointer<SignalPage> self, QPointer<BoardStore> store, AnyID id)
+QCoro::Task<> SignalPage::fetch(QPointer<SignalPage> self, QPointer<GrowStore> store, AnyID id)
 {
     if (!store)
         co_return;
@@ -151,7 +151,7 @@ void SignalPage::act(const QString &action, std::optional<QString> pattern)
         send(QPointer<SignalPage>(this), store_, id_, action, std::move(pattern)), "signal action");
 }
 
-QCoro::Task<> SignalPage::send(QPointer<SignalPage> self, QPointer<BoardStore> store, AnyID id,
+QCoro::Task<> SignalPage::send(QPointer<SignalPage> self, QPointer<GrowStore> store, AnyID id,
     QString action, std::optional<QString> pattern)
 {
     if (!store)

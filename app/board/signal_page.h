@@ -19,7 +19,7 @@ class QStackedWidget;
 namespace tolvane {
 
 class AppRouter;
-class BoardStore;
+class GrowStore;
 class StatGrid;
 class TLButton;
 class TLTextInput;
@@ -49,7 +49,7 @@ private:
 class SignalPage : public QWidget {
     Q_OBJECT
 public:
-    SignalPage(AnyID id, BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
+    SignalPage(AnyID id, GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     const AnyID &id() const { return id_; }
     const std::optional<SignalDetail> &detail() const { return detail_; }
@@ -73,17 +73,17 @@ public:
 private:
     void showGroup();
     void syncActions();
-    static QCoro::Task<> fetch(QPointer<SignalPage> self, QPointer<BoardStore> store, AnyID id);
-    static QCoro::Task<> send(QPointer<SignalPage> self, QPointer<BoardStore> store, AnyID id,
+    static QCoro::Task<> fetch(QPointer<SignalPage> self, QPointer<GrowStore> store, AnyID id);
+    static QCoro::Task<> send(QPointer<SignalPage> self, QPointer<GrowStore> store, AnyID id,
         QString action, std::optional<QString> pattern);
 
     AnyID id_;
-    QPointer<BoardStore> store_;
+    QPointer<GrowStore> store_;
     AppRouter &router_;
     std::optional<SignalDetail> detail_;
     QString pattern_;
     QStackedWidget *pages_;
-    BoardPage *groupPage_;
+    GrowPage *groupPage_;
     StatGrid *figures_ = nullptr;
     QWidget *actions_ = nullptr;
     QPointer<IgnorePatternDialog> dialog_;

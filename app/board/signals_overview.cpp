@@ -23,7 +23,7 @@ namespace tolvane {
 
 namespace {
 
-QCoro::Task<> signalsCollect(QPointer<BoardStore> store, bool on)
+QCoro::Task<> signalsCollect(QPointer<GrowStore> store, bool on)
 {
     if (!store)
         co_return;
@@ -47,13 +47,13 @@ void CollectSwitch::nextCheckState()
 
 // --- Overview -------------------------------------------------------------------------------
 
-SignalsOverview::SignalsOverview(BoardStore &store, QWidget *parent)
-    : BoardPage(parent), store_(&store)
+SignalsOverview::SignalsOverview(GrowStore &store, QWidget *parent)
+    : GrowPage(parent), store_(&store)
 {
     setObjectName(QStringLiteral("signalsOverview"));
-    connect(&store, &BoardStore::signalsViewChanged, this, &SignalsOverview::rebuild);
+    connect(&store, &GrowStore::signalsViewChanged, this, &SignalsOverview::rebuild);
     // A refused write changes no record, but the switch shows the record again all the same.
-    connect(&store, &BoardStore::errorChanged, this, [this] {
+    connect(&store, &GrowStore::errorChanged, this, [this] {
         if (switch_ && store_ && store_->signalsView())
             switch_->setChecked(store_->signalsView()->enabled);
     });
@@ -76,7 +76,7 @@ void SignalsOverview::rebuild()
     const BoardStyle::SignalsOverview &style = BoardStyle::signalsOverview;
     const std::optional<SignalsView> &view = store_->signalsView();
     const QList<SignalGroup> groups = view ? view->groups : QList<SignalGroup>();
-    addItem(new BoardIntro(Section::signalsView));
+    addItem(new GrowIntro(Section::signalsView));
 
     if (view) {
         auto *card = new ReportCard;

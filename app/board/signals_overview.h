@@ -12,7 +12,7 @@
 
 namespace tolvane {
 
-class BoardStore;
+class GrowStore;
 class StatGrid;
 class TLLabel;
 
@@ -30,10 +30,10 @@ protected:
     void nextCheckState() override;
 };
 
-class SignalsOverview : public BoardPage {
+class SignalsOverview : public GrowPage {
     Q_OBJECT
 public:
-    explicit SignalsOverview(BoardStore &store, QWidget *parent = nullptr);
+    explicit SignalsOverview(GrowStore &store, QWidget *parent = nullptr);
 
     // Null while the store holds no signals record.
     CollectSwitch *collectSwitch() const { return switch_; }
@@ -47,7 +47,7 @@ public:
 private:
     void rebuild();
 
-    QPointer<BoardStore> store_;
+    QPointer<GrowStore> store_;
     CollectSwitch *switch_ = nullptr;
     TLLabel *state_ = nullptr;
     StatGrid *figures_ = nullptr;

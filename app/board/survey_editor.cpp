@@ -82,7 +82,7 @@ protected:
 
 // --- Fields ---------------------------------------------------------------------------------
 
-SurveyFields::SurveyFields(SurveyInput &input, QWidget *parent) : QWidget(parent), input_(input)
+TLScrollFields::TLScrollFields(SurveyInput &input, QWidget *parent) : QWidget(parent), input_(input)
 {
     setObjectName(QStringLiteral("surveyFields"));
     const SurveyStyle::Editor &style = SurveyStyle::editor;
@@ -155,7 +155,7 @@ SurveyFields::SurveyFields(SurveyInput &input, QWidget *parent) : QWidget(parent
     add_ = new TLButton(BoardText::tr("Add question"), {TLButtonStyle::Kind::secondary}, extra);
     add_->setObjectName(QStringLiteral("addQuestion"));
     add_->setSymbol("plus"_sym);
-    connect(add_, &QAbstractButton::clicked, this, &SurveyFields::addQuestion);
+    connect(add_, &QAbstractButton::clicked, this, &TLScrollFields::addQuestion);
     extraColumn->addWidget(add_, 0, Qt::AlignLeft);
     auto *extraRow = new TLFormField(
         BoardText::tr("Extra questions (makes this a form on its own page)"), extra, add_);
@@ -170,7 +170,7 @@ SurveyFields::SurveyFields(SurveyInput &input, QWidget *parent) : QWidget(parent
     rebuildQuestions();
 }
 
-QList<TLTextInput *> SurveyFields::promptFields() const
+QList<TLTextInput *> TLScrollFields::promptFields() const
 {
     QList<TLTextInput *> out;
     for (const Block &block : blocks_)
@@ -178,7 +178,7 @@ QList<TLTextInput *> SurveyFields::promptFields() const
     return out;
 }
 
-QList<QComboBox *> SurveyFields::kindMenus() const
+QList<QComboBox *> TLScrollFields::kindMenus() const
 {
     QList<QComboBox *> out;
     for (const Block &block : blocks_)
@@ -186,7 +186,7 @@ QList<QComboBox *> SurveyFields::kindMenus() const
     return out;
 }
 
-QList<TLTextInput *> SurveyFields::optionsFields() const
+QList<TLTextInput *> TLScrollFields::optionsFields() const
 {
     QList<TLTextInput *> out;
     for (const Block &block : blocks_)
@@ -194,7 +194,7 @@ QList<TLTextInput *> SurveyFields::optionsFields() const
     return out;
 }
 
-QList<QAbstractButton *> SurveyFields::removeButtons() const
+QList<QAbstractButton *> TLScrollFields::removeButtons() const
 {
     QList<QAbstractButton *> out;
     for (const Block &block : blocks_)
@@ -202,7 +202,7 @@ QList<QAbstractButton *> SurveyFields::removeButtons() const
     return out;
 }
 
-void SurveyFields::addQuestion()
+void TLScrollFields::addQuestion()
 {
     // The editor never sets `required`; a new question has no options.
     input_.questions.append(
@@ -213,7 +213,7 @@ void SurveyFields::addQuestion()
     emit edited();
 }
 
-void SurveyFields::removeQuestion(qsizetype index)
+void TLScrollFields::removeQuestion(qsizetype index)
 {
     if (index < 0 || index >= input_.questions.size())
         return;
@@ -228,7 +228,7 @@ void SurveyFields::removeQuestion(qsizetype index)
     emit edited();
 }
 
-void SurveyFields::rebuildQuestions()
+void TLScrollFields::rebuildQuestions()
 {
     tlClearLayout(questions_);
     blocks_.clear();
@@ -298,9 +298,9 @@ void SurveyFields::rebuildQuestions()
 
 // --- Sheet ----------------------------------------------------------------------------------
 
-SurveyEditor::SurveyEditor(BoardStore &store, AppRouter &router, std::optional<SurveyFull> survey,
+SurveyEditor::SurveyEditor(GrowStore &store, AppRouter &router, std::optional<SurveyFull> survey,
     Done done, QWidget *parent)
-    : BoardSheet("list.clipboard"_sym,
+    : GrowSheet("list.clipboard"_sym,
         survey ? BoardText::tr("Edit survey") : BoardText::tr("New survey"),
         BoardText::tr("It reaches customers only while it is live."), BoardText::tr("Save survey"),
         parent),
@@ -314,15 +314,15 @@ SurveyEditor::SurveyEditor(BoardStore &store, AppRouter &router, std::optional<S
     resize(style.idealWidth, style.idealHeight);
     if (survey_)
         input_ = SurveyRules::inputFrom(*survey_);
-    fields_ = new SurveyFields(input_);
-    connect(
-        fields_, &SurveyFields::edited, this, [this] { setCanSave(SurveyRules::canSave(input_)); });
+    fields_ = new TLScrollFields(input_);
+    connect(fields_, &TLScrollFields::edited, this,
+        [this] { setCanSave(SurveyRules::canSave(input_)); });
     setContent(fields_);
     SheetBody::fill(fields_);
     // At least the sheet's own size; more where a larger text size needs it.
     const int needed = std::max(heightForWidth(style.minWidth), minimumSizeHint().height());
     setMinimumSize(style.minWidth, std::max(style.minHeight, needed));
-    connect(this, &BoardSheet::saveRequested, this, &SurveyEditor::save);
+    connect(this, &GrowSheet::saveRequested, this, &SurveyEditor::save);
     deleteOnceClosed();
     setCanSave(SurveyRules::canSave(input_));
 }
@@ -337,17 +337,17 @@ void SurveyEditor::save()
         return send(store, router, id, input);
     };
     WriteState::Work then
-        = [self = QPointer<BoardSheet>(this), done = done_] { return finishSave(self, done); };
+        = [self = QPointer<GrowSheet>(this), done = done_] { return finishSave(self, done); };
     tl::launch(this)(writeState()->run(std::move(work), std::move(then)), "survey save");
 }
 
-QCoro::Task<std::optional<APIError>> SurveyEditor::send(QPointer<BoardStore> store,
+QCoro::Task<std::optional<APIError>> SurveyEditor::send(QPointer<GrowStore> store,
     QPointer<AppRouter> router, std::optional<AnyID> id, SurveyInput input)
 {
     if (!store)
         co_return std::nullopt;
-    QCoro::Task<BoardStore::Saved> saving = store->saveSurvey(id, std::move(input));
-    const BoardStore::Saved saved = co_await std::move(saving);
+    QCoro::Task<GrowStore::Saved> saving = store->saveSurvey(id, std::move(input));
+    const GrowStore::Saved saved = co_await std::move(saving);
     if (!saved)
         co_return saved.error();
     // A new record becomes the section's selection.

@@ -25,7 +25,7 @@ class QVBoxLayout;
 namespace tolvane {
 
 class AppRouter;
-class BoardStore;
+class GrowStore;
 class TLButton;
 class TLTextInput;
 
@@ -34,10 +34,10 @@ class TLTextInput;
 // well and focus ring comes from the kit, so nothing here has to be kept right a second time.
 // The options field of a choice question parses every edit into the options, and shows them
 // joined again only when loaded and when it loses focus, so a comma can be typed.
-class SurveyFields : public QWidget {
+class TLScrollFields : public QWidget {
     Q_OBJECT
 public:
-    SurveyFields(SurveyInput &input, QWidget *parent = nullptr);
+    TLScrollFields(SurveyInput &input, QWidget *parent = nullptr);
 
     TLTextInput *nameField() const { return name_; }
     QComboBox *typeMenu() const { return type_; }
@@ -77,27 +77,27 @@ private:
     QList<Block> blocks_;
 };
 
-class SurveyEditor : public BoardSheet {
+class SurveyEditor : public GrowSheet {
     Q_OBJECT
 public:
-    SurveyEditor(BoardStore &store, AppRouter &router, std::optional<SurveyFull> survey, Done done,
+    SurveyEditor(GrowStore &store, AppRouter &router, std::optional<SurveyFull> survey, Done done,
         QWidget *parent);
 
     const SurveyInput &input() const { return input_; }
-    SurveyFields *fields() const { return fields_; }
+    TLScrollFields *fields() const { return fields_; }
 
     void save();
 
 private:
-    static QCoro::Task<std::optional<APIError>> send(QPointer<BoardStore> store,
+    static QCoro::Task<std::optional<APIError>> send(QPointer<GrowStore> store,
         QPointer<AppRouter> router, std::optional<AnyID> id, SurveyInput input);
 
-    QPointer<BoardStore> store_;
+    QPointer<GrowStore> store_;
     QPointer<AppRouter> router_;
     std::optional<SurveyFull> survey_;
     Done done_;
     SurveyInput input_;
-    SurveyFields *fields_;
+    TLScrollFields *fields_;
 };
 
 } // namespace tolvane

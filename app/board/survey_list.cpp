@@ -46,9 +46,9 @@ void SurveyRowView::setSelected(bool selected)
 
 // --- List -----------------------------------------------------------------------------------
 
-SurveyList::SurveyList(BoardStore &store, AppRouter &router, QWidget *parent)
+SurveyList::SurveyList(GrowStore &store, AppRouter &router, QWidget *parent)
     : SectionList(BoardText::tr("Surveys"),
-        {BoardStore::Key::surveys, &BoardStore::surveysChanged, &AppRouter::surveyId,
+        {GrowStore::Key::surveys, &GrowStore::surveysChanged, &AppRouter::surveyId,
             &AppRouter::setSurveyId, &AppRouter::surveyIdChanged, "surveys load"},
         store, router, parent)
 {
@@ -83,7 +83,7 @@ void SurveyList::rebuild()
     finish();
 
     // A survey of an unlisted status still counts as something held: no empty state.
-    if (!store_->surveys().isEmpty() || !store_->isLoaded(BoardStore::Key::surveys)) {
+    if (!store_->surveys().isEmpty() || !store_->isLoaded(GrowStore::Key::surveys)) {
         hideEmpty();
         return;
     }

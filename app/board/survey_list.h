@@ -13,7 +13,7 @@ namespace tolvane {
 
 class AppRouter;
 class ClampedText;
-class BoardStore;
+class GrowStore;
 
 // One survey: its name (semibold while selected) over its type, question count and pages.
 class SurveyRowView : public BoardRow {
@@ -33,7 +33,7 @@ private:
 class SurveyList : public SectionList {
     Q_OBJECT
 public:
-    SurveyList(BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
+    SurveyList(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     QStringList sectionTitles() const { return sectionHeadings(); }
     QList<SurveyRowView *> surveyRows() const { return rowsAs<SurveyRowView>(); }

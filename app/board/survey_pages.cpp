@@ -52,14 +52,14 @@ QWidget *markedLine(
 
 // --- Overview -------------------------------------------------------------------------------
 
-SurveyOverview::SurveyOverview(BoardStore &store, AppRouter &router, QWidget *parent)
+SurveyOverview::SurveyOverview(GrowStore &store, AppRouter &router, QWidget *parent)
     : QWidget(parent), store_(&store), router_(router)
 {
     setObjectName(QStringLiteral("surveyOverview"));
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    connect(&store, &BoardStore::surveysChanged, this, &SurveyOverview::rebuild);
+    connect(&store, &GrowStore::surveysChanged, this, &SurveyOverview::rebuild);
     rebuild();
 }
 
@@ -87,9 +87,9 @@ void SurveyOverview::rebuild()
         return;
     tlRetire(content_);
     const SurveyStyle::Page &style = SurveyStyle::page;
-    auto *page = new BoardPage(this);
+    auto *page = new GrowPage(this);
     page->setObjectName(QStringLiteral("surveyOverviewPage"));
-    page->addItem(new BoardIntro(Section::surveys));
+    page->addItem(new GrowIntro(Section::surveys));
 
     qint64 live = 0;
     qint64 drafts = 0;
@@ -149,7 +149,7 @@ void SurveyOverview::rebuild()
 
 // --- Page -----------------------------------------------------------------------------------
 
-SurveyPage::SurveyPage(const AnyID &id, BoardStore &store, AppRouter &router, QWidget *parent)
+SurveyPage::SurveyPage(const AnyID &id, GrowStore &store, AppRouter &router, QWidget *parent)
     : RecordPage(
         PageActions::Page::surveyPage, id, store, router, QStringLiteral("surveyLoading"), parent)
 {
@@ -187,7 +187,7 @@ void SurveyPage::start(const PageActions::Operation &operation)
     }
 }
 
-QCoro::Task<> SurveyPage::load(QPointer<SurveyPage> self, QPointer<BoardStore> store, AnyID id)
+QCoro::Task<> SurveyPage::load(QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id)
 {
     if (!store)
         co_return;
@@ -203,7 +203,7 @@ QCoro::Task<> SurveyPage::load(QPointer<SurveyPage> self, QPointer<BoardStore> s
 }
 
 QCoro::Task<> SurveyPage::setStatus(
-    QPointer<SurveyPage> self, QPointer<BoardStore> store, AnyID id, QString status)
+    QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id, QString status)
 {
     if (!store)
         co_return;
@@ -215,7 +215,7 @@ QCoro::Task<> SurveyPage::setStatus(
     }
 }
 
-QCoro::Task<> SurveyPage::remove(QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id,
+QCoro::Task<> SurveyPage::remove(QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id,
     QPointer<QWidget> window, QString said)
 {
     if (!store)
@@ -239,7 +239,7 @@ void SurveyPage::showSurvey()
     }
     const SurveyFull &survey = *survey_;
     const SurveyStyle::Page &style = SurveyStyle::page;
-    auto *page = new BoardPage(recordHolder());
+    auto *page = new GrowPage(recordHolder());
     page->setObjectName(QStringLiteral("surveyPageContent"));
 
     auto *header = new QWidget;
@@ -322,7 +322,7 @@ void SurveyPage::showSurvey()
     showRecord(page);
 }
 
-BoardSheet *SurveyPage::makeEditor()
+GrowSheet *SurveyPage::makeEditor()
 {
     if (!survey_)
         return nullptr;
@@ -348,7 +348,7 @@ TLConfirmDialog::Texts SurveyPage::deleteTexts() const
 
 // --- Detail column --------------------------------------------------------------------------
 
-SurveyDetail::SurveyDetail(BoardStore &store, AppRouter &router, QWidget *parent)
+SurveyDetail::SurveyDetail(GrowStore &store, AppRouter &router, QWidget *parent)
     : RecordDetail(store, router, parent)
 {
     setObjectName(QStringLiteral("surveyDetail"));

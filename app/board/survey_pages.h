@@ -25,14 +25,14 @@ class QVBoxLayout;
 namespace tolvane {
 
 class AppRouter;
-class BoardStore;
+class GrowStore;
 class StatGrid;
 class SurveyResultsCard;
 
 class SurveyOverview : public QWidget, private PageActions::Handler {
     Q_OBJECT
 public:
-    SurveyOverview(BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
+    SurveyOverview(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     StatGrid *figures() const { return figures_; }
     SurveyEditor *editorSheet() const { return editor_; }
@@ -44,7 +44,7 @@ private:
     void start(const PageActions::Operation &) override { }
     void rebuild();
 
-    QPointer<BoardStore> store_;
+    QPointer<GrowStore> store_;
     AppRouter &router_;
     QVBoxLayout *column_;
     QWidget *content_ = nullptr;
@@ -55,7 +55,7 @@ private:
 class SurveyPage : public RecordPage {
     Q_OBJECT
 public:
-    SurveyPage(const AnyID &id, BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
+    SurveyPage(const AnyID &id, GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     const std::optional<SurveyFull> &survey() const { return survey_; }
     const std::optional<SurveyResults> &results() const { return results_; }
@@ -65,16 +65,16 @@ public:
 
 private:
     QString status() const override;
-    BoardSheet *makeEditor() override;
+    GrowSheet *makeEditor() override;
     TLConfirmDialog::Texts deleteTexts() const override;
     void start(const PageActions::Operation &operation) override;
     void showSurvey();
 
-    static QCoro::Task<> load(QPointer<SurveyPage> self, QPointer<BoardStore> store, AnyID id);
+    static QCoro::Task<> load(QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id);
     static QCoro::Task<> setStatus(
-        QPointer<SurveyPage> self, QPointer<BoardStore> store, AnyID id, QString status);
+        QPointer<SurveyPage> self, QPointer<GrowStore> store, AnyID id, QString status);
     // `said` is spoken in `window` once the record is gone.
-    static QCoro::Task<> remove(QPointer<BoardStore> store, QPointer<AppRouter> router, AnyID id,
+    static QCoro::Task<> remove(QPointer<GrowStore> store, QPointer<AppRouter> router, AnyID id,
         QPointer<QWidget> window, QString said);
 
     std::optional<SurveyFull> survey_;
@@ -85,7 +85,7 @@ private:
 class SurveyDetail : public RecordDetail {
     Q_OBJECT
 public:
-    SurveyDetail(BoardStore &store, AppRouter &router, QWidget *parent = nullptr);
+    SurveyDetail(GrowStore &store, AppRouter &router, QWidget *parent = nullptr);
 
     SurveyPage *page() const { return page_; }
     SurveyOverview *overview() const { return overview_; }

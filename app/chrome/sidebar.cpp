@@ -574,7 +574,7 @@ Sidebar::Sidebar(
     connect(&session, &Session::changed, this, &Sidebar::sync);
     connect(&stores.inbox(), &InboxStore::ticketsChanged, this, &Sidebar::sync);
     connect(&stores.approvals(), &ApprovalsStore::draftsChanged, this, &Sidebar::sync);
-    connect(&stores.board(), &BoardStore::signalsViewChanged, this, &Sidebar::sync);
+    connect(&stores.grow(), &GrowStore::signalsViewChanged, this, &Sidebar::sync);
     connect(&stores.onboarding(), &OnboardingStore::changed, this, &Sidebar::sync);
     connect(&OnboardingMemoryEvents::instance(), &OnboardingMemoryEvents::changed, this,
         &Sidebar::sync);
@@ -633,7 +633,7 @@ SidebarRow *Sidebar::row(Section section) const
 
 qint64 Sidebar::openSignals() const
 {
-    const auto &view = stores_.board().signalsView();
+    const auto &view = stores_.grow().signalsView();
     if (!view)
         return 0;
     return std::count_if(view->groups.begin(), view->groups.end(),

@@ -78,6 +78,28 @@ QWidget *desktopFallbackAnchor()
     return window;
 }
 
+// A notice of an earlier try goes: the next one says afresh.
+void desktopDropNotice(QWidget *from)
+{
+    if (TLPopover *earlier = TLDesktop::notice(from)) {
+        earlier->setObjectName(QString());
+        earlier->close();
+        earlier->deleteLater();
+    }
+}
+
+void desktopShowNotice(QWidget *said, QWidget *from)
+{
+    auto *content = new QWidget;
+    auto *padded = new QVBoxLayout(content);
+    padded->setContentsMargins(TLInsets::all(desktopNoticePadding));
+    padded->addWidget(said);
+    content->setFixedWidth(desktopNoticeWidth);
+    auto *shown = new TLPopover(content, from);
+    shown->setObjectName(QStringLiteral("unopenedNotice"));
+    shown->popUp();
+}
+
 } // namespace
 
 namespace TLDesktop {
@@ -126,25 +148,25 @@ bool hand(const QUrl &url)
 bool open(const QUrl &url, QWidget *anchor)
 {
     QWidget *from = anchor ? anchor : desktopFallbackAnchor();
-    // A notice of an earlier try goes: this one says afresh.
-    if (TLPopover *earlier = notice(from)) {
-        earlier->setObjectName(QString());
-        earlier->close();
-        earlier->deleteLater();
-    }
+    desktopDropNotice(from);
     if (hand(url))
         return true;
-    if (!from)
-        return false;
-    auto *content = new QWidget;
-    auto *padded = new QVBoxLayout(content);
-    padded->setContentsMargins(TLInsets::all(desktopNoticePadding));
-    padded->addWidget(unopenedContent(url));
-    content->setFixedWidth(desktopNoticeWidth);
-    auto *shown = new TLPopover(content, from);
-    shown->setObjectName(QStringLiteral("unopenedNotice"));
-    shown->popUp();
+    if (from)
+        desktopShowNotice(unopenedContent(url), from);
     return false;
+}
+
+void say(const QString &sentence, QWidget *anchor)
+{
+    QWidget *from = anchor ? anchor : desktopFallbackAnchor();
+    if (!from)
+        return;
+    desktopDropNotice(from);
+    auto *text = new TLLabel(sentence, TLFont::of(TLText::body), TL::textPrimary);
+    text->setObjectName(QStringLiteral("linkNotOpenedText"));
+    text->setWordWrap(true);
+    TLAccessible::setAlert(text, sentence);
+    desktopShowNotice(text, from);
 }
 
 } // namespace TLDesktop

@@ -30,6 +30,10 @@ bool hand(const QUrl &url);
 // `anchor` (from the active window's menu bar, else the window itself, when there is no anchor).
 bool open(const QUrl &url, QWidget *anchor);
 
+// Says `sentence` in the same notice, for a hand-over that is no address (a settings program the
+// desktop does not have).
+void say(const QString &sentence, QWidget *anchor);
+
 // The notice hanging from `anchor`; null while none shows.
 TLPopover *notice(const QWidget *anchor);
 

@@ -1,6 +1,7 @@
 #include "app/design/icon.h"
 
 #include "app/design/text_size.h"
+#include "client/identity.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
@@ -178,6 +179,17 @@ void paint(QPainter &painter, const QRectF &rect, const TLSymbol &symbol, const 
 QIcon icon(const TLSymbol &symbol, const TLColor &color, const QWidget *widget, Weight weight)
 {
     return QIcon(new TokenIconEngine(symbol, color, widget, weight));
+}
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/mark/%1x%1/apps/%2.png")
+                         .arg(size)
+                         .arg(QLatin1String(identity::iconName)),
+            QSize(size, size));
+    return icon;
 }
 
 } // namespace TLIcon

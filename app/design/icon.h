@@ -39,6 +39,10 @@ QPixmap pixmap(const TLSymbol &symbol, const QSize &size, const QColor &color,
 QIcon icon(const TLSymbol &symbol, const TLColor &color, const QWidget *widget,
     Weight weight = Weight::regular);
 
+// The program's mark, as the desktop's icon theme holds it (app/resources/hicolor), for the
+// windows of both programs. Its PNG sizes, so no image plugin is needed to draw it.
+QIcon applicationIcon();
+
 } // namespace TLIcon
 
 } // namespace tolvane

@@ -4,6 +4,7 @@
 #include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/desktop_open.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -24,6 +25,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QShowEvent>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -507,9 +509,16 @@ QCoro::Task<> GetStartedCard::askForNotifications(
 {
     QCoro::Task<NotificationStatus> asking = hooks.status();
     NotificationStatus status = co_await std::move(asking);
-    // Blocked: only the desktop's settings can change that.
+    // Blocked: only the notification server's settings can change that. A desktop without a
+    // program for them is told in place, at the step's button.
     if (status.blocked()) {
-        hooks.openSettings();
+        QCoro::Task<bool> opening = hooks.openSettings();
+        const bool opened = co_await std::move(opening);
+        if (!opened && card) {
+            if (QAbstractButton *button
+                = card->stepButton(OnboardingStepID::Notifications, QStringLiteral("stepAction")))
+                TLDesktop::say(noNotificationSettingsText(), button);
+        }
         co_return;
     }
     if (card)

@@ -40,7 +40,8 @@ struct ChecklistHooks {
     std::function<QCoro::Task<NotificationStatus>()> status = &notificationStatus;
     // Asks for permission, without waiting; nothing without a running delegate.
     std::function<void()> requestPermission = &AppDelegate::requestNotificationPermission;
-    std::function<bool()> openSettings;
+    // Opens the notification server's settings; answers whether a program was started.
+    std::function<QCoro::Task<bool>()> openSettings;
     std::function<QString()> localTimezone = &Onboarding::localTimezone;
     // Reads of the permission after asking for it, one each interval, until it is known.
     int pollCount;

@@ -133,16 +133,16 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
         case Section::settings:
             return new SettingsListView(settingsEnvironment(context, stores));
         case Section::roadmap:
-            return new RoadmapList(stores.board(), context.router());
+            return new RoadmapList(stores.grow(), context.router());
         case Section::signalsView:
-            return new SignalList(stores.board(), context.router());
+            return new SignalList(stores.grow(), context.router());
         case Section::reports:
             return new ReportsView(stores.reports(), context.router());
         // The board's changelog and surveys sections.
         case Section::changelog:
-            return new ChangelogList(stores.board(), context.router());
+            return new ChangelogList(stores.grow(), context.router());
         case Section::surveys:
-            return new SurveyList(stores.board(), context.router());
+            return new SurveyList(stores.grow(), context.router());
         default:
             return nullptr;
         }
@@ -166,9 +166,9 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
         case Section::settings:
             return new SettingsDetailHost(settingsEnvironment(context, stores));
         case Section::roadmap:
-            return new RoadmapDetail(stores.board(), context.router());
+            return new RoadmapDetail(stores.grow(), context.router());
         case Section::signalsView:
-            return new SignalDetailPane(stores.board(), context.router());
+            return new SignalDetailPane(stores.grow(), context.router());
         // The crew and replay pages have no list: each is the whole detail.
         case Section::crew:
             return new CrewView([&stores](QObject *owner) { return stores.crew(owner); },
@@ -184,9 +184,9 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
                 context.session(), context.router(), reportPlatform(context));
         // The board's changelog and surveys sections.
         case Section::changelog:
-            return new ChangelogDetail(stores.board(), context.router());
+            return new ChangelogDetail(stores.grow(), context.router());
         case Section::surveys:
-            return new SurveyDetail(stores.board(), context.router());
+            return new SurveyDetail(stores.grow(), context.router());
         default:
             return nullptr;
         }

@@ -3,7 +3,6 @@
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
-#include "app/design/confirm_dialog.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/reveal_sheet.h"
@@ -149,18 +148,6 @@ AdminMinting::Hold AdminMinting::hold()
     current_ = held;
     emit busyChanged();
     return held;
-}
-
-void adminAskToRotate(QWidget *page, const QString &question, std::function<void()> rotate)
-{
-    auto *ask = TLConfirmDialog::ask(page,
-        {question,
-            SettingsText::tr(
-                "The old secret stops working at once. Whatever uses it needs the new one."),
-            SettingsText::tr("Rotate"), SettingsText::tr("Cancel")},
-        TLConfirmDialog::Role::destructive);
-    ask->setObjectName(QStringLiteral("rotateConfirmation"));
-    QObject::connect(ask, &TLConfirmDialog::confirmed, page, std::move(rotate));
 }
 
 } // namespace tolvane

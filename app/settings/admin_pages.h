@@ -82,7 +82,4 @@ private:
     std::weak_ptr<const int> current_;
 };
 
-// Asks before a rotation: the old secret stops working at once. `rotate` runs on "Rotate".
-void adminAskToRotate(QWidget *page, const QString &question, std::function<void()> rotate);
-
 } // namespace tolvane

@@ -80,9 +80,9 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
         lines->addWidget(dates);
         const AnyID id = key.id;
         const QString keyLabel = key.label;
-        connect(rotate, &QAbstractButton::clicked, this, [this, id, keyLabel] {
+        connect(rotate, &QAbstractButton::clicked, this, [this, id] {
             if (page_)
-                page_->askToRotate(id, keyLabel);
+                page_->rotate(id);
         });
         // One key minted at a time: the buttons wait while one is.
         rotate->setEnabled(!page_->isMinting());
@@ -216,14 +216,6 @@ void ApiKeysPage::create()
                                  hold] { return mint(self, window, store, label, scopes); },
                          adminReloadOf(this)),
         "API key mint");
-}
-
-void ApiKeysPage::askToRotate(const AnyID &id, const QString &label)
-{
-    if (isMinting())
-        return;
-    adminAskToRotate(
-        this, SettingsText::tr("Rotate the key “%1”?").arg(label), [this, id] { rotate(id); });
 }
 
 void ApiKeysPage::rotate(const AnyID &id)

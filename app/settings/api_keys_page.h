@@ -70,8 +70,7 @@ public:
     AdminMinting *minting() const { return minting_; }
 
     void openSheet();
-    // Asks first: the old key stops working at once.
-    void askToRotate(const AnyID &id, const QString &label);
+    // Acts at once, like every settings action; nothing while another key is being minted.
     void rotate(const AnyID &id);
     void revoke(const AnyID &id, const QString &label);
 

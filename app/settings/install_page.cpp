@@ -321,7 +321,7 @@ void InstallContent::build(const InstallConfig &loaded)
         = adminButton(InstallRules::identifyButtonTitle(loaded.identifyConfigured), "identify");
     connect(rotateSecret, &QAbstractButton::clicked, this, [this] {
         if (page_)
-            page_->askToRotateIdentifySecret();
+            page_->rotateIdentifySecret();
     });
     // One secret made at a time: the button waits while one is.
     rotateSecret->setEnabled(!page->isMinting());
@@ -429,18 +429,6 @@ QCoro::Task<> InstallPage::add(QPointer<InstallPage> page, SettingsStore *store,
     co_await store->addOrigin(origin, false);
     if (page)
         page->newOrigin.clear();
-}
-
-void InstallPage::askToRotateIdentifySecret()
-{
-    if (isMinting())
-        return;
-    if (!value() || !value()->identifyConfigured) {
-        rotateIdentifySecret();
-        return;
-    }
-    adminAskToRotate(
-        this, SettingsText::tr("Rotate the identify secret?"), [this] { rotateIdentifySecret(); });
 }
 
 void InstallPage::rotateIdentifySecret()

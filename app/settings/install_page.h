@@ -91,9 +91,7 @@ public:
     void removeOrigin(const QString &origin);
     void addOrigin();
     void saveSlug();
-    // Asks first when a secret exists (the old one stops working at once); creates at once
-    // when none does.
-    void askToRotateIdentifySecret();
+    // Acts at once; nothing while another secret is being made.
     void rotateIdentifySecret();
     // The identify secret is being made: another waits.
     bool isMinting() const { return minting_->isBusy(); }

@@ -2,6 +2,7 @@
 
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
+#include "app/design/desktop_open.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -10,6 +11,7 @@
 #include "app/settings/settings_style.h"
 #include "app/settings/settings_text.h"
 #include "app/shell/app_delegate.h"
+#include "app/shell/notification_settings.h"
 #include "core/async/clock.h"
 #include "core/async/outcome.h"
 #include "core/stores/settings_store.h"
@@ -31,6 +33,17 @@ using SettingsRules::DeviceStatus;
 constexpr int notificationsSentMs = 4000;
 constexpr int notificationsWatchMs = 1000;
 constexpr int notificationsWatchAttempts = 30;
+
+// Opens the notification server's settings; says in place, from the button that asked, when
+// there are none to open.
+QCoro::Task<> notificationsOpenSettings(
+    QPointer<QWidget> button, std::function<QCoro::Task<bool>()> open)
+{
+    QCoro::Task<bool> opening = open();
+    const bool opened = co_await std::move(opening);
+    if (!opened && button)
+        TLDesktop::say(noNotificationSettingsText(), button);
+}
 
 // Allowed while a notification server answers, denied while none does, not known otherwise.
 DeviceStatus notificationsDeviceStatus(const NotificationStatus &status)
@@ -292,8 +305,11 @@ void NotificationsContent::syncDeviceCard()
     } else if (denied) {
         first_ = new TLButton(SettingsText::tr("Open notification settings"), primary);
         first_->setObjectName(QStringLiteral("openSettings"));
-        connect(first_, &QAbstractButton::clicked, this,
-            [this] { environment_.parts.openNotificationSettings(); });
+        connect(first_, &QAbstractButton::clicked, this, [this, button = first_] {
+            tl::launch(this)(
+                notificationsOpenSettings(button, environment_.parts.openNotificationSettings),
+                "notification settings");
+        });
     } else {
         first_ = new TLButton(SettingsText::tr("Turn on notifications"), primary);
         first_->setObjectName(QStringLiteral("turnOn"));
@@ -303,8 +319,11 @@ void NotificationsContent::syncDeviceCard()
     if (!denied) {
         second_ = new TLButton(SettingsText::tr("Notification settings"), secondary);
         second_->setObjectName(QStringLiteral("notificationSettings"));
-        connect(second_, &QAbstractButton::clicked, this,
-            [this] { environment_.parts.openNotificationSettings(); });
+        connect(second_, &QAbstractButton::clicked, this, [this, button = second_] {
+            tl::launch(this)(
+                notificationsOpenSettings(button, environment_.parts.openNotificationSettings),
+                "notification settings");
+        });
         line->addWidget(second_);
     }
     line->addStretch(1);

@@ -9,6 +9,8 @@
 
 #include <QtCore/QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <optional>
 
@@ -42,8 +44,9 @@ struct SettingsParts {
     // Asks the member for a logo file: its path, or nothing when cancelled. By default a file
     // dialog limited to PNG, JPEG and SVG.
     std::function<std::optional<QString>(QWidget *parent)> chooseLogo;
-    // Opens the desktop's notification settings. By default `openNotificationSettings()`.
-    std::function<void()> openNotificationSettings;
+    // Opens the notification server's settings; answers whether a program was started. By
+    // default `openNotificationSettings()`.
+    std::function<QCoro::Task<bool>()> openNotificationSettings;
     // When the pages' delayed steps run ("Sent", the permission watch). The event loop's timers
     // by default.
     async::Clock *clock = nullptr;

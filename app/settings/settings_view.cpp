@@ -121,7 +121,7 @@ SettingsEnvironment SettingsEnvironment::withDefaults() const
         };
     }
     if (!out.parts.openNotificationSettings)
-        out.parts.openNotificationSettings = [] { openNotificationSettings(); };
+        out.parts.openNotificationSettings = &openNotificationSettings;
     if (!out.parts.clock)
         out.parts.clock = &async::Clock::timers();
     return out;

@@ -4,6 +4,8 @@
 #include "client/identity.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QUrl>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusPendingCallWatcher>
 #include <QtDBus/QDBusPendingReply>
@@ -15,6 +17,16 @@ namespace tolvane {
 namespace {
 
 constexpr int callTimeoutMs = 5000;
+
+// The program's mark as installed in the icon theme: its file where one is found, since not every
+// server looks names up in the theme; else its name.
+QString notificationIcon()
+{
+    const QString name = QString::fromLatin1(identity::iconName);
+    const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+        QStringLiteral("icons/hicolor/48x48/apps/") + name + QStringLiteral(".png"));
+    return file.isEmpty() ? name : QUrl::fromLocalFile(file).toString();
+}
 
 // Waits on the event loop for the call's answer.
 QCoro::Task<> finished(const QDBusPendingCall &call)
@@ -90,7 +102,7 @@ QCoro::Task<std::optional<uint>> DesktopNotifications::post(
         QString::fromLatin1(interfaceName), QStringLiteral("Notify"));
     const QStringList actions{QString::fromLatin1(defaultAction), QStringLiteral("Open")};
     const QVariantMap hints{{QStringLiteral("desktop-entry"), application}};
-    notify << QStringLiteral("Tolvane") << uint(0) << application << title << body << actions
+    notify << QStringLiteral("Tolvane") << uint(0) << notificationIcon() << title << body << actions
            << hints << int(-1);
     const QPointer<DesktopNotifications> self(this);
     const QDBusPendingReply<uint> reply = bus_.asyncCall(notify, callTimeoutMs);

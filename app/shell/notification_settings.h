@@ -1,12 +1,17 @@
 #pragma once
 
-// Opening the desktop's notification settings, where the user allows or blocks notifications.
-// Each desktop has its own settings program; the one of the desktop in use is tried first, then
-// the others, and the first installed is started with fixed arguments, without a shell. With none
-// installed nothing happens.
+// Opening the settings of the notification server that shows the desktop's notifications, where
+// the user allows or blocks them. The server that answers on the session bus says who it is
+// (GetServerInformation); its own settings program is started with fixed arguments, without a
+// shell. A server without a settings program (dunst, mako and their kin read a file) gets none,
+// and the screen that asked says so in place. Only when no server answers is the desktop in use
+// asked instead.
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtDBus/QDBusConnection>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
@@ -20,13 +25,30 @@ struct SettingsCommand {
     bool operator==(const SettingsCommand &) const = default;
 };
 
-// The command for `desktops` (XDG_CURRENT_DESKTOP: names separated by ":"), trying the matching
-// desktops' programs first; `installed` tells whether a program can be found (by name, on the
-// path). Nothing when none is installed.
-std::optional<SettingsCommand> notificationSettingsCommand(
-    const QString &desktops, const std::function<bool(const QString &program)> &installed);
+// Who the notification server says it is.
+struct NotificationServer {
+    QString name;
+    QString vendor;
+};
 
-// Starts the settings of the desktop in use, detached. Answers whether one was started.
-bool openNotificationSettings();
+// The server that answers under `service` on `bus`; nothing when none does. Never blocks.
+QCoro::Task<std::optional<NotificationServer>> notificationServer(
+    QDBusConnection bus, QString service);
+
+// The command for `server`: the settings program of the server by its name (then by its vendor),
+// none for a server without one. With no server, the program of the desktops in `desktops`
+// (XDG_CURRENT_DESKTOP: names separated by ":") first, then of any other. `installed` tells
+// whether a program can be found (by name, on the path). Nothing when none applies and is
+// installed.
+std::optional<SettingsCommand> notificationSettingsCommand(
+    const std::optional<NotificationServer> &server, const QString &desktops,
+    const std::function<bool(const QString &program)> &installed);
+
+// Asks the session's server, then starts its settings program, detached. Answers whether one
+// was started.
+QCoro::Task<bool> openNotificationSettings();
+
+// What a screen says in place when no settings program was started.
+QString noNotificationSettingsText();
 
 } // namespace tolvane

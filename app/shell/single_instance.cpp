@@ -1,5 +1,6 @@
 #include "app/shell/single_instance.h"
 
+#include "app/shell/launch_feedback.h"
 #include "app/shell/shell_log.h"
 #include "client/identity.h"
 #include "core/storage/private_files.h"
@@ -23,8 +24,10 @@ namespace tolvane {
 
 namespace {
 
-// A link is one line of UTF-8.
+// A link is one line of UTF-8, followed on the same line by a tab and the launch token when
+// there is one.
 constexpr char terminator = '\n';
+constexpr char tokenSeparator = '\t';
 
 // Only this user may use the folder: a folder someone else made in the shared temporary folder
 // would let them take the socket's place.
@@ -130,20 +133,29 @@ void SingleInstance::read(QLocalSocket *socket)
     const auto it = pending_.find(socket);
     if (it == pending_.end())
         return;
-    // One byte more than a link may have, plus its terminator, tells an overlong message.
-    const qint64 room = maxLinkBytes + 2 - it->size();
+    // One byte more than a link and a token may have, plus the separator and the terminator,
+    // tells an overlong message.
+    const qint64 room = maxLinkBytes + LaunchToken::maxBytes + 3 - it->size();
     it->append(socket->read(qMax<qint64>(room, 0)));
     const qsizetype end = it->indexOf(terminator);
     if (end < 0) {
-        if (it->size() > maxLinkBytes) {
+        if (it->size() > maxLinkBytes + LaunchToken::maxBytes + 1) {
             qCWarning(shellLog, "a handed-over link was longer than %lld bytes and was dropped",
                 static_cast<long long>(maxLinkBytes));
             finish(socket);
         }
         return;
     }
-    const QByteArray line = it->left(end);
+    QByteArray line = it->left(end);
     finish(socket);
+    QByteArray token;
+    if (const qsizetype separator = line.indexOf(tokenSeparator); separator >= 0) {
+        token = line.mid(separator + 1);
+        line.truncate(separator);
+    }
+    // A token that could not have been sent is not passed on; the link still counts.
+    if (LaunchToken::isPassable(token))
+        emit launchTokenReceived(token);
     if (line.isEmpty()) {
         emit activationRequested();
         return;
@@ -166,12 +178,17 @@ void SingleInstance::finish(QLocalSocket *socket)
     socket->deleteLater();
 }
 
-QCoro::Task<bool> SingleInstance::handOver(QString link)
+QCoro::Task<bool> SingleInstance::handOver(QString link, QByteArray launchToken)
 {
     using namespace std::chrono_literals;
-    const QByteArray message = link.toUtf8() + terminator;
-    if (message.size() > maxLinkBytes + 1 || link.contains(QLatin1Char(terminator)))
+    const QByteArray linkBytes = link.toUtf8();
+    if (linkBytes.size() > maxLinkBytes || link.contains(QLatin1Char(terminator))
+        || link.contains(QLatin1Char(tokenSeparator)))
         co_return false;
+    QByteArray message = linkBytes;
+    if (LaunchToken::isPassable(launchToken))
+        message += tokenSeparator + launchToken;
+    message += terminator;
     const QString path = socketPath_;
     if (path.isEmpty())
         co_return false;

@@ -6,7 +6,8 @@
 // link of the "tolvane" scheme, so this is how links reach the running application.
 //
 // The receiving side accepts only a link of the "tolvane" scheme of bounded size; anything else
-// is dropped without echoing it, since a link may carry a sign-in code.
+// is dropped without echoing it, since a link may carry a sign-in code. The link may come with
+// the later start's launch token (launch_feedback.h), so the running window may come forward.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
@@ -58,10 +59,14 @@ public:
     Role claim();
 
     // From a secondary: hands `link` to the primary; an empty link only asks it to come forward.
-    // True when the primary took the whole message. Never blocks: waits on the event loop.
-    QCoro::Task<bool> handOver(QString link);
+    // `launchToken` goes along when it may (LaunchToken::isPassable). True when the primary took
+    // the whole message. Never blocks: waits on the event loop.
+    QCoro::Task<bool> handOver(QString link, QByteArray launchToken = {});
 
 signals:
+    // In the primary, just before `linkReceived` or `activationRequested`: the later start's
+    // launch token.
+    void launchTokenReceived(const QByteArray &token);
     // In the primary: a link of the "tolvane" scheme that another start handed over.
     void linkReceived(const QString &link);
     // In the primary: another start without a link.

@@ -40,7 +40,7 @@ KeychainStart keychainEntry()
 } // namespace
 
 QCoro::Task<KeychainOutcome> runKeychain(
-    KeychainOperation operation, QString service, QString key, QString text)
+    KeychainOperation operation, QString service, QString key, QString text, QString label)
 {
     const KeychainStart start = keychainEntry();
     if (!start)
@@ -53,7 +53,7 @@ QCoro::Task<KeychainOutcome> runKeychain(
         promise->addResult(std::move(outcome));
         promise->finish();
     };
-    start(operation, service, key, text, done);
+    start(operation, service, key, text, label, done);
     const KeychainOutcome outcome = co_await future;
     co_return outcome;
 }

@@ -27,14 +27,16 @@ struct KeychainOutcome {
 inline constexpr qint32 keychainUnavailable = 5;
 
 // The library's one entry point: starts the job and calls `done` once, on the calling thread,
-// when it ends.
+// when it ends. A write gives the item `label` (when not empty), the name a person sees in the
+// keyring; the item is still found by service and key alone.
 using KeychainStart = void (*)(KeychainOperation operation, const QString &service,
-    const QString &key, const QString &text, const std::function<void(KeychainOutcome)> &done);
+    const QString &key, const QString &text, const QString &label,
+    const std::function<void(KeychainOutcome)> &done);
 inline constexpr char keychainStartSymbol[] = "tolvane_keychain_start";
 
 // Runs one job through the library, opening it on first use. Never throws; a library that
 // cannot be opened answers keychainUnavailable (and is logged once).
-QCoro::Task<KeychainOutcome> runKeychain(
-    KeychainOperation operation, QString service, QString key, QString text = {});
+QCoro::Task<KeychainOutcome> runKeychain(KeychainOperation operation, QString service, QString key,
+    QString text = {}, QString label = {});
 
 } // namespace tolvane

@@ -12,10 +12,11 @@ KeychainError::KeychainError(qint32 status)
 { }
 
 KeychainTokenStore::KeychainTokenStore(
-    QString service, QString account, std::optional<QString> accessGroup)
+    QString service, QString account, std::optional<QString> accessGroup, QString label)
     : service_(std::move(service)),
       account_(std::move(account)),
-      accessGroup_(std::move(accessGroup))
+      accessGroup_(std::move(accessGroup)),
+      label_(std::move(label))
 { }
 
 QCoro::Task<std::optional<QString>> KeychainTokenStore::read()
@@ -33,7 +34,7 @@ QCoro::Task<std::optional<QString>> KeychainTokenStore::read()
 QCoro::Task<> KeychainTokenStore::write(QString token)
 {
     QCoro::Task<KeychainOutcome> writing
-        = runKeychain(KeychainOperation::write, service_, account_, std::move(token));
+        = runKeychain(KeychainOperation::write, service_, account_, std::move(token), label_);
     const KeychainOutcome outcome = co_await std::move(writing);
     if (outcome.status != 0) {
         qCWarning(sessionLog, "credential write failed: status %d", int(outcome.status));

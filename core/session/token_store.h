@@ -46,7 +46,9 @@ class KeychainTokenStore final : public TokenStore {
 public:
     // `accessGroup` has no counterpart in the Secret Service; it is kept for callers that share
     // one configuration across platforms and otherwise ignored.
-    KeychainTokenStore(QString service, QString account, std::optional<QString> accessGroup);
+    // `label` names the item for a person reading their keyring; it is given on every write.
+    KeychainTokenStore(
+        QString service, QString account, std::optional<QString> accessGroup, QString label = {});
 
     // The account the device credential is stored under.
     static constexpr char deviceAccount[] = "device-session";
@@ -54,6 +56,7 @@ public:
     const QString &service() const { return service_; }
     const QString &account() const { return account_; }
     const std::optional<QString> &accessGroup() const { return accessGroup_; }
+    const QString &label() const { return label_; }
 
     QCoro::Task<std::optional<QString>> read() override;
     QCoro::Task<> write(QString token) override;
@@ -63,6 +66,7 @@ private:
     QString service_;
     QString account_;
     std::optional<QString> accessGroup_;
+    QString label_;
 };
 
 // Memory only, for tests and previews; safe from any thread.

@@ -7,12 +7,12 @@
 
 namespace tolvane {
 
-QList<BoardStore::Key> BoardStore::allKeys()
+QList<GrowStore::Key> GrowStore::allKeys()
 {
     return {Key::roadmap, Key::changelog, Key::surveys, Key::signalsView};
 }
 
-QString BoardStore::keyText(Key key)
+QString GrowStore::keyText(Key key)
 {
     switch (key) {
     case Key::roadmap:
@@ -27,7 +27,7 @@ QString BoardStore::keyText(Key key)
     return {};
 }
 
-std::optional<BoardStore::Key> BoardStore::keyFrom(const QString &text)
+std::optional<GrowStore::Key> GrowStore::keyFrom(const QString &text)
 {
     for (const Key key : allKeys()) {
         if (keyText(key) == text)
@@ -36,21 +36,21 @@ std::optional<BoardStore::Key> BoardStore::keyFrom(const QString &text)
     return std::nullopt;
 }
 
-BoardStore::BoardStore(APIClient &client, QObject *parent) : QObject(parent), client_(client) { }
+GrowStore::GrowStore(APIClient &client, QObject *parent) : QObject(parent), client_(client) { }
 
-void BoardStore::dismissError()
+void GrowStore::dismissError()
 {
     setError(std::nullopt);
 }
 
-void BoardStore::setError(std::optional<APIError> error)
+void GrowStore::setError(std::optional<APIError> error)
 {
-    async::setProperty(this, error_, std::move(error), &BoardStore::errorChanged);
+    async::setProperty(this, error_, std::move(error), &GrowStore::errorChanged);
 }
 
-QCoro::Task<> BoardStore::refresh(Key key)
+QCoro::Task<> GrowStore::refresh(Key key)
 {
-    const QPointer<BoardStore> self(this);
+    const QPointer<GrowStore> self(this);
     const async::Generation::Run run = generations_[static_cast<int>(key)].begin(this);
     ++running_;
     setIsLoading(true);
@@ -66,7 +66,7 @@ QCoro::Task<> BoardStore::refresh(Key key)
         setIsLoading(false);
 }
 
-QCoro::Task<std::optional<APIError>> BoardStore::fetch(Key key, async::Generation::Run run)
+QCoro::Task<std::optional<APIError>> GrowStore::fetch(Key key, async::Generation::Run run)
 {
     switch (key) {
     case Key::roadmap: {
@@ -118,7 +118,7 @@ QCoro::Task<std::optional<APIError>> BoardStore::fetch(Key key, async::Generatio
     co_return std::nullopt;
 }
 
-void BoardStore::finish(Key key, const async::Generation::Run &run, std::optional<APIError> failure)
+void GrowStore::finish(Key key, const async::Generation::Run &run, std::optional<APIError> failure)
 {
     // A refresh overtaken by a newer one of its key leaves the outcome to that one.
     if (!run)
@@ -137,7 +137,7 @@ template <typename T> std::optional<APIError> boardFailure(const async::Outcome<
 
 } // namespace
 
-QCoro::Task<std::optional<SignalDetail>> BoardStore::readSignal(AnyID id, QPointer<QObject> reader)
+QCoro::Task<std::optional<SignalDetail>> GrowStore::readSignal(AnyID id, QPointer<QObject> reader)
 {
     const async::Generation::Run run = reads_[static_cast<int>(Record::signal)].begin(this);
     auto detail = co_await async::attempt(client_.signalDetail(id));
@@ -150,7 +150,7 @@ QCoro::Task<std::optional<SignalDetail>> BoardStore::readSignal(AnyID id, QPoint
     co_return std::move(*detail);
 }
 
-QCoro::Task<std::optional<ChangelogFull>> BoardStore::readChangelogEntry(
+QCoro::Task<std::optional<ChangelogFull>> GrowStore::readChangelogEntry(
     AnyID id, QPointer<QObject> reader)
 {
     const async::Generation::Run run = reads_[static_cast<int>(Record::changelogEntry)].begin(this);
@@ -164,7 +164,7 @@ QCoro::Task<std::optional<ChangelogFull>> BoardStore::readChangelogEntry(
     co_return std::move(*entry);
 }
 
-QCoro::Task<std::optional<SurveyRecord>> BoardStore::readSurvey(AnyID id, QPointer<QObject> reader)
+QCoro::Task<std::optional<SurveyRecord>> GrowStore::readSurvey(AnyID id, QPointer<QObject> reader)
 {
     const async::Generation::Run run = reads_[static_cast<int>(Record::survey)].begin(this);
     auto survey = co_await async::attempt(client_.survey(id));
@@ -184,8 +184,8 @@ QCoro::Task<std::optional<SurveyRecord>> BoardStore::readSurvey(AnyID id, QPoint
     co_return record;
 }
 
-QCoro::Task<bool> BoardStore::wrote(
-    QPointer<BoardStore> self, std::optional<APIError> failure, Key key)
+QCoro::Task<bool> GrowStore::wrote(
+    QPointer<GrowStore> self, std::optional<APIError> failure, Key key)
 {
     // The call went through or not whatever became of the store; only a live store records it.
     if (!self)
@@ -200,10 +200,10 @@ QCoro::Task<bool> BoardStore::wrote(
     co_return true;
 }
 
-QCoro::Task<bool> BoardStore::updateIssue(AnyID id, std::optional<QString> status,
+QCoro::Task<bool> GrowStore::updateIssue(AnyID id, std::optional<QString> status,
     std::optional<QString> version, std::optional<bool> isPublic)
 {
-    const QPointer<BoardStore> self(this);
+    const QPointer<GrowStore> self(this);
     QCoro::Task<> call
         = client_.updateIssue(std::move(id), std::move(status), std::move(version), isPublic);
     const auto done = co_await async::attempt(std::move(call));
@@ -211,25 +211,25 @@ QCoro::Task<bool> BoardStore::updateIssue(AnyID id, std::optional<QString> statu
     co_return co_await std::move(ending);
 }
 
-QCoro::Task<bool> BoardStore::deleteIssue(AnyID id)
+QCoro::Task<bool> GrowStore::deleteIssue(AnyID id)
 {
-    const QPointer<BoardStore> self(this);
+    const QPointer<GrowStore> self(this);
     const auto done = co_await async::attempt(client_.deleteIssue(id));
     QCoro::Task<bool> ending = wrote(self, boardFailure(done), Key::roadmap);
     co_return co_await std::move(ending);
 }
 
-QCoro::Task<bool> BoardStore::setSignalsEnabled(bool enabled)
+QCoro::Task<bool> GrowStore::setSignalsEnabled(bool enabled)
 {
-    const QPointer<BoardStore> self(this);
+    const QPointer<GrowStore> self(this);
     const auto done = co_await async::attempt(client_.setSignalsEnabled(enabled));
     QCoro::Task<bool> ending = wrote(self, boardFailure(done), Key::signalsView);
     co_return co_await std::move(ending);
 }
 
-QCoro::Task<bool> BoardStore::actOnSignal(AnyID id, QString action, std::optional<QString> pattern)
+QCoro::Task<bool> GrowStore::actOnSignal(AnyID id, QString action, std::optional<QString> pattern)
 {
-    const QPointer<BoardStore> self(this);
+    const QPointer<GrowStore> self(this);
     QCoro::Task<> call
         = client_.signalAction(std::move(id), std::move(action), std::nullopt, std::move(pattern));
     const auto done = co_await async::attempt(std::move(call));
@@ -237,43 +237,43 @@ QCoro::Task<bool> BoardStore::actOnSignal(AnyID id, QString action, std::optiona
     co_return co_await std::move(ending);
 }
 
-QCoro::Task<bool> BoardStore::setChangelogPublished(AnyID id, bool published)
+QCoro::Task<bool> GrowStore::setChangelogPublished(AnyID id, bool published)
 {
-    const QPointer<BoardStore> self(this);
+    const QPointer<GrowStore> self(this);
     const auto done = co_await async::attempt(client_.setChangelogStatus(id, published));
     QCoro::Task<bool> ending = wrote(self, boardFailure(done), Key::changelog);
     co_return co_await std::move(ending);
 }
 
-QCoro::Task<bool> BoardStore::deleteChangelogEntry(AnyID id)
+QCoro::Task<bool> GrowStore::deleteChangelogEntry(AnyID id)
 {
-    const QPointer<BoardStore> self(this);
+    const QPointer<GrowStore> self(this);
     const auto done = co_await async::attempt(client_.deleteChangelog(id));
     QCoro::Task<bool> ending = wrote(self, boardFailure(done), Key::changelog);
     co_return co_await std::move(ending);
 }
 
-QCoro::Task<bool> BoardStore::setSurveyStatus(AnyID id, QString status)
+QCoro::Task<bool> GrowStore::setSurveyStatus(AnyID id, QString status)
 {
-    const QPointer<BoardStore> self(this);
+    const QPointer<GrowStore> self(this);
     QCoro::Task<> call = client_.setSurveyStatus(std::move(id), std::move(status));
     const auto done = co_await async::attempt(std::move(call));
     QCoro::Task<bool> ending = wrote(self, boardFailure(done), Key::surveys);
     co_return co_await std::move(ending);
 }
 
-QCoro::Task<bool> BoardStore::deleteSurvey(AnyID id)
+QCoro::Task<bool> GrowStore::deleteSurvey(AnyID id)
 {
-    const QPointer<BoardStore> self(this);
+    const QPointer<GrowStore> self(this);
     const auto done = co_await async::attempt(client_.deleteSurvey(id, true));
     QCoro::Task<bool> ending = wrote(self, boardFailure(done), Key::surveys);
     co_return co_await std::move(ending);
 }
 
-QCoro::Task<BoardStore::Saved> BoardStore::saveChangelogEntry(
+QCoro::Task<GrowStore::Saved> GrowStore::saveChangelogEntry(
     std::optional<AnyID> id, QString title, QString body)
 {
-    const QPointer<BoardStore> self(this);
+    const QPointer<GrowStore> self(this);
     std::optional<AnyID> created;
     if (id) {
         QCoro::Task<> call = client_.updateChangelog(*id, std::move(title), std::move(body));
@@ -294,9 +294,9 @@ QCoro::Task<BoardStore::Saved> BoardStore::saveChangelogEntry(
     co_return Saved::success(std::move(created));
 }
 
-QCoro::Task<BoardStore::Saved> BoardStore::saveSurvey(std::optional<AnyID> id, SurveyInput input)
+QCoro::Task<GrowStore::Saved> GrowStore::saveSurvey(std::optional<AnyID> id, SurveyInput input)
 {
-    const QPointer<BoardStore> self(this);
+    const QPointer<GrowStore> self(this);
     std::optional<AnyID> created;
     if (id) {
         QCoro::Task<> call = client_.updateSurvey(*id, std::move(input));
@@ -317,36 +317,36 @@ QCoro::Task<BoardStore::Saved> BoardStore::saveSurvey(std::optional<AnyID> id, S
     co_return Saved::success(std::move(created));
 }
 
-void BoardStore::setRoadmap(QList<RoadmapIssue> roadmap)
+void GrowStore::setRoadmap(QList<RoadmapIssue> roadmap)
 {
-    async::setProperty(this, roadmap_, std::move(roadmap), &BoardStore::roadmapChanged);
+    async::setProperty(this, roadmap_, std::move(roadmap), &GrowStore::roadmapChanged);
 }
 
-void BoardStore::setBoard(std::optional<FeedbackConfig> board)
+void GrowStore::setBoard(std::optional<FeedbackConfig> board)
 {
     board_ = std::move(board);
     emit boardChanged();
 }
 
-void BoardStore::setChangelog(QList<ChangelogRow> changelog)
+void GrowStore::setChangelog(QList<ChangelogRow> changelog)
 {
-    async::setProperty(this, changelog_, std::move(changelog), &BoardStore::changelogChanged);
+    async::setProperty(this, changelog_, std::move(changelog), &GrowStore::changelogChanged);
 }
 
-void BoardStore::setSurveys(QList<SurveyRow> surveys)
+void GrowStore::setSurveys(QList<SurveyRow> surveys)
 {
-    async::setProperty(this, surveys_, std::move(surveys), &BoardStore::surveysChanged);
+    async::setProperty(this, surveys_, std::move(surveys), &GrowStore::surveysChanged);
 }
 
-void BoardStore::setSignalsView(std::optional<SignalsView> view)
+void GrowStore::setSignalsView(std::optional<SignalsView> view)
 {
     signalsView_ = std::move(view);
     emit signalsViewChanged();
 }
 
-void BoardStore::setIsLoading(bool loading)
+void GrowStore::setIsLoading(bool loading)
 {
-    async::setProperty(this, isLoading_, loading, &BoardStore::isLoadingChanged);
+    async::setProperty(this, isLoading_, loading, &GrowStore::isLoadingChanged);
 }
 
 } // namespace tolvane

@@ -36,7 +36,7 @@ struct SurveyRecord {
     std::optional<SurveyResults> results;
 };
 
-class BoardStore : public QObject {
+class GrowStore : public QObject {
     Q_OBJECT
 
 public:
@@ -51,7 +51,7 @@ public:
     enum class Record { signal, changelogEntry, survey };
 
     // `client` outlives the store.
-    explicit BoardStore(APIClient &client, QObject *parent = nullptr);
+    explicit GrowStore(APIClient &client, QObject *parent = nullptr);
 
     const QList<RoadmapIssue> &roadmap() const { return roadmap_; }
     const std::optional<FeedbackConfig> &board() const { return board_; }
@@ -124,7 +124,7 @@ private:
     void finish(Key key, const async::Generation::Run &run, std::optional<APIError> failure);
     // The end of a write: the outcome recorded and, on success, `key` reloaded.
     static QCoro::Task<bool> wrote(
-        QPointer<BoardStore> self, std::optional<APIError> failure, Key key);
+        QPointer<GrowStore> self, std::optional<APIError> failure, Key key);
     void setError(std::optional<APIError> error);
     void setRoadmap(QList<RoadmapIssue> roadmap);
     void setBoard(std::optional<FeedbackConfig> board);

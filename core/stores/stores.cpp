@@ -31,6 +31,15 @@ std::optional<qint64> currentWorkspaceId(const Session &session)
     return workspace ? std::optional(workspace->id) : std::nullopt;
 }
 
+// What a conversation's change waits for after the merge.
+QCoro::Task<> reloadInbox(QPointer<InboxStore> inbox, WorkspaceEvents::TicketChange change)
+{
+    // A reply moves its row only; the other changes may move the list's counters and order too.
+    if (!inbox || change == WorkspaceEvents::TicketChange::reply)
+        co_return;
+    co_await inbox->load(true);
+}
+
 } // namespace
 
 TicketStores::TicketStores(
@@ -42,12 +51,10 @@ TicketStores::TicketStores(
         [this](qint64, Change change, const std::optional<Ticket> &ticket) {
             if (ticket)
                 merge(*ticket, change == Change::status || change == Change::spam);
-            // A reply moves its row only; the other changes may move the list's counters and
-            // order too.
-            if (change != Change::reply)
-                async::detach (&inbox_)(
-                    inbox_.load(true), "inbox reload after a conversation's change");
         });
+    events.followTickets(this, [inbox = QPointer<InboxStore>(&inbox_)](Change change) {
+        return reloadInbox(inbox, change);
+    });
 }
 
 ThreadStore *TicketStores::thread(qint64 ticketId, QObject *parent)
@@ -101,7 +108,7 @@ Stores::Stores(Session &session, Defaults defaults, Wins *wins, QObject *parent)
       approvals_(new ApprovalsStore(client_, wins, this)),
       knowledge_(new KnowledgeStore(client_, wins, this)),
       onboarding_(new OnboardingStore(client_, this)),
-      board_(new BoardStore(client_, this)),
+      grow_(new GrowStore(client_, this)),
       reports_(new ReportsStore(client_, this)),
       settings_(new SettingsStore(client_, this)),
       tickets_(new TicketStores(client_, *inbox_, *events_, wins, this))

@@ -12,7 +12,8 @@
 // each record it shows, connected the same way:
 // - a ticket changed in a conversation (status, reply, spam, priority, assignee) is merged into
 //   the inbox at once as the service answered it; every change but a reply (and a refresh of the
-//   conversation) then reloads the inbox from its first page;
+//   conversation) then reloads the inbox from its first page, and the conversation's action
+//   ends only once that reload has;
 // - when a status or spam change took the ticket out of the inbox's list,
 //   `TicketStores::leftInbox` tells the conversation's screen;
 // - a newer copy of the ticket in the inbox reloads the conversation;
@@ -40,7 +41,7 @@ namespace tolvane {
 class APIClient;
 class ApprovalsStore;
 class ArticleStore;
-class BoardStore;
+class GrowStore;
 class BountyStore;
 class CrewStore;
 class InboxStore;
@@ -104,7 +105,7 @@ public:
     ApprovalsStore &approvals() const { return *approvals_; }
     KnowledgeStore &knowledge() const { return *knowledge_; }
     OnboardingStore &onboarding() const { return *onboarding_; }
-    BoardStore &board() const { return *board_; }
+    GrowStore &grow() const { return *grow_; }
     ReportsStore &reports() const { return *reports_; }
     SettingsStore &settings() const { return *settings_; }
     TicketStores &tickets() const { return *tickets_; }
@@ -154,7 +155,7 @@ private:
     ApprovalsStore *approvals_;
     KnowledgeStore *knowledge_;
     OnboardingStore *onboarding_;
-    BoardStore *board_;
+    GrowStore *grow_;
     ReportsStore *reports_;
     SettingsStore *settings_;
     TicketStores *tickets_;

@@ -15,11 +15,14 @@ ThreadStore::ThreadStore(
     : QObject(parent), ticketId_(ticketId), client_(client), wins_(wins), events_(events)
 { }
 
-void ThreadStore::publish(WorkspaceEvents::TicketChange change)
+QCoro::Task<> ThreadStore::publish(WorkspaceEvents::TicketChange change)
 {
+    if (!events_)
+        co_return;
     // A ticket the last load did not read would put an older copy into the lists.
-    if (events_)
-        events_->publishTicket(ticketId_, change, fresh_ ? ticket() : std::nullopt);
+    QCoro::Task<> told
+        = events_->publishTicket(ticketId_, change, fresh_ ? ticket() : std::nullopt);
+    co_await std::move(told);
 }
 
 std::optional<Ticket> ThreadStore::ticket() const
@@ -70,7 +73,7 @@ QCoro::Task<> ThreadStore::refresh()
     co_await load();
     if (!self)
         co_return;
-    publish(WorkspaceEvents::TicketChange::refreshed);
+    co_await publish(WorkspaceEvents::TicketChange::refreshed);
     if (!self)
         co_return;
     if (!error_) {
@@ -129,7 +132,7 @@ QCoro::Task<bool> ThreadStore::send()
     co_await load();
     // The inbox row shows the reply at once, not at the next refresh.
     if (self)
-        publish(WorkspaceEvents::TicketChange::reply);
+        co_await publish(WorkspaceEvents::TicketChange::reply);
     co_return true;
 }
 
@@ -146,7 +149,7 @@ QCoro::Task<> ThreadStore::setStatus(QString status)
         setError(Refusal::statusNotChanged);
         co_return;
     }
-    publish(WorkspaceEvents::TicketChange::status);
+    co_await publish(WorkspaceEvents::TicketChange::status);
 }
 
 QCoro::Task<> ThreadStore::setSpam(bool spam)
@@ -172,7 +175,7 @@ QCoro::Task<> ThreadStore::setSpam(bool spam)
         setError(Refusal::spamUnavailable);
         co_return;
     }
-    publish(WorkspaceEvents::TicketChange::spam);
+    co_await publish(WorkspaceEvents::TicketChange::spam);
 }
 
 QCoro::Task<> ThreadStore::setPriority(QString priority)
@@ -181,7 +184,7 @@ QCoro::Task<> ThreadStore::setPriority(QString priority)
     if (co_await act(client_.updateTicket(
             ticketId_, std::nullopt, priority, AssigneeChange::keep(), std::nullopt))
         && self)
-        publish(WorkspaceEvents::TicketChange::priority);
+        co_await publish(WorkspaceEvents::TicketChange::priority);
 }
 
 QCoro::Task<> ThreadStore::assign(std::optional<qint64> memberId)
@@ -192,14 +195,14 @@ QCoro::Task<> ThreadStore::assign(std::optional<qint64> memberId)
     if (co_await act(
             client_.updateTicket(ticketId_, std::nullopt, std::nullopt, change, std::nullopt))
         && self)
-        publish(WorkspaceEvents::TicketChange::assignee);
+        co_await publish(WorkspaceEvents::TicketChange::assignee);
 }
 
 QCoro::Task<> ThreadStore::reopen()
 {
     const QPointer<ThreadStore> self(this);
     if (co_await act(client_.reopen(ticketId_)) && self)
-        publish(WorkspaceEvents::TicketChange::status);
+        co_await publish(WorkspaceEvents::TicketChange::status);
 }
 
 QCoro::Task<> ThreadStore::requestContact()

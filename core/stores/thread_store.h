@@ -90,8 +90,9 @@ signals:
 private:
     // Runs `action`; on success reloads. Failures go to `error`.
     QCoro::Task<bool> act(QCoro::Task<> action);
-    // Tells the workspace; the ticket goes along when the last load read it.
-    void publish(WorkspaceEvents::TicketChange change);
+    // Tells the workspace, and ends when what follows there (the inbox's reload) has ended; the
+    // ticket goes along when the last load read it.
+    QCoro::Task<> publish(WorkspaceEvents::TicketChange change);
 
     qint64 ticketId_;
     APIClient &client_;

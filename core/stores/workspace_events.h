@@ -4,12 +4,19 @@
 // something on the service publishes it here, and the stores that show the same records subscribe
 // (the bundle connects them, in stores.cpp). Direct connections only: a subscriber hears of a
 // change before the publishing operation goes on, so what it does at once (a row merged into the
-// inbox) is done when the operation returns. Main thread.
+// inbox) is done when the operation returns. A ticket's change may also have followers whose work
+// takes time (the inbox's reload): the operation that published it ends only once that work has,
+// so whoever awaits a conversation's action sees the lists that followed it. Main thread.
 
 #include "client/conversation/tickets.h"
 
+#include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 #include <optional>
 
 namespace tolvane {
@@ -26,13 +33,27 @@ public:
     enum class Decision { approved, rejected, edited };
     Q_ENUM(Decision)
 
+    // The work a ticket's change sets off, awaited by the operation that made the change.
+    using TicketFollower = std::function<QCoro::Task<>(TicketChange change)>;
+
     explicit WorkspaceEvents(QObject *parent = nullptr) : QObject(parent) { }
 
-    // `ticket` is the ticket as the service answered after the change; nothing when that read
-    // failed (the change went through all the same).
-    void publishTicket(qint64 ticketId, TicketChange change, const std::optional<Ticket> &ticket)
+    // `follower` runs after every ticket change, while `context` lives, after the subscribers of
+    // `ticketChanged` have heard of it; followers run one after another, in the order they came.
+    void followTickets(QObject *context, TicketFollower follower)
     {
+        followers_.append({context, std::move(follower)});
+    }
+
+    // `ticket` is the ticket as the service answered after the change; nothing when that read
+    // failed (the change went through all the same). Tells the subscribers at once, then ends
+    // when the followers' work has ended.
+    QCoro::Task<> publishTicket(qint64 ticketId, TicketChange change, std::optional<Ticket> ticket)
+    {
+        // Taken before anything runs: the hub may end while a follower works.
+        const QList<Follower> followers = followers_;
         emit ticketChanged(ticketId, change, ticket);
+        co_await follow(followers, change);
     }
     void publishDraft(qint64 draftId, Decision decision) { emit draftDecided(draftId, decision); }
     // An article was created, edited, published or unpublished, or (`removed`) deleted.
@@ -46,6 +67,22 @@ signals:
         const std::optional<tolvane::Ticket> &ticket);
     void draftDecided(qint64 draftId, tolvane::WorkspaceEvents::Decision decision);
     void articleChanged(qint64 articleId, bool removed);
+
+private:
+    struct Follower {
+        QPointer<QObject> context;
+        TicketFollower work;
+    };
+
+    static QCoro::Task<> follow(QList<Follower> followers, TicketChange change)
+    {
+        for (const Follower &follower : followers) {
+            if (follower.context)
+                co_await follower.work(change);
+        }
+    }
+
+    QList<Follower> followers_;
 };
 
 } // namespace tolvane

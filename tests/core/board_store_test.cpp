@@ -14,7 +14,7 @@ namespace board_store_test {
 
 using test::FakeService;
 using Reply = FakeService::Reply;
-using Key = BoardStore::Key;
+using Key = GrowStore::Key;
 
 const QString roadmapPath = QStringLiteral("/api/v1/app/roadmap");
 const QString configPath = QStringLiteral("/api/v1/app/feedback-config");
@@ -43,41 +43,41 @@ const QByteArray signalsView
     = R"({"groups":[{"id":"g-1","title":"TypeError","kind":"browser","status":"open","occurrenceCount":4,"affectedUserCount":2}],"enabled":true,"canManage":false})";
 
 // The message of the store's error, as the banner shows it.
-std::optional<QString> errorText(const BoardStore &store)
+std::optional<QString> errorText(const GrowStore &store)
 {
     return store.error() ? std::optional(store.error()->message()) : std::nullopt;
 }
 
-class BoardStoreTest : public test::ClientFixture {
+class GrowStoreTest : public test::ClientFixture {
 protected:
     void refresh(Key key) { test::await(store.refresh(key)); }
 
-    BoardStore store{*client};
+    GrowStore store{*client};
 };
 
-TEST_F(BoardStoreTest, KeysNameTheirLists)
+TEST_F(GrowStoreTest, KeysNameTheirLists)
 {
-    for (const Key key : BoardStore::allKeys())
-        EXPECT_EQ(BoardStore::keyFrom(BoardStore::keyText(key)), key);
-    EXPECT_EQ(BoardStore::keyText(Key::signalsView), "signals");
-    EXPECT_EQ(BoardStore::keyFrom("Roadmap"), std::nullopt);
+    for (const Key key : GrowStore::allKeys())
+        EXPECT_EQ(GrowStore::keyFrom(GrowStore::keyText(key)), key);
+    EXPECT_EQ(GrowStore::keyText(Key::signalsView), "signals");
+    EXPECT_EQ(GrowStore::keyFrom("Roadmap"), std::nullopt);
 }
 
-TEST_F(BoardStoreTest, EachKeyFetchesAndStoresItsList)
+TEST_F(GrowStoreTest, EachKeyFetchesAndStoresItsList)
 {
     struct Case {
         Key key;
         QString path;
         QByteArray data;
-        std::function<bool(const BoardStore &)> stored;
+        std::function<bool(const GrowStore &)> stored;
     };
     const Case cases[] = {
         {Key::changelog, changelogPath, changelogRows,
-            [](const BoardStore &s) { return s.changelog().size() == 1; }},
+            [](const GrowStore &s) { return s.changelog().size() == 1; }},
         {Key::surveys, surveysPath, surveyRows("After chat"),
-            [](const BoardStore &s) { return s.surveys().value(0).name == "After chat"; }},
+            [](const GrowStore &s) { return s.surveys().value(0).name == "After chat"; }},
         {Key::signalsView, signalsPath, signalsView,
-            [](const BoardStore &s) {
+            [](const GrowStore &s) {
                 return s.signalsView() && s.signalsView()->groups.size() == 1
                     && !s.signalsView()->canManage;
             }},
@@ -87,14 +87,14 @@ TEST_F(BoardStoreTest, EachKeyFetchesAndStoresItsList)
         SCOPED_TRACE(c.path.toStdString());
         service.clear();
         service.enqueueFor(c.path, Reply::data(c.data));
-        QSignalSpy loading(&store, &BoardStore::isLoadingChanged);
+        QSignalSpy loading(&store, &GrowStore::isLoadingChanged);
         auto running = store.refresh(c.key);
         EXPECT_TRUE(store.isLoading());
         test::await(std::move(running));
         EXPECT_FALSE(store.isLoading());
         EXPECT_EQ(loading.size(), 2);
         EXPECT_TRUE(c.stored(store));
-        loaded.insert(BoardStore::keyText(c.key));
+        loaded.insert(GrowStore::keyText(c.key));
         EXPECT_EQ(store.loaded(), loaded);
         EXPECT_TRUE(store.isLoaded(c.key));
         ASSERT_EQ(service.requests().size(), 1);
@@ -105,7 +105,7 @@ TEST_F(BoardStoreTest, EachKeyFetchesAndStoresItsList)
     EXPECT_EQ(store.error(), std::nullopt);
 }
 
-TEST_F(BoardStoreTest, AFailureKeepsTheListsAndStillCountsAsLoaded)
+TEST_F(GrowStoreTest, AFailureKeepsTheListsAndStillCountsAsLoaded)
 {
     service.enqueueFor(surveysPath, Reply::error(503, "down", "Board unavailable"));
     refresh(Key::surveys);
@@ -137,7 +137,7 @@ TEST_F(BoardStoreTest, AFailureKeepsTheListsAndStillCountsAsLoaded)
 
 // The roadmap comes with the board's configuration, fetched at the same time; only the roadmap
 // decides the outcome.
-TEST_F(BoardStoreTest, RoadmapAndBoardConfiguration)
+TEST_F(GrowStoreTest, RoadmapAndBoardConfiguration)
 {
     struct Case {
         const char *name;
@@ -155,7 +155,7 @@ TEST_F(BoardStoreTest, RoadmapAndBoardConfiguration)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        BoardStore fresh(*client);
+        GrowStore fresh(*client);
         service.clear();
         service.enqueueFor(roadmapPath, Reply::data(issues("Old")));
         service.enqueueFor(configPath, Reply::data(config(2)));
@@ -169,7 +169,7 @@ TEST_F(BoardStoreTest, RoadmapAndBoardConfiguration)
         service.enqueueFor(configPath,
             (c.configOk ? Reply::data(config(9)) : Reply::error(403, "forbidden", "Admins only"))
                 .after(100));
-        QSignalSpy board(&fresh, &BoardStore::boardChanged);
+        QSignalSpy board(&fresh, &GrowStore::boardChanged);
         test::await(fresh.refresh(Key::roadmap));
         EXPECT_EQ(service.requests().size(), 2); // both calls went out
         EXPECT_EQ(fresh.roadmap().value(0).title, c.title);
@@ -182,14 +182,14 @@ TEST_F(BoardStoreTest, RoadmapAndBoardConfiguration)
     }
 }
 
-TEST_F(BoardStoreTest, EqualListsTellNobodyButBoardAndSignalsAlwaysDo)
+TEST_F(GrowStoreTest, EqualListsTellNobodyButBoardAndSignalsAlwaysDo)
 {
-    QSignalSpy roadmap(&store, &BoardStore::roadmapChanged);
-    QSignalSpy board(&store, &BoardStore::boardChanged);
-    QSignalSpy surveys(&store, &BoardStore::surveysChanged);
-    QSignalSpy signalsChanged(&store, &BoardStore::signalsViewChanged);
-    QSignalSpy loaded(&store, &BoardStore::loadedChanged);
-    QSignalSpy error(&store, &BoardStore::errorChanged);
+    QSignalSpy roadmap(&store, &GrowStore::roadmapChanged);
+    QSignalSpy board(&store, &GrowStore::boardChanged);
+    QSignalSpy surveys(&store, &GrowStore::surveysChanged);
+    QSignalSpy signalsChanged(&store, &GrowStore::signalsViewChanged);
+    QSignalSpy loaded(&store, &GrowStore::loadedChanged);
+    QSignalSpy error(&store, &GrowStore::errorChanged);
     for (int round = 0; round < 2; ++round) {
         service.enqueueFor(roadmapPath, Reply::data(issues("Same")));
         service.enqueueFor(configPath, Reply::data(config(1)));
@@ -215,7 +215,7 @@ TEST_F(BoardStoreTest, EqualListsTellNobodyButBoardAndSignalsAlwaysDo)
     EXPECT_EQ(error.size(), 1); // the same failure twice is one change
 }
 
-TEST_F(BoardStoreTest, OverlappingRefreshes)
+TEST_F(GrowStoreTest, OverlappingRefreshes)
 {
     // Two keys at once: the flag stays up until the last one ends.
     service.enqueueFor(changelogPath, Reply::data(changelogRows).after(300));
@@ -249,9 +249,9 @@ TEST_F(BoardStoreTest, OverlappingRefreshes)
     EXPECT_EQ(store.surveys().value(0).name, "Fresh");
 }
 
-TEST_F(BoardStoreTest, AStoreGoneDuringARefreshIsLeftAlone)
+TEST_F(GrowStoreTest, AStoreGoneDuringARefreshIsLeftAlone)
 {
-    auto gone = std::make_unique<BoardStore>(*client);
+    auto gone = std::make_unique<GrowStore>(*client);
     service.enqueueFor(roadmapPath, Reply::data(issues("X")).after(100));
     service.enqueueFor(configPath, Reply::data(config(1)).after(200));
     auto running = gone->refresh(Key::roadmap);
@@ -264,9 +264,9 @@ TEST_F(BoardStoreTest, AStoreGoneDuringARefreshIsLeftAlone)
 
 // Every write: the call it sends, then, once the service took it, the error cleared and its list
 // reloaded; a refused write keeps the failure's kind and reloads nothing.
-TEST_F(BoardStoreTest, WritesReloadTheirListOrKeepTheFailure)
+TEST_F(GrowStoreTest, WritesReloadTheirListOrKeepTheFailure)
 {
-    using Write = std::function<QCoro::Task<bool>(BoardStore &)>;
+    using Write = std::function<QCoro::Task<bool>(GrowStore &)>;
     struct Case {
         const char *name;
         Write write;
@@ -280,34 +280,34 @@ TEST_F(BoardStoreTest, WritesReloadTheirListOrKeepTheFailure)
     const AnyID survey(QStringLiteral("s-1"));
     const Case cases[] = {
         {"idea status",
-            [&](BoardStore &s) {
+            [&](GrowStore &s) {
                 return s.updateIssue(idea, QStringLiteral("planned"), std::nullopt, std::nullopt);
             },
             "PATCH", roadmapPath + "/r-1", roadmapPath},
-        {"idea delete", [&](BoardStore &s) { return s.deleteIssue(idea); }, "DELETE",
+        {"idea delete", [&](GrowStore &s) { return s.deleteIssue(idea); }, "DELETE",
             roadmapPath + "/r-1", roadmapPath},
-        {"collect errors", [](BoardStore &s) { return s.setSignalsEnabled(false); }, "PATCH",
+        {"collect errors", [](GrowStore &s) { return s.setSignalsEnabled(false); }, "PATCH",
             signalsPath, signalsPath},
         {"signal action",
-            [&](BoardStore &s) {
+            [&](GrowStore &s) {
                 return s.actOnSignal(group, QStringLiteral("ignore"), QStringLiteral("Type*"));
             },
             "POST", signalsPath + "/g-1", signalsPath},
-        {"entry published", [&](BoardStore &s) { return s.setChangelogPublished(entry, true); },
+        {"entry published", [&](GrowStore &s) { return s.setChangelogPublished(entry, true); },
             "PATCH", changelogPath + "/1", changelogPath},
-        {"entry delete", [&](BoardStore &s) { return s.deleteChangelogEntry(entry); }, "DELETE",
+        {"entry delete", [&](GrowStore &s) { return s.deleteChangelogEntry(entry); }, "DELETE",
             changelogPath + "/1", changelogPath},
         {"survey status",
-            [&](BoardStore &s) { return s.setSurveyStatus(survey, QStringLiteral("paused")); },
+            [&](GrowStore &s) { return s.setSurveyStatus(survey, QStringLiteral("paused")); },
             "PATCH", surveysPath + "/s-1", surveysPath},
-        {"survey delete", [&](BoardStore &s) { return s.deleteSurvey(survey); }, "DELETE",
+        {"survey delete", [&](GrowStore &s) { return s.deleteSurvey(survey); }, "DELETE",
             surveysPath + "/s-1", surveysPath},
     };
     const QHash<QString, QByteArray> lists{{roadmapPath, issues("Idea")},
         {changelogPath, changelogRows}, {surveysPath, surveyRows("S")}, {signalsPath, signalsView}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        BoardStore fresh(*client);
+        GrowStore fresh(*client);
         // Refused: the kind is kept and nothing is read again.
         service.clear();
         service.enqueueFor(c.path, Reply::error(403, "forbidden", "Admins only"));
@@ -338,7 +338,7 @@ const QByteArray signalDetail
 
 // A record page's read: the newest read of a kind answers; an overtaken one, or one whose page
 // went away, answers nothing and leaves the error alone, even when it failed.
-TEST_F(BoardStoreTest, RecordReadsAnswerOnlyTheNewestReadOfAStandingPage)
+TEST_F(GrowStoreTest, RecordReadsAnswerOnlyTheNewestReadOfAStandingPage)
 {
     QObject page;
     const QString path = signalsPath + "/g-1";
@@ -374,7 +374,7 @@ TEST_F(BoardStoreTest, RecordReadsAnswerOnlyTheNewestReadOfAStandingPage)
     EXPECT_EQ(errorText(store), QString("Gone"));
 }
 
-TEST_F(BoardStoreTest, ASurveyReadsWithItsResultsOrWithoutThem)
+TEST_F(GrowStoreTest, ASurveyReadsWithItsResultsOrWithoutThem)
 {
     QObject page;
     const QString path = surveysPath + "/s-1";
@@ -399,7 +399,7 @@ TEST_F(BoardStoreTest, ASurveyReadsWithItsResultsOrWithoutThem)
 
 // An editor's save: the id of a record made, the list read again; a refusal goes back to the
 // sheet with its kind, and the board's error stays as it was.
-TEST_F(BoardStoreTest, SavesAnswerTheNewRecordOrTheirFailure)
+TEST_F(GrowStoreTest, SavesAnswerTheNewRecordOrTheirFailure)
 {
     service.enqueueFor(changelogPath, Reply::data(R"({"id":42})"));
     service.enqueueFor(changelogPath, Reply::data(changelogRows));
@@ -429,12 +429,12 @@ TEST_F(BoardStoreTest, SavesAnswerTheNewRecordOrTheirFailure)
 
 // The workspace ended (its bundle and this store with it) while a write was on its way: the
 // answer still says what the service did, and nothing is read again or touched.
-TEST_F(BoardStoreTest, AWriteAnsweredAfterItsWorkspaceEndedTouchesNothing)
+TEST_F(GrowStoreTest, AWriteAnsweredAfterItsWorkspaceEndedTouchesNothing)
 {
     for (const bool taken : {true, false}) {
         SCOPED_TRACE(taken ? "taken" : "refused");
         service.clear();
-        auto gone = std::make_unique<BoardStore>(*client);
+        auto gone = std::make_unique<GrowStore>(*client);
         service.enqueueFor(surveysPath + "/s-1",
             (taken ? Reply::data(R"({"ok":true})") : Reply::error(500, "x", "Down")).after(100));
         auto writing = gone->deleteSurvey(AnyID{QStringLiteral("s-1")});

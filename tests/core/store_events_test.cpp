@@ -41,6 +41,8 @@ struct World {
     QString bodyOf6 = QStringLiteral("Six");
     // Joins the queue when a draft is approved or rejected.
     std::optional<qint64> arrivesOnDecision;
+    // Listed after 42 by every read of the list, when set.
+    std::optional<QJsonObject> alsoListed;
 
     QJsonArray drafts(bool withTicket) const
     {
@@ -70,6 +72,8 @@ struct World {
             if (status.isEmpty() || status == ticket.value("status").toString()
                 || (status == "active" && ticket.value("status") != "closed"))
                 list.append(ticket);
+            if (alsoListed)
+                list.append(*alsoListed);
             return Reply::json(compact(QJsonObject{
                 {"data", list}, {"page", 1}, {"totalPages", 1}, {"totalDocs", list.size()}}));
         }
@@ -191,20 +195,31 @@ TEST_F(StoreEventsTest, AnEditReloadsTheQueueAndAFailedDecisionLeavesItAlone)
     EXPECT_EQ(queued(), (QList<qint64>{5, 6}));
 }
 
-TEST_F(StoreEventsTest, AChangeShowsInTheInboxAtOnceThenTheListReloads)
+// The changed row is merged at once, before the list's reload answers; the action ends only once
+// that reload has, so whoever awaits it sees the reloaded list.
+TEST_F(StoreEventsTest, AChangeShowsInTheInboxAtOnceAndItsActionAwaitsTheReload)
 {
-    // The list's reload is held back: the row must not wait for it.
+    // The list's reload is held back, and brings a ticket only a reload can.
     service.setHandler([this](const FakeService::Request &r) -> std::optional<Reply> {
         std::optional<Reply> reply = world.answer(r);
         if (reply && r.method == "GET" && r.path == ticketsPath)
             return reply->after(200);
         return reply;
     });
+    world.alsoListed = QJsonObject{{"id", 43}, {"subject", "Refund"}, {"status", "active"},
+        {"updatedAt", "2024-05-01T09:00:00Z"}, {"lastMessageAt", "2024-05-01T09:00:00Z"}};
+    // The inbox as each of its changes left it: the row's priority, then the listed ids.
+    QStringList seen;
+    QObject::connect(&stores->inbox(), &InboxStore::ticketsChanged, &owner, [&] {
+        QStringList ids;
+        for (const Ticket &listed : stores->inbox().tickets())
+            ids.append(QString::number(listed.id));
+        seen.append(
+            stores->inbox().tickets().value(0).priority.value_or(QString()) + " " + ids.join(','));
+    });
     test::await(thread->setPriority(QStringLiteral("high")));
-    EXPECT_EQ(stores->inbox().tickets().value(0).priority, QStringLiteral("high"));
-    EXPECT_TRUE(test::waitUntil([&] { return service.count("GET", ticketsPath) == 1; }));
-    EXPECT_TRUE(repliesRead());
-    EXPECT_EQ(stores->inbox().tickets().value(0).priority, QStringLiteral("high"));
+    EXPECT_EQ(service.count("GET", ticketsPath), 1);
+    EXPECT_EQ(seen, (QStringList{"high 42", "high 42,43"}));
 }
 
 // A reply sent from the composer: its inbox row moves at once, with no refresh of the list or

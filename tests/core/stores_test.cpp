@@ -93,7 +93,7 @@ TEST_F(StoresTest, MakingABundleAsksNothing)
     EXPECT_EQ(stores.cache(), cache);
     EXPECT_EQ(stores.workspaceId(), 7);
     EXPECT_TRUE(stores.isCurrent());
-    EXPECT_EQ(stores.board().parent(), &stores);
+    EXPECT_EQ(stores.grow().parent(), &stores);
     EXPECT_EQ(stores.settings().parent(), &stores);
     test::waitUntil([] { return false; }, 50);
     EXPECT_TRUE(service.requests().isEmpty());

@@ -1,7 +1,9 @@
 #include "core/session/token_store.h"
 #include "tests/support/await.h"
 
+#include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QStandardPaths>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 
@@ -41,7 +43,25 @@ protected:
     // An item of its own per run, so parallel runs and a real sign-in never meet.
     KeychainTokenStore store{QStringLiteral("app.tolvane.desktop.tests"),
         QStringLiteral("device-session-%1").arg(QRandomGenerator::global()->generate()),
-        std::nullopt};
+        std::nullopt, QStringLiteral("Tolvane sign-in for tolvane.test")};
+
+    // The labels of the items found by the attributes the store's items carry.
+    QStringList labels() const
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("secret-tool"),
+            {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("server"),
+                store.service(), QStringLiteral("user"), store.account()});
+        if (!tool.waitForFinished(10000))
+            return {QStringLiteral("secret-tool did not finish")};
+        QStringList found;
+        const QString said = QString::fromUtf8(tool.readAllStandardOutput());
+        for (const QString &line : said.split(u'\n')) {
+            if (line.startsWith(QLatin1String("label = ")))
+                found.append(line.mid(8));
+        }
+        return found;
+    }
 };
 
 TEST_F(KeychainStore, WritesReadsOverwritesAndClears)
@@ -53,15 +73,22 @@ TEST_F(KeychainStore, WritesReadsOverwritesAndClears)
     const auto first = test::await(store.write(QStringLiteral("first-credential")));
     ASSERT_TRUE(first.ok()) << first.unexpected.toStdString();
     EXPECT_EQ(*test::await(store.read()).value, QStringLiteral("first-credential"));
+    // One item, named for a person reading the keyring, found by the attributes it always had.
+    if (!QStandardPaths::findExecutable(QStringLiteral("secret-tool")).isEmpty()) {
+        EXPECT_EQ(labels(), QStringList{"Tolvane sign-in for tolvane.test"});
+    }
 
     // Non-ASCII survives the way there and back.
     const QString second = QStringLiteral("zweites-Kennwort-äöü-✓");
     ASSERT_TRUE(test::await(store.write(second)).ok());
     EXPECT_EQ(*test::await(store.read()).value, second);
 
-    // Another store value on the same item sees the same credential.
+    // Another store value on the same item sees the same credential, as one labelled before
+    // (under the bare service name) still does.
     KeychainTokenStore again(store.service(), store.account(), std::nullopt);
     EXPECT_EQ(*test::await(again.read()).value, second);
+    ASSERT_TRUE(test::await(again.write(second)).ok());
+    EXPECT_EQ(*test::await(store.read()).value, second);
 
     ASSERT_TRUE(test::await(store.clear()).ok());
     EXPECT_EQ(*test::await(store.read()).value, std::nullopt);

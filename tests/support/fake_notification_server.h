@@ -21,6 +21,7 @@ class FakeNotificationServer : public QObject {
 public:
     struct Posted {
         QString app;
+        QString icon;
         QString summary;
         QString body;
         QStringList actions;
@@ -65,12 +66,19 @@ public slots:
         const QString &body, const QStringList &actions, const QVariantMap &hints, int timeout)
     {
         Q_UNUSED(replaces);
-        Q_UNUSED(icon);
         Q_UNUSED(timeout);
-        posted.append({app, summary, body, actions, hints});
+        posted.append({app, icon, summary, body, actions, hints});
         return uint(40 + posted.size());
     }
     QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+    // As the server the desktop was tried with answers: one without a settings program.
+    QString GetServerInformation(QString &vendor, QString &version, QString &specVersion)
+    {
+        vendor = QStringLiteral("knopwob");
+        version = QStringLiteral("1.9.0");
+        specVersion = QStringLiteral("1.2");
+        return QStringLiteral("dunst");
+    }
 
 private:
     QString name_;

@@ -200,6 +200,7 @@ std::optional<Reply> installCall(Call &call)
         const QString what = body.value(QStringLiteral("what")).toString();
         if (what == QLatin1String("widget")) {
             install.widgetKey = adminSecret(call.data.admin, "wk_dev_");
+            setInstallSnippets(install);
             return enveloped(QJsonObject{{QStringLiteral("widgetKey"), install.widgetKey}});
         }
         if (what == QLatin1String("identify")) {

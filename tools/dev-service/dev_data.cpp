@@ -294,6 +294,23 @@ const QList<HelpBoardArticle> &helpBoard()
     return articles;
 }
 
+void setInstallSnippets(InstallConfig &install)
+{
+    install.scriptSnippet
+        = QStringLiteral("<script src=\"https://tolvane.test/w.js\" data-key=\"%1\" async>"
+                         "</script>")
+              .arg(install.widgetKey);
+    install.embedSnippet
+        = QStringLiteral("<div id=\"tolvane-help\"></div>\n"
+                         "<script src=\"https://tolvane.test/embed.js\" data-board=\"%1\" "
+                         "data-target=\"#tolvane-help\" async></script>")
+              .arg(install.boardSlug);
+    install.changelogSnippet = QStringLiteral(
+        "<iframe src=\"%1/changelog?embed=1\" title=\"Changelog\" loading=\"lazy\" "
+        "style=\"width:100%;height:640px;border:0\"></iframe>")
+                                   .arg(install.boardUrl);
+}
+
 QString isoTime(const QDateTime &time)
 {
     return time.toUTC().toString(Qt::ISODateWithMs);
@@ -602,9 +619,7 @@ DevData DevData::seeded(const QDateTime &now)
     harbor.install.allowedOrigins = {QStringLiteral("https://harbortea.example")};
     harbor.install.boardSlug = QStringLiteral("harbor-tea");
     harbor.install.boardUrl = harbor.board.boardUrl;
-    harbor.install.scriptSnippet
-        = QStringLiteral("<script src=\"https://tolvane.test/w.js\" data-key=\"wk_dev_harbor\">"
-                         "</script>");
+    setInstallSnippets(harbor.install);
     harbor.install.portalThemeMode = QStringLiteral("auto");
     harbor.install.widgetPosition = QStringLiteral("right");
     harbor.install.widgetLanguage = QStringLiteral("en");
@@ -662,6 +677,7 @@ DevData DevData::seeded(const QDateTime &now)
     pinecrest.install.widgetKey = QStringLiteral("wk_dev_pinecrest");
     pinecrest.install.boardSlug = QStringLiteral("pinecrest");
     pinecrest.install.boardUrl = pinecrest.board.boardUrl;
+    setInstallSnippets(pinecrest.install);
     pinecrest.install.portalThemeMode = QStringLiteral("auto");
     pinecrest.install.widgetPosition = QStringLiteral("right");
     pinecrest.install.widgetLanguage = QStringLiteral("en");

@@ -156,6 +156,10 @@ struct HelpBoardArticle {
 const QList<HelpBoardArticle> &helpBoard();
 
 // `time` as the service writes it: ISO-8601 in UTC with milliseconds.
+// The install page's snippets as the hosted service writes them: the widget's script for the
+// widget key, the help centre's and the changelog's embeds for the board.
+void setInstallSnippets(InstallConfig &install);
+
 QString isoTime(const QDateTime &time);
 
 } // namespace tolvane::dev

@@ -38,7 +38,7 @@ protected:
         TLAppearance::setSystemScheme(Scheme::light);
         service.setHandler([this](const FakeService::Request &request) { return handle(request); });
         signIn();
-        store = std::make_unique<BoardStore>(session->client());
+        store = std::make_unique<GrowStore>(session->client());
     }
     void TearDown() override
     {
@@ -48,7 +48,7 @@ protected:
     }
 
     // The text the board's banner shows for the store's error.
-    static std::optional<QString> errorText(const BoardStore &store)
+    static std::optional<QString> errorText(const GrowStore &store)
     {
         return store.error() ? std::optional(store.error()->message()) : std::nullopt;
     }
@@ -112,7 +112,7 @@ protected:
 
     TempHome home_;
     AppRouter router;
-    std::unique_ptr<BoardStore> store;
+    std::unique_ptr<GrowStore> store;
 };
 
 } // namespace tolvane::test

@@ -42,7 +42,7 @@ protected:
         list = new ChangelogList(*store, router);
         detail = new ChangelogDetail(*store, router);
         window = sideBySide(list, detail);
-        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(BoardStore::Key::changelog); }));
+        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(GrowStore::Key::changelog); }));
     }
     ChangelogEntryPage *openEntry(const QString &id)
     {
@@ -261,7 +261,7 @@ TEST_F(ChangelogScreensTest, ADeleteClearsOnlyItsOwnSelection)
     service.route(
         "DELETE", "/api/v1/app/changelog/c-2", Reply::error(403, "forbidden", "Not yours"));
     page->act(PageActions::Control::confirmRemove);
-    auto *banner = list->findChild<BoardErrorBanner *>("changelogError");
+    auto *banner = list->findChild<GrowErrorBanner *>("changelogError");
     ASSERT_TRUE(waitUntil([&] { return errorText(*store) == QStringLiteral("Not yours"); }));
     EXPECT_TRUE(banner->banner()->isVisibleTo(list));
     EXPECT_EQ(router.changelogId(), QStringLiteral("c-2"));

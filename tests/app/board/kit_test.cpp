@@ -29,12 +29,12 @@ using namespace literals;
 
 class BoardKitTest : public test::BoardFixture {
 protected:
-    BoardSheet *openSheet()
+    GrowSheet *openSheet()
     {
         window = std::make_unique<QWidget>();
         window->resize(900, 700);
         window->show();
-        auto *sheet = new BoardSheet("list.clipboard"_sym, QStringLiteral("New survey"),
+        auto *sheet = new GrowSheet("list.clipboard"_sym, QStringLiteral("New survey"),
             QStringLiteral("It reaches customers only while it is live."),
             QStringLiteral("Save survey"), window.get());
         auto *form = new QWidget;
@@ -56,8 +56,8 @@ protected:
 
 TEST_F(BoardKitTest, SheetSavesOnlyWhileItCanAndNeverClosesItself)
 {
-    QPointer<BoardSheet> sheet = openSheet();
-    QSignalSpy saves(sheet.data(), &BoardSheet::saveRequested);
+    QPointer<GrowSheet> sheet = openSheet();
+    QSignalSpy saves(sheet.data(), &GrowSheet::saveRequested);
     EXPECT_FALSE(sheet->saveButton()->isEnabled());
     EXPECT_EQ(sheet->saveButton()->text(), QStringLiteral("Save survey"));
     QTest::keyClick(sheet, Qt::Key_S, Qt::ControlModifier);
@@ -88,7 +88,7 @@ TEST_F(BoardKitTest, SheetSavesOnlyWhileItCanAndNeverClosesItself)
 
 TEST_F(BoardKitTest, SheetShowsTheFailureUnderItsFormAndLetsTheUserTryAgain)
 {
-    BoardSheet *sheet = openSheet();
+    GrowSheet *sheet = openSheet();
     sheet->setCanSave(true);
     EXPECT_EQ(sheet->errorLabel(), nullptr);
     auto failing = []() -> QCoro::Task<> {
@@ -108,7 +108,7 @@ TEST_F(BoardKitTest, EscapeAndCancelCloseTheSheetAtOnceEvenWhileSaving)
 {
     for (const bool escape : {true, false}) {
         SCOPED_TRACE(escape ? "Escape" : "Cancel");
-        QPointer<BoardSheet> sheet = openSheet();
+        QPointer<GrowSheet> sheet = openSheet();
         sheet->setCanSave(true);
         bool release = false;
         auto slow = [&release]() -> QCoro::Task<> {
@@ -129,7 +129,7 @@ TEST_F(BoardKitTest, EscapeAndCancelCloseTheSheetAtOnceEvenWhileSaving)
 
 TEST_F(BoardKitTest, ADisabledSaveIsDrawnUnlikeAnEnabledOne)
 {
-    BoardSheet *sheet = openSheet();
+    GrowSheet *sheet = openSheet();
     name->setText(QStringLiteral("After a resolved ticket"));
     const QImage disabled = grab(sheet->saveButton());
     EXPECT_EQ(test::saveScreenshots(*sheet, "board-sheet-disabled-save").size(), 2);
@@ -193,7 +193,7 @@ TEST_F(BoardKitTest, TheErrorBannerTakesNoRoomWithoutAnErrorAndDismissClearsIt)
     auto *column = new QVBoxLayout(window.get());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *banner = new BoardErrorBanner(*store);
+    auto *banner = new GrowErrorBanner(*store);
     column->addWidget(banner);
     auto *below = new QWidget;
     column->addWidget(below, 1);
@@ -203,7 +203,7 @@ TEST_F(BoardKitTest, TheErrorBannerTakesNoRoomWithoutAnErrorAndDismissClearsIt)
     EXPECT_EQ(below->y(), 0);
 
     failNext("GET", "/api/v1/app/surveys", "The board could not be loaded.");
-    tl::launch(window.get())(store->refresh(BoardStore::Key::surveys), "kit load");
+    tl::launch(window.get())(store->refresh(GrowStore::Key::surveys), "kit load");
     ASSERT_TRUE(waitUntil([&] { return banner->isVisible() && below->y() > 0; }));
     EXPECT_EQ(banner->banner()->text(), QStringLiteral("The board could not be loaded."));
     ASSERT_NE(banner->banner()->actionButton(), nullptr);
@@ -221,7 +221,7 @@ TEST_F(BoardKitTest, APillGrowsWithItsTextAndTheIntroShowsTheSection)
     EXPECT_EQ(long_.minimumSizeHint(), long_.sizeHint());
     EXPECT_EQ(long_.label(), QStringLiteral("Waiting for the customer to answer"));
 
-    BoardIntro intro(Section::roadmap);
+    GrowIntro intro(Section::roadmap);
     EXPECT_EQ(intro.titleLabel()->text(), title(Section::roadmap));
     EXPECT_EQ(intro.summaryLabel()->text(),
         QStringLiteral("Your public feedback board. Customers suggest ideas and vote on them; you "

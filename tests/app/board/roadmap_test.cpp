@@ -41,7 +41,7 @@ protected:
         list = new RoadmapList(*store, router);
         detail = new RoadmapDetail(*store, router);
         window = sideBySide(list, detail, 340, size);
-        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(BoardStore::Key::roadmap); }));
+        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(GrowStore::Key::roadmap); }));
         ASSERT_TRUE(waitUntil([&] { return !store->isLoading(); }));
     }
     RoadmapIssuePage *openIdea(const QString &id)
@@ -178,13 +178,13 @@ TEST_F(RoadmapTest, TheBoardLinkOpensOnlyAWebAddress)
     for (const char *address : {"", "javascript:alert(1)", "file:///etc/passwd", "ftp://x.org"}) {
         SCOPED_TRACE(address);
         boardUrl = QString::fromLatin1(address);
-        store = std::make_unique<BoardStore>(session->client());
+        store = std::make_unique<GrowStore>(session->client());
         openSection();
         ASSERT_NE(detail->overview(), nullptr);
         EXPECT_EQ(detail->overview()->boardLink(), nullptr);
     }
     boardUrl.reset(); // the configuration fails: no link, no error
-    store = std::make_unique<BoardStore>(session->client());
+    store = std::make_unique<GrowStore>(session->client());
     openSection();
     EXPECT_EQ(detail->overview()->boardLink(), nullptr);
     EXPECT_EQ(errorText(*store), std::nullopt);

@@ -52,7 +52,7 @@ protected:
         list = new SignalList(*store, router);
         pane = new SignalDetailPane(*store, router);
         window = sideBySide(list, pane, 340, size);
-        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(BoardStore::Key::signalsView); }));
+        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(GrowStore::Key::signalsView); }));
         ASSERT_TRUE(waitUntil([&] { return !store->isLoading(); }));
     }
     SignalPage *openGroup(const QString &id)
@@ -164,7 +164,7 @@ TEST_F(SignalsTest, EmptyAndOffStates)
     EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
 
     // A first load that fails shows the off state under the banner.
-    store = std::make_unique<BoardStore>(session->client());
+    store = std::make_unique<GrowStore>(session->client());
     failNext("GET", "/api/v1/app/signals", "Signals are resting");
     openSection();
     ASSERT_NE(list->emptyState(), nullptr);
@@ -238,7 +238,7 @@ TEST_F(SignalsTest, AMemberWhoMayNotManageCannotSwitchOrAct)
     EXPECT_EQ(page->actionNames(), QStringList({"resolveButton", "muteButton", "ignoreButton"}));
 
     // Before the list loaded anything the row stays enabled.
-    BoardStore fresh(session->client());
+    GrowStore fresh(session->client());
     SignalPage alone(AnyID(QStringLiteral("g1")), fresh, router);
     ASSERT_TRUE(waitUntil([&] { return alone.isShowingGroup(); }));
     EXPECT_TRUE(alone.actionRow()->isEnabled());

@@ -39,7 +39,7 @@ protected:
         list = new SurveyList(*store, router);
         detail = new SurveyDetail(*store, router);
         window = sideBySide(list, detail);
-        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(BoardStore::Key::surveys); }));
+        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(GrowStore::Key::surveys); }));
     }
     SurveyPage *openSurvey(const QString &id)
     {
@@ -113,7 +113,7 @@ TEST_F(SurveyScreensTest, CreatingAFormSendsEveryFieldAsTyped)
     openSection();
     SurveyEditor *editor = newSurvey();
     ASSERT_NE(editor, nullptr);
-    SurveyFields *fields = editor->fields();
+    TLScrollFields *fields = editor->fields();
     EXPECT_EQ(editor->titleLabel()->text(), "New survey");
     EXPECT_EQ(fields->typeMenu()->currentText(), "CSAT, 1 to 5");
     EXPECT_FALSE(editor->saveButton()->isEnabled());
@@ -207,7 +207,7 @@ TEST_F(SurveyScreensTest, EditingFillsTheFormAndKeepsHiddenOptions)
     ASSERT_TRUE(click(page, "editSurvey"));
     const QPointer<SurveyEditor> editor = page->editorSheet();
     ASSERT_NE(editor, nullptr);
-    SurveyFields *fields = editor->fields();
+    TLScrollFields *fields = editor->fields();
     EXPECT_EQ(editor->titleLabel()->text(), "Edit survey");
     EXPECT_EQ(fields->patternField()->text(), "/account/*");
     EXPECT_EQ(fields->followUpField()->text(), "");

@@ -49,7 +49,7 @@ protected:
               {"id":"a","title":"TypeError","kind":"client","status":"open","occurrenceCount":3,"affectedUserCount":1},
               {"id":"b","title":"Timeout","kind":"server","status":"muted","occurrenceCount":1,"affectedUserCount":1},
               {"id":"c","title":"500","kind":"server","status":"new","occurrenceCount":9,"affectedUserCount":1}]})"));
-        test::await(stores->board().refresh(BoardStore::Key::signalsView));
+        test::await(stores->grow().refresh(GrowStore::Key::signalsView));
     }
 };
 

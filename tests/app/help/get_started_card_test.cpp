@@ -1,8 +1,11 @@
 #include "app/help/get_started_card.h"
 
 #include "app/design/appearance.h"
+#include "app/design/desktop_open.h"
+#include "app/design/popover.h"
 #include "app/design/text_size.h"
 #include "app/shell/app_router.h"
+#include "app/shell/notification_settings.h"
 #include "client/admin/domains.h"
 #include "client/admin/site.h"
 #include "client/json/record.h"
@@ -25,6 +28,12 @@ using test::FakeService;
 using test::waitUntil;
 using Reply = FakeService::Reply;
 using ID = OnboardingStepID;
+
+// The settings program's answer, at once.
+QCoro::Task<bool> settingsAnswer(bool started)
+{
+    co_return started;
+}
 
 // The workspace's first steps as the service tells them: every fact known, nothing done unless
 // told otherwise.
@@ -86,7 +95,7 @@ protected:
         hooks.requestPermission = [this] { ++permissionRequests; };
         hooks.openSettings = [this] {
             ++settingsOpened;
-            return true;
+            return settingsAnswer(settingsProgram);
         };
         hooks.localTimezone = [] { return QStringLiteral("Europe/Berlin"); };
         hooks.pollCount = 3;
@@ -117,6 +126,7 @@ protected:
     std::unique_ptr<GetStartedCard> card;
     int permissionRequests = 0;
     int settingsOpened = 0;
+    bool settingsProgram = true; // whether the desktop has a notification settings program
 };
 
 TEST_F(GetStartedCardTest, CountsAndTheBarFollowTheListedSteps)
@@ -259,7 +269,7 @@ TEST_F(NotificationStepTest, FollowsWhetherANotificationServerAnswers)
         ChecklistHooks hooks;
         hooks.openSettings = [this] {
             ++settingsOpened;
-            return true;
+            return settingsAnswer(settingsProgram);
         };
         hooks.localTimezone = [] { return QStringLiteral("Europe/Berlin"); };
         hooks.pollInterval = std::chrono::milliseconds(10);
@@ -275,6 +285,17 @@ TEST_F(NotificationStepTest, FollowsWhetherANotificationServerAnswers)
             QTest::mouseClick(button(ID::Notifications, "stepAction"), Qt::LeftButton);
             ASSERT_TRUE(waitUntil([&] { return settingsOpened == 1; }));
             EXPECT_EQ(card->working(), std::nullopt); // never "Working…"
+            EXPECT_EQ(TLDesktop::notice(button(ID::Notifications, "stepAction")), nullptr);
+            // No settings program for this desktop's notifications: said at the button.
+            settingsProgram = false;
+            QTest::mouseClick(button(ID::Notifications, "stepAction"), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil(
+                [&] { return TLDesktop::notice(button(ID::Notifications, "stepAction")); }));
+            EXPECT_EQ(TLDesktop::notice(button(ID::Notifications, "stepAction"))
+                          ->findChild<QLabel *>("linkNotOpenedText")
+                          ->text(),
+                noNotificationSettingsText());
+            settingsProgram = true;
         }
         card.reset();
     }

@@ -1,3 +1,4 @@
+#include "app/design/text_size.h"
 #include "app/markdown/formatting_help.h"
 #include "app/markdown/markdown_article.h"
 #include "tests/support/design_fixture.h"
@@ -6,6 +7,7 @@
 
 #include <QtCore/QUrl>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 
 #include <gtest/gtest.h>
@@ -64,6 +66,30 @@ TEST_F(MarkdownArticleTest, DrawsOneWidgetPerBlockInOrder)
         markers.append(marker->text());
     // Numbered items keep their own numbers.
     EXPECT_EQ(markers, (QStringList{"\u2022", "\u2022", "3.", "4."}));
+}
+
+// Headings are set at 20, 16.5 and 14.5 points for level 1, level 2 and every deeper level: the
+// level-2 size is off the type scale, and at most text sizes 16.5 and 16 round to different
+// pixel sizes.
+TEST_F(MarkdownArticleTest, HeadingsTakeTheirLevelsSizes)
+{
+    const QList<qreal> sizes{20, 16.5, 14.5, 14.5, 14.5, 14.5};
+    for (const TextSize::Case textSize : TextSize::allCases) {
+        const TextSize size(textSize);
+        SCOPED_TRACE(size.rawValue().toStdString());
+        storeTextSize(size.rawValue());
+        MarkdownArticle article(QStringLiteral("# One\n\n## Two\n\n### Three\n\n#### Four\n\n"
+                                               "##### Five\n\n###### Six"));
+        QList<int> shown;
+        for (const QWidget *heading : article.findChildren<QWidget *>(QStringLiteral("heading")))
+            shown.append(heading->findChild<QLabel *>()->font().pixelSize());
+        QList<int> expected;
+        for (const qreal base : sizes)
+            expected.append(TextSize::scaled(base, size.factor()));
+        EXPECT_EQ(shown, expected);
+    }
+    EXPECT_EQ(TextSize::scaled(16.5, TextSize(TextSize::Case::large).factor()), 21);
+    storeTextSize(std::nullopt);
 }
 
 TEST_F(MarkdownArticleTest, BlankSourcesDrawNothingAndTakeNoHeight)

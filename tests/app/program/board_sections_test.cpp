@@ -30,7 +30,7 @@ protected:
         MainView *main = mainView();
         return main && main->content() ? main->content()->findChild<SplitLayout *>() : nullptr;
     }
-    BoardStore &board() const { return mainView()->stores()->board(); }
+    GrowStore &board() const { return mainView()->stores()->grow(); }
     // The button once laid out, where a click lands.
     QAbstractButton *laidOut(QWidget *in, const QString &name)
     {
@@ -123,7 +123,7 @@ TEST_F(BoardSectionsTest, EveryBoardActionWorksAgainstTheDevelopmentService)
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
     router().setSection(Section::roadmap);
     ASSERT_TRUE(test::waitUntil(
-        [&] { return board().isLoaded(BoardStore::Key::roadmap) && !board().isLoading(); }, 10000));
+        [&] { return board().isLoaded(GrowStore::Key::roadmap) && !board().isLoading(); }, 10000));
     auto *detail = qobject_cast<RoadmapDetail *>(split()->detailScreen());
     ASSERT_NE(detail, nullptr);
     const auto idea = [&](const QString &id) -> std::optional<RoadmapIssue> {
@@ -153,7 +153,7 @@ TEST_F(BoardSectionsTest, EveryBoardActionWorksAgainstTheDevelopmentService)
 
     router().setSection(Section::signalsView);
     ASSERT_TRUE(test::waitUntil(
-        [&] { return board().isLoaded(BoardStore::Key::signalsView) && !board().isLoading(); },
+        [&] { return board().isLoaded(GrowStore::Key::signalsView) && !board().isLoading(); },
         10000));
     auto *pane = qobject_cast<SignalDetailPane *>(split()->detailScreen());
     ASSERT_NE(pane, nullptr);

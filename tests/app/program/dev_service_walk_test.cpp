@@ -674,7 +674,7 @@ TEST_F(DevServiceWalkTest, TheChangelogAndSurveysActionsAreAnswered)
     click("deleteSurvey", survey);
     confirm(survey);
     ASSERT_TRUE(until([&] { return !router().surveyId() && surveys->surveyRows().size() == 3; }));
-    EXPECT_EQ(stores().board().error(), std::nullopt);
+    EXPECT_EQ(stores().grow().error(), std::nullopt);
 
     ASSERT_TRUE(test::requestsSettled(network));
     const QSet<QString> made = callsMade();

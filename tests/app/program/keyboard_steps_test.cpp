@@ -203,7 +203,7 @@ TEST_F(KeyboardStepsTest, DeletingAnIdeaHandsTheKeysToTheNextRow)
         },
         10000));
     const auto titleOf = [&](const QString &key) {
-        for (const RoadmapIssue &issue : mainView()->stores()->board().roadmap()) {
+        for (const RoadmapIssue &issue : mainView()->stores()->grow().roadmap()) {
             if (issue.id.value == key)
                 return issue.title;
         }
@@ -266,7 +266,7 @@ TEST_F(KeyboardStepsTest, DeletingAnIdeaHandsTheKeysToTheNextRow)
     while (list->rows().size() > 1) {
         const QString key = list->rows().first()->key();
         const test::Outcome<bool> removed
-            = test::await(mainView()->stores()->board().deleteIssue(AnyID{key}));
+            = test::await(mainView()->stores()->grow().deleteIssue(AnyID{key}));
         ASSERT_TRUE(removed.value.value_or(false));
     }
     ASSERT_TRUE(test::waitUntil([&] { return list->rows().size() == 1; }, 10000));
@@ -285,7 +285,7 @@ TEST_F(KeyboardStepsTest, DeletingAnEntryOrASurveyIsSaid)
     openAtTheList();
     if (HasFatalFailure())
         return;
-    BoardStore &board = mainView()->stores()->board();
+    GrowStore &board = mainView()->stores()->grow();
     struct Case {
         const char *section;
         Qt::Key key; // with Ctrl+Alt

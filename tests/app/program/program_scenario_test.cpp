@@ -192,7 +192,7 @@ protected:
         tl::launch(root.get())(stores->knowledge().load(), "scenario knowledge load");
         tl::launch(root.get())(stores->onboarding().load(false, false), "scenario onboarding load");
         tl::launch(root.get())(
-            stores->board().refresh(BoardStore::Key::signalsView), "scenario board load");
+            stores->grow().refresh(GrowStore::Key::signalsView), "scenario board load");
     }
 
     // The paths of the requests whose replies have not come yet, sent or still queued in the

@@ -218,18 +218,6 @@ protected:
         }
         return nullptr;
     }
-    // The question asked before a rotation, open over `page`. One answered before may not be
-    // deleted yet (it goes once the event loop turns), so the open one is looked for.
-    static TLConfirmDialog *rotationQuestion(const QWidget *page)
-    {
-        const auto asks
-            = page->findChildren<TLConfirmDialog *>(QStringLiteral("rotateConfirmation"));
-        for (TLConfirmDialog *ask : asks) {
-            if (ask->isVisible())
-                return ask;
-        }
-        return nullptr;
-    }
 
     AppRouter router;
     QStringList okFor;

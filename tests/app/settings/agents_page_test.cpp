@@ -309,21 +309,10 @@ TEST_F(ApiKeysPageTest, CreateRotateAndRevoke)
 
     service.route("POST", keysPath + "/41", Reply::data(R"({"plaintextKey":"tk_rotated_2"})"));
     const qsizetype readsBeforeRotate = to("GET", keysPath).size();
+    // The first press sends: settings act at once, without a question.
     ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
-    // Asked first: the old key stops working at once.
-    TLConfirmDialog *ask = rotationQuestion(page);
-    ASSERT_NE(ask, nullptr);
-    EXPECT_EQ(ask->question(), "Rotate the key \u201cOrder sync\u201d?");
-    EXPECT_EQ(
-        ask->detail(), "The old secret stops working at once. Whatever uses it needs the new one.");
-    EXPECT_EQ(ask->role(), TLConfirmDialog::Role::destructive);
-    test::saveScreenshots(*ask, "settings-api-keys-rotate");
-    ASSERT_TRUE(click(ask->cancelButton()));
-    settle();
-    EXPECT_EQ(bodyOf("POST", keysPath + "/41"), "-"); // nothing sent
-    ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
-    ASSERT_NE(rotationQuestion(page), nullptr);
-    ASSERT_TRUE(click(rotationQuestion(page)->confirmButton()));
+    ASSERT_TRUE(waitForRequest("POST", keysPath + "/41"));
+    EXPECT_EQ(page->findChild<TLConfirmDialog *>(), nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return page->reveal() != nullptr; }));
     EXPECT_EQ(bodyOf("POST", keysPath + "/41"), "none");
     EXPECT_EQ(page->reveal()->shownSecret(), "tk_rotated_2");

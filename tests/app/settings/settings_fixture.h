@@ -26,6 +26,12 @@
 
 namespace tolvane::test {
 
+// An answer that is there at once, as a task.
+inline QCoro::Task<bool> answered(bool value)
+{
+    co_return value;
+}
+
 class SettingsFixture : public ScreenFixture {
 protected:
     void SetUp() override
@@ -84,7 +90,10 @@ protected:
             return new BrandMark(url, color, name, size);
         };
         parts.chooseLogo = [this](QWidget *) { return logoChoice; };
-        parts.openNotificationSettings = [this] { ++settingsOpened; };
+        parts.openNotificationSettings = [this] {
+            ++settingsOpened;
+            return answered(settingsProgram);
+        };
         parts.clock = &clock;
         SettingsEnvironment out{*session, router, settingsStore(), parts, std::move(title)};
         return out;
@@ -240,6 +249,7 @@ protected:
     bool desktopTakes = true;
     std::optional<QString> logoChoice;
     int settingsOpened = 0;
+    bool settingsProgram = true; // whether the desktop has a notification settings program
 
     std::unique_ptr<SettingsStore> settings;
     QPointer<Session> settingsFor; // the session `settings` was made over

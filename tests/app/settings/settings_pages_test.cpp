@@ -14,6 +14,7 @@
 #include "app/design/text_size_root.h"
 #include "app/settings/settings_view.h"
 #include "app/shell/app_delegate.h"
+#include "app/shell/notification_settings.h"
 #include "tests/app/settings/settings_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fake_notification_server.h"
@@ -704,6 +705,16 @@ TEST_F(SettingsNotificationsTest, ThisComputerCardAndTheTestNotification)
         ASSERT_NE(page->secondButton(), nullptr);
         page->secondButton()->click();
         EXPECT_EQ(settingsOpened, 1);
+        EXPECT_EQ(TLDesktop::notice(page->secondButton()), nullptr);
+        // A desktop without a settings program for its notifications: said where it was asked.
+        settingsProgram = false;
+        page->secondButton()->click();
+        ASSERT_TRUE(test::waitUntil([&] { return TLDesktop::notice(page->secondButton()); }));
+        EXPECT_EQ(TLDesktop::notice(page->secondButton())
+                      ->findChild<QLabel *>("linkNotOpenedText")
+                      ->text(),
+            noNotificationSettingsText());
+        settingsProgram = true;
         page->firstButton()->click();
         clock.advance(30 * 1000);
         test::runQueued();

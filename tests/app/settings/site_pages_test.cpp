@@ -155,23 +155,15 @@ TEST_F(InstallPageTest, TheIdentifySecretShowsOnceAndLeavesNoCopy)
     ASSERT_TRUE(test::waitUntil([&] { return page->reveal() == nullptr; }));
     EXPECT_FALSE(anyWidgetShows("id_secret_77aa"));
 
-    // A secret exists now: rotating it asks first, and Cancel sends nothing.
+    // A secret exists now: "Rotate identify secret" sends on its first press too, with no
+    // question; an answer without a secret shows no sheet but still reloads.
     settle();
-    const qsizetype rotations = to("POST", rotatePath).size();
-    ASSERT_TRUE(click(child<QAbstractButton>(page, "identify")));
-    ASSERT_NE(rotationQuestion(page), nullptr);
-    EXPECT_EQ(rotationQuestion(page)->question(), "Rotate the identify secret?");
-    EXPECT_EQ(rotationQuestion(page)->detail(),
-        "The old secret stops working at once. Whatever uses it needs the new one.");
-    ASSERT_TRUE(click(rotationQuestion(page)->cancelButton()));
-    settle();
-    EXPECT_EQ(to("POST", rotatePath).size(), rotations);
-
-    // An answer without a secret shows no sheet but still reloads.
     service.route("POST", rotatePath, Reply::data(R"({})"));
+    const qsizetype rotations = to("POST", rotatePath).size();
     const qsizetype loads = to("GET", installPath).size();
     ASSERT_TRUE(click(child<QAbstractButton>(page, "identify")));
-    ASSERT_TRUE(click(rotationQuestion(page)->confirmButton()));
+    ASSERT_TRUE(waitForRequest("POST", rotatePath, int(rotations) + 1));
+    EXPECT_EQ(page->findChild<TLConfirmDialog *>(), nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return to("GET", installPath).size() > loads; }));
     EXPECT_EQ(page->reveal(), nullptr);
 }
@@ -183,7 +175,7 @@ TEST_F(InstallPageTest, OneIdentifySecretAtATimeAndALateOneIsShown)
     serve(installPath, installRecord("right", false));
     open();
     service.route("POST", rotatePath, Reply::data(R"({"secret":"id_once"})").after(300));
-    ASSERT_TRUE(click(child<QAbstractButton>(page, "identify"))); // none yet: no question
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "identify")));
     ASSERT_TRUE(test::waitUntil([&] { return !to("POST", rotatePath).isEmpty(); }));
     EXPECT_TRUE(page->isMinting());
     EXPECT_FALSE(click(child<QAbstractButton>(page, "identify")));

@@ -4,9 +4,15 @@
 #include "app/shell/desktop_notifications.h"
 #include "tests/support/fake_notification_server.h"
 #include "tests/support/session_fixture.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
@@ -222,6 +228,38 @@ TEST_F(NotificationBusTest, PermissionFollowsWhetherAServerAnswers)
         EXPECT_EQ(AppDelegate::shared(), nullptr);
         AppDelegate::requestNotificationPermission();
     }
+}
+
+// The program's mark: its installed file where the icon theme holds it (servers that look no
+// names up still show it), else its name in the theme.
+TEST_F(NotificationBusTest, NotificationsCarryTheProgramsMark)
+{
+    test::FakeNotificationServer server;
+    ASSERT_TRUE(server.start());
+    test::TempHome dataHome;
+    QTemporaryDir systemData;
+    const std::optional<QByteArray> savedDirs = qEnvironmentVariableIsSet("XDG_DATA_DIRS")
+        ? std::optional(qgetenv("XDG_DATA_DIRS"))
+        : std::nullopt;
+    qputenv("XDG_DATA_DIRS", systemData.path().toUtf8());
+    DesktopNotifications notifications(QDBusConnection::sessionBus(), server.name());
+
+    ASSERT_TRUE(test::await(notifications.post(QStringLiteral("A"), QString(), {})).ok());
+    const QString icon = dataHome.dataHome() + "/icons/hicolor/48x48/apps/app.tolvane.desktop.png";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(icon).absolutePath()));
+    QFile file(icon);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(test::await(notifications.post(QStringLiteral("B"), QString(), {})).ok());
+    if (savedDirs)
+        qputenv("XDG_DATA_DIRS", *savedDirs);
+    else
+        qunsetenv("XDG_DATA_DIRS");
+
+    ASSERT_EQ(server.posted.size(), 2);
+    EXPECT_EQ(server.posted[0].icon, "app.tolvane.desktop");
+    EXPECT_EQ(server.posted[1].icon, QUrl::fromLocalFile(icon).toString());
+    EXPECT_EQ(server.posted[1].hints.value("desktop-entry"), "app.tolvane.desktop");
 }
 
 TEST_F(NotificationBusTest, AClickOnAPostedNotificationRoutesItsPayload)

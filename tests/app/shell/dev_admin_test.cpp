@@ -105,6 +105,10 @@ TEST_F(DevAdminTest, SiteDomainsAndEmail)
     EXPECT_TRUE(install.value->identifyConfigured);
     EXPECT_EQ(install.value->widgetPosition, "left");
     EXPECT_EQ(install.value->blockedOrigins->size(), 2);
+    // The snippets name the workspace's widget key and board, as the hosted service's do.
+    EXPECT_TRUE(install.value->scriptSnippet.contains(install.value->widgetKey));
+    EXPECT_TRUE(install.value->embedSnippet.contains("data-board=\"harbor-tea\""));
+    EXPECT_TRUE(install.value->changelogSnippet.contains(install.value->boardUrl + "/changelog"));
 
     ASSERT_TRUE(test::await(client().verifyDomain()).ok());
     EXPECT_TRUE(test::await(client().domain()).value->live);

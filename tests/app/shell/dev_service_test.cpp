@@ -166,8 +166,8 @@ TEST_F(DevServiceTest, ASignedInSessionWorksItsWorkspaces)
     EXPECT_EQ(stores.approvals().count(), 4);
 
     // The board, the knowledge base and the checklist's reads all answer.
-    BoardStore &board = stores.board();
-    for (const BoardStore::Key key : BoardStore::allKeys())
+    GrowStore &board = stores.grow();
+    for (const GrowStore::Key key : GrowStore::allKeys())
         test::await(board.refresh(key));
     EXPECT_EQ(board.error(), std::nullopt);
     EXPECT_EQ(board.roadmap().size(), 7);
