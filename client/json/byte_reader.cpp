@@ -9,12 +9,14 @@
 
 #include <simdjson.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace tolvane::json {
@@ -72,6 +74,16 @@ std::string_view byteTrimmed(std::string_view token)
     return token;
 }
 
+// A literal's token is the literal and nothing more. The library's own check misses a text that
+// is a whole literal followed by something else: "false" and a NUL, "null@" and a line break.
+template <typename Node>
+void byteCheckAtom(Node &node, std::string_view one, std::string_view other)
+{
+    const std::string_view token = byteTrimmed(byteTake(node.raw_json_token()));
+    if (token != one && token != other)
+        byteRefuse(simdjson::INCORRECT_TYPE);
+}
+
 bool byteIsIntegerToken(std::string_view token)
 {
     return token.find_first_of(".eE") == std::string_view::npos;
@@ -101,6 +113,20 @@ std::optional<qint64> byteExactInteger(std::string_view digits)
     return qint64(value);
 }
 
+// An integer token within int64, read by the library. Checked against the token when it is the
+// whole text: there the library drops the last digit of "-92233720368547758070" and reads a
+// smaller number. False for anything else; the value can then be read again.
+template <typename Node> bool byteInteger(Node &node, int64_t &whole)
+{
+    if (node.get_int64().get(whole))
+        return false;
+    if constexpr (std::is_same_v<Node, od::document>) {
+        const auto exact = byteExactInteger(byteTrimmed(byteTake(node.raw_json_token())));
+        return exact && *exact == whole;
+    }
+    return true;
+}
+
 bool byteHasNonZeroDigit(std::string_view token)
 {
     for (const char c : token) {
@@ -119,10 +145,10 @@ class ByteTextShare {
 public:
     QString text(std::string_view bytes)
     {
+        const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
         if (bytes.size() > maxShared)
-            return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-        const size_t slot
-            = ::qHash(QByteArrayView(bytes.data(), qsizetype(bytes.size())), 0) & (slotCount - 1);
+            return textFromUtf8(view);
+        const size_t slot = ::qHash(view, 0) & (slotCount - 1);
         Entry &entry = entries_[slot];
         if (entry.used && entry.bytes == bytes)
             return entry.text;
@@ -130,7 +156,7 @@ public:
             touched_.push_back(slot);
         entry.used = true;
         entry.bytes = bytes; // the text being read outlives the read
-        entry.text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        entry.text = textFromUtf8(view);
         return entry.text;
     }
     // Called after each read: nothing of a read outlives it here.
@@ -310,7 +336,10 @@ bool ByteValue::boolean()
     if (type_ != Type::Bool || done_)
         mismatch(QStringLiteral("expected true or false"));
     done_ = true;
-    return ByteValueAccess::with(*this, [](auto &n) { return byteTake(n.get_bool()); });
+    return ByteValueAccess::with(*this, [](auto &n) {
+        byteCheckAtom(n, "true", "false");
+        return byteTake(n.get_bool());
+    });
 }
 
 double ByteValue::readNumber()
@@ -318,18 +347,24 @@ double ByteValue::readNumber()
     done_ = true;
     return ByteValueAccess::with(*this, [](auto &n) {
         int64_t whole = 0;
-        if (!n.get_int64().get(whole))
+        if (byteInteger(n, whole))
             return double(whole);
         const std::string_view token = byteTrimmed(byteTake(n.raw_json_token()));
-        const double number = byteTake(n.get_double());
-        if (!std::isfinite(number))
+        // The library checks the token's grammar and range, but its value is not to be trusted:
+        // with more than 19 digits it misreads some ("0.50000000000000000000" as 0.131). The
+        // value is the token's own, correctly rounded, as the document reader reads it.
+        byteTake(n.get_double());
+        double number = 0;
+        const auto [end, error]
+            = std::from_chars(token.data(), token.data() + token.size(), number);
+        if (error != std::errc() || end != token.data() + token.size() || !std::isfinite(number))
             byteRefuse(simdjson::NUMBER_ERROR);
         if (number == 0) {
-            // The document reader refuses a number too small for a double, and reads "-0" as 0.
+            // The document reader refuses a number too small for a double, and holds every zero
+            // ("-0", "-0.0", "-0e5") as the integer 0.
             if (byteHasNonZeroDigit(token))
                 byteRefuse(simdjson::NUMBER_ERROR);
-            if (byteIsIntegerToken(token))
-                return 0.0;
+            return 0.0;
         }
         return number;
     });
@@ -346,7 +381,7 @@ std::optional<qint64> ByteValue::readWhole()
 {
     const auto [fast, token] = ByteValueAccess::with(*this, [](auto &n) {
         int64_t whole = 0;
-        if (!n.get_int64().get(whole))
+        if (byteInteger(n, whole))
             return std::pair(std::optional<qint64>(whole), std::string_view());
         return std::pair(std::optional<qint64>(), byteTrimmed(byteTake(n.raw_json_token())));
     });
@@ -478,7 +513,10 @@ void ByteValue::skip()
         break;
     case Type::Null:
         done_ = true;
-        if (!ByteValueAccess::with(*this, [](auto &n) { return byteTake(n.is_null()); }))
+        if (!ByteValueAccess::with(*this, [](auto &n) {
+                byteCheckAtom(n, "null", "null");
+                return byteTake(n.is_null());
+            }))
             byteRefuse(simdjson::N_ATOM_ERROR);
         break;
     }
@@ -496,7 +534,7 @@ QJsonValue ByteValue::toJson()
         // As the document reader stores them: integers that fit exactly, doubles otherwise.
         int64_t whole = 0;
         if (!done_
-            && !ByteValueAccess::with(*this, [&](auto &n) { return n.get_int64().get(whole); })) {
+            && ByteValueAccess::with(*this, [&](auto &n) { return byteInteger(n, whole); })) {
             done_ = true;
             return QJsonValue(qint64(whole));
         }

@@ -115,9 +115,9 @@ namespace detail {
 
 using RootVisit = void (*)(void *, ByteValue &);
 // Reads `bytes` as one JSON value and hands it to `visit`. False when the fast reader refuses the
-// text as JSON (the caller then asks the document reader, whose verdict on what is JSON counts);
-// a DecodeError from `visit` passes through. The bytes are read in place when their buffer has
-// readPadding bytes to spare after them.
+// text (the caller then asks the document reader, which reads the little JSON the fast one
+// refuses and refuses the rest); a DecodeError from `visit` passes through. The bytes are read in
+// place when their buffer has readPadding bytes to spare after them.
 bool readBytes(const QByteArray &bytes, void *context, RootVisit visit);
 
 } // namespace detail

@@ -1,6 +1,7 @@
 #include "client/json/json_common.h"
 
 #include <QtCore/QHashFunctions>
+#include <QtCore/QStringDecoder>
 
 #include <cmath>
 
@@ -9,6 +10,15 @@ namespace tolvane::json {
 void fail(const QString &reason)
 {
     throw DecodeError{reason};
+}
+
+QString textFromUtf8(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringConverter::Utf8,
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // and hash. Records (record.h), the byte reader (byte_reader.h) and the loose value
 // (json_value.h) all build on it; it builds on none of them.
 
+#include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 
 #include <cstddef>
@@ -17,6 +18,10 @@ struct DecodeError {
 };
 
 [[noreturn]] void fail(const QString &reason);
+
+// UTF-8 bytes as text, every character kept: QString::fromUtf8 drops a byte-order mark that opens
+// its input, and in JSON text U+FEFF is a character like any other ("\ufeffa" is not "a").
+QString textFromUtf8(QByteArrayView bytes);
 
 // Texts compare and hash by canonical equivalence; ASCII texts need no normalising.
 bool sameText(const QString &a, const QString &b);

@@ -1,18 +1,24 @@
 #include "client/json/raw_number.h"
 
+#include "client/json/json_common.h"
+
 namespace tolvane::json {
 
 namespace {
 
 // Deeper than any reply the service sends; keeps the recursion bounded on hostile input.
 constexpr int maxDepth = 512;
+// Past the document reader's own limit, which then has the last word on depth.
+constexpr int checkDepth = 1100;
 // The longest plain decimal an exponent may spell out.
 constexpr qsizetype maxDigits = 400;
 
 // A scanner over JSON text that checks the grammar as it goes and follows one key path.
 class Scanner {
 public:
-    Scanner(QByteArrayView text, const QList<QString> &keys) : text_(text), keys_(keys) { }
+    Scanner(QByteArrayView text, const QList<QString> &keys, int depthLimit)
+        : text_(text), keys_(keys), depthLimit_(depthLimit)
+    { }
 
     // The span of the value at the key path, when the whole text is one well-formed value.
     std::optional<RawSpan> run()
@@ -54,7 +60,7 @@ private:
     // value at the whole path when it lies inside this one.
     bool value(int depth, bool onPath, std::optional<RawSpan> &found)
     {
-        if (depth > maxDepth)
+        if (depth > depthLimit_)
             return false;
         const qsizetype start = pos_;
         bool ok = false;
@@ -186,7 +192,7 @@ private:
         QString decoded;
         auto flush = [&] {
             if (out && !raw.isEmpty())
-                decoded += QString::fromUtf8(raw);
+                decoded += textFromUtf8(raw);
             raw.clear();
         };
         while (!atEnd()) {
@@ -279,6 +285,7 @@ private:
 
     QByteArrayView text_;
     const QList<QString> &keys_;
+    int depthLimit_;
     qsizetype pos_ = 0;
 };
 
@@ -294,7 +301,12 @@ bool isNumberToken(QByteArrayView token)
 
 std::optional<RawSpan> findRawValue(QByteArrayView document, const QList<QString> &keys)
 {
-    return Scanner(document, keys).run();
+    return Scanner(document, keys, maxDepth).run();
+}
+
+bool isJsonText(QByteArrayView text)
+{
+    return Scanner(text, {}, checkDepth).run().has_value();
 }
 
 std::optional<QString> exactDecimal(QByteArrayView token)

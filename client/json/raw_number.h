@@ -2,6 +2,7 @@
 
 // Numbers that must stay exact. QJsonDocument keeps only a double, so an amount that must reach
 // the user digit for digit is taken from the reply's own text before the document is parsed.
+// The same scanner checks a text's grammar before QJsonDocument, which is laxer, reads it.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
@@ -21,6 +22,11 @@ struct RawSpan {
     qsizetype length = 0;
 };
 std::optional<RawSpan> findRawValue(QByteArrayView document, const QList<QString> &keys);
+
+// Whether the text is one JSON value and nothing else, by the grammar alone: no leading or
+// trailing "." in a number, only the escapes JSON has, no raw control character inside quotes.
+// UTF-8 is not checked here, and nesting only past the document reader's own limit.
+bool isJsonText(QByteArrayView text);
 
 // A JSON number token as plain decimal text, exactly: "10.000123" and "1.50" are kept as written,
 // an exponent is worked into the digits ("1.5e3" gives "1500", "2E-3" gives "0.002"). Absent for

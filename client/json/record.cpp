@@ -1,5 +1,7 @@
 #include "client/json/record.h"
 
+#include "client/json/raw_number.h"
+
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QVariant>
@@ -10,18 +12,29 @@ namespace tolvane::json {
 
 QJsonValue parse(const QByteArray &bytes)
 {
-    // QJsonDocument reads only arrays and objects at the top level; wrapping the text in an
-    // array lets a bare scalar through while anything that is not exactly one value still fails.
+    // QJsonDocument is laxer than JSON: it reads "1.", ".5", "\a" and a raw tab inside quotes.
+    // A reply the fast reader refused reaches it, so what it reads must first be JSON at all.
+    if (!isJsonText(bytes)) {
+        const bool blank = bytes.trimmed().isEmpty();
+        fail(blank ? QStringLiteral("empty body") : QStringLiteral("not JSON"));
+    }
+    // It also drops a byte-order mark that opens a text as raw UTF-8, though it keeps an escaped
+    // one: every mark is handed over escaped. In JSON the mark can only stand inside a text.
+    const QByteArrayView mark = "\xEF\xBB\xBF";
     QByteArray wrapped;
     wrapped.reserve(bytes.size() + 2);
     wrapped.append('[').append(bytes).append(']');
+    if (bytes.contains(mark))
+        wrapped.replace(mark, "\\ufeff");
+    // QJsonDocument reads only arrays and objects at the top level; wrapping the text in an
+    // array lets a bare scalar through.
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         fail(QStringLiteral("not JSON: ") + error.errorString());
     const QJsonArray array = document.array();
     if (array.size() != 1)
-        fail(array.isEmpty() ? QStringLiteral("empty body") : QStringLiteral("not one JSON value"));
+        fail(QStringLiteral("not one JSON value"));
     return array.first();
 }
 

@@ -102,7 +102,8 @@ template <typename T> T decodeBytes(const QByteArray &bytes)
     });
     if (complete)
         return std::move(*out);
-    // The fast reader refused the text; what is JSON is the document reader's call.
+    // The fast reader refused the text. It refuses some JSON too (a lone surrogate escape,
+    // "\ud800"): the document reader reads that, and refuses what is not JSON.
     return Codec<T>::decode(parse(bytes));
 }
 
@@ -607,7 +608,7 @@ template <typename T> struct Codec<QMap<QString, T>> {
         QMap<QString, T> out;
         QMap<QString, QString> failures; // by key: a later member of the same key replaces it
         value.forEachMember([&](QByteArrayView keyBytes, ByteValue &member) {
-            const QString key = QString::fromUtf8(keyBytes);
+            const QString key = textFromUtf8(keyBytes);
             try {
                 out.insert(key, json::read<T>(member));
                 failures.remove(key);

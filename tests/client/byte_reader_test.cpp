@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <limits>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct ByteProbe {
     QMap<QString, qint64> map;
     std::optional<JSONValue> loose;
     qint64 exact = 0; // lenient: a number's integer as the document reader holds it
+    std::optional<double> amount;
 
     static qint64 readExact(const QJsonValue &value) { return value.toInteger(-1); }
     static auto fields()
@@ -34,7 +36,8 @@ struct ByteProbe {
             defaultedField("list", &ByteProbe::list, QList<qint64>{}),
             defaultedField("map", &ByteProbe::map, QMap<QString, qint64>{}),
             optionalField("loose", &ByteProbe::loose),
-            lenientField("exact", &ByteProbe::exact, &ByteProbe::readExact)};
+            lenientField("exact", &ByteProbe::exact, &ByteProbe::readExact),
+            optionalField("amount", &ByteProbe::amount)};
     }
 };
 
@@ -76,6 +79,220 @@ TEST(ByteReader, AgreesWithTheDocumentReaderOnWhatIsJson)
         expectBothReaders<ByteProbe>(document, "document");
         expectBothReaders<JSONValue>(document, "document");
     }
+}
+
+// The same value to the last bit and the last character: a zero's sign, a text's every unit
+// (JSONValue's own equality forgives both).
+bool byteIdentical(const JSONValue &a, const JSONValue &b)
+{
+    if (a.kind() != b.kind())
+        return false;
+    switch (a.kind()) {
+    case JSONValue::Kind::Number:
+        return std::bit_cast<quint64>(*a.doubleValue()) == std::bit_cast<quint64>(*b.doubleValue());
+    case JSONValue::Kind::String:
+        return *a.asString() == *b.asString();
+    case JSONValue::Kind::Array: {
+        const JSONValue::Array &x = *a.asArray();
+        const JSONValue::Array &y = *b.asArray();
+        return x.size() == y.size() && std::equal(x.cbegin(), x.cend(), y.cbegin(), byteIdentical);
+    }
+    case JSONValue::Kind::Object: {
+        const JSONValue::Object &x = *a.asObject();
+        const JSONValue::Object &y = *b.asObject();
+        return x.keys() == y.keys() && std::equal(x.cbegin(), x.cend(), y.cbegin(), byteIdentical);
+    }
+    case JSONValue::Kind::Bool:
+    case JSONValue::Kind::Null:
+        return a == b;
+    }
+    return false;
+}
+
+std::string byteShown(const std::optional<JSONValue> &value)
+{
+    if (!value)
+        return "refused";
+    if (const auto number = value->doubleValue())
+        return QByteArray::number(*number, 'g', 17).toStdString();
+    return json::serialize(value->toJson()).toHex(' ').toStdString();
+}
+
+// A reply is read straight from its bytes; the disk cache, and a reply the fast reader refuses,
+// by the document reader. Over the same texts both accept the same ones with the same values and
+// refuse the same ones: long decimals, every zero, malformed numbers and texts, a text or key
+// that opens with U+FEFF, and the valid JSON only the document reader reads.
+TEST(ByteReader, BothReadersAcceptTheSameTextsWithTheSameValues)
+{
+    const auto number = [](double value) { return JSONValue::number(value); };
+    const auto text = [](const QString &value) { return JSONValue::string(value); };
+    const QString mark(QChar(0xFEFF));
+    struct Case {
+        QByteArray json;
+        std::optional<JSONValue> value; // none: refused
+    };
+    std::vector<Case> cases = {
+        // Long decimals, as decimal types print with their scale.
+        {"0.50000000000000000000", number(0.5)},
+        {"0.75000000000000000000", number(0.75)},
+        {"0.99999999999999999999", number(1)},
+        {"0.99999999999999999", number(1)},
+        {"0.9999999999999999", number(0.9999999999999999)},
+        {"-0.50000000000000000000", number(-0.5)},
+        {"-0.75000000000000000000000", number(-0.75)},
+        {"0.1234567890123456789012345", number(0.12345678901234568)},
+        {"-0.1234567890123456789012345", number(-0.12345678901234568)},
+        {"0.3000000000000000000000000000000000000000000000001", number(0.3)},
+        {"0.1000000000000000055511151231257827", number(0.1)},
+        {"0.00000000000000000000000001", number(1e-26)},
+        {"12.50000000000000000000", number(12.5)},
+        {"12345678901234567890.5", number(12345678901234567890.5)},
+        {"9007199254740993.0000000000000000001", number(9007199254740994)},
+        {"0.50000000000000000000e2", number(50)},
+        {"5.0000000000000000000000e-1", number(0.5)},
+        {"-0.75000000000000000000E+1", number(-7.5)},
+        {"0.25000000000000000000e-2", number(0.0025)},
+        {"-0.10000000000000000000000e+300", number(-1e299)},
+        {"0.1e-307", number(1e-308)},
+        {"4.9e-324", number(4.9e-324)},
+        {"2.4703282292062328e-324", number(4.9e-324)},
+        {"1.7976931348623157e308", number(1.7976931348623157e308)},
+        {"1.7976931348623159e308", std::nullopt},
+        {"2e-324", std::nullopt},
+        {"0.00000000000000000000000000001e-310", std::nullopt},
+        {"[0.50000000000000000000,0.75000000000000000000]",
+            JSONValue::array({number(0.5), number(0.75)})},
+        // Every zero is the one zero: the document reader holds each as the integer 0.
+        {"0", number(0)},
+        {"-0", number(0)},
+        {"-0.0", number(0)},
+        {"-0e0", number(0)},
+        {"-0E+3", number(0)},
+        {"-0.00000000000000000000000e-5", number(0)},
+        {"0e999999", number(0)},
+        {"[-0.0,-0e0]", JSONValue::array({number(0), number(0)})},
+        // Malformed numbers.
+        {"[.123]", std::nullopt},
+        {"[-.123]", std::nullopt},
+        {"[1.]", std::nullopt},
+        {"[-2.]", std::nullopt},
+        {"[2.e3]", std::nullopt},
+        {"[0.e1]", std::nullopt},
+        {"[.2e-3]", std::nullopt},
+        {"1.", std::nullopt},
+        {".5", std::nullopt},
+        {"[01]", std::nullopt},
+        {"[1e]", std::nullopt},
+        {"[+1]", std::nullopt},
+        {"[-]", std::nullopt},
+        // Malformed texts: escapes JSON lacks, control characters raw inside the quotes or after a
+        // backslash.
+        {R"(["\a"])", std::nullopt},
+        {R"(["\x00"])", std::nullopt},
+        {R"(["\UA66D"])", std::nullopt},
+        {R"(["\'"])", std::nullopt},
+        {QByteArray("[\"\\\t\"]"), std::nullopt},
+        {QByteArray("[\"\\\0\"]", 6), std::nullopt},
+        {QByteArray("[\"a\0a\"]", 7), std::nullopt},
+        {"[\"new\nline\"]", std::nullopt},
+        {"[\"\t\"]", std::nullopt},
+        {"[\"a\x1F\"]", std::nullopt},
+        {R"({"a\tb":1})", JSONValue::object({{QStringLiteral("a\tb"), number(1)}})},
+        {"{\"a\tb\":1}", std::nullopt},
+        // Lone surrogate escapes are JSON the fast reader refuses: read as the document reader
+        // reads them.
+        {R"(["\ud800"])", JSONValue::array({text(QString(QChar(0xD800)))})},
+        {R"(["\udc00x"])", JSONValue::array({text(QString(QChar(0xDC00)) + u'x')})},
+        {R"("\ud800\ud800")", text(QString(QChar(0xD800)) + QChar(0xD800))},
+        {R"(["\ud83d\ude00"])", JSONValue::array({text(QStringLiteral("\U0001F600"))})},
+        // U+FEFF opening a text or a key is kept, escaped or raw.
+        {R"("\ufeffa")", text(mark + u'a')},
+        {"\"\xEF\xBB\xBF"
+         "a\"",
+            text(mark + u'a')},
+        {"\"\xEF\xBB\xBF\xEF\xBB\xBF\"", text(mark + mark)},
+        {R"("a\ufeff")", text(QStringLiteral("a") + mark)},
+        {R"({"\ufeffa":1,"a":2})",
+            JSONValue::object({{mark + u'a', number(1)}, {QStringLiteral("a"), number(2)}})},
+        {"{\"\xEF\xBB\xBF"
+         "a\":1,\"a\":2}",
+            JSONValue::object({{mark + u'a', number(1)}, {QStringLiteral("a"), number(2)}})},
+        // A mark before the text is no white space.
+        {"\xEF\xBB\xBF[1]", std::nullopt},
+        // A whole text that is one scalar: the library alone misreads some.
+        {"-92233720368547758070", number(-92233720368547758070.0)},
+        {"-18446744073709551617", number(-18446744073709551617.0)},
+        {"-9223372036854775808", number(-9223372036854775808.0)},
+        {QByteArray("false\0", 6), std::nullopt},
+        {"null@\n", std::nullopt},
+        {"nullx\n", std::nullopt},
+        {"false\t ", JSONValue::boolean(false)},
+        {"true   ", JSONValue::boolean(true)},
+        {"null  \n", JSONValue::null()},
+    };
+    // 19 to 25 fraction digits, both signs, bare and with an exponent.
+    struct Decimal {
+        const char *lead;
+        double value, thousandfold, hundredth;
+    };
+    for (int digits = 19; digits <= 25; ++digits) {
+        for (const Decimal &d : {Decimal{"0.5", 0.5, 500, 0.005},
+                 Decimal{"0.75", 0.75, 750, 0.0075}, Decimal{"0.1", 0.1, 100, 0.001},
+                 Decimal{"0.3", 0.3, 300, 0.003}, Decimal{"2.5", 2.5, 2500, 0.025}}) {
+            const QByteArray decimal
+                = QByteArray(d.lead) + QByteArray(digits + 2 - int(qstrlen(d.lead)), '0');
+            cases.push_back({decimal, number(d.value)});
+            cases.push_back({"-" + decimal, number(-d.value)});
+            cases.push_back({decimal + "e3", number(d.thousandfold)});
+            cases.push_back({"-" + decimal + "E-2", number(-d.hundredth)});
+        }
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json.toHex(' ').toStdString());
+        const auto fromBytes
+            = test::attempt<JSONValue>([&] { return json::decodeBytes<JSONValue>(c.json); });
+        const auto fromDocument = test::attempt<JSONValue>(
+            [&] { return json::decode<JSONValue>(json::parse(c.json)); });
+        EXPECT_EQ(byteShown(fromBytes), byteShown(c.value)) << "reply";
+        EXPECT_EQ(byteShown(fromDocument), byteShown(c.value)) << "document";
+        if (c.value) {
+            EXPECT_TRUE(fromBytes && byteIdentical(*fromBytes, *c.value)) << "reply";
+            EXPECT_TRUE(fromDocument && byteIdentical(*fromDocument, *c.value)) << "document";
+        }
+        // Inside a record, in a member it reads and in one it ignores; a number also as a
+        // double field, a text as a text field.
+        const auto both = [&](const QByteArray &json, auto check) {
+            const auto bytes
+                = test::attempt<ByteProbe>([&] { return json::decodeBytes<ByteProbe>(json); });
+            const auto document = test::attempt<ByteProbe>(
+                [&] { return json::decode<ByteProbe>(json::parse(json)); });
+            ASSERT_EQ(bytes.has_value(), c.value.has_value()) << json.constData();
+            ASSERT_EQ(document.has_value(), c.value.has_value()) << json.constData();
+            if (c.value) {
+                EXPECT_TRUE(check(*bytes)) << "reply: " << json.constData();
+                EXPECT_TRUE(check(*document)) << "document: " << json.constData();
+            }
+        };
+        both(R"({"id":1,"loose":)" + c.json + "}", [&](const ByteProbe &probe) {
+            // An optional member that is null is absent.
+            return probe.loose ? byteIdentical(*probe.loose, *c.value) : c.value->isNull();
+        });
+        both(byteWithIgnored(c.json), [](const ByteProbe &probe) { return probe.id == 1; });
+        if (c.value && c.value->doubleValue()) {
+            both(R"({"id":1,"amount":)" + c.json + "}", [&](const ByteProbe &probe) {
+                return byteIdentical(JSONValue::number(*probe.amount), *c.value);
+            });
+        }
+        if (c.value && c.value->asString()) {
+            both(R"({"id":1,"name":)" + c.json + "}",
+                [&](const ByteProbe &probe) { return probe.name == *c.value->asString(); });
+        }
+    }
+    // Map keys keep the mark too.
+    const QByteArray map = R"({"id":1,"map":{"\ufeffk":1,"k":2}})";
+    for (const ByteProbe &probe :
+        {json::decodeBytes<ByteProbe>(map), json::decode<ByteProbe>(json::parse(map))})
+        EXPECT_EQ(probe.map, (QMap<QString, qint64>{{mark + u'k', 1}, {QStringLiteral("k"), 2}}));
 }
 
 TEST(ByteReader, InvalidUtf8FailsWhereverItIs)

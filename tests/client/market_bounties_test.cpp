@@ -123,6 +123,40 @@ TEST_F(BountyCalls, ReadTheirReplies)
         test::await(client->startDeposit(QStringLiteral("base"), 1)).error, test::decodingError());
 }
 
+// Amounts as decimal types print them, with twenty digits of scale, are what they say, in the
+// reply and in the cache; an amount that is not a JSON number fails the call.
+TEST_F(BountyCalls, ReadLongDecimalAmountsAsWritten)
+{
+    const QByteArray view = R"({"credit":{"balanceUsd":0.50000000000000000000,
+        "byNetwork":[{"network":"base","balanceUsd":0.50000000000000000000},
+            {"network":"sei","balanceUsd":-0.75000000000000000000e-1}],
+        "topUpAmounts":[10.00000000000000000000,0.99999999999999999999],
+        "maxBountyUsd":0.75000000000000000000}})";
+    service.enqueue(FakeService::Reply::data(view));
+    const auto read = test::await(client->bounties(false));
+    ASSERT_TRUE(read.ok()) << read.error->message().toStdString();
+    const BountyCredit &amounts = read.value->credit;
+    EXPECT_EQ(amounts.balanceUsd, 0.5);
+    EXPECT_EQ(amounts.maxBountyUsd, 0.75);
+    EXPECT_EQ(amounts.topUpAmounts, (QList<double>{10, 1}));
+    EXPECT_EQ(amounts.byNetwork,
+        (QList<NetworkBalance>{{QStringLiteral("base"), 0.5}, {QStringLiteral("sei"), -0.075}}));
+    EXPECT_EQ(json::decode<BountiesView>(json::parse(view)), *read.value);
+
+    for (const QByteArray &amount : {QByteArray("1."), QByteArray(".5"), QByteArray("-.5"),
+             QByteArray("2.e3"), QByteArray("0.e1")}) {
+        SCOPED_TRACE(amount.constData());
+        service.enqueue(FakeService::Reply::data(R"({"credit":{"balanceUsd":)" + amount
+            + R"(,"byNetwork":[],"topUpAmounts":[],"maxBountyUsd":1}})"));
+        EXPECT_EQ(test::await(client->bounties(false)).error, test::decodingError());
+    }
+    // Nor is a raw tab inside a text.
+    service.enqueue(FakeService::Reply::data("{\"credit\":{\"balanceUsd\":1,\"byNetwork\":"
+                                             "[{\"network\":\"a\tb\",\"balanceUsd\":1}],"
+                                             "\"topUpAmounts\":[],\"maxBountyUsd\":1}}"));
+    EXPECT_EQ(test::await(client->bounties(false)).error, test::decodingError());
+}
+
 TEST(BountyRecords, ViewsDecodeStrictly)
 {
     const auto bare = json::decodeBytes<BountiesView>(QByteArray(R"({"credit":)") + credit + "}");

@@ -110,6 +110,11 @@ TEST_F(Cache, UnreadableEntriesReadAsNothing)
         {"required key missing", R"({"id":1})"},
         {"wrong type", R"({"id":"1","name":"x"})"},
         {"empty file", ""},
+        // Malformed to JSON, though QJsonDocument alone would read them.
+        {"a number ending in a point", R"({"id":1.,"name":"x"})"},
+        {"a number starting with a point", R"({"id":1,"name":"x","extra":.5})"},
+        {"an escape JSON lacks", R"({"id":1,"name":"\a"})"},
+        {"a raw tab in a text", "{\"id\":1,\"name\":\"a\tb\"}"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,6 +125,17 @@ TEST_F(Cache, UnreadableEntriesReadAsNothing)
     // Extra keys are fine.
     putFile(cache.filePath(QStringLiteral("entry")), R"({"id":1,"name":"x","extra":[1]})");
     EXPECT_EQ(cache.read<Sample>(QStringLiteral("entry")), (Sample{1, QStringLiteral("x")}));
+}
+
+// A text that opens with U+FEFF keeps it through the file, as it does in a reply.
+TEST_F(Cache, TextsKeepALeadingByteOrderMark)
+{
+    const QString marked = QString(QChar(0xFEFF)) + QStringLiteral("a");
+    cache.write(Sample{1, marked}, QStringLiteral("entry"));
+    const auto back = cache.read<Sample>(QStringLiteral("entry"));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->name, marked);
+    EXPECT_EQ(back->name.size(), 2);
 }
 
 TEST_F(Cache, RemoveAndClearNeverFail)
