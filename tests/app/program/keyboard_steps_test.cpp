@@ -182,8 +182,8 @@ TEST_F(KeyboardStepsTest, DeletingAnArticleHandsTheKeysToTheNextRow)
     EXPECT_TRUE(std::none_of(articles.begin(), articles.end(),
         [&](const KbArticleSummary &article) { return article.id == deleted; }));
     // The row going is all a sighted person sees: a screen reader hears it.
-    EXPECT_TRUE(events.alerts().contains(QStringLiteral("Deleted \u201C%1\u201D").arg(title)))
-        << events.alerts().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(events.spoken().contains(QStringLiteral("Deleted \u201C%1\u201D").arg(title)))
+        << events.spoken().join(QStringLiteral(", ")).toStdString();
 }
 
 // The idea after the deleted one takes its place, or the one before it when it was the last;
@@ -233,11 +233,11 @@ TEST_F(KeyboardStepsTest, DeletingAnIdeaHandsTheKeysToTheNextRow)
             rows.begin(), rows.end(), [&](BoardRow *row) { return row->key() == deleted; }));
         ASSERT_TRUE(test::waitUntil(
             [&] {
-                return events.alerts().contains(
+                return events.spoken().contains(
                     QStringLiteral("Deleted \u201C%1\u201D").arg(title));
             },
             10000))
-            << events.alerts().join(QStringLiteral(", ")).toStdString();
+            << events.spoken().join(QStringLiteral(", ")).toStdString();
     };
 
     struct Case {
@@ -346,8 +346,8 @@ TEST_F(KeyboardStepsTest, DeletingAnEntryOrASurveyIsSaid)
         confirmByKeyboard("the deletion's confirmation");
         ASSERT_TRUE(test::waitUntil([&] { return c.closed(); }, 10000));
         EXPECT_FALSE(c.keys().contains(deleted));
-        EXPECT_TRUE(test::waitUntil([&] { return events.alerts().contains(said); }, 10000))
-            << events.alerts().join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(test::waitUntil([&] { return events.spoken().contains(said); }, 10000))
+            << events.spoken().join(QStringLiteral(", ")).toStdString();
         expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the section's list");
         if (HasFatalFailure())
             return;
@@ -420,8 +420,8 @@ TEST_F(KeyboardStepsTest, EverySettingsRemovalIsSaid)
         }
         if (c.confirmed)
             confirmByKeyboard("the confirmation");
-        ASSERT_TRUE(test::waitUntil([&] { return events.alerts().contains(c.said); }, 10000))
-            << events.alerts().join(QStringLiteral(", ")).toStdString();
+        ASSERT_TRUE(test::waitUntil([&] { return events.spoken().contains(c.said); }, 10000))
+            << events.spoken().join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(buttonNamed(c.button), nullptr) << "still shown";
     }
 }
@@ -473,8 +473,8 @@ TEST_F(KeyboardStepsTest, ASearchThatFindsNothingIsAnnounced)
             return none && none->isVisible();
         },
         10000));
-    EXPECT_TRUE(events.alerts().contains(QStringLiteral("No matches")))
-        << events.alerts().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(events.spoken().contains(QStringLiteral("No matches")))
+        << events.spoken().join(QStringLiteral(", ")).toStdString();
     expectFocusNamed(QStringLiteral("searchField"), "the search keeps the keys");
 }
 
