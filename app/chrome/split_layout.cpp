@@ -396,8 +396,10 @@ bool SplitLayout::focusNextPrevChild(bool next)
     // reader announces before focus lands where it belongs. The focus is held where it is for
     // this turn instead: whoever closed the page lands it on what comes next, else it lands on
     // the columns once the turn is over.
+    // A focused button disabled while its work runs (a removal) hands focus on the same way.
     QWidget *focus = QApplication::focusWidget();
-    if (focus && !focus->isVisible() && isAncestorOf(focus) && focusWatch_) {
+    if (focus && (!focus->isVisible() || !focus->isEnabled()) && isAncestorOf(focus)
+        && focusWatch_) {
         landThrownFocus(focus);
         return true;
     }

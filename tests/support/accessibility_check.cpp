@@ -10,6 +10,7 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -249,10 +250,13 @@ void checkInterface(QAccessibleInterface *iface, QStringList &findings, QSet<con
                                     .arg(where, QString::number(i), roleName(childRole)));
             continue;
         }
-        // A named object that is not a control itself starts a group of its own: the reader
-        // says its name on the way in.
+        // A named object that is not a control itself starts a group of its own (the reader
+        // says its name on the way in), and so does a scroll area (a pane of the window: the
+        // same action offered in the list and in the page beside it is two ways to one thing).
         const bool named = !name.isEmpty() && !control;
-        checkInterface(child, findings, read, groups, named || !group ? iface : group, depth + 1);
+        const bool pane = qobject_cast<const QAbstractScrollArea *>(iface->object()) != nullptr;
+        checkInterface(
+            child, findings, read, groups, named || pane || !group ? iface : group, depth + 1);
     }
 }
 

@@ -125,9 +125,8 @@ TEST_F(ChangelogScreensTest, TabReachesNewEntryBeforeTheRows)
     EXPECT_EQ(refresh->objectName(), "refreshButton");
     refresh->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(TLKeyboard::nextInOrder(list->window(), true), list->entryRows().first());
-    newEntry->setFocus(Qt::TabFocusReason);
-    EXPECT_NE(TLKeyboard::nextInOrder(list->window(), false), list->entryRows().last())
-        << "Shift+Tab from New entry goes back to the rows";
+    // And back: Shift+Tab from Refresh is "New entry".
+    EXPECT_EQ(TLKeyboard::nextInOrder(list->window(), false), newEntry);
 }
 
 TEST_F(ChangelogScreensTest, AnEmptyChangelogOffersANewEntry)

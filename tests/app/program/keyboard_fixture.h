@@ -24,7 +24,7 @@ protected:
     {
         QObject::connect(
             qApp, &QApplication::focusChanged, &trailContext_, [this](QWidget *, QWidget *now) {
-                if (now)
+                if (now && offTheWay(now))
                     trail_.append({now, describe(now)});
             });
     }
@@ -65,8 +65,8 @@ protected:
         return -1;
     }
 
-    // The focus is on `expected` (waiting for it a while), went nowhere else on its way since the
-    // last key (the title bar's first control, a row on the way), and its ring is drawn.
+    // The focus is on `expected` (waiting for it a while), went nowhere off its way since the last
+    // key (the title bar, the sidebar: a screen reader announces each), and its ring is drawn.
     void expectFocusOn(const std::function<bool(QWidget *)> &expected, const char *step)
     {
         SCOPED_TRACE(step);
@@ -95,6 +95,21 @@ protected:
     {
         MainView *main = mainView();
         return main && main->content() ? main->content()->findChild<SplitLayout *>() : nullptr;
+    }
+
+    // Whether focus on `widget` is off the way of a step in the window's columns: in the main
+    // window but in neither the list nor the detail column (the title bar's "Hide sidebar", the
+    // sidebar). A sheet over the window is where its step goes.
+    bool offTheWay(QWidget *widget) const
+    {
+        SplitLayout *layout = split();
+        if (!layout || widget->window() != layout->window())
+            return false;
+        for (QWidget *column : {layout->listColumn(), layout->detailColumn()}) {
+            if (column && (column == widget || column->isAncestorOf(widget)))
+                return false;
+        }
+        return true;
     }
 
     // A ring is at least this many pixels of its colour: two sides of a small control.

@@ -555,6 +555,8 @@ TEST_F(KeyboardStepsTest, TabGoesFromTheListToTheDetail)
     expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the row keeps the keys");
     if (HasFatalFailure())
         return;
+    // The list is one stop: the next is the page, once it has loaded.
+    ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
     bool throughSidebar = false;
     QStringList path;
     const int presses = pressUntil(Qt::Key_Tab, Qt::NoModifier, [&] {

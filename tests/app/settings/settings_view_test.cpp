@@ -157,6 +157,9 @@ TEST_F(SettingsViewTest, TheListIsOneTabStop)
         return names;
     };
     EXPECT_EQ(stops(), QStringList{rawValue(list.rows().first()->page())});
+    // Away from the list, its stop is the open page's row.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
     router.setSettingsPage(SettingsPage::branding);
     EXPECT_EQ(stops(), QStringList{"branding"});
     list.row(SettingsPage::branding)->setFocus(Qt::TabFocusReason);
