@@ -60,6 +60,7 @@ QueueRow::QueueRow(const PendingDraft &draft, bool isCurrent, const QDateTime &n
         auto *mark = new TLSymbolView("dollarsign.circle"_sym.filled(), 11.5, TL::warning);
         mark->setObjectName(QStringLiteral("outsideAgentMark"));
         mark->setToolTip(ApprovalsText::tr("An outside agent's answer to your bounty"));
+        mark->setAccessibleName(mark->toolTip());
         second->addWidget(mark, 0, Qt::AlignVCenter);
     }
     preview_ = new ElidedText(
@@ -71,7 +72,12 @@ QueueRow::QueueRow(const PendingDraft &draft, bool isCurrent, const QDateTime &n
     // and how it begins.
     TLAccessible::setRole(this, QAccessible::ListItem);
     TLAccessible::setSelected(this, isCurrent);
-    setAccessibleDescription(age_ + QStringLiteral(", ") + preview_->text());
+    // An outside agent's answer says so, as its coin does.
+    QStringList described{age_};
+    if (outsideAgent_)
+        described.append(ApprovalsText::tr("An outside agent's answer to your bounty"));
+    described.append(preview_->text());
+    setAccessibleDescription(described.join(QStringLiteral(", ")));
 }
 
 void QueueRow::setCurrent(bool current)

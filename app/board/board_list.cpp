@@ -52,6 +52,7 @@ BoardListColumn::BoardListColumn(const QString &title, GrowStore &store, QWidget
     TLButton *refresh = tlListRefresh(this, this, [this] { emit refreshRequested(); });
     refresh->setObjectName(QStringLiteral("refreshButton"));
     header->addWidget(refresh, 0, Qt::AlignVCenter);
+    refresh_ = refresh;
     outer->addLayout(header);
 
     banner_ = new GrowErrorBanner(store, this);
@@ -75,8 +76,10 @@ BoardListColumn::BoardListColumn(const QString &title, GrowStore &store, QWidget
 
 void BoardListColumn::addHeaderAction(QWidget *action)
 {
-    // Before the refresh button, which stays last.
+    // Before the refresh button, which stays last; Tab (which follows the stacking order)
+    // reaches it where it is drawn, not after the list made before it.
     header_->insertWidget(header_->count() - 1, action, 0, Qt::AlignVCenter);
+    action->stackUnder(refresh_);
 }
 
 void BoardListColumn::clear()

@@ -65,6 +65,7 @@ private:
     QString title_;
     GrowErrorBanner *banner_;
     QHBoxLayout *header_;
+    QWidget *refresh_;
     QStackedWidget *pages_;
     TLRowColumn *list_;
     QWidget *emptyHolder_;

@@ -27,13 +27,21 @@ RoadmapRow::RoadmapRow(const RoadmapIssue &issue, bool isSelected, QWidget *pare
 {
     const BoardStyle::RoadmapRow &style = BoardStyle::roadmapRow;
     setObjectName(QStringLiteral("roadmapRow-%1").arg(issue.id.value));
-    setAccessibleName(issue.title);
+    // Read as it is drawn: the title, what the painted symbol says, the votes and the stage.
+    QStringList spoken{issue.title, isBug() ? BoardText::tr("Bug") : BoardText::tr("Idea"),
+        issue.votes == 1 ? BoardText::tr("1 vote")
+                         : BoardText::tr("%1 votes").arg(BoardVocabulary::count(issue.votes)),
+        BoardVocabulary::roadmapStatusTitle(issue.status)};
+    if (!issue.isPublic)
+        spoken.append(BoardText::tr("Private"));
+    setAccessibleName(spoken.join(QStringLiteral(", ")));
 
     auto *first = new QHBoxLayout;
     first->setSpacing(style.firstSpacing);
     auto *symbol = new TLSymbolView(
         isBug() ? "ladybug"_sym : "lightbulb"_sym, style.symbolSize, TL::textTertiary);
     symbol->setObjectName(isBug() ? QStringLiteral("bugSymbol") : QStringLiteral("ideaSymbol"));
+    symbol->setAccessibleName(isBug() ? BoardText::tr("Bug") : BoardText::tr("Idea"));
     first->addWidget(symbol, 0, Qt::AlignVCenter);
     title_ = new TLLabel(issue.title,
         TLFont::of(style.title.withWeight(isSelected ? QFont::DemiBold : QFont::Normal)),

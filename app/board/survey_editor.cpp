@@ -237,6 +237,9 @@ void TLScrollFields::rebuildQuestions()
         const SurveyQuestion &question = input_.questions.at(i);
         auto *block = new QWidget;
         block->setObjectName(QStringLiteral("questionBlock-%1").arg(i));
+        // A named group: each question's fields and "Remove question" are told apart by it.
+        block->setAccessibleName(BoardText::tr("Question %1").arg(i + 1));
+        TLAccessible::setRole(block, QAccessible::Grouping);
         auto *blockColumn = new QVBoxLayout(block);
         blockColumn->setContentsMargins(0, 0, 0, 0);
         blockColumn->setSpacing(style.questionSpacing);

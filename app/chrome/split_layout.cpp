@@ -389,19 +389,45 @@ SplitLayout::~SplitLayout()
     disconnect(focusWatch_);
 }
 
+bool SplitLayout::focusNextPrevChild(bool next)
+{
+    // Qt hands the focus of a widget being hidden to the window's next Tab stop at once: when a
+    // page closes or a section changes, that is the title bar's first control, which a screen
+    // reader announces before focus lands where it belongs. The focus is held where it is for
+    // this turn instead: whoever closed the page lands it on what comes next, else it lands on
+    // the columns once the turn is over.
+    // A focused button disabled while its work runs (a removal) hands focus on the same way.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (!focus->isVisible() || !focus->isEnabled()) && isAncestorOf(focus)
+        && focusWatch_) {
+        landThrownFocus(focus);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 void SplitLayout::catchThrownFocus(QWidget *old, QWidget *now)
 {
     // Only a focus widget hidden with its page: a click or a key moves focus with `old` shown.
     if (!old || !detailColumn_ || !detailColumn_->isAncestorOf(old) || old->isVisible())
         return;
+    landThrownFocus(now);
+}
+
+void SplitLayout::landThrownFocus(QWidget *thrownTo)
+{
     // Whoever closed the page may land focus on its successor in the same turn; only focus
-    // still where Qt threw it is caught.
-    const QPointer<QWidget> thrown(now);
+    // still where it was left is caught. A page that reloads in place (a settings page after a
+    // removal) keeps it; a page that closed hands it to the list.
+    const QPointer<QWidget> thrown(thrownTo);
+    const QPointer<QWidget> page(detailScreen_);
     QMetaObject::invokeMethod(
         this,
-        [this, thrown, wasNull = now == nullptr] {
+        [this, thrown, page, wasNull = thrownTo == nullptr] {
             QWidget *focus = QApplication::focusWidget();
             if (focus != thrown.data() || (!wasNull && !thrown) || !isVisible())
+                return;
+            if (page && page == detailScreen_ && TLKeyboard::land(page))
                 return;
             if (!TLKeyboard::land(listScreen_))
                 TLKeyboard::landSoon(detailScreen_);

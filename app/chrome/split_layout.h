@@ -90,6 +90,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     // Shown (a new workspace or text size): the window reads its minimum for it.
     void showEvent(QShowEvent *event) override;
 
@@ -115,6 +116,8 @@ private:
     // Focus thrown out of the detail column by its page closing (an item deleted) goes to the
     // list instead of the window's first control.
     void catchThrownFocus(QWidget *old, QWidget *now);
+    // Lands focus on the columns after this turn, unless it moved from `thrownTo` meanwhile.
+    void landThrownFocus(QWidget *thrownTo);
     void rebuildColumns();
     void syncDetail();
     InboxDetail inboxDetail() const;

@@ -4,6 +4,7 @@
 #include "app/crew/crew_parts.h"
 #include "app/crew/crew_rules.h"
 #include "app/crew/crew_style.h"
+#include "app/design/accessibility.h"
 #include "app/design/banners.h"
 #include "app/design/card.h"
 #include "app/design/clear_layout.h"
@@ -218,6 +219,26 @@ LevelCard::LevelCard(const Crew &crew, QWidget *parent)
     progress->addWidget(fit);
     progress->addWidget(new LevelBar(figures_, this));
     row->addLayout(progress, 1);
+
+    // A stop of its own for the keys, read as one: a page with no milestone waiting has nothing
+    // else to take the focus, which would otherwise fall to the window's first control.
+    setFocusPolicy(Qt::StrongFocus);
+    TLAccessible::setRole(this, QAccessible::StaticText);
+    setAccessibleName(
+        QStringList{levelColumn->accessibleName(), figures_.percentLine(), hintText}.join(
+            QStringLiteral(", ")));
+}
+
+void LevelCard::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void LevelCard::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void LevelCard::paintEvent(QPaintEvent *)
@@ -229,6 +250,8 @@ void LevelCard::paintEvent(QPaintEvent *)
     painter.fillPath(tlRoundedRect(card, style.radius), style.fill.resolve(this));
     painter.setPen(QPen(style.border.resolve(this), 1));
     painter.drawPath(tlRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), style.radius - 0.5));
+    if (TLFocus::visible(this))
+        TLFocus::paintRing(painter, card, style.radius, this);
 }
 
 // --- Page ------------------------------------------------------------------------------------

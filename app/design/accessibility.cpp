@@ -9,6 +9,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
@@ -27,6 +28,7 @@ constexpr char accessibleMinimumProperty[] = "tlAccessibleMinimum";
 constexpr char accessibleMaximumProperty[] = "tlAccessibleMaximum";
 constexpr char accessibleValueTextProperty[] = "tlAccessibleValueText";
 constexpr char accessibleTableName[] = "tlAccessibleTable";
+constexpr char accessibleLinksName[] = "tlAccessibleLinks";
 
 // What a painted table holds, kept beside its widget.
 class AccessibleTableData : public QObject {
@@ -411,6 +413,167 @@ QList<QAccessibleInterface *> TableCellInterface::columnHeaderCells() const
     return header ? QList<QAccessibleInterface *>{header} : QList<QAccessibleInterface *>{};
 }
 
+// The links drawn in a text, kept beside its widget.
+class AccessibleLinkData : public QObject {
+public:
+    explicit AccessibleLinkData(QWidget *widget) : QObject(widget)
+    {
+        setObjectName(QLatin1String(accessibleLinksName));
+    }
+
+    static AccessibleLinkData *of(const QWidget *widget)
+    {
+        return widget ? static_cast<AccessibleLinkData *>(widget->findChild<QObject *>(
+                   QLatin1String(accessibleLinksName), Qt::FindDirectChildrenOnly))
+                      : nullptr;
+    }
+
+    QString shown;
+    QList<TextLink> links;
+    int focused = -1;
+};
+
+// One link of a text: named by its words, its address as its value; pressing it follows it.
+class LinkInterface : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    LinkInterface(QWidget *text, int index) : text_(text), index_(index) { }
+
+    bool isValid() const override
+    {
+        const AccessibleLinkData *data = AccessibleLinkData::of(text_);
+        return data && index_ < data->links.size();
+    }
+    QObject *object() const override { return nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(text_);
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QWindow *window() const override { return text_ ? text_->window()->windowHandle() : nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return QString();
+        const TextLink &link = AccessibleLinkData::of(text_)->links.at(index_);
+        switch (t) {
+        case QAccessible::Name:
+            return link.text;
+        case QAccessible::Value:
+            return link.target;
+        default:
+            return QString();
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override
+    {
+        // Where in the text the link's words are drawn is Qt's to know: the text's whole box.
+        return text_ ? QRect(text_->mapToGlobal(QPoint(0, 0)), text_->size()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Link; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!text_ || !text_->isVisible() || !isValid()) {
+            state.invisible = true;
+            return state;
+        }
+        state.focusable = true;
+        state.linked = true;
+        state.readOnly = true;
+        state.focused = text_->hasFocus() && AccessibleLinkData::of(text_)->focused == index_;
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        auto *label = qobject_cast<QLabel *>(text_.data());
+        if (action != pressAction() || !label || !isValid())
+            return;
+        emit label->linkActivated(AccessibleLinkData::of(text_)->links.at(index_).target);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<QWidget> text_;
+    int index_;
+};
+
+// A text with links: read as its words, its links its children.
+class LinkTextInterface : public QAccessibleWidget {
+public:
+    explicit LinkTextInterface(QWidget *widget) : QAccessibleWidget(widget, QAccessible::StaticText)
+    { }
+    ~LinkTextInterface() override
+    {
+        for (QAccessible::Id id : std::as_const(links_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            const AccessibleLinkData *data = AccessibleLinkData::of(widget());
+            return data ? data->shown : QString();
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        // While one of its links has the focus, the link is what is focused.
+        const AccessibleLinkData *data = AccessibleLinkData::of(widget());
+        if (data && data->focused >= 0)
+            state.focused = false;
+        return state;
+    }
+    int childCount() const override
+    {
+        const AccessibleLinkData *data = AccessibleLinkData::of(widget());
+        return data ? int(data->links.size()) : 0;
+    }
+    QAccessibleInterface *child(int index) const override { return link(index); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (qsizetype i = 0; i < links_.size(); ++i) {
+            if (QAccessible::accessibleInterface(links_.at(i)) == child)
+                return int(i);
+        }
+        return -1;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        const AccessibleLinkData *data = AccessibleLinkData::of(widget());
+        return data && widget()->hasFocus() ? link(data->focused) : nullptr;
+    }
+
+    // The link at `index`, made once and kept.
+    QAccessibleInterface *link(int index) const
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        while (links_.size() <= index) {
+            links_.append(QAccessible::registerAccessibleInterface(
+                new LinkInterface(widget(), int(links_.size()))));
+        }
+        return QAccessible::accessibleInterface(links_.at(index));
+    }
+
+private:
+    mutable QList<QAccessible::Id> links_;
+};
+
 // Whether the class named `key` is one of ours drawn over a plain Qt base: Qt's interface for
 // that base would describe none of what it draws. Classes over Qt widgets with content of their
 // own (labels, fields, lists, dialogs) keep Qt's interfaces.
@@ -437,6 +600,8 @@ QAccessibleInterface *accessibleFactory(const QString &key, QObject *object)
     auto *widget = qobject_cast<QWidget *>(object);
     if (key == QLatin1String("QComboBox"))
         return widget ? new ComboInterface(static_cast<QComboBox *>(widget)) : nullptr;
+    if (AccessibleLinkData::of(widget))
+        return new LinkTextInterface(widget);
     if (!widget || !accessibleOwnsClass(key, object))
         return nullptr;
     if (AccessibleTableData::of(widget))
@@ -465,7 +630,49 @@ void accessibleSend(QWidget *widget, QAccessible::Event type)
     accessibleWatch(widget, type);
 }
 
-// Announces its widget each time it comes on screen.
+// The window's spoken line: an object with the notification role, which the screen reader says
+// (role and name) each time it comes on screen. An alert event, or a new name on anything but
+// the focus, is dropped on the way or ignored; a notification shown inside the window is not.
+// One pixel in the corner, drawing nothing, taking no click or focus, and never an alert: a window
+// with an alert among its children is read as having an unfocused dialog.
+QWidget *windowAnnouncer(QWidget *window)
+{
+    static constexpr char name[] = "tlAnnouncement";
+    auto *said = window->findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    if (!said) {
+        said = new QWidget(window);
+        said->setObjectName(QLatin1String(name));
+        said->setFocusPolicy(Qt::NoFocus);
+        said->setAttribute(Qt::WA_TransparentForMouseEvents);
+        said->setGeometry(0, 0, 1, 1);
+        setRole(said, QAccessible::Notification);
+        said->hide();
+    }
+    return said;
+}
+
+// Says `text` in the window `context` is in: its spoken line is named `text` and comes on screen
+// again, so the same text twice is said twice.
+void say(QWidget *context, const QString &text)
+{
+    QWidget *window = context ? context->window() : nullptr;
+    if (!window || !window->isVisible() || text.isEmpty())
+        return;
+    QWidget *said = windowAnnouncer(window);
+    said->hide();
+    said->setAccessibleName(text);
+    said->lower();
+    said->show();
+    accessibleWatch(said, QAccessible::ObjectShow);
+}
+
+QString accessibleNameOf(QWidget *widget)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// Says its widget each time it comes on screen.
 class AlertWatch : public QObject {
 public:
     explicit AlertWatch(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
@@ -473,10 +680,14 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show
-            && (watched->property(accessibleStatusProperty).toBool()
-                || !watched->property(accessibleAlertProperty).toString().isEmpty()))
-            accessibleSend(static_cast<QWidget *>(watched), QAccessible::Alert);
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        const QString alert = widget->property(accessibleAlertProperty).toString();
+        if (!alert.isEmpty())
+            say(widget, alert);
+        else if (widget->property(accessibleStatusProperty).toBool())
+            say(widget, accessibleNameOf(widget));
         return false;
     }
 };
@@ -536,15 +747,14 @@ void announce(QWidget *widget, const QString &text)
     if (!renamed || text.isEmpty() || !widget->isVisible())
         return;
     accessibleSend(widget, QAccessible::NameChanged);
-    accessibleSend(widget, QAccessible::Alert);
+    say(widget, text);
 }
 
 void announceStatus(QWidget *widget)
 {
     if (!widget || !widget->isVisible())
         return;
-    accessibleSend(widget, QAccessible::NameChanged);
-    accessibleSend(widget, QAccessible::Alert);
+    say(widget, accessibleNameOf(widget));
 }
 
 void setStatus(QWidget *widget)
@@ -558,23 +768,7 @@ void setStatus(QWidget *widget)
 
 void announceInWindow(QWidget *context, const QString &text)
 {
-    QWidget *window = context ? context->window() : nullptr;
-    if (!window || !window->isVisible() || text.isEmpty())
-        return;
-    static constexpr char name[] = "tlAnnouncement";
-    auto *said = window->findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-    if (!said) {
-        // Shown but of no size: nothing draws it, takes a click or the focus.
-        said = new QWidget(window);
-        said->setObjectName(QLatin1String(name));
-        said->setFocusPolicy(Qt::NoFocus);
-        said->setAttribute(Qt::WA_TransparentForMouseEvents);
-        said->setGeometry(0, 0, 0, 0);
-        said->show();
-    }
-    // Cleared first: a second deletion of the same title is said as well.
-    announce(said, QString());
-    announce(said, text);
+    say(context, text);
 }
 
 void setTable(QWidget *widget, const QStringList &columns, const QList<QStringList> &rows,
@@ -612,6 +806,48 @@ void setValue(QWidget *widget, QAccessible::Role role, double current, double mi
         QAccessible::updateAccessibility(&event);
         accessibleWatch(widget, QAccessible::ValueChanged);
     }
+}
+
+void setLinks(QWidget *text, const QString &shown, const QList<TextLink> &links)
+{
+    AccessibleLinkData *data = AccessibleLinkData::of(text);
+    if (!data) {
+        data = new AccessibleLinkData(text);
+        // An interface made before the links were set describes a plain label.
+        QAccessible::deleteAccessibleInterface(
+            QAccessible::uniqueId(QAccessible::queryAccessibleInterface(text)));
+    }
+    data->shown = shown;
+    data->links = links;
+    if (data->focused >= links.size())
+        data->focused = -1;
+}
+
+void setFocusedLink(QWidget *text, int index)
+{
+    AccessibleLinkData *data = AccessibleLinkData::of(text);
+    if (!data)
+        return;
+    if (index < 0 || index >= data->links.size())
+        index = -1;
+    if (data->focused == index)
+        return;
+    data->focused = index;
+    if (index < 0 || !text->hasFocus())
+        return;
+    auto *iface = static_cast<LinkTextInterface *>(QAccessible::queryAccessibleInterface(text));
+    if (QAccessibleInterface *link = iface ? iface->link(index) : nullptr) {
+        QAccessibleEvent event(link, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+        if (const EventWatcher &watcher = accessibleWatcher())
+            watcher(text, QAccessible::Focus, link->text(QAccessible::Name));
+    }
+}
+
+int focusedLink(const QWidget *text)
+{
+    const AccessibleLinkData *data = AccessibleLinkData::of(text);
+    return data ? data->focused : -1;
 }
 
 void setEventWatcher(EventWatcher watcher)

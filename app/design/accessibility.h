@@ -14,10 +14,13 @@
 //     `setKeyBinding` as that action's key binding.
 // Properties are read when asked, so they may be set at any time.
 //
-// Failures shown in place are alerts: `setAlert` gives a widget the alert role and announces it
+// Failures shown in place are alerts: `setAlert` gives a widget the alert role and has it said
 // each time it comes on screen, `announce` also when its text changes while it is shown. Set the
-// text before showing the widget, so it is announced once, with its own text. Confirmations are
-// spoken the same way (`announceStatus`, `setStatus`), keeping the role of what shows them.
+// text before showing the widget, so it is said once, with its own text. Confirmations are said
+// the same way (`announceStatus`, `setStatus`), keeping the role of what shows them. Whatever is
+// said is said through the window's spoken line: an unseen notification inside the window, named
+// with the text and brought on screen again, which the screen reader speaks as it appears (an
+// alert event, or a new name on anything but the focus, never reaches the listener).
 
 #include <QtCore/QList>
 #include <QtCore/QRect>
@@ -60,9 +63,8 @@ void announceStatus(QWidget *widget);
 void setStatus(QWidget *widget);
 
 // Says `text` as a status of the window `context` is in, for a change a person sees that leaves
-// nothing to read (the row of a deleted item gone: "Deleted “Dark mode”"). It is spoken through
-// an unseen alert the window keeps for this; the same text is said again each time. Nothing
-// without a shown window or with an empty text.
+// nothing to read (the row of a deleted item gone: "Deleted “Dark mode”"); the same text is said
+// again each time. Nothing without a shown window or with an empty text.
 void announceInWindow(QWidget *context, const QString &text);
 
 // Exposes `widget`, which paints a table, as a table: a header row of `columns` and `rows` of
@@ -76,6 +78,24 @@ void setTable(QWidget *widget, const QStringList &columns, const QList<QStringLi
 // what it is (a progress bar, a slider). May be set again whenever the value changes.
 void setValue(QWidget *widget, QAccessible::Role role, double current, double minimum,
     double maximum, const QString &text);
+
+// A link inside a text: `length` characters from `start` of the text as shown, `text` its words
+// and `target` where it leads.
+struct TextLink {
+    int start = 0;
+    int length = 0;
+    QString text;
+    QString target;
+};
+
+// Exposes the label `text`, showing `shown` with `links` in it, as a text whose links are
+// children of it: each a focusable link named by its words, pressed by emitting the label's
+// `linkActivated` with its target. Set again whenever the links change.
+void setLinks(QWidget *text, const QString &shown, const QList<TextLink> &links);
+// Tells assistive technology that link `index` of `text` now has the keyboard's focus (-1: none,
+// the text itself has it): the link is announced as focused.
+void setFocusedLink(QWidget *text, int index);
+int focusedLink(const QWidget *text);
 
 // Also called with each event this module sends to assistive technology (an alert, a new name,
 // a change of selection) and the sender's name then. Qt passes events on only while a screen

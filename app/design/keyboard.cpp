@@ -1,5 +1,7 @@
 #include "app/design/keyboard.h"
 
+#include "app/design/metrics.h"
+
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
@@ -46,6 +48,23 @@ QAbstractButton *keyboardReturnTarget(QObject *watched, const QKeyEvent *key)
     return button;
 }
 
+// Scrolls the whole of a control Tab reached into view: the field's box with its ring, not only
+// the line its caret is on (all a scroll area asks for of a text field).
+void keyboardReveal(QWidget *focused)
+{
+    QWidget *box = focused;
+    while (box->parentWidget() && box->parentWidget()->focusProxy() == box)
+        box = box->parentWidget();
+    for (QWidget *up = box->parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(box))
+            continue;
+        constexpr int ring = TLControl::focusRingWidth + TLControl::focusHaloWidth;
+        area->ensureWidgetVisible(box, ring, ring + TLSpace::s12);
+        return;
+    }
+}
+
 class KeyboardRules : public QObject {
 public:
     using QObject::QObject;
@@ -73,6 +92,13 @@ protected:
             if (auto *scroll = qobject_cast<QScrollArea *>(watched))
                 scroll->setFocusPolicy(Qt::NoFocus);
             break;
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+                keyboardReveal(widget);
+            break;
+        }
         default:
             break;
         }

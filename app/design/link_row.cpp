@@ -45,7 +45,7 @@ LinkRow::LinkRow(const QString &title, const QString &url, QWidget *parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(title);
     if (url_) {
-        setToolTip(plainToolTip(url_->toString()));
+        setPlainToolTip(this, url_->toString());
         connect(this, &QAbstractButton::clicked, this, &LinkRow::open);
     } else {
         setFocusPolicy(Qt::NoFocus);

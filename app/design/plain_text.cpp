@@ -1,5 +1,7 @@
 #include "app/design/plain_text.h"
 
+#include <QtWidgets/QWidget>
+
 namespace tolvane {
 
 QString plainMenuText(const QString &text)
@@ -15,6 +17,12 @@ QString plainToolTip(const QString &text)
     // Spaces and line breaks as typed, long lines still wrapped.
     return QStringLiteral("<p style=\"white-space: pre-wrap\">") + text.toHtmlEscaped()
         + QStringLiteral("</p>");
+}
+
+void setPlainToolTip(QWidget *widget, const QString &text)
+{
+    widget->setToolTip(plainToolTip(text));
+    widget->setAccessibleDescription(text);
 }
 
 } // namespace tolvane

@@ -6,6 +6,8 @@
 
 #include <QtCore/QString>
 
+class QWidget;
+
 namespace tolvane {
 
 // `text` as the title of a button, menu or action: every "&" doubled, so no mnemonic comes of it.
@@ -15,5 +17,9 @@ QString plainMenuText(const QString &text);
 // into rich text of its own: guessing whether a tooltip is markup cannot be turned off. Empty stays
 // empty (no tooltip).
 QString plainToolTip(const QString &text);
+
+// Gives `widget` `text` as its tooltip (as `plainToolTip` writes it) and, as written, as its
+// accessible description: a screen reader is given the tooltip's markup otherwise.
+void setPlainToolTip(QWidget *widget, const QString &text);
 
 } // namespace tolvane

@@ -1,12 +1,14 @@
 #include "app/design/reveal_sheet.h"
 
 #include "app/design/copy_button.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
 #include "app/design/texts.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QtMath>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -66,23 +68,38 @@ private:
     }
 };
 
+// The secret's box, which draws the focus ring when the secret has the keyboard's focus.
 class RevealSecretBox : public QWidget {
 public:
-    explicit RevealSecretBox(QWidget *content)
+    explicit RevealSecretBox(QWidget *content) : content_(content)
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(
             revealSecretPadding, revealSecretPadding, revealSecretPadding, revealSecretPadding);
         layout->addWidget(content);
+        content->installEventFilter(this);
     }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == content_
+            && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+            update();
+        return QWidget::eventFilter(watched, event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         tlOutlined(painter, QRectF(rect()), TLRadius::r8, TL::fillSubtle.resolve(this),
             QColor(Qt::transparent));
+        if (TLFocus::visible(content_))
+            TLFocus::paintRing(painter, QRectF(rect()), TLRadius::r8, this);
     }
+
+private:
+    QWidget *content_;
 };
 
 } // namespace
@@ -101,6 +118,8 @@ RevealSheet::RevealSheet(
     noteLabel->setWordWrap(true);
     column->addWidget(noteLabel);
     secret_ = new RevealSecretView(secret);
+    // Named by what it holds ("API key"), read-only text a screen reader can read out.
+    secret_->setAccessibleName(title);
     column->addWidget(new RevealSecretBox(secret_));
     copy_ = new CopyButton(secret, DesignText::tr("Copy"));
     copy_->setObjectName(QStringLiteral("revealCopy"));

@@ -1,6 +1,7 @@
 #include "app/design/sheet.h"
 
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/pane_states.h"
@@ -219,6 +220,12 @@ void TLSheet::done(int result)
 {
     const QPointer<QWidget> opener = opener_;
     opener_.clear();
+    // Where the member was went meanwhile (a page that reloaded under the sheet): back to the
+    // place the sheet was opened over, given before the window is active again, so it does not
+    // take its first control first.
+    const QPointer<QWidget> place = parentWidget();
+    if ((!opener || !opener->isVisible()) && place && !place->isWindow() && place->isVisible())
+        TLKeyboard::land(place);
     QDialog::done(result);
     // Back where the member was, unless the close itself took them elsewhere.
     if (opener && opener->isVisible() && opener->isEnabled()) {

@@ -1,5 +1,7 @@
 #include "app/knowledge/knowledge_view.h"
 
+#include "app/design/accessibility.h"
+
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/error_banner.h"
@@ -258,6 +260,12 @@ void KnowledgeView::rebuild()
     } else {
         pages_->setCurrentIndex(0);
     }
+    // Said as it appears, as the other searches' "No matches": not again for each letter typed
+    // while nothing matches.
+    const bool noMatches = empty_ && !query_.isEmpty();
+    if (noMatches && !saidNoMatches_)
+        TLAccessible::announceInWindow(this, KnowledgeText::tr("Nothing matches that"));
+    saidNoMatches_ = noMatches;
 }
 
 void KnowledgeView::syncSelection()

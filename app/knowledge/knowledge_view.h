@@ -95,6 +95,7 @@ private:
     TLRowColumn *list_;
     QWidget *emptyHolder_;
     EmptyStateView *empty_ = nullptr;
+    bool saidNoMatches_ = false; // the overlay shows that nothing matches the search
     QPointer<QDialog> categoryDialog_;
     QPointer<QDialog> editor_;
 };

@@ -1,5 +1,6 @@
 #include "app/markdown/markdown_article.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/card.h"
 #include "app/design/desktop_open.h"
@@ -79,6 +80,28 @@ private:
     Kind kind_;
 };
 
+// The links among `runs`, where they are in the text shown: runs of one address side by side are
+// one link, as they are one anchor.
+QList<TLAccessible::TextLink> articleLinks(const QList<InlineRun> &runs)
+{
+    QList<TLAccessible::TextLink> links;
+    int at = 0;
+    QString previous;
+    for (const InlineRun &run : runs) {
+        const auto url = ExternalLink::web(run.link);
+        const QString target = url ? url->toString(QUrl::FullyEncoded) : QString();
+        if (url && target == previous) {
+            links.last().length += int(run.text.size());
+            links.last().text += run.text;
+        } else if (url) {
+            links.append({at, int(run.text.size()), run.text, target});
+        }
+        previous = target;
+        at += int(run.text.size());
+    }
+    return links;
+}
+
 } // namespace
 
 // ---- MarkdownText ------------------------------------------------------------------------------
@@ -105,6 +128,10 @@ MarkdownText::MarkdownText(
     if (runs_) {
         // Rich text written only by inlineHtml, which escapes every run.
         setTextFormat(Qt::RichText);
+        if (links) {
+            // Each link a link of its own to a screen reader, as it is a Tab stop of its own.
+            TLAccessible::setLinks(this, shownText(), articleLinks(*runs_));
+        }
     } else {
         setTextFormat(Qt::PlainText);
         setText(source_);
@@ -141,6 +168,40 @@ void MarkdownText::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     TLFocus::paintRing(painter, QRectF(rect()), TLRadius::r4, this);
+}
+
+bool MarkdownText::focusNextPrevChild(bool next)
+{
+    const bool handled = QLabel::focusNextPrevChild(next);
+    syncFocusedLink();
+    return handled;
+}
+
+void MarkdownText::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    syncFocusedLink();
+}
+
+void MarkdownText::focusOutEvent(QFocusEvent *event)
+{
+    QLabel::focusOutEvent(event);
+    TLAccessible::setFocusedLink(this, -1);
+}
+
+void MarkdownText::syncFocusedLink()
+{
+    // The link the keyboard reached is selected, from its first character.
+    const int at = hasFocus() ? selectionStart() : -1;
+    int index = -1;
+    if (at >= 0 && runs_) {
+        const QList<TLAccessible::TextLink> links = articleLinks(*runs_);
+        for (qsizetype i = 0; i < links.size(); ++i) {
+            if (at >= links[i].start && at < links[i].start + links[i].length)
+                index = int(i);
+        }
+    }
+    TLAccessible::setFocusedLink(this, index);
 }
 
 bool MarkdownText::event(QEvent *event)

@@ -50,9 +50,15 @@ protected:
     bool event(QEvent *event) override;
     // The focus ring around a text whose links the keyboard reached.
     void paintEvent(QPaintEvent *event) override;
+    // Tab and Shift+Tab step through the links: the one reached is announced.
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void sync();
+    // Tells assistive technology which link the keyboard is on.
+    void syncFocusedLink();
 
     QString source_;
     Mode mode_;

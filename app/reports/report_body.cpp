@@ -267,7 +267,7 @@ MoreFigures::MoreFigures(const QList<Stat> &stats, QWidget *parent) : QWidget(pa
         // One element for a screen reader, its lines read together.
         tile->setAccessibleName(spoken);
         if (stat.help && !stat.help->isEmpty())
-            tile->setToolTip(plainToolTip(*stat.help)); // the service's words, never markup
+            setPlainToolTip(tile, *stat.help); // the service's words, never markup
         tiles_.append(tile);
     }
 }
@@ -572,8 +572,11 @@ void ReportBody::addTable(const ReportPresentation &report, qsizetype index)
     auto *lines = new QVBoxLayout(block);
     bare(lines, style.tableSpacing);
     lines->addWidget(new Eyebrow(table.title, TL::textTertiary, block));
-    lines->addWidget(
-        new ReportTable(ReportRules::tableColumns(table), ReportRules::tableRows(table), block));
+    auto *shown
+        = new ReportTable(ReportRules::tableColumns(table), ReportRules::tableRows(table), block);
+    // Named by its heading, as written: a screen reader entering the table says which it is.
+    shown->setAccessibleName(table.title);
+    lines->addWidget(shown);
     tables_.append(block);
     place(block);
 }

@@ -171,13 +171,22 @@ void MainView::showEvent(QShowEvent *event)
         return;
     shownOnce_ = true;
     // The welcome sheet opens until it has been finished once, in any workspace; once per
-    // workspace's stores, so a view made again over them (a text-size change) does not bring back
-    // a sheet the person closed.
-    const bool offered = stores_ && stores_->property(welcomeOfferedProperty).toBool();
+    // workspace while signed in, so neither a view made again over the same stores (a text-size
+    // change) nor coming back to a workspace brings back a sheet the person closed.
+    Session &session = context_.session();
+    const auto &workspace = session.workspace();
+    const QString here = workspace ? QString::number(workspace->id) : QString();
+    QStringList offeredIn = session.property(welcomeOfferedProperty).toStringList();
+    const bool offered = (stores_ && stores_->property(welcomeOfferedProperty).toBool())
+        || (!here.isEmpty() && offeredIn.contains(here));
     if (!offered && !context_.suite().boolean(QLatin1String(welcomeSeenKey)).value_or(false))
         context_.router().setShowWelcome(true);
     if (stores_)
         stores_->setProperty(welcomeOfferedProperty, true);
+    if (!here.isEmpty() && !offeredIn.contains(here)) {
+        offeredIn.append(here);
+        session.setProperty(welcomeOfferedProperty, offeredIn);
+    }
     syncSheets();
     start();
 }

@@ -80,7 +80,8 @@ DnsTable::DnsTable(const QList<DnsRecord> &records, QWidget *parent) : QWidget(p
         copy->setObjectName(QStringLiteral("copy"));
         copy->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         copy->setAccessibleName(
-            SettingsText::tr("Copy the %1 value").arg(record.type.value_or(QString())));
+            SettingsText::tr("Copy the %1 value for %2")
+                .arg(record.type.value_or(QString()), record.name.value_or(QString())));
         auto *below = new QHBoxLayout;
         below->setSpacing(AdminStyle::rows.buttonGap);
         below->addWidget(value, 1, Qt::AlignVCenter);

@@ -146,6 +146,10 @@ SettingsCard::SettingsCard(
         caption_->setAccessibleName(*title);
         TLAccessible::setRole(caption_, QAccessible::Heading);
         stack->addWidget(caption_);
+        // A named group: a screen reader says the title as the focus enters, so a switch of one
+        // card is told from the same switch of another ("New ticket" to you or to everyone).
+        setAccessibleName(*title);
+        TLAccessible::setRole(this, QAccessible::Grouping);
     }
     auto *card = new TLCard(TL::surface, style.radius);
     card->setObjectName(QStringLiteral("settingsCard"));

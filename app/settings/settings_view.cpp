@@ -267,14 +267,17 @@ void SettingsListView::rebuild()
             auto *row = new SettingsRow(page, chosen == page);
             connect(row, &QAbstractButton::clicked, this,
                 [this, page] { environment_.router.setSettingsPage(page); });
-            connect(row, &SettingsRow::stepRequested, this,
-                [this, row](int step) { TLListRow::stepFocus(rows_, row, step); });
+            connect(row, &SettingsRow::stepRequested, this, [this, row](int step) {
+                TLListRow::stepFocus(rows_, row, step);
+                syncTabStop();
+            });
             column_->addWidget(row);
             built_.append(row);
             rows_.append(row);
         }
     }
     column_->addStretch(1);
+    syncTabStop();
     if (hadFocus && !rows_.isEmpty())
         rows_.first()->setFocus();
 }
@@ -284,6 +287,26 @@ void SettingsListView::syncSelection()
     const std::optional<SettingsPage> chosen = environment_.router.settingsPage();
     for (SettingsRow *row : std::as_const(rows_))
         row->setSelected(chosen == row->page());
+    syncTabStop();
+}
+
+void SettingsListView::syncTabStop()
+{
+    // One Tab stop for the whole list, as a list view is: the row with the focus, else the open
+    // page's, else the first; Up and Down walk the rest.
+    SettingsRow *stop = nullptr;
+    for (SettingsRow *row : std::as_const(rows_)) {
+        if (row->hasFocus())
+            stop = row;
+    }
+    for (SettingsRow *row : std::as_const(rows_)) {
+        if (!stop && row->isSelected())
+            stop = row;
+    }
+    if (!stop && !rows_.isEmpty())
+        stop = rows_.first();
+    for (SettingsRow *row : std::as_const(rows_))
+        row->setFocusPolicy(row == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 // --- Page and host ----------------------------------------------------------------------------

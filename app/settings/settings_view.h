@@ -55,6 +55,7 @@ public:
 private:
     void rebuild();
     void syncSelection();
+    void syncTabStop();
 
     SettingsEnvironment environment_;
     QVBoxLayout *column_;

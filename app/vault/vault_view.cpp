@@ -36,6 +36,8 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include <cmath>
+
 namespace tolvane {
 
 namespace {
@@ -458,6 +460,11 @@ QWidget *VaultView::buildBalance()
             auto *bar = new ChainBar(fractions[i], i == 0 ? TL::accent : TL::success, chainRow);
             bar->setObjectName(QStringLiteral("chainBar"));
             bar->setProperty("fraction", fractions[i]);
+            // The share it draws, as a value a screen reader reads out.
+            const int percent = int(std::lround(fractions[i] * 100));
+            bar->setAccessibleName(vault::networkTitle(chain.network));
+            TLAccessible::setValue(bar, QAccessible::ProgressBar, percent, 0, 100,
+                VaultText::tr("%1% of the balance").arg(percent));
             lines->addWidget(bar);
             right->addWidget(chainRow);
         }

@@ -3,11 +3,16 @@
 #include "app/design/accessibility.h"
 #include "app/design/color.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QSet>
 #include <QtGui/QImage>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTextEdit>
@@ -121,8 +126,38 @@ bool checkHasValue(QAccessibleInterface *iface)
     return value && value->currentValue().isValid();
 }
 
-void checkInterface(
-    QAccessibleInterface *iface, QStringList &findings, QSet<const QObject *> &read, int depth)
+// The controls under one named object (the window, a named group), by what a screen reader says
+// of each: two alike are two a listener cannot tell apart.
+struct CheckGroups {
+    QHash<QAccessibleInterface *, QHash<QString, QString>> spoken;
+    QStringList findings;
+};
+
+// The links shown in `label`'s text, as Qt draws them.
+int checkDrawnLinks(const QLabel *label)
+{
+    if (label->textFormat() == Qt::PlainText
+        || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()))
+        || !(label->textInteractionFlags()
+            & (Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard)))
+        return 0;
+    QTextDocument document;
+    document.setHtml(label->text());
+    int links = 0;
+    QString previous;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QString href = fragment.fragment().charFormat().anchorHref();
+            if (!href.isEmpty() && href != previous)
+                ++links;
+            previous = href;
+        }
+    }
+    return links;
+}
+
+void checkInterface(QAccessibleInterface *iface, QStringList &findings, QSet<const QObject *> &read,
+    CheckGroups &groups, QAccessibleInterface *group, int depth)
 {
     if (!iface || !iface->isValid() || depth > 64)
         return;
@@ -136,6 +171,36 @@ void checkInterface(
     // What says it is focused is what a screen reader reads out as the focus.
     const bool control = state.focusable || state.focused || checkIsClickable(iface);
     const QString where = iface->object() ? checkPath(iface->object()) : QStringLiteral("(item)");
+    const QString description = iface->text(QAccessible::Description);
+    // Markup as Qt writes it (a tooltip made rich text): a text that merely mentions a tag is
+    // read as written, which is right.
+    if (description.trimmed().startsWith(u'<') && Qt::mightBeRichText(description))
+        findings.append(QStringLiteral("%1 \"%2\": its description is markup, read out as such: %3")
+                            .arg(where, name, description));
+    if (control && !name.isEmpty() && group) {
+        // A screen reader says the role, the name and the description: alike, and no named
+        // group between them, the two are one to a listener.
+        const QString said = roleName(role) + u'|' + name + u'|' + description.trimmed();
+        QHash<QString, QString> &seen = groups.spoken[group];
+        if (const auto found = seen.constFind(said); found != seen.cend())
+            groups.findings.append(
+                QStringLiteral("%1 \"%2\": said exactly as %3, in the same group, with nothing to "
+                               "tell them apart")
+                    .arg(where, name, *found));
+        else
+            seen.insert(said, where);
+    }
+    if (const auto *label = qobject_cast<const QLabel *>(iface->object())) {
+        int links = 0;
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface *child = iface->child(i);
+            links += child && child->role() == QAccessible::Link;
+        }
+        if (const int drawn = checkDrawnLinks(label); drawn > links)
+            findings.append(
+                QStringLiteral("%1: links drawn in its text: %2, links to a screen reader: %3")
+                    .arg(where, QString::number(drawn), QString::number(links)));
+    }
     if (control) {
         if (name.isEmpty())
             findings.append(QStringLiteral("%1 (%2): takes focus or a click but has no name")
@@ -185,7 +250,13 @@ void checkInterface(
                                     .arg(where, QString::number(i), roleName(childRole)));
             continue;
         }
-        checkInterface(child, findings, read, depth + 1);
+        // A named object that is not a control itself starts a group of its own (the reader
+        // says its name on the way in), and so does a scroll area (a pane of the window: the
+        // same action offered in the list and in the page beside it is two ways to one thing).
+        const bool named = !name.isEmpty() && !control;
+        const bool pane = qobject_cast<const QAbstractScrollArea *>(iface->object()) != nullptr;
+        checkInterface(
+            child, findings, read, groups, named || pane || !group ? iface : group, depth + 1);
     }
 }
 
@@ -223,6 +294,20 @@ bool checkNear(QRgb a, QRgb b)
         && std::abs(qBlue(a) - qBlue(b)) <= 10;
 }
 
+// Whether `widget` coming on screen is spoken: the reader says a notification that shows, by its
+// role and name, and takes nothing else that shows (a label, an alert) as something to say.
+bool checkIsSpoken(QWidget *widget, QAccessible::Event type, const QString &name)
+{
+    if (type != QAccessible::ObjectShow || !widget || name.trimmed().isEmpty())
+        return false;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    if (!iface || iface->role() != QAccessible::Notification || iface->state().invisible
+        || iface->text(QAccessible::Name) != name)
+        return false;
+    // Inside the window and on screen with it: what is not showing is not said.
+    return widget->isVisible() && widget->window()->isVisible() && !widget->isWindow();
+}
+
 } // namespace
 
 QString roleName(QAccessible::Role role)
@@ -238,7 +323,9 @@ QStringList accessibilityFindings(QWidget *root)
     if (!root || !root->isVisible())
         return findings;
     QSet<const QObject *> read;
-    checkInterface(QAccessible::queryAccessibleInterface(root), findings, read, 0);
+    CheckGroups groups;
+    checkInterface(QAccessible::queryAccessibleInterface(root), findings, read, groups, nullptr, 0);
+    findings += groups.findings;
     checkKeyboard(root, findings, read);
     return findings;
 }
@@ -295,7 +382,7 @@ AccessibleEventLog::AccessibleEventLog()
 {
     TLAccessible::setEventWatcher(
         [this](QWidget *widget, QAccessible::Event type, const QString &name) {
-            entries_.append({type, widget, name});
+            entries_.append({type, widget, name, checkIsSpoken(widget, type, name)});
         });
 }
 
@@ -304,11 +391,11 @@ AccessibleEventLog::~AccessibleEventLog()
     TLAccessible::setEventWatcher({});
 }
 
-QStringList AccessibleEventLog::alerts() const
+QStringList AccessibleEventLog::spoken() const
 {
     QStringList names;
     for (const Entry &entry : entries_) {
-        if (entry.type == QAccessible::Alert)
+        if (entry.spoken)
             names.append(entry.name);
     }
     return names;

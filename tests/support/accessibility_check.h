@@ -10,6 +10,10 @@
 //   - every row of a list or tree has a name; a table has cells, and its column headers names;
 //   - a drop-down list is named for what it chooses, not only by its current value;
 //   - a state shown by drawing it (a progress bar, a mark, a picture) has a text or a value;
+//   - a description is plain text (Qt gives a tooltip as the description: its markup is read out);
+//   - no two controls under one named object (the window, a named group) are said alike (role,
+//     name and description): "New ticket" twice, each in an unnamed card, is one to a listener;
+//   - every link drawn in a label's text is a link to a screen reader (a child with that role);
 //   - Tab can leave everything it enters: no scroll area is a Tab stop, and an editable
 //     multi-line field gives Tab to the next control instead of typing it.
 // A finding names the object by its object names from the window down, its role and what is
@@ -44,14 +48,18 @@ QAccessibleInterface *accessibleRow(QWidget *list, int row);
 // with it hidden: 0 when no ring is drawn.
 int focusRingPixels(QWidget *widget);
 
-// While alive: every event the design system sends to assistive technology (alerts, new names,
-// changes of selection) is recorded.
+// While alive: every event the design system sends to assistive technology (a window's spoken line
+// coming on screen, new names, changes of selection) is recorded, with how the object that sent it
+// was presented then.
 class AccessibleEventLog {
 public:
     struct Entry {
         QAccessible::Event type;
         QObject *object;
         QString name; // the object's name when the event was sent
+        // Said by the screen reader: a notification, showing, named, in a shown window (what
+        // it speaks when such an object comes on screen).
+        bool spoken = false;
     };
 
     AccessibleEventLog();
@@ -60,8 +68,9 @@ public:
     AccessibleEventLog &operator=(const AccessibleEventLog &) = delete;
 
     const QList<Entry> &entries() const { return entries_; }
-    // The names of the objects announced as alerts, in order.
-    QStringList alerts() const;
+    // What the screen reader says, in order: the names of the notifications that came on screen
+    // presented as it needs them.
+    QStringList spoken() const;
     void clear() { entries_.clear(); }
 
 private:

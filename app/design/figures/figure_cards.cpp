@@ -72,7 +72,7 @@ StatCard::StatCard(const Stat &stat, QWidget *parent) : QWidget(parent), stat_(s
     column->addStretch(1);
 
     if (stat.help && !stat.help->isEmpty())
-        setToolTip(plainToolTip(*stat.help));
+        setPlainToolTip(this, *stat.help);
     QStringList spoken = {stat.label, stat.value};
     if (stat.delta)
         spoken.append(*stat.delta);

@@ -165,7 +165,7 @@ TEST_F(NewTicketSheetTest, AFailureKeepsTheSheetAndItsInput)
     ASSERT_TRUE(waitUntil([&] { return sheet->error().has_value(); }));
     EXPECT_EQ(*sheet->error(), "Too many requests. Try again in a moment.");
     // Said as it shows, not only drawn.
-    EXPECT_EQ(log.alerts(), QStringList{"Too many requests. Try again in a moment."});
+    EXPECT_EQ(log.spoken(), QStringList{"Too many requests. Try again in a moment."});
     EXPECT_TRUE(sheet->errorLine()->isVisible());
     EXPECT_EQ(sheet->errorLine()->textFormat(), Qt::PlainText);
     EXPECT_FALSE(sheet->isBusy());

@@ -96,7 +96,8 @@ protected:
     {
         SCOPED_TRACE(what.toStdString());
         EXPECT_TRUE(test::fitsWithoutCuts(widget, what));
-        EXPECT_EQ(test::accessibilityFindings(&widget), QStringList());
+        const QStringList findings = test::accessibilityFindings(&widget);
+        EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
     }
 
     // Runs `check` at each text size with that size's name; the default size afterwards.

@@ -8,6 +8,7 @@
 #include "app/design/error_banner.h"
 #include "app/design/figures/figure_cards.h"
 #include "app/design/form_field.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/link_row.h"
 #include "app/design/marks.h"
@@ -108,6 +109,24 @@ TEST_F(ChangelogScreensTest, RowsStepWithTheArrowsAndOpenWithReturn)
     EXPECT_EQ(router.changelogId(), QStringLiteral("c-1"));
     QTest::keyClick(list->entryRows().at(1), Qt::Key_Up);
     EXPECT_EQ(list->focusWidget(), list->entryRows().first());
+}
+
+// Tab meets the header's buttons where they are drawn ("New entry", then Refresh), then the rows.
+TEST_F(ChangelogScreensTest, TabReachesNewEntryBeforeTheRows)
+{
+    seed();
+    openSection();
+    ASSERT_EQ(list->entryRows().size(), 3);
+    ASSERT_TRUE(waitUntil([&] { return list->entryRows().first()->isVisible(); }));
+    QWidget *newEntry = child(list, "newEntryButton");
+    newEntry->setFocus(Qt::TabFocusReason);
+    QWidget *refresh = TLKeyboard::nextInOrder(list->window(), true);
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->objectName(), "refreshButton");
+    refresh->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(TLKeyboard::nextInOrder(list->window(), true), list->entryRows().first());
+    // And back: Shift+Tab from Refresh is "New entry".
+    EXPECT_EQ(TLKeyboard::nextInOrder(list->window(), false), newEntry);
 }
 
 TEST_F(ChangelogScreensTest, AnEmptyChangelogOffersANewEntry)

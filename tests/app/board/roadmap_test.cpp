@@ -1,3 +1,4 @@
+#include "app/board/board_vocabulary.h"
 #include "app/board/roadmap_issue_page.h"
 #include "app/board/roadmap_list.h"
 #include "app/board/roadmap_overview.h"
@@ -89,6 +90,16 @@ TEST_F(RoadmapTest, TheListGroupsIdeasByStatusAndOrdersThemByVotes)
         EXPECT_EQ(row->secondLine(), c.second);
         EXPECT_EQ(
             row->votesLabel()->color(), row->issue().votes > 0 ? TL::accentText : TL::textTertiary);
+        // Read on focus as the overview's rows are: what is drawn beside the title included.
+        const QString name = row->accessibleName();
+        EXPECT_TRUE(name.startsWith(row->issue().title + QStringLiteral(", ")))
+            << name.toStdString();
+        EXPECT_TRUE(name.contains(row->isBug() ? QStringLiteral("Bug") : QStringLiteral("Idea")))
+            << name.toStdString();
+        EXPECT_TRUE(name.contains(QString::fromLatin1(c.votes) + QStringLiteral(" vote")))
+            << name.toStdString();
+        EXPECT_TRUE(name.contains(BoardVocabulary::roadmapStatusTitle(row->issue().status)))
+            << name.toStdString();
     }
     EXPECT_FALSE(list->roadmapRows().first()->isBug());
 }

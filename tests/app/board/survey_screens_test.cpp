@@ -138,7 +138,7 @@ TEST_F(SurveyScreensTest, CreatingAFormSendsEveryFieldAsTyped)
     {
         test::AccessibleEventLog events;
         QTest::mouseClick(fields->removeButtons().at(1), Qt::LeftButton);
-        EXPECT_EQ(events.alerts(), QStringList{"Removed \u201CSecond\u201D"});
+        EXPECT_EQ(events.spoken(), QStringList{"Removed \u201CSecond\u201D"});
     }
     ASSERT_EQ(fields->promptFields().size(), 2);
     EXPECT_EQ(fields->promptFields().at(1)->text(), "Third");

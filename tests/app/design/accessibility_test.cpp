@@ -5,6 +5,7 @@
 #include "app/design/button.h"
 #include "app/design/copy_button.h"
 #include "app/design/figures/report_table.h"
+#include "app/design/plain_text.h"
 #include "app/design/segmented.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/design_fixture.h"
@@ -14,6 +15,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -137,23 +139,23 @@ TEST_F(Accessibility, FailuresAreAnnouncedOnceEachTimeTheyShowOrChange)
 
     // Named before it shows: announced as it comes on screen, with its own text.
     TLAccessible::announce(failure, QStringLiteral("That code is not right."));
-    EXPECT_TRUE(log.alerts().isEmpty()) << "nothing is said of a hidden failure";
+    EXPECT_TRUE(log.spoken().isEmpty()) << "nothing is said of a hidden failure";
     failure->show();
-    EXPECT_EQ(log.alerts(), QStringList{"That code is not right."});
+    EXPECT_EQ(log.spoken(), QStringList{"That code is not right."});
     EXPECT_EQ(QAccessible::queryAccessibleInterface(failure)->role(), QAccessible::AlertMessage);
 
     // The same text written again (a screen refreshing) says nothing; a new one is said.
     log.clear();
     TLAccessible::announce(failure, QStringLiteral("That code is not right."));
-    EXPECT_TRUE(log.alerts().isEmpty());
+    EXPECT_TRUE(log.spoken().isEmpty());
     TLAccessible::announce(failure, QStringLiteral("Too many tries. Wait a minute."));
-    EXPECT_EQ(log.alerts(), QStringList{"Too many tries. Wait a minute."});
+    EXPECT_EQ(log.spoken(), QStringList{"Too many tries. Wait a minute."});
 
     // Shown again later, it is said again.
     log.clear();
     failure->hide();
     failure->show();
-    EXPECT_EQ(log.alerts(), QStringList{"Too many tries. Wait a minute."});
+    EXPECT_EQ(log.spoken(), QStringList{"Too many tries. Wait a minute."});
 }
 
 TEST_F(Accessibility, ConfirmationsAreSpokenWithoutChangingWhatShowsThem)
@@ -173,14 +175,14 @@ TEST_F(Accessibility, ConfirmationsAreSpokenWithoutChangingWhatShowsThem)
 
     // "Copied" is said as the button says it, and the button stays a button.
     QTest::mouseClick(copy, Qt::LeftButton);
-    EXPECT_EQ(log.alerts(), QStringList{"Copied"});
+    EXPECT_EQ(log.spoken(), QStringList{"Copied"});
     EXPECT_EQ(QAccessible::queryAccessibleInterface(copy)->role(), QAccessible::Button);
     // A status is said each time it appears, also with the same text as before.
     log.clear();
     none->show();
     none->hide();
     none->show();
-    EXPECT_EQ(log.alerts(), (QStringList{"No matches", "No matches"}));
+    EXPECT_EQ(log.spoken(), (QStringList{"No matches", "No matches"}));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(none)->role(), QAccessible::StaticText);
 }
 
@@ -283,6 +285,103 @@ TEST_F(Accessibility, ADropDownListIsNamedForWhatItChooses)
     EXPECT_EQ(test::accessibilityFindings(&window), QStringList());
 }
 
+// What is said is said through the window's spoken line, presented as the screen reader needs it
+// to speak: a notification inside the window, showing, named with the text; brought on screen
+// again for each thing said, the same text twice included. It is never an alert: a window with
+// an alert among its children is read as "1 unfocused dialog".
+TEST_F(Accessibility, WhatIsSaidIsANotificationComingOnScreenInTheWindow)
+{
+    test::AccessibleEventLog log;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *deep = new QWidget;
+    column->addWidget(deep);
+    auto *failure = new QLabel(QStringLiteral("Could not save"));
+    failure->hide();
+    column->addWidget(failure);
+    TLAccessible::setAlert(failure, failure->text());
+    window.show();
+
+    const QString deleted = QStringLiteral("Deleted \u201CDark mode\u201D");
+    TLAccessible::announceInWindow(deep, deleted);
+    TLAccessible::announceInWindow(deep, deleted);
+    failure->show();
+    EXPECT_EQ(log.spoken(), (QStringList{deleted, deleted, failure->text()}));
+
+    QWidget *said = nullptr;
+    for (const auto &entry : log.entries()) {
+        if (entry.spoken)
+            said = qobject_cast<QWidget *>(entry.object);
+    }
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->parentWidget(), &window);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(said);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Notification);
+    EXPECT_FALSE(iface->state().invisible);
+    EXPECT_FALSE(iface->state().focusable);
+    EXPECT_EQ(iface->text(QAccessible::Name), failure->text());
+    EXPECT_TRUE(said->isVisible());
+    EXPECT_FALSE(said->size().isEmpty()) << "an object of no size is not showing";
+
+    QAccessibleInterface *top = QAccessible::queryAccessibleInterface(&window);
+    for (int i = 0; i < top->childCount(); ++i)
+        EXPECT_NE(top->child(i)->role(), QAccessible::AlertMessage) << i;
+    // Nothing is said in a window that is not shown.
+    log.clear();
+    window.hide();
+    TLAccessible::announceInWindow(deep, deleted);
+    EXPECT_TRUE(log.spoken().isEmpty());
+}
+
+// A label's links are links to a screen reader: children named by their words, the one the
+// keyboard is on focused (and announced as it takes the focus), pressed as the label would be.
+TEST_F(Accessibility, LinksInATextAreLinksOfTheirOwn)
+{
+    test::AccessibleEventLog log;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *text
+        = new QLabel(QStringLiteral("Read <a href=\"https://a.example/guide\">the guide</a> or <a "
+                                    "href=\"https://a.example/terms\">the terms</a>."));
+    text->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    column->addWidget(text);
+    const QString shown = QStringLiteral("Read the guide or the terms.");
+    TLAccessible::setLinks(text, shown,
+        {{5, 9, QStringLiteral("the guide"), QStringLiteral("https://a.example/guide")},
+            {18, 9, QStringLiteral("the terms"), QStringLiteral("https://a.example/terms")}});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(text);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->text(QAccessible::Name), shown);
+    ASSERT_EQ(iface->childCount(), 2);
+    QAccessibleInterface *terms = iface->child(1);
+    EXPECT_EQ(terms->role(), QAccessible::Link);
+    EXPECT_EQ(terms->text(QAccessible::Name), QStringLiteral("the terms"));
+    EXPECT_EQ(terms->text(QAccessible::Value), QStringLiteral("https://a.example/terms"));
+    EXPECT_EQ(iface->indexOfChild(terms), 1);
+    EXPECT_EQ(terms->parent(), iface);
+    EXPECT_TRUE(terms->state().focusable);
+    EXPECT_FALSE(terms->state().focused);
+
+    text->setFocus();
+    TLAccessible::setFocusedLink(text, 1);
+    EXPECT_TRUE(terms->state().focused);
+    EXPECT_FALSE(iface->state().focused) << "the link is what has the focus";
+    EXPECT_EQ(iface->focusChild(), terms);
+    ASSERT_FALSE(log.entries().isEmpty());
+    EXPECT_EQ(log.entries().last().type, QAccessible::Focus);
+    EXPECT_EQ(log.entries().last().name, QStringLiteral("the terms"));
+
+    QSignalSpy activated(text, &QLabel::linkActivated);
+    terms->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated.first().first().toString(), QStringLiteral("https://a.example/terms"));
+    EXPECT_EQ(test::accessibilityFindings(&window), QStringList());
+}
+
 // What the check finds: one fixture per fault a screen reader's user meets, each found, and the
 // sound form of it passing.
 TEST_F(Accessibility, TheCheckFindsWhatAScreenReaderCannotRead)
@@ -338,6 +437,57 @@ TEST_F(Accessibility, TheCheckFindsWhatAScreenReaderCannotRead)
                 return mark;
             },
             ""},
+        {"a description that is markup",
+            [] {
+                auto *button = new QPushButton(QStringLiteral("Docs"));
+                button->setToolTip(plainToolTip(QStringLiteral("https://tolvane.app/docs/api")));
+                return button;
+            },
+            "its description is markup"},
+        {"a plain description",
+            [] {
+                auto *button = new QPushButton(QStringLiteral("Docs"));
+                setPlainToolTip(button, QStringLiteral("https://tolvane.app/docs/api"));
+                return button;
+            },
+            ""},
+        {"the same switch in two unnamed groups",
+            [] {
+                auto *page = new QWidget;
+                auto *cards = new QVBoxLayout(page);
+                for (int i = 0; i < 2; ++i) {
+                    auto *card = new QWidget;
+                    auto *line = new QVBoxLayout(card);
+                    line->addWidget(new QCheckBox(QStringLiteral("New ticket")));
+                    cards->addWidget(card);
+                }
+                return page;
+            },
+            "with nothing to tell them apart"},
+        {"the same switch in two named groups",
+            [] {
+                auto *page = new QWidget;
+                auto *cards = new QVBoxLayout(page);
+                for (const char *name : {"Push and email to you", "Whole workspace"}) {
+                    auto *card = new QWidget;
+                    card->setAccessibleName(QString::fromLatin1(name));
+                    TLAccessible::setRole(card, QAccessible::Grouping);
+                    auto *line = new QVBoxLayout(card);
+                    line->addWidget(new QCheckBox(QStringLiteral("New ticket")));
+                    cards->addWidget(card);
+                }
+                return page;
+            },
+            ""},
+        {"a link in a label that is no link to a screen reader",
+            [] {
+                auto *text = new QLabel(
+                    QStringLiteral("See <a href=\"https://tolvane.app/docs\">the docs</a>."));
+                text->setTextInteractionFlags(
+                    Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+                return text;
+            },
+            "links drawn in its text: 1, links to a screen reader: 0"},
         {"a holder claiming the focus of its field",
             [] {
                 auto *holder = new QWidget;

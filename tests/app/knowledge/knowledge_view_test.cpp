@@ -4,6 +4,7 @@
 #include "app/design/pane_states.h"
 #include "app/knowledge/article_editor.h"
 #include "tests/app/knowledge/knowledge_fixture.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -114,11 +115,15 @@ TEST_F(KnowledgeViewTest, EmptyOverlays)
     ASSERT_NE(view->emptyOverlay()->actionButton(), nullptr);
     EXPECT_TRUE(view->findChild<QWidget *>("knowledgeActions")->isVisibleTo(view.get()));
 
-    // A search that matches nothing: no button, also for administrators.
+    // A search that matches nothing: no button, also for administrators. It is said as it
+    // appears, not again for each letter typed while nothing matches.
+    test::AccessibleEventLog said;
     view->findChild<QLineEdit *>("knowledgeSearch")->setText("x");
     EXPECT_EQ(view->emptyOverlay()->titleLine()->accessibleName(), "Nothing matches that");
     EXPECT_EQ(view->emptyOverlay()->messageText()->accessibleName(), "Try a different word.");
     EXPECT_EQ(view->emptyOverlay()->actionButton(), nullptr);
+    view->findChild<QLineEdit *>("knowledgeSearch")->setText("xy");
+    EXPECT_EQ(said.spoken(), QStringList{"Nothing matches that"});
 
     // The overlay's "New article" opens the editor sheet.
     view->findChild<QLineEdit *>("knowledgeSearch")->clear();

@@ -1,11 +1,15 @@
+#include "app/design/accessibility.h"
 #include "app/design/text_size.h"
 #include "app/markdown/formatting_help.h"
 #include "app/markdown/markdown_article.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QtCore/QUrl>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -139,6 +143,54 @@ TEST_F(MarkdownArticleTest, OnlyWebLinksReachTheHandler)
              "javascript:alert(1)", "http://y.test", "mailto:a@b.test"})
         emit text->linkActivated(QString::fromUtf8(href));
     EXPECT_EQ(opened, (QList<QUrl>{QUrl("https://x.test/a"), QUrl("http://y.test")}));
+}
+
+// Each web link is a link to a screen reader, named by its words (a link set in bold over two
+// runs is one link), and announced as Tab reaches it; anything else stays text.
+TEST_F(MarkdownArticleTest, LinksAreLinksToAScreenReaderAsTabReachesThem)
+{
+    test::AccessibleEventLog log;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *article = new MarkdownArticle(
+        QStringLiteral("Read [the guide](https://x.test/guide), [app](tolvane://ticket/1) or "
+                       "[the **terms**](https://x.test/terms)."));
+    column->addWidget(article);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *text = article->findChild<MarkdownText *>();
+    ASSERT_TRUE(text);
+
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(text);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->text(QAccessible::Name), text->shownText());
+    ASSERT_EQ(iface->childCount(), 2);
+    EXPECT_EQ(iface->child(0)->role(), QAccessible::Link);
+    EXPECT_EQ(iface->child(0)->text(QAccessible::Name), QStringLiteral("the guide"));
+    EXPECT_EQ(iface->child(1)->text(QAccessible::Name), QStringLiteral("the terms"));
+    EXPECT_EQ(iface->child(1)->text(QAccessible::Value), QStringLiteral("https://x.test/terms"));
+    EXPECT_EQ(test::accessibilityFindings(&window), QStringList());
+
+    text->setFocus(Qt::TabFocusReason);
+    const auto focusNames = [&] {
+        QStringList names;
+        for (const auto &entry : log.entries()) {
+            if (entry.type == QAccessible::Focus)
+                names.append(entry.name);
+        }
+        return names;
+    };
+    for (int link = 0; link < 2; ++link) {
+        QTest::keyClick(text, Qt::Key_Tab);
+        ASSERT_TRUE(text->hasFocus());
+        EXPECT_EQ(TLAccessible::focusedLink(text), link);
+        EXPECT_TRUE(iface->child(link)->state().focused);
+    }
+    EXPECT_EQ(focusNames(), (QStringList{"the guide", "the terms"}));
+    QSignalSpy opened(text, &MarkdownText::webLinkActivated);
+    iface->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().first().toUrl(), QUrl(QStringLiteral("https://x.test/guide")));
 }
 
 TEST_F(MarkdownArticleTest, TablesGiveEveryRowTheWidestRowsColumns)

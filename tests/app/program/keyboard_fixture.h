@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's window driven by key events alone: keys go to whatever has the focus, as a
-// keyboard sends them, and each step asserts where the focus went and that its ring is drawn.
+// keyboard sends them, and each step asserts where the focus went, that it went there directly
+// (a screen reader announces every widget the focus passes through) and that its ring is drawn.
 
 #include "app/chrome/split_layout.h"
 #include "app/design/focus.h"
@@ -9,6 +10,7 @@
 #include "tests/support/accessibility_check.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -18,15 +20,29 @@ namespace tolvane::test {
 
 class KeyboardFixture : public ProgramWindowFixture {
 protected:
-    static QWidget *focus() { return QApplication::focusWidget(); }
-
-    // A key as the keyboard sends it: to the focus widget (or the open popup).
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    KeyboardFixture()
     {
+        QObject::connect(
+            qApp, &QApplication::focusChanged, &trailContext_, [this](QWidget *, QWidget *now) {
+                if (now && offTheWay(now))
+                    trail_.append({now, describe(now)});
+            });
+    }
+
+    static QWidget *focus() { return QApplication::focusWidget(); }
+    // Forgets where the focus went so far (the program starting up).
+    void forgetTrail() { trail_.clear(); }
+
+    // A key as the keyboard sends it: to the focus widget (or the open popup). The focus's trail
+    // starts again with it.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        trail_.clear();
         QTest::keyClick(static_cast<QWidget *>(nullptr), key, modifiers);
     }
-    static void type(const QString &text)
+    void type(const QString &text)
     {
+        trail_.clear();
         QTest::keyClicks(static_cast<QWidget *>(nullptr), text);
     }
 
@@ -38,7 +54,7 @@ protected:
     }
 
     // Presses `key` until `arrived` holds, at most `limit` times; answers how many it took.
-    static int pressUntil(Qt::Key key, Qt::KeyboardModifiers modifiers,
+    int pressUntil(Qt::Key key, Qt::KeyboardModifiers modifiers,
         const std::function<bool()> &arrived, int limit = 80)
     {
         for (int presses = 1; presses <= limit; ++presses) {
@@ -49,12 +65,21 @@ protected:
         return -1;
     }
 
-    // The focus is on `expected` (waiting for it a while) and its ring is drawn.
+    // The focus is on `expected` (waiting for it a while), went nowhere off its way since the last
+    // key (the title bar, the sidebar: a screen reader announces each), and its ring is drawn.
     void expectFocusOn(const std::function<bool(QWidget *)> &expected, const char *step)
     {
         SCOPED_TRACE(step);
         const bool arrived = test::waitUntil([&] { return focus() && expected(focus()); }, 10000);
         ASSERT_TRUE(arrived) << "focus is on " << describe(focus()).toStdString();
+        QStringList detours;
+        for (const auto &[widget, name] : std::as_const(trail_)) {
+            if (!widget || !expected(widget))
+                detours.append(name);
+        }
+        trail_.clear();
+        EXPECT_TRUE(detours.isEmpty())
+            << "on its way, the focus was on " << detours.join(", ").toStdString();
         QWidget *focused = focus();
         EXPECT_TRUE(TLFocus::visible(focused)) << describe(focused).toStdString();
         EXPECT_GE(focusRingPixels(focused), minimumRingPixels)
@@ -72,8 +97,28 @@ protected:
         return main && main->content() ? main->content()->findChild<SplitLayout *>() : nullptr;
     }
 
+    // Whether focus on `widget` is off the way of a step in the window's columns: in the main
+    // window but in neither the list nor the detail column (the title bar's "Hide sidebar", the
+    // sidebar). A sheet over the window is where its step goes.
+    bool offTheWay(QWidget *widget) const
+    {
+        SplitLayout *layout = split();
+        if (!layout || widget->window() != layout->window())
+            return false;
+        for (QWidget *column : {layout->listColumn(), layout->detailColumn()}) {
+            if (column && (column == widget || column->isAncestorOf(widget)))
+                return false;
+        }
+        return true;
+    }
+
     // A ring is at least this many pixels of its colour: two sides of a small control.
     static constexpr int minimumRingPixels = 40;
+
+private:
+    // Where the focus went since the last key, as it was then.
+    QList<std::pair<QPointer<QWidget>, QString>> trail_;
+    QObject trailContext_;
 };
 
 } // namespace tolvane::test

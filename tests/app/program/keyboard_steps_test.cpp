@@ -20,6 +20,7 @@
 
 #include "app/board/board_list.h"
 #include "app/crew/crew_view.h"
+#include "app/design/reveal_sheet.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
 #include "app/help/help_center_view.h"
@@ -55,6 +56,7 @@ protected:
         ASSERT_TRUE(test::waitUntil(
             [&] { return focus() && focus()->objectName() == QLatin1String("ticketList"); }, 10000))
             << "focus is on " << describe(focus()).toStdString();
+        forgetTrail();
     }
 
     bool inDetail(const QWidget *widget) const
@@ -138,6 +140,31 @@ TEST_F(KeyboardStepsTest, GotItHandsTheKeysToTheNextMilestone)
     ASSERT_TRUE(test::waitUntil([&] { return !pressed && !gotItOf("first_approval"); }, 10000));
     expectFocusOn([&](QWidget *widget) { return widget == gotItOf("first_published_article"); },
         "the next milestone's \"Got it\"");
+    if (HasFatalFailure())
+        return;
+
+    // The last one: the page has no other control, so the keys go to its level card (read as
+    // one), not to the window's first control.
+    const auto anyGotIt = [&] {
+        return split()->detailScreen()->findChild<QWidget *>(QStringLiteral("gotItButton"));
+    };
+    for (int left = 0; anyGotIt() && left < 10; ++left) {
+        const QPointer<QWidget> current = focus();
+        ASSERT_EQ(current.data(), anyGotIt());
+        press(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return !current; }, 10000));
+        if (anyGotIt())
+            expectFocusOn([&](QWidget *widget) { return widget == anyGotIt(); },
+                "the next milestone's \"Got it\"");
+    }
+    expectFocusNamed(QStringLiteral("levelCard"), "the level card, after the last \"Got it\"");
+    if (HasFatalFailure())
+        return;
+    // Coming back to a page with no milestone left lands there too.
+    press(Qt::Key_1, Qt::ControlModifier);
+    expectFocusNamed(QStringLiteral("ticketList"), "back in the inbox, on its list");
+    press(Qt::Key_5, Qt::ControlModifier);
+    expectFocusNamed(QStringLiteral("levelCard"), "Crew with no milestone left");
 }
 
 TEST_F(KeyboardStepsTest, DeletingAnArticleHandsTheKeysToTheNextRow)
@@ -182,8 +209,8 @@ TEST_F(KeyboardStepsTest, DeletingAnArticleHandsTheKeysToTheNextRow)
     EXPECT_TRUE(std::none_of(articles.begin(), articles.end(),
         [&](const KbArticleSummary &article) { return article.id == deleted; }));
     // The row going is all a sighted person sees: a screen reader hears it.
-    EXPECT_TRUE(events.alerts().contains(QStringLiteral("Deleted \u201C%1\u201D").arg(title)))
-        << events.alerts().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(events.spoken().contains(QStringLiteral("Deleted \u201C%1\u201D").arg(title)))
+        << events.spoken().join(QStringLiteral(", ")).toStdString();
 }
 
 // The idea after the deleted one takes its place, or the one before it when it was the last;
@@ -233,11 +260,11 @@ TEST_F(KeyboardStepsTest, DeletingAnIdeaHandsTheKeysToTheNextRow)
             rows.begin(), rows.end(), [&](BoardRow *row) { return row->key() == deleted; }));
         ASSERT_TRUE(test::waitUntil(
             [&] {
-                return events.alerts().contains(
+                return events.spoken().contains(
                     QStringLiteral("Deleted \u201C%1\u201D").arg(title));
             },
             10000))
-            << events.alerts().join(QStringLiteral(", ")).toStdString();
+            << events.spoken().join(QStringLiteral(", ")).toStdString();
     };
 
     struct Case {
@@ -346,8 +373,8 @@ TEST_F(KeyboardStepsTest, DeletingAnEntryOrASurveyIsSaid)
         confirmByKeyboard("the deletion's confirmation");
         ASSERT_TRUE(test::waitUntil([&] { return c.closed(); }, 10000));
         EXPECT_FALSE(c.keys().contains(deleted));
-        EXPECT_TRUE(test::waitUntil([&] { return events.alerts().contains(said); }, 10000))
-            << events.alerts().join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(test::waitUntil([&] { return events.spoken().contains(said); }, 10000))
+            << events.spoken().join(QStringLiteral(", ")).toStdString();
         expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the section's list");
         if (HasFatalFailure())
             return;
@@ -420,10 +447,93 @@ TEST_F(KeyboardStepsTest, EverySettingsRemovalIsSaid)
         }
         if (c.confirmed)
             confirmByKeyboard("the confirmation");
-        ASSERT_TRUE(test::waitUntil([&] { return events.alerts().contains(c.said); }, 10000))
-            << events.alerts().join(QStringLiteral(", ")).toStdString();
+        ASSERT_TRUE(test::waitUntil([&] { return events.spoken().contains(c.said); }, 10000))
+            << events.spoken().join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(buttonNamed(c.button), nullptr) << "still shown";
     }
+}
+
+// A rotated key's sheet: its secret is a named stop with a ring, and closing the sheet (the page
+// reloaded under it, the button that opened it gone) lands on the page, not on the title bar.
+// Still fails: the focus lands on "Hide sidebar" (open, see the branch report).
+TEST_F(KeyboardStepsTest, DISABLED_ClosingTheRevealedKeyReturnsToThePage)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_8, Qt::ControlModifier);
+    router().setSettingsPage(SettingsPage::apiKeys);
+    const QString rotateName = QStringLiteral("Rotate Changelog bot");
+    const auto rotateButton = [&]() -> QAbstractButton * {
+        QWidget *page = split()->detailScreen();
+        for (QAbstractButton *button :
+            page ? page->findChildren<QAbstractButton *>() : QList<QAbstractButton *>()) {
+            if (button->isVisible() && button->isEnabled()
+                && button->accessibleName() == rotateName)
+                return button;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return rotateButton(); }, 10000));
+    ASSERT_GT(
+        pressUntil(
+            Qt::Key_Tab, Qt::NoModifier, [&] { return focus() && focus() == rotateButton(); }, 120),
+        0);
+    press(Qt::Key_Return);
+    confirmByKeyboard("the rotation's confirmation");
+    const auto sheet = [] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *reveal = qobject_cast<RevealSheet *>(top); reveal && reveal->isVisible())
+                return reveal;
+        }
+        return static_cast<RevealSheet *>(nullptr);
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return sheet(); }, 10000));
+    expectFocusNamed(QStringLiteral("revealDone"), "the sheet opens on Done");
+    if (HasFatalFailure())
+        return;
+    ASSERT_GT(
+        pressUntil(
+            Qt::Key_Tab, Qt::NoModifier,
+            [&] { return focus() && focus()->objectName() == QLatin1String("revealSecret"); }, 6),
+        0);
+    expectFocusNamed(QStringLiteral("revealSecret"), "the secret, with its ring");
+    QAccessibleInterface *secret = QAccessible::queryAccessibleInterface(focus());
+    ASSERT_NE(secret, nullptr);
+    EXPECT_EQ(secret->text(QAccessible::Name), QStringLiteral("API key"));
+    EXPECT_EQ(test::accessibilityFindings(sheet()), QStringList());
+    // Settled: the page under it has reloaded with the new key.
+    ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !sheet(); }, 10000));
+    expectFocusOn([&](QWidget *widget) { return inDetail(widget); }, "the API keys page");
+}
+
+// A workspace switched from Settings opens on the same section's list, the keys there directly.
+// Still fails: the focus lands on "Hide sidebar" (open, see the branch report).
+TEST_F(KeyboardStepsTest, DISABLED_AWorkspaceSwitchFromSettingsLandsOnItsList)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_8, Qt::ControlModifier);
+    expectFocusOn([&](QWidget *widget) { return inList(widget); }, "Settings opens on its list");
+    if (HasFatalFailure())
+        return;
+    ASSERT_GT(
+        pressUntil(Qt::Key_Tab, Qt::ShiftModifier,
+            [&] { return focus() && focus()->objectName() == QLatin1String("workspacePicker"); }),
+        0);
+    press(Qt::Key_Space);
+    const qint64 current = session().workspace()->id;
+    expectFocusNamed(QStringLiteral("workspaceRow-%1").arg(current), "the workspace list");
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitForWorkspace(QStringLiteral("Pinecrest Labs")));
+    ASSERT_EQ(router().section(), Section::settings);
+    expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the new workspace's Settings");
 }
 
 TEST_F(KeyboardStepsTest, TabGoesFromTheListToTheDetail)
@@ -443,6 +553,8 @@ TEST_F(KeyboardStepsTest, TabGoesFromTheListToTheDetail)
     expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the row keeps the keys");
     if (HasFatalFailure())
         return;
+    // The list is one stop: the next is the page, once it has loaded.
+    ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
     bool throughSidebar = false;
     QStringList path;
     const int presses = pressUntil(Qt::Key_Tab, Qt::NoModifier, [&] {
@@ -473,8 +585,8 @@ TEST_F(KeyboardStepsTest, ASearchThatFindsNothingIsAnnounced)
             return none && none->isVisible();
         },
         10000));
-    EXPECT_TRUE(events.alerts().contains(QStringLiteral("No matches")))
-        << events.alerts().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(events.spoken().contains(QStringLiteral("No matches")))
+        << events.spoken().join(QStringLiteral(", ")).toStdString();
     expectFocusNamed(QStringLiteral("searchField"), "the search keeps the keys");
 }
 

@@ -5,6 +5,7 @@
 #include "app/design/emphasis.h"
 #include "app/design/figures/heatmap.h"
 #include "app/design/figures/report_chart_card.h"
+#include "app/design/figures/report_table.h"
 #include "app/design/figures/ring_card.h"
 #include "app/design/figures/sankey_view.h"
 #include "app/design/figures/world_map_card.h"
@@ -85,6 +86,10 @@ TEST_F(ReportBodyTest, BlocksInOrderOnlyWhenTheirConditionHolds)
         (QStringList{"reportPlanBanner", "reportHeader", "reportHeadline", "moreFigures",
             "reportNote", "reportPicture", "reportTable-0", "reportMeanings"}));
     EXPECT_TRUE(qobject_cast<WorldMapCard *>(body.picture()));
+    // The table is named by its heading: a screen reader says which table it enters.
+    auto *table = body.findChild<QWidget *>("reportTable-0")->findChild<ReportTable *>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(table)->text(QAccessible::Name), "By day");
     EXPECT_EQ(body.headline()->cards().size(), 3);
     EXPECT_EQ(body.moreFigures()->tiles().size(), 1);
     EXPECT_EQ(body.findChild<QLabel *>("reportSubtitle")->text(), "1–7 Dec · Berlin time");
@@ -251,6 +256,11 @@ TEST_F(ReportBodyTest, MoreFiguresTilesAndHelpLink)
     EXPECT_EQ(more->tiles().at(1)->toolTip(), plainToolTip("What <b>it</b> means & more"));
     EXPECT_TRUE(more->tiles().at(1)->toolTip().contains("What &lt;b&gt;it&lt;/b&gt; means &amp;"));
     EXPECT_TRUE(more->tiles().at(0)->toolTip().isEmpty());
+    // A screen reader gets the words as written, not the tooltip's markup.
+    EXPECT_EQ(more->tiles().at(1)->accessibleDescription(), "What <b>it</b> means & more");
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(more->tiles().at(1))->text(QAccessible::Description),
+        "What <b>it</b> means & more");
     EXPECT_EQ(more->tiles().at(2)->accessibleName(), "Figure 5: 1, +3");
     EXPECT_EQ(more->columnsAt(150), 1);
     EXPECT_EQ(more->columnsAt(320), 2);

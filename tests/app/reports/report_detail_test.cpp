@@ -318,8 +318,8 @@ TEST_F(ReportDetailTest, CopyingReplacesTheClipboardWithPlainText)
     detail->exportAction(ExportFormat::json, true)->trigger();
     ASSERT_TRUE(waitUntil([&] { return detail->exportNote().has_value(); }));
     // Said once as it appears; the notes laid out again say nothing more.
-    ASSERT_TRUE(waitUntil([&] { return !events.alerts().isEmpty(); }));
-    EXPECT_EQ(events.alerts(), QStringList{"Copied as JSON. Paste it anywhere."});
+    ASSERT_TRUE(waitUntil([&] { return !events.spoken().isEmpty(); }));
+    EXPECT_EQ(events.spoken(), QStringList{"Copied as JSON. Paste it anywhere."});
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
         ReportExport::json(report, "volume", "Ticket volume"));
     EXPECT_EQ(

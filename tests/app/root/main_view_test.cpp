@@ -164,13 +164,24 @@ TEST_F(MainViewTest, TheWelcomeSheetOpensUntilFinished)
     sheet = root->mainView()->welcomeSheet();
     ASSERT_NE(sheet, nullptr);
 
+    // Closed there too: coming back to a workspace where it was closed does not bring it back.
+    sheet->reject();
+    test::runQueued();
+    test::await(session().switchWorkspace(7));
+    ASSERT_NE(root->mainView(), nullptr);
+    EXPECT_FALSE(router().showWelcome());
+    EXPECT_EQ(root->mainView()->welcomeSheet(), nullptr);
+    router().setShowWelcome(true); // from the Help menu
+    sheet = root->mainView()->welcomeSheet();
+    ASSERT_NE(sheet, nullptr);
+
     // Finished: stored in the shared suite, and no other workspace opens it again.
     auto *done = sheet->findChild<QAbstractButton *>("sheetDone");
     ASSERT_NE(done, nullptr);
     QTest::mouseClick(done, Qt::LeftButton);
     EXPECT_FALSE(router().showWelcome());
     EXPECT_EQ(context->suite().boolean("onboarding.welcomeSeen"), true);
-    test::await(session().switchWorkspace(7));
+    test::await(session().switchWorkspace(8));
     ASSERT_NE(root->mainView(), nullptr);
     EXPECT_FALSE(router().showWelcome());
     EXPECT_EQ(root->mainView()->welcomeSheet(), nullptr);

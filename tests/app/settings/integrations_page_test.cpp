@@ -92,8 +92,8 @@ TEST_F(IntegrationsPageTest, AnAdminPicksChannelsAndDisconnects)
     EXPECT_EQ(bodyOf("DELETE", webflowPath), R"({"siteId":"s1"})");
     ASSERT_TRUE(idle(page->state()));
     EXPECT_TRUE(
-        events.alerts().contains(QStringLiteral("Removed the widget from \u201CShop\u201D")))
-        << events.alerts().join(", ").toStdString();
+        events.spoken().contains(QStringLiteral("Removed the widget from \u201CShop\u201D")))
+        << events.spoken().join(", ").toStdString();
     ASSERT_TRUE(click(child<QAbstractButton>(card("webflowCard"), "disconnectWebflow")));
     ASSERT_TRUE(waitForRequest("DELETE", webflowPath, 2));
     EXPECT_EQ(bodyOf("DELETE", webflowPath), "none");

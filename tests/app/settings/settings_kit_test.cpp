@@ -95,7 +95,7 @@ TEST_F(SettingsKitTest, SaveBarFollowsItsStateAndDirtyFlag)
     EXPECT_EQ(bar->statusText(), "Saved");
     EXPECT_EQ(bar->button()->text(), "Save changes");
     // A screen reader hears it as it appears.
-    EXPECT_EQ(events.alerts(), QStringList{"Saved"});
+    EXPECT_EQ(events.spoken(), QStringList{"Saved"});
     // Edited again after saving: "Unsaved changes", not "Saved".
     bar->setDirty(true);
     EXPECT_EQ(bar->statusText(), "Unsaved changes");

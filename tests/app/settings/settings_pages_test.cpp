@@ -28,6 +28,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -281,8 +282,8 @@ TEST_F(SettingsPagesTest, LogoUploadAndRemoval)
     EXPECT_EQ(writes(), (QStringList{"DELETE /api/v1/app/branding/logo "}));
     ASSERT_TRUE(waitUntil([&] { return page->removeButton() == nullptr; }));
     // The picture going is all there is to see: a screen reader hears it.
-    EXPECT_TRUE(events.alerts().contains("Logo removed"))
-        << events.alerts().join(", ").toStdString();
+    EXPECT_TRUE(events.spoken().contains("Logo removed"))
+        << events.spoken().join(", ").toStdString();
     EXPECT_EQ(page->logoButton()->text(), "Upload logo");
 }
 
@@ -535,6 +536,26 @@ TEST_F(SettingsPagesTest, AccountSavesBothValuesAsTyped)
     check(*host, "settings-account-failed");
 }
 
+// A field Tab reaches at the window's bottom edge scrolls into view whole, not only its caret's
+// line.
+TEST_F(SettingsPagesTest, AFieldTabReachesAtTheBottomEdgeShowsWhole)
+{
+    auto *page = open<AccountContent>(SettingsPage::account, 900, 420);
+    ASSERT_NE(page, nullptr);
+    QPlainTextEdit *signature = page->signatureEditor()->editor();
+    page->nameField()->lineEdit()->setFocus(Qt::TabFocusReason);
+    for (int presses = 0; presses < 12 && !signature->hasFocus(); ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(signature->hasFocus());
+    QScrollArea *area = nullptr;
+    for (QWidget *up = signature->parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea *>(up);
+    ASSERT_NE(area, nullptr);
+    const QRect shown(signature->mapTo(area->viewport(), QPoint(0, 0)), signature->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown))
+        << shown.y() << "+" << shown.height() << " in " << area->viewport()->height();
+}
+
 TEST_F(SettingsPagesTest, SavingShowsADisabledSave)
 {
     auto *page = open<AccountContent>(SettingsPage::account);
@@ -654,6 +675,18 @@ TEST_F(SettingsNotificationsTest, SwitchesInBothScopes)
     ASSERT_NE(page->workspaceCard(), nullptr);
     EXPECT_EQ(page->toggle("newTicket", true)->detailLabel(), nullptr);
     check(*host, "settings-notifications");
+    // The same switch in the two cards: a screen reader tells them apart by the named group
+    // each is in, said as the focus enters it.
+    const auto groupOf = [](QWidget *control) {
+        QAccessibleInterface *at = QAccessible::queryAccessibleInterface(control);
+        for (at = at ? at->parent() : nullptr; at; at = at->parent()) {
+            if (at->role() == QAccessible::Grouping)
+                return at->text(QAccessible::Name);
+        }
+        return QString();
+    };
+    EXPECT_EQ(groupOf(page->toggle("newTicket", false)->control()), "Push and email to you");
+    EXPECT_EQ(groupOf(page->toggle("newTicket", true)->control()), "Whole workspace");
 
     service.clear();
     page->toggle("approvalNeeded", false)->control()->click();

@@ -139,6 +139,38 @@ TEST_F(SettingsViewTest, RowsWriteTheRouterAndFollowIt)
     EXPECT_EQ(router.settingsPage(), SettingsPage::account);
 }
 
+// The list is one Tab stop, as a list view is: the open page's row (the first with none open),
+// then the row the arrows reached.
+TEST_F(SettingsViewTest, TheListIsOneTabStop)
+{
+    SettingsListView list(environment());
+    list.resize(300, 700);
+    list.show();
+    QApplication::setActiveWindow(&list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    const auto stops = [&] {
+        QStringList names;
+        for (SettingsRow *row : list.rows()) {
+            if ((row->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+                names.append(rawValue(row->page()));
+        }
+        return names;
+    };
+    EXPECT_EQ(stops(), QStringList{rawValue(list.rows().first()->page())});
+    // Away from the list, its stop is the open page's row.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    router.setSettingsPage(SettingsPage::branding);
+    EXPECT_EQ(stops(), QStringList{"branding"});
+    list.row(SettingsPage::branding)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_NE(QApplication::focusWidget(), list.row(SettingsPage::branding));
+    EXPECT_EQ(stops(),
+        QStringList{rawValue(qobject_cast<SettingsRow *>(QApplication::focusWidget())->page())});
+    // Clicked rows still take the focus.
+    EXPECT_NE(list.row(SettingsPage::account)->focusPolicy() & Qt::ClickFocus, 0);
+}
+
 TEST_F(SettingsViewTest, HostBuildsAFreshPageOnEveryChange)
 {
     QList<std::pair<SettingsPage, std::optional<QString>>> built;

@@ -386,8 +386,8 @@ TEST_F(EmailPageTest, HandleDomainAndSignature)
     EXPECT_EQ(bodyOf("DELETE", sendPath), "none");
     // The domain's lines go; a screen reader hears what went.
     EXPECT_TRUE(test::waitUntil([&] {
-        return events.alerts().contains(QStringLiteral("Removed \u201CMail.A.test\u201D"));
-    })) << events.alerts().join(", ").toStdString();
+        return events.spoken().contains(QStringLiteral("Removed \u201CMail.A.test\u201D"));
+    })) << events.spoken().join(", ").toStdString();
 }
 
 TEST_F(EmailPageTest, PlanLimitsAndAFailureBelowAFailedBlock)

@@ -288,7 +288,7 @@ TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
     EXPECT_EQ(view->form().code, "999999");
     EXPECT_EQ(session.state(), Session::State::signedOut);
     // Each failure was said as it came, once, though the form redrew many times meanwhile.
-    EXPECT_EQ(log.alerts().join(u'|').toStdString(),
+    EXPECT_EQ(log.spoken().join(u'|').toStdString(),
         "<b>No</b> account for that address|Too many requests. Try again in a moment.|That code "
         "expired");
 }

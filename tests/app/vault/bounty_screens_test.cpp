@@ -125,8 +125,8 @@ TEST_F(BountyScreensTest, FundThenWithdraw)
     ASSERT_TRUE(waitUntil([&] { return !store->bounty().has_value(); }));
     EXPECT_EQ(actions("void"), QStringList{R"({"action":"void","bountyId":500,"ticketId":31})"});
     // The banner going is all there is to see: a screen reader hears it.
-    EXPECT_TRUE(waitUntil([&] { return events.alerts().contains("Bounty withdrawn"); }))
-        << events.alerts().join(", ").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return events.spoken().contains("Bounty withdrawn"); }))
+        << events.spoken().join(", ").toStdString();
 }
 
 // Real money: a second click of Fund, a second Return and a second confirmation while the first

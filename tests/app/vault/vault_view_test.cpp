@@ -127,9 +127,17 @@ TEST_F(VaultViewTest, ReadyPageShowsTheCredit)
 
     // Two chains of 30 and 80: bars in proportion, in the credit's order.
     QList<double> fractions;
-    for (QWidget *bar : view->findChildren<QWidget *>("chainBar"))
+    QStringList values;
+    for (QWidget *bar : view->findChildren<QWidget *>("chainBar")) {
         fractions.append(bar->property("fraction").toDouble());
+        // What the bar draws, as a value a screen reader reads.
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(bar);
+        values.append(iface->text(QAccessible::Name) + u'|' + iface->text(QAccessible::Value));
+    }
     ASSERT_EQ(fractions.size(), 2);
+    EXPECT_EQ(values.size(), 2);
+    EXPECT_TRUE(values.first().endsWith(QStringLiteral("|27% of the balance")))
+        << values.join(", ").toStdString();
     EXPECT_NEAR(fractions[0], 30.0 / 110, 1e-9);
     EXPECT_NEAR(fractions[1], 80.0 / 110, 1e-9);
 
