@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 namespace {
 
 using tolvane::JSONValue;
@@ -49,6 +51,29 @@ QByteArray largeReport(int rows, bool withFlows = true)
            R"("series":{"daily":[)"
         + daily + (withFlows ? R"(],"flows":[)" + flows : QByteArray()) + R"(]},"gaps":[)" + gaps
         + "]}}";
+}
+
+// The "AI and people" report's shape: a series of labels that are no calendar day ("w1", "w2",
+// ...), each with the AI's and the people's answers, drawn as stacked bars.
+QByteArray aiPeopleReport(int rows)
+{
+    QByteArray daily;
+    for (int i = 0; i < rows; ++i) {
+        daily += QByteArray(i ? "," : "") + R"({"date":"w)" + QByteArray::number(i + 1)
+            + R"(","ai_approved":)" + QByteArray::number(i * 7 % 40) + R"(,"human":)"
+            + QByteArray::number(i * 3 % 25) + "}";
+    }
+    return R"({"timezone":"UTC","result":{"headline":{"aiRatePct":61.5,"ai_approved":900,)"
+           R"("human":560},"series":{"daily":[)"
+        + daily + "]}}}";
+}
+
+// Bytes the process holds on its heap now. The resident set would not show it: memory freed by
+// the benchmarks before is reused without growing it.
+qint64 heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
 }
 
 JSONValue parsed(const QByteArray &bytes)
@@ -139,7 +164,9 @@ QByteArray longList(int rows)
         + R"(},"unanswered":[)" + list + "]}}";
 }
 
-void showStall(benchmark::State &state, const QByteArray &reply);
+void showStall(benchmark::State &state, const QByteArray &reply,
+    const QString &reportId = QStringLiteral("volume"),
+    const QString &title = QStringLiteral("Volume"));
 
 // The main thread's longest stall while the report page runs a 10,000-row report and shows it:
 // the request, the reply's decoding, the shaping (on a worker) and the page's first paint. A
@@ -165,6 +192,48 @@ void showListStall(benchmark::State &state)
 }
 BENCHMARK(showListStall)->Arg(5'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The baseline of the stacked-bar case: the document parser alone over its reply, and the heap
+// the parsed document holds.
+void parseStackedBare(benchmark::State &state)
+{
+    const QByteArray bytes = aiPeopleReport(int(state.range(0)));
+    qint64 held = 0;
+    for (auto _ : state) {
+        const qint64 before = heapBytes();
+        QJsonDocument document = QJsonDocument::fromJson(bytes);
+        held = std::max(held, heapBytes() - before);
+        benchmark::DoNotOptimize(document);
+    }
+    state.counters["heap_mb"] = double(held) / (1 << 20);
+}
+BENCHMARK(parseStackedBare)->Arg(40'000)->Unit(benchmark::kMillisecond);
+
+// "AI and people" over 40,000 labels that are no day: stacked bars, folded to what the plot has
+// room for where the report is shaped. The stall and heap of showing it, beside the bare parse.
+void showStackedStall(benchmark::State &state)
+{
+    showStall(state, aiPeopleReport(int(state.range(0))), QStringLiteral("ai-vs-human"),
+        QStringLiteral("AI and people"));
+}
+BENCHMARK(showStackedStall)->Arg(40'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Its PDF page, recorded on the main thread, and the heap the recording holds.
+void recordStackedPage(benchmark::State &state)
+{
+    const ReportPresentation presentation
+        = ReportPresentation::make(parsed(aiPeopleReport(int(state.range(0)))),
+            QStringLiteral("ai-vs-human"), english, QTimeZone::utc());
+    qint64 held = 0;
+    for (auto _ : state) {
+        const qint64 before = heapBytes();
+        auto drawing = tolvane::drawReportPage(presentation, QStringLiteral("AI and people"));
+        held = std::max(held, heapBytes() - before);
+        benchmark::DoNotOptimize(drawing);
+    }
+    state.counters["heap_mb"] = double(held) / (1 << 20);
+}
+BENCHMARK(recordStackedPage)->Arg(40'000)->Unit(benchmark::kMillisecond);
+
 // What a PDF of a long list costs: the page recorded on the main thread, and the document
 // written from the recording (on a worker in the program).
 void recordListPage(benchmark::State &state)
@@ -188,7 +257,8 @@ void writeListDocument(benchmark::State &state)
 }
 BENCHMARK(writeListDocument)->Arg(5'000)->Unit(benchmark::kMillisecond);
 
-void showStall(benchmark::State &state, const QByteArray &reply)
+void showStall(
+    benchmark::State &state, const QByteArray &reply, const QString &reportId, const QString &title)
 {
     using tolvane::test::FakeService;
     FakeService service;
@@ -197,7 +267,7 @@ void showStall(benchmark::State &state, const QByteArray &reply)
         FakeService::Reply::data(R"({"agent":{"id":1,"email":"ann@example.com","name":"Ann",)"
                                  R"("role":"admin"},"workspaces":[{"id":7,"slug":"seven",)"
                                  R"("name":"Seven","plan":"pro"}],"currentWorkspace":7})"));
-    service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/app/reports/volume"),
+    service.route(QStringLiteral("GET"), QStringLiteral("/api/v1/app/reports/") + reportId,
         FakeService::Reply::data(reply));
     QTemporaryDir folder;
     QNetworkAccessManager network;
@@ -220,7 +290,11 @@ void showStall(benchmark::State &state, const QByteArray &reply)
     // Where the longest gaps fell: while the report runs, while the page is built, its first
     // paint.
     qint64 phases[3] = {0, 0, 0};
+    // The heap above what the process held before the page, at its highest on the main thread's
+    // beats and once the page is shown.
+    qint64 peak = 0, shown = 0;
     for (auto _ : state) {
+        const qint64 before = heapBytes();
         QElapsedTimer beat;
         qint64 worst = 0;
         int phase = 0;
@@ -229,13 +303,13 @@ void showStall(benchmark::State &state, const QByteArray &reply)
         QObject::connect(&heartbeat, &QTimer::timeout, [&] {
             worst = std::max(worst, beat.nsecsElapsed());
             phases[phase] = std::max(phases[phase], beat.nsecsElapsed());
+            peak = std::max(peak, heapBytes() - before);
             beat.restart();
         });
         beat.start();
         heartbeat.start();
         {
-            tolvane::ReportDetail detail(runs, QStringLiteral("volume"), QStringLiteral("Volume"),
-                session, router, platform);
+            tolvane::ReportDetail detail(runs, reportId, title, session, router, platform);
             detail.resize(1180, 760);
             detail.show();
             QElapsedTimer clock;
@@ -252,6 +326,8 @@ void showStall(benchmark::State &state, const QByteArray &reply)
             worst = std::max(worst, beat.nsecsElapsed());
             phases[2] = std::max(phases[2], beat.nsecsElapsed());
             heartbeat.stop();
+            shown = std::max(shown, heapBytes() - before);
+            peak = std::max(peak, shown);
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         longest = std::max(longest, worst);
@@ -260,6 +336,8 @@ void showStall(benchmark::State &state, const QByteArray &reply)
     state.counters["run_ms"] = double(phases[0]) / 1e6;
     state.counters["build_ms"] = double(phases[1]) / 1e6;
     state.counters["paint_ms"] = double(phases[2]) / 1e6;
+    state.counters["heap_peak_mb"] = double(peak) / (1 << 20);
+    state.counters["heap_shown_mb"] = double(shown) / (1 << 20);
 }
 
 } // namespace

@@ -199,6 +199,7 @@ QCoro::Task<> SurveyPage::load(QPointer<SurveyPage> self, QPointer<GrowStore> st
         co_return;
     self->survey_ = std::move(record->survey);
     self->results_ = std::move(record->results);
+    self->resultsUnread_ = record->resultsFailure.has_value();
     self->showSurvey();
 }
 
@@ -282,7 +283,11 @@ void SurveyPage::showSurvey()
         false);
     page->addItem(actions);
 
-    resultsCard_ = new SurveyResultsCard(survey.type, results_);
+    const QPointer<SurveyPage> self(this);
+    resultsCard_ = new SurveyResultsCard(survey.type, results_, resultsUnread_, [self] {
+        if (self)
+            self->start({PageActions::Operation::Kind::load});
+    });
     page->addItem(resultsCard_);
 
     auto *questions = new ReportCard(BoardText::tr("Questions"));

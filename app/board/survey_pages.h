@@ -79,6 +79,7 @@ private:
 
     std::optional<SurveyFull> survey_;
     std::optional<SurveyResults> results_;
+    bool resultsUnread_ = false; // reading the results failed
     SurveyResultsCard *resultsCard_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "app/board/board_vocabulary.h"
 #include "app/board/survey_rules.h"
 #include "app/board/survey_style.h"
+#include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/figures/figure_cards.h"
 #include "app/design/font.h"
@@ -11,6 +12,7 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
@@ -84,8 +86,9 @@ void SurveyResultsCard::Distribution::paintEvent(QPaintEvent *)
     }
 }
 
-SurveyResultsCard::SurveyResultsCard(
-    const QString &type, const std::optional<SurveyResults> &results, QWidget *parent)
+SurveyResultsCard::SurveyResultsCard(const QString &type,
+    const std::optional<SurveyResults> &results, bool unread, std::function<void()> retry,
+    QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("surveyResults"));
@@ -94,6 +97,30 @@ SurveyResultsCard::SurveyResultsCard(
     outer->setContentsMargins(0, 0, 0, 0);
     auto *card = new ReportCard(BoardText::tr("Results"), this);
     outer->addWidget(card);
+    // A failed read says so: nobody having answered is another thing.
+    if (unread && !results) {
+        auto *text = new TLLabel(BoardText::tr("The results could not be read."),
+            TLFont::font(style.emptySize), TL::textSecondary, card);
+        text->setObjectName(QStringLiteral("resultsUnread"));
+        text->setWordWrap(true);
+        card->addContent(text);
+        unread_ = text;
+        auto *again = new TLButton(BoardText::tr("Try again"), {TLButtonStyle::Kind::secondary});
+        again->setObjectName(QStringLiteral("retryResults"));
+        connect(again, &QAbstractButton::clicked, this, [retry = std::move(retry)] {
+            if (retry)
+                retry();
+        });
+        auto *row = new QWidget(card);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        again->setParent(row);
+        line->addWidget(again);
+        line->addStretch(1);
+        card->addContent(row);
+        retry_ = again;
+        return;
+    }
     if (!SurveyRules::showsFigures(results)) {
         auto *empty = new TLLabel(
             BoardText::tr("No responses yet. Results appear here as customers answer."),

@@ -29,27 +29,42 @@ void CopyButton::clearCopyText()
     copyText_.squeeze();
 }
 
+void CopyButton::setSecret(bool secret)
+{
+    if (secret == (secret_ != nullptr))
+        return;
+    if (secret) {
+        secret_ = new SecretClipboard(this);
+        secret_->setClock(*clock_);
+        return;
+    }
+    delete secret_;
+    secret_ = nullptr;
+}
+
+void CopyButton::setClock(async::Clock &clock)
+{
+    clock_ = &clock;
+    if (secret_)
+        secret_->setClock(clock);
+}
+
 void CopyButton::clearFromClipboard()
 {
-    if (!secret_ || copyText_.isEmpty())
-        return;
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    const QMimeData *held = clipboard->mimeData();
-    // Only our own copy goes: whatever the member copied since stays.
-    if (held && held->hasFormat(QLatin1String(secretHint)) && held->text() == copyText_)
-        clipboard->clear();
+    if (secret_)
+        secret_->clear();
 }
 
 void CopyButton::copy()
 {
-    // One plain-text entry replaces everything the clipboard held, in every format.
-    auto *mime = new QMimeData;
-    mime->setText(copyText_);
     if (secret_) {
-        mime->setData(QLatin1String(secretHint), QByteArrayLiteral("secret"));
-        clock_->after(secretClipboardMs, this, [this] { clearFromClipboard(); });
+        secret_->copy(copyText_);
+    } else {
+        // One plain-text entry replaces everything the clipboard held, in every format.
+        auto *mime = new QMimeData;
+        mime->setText(copyText_);
+        QGuiApplication::clipboard()->setMimeData(mime);
     }
-    QGuiApplication::clipboard()->setMimeData(mime);
     setConfirming(true);
     // Each press starts its own timer; the first to expire ends the confirmation. The button
     // is the timer's context, so a timer outliving it does nothing.

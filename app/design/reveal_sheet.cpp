@@ -6,11 +6,14 @@
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
+#include "app/design/secret_clipboard.h"
 #include "app/design/texts.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QMimeData>
 #include <QtCore/QtMath>
 #include <QtGui/QPainter>
+#include <QtGui/QTextDocumentFragment>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QVBoxLayout>
@@ -24,10 +27,11 @@ constexpr int revealSecretPadding = 10;
 constexpr int revealPagePadding = TLSpace::s20;
 
 // The secret: read-only, selectable, wrapped anywhere (a key has no spaces), exactly as tall as
-// its lines.
+// its lines. Whatever of it leaves by the box's own copy (Ctrl+C, its menu, the selection, a drag)
+// goes as a copy of `clipboard`'s.
 class RevealSecretView : public QTextEdit {
 public:
-    explicit RevealSecretView(const QString &secret)
+    RevealSecretView(const QString &secret, SecretClipboard *clipboard) : clipboard_(clipboard)
     {
         setObjectName(QStringLiteral("revealSecret"));
         setUndoRedoEnabled(false);
@@ -57,6 +61,12 @@ protected:
         fitHeight();
     }
 
+    QMimeData *createMimeDataFromSelection() const override
+    {
+        // Plain text only: the rich copy would carry the secret a second time, unmarked.
+        return clipboard_->marked(textCursor().selection().toPlainText());
+    }
+
 private:
     void fitHeight()
     {
@@ -66,6 +76,8 @@ private:
         if (height != this->height())
             setFixedHeight(height);
     }
+
+    SecretClipboard *clipboard_;
 };
 
 // The secret's box, which draws the focus ring when the secret has the keyboard's focus.
@@ -117,7 +129,8 @@ RevealSheet::RevealSheet(
     auto *noteLabel = new TLLabel(note, TLFont::body(), TL::textSecondary);
     noteLabel->setWordWrap(true);
     column->addWidget(noteLabel);
-    secret_ = new RevealSecretView(secret);
+    clipboard_ = new SecretClipboard(this);
+    secret_ = new RevealSecretView(secret, clipboard_);
     // Named by what it holds ("API key"), read-only text a screen reader can read out.
     secret_->setAccessibleName(title);
     column->addWidget(new RevealSecretBox(secret_));
@@ -138,6 +151,10 @@ RevealSheet::RevealSheet(
     setDefaultButton(done_);
     // Focus starts on "Done", so no text caret blinks inside the secret.
     setInitialFocus(done_);
+    if (parent) {
+        window_ = parent->window();
+        window_->installEventFilter(this);
+    }
 }
 
 RevealSheet *RevealSheet::present(
@@ -148,9 +165,24 @@ RevealSheet *RevealSheet::present(
     return sheet;
 }
 
+void RevealSheet::setClock(async::Clock &clock)
+{
+    clipboard_->setClock(clock);
+    copy_->setClock(clock);
+}
+
 QString RevealSheet::shownSecret() const
 {
     return secret_->toPlainText();
+}
+
+bool RevealSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window under the sheet closing (not minimised: that hide is the desktop's) ends the
+    // sheet with it, so the secret does not stay on screen, or on the clipboard, without it.
+    if (watched == window_ && event->type() == QEvent::Hide && !event->spontaneous() && isVisible())
+        reject();
+    return TLSheet::eventFilter(watched, event);
 }
 
 void RevealSheet::done(int result)
@@ -158,6 +190,7 @@ void RevealSheet::done(int result)
     // Closing drops the secret: nothing of it stays in the sheet, however long the sheet
     // object lives on.
     secret_->clear();
+    clipboard_->clear();
     copy_->clearFromClipboard();
     copy_->clearCopyText();
     TLSheet::done(result);

@@ -205,6 +205,12 @@ void InstallContent::build(const InstallConfig &loaded)
         if (page_)
             page_->rotateWidgetKey();
     });
+    // One rotation at a time: the button waits while one is written.
+    rotate->setEnabled(!page->isRotatingKey());
+    connect(page->keyRotation(), &AdminMinting::busyChanged, rotate, [rotate, alive = page_] {
+        if (alive)
+            rotate->setEnabled(!alive->isRotatingKey());
+    });
     widget->add(adminLine({rotate, nullptr}, 0));
     widget->add(
         adminNote(SettingsText::tr("Rotating breaks every site still using the old key until the "
@@ -359,7 +365,8 @@ InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent
         parent),
       environment_(environment),
       w_(new WriteState(this)),
-      minting_(new AdminMinting(this))
+      minting_(new AdminMinting(this)),
+      keyRotation_(new AdminMinting(this))
 {
     setObjectName(QStringLiteral("installPage"));
 }
@@ -398,9 +405,13 @@ void InstallPage::saveSlug()
 
 void InstallPage::rotateWidgetKey()
 {
+    AdminMinting::Hold hold = keyRotation_->hold();
+    if (!hold)
+        return;
     SettingsStore *store = &environment_.store;
     tl::launch(this)(
-        w_->run([store] { return installRotateKey(store); }, adminReloadOf(this)), "widget key");
+        w_->run([store, hold] { return installRotateKey(store); }, adminReloadOf(this)),
+        "widget key");
 }
 
 void InstallPage::removeOrigin(const QString &origin)

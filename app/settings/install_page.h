@@ -87,7 +87,10 @@ public:
 
     void setPosition(const QString &value);
     void setTheme(const QString &value);
+    // At once, no question asked; a press while a rotation is written does nothing.
     void rotateWidgetKey();
+    bool isRotatingKey() const { return keyRotation_->isBusy(); }
+    AdminMinting *keyRotation() const { return keyRotation_; }
     void removeOrigin(const QString &origin);
     void addOrigin();
     void saveSlug();
@@ -107,6 +110,7 @@ private:
     SettingsEnvironment environment_;
     WriteState *w_;
     AdminMinting *minting_;
+    AdminMinting *keyRotation_; // the widget key's rotation under way
     QPointer<RevealSheet> reveal_;
 };
 

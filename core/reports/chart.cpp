@@ -269,11 +269,22 @@ ChartPlan ReportPresentation::Chart::planned() const
     for (const Point &point : points)
         labels.append(point.label);
     const ChartCategories categories = chartCategories(labels);
-    made.categoryCount = categories.names.size();
+    const qsizetype count = categories.names.size();
+    const bool bars = style == Style::StackedBars;
+    // Bars beyond the limit are folded, neighbours together, into as few bars as the limit needs.
+    if (bars && count > ChartPlan::barLimit)
+        made.foldedBy = (count + ChartPlan::barLimit - 1) / ChartPlan::barLimit;
+    made.categoryCount = (count + made.foldedBy - 1) / made.foldedBy;
 
     // The horizontal axis: the thinned labels only, each at a later category than the last.
-    for (const QString &label : axisLabels(labels)) {
-        const int category = static_cast<int>(categories.names.indexOf(label));
+    QStringList names = categories.names;
+    if (made.foldedBy > 1) {
+        names.clear();
+        for (qsizetype c = 0; c < count; c += made.foldedBy)
+            names.append(categories.names[c]);
+    }
+    for (const QString &label : axisLabels(names)) {
+        const int category = static_cast<int>(names.indexOf(label));
         if (!made.axisLabels.isEmpty() && category <= made.axisLabels.last().second)
             continue;
         made.axisLabels.append({label, category});
@@ -288,23 +299,38 @@ ChartPlan ReportPresentation::Chart::planned() const
         values.append(series);
     }
 
-    if (style == Style::StackedBars) {
-        const qsizetype count = made.categoryCount;
-        QList<double> above(count, 0.0), below(count, 0.0);
+    if (bars) {
+        const qsizetype drawn = made.categoryCount;
+        QList<double> above(drawn, 0.0), below(drawn, 0.0);
         for (const QList<std::optional<double>> &series : std::as_const(values)) {
-            QList<double> perCategory(count, 0.0);
+            // Points of one label add up; a sum the chart cannot hold is missing too.
+            QList<std::optional<double>> perCategory(count);
             for (qsizetype k = 0; k < series.size(); ++k) {
                 const std::optional<double> &v = series[k];
-                if (v && std::isfinite(*v))
-                    perCategory[categories.ofPoint[k]] += *v;
+                if (!v || !chartHolds(*v))
+                    continue;
+                std::optional<double> &sum = perCategory[categories.ofPoint[k]];
+                sum = sum.value_or(0.0) + *v;
             }
-            for (qsizetype c = 0; c < count; ++c)
-                (perCategory[c] >= 0 ? above : below)[c] += perCategory[c];
-            made.series.append(ChartPlan::Series{{}, std::nullopt, perCategory});
+            QList<double> perBar(drawn, 0.0);
+            for (qsizetype b = 0; b < drawn; ++b) {
+                double total = 0;
+                qsizetype counted = 0;
+                const qsizetype end = std::min(count, (b + 1) * made.foldedBy);
+                for (qsizetype c = b * made.foldedBy; c < end; ++c) {
+                    if (perCategory[c] && chartHolds(*perCategory[c])) {
+                        total += *perCategory[c];
+                        ++counted;
+                    }
+                }
+                perBar[b] = counted ? total / double(counted) : 0.0;
+                (perBar[b] >= 0 ? above : below)[b] += perBar[b];
+            }
+            made.series.append(ChartPlan::Series{{}, std::nullopt, perBar});
         }
-        for (qsizetype c = 0; c < count; ++c) {
-            made.largest = std::max(made.largest, above[c]);
-            made.smallest = std::min(made.smallest, below[c]);
+        for (qsizetype b = 0; b < drawn; ++b) {
+            made.largest = std::max(made.largest, above[b]);
+            made.smallest = std::min(made.smallest, below[b]);
         }
         return made;
     }
@@ -333,7 +359,7 @@ ChartPlan ReportPresentation::Chart::planned() const
         }
         // The marker on the last value belongs to a line that reaches it.
         const qsizetype last = points.size() - 1;
-        if (!cut && last >= 0 && series[last] && std::isfinite(*series[last]))
+        if (!cut && last >= 0 && series[last] && chartHolds(*series[last]))
             drawn.last = QPointF(categories.ofPoint[last], *series[last]);
         made.series.append(drawn);
     }

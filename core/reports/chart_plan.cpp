@@ -37,6 +37,11 @@ ChartCategories chartCategories(const QStringList &labels)
     return categories;
 }
 
+bool chartHolds(double value)
+{
+    return std::isfinite(value) && std::abs(value) <= chartValueLimit;
+}
+
 QList<QList<QPointF>> chartSegments(
     const QList<std::optional<double>> &values, const QList<int> &categoryOfPoint)
 {
@@ -45,7 +50,7 @@ QList<QList<QPointF>> chartSegments(
     const qsizetype n = std::min(values.size(), categoryOfPoint.size());
     for (qsizetype k = 0; k < n; ++k) {
         const auto &value = values.at(k);
-        if (value && std::isfinite(*value)) {
+        if (value && chartHolds(*value)) {
             run.append(QPointF(categoryOfPoint.at(k), *value));
         } else if (!run.isEmpty()) {
             segments.append(run);

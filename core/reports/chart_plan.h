@@ -27,8 +27,15 @@ struct ChartCategories {
 };
 ChartCategories chartCategories(const QStringList &labels);
 
-// The runs of a series between missing values, as (category, value) points. A value that is no
-// finite number counts as missing.
+// The largest magnitude a chart draws. A value beyond it counts as missing, as one that is no
+// finite number does: it lies far beyond anything a report counts, and far enough below the
+// largest double that stacks of such values, and an axis rounded around them, stay finite.
+inline constexpr double chartValueLimit = 1e300;
+// Whether a chart can draw `value` (see above).
+bool chartHolds(double value);
+
+// The runs of a series between missing values, as (category, value) points. A value the chart
+// cannot hold counts as missing.
 QList<QList<QPointF>> chartSegments(
     const QList<std::optional<double>> &values, const QList<int> &categoryOfPoint);
 
@@ -49,16 +56,26 @@ struct ChartPlan {
     // table shows its first rows, a line shows its first points up to here: drawing a line costs
     // the window's thread time by its points.
     static constexpr int pointLimit = 4 * columns + 100;
+    // The bars stacked bars draw at most: one a part. More categories than that are folded,
+    // neighbours together, so each bar stands for `foldedBy` of them, and the axis says so: a bar
+    // costs the window's thread time, and thousands of bars are thinner than a pixel.
+    static constexpr int barLimit = columns;
 
     struct Series {
         QList<QList<QPointF>> segments; // a line's runs, reduced
         std::optional<QPointF> last;    // a line's last point, when it has a value
-        QList<double> perCategory;      // stacked bars: the sum of each category
+        // Stacked bars: the value of each bar, the sum of its category's values; a bar folded from
+        // several categories takes the average of those that have a value.
+        QList<double> perCategory;
         friend bool operator==(const Series &, const Series &) = default;
     };
 
+    // The categories of the horizontal axis (stacked bars: the bars).
     qsizetype categoryCount = 0;
-    // The thinned labels at their categories, in rising order.
+    // Stacked bars: how many neighbouring categories each bar stands for (1 when not folded).
+    qsizetype foldedBy = 1;
+    // The thinned labels at their categories, in rising order (a folded bar's label is that of
+    // its first category).
     QList<std::pair<QString, int>> axisLabels;
     QList<Series> series;
     // The lowest and highest value drawn (stacked: of the stacks), zero included.

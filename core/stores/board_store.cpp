@@ -174,13 +174,14 @@ QCoro::Task<std::optional<SurveyRecord>> GrowStore::readSurvey(AnyID id, QPointe
         setError(survey.error());
         co_return std::nullopt;
     }
-    SurveyRecord record{std::move(*survey), std::nullopt};
+    SurveyRecord record{std::move(*survey), std::nullopt, std::nullopt};
     auto results = co_await async::attempt(client_.surveyResults(id));
     if (!run || !reader)
         co_return std::nullopt;
-    // Not an error: the card says nobody answered yet.
     if (results)
         record.results = SurveyResults::parse(*results);
+    else
+        record.resultsFailure = results.error();
     co_return record;
 }
 

@@ -29,11 +29,12 @@ namespace tolvane {
 
 class APIClient;
 
-// A survey as its page shows it: the survey, and its results when they could be read (a survey
-// nobody answered yet may have none).
+// A survey as its page shows it: the survey, and its results when they could be read, else the
+// failure of reading them (a failure is not the same as nobody having answered yet).
 struct SurveyRecord {
     SurveyFull survey;
     std::optional<SurveyResults> results;
+    std::optional<APIError> resultsFailure;
 };
 
 class GrowStore : public QObject {
@@ -83,8 +84,8 @@ public:
     QCoro::Task<std::optional<SignalDetail>> readSignal(AnyID id, QPointer<QObject> reader);
     QCoro::Task<std::optional<ChangelogFull>> readChangelogEntry(
         AnyID id, QPointer<QObject> reader);
-    // The survey, then its results; results that cannot be read leave them absent, never an
-    // error.
+    // The survey, then its results; results that cannot be read leave their failure with the
+    // record, not in `error`: the survey itself is there to show.
     QCoro::Task<std::optional<SurveyRecord>> readSurvey(AnyID id, QPointer<QObject> reader);
 
     // The writes. Each answers whether the service took it; on success the error is cleared and

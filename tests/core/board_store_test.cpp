@@ -388,12 +388,18 @@ TEST_F(GrowStoreTest, ASurveyReadsWithItsResultsOrWithoutThem)
     ASSERT_TRUE((*read.value)->results.has_value());
     EXPECT_EQ((*read.value)->results->responses, 4);
 
-    // Results that cannot be read are no error: nobody answered yet.
+    EXPECT_EQ((*read.value)->resultsFailure, std::nullopt);
+
+    // Results that cannot be read keep their failure, with its kind, with the survey: it is not
+    // the board's error, and not an empty result either.
     service.enqueueFor(path, Reply::data(full));
-    service.enqueueFor(path + "/results", Reply::error(404, "not_found", "None"));
+    service.enqueueFor(path + "/results", Reply::error(503, "unavailable", "Later"));
     read = test::await(store.readSurvey(AnyID{QStringLiteral("s-1")}, &page));
     ASSERT_TRUE(read.value->has_value());
+    EXPECT_EQ((*read.value)->survey.name, "After chat");
     EXPECT_FALSE((*read.value)->results.has_value());
+    ASSERT_TRUE((*read.value)->resultsFailure.has_value());
+    EXPECT_TRUE((*read.value)->resultsFailure->is<APIError::Server>());
     EXPECT_EQ(store.error(), std::nullopt);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace tolvane {
 namespace report_presentation_test {
 
@@ -167,6 +169,82 @@ TEST(ReportPresentationModel, AFoldedLineIsHeldToThePointLimit)
     EXPECT_EQ(plan.series[0].segments[0].first(), QPointF(0, 0));
     EXPECT_EQ(plan.largest, ChartPlan::pointLimit - 1); // the range is that of what is drawn
     EXPECT_EQ(plan.series[0].last, std::nullopt);
+}
+
+// Stacked bars are held to the bar limit: neighbouring categories fold into one bar, their
+// average, and the axis names each bar by its first category. Labels that are no day stay
+// categories of their own, 40,000 of them here.
+TEST(ReportPresentationModel, StackedBarsFoldToTheBarLimit)
+{
+    P::Chart chart{u"People"_qs, {u"ai"_qs, u"human"_qs}, {}, P::Chart::Style::StackedBars};
+    for (int i = 0; i < 40'000; ++i) {
+        chart.points.append(P::Chart::Point{u"w%1"_qs.arg(i + 1),
+            {{u"ai"_qs, double(i)}, {u"human"_qs, i % 2 ? std::nullopt : std::optional(-2.0)}}});
+    }
+    const ChartPlan plan = chart.planned();
+    const qsizetype per = (40'000 + ChartPlan::barLimit - 1) / ChartPlan::barLimit;
+    EXPECT_EQ(plan.foldedBy, per);
+    EXPECT_EQ(plan.categoryCount, (40'000 + per - 1) / per);
+    EXPECT_LE(plan.categoryCount, ChartPlan::barLimit);
+    ASSERT_EQ(plan.series.size(), 2);
+    ASSERT_EQ(plan.series[0].perCategory.size(), plan.categoryCount);
+    ASSERT_EQ(plan.series[1].perCategory.size(), plan.categoryCount);
+    // The first bar: categories 0 to per - 1; the last: what is left after the full ones.
+    EXPECT_EQ(plan.series[0].perCategory.first(), double(per - 1) / 2);
+    const qsizetype lastFirst = (plan.categoryCount - 1) * per;
+    EXPECT_EQ(plan.series[0].perCategory.last(), double(lastFirst + 39'999) / 2);
+    // Missing values are left out of the average, not counted as zero.
+    EXPECT_EQ(plan.series[1].perCategory.first(), -2);
+    EXPECT_EQ(plan.largest, plan.series[0].perCategory.last());
+    EXPECT_EQ(plan.smallest, -2);
+    ASSERT_FALSE(plan.axisLabels.isEmpty());
+    EXPECT_EQ(plan.axisLabels.first(), (std::pair<QString, int>(u"w1"_qs, 0)));
+    EXPECT_EQ(plan.axisLabels.last(),
+        (std::pair<QString, int>(u"w%1"_qs.arg(lastFirst + 1), int(plan.categoryCount - 1))));
+
+    // Up to the limit, one bar a category, labels that repeat adding up.
+    P::Chart few{u"People"_qs, {u"ai"_qs}, {}, P::Chart::Style::StackedBars};
+    for (int i = 0; i < ChartPlan::barLimit; ++i)
+        few.points.append(P::Chart::Point{u"w%1"_qs.arg(i), {{u"ai"_qs, 1.0}}});
+    few.points.append(P::Chart::Point{u"w0"_qs, {{u"ai"_qs, 2.0}}});
+    const ChartPlan unfolded = few.planned();
+    EXPECT_EQ(unfolded.foldedBy, 1);
+    EXPECT_EQ(unfolded.categoryCount, ChartPlan::barLimit);
+    EXPECT_EQ(unfolded.series[0].perCategory.first(), 3);
+    EXPECT_EQ(unfolded.largest, 3);
+}
+
+// Values near the largest double would overflow the axis worked out around them: the chart
+// treats them as missing, as it does values that are no number, and so is a sum of one label's
+// values that grows beyond what it holds.
+TEST(ReportPresentationModel, ValuesTheAxisCannotHoldAreMissing)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const QList<std::pair<const char16_t *, std::optional<double>>> values{{u"a", -1e308},
+        {u"b", 1e308}, {u"c", 2.0}, {u"d", 1.7e308}, {u"e", -inf}, {u"f", 3.0}, {u"g", -1.0},
+        {u"h", 6e299}, {u"h", 6e299}};
+    for (const P::Chart::Style style : {P::Chart::Style::Line, P::Chart::Style::StackedBars}) {
+        const bool bars = style == P::Chart::Style::StackedBars;
+        SCOPED_TRACE(bars ? "bars" : "line");
+        P::Chart chart{u"Extremes"_qs, {u"v"_qs}, {}, style};
+        for (const auto &[label, value] : values) {
+            chart.points.append(P::Chart::Point{QString::fromUtf16(label), {{u"v"_qs, value}}});
+        }
+        const ChartPlan plan = chart.planned();
+        ASSERT_EQ(plan.series.size(), 1);
+        EXPECT_EQ(plan.smallest, -1);
+        if (bars) {
+            EXPECT_EQ(plan.series[0].perCategory, (QList<double>{0, 0, 2, 0, 0, 3, -1, 0}));
+            EXPECT_EQ(plan.largest, 3);
+            continue;
+        }
+        // The line: runs between what is missing; each of the last two values it holds.
+        EXPECT_EQ(plan.series[0].segments,
+            (QList<QList<QPointF>>{{QPointF(2, 2)},
+                {QPointF(5, 3), QPointF(6, -1), QPointF(7, 6e299), QPointF(7, 6e299)}}));
+        EXPECT_EQ(plan.series[0].last, QPointF(7, 6e299));
+        EXPECT_EQ(plan.largest, 6e299);
+    }
 }
 
 TEST(ReportLabels, LabelsFieldsAndSeries)

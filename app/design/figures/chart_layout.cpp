@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tolvane {
 
@@ -18,12 +19,22 @@ double chartNiceStep(double rough)
     return 10 * power;
 }
 
+// The largest magnitude the axis rounds around: its span and steps overflow not far beyond. What a
+// chart plans stays far below it (`chartValueLimit`); an end beyond it counts as missing, as one
+// that is no number does.
+constexpr double chartAxisCapacity = std::numeric_limits<double>::max() / 64;
+
+bool chartAxisHolds(double value)
+{
+    return std::isfinite(value) && std::abs(value) <= chartAxisCapacity;
+}
+
 } // namespace
 
 ChartValueAxis chartValueAxis(double smallest, double largest, int desired)
 {
-    double low = std::isfinite(smallest) ? std::min(smallest, 0.0) : 0.0;
-    double high = std::isfinite(largest) ? std::max(largest, 0.0) : 0.0;
+    double low = chartAxisHolds(smallest) ? std::min(smallest, 0.0) : 0.0;
+    double high = chartAxisHolds(largest) ? std::max(largest, 0.0) : 0.0;
     if (high - low <= 0 || !std::isfinite(high - low))
         high = low + 1;
     const double step = chartNiceStep((high - low) / std::max(desired, 1));

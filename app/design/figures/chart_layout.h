@@ -15,7 +15,8 @@
 
 namespace tolvane {
 
-// A rounded value range with about `desired` steps that holds every value and zero.
+// A rounded value range with about `desired` steps that holds every value and zero. An end that
+// is no number, or too large for the range to be worked out, counts as zero.
 struct ChartValueAxis {
     double low = 0;
     double high = 1;

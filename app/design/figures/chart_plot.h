@@ -43,6 +43,8 @@ struct ChartPicture {
     QList<ChartAxisLabel> axisLabels;
     QFont axisFont;
     QColor captionColor;
+    // What the horizontal axis says under its labels (bars folded together), if anything.
+    std::optional<QString> axisTitle;
     // Room at the right for the last label's second half.
     int rightMargin = 0;
     bool stacked = false;

@@ -69,6 +69,11 @@ public:
         xAxis->setLineVisible(false);
         xAxis->setLabelsFont(picture.axisFont);
         xAxis->setLabelsBrush(picture.captionColor);
+        if (picture.axisTitle) {
+            xAxis->setTitleText(*picture.axisTitle);
+            xAxis->setTitleFont(picture.valueFont);
+            xAxis->setTitleBrush(picture.captionColor);
+        }
         chart->addAxis(xAxis, Qt::AlignBottom);
         xAxis_ = xAxis;
 

@@ -10,6 +10,7 @@
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
+#include "app/design/texts.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
@@ -184,6 +185,10 @@ void ReportChartCard::buildChart()
         picture.rightMargin = static_cast<int>(std::ceil(half));
     }
     axisFont_ = picture.axisFont;
+    if (plan.foldedBy > 1) {
+        picture.axisTitle = DesignText::tr("Each bar is the average of %1 labels")
+                                .arg(locale().toString(qlonglong(plan.foldedBy)));
+    }
     categoryCount_ = plan.categoryCount;
     picture.categoryCount = plan.categoryCount;
 

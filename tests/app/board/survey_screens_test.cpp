@@ -357,17 +357,40 @@ TEST_F(SurveyScreensTest, ResultsCardShowsTilesBarsAndPlainComments)
     EXPECT_EQ(page->findChildren<QWidget *>("questionRow").size(), 2);
 }
 
-TEST_F(SurveyScreensTest, FailedResultsAreNoResponsesAndNoError)
+// Results that cannot be read are not an empty result: the card says they could not be read and
+// offers to try again, which reads them anew; the board's error stays for the board.
+TEST_F(SurveyScreensTest, FailedResultsSayTheyCouldNotBeReadWithARetry)
 {
     seed();
     service.route("GET", "/api/v1/app/surveys/s-3/results", Reply::error(500, "x", "Broken"));
     openSection();
     SurveyPage *page = openSurvey("s-3");
     ASSERT_NE(page, nullptr);
-    ASSERT_NE(page->resultsCard()->emptyText(), nullptr);
-    EXPECT_EQ(qobject_cast<QLabel *>(page->resultsCard()->emptyText())->text(),
-        "No responses yet. Results appear here as customers answer.");
+    EXPECT_EQ(page->resultsCard()->emptyText(), nullptr);
+    ASSERT_NE(page->resultsCard()->unreadText(), nullptr);
+    EXPECT_EQ(qobject_cast<QLabel *>(page->resultsCard()->unreadText())->text(),
+        "The results could not be read.");
     EXPECT_EQ(errorText(*store), std::nullopt);
+    const int reads = service.count("GET", "/api/v1/app/surveys/s-3/results");
+
+    service.route(
+        "GET", "/api/v1/app/surveys/s-3/results", Reply::data(R"({"responses":3,"nps":40})"));
+    auto *retry = qobject_cast<QAbstractButton *>(page->resultsCard()->retryButton());
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(retry->text(), "Try again");
+    ASSERT_TRUE(click(page->resultsCard(), "retryResults"));
+    ASSERT_TRUE(waitUntil([&] { return page->resultsCard()->tiles() != nullptr; }));
+    EXPECT_EQ(service.count("GET", "/api/v1/app/surveys/s-3/results"), reads + 1);
+    EXPECT_EQ(page->resultsCard()->unreadText(), nullptr);
+
+    // Nobody having answered still reads as such.
+    service.route("GET", "/api/v1/app/surveys/s-3/results", Reply::data("{}"));
+    QPointer<SurveyResultsCard> before(page->resultsCard());
+    page->act(PageActions::Control::appear);
+    ASSERT_TRUE(waitUntil([&] { return before.isNull(); }));
+    ASSERT_NE(page->resultsCard()->emptyText(), nullptr);
+    EXPECT_EQ(page->resultsCard()->unreadText(), nullptr);
+
     // A survey whose first load fails keeps its progress indicator; the banner tells why.
     router.setSurveyId(QStringLiteral("gone"));
     ASSERT_TRUE(waitUntil([&] { return errorText(*store) == QStringLiteral("No such survey"); }));

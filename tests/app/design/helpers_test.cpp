@@ -14,9 +14,11 @@
 #include "tests/support/screenshot.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QPointer>
 #include <QtGui/QClipboard>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QTextCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTextEdit>
@@ -184,6 +186,93 @@ TEST_F(RevealSheetTest, ACopiedSecretLeavesTheClipboard)
         else
             clock.advance(1);
         EXPECT_EQ(helpersClipboard()->text(), c.left);
+    }
+}
+
+// Every way a secret leaves the sheet (its button, Ctrl+C from its text box, whole or a part) puts
+// plain text marked for clipboard managers on the clipboard, and every end of the sheet takes
+// it off again: Done, a minute passing, and the page under the sheet going with the sheet still
+// open (a sign-out, a workspace switch, a closing window). What the member copied since stays.
+TEST_F(RevealSheetTest, EveryCopyOfTheSecretIsMarkedAndLeavesWithTheSheet)
+{
+    const QString secret = QStringLiteral("tv_live_5e6f7a8b");
+    const struct {
+        const char *name;
+        std::function<void(RevealSheet &)> copy;
+        QString copied;
+    } copies[] = {
+        {"the button", [](RevealSheet &s) { QTest::mouseClick(s.copyButton(), Qt::LeftButton); },
+            secret},
+        {"Ctrl+C of the whole",
+            [](RevealSheet &s) {
+                auto *view = s.findChild<QTextEdit *>(QStringLiteral("revealSecret"));
+                view->selectAll();
+                QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+            },
+            secret},
+        {"Ctrl+C of a part",
+            [](RevealSheet &s) {
+                auto *view = s.findChild<QTextEdit *>(QStringLiteral("revealSecret"));
+                QTextCursor part(view->document());
+                part.setPosition(8, QTextCursor::KeepAnchor);
+                view->setTextCursor(part);
+                QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+            },
+            QStringLiteral("tv_live_")},
+    };
+    enum class End { done, minute, pageGoes, windowCloses, copiedOver };
+    const std::pair<const char *, End> ends[] = {{"Done", End::done}, {"a minute", End::minute},
+        {"the page goes", End::pageGoes}, {"the window under it closes", End::windowCloses},
+        {"copied over, then Done", End::copiedOver}};
+    for (const auto &copy : copies) {
+        for (const auto &[endName, end] : ends) {
+            SCOPED_TRACE(std::string(copy.name) + ", " + endName);
+            ManualClock clock;
+            auto *page = new QWidget;
+            page->resize(600, 400);
+            page->show();
+            QPointer<RevealSheet> sheet(new RevealSheet(
+                QStringLiteral("New API key"), secret, QStringLiteral("Once."), page));
+            sheet->setClock(clock);
+            sheet->show();
+            QCoreApplication::processEvents();
+            helpersClipboard()->clear();
+            copy.copy(*sheet);
+            const QMimeData *held = helpersClipboard()->mimeData();
+            ASSERT_NE(held, nullptr);
+            EXPECT_EQ(held->text(), copy.copied);
+            EXPECT_EQ(held->data(CopyButton::secretHint), "secret");
+            EXPECT_EQ(held->formats(),
+                (QStringList{QStringLiteral("text/plain"), CopyButton::secretHint}));
+            clock.advance(CopyButton::secretClipboardMs - 1);
+            ASSERT_EQ(helpersClipboard()->text(), copy.copied);
+            QString left;
+            switch (end) {
+            case End::done:
+                QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+                break;
+            case End::minute:
+                clock.advance(1);
+                break;
+            case End::pageGoes:
+                delete page;
+                page = nullptr;
+                EXPECT_TRUE(sheet.isNull());
+                break;
+            case End::windowCloses:
+                page->close();
+                EXPECT_FALSE(sheet->isVisible());
+                break;
+            case End::copiedOver:
+                helpersClipboard()->setText(QStringLiteral("mine"));
+                left = QStringLiteral("mine");
+                QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+                clock.advance(1);
+                break;
+            }
+            EXPECT_EQ(helpersClipboard()->text(), left);
+            delete page;
+        }
     }
 }
 

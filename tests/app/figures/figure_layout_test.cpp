@@ -502,6 +502,10 @@ TEST(ChartLayout, ValueAxis)
         {layoutNaN, layoutNaN, {0, 1, 5}},
         {0, 0.37, {0, 0.4, 5}},
         {120, 980, {0, 1000, 5}},
+        // Ends near the largest double: the span or its rounding would overflow.
+        {-1e308, 1e308, {0, 1, 5}},
+        {0, 1.7e308, {0, 1, 5}},
+        {-1.7e308, 4, {0, 4, 5}},
     };
     for (const Case &c : cases) {
         const ChartValueAxis axis = chartValueAxis(c.smallest, c.largest);

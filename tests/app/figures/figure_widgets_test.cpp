@@ -20,6 +20,9 @@
 #include <QtGui/QHelpEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsItem>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
@@ -287,6 +290,62 @@ TEST_F(FigureWidgets, ChartLegendBesideOrUnderTheTitle)
     EXPECT_EQ(card.shownAxisLabels(), QStringList({"Nov 1", "Nov 7", "Nov 14"}));
 }
 
+// Every text the chart's scene shows, and how many items it holds.
+struct ChartScene {
+    QStringList texts;
+    qsizetype items = 0;
+};
+
+ChartScene chartScene(const ReportChartCard &card)
+{
+    ChartScene seen;
+    const auto *view = qobject_cast<const QGraphicsView *>(card.chartView());
+    if (!view || !view->scene())
+        return seen;
+    const QList<QGraphicsItem *> items = view->scene()->items();
+    seen.items = items.size();
+    for (const QGraphicsItem *item : items) {
+        if (item->type() == QGraphicsTextItem::Type)
+            seen.texts.append(static_cast<const QGraphicsTextItem *>(item)->toPlainText());
+        else if (item->type() == QGraphicsSimpleTextItem::Type)
+            seen.texts.append(static_cast<const QGraphicsSimpleTextItem *>(item)->text());
+    }
+    return seen;
+}
+
+// Stacked bars over thousands of labels fold into no more bars than the plot has room for, and
+// the axis says how many labels each bar stands for; a few labels draw a bar each and say nothing.
+TEST_F(FigureWidgets, FoldedBarsSayWhatEachBarHolds)
+{
+    ReportPresentation::Chart many = sampleChart(ReportPresentation::Chart::Style::StackedBars, 0);
+    for (int i = 0; i < 40'000; ++i) {
+        ReportPresentation::Chart::Point point;
+        point.label = QStringLiteral("w%1").arg(i + 1);
+        for (const QString &name : std::as_const(many.seriesNames))
+            point.values.insert(name, double(i % 7));
+        many.points.append(point);
+    }
+    ReportChartCard folded(many);
+    folded.resize(760, folded.heightForWidth(760));
+    folded.show();
+    QCoreApplication::processEvents();
+    if (!folded.chartView()->inherits("QChartView"))
+        GTEST_SKIP() << "the chart library did not open";
+    const ChartScene seen = chartScene(folded);
+    EXPECT_TRUE(seen.texts.contains(QStringLiteral("Each bar is the average of 67 labels")))
+        << seen.texts.join(u'|').toStdString();
+    // A bar an item for each series, and the axes' few items beside them.
+    EXPECT_LT(seen.items, many.seriesNames.size() * ChartPlan::barLimit + 100);
+    EXPECT_EQ(folded.shownAxisLabels().first(), QStringLiteral("w1"));
+
+    ReportChartCard few(sampleChart(ReportPresentation::Chart::Style::StackedBars, 7));
+    few.resize(760, few.heightForWidth(760));
+    few.show();
+    QCoreApplication::processEvents();
+    for (const QString &text : chartScene(few).texts)
+        EXPECT_FALSE(text.startsWith(QStringLiteral("Each bar"))) << text.toStdString();
+}
+
 TEST_F(FigureWidgets, GuardedTexts)
 {
     RingCard ring({RingSegment("Email", 12.9, TLSeries::indigo),
@@ -422,6 +481,15 @@ TEST_F(FigureWidgets, Screenshots)
 
     shoot(new ReportChartCard(sampleChart(Style::Line, 30)), 760, "figures-chart-line");
     shoot(new ReportChartCard(sampleChart(Style::StackedBars, 7)), 760, "figures-chart-bars");
+    ReportPresentation::Chart weeks = sampleChart(Style::StackedBars, 0, {"AI", "People"});
+    for (int i = 0; i < 40'000; ++i) {
+        ReportPresentation::Chart::Point point;
+        point.label = QStringLiteral("w%1").arg(i + 1);
+        point.values.insert("AI", std::round(20 + 8 * std::sin(i / 3000.0)));
+        point.values.insert("People", double(10 + i % 5));
+        weeks.points.append(point);
+    }
+    shoot(new ReportChartCard(weeks), 760, "figures-chart-bars-folded");
     shoot(new ReportChartCard(sampleChart(Style::Line, 14,
               {"Tickets opened", "Resolved by the AI", "Escalated to a person", "Spam", "Other"})),
         420, "figures-chart-narrow");

@@ -168,6 +168,28 @@ TEST_F(InstallPageTest, TheIdentifySecretShowsOnceAndLeavesNoCopy)
     EXPECT_EQ(page->reveal(), nullptr);
 }
 
+// "Rotate widget key" acts at once, and a second press while its write runs sends nothing: the
+// button waits, and so does the page's operation; once the write ends it rotates again.
+TEST_F(InstallPageTest, OneWidgetKeyRotationAtATime)
+{
+    serve(installPath, installRecord("right", false));
+    open();
+    service.route("POST", rotatePath, Reply::data(R"({"widgetKey":"wk_live_2"})").after(300));
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "rotateWidgetKey")));
+    ASSERT_TRUE(test::waitUntil([&] { return !to("POST", rotatePath).isEmpty(); }));
+    EXPECT_TRUE(page->isRotatingKey());
+    EXPECT_FALSE(click(child<QAbstractButton>(page, "rotateWidgetKey")));
+    page->rotateWidgetKey();
+    ASSERT_TRUE(test::waitUntil([&] { return !page->isRotatingKey(); }));
+    ASSERT_TRUE(idle(page->state()));
+    EXPECT_EQ(to("POST", rotatePath).size(), 1);
+
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return child<QAbstractButton>(page, "rotateWidgetKey")->isEnabled(); }));
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "rotateWidgetKey")));
+    ASSERT_TRUE(test::waitUntil([&] { return to("POST", rotatePath).size() == 2; }));
+}
+
 // One identify secret at a time, and one that arrives after the page was left is still shown:
 // the old one has already stopped working.
 TEST_F(InstallPageTest, OneIdentifySecretAtATimeAndALateOneIsShown)
