@@ -109,6 +109,11 @@ bool NewTicketInput::canCreate(bool busy) const
     return std::any_of(subject.cbegin(), subject.cend(), [](QChar c) { return !isSpaceOrTab(c); });
 }
 
+bool NewTicketInput::needsEmailHint() const
+{
+    return !email.trimmed().isEmpty() && !email.contains(u'@');
+}
+
 std::optional<QString> NewTicketInput::customerName() const
 {
     return name.isEmpty() ? std::nullopt : std::optional(name);

@@ -52,6 +52,8 @@ struct NewTicketInput {
 
     // A subject with more than spaces and tabs, an e-mail with "@", and no creation running.
     bool canCreate(bool busy) const;
+    // An e-mail typed without its "@": the sheet says the rule beside the field.
+    bool needsEmailHint() const;
     // Left out of the request when empty.
     std::optional<QString> customerName() const;
     std::optional<QString> firstMessage() const;

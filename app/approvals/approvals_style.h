@@ -59,6 +59,7 @@ struct ApprovalsStyle {
     static constexpr int sheetGroupGap = TLSpace::s6; // extra room before the second group
     static constexpr TLType fieldLabel = TLText::rowTitle;
     static constexpr int fieldLabelGap = TLSpace::s7;
+    static constexpr TLType fieldHint = TLText::rowDetail; // the rule a field's text breaks
     static constexpr int priorityWidth = 160;
     static constexpr int messageMinHeight = 140;
 

@@ -21,6 +21,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QVBoxLayout>
@@ -82,7 +83,14 @@ NewTicketSheet::NewTicketSheet(InboxStore &inbox, AppRouter &router, QWidget *pa
     TLTextInput *email
         = sheetInput(QStringLiteral("email"), QStringLiteral("jane@example.com"), email_);
     TLTextInput *name = sheetInput(QStringLiteral("name"), QStringLiteral("Jane Cooper"), name_);
-    customer->addWidget(sheetLabelled(ApprovalsText::tr("Email"), email, email_), 1, Qt::AlignTop);
+    QWidget *emailBlock = sheetLabelled(ApprovalsText::tr("Email"), email, email_);
+    emailHint_ = new TLLabel(ApprovalsText::tr("Write the whole address, with its @."),
+        TLFont::of(ApprovalsStyle::fieldHint), TL::textSecondary);
+    emailHint_->setObjectName(QStringLiteral("emailHint"));
+    emailHint_->setWordWrap(true);
+    emailHint_->hide();
+    emailBlock->layout()->addWidget(emailHint_);
+    customer->addWidget(emailBlock, 1, Qt::AlignTop);
     customer->addWidget(
         sheetLabelled(ApprovalsText::tr("Name (optional)"), name, name_), 1, Qt::AlignTop);
     form->addLayout(customer);
@@ -211,6 +219,17 @@ void NewTicketSheet::syncCreate()
     create_->setText(
         isBusy() ? ApprovalsText::tr("Creating…") : ApprovalsText::tr("Create ticket"));
     create_->setEnabled(input().canCreate(isBusy()));
+    const bool hint = input().needsEmailHint();
+    if (hint == emailHint_->isHidden()) {
+        emailHint_->setVisible(hint);
+        // The hint's line is more than the form had: the sheet grows rather than cut it.
+        if (hint && layout()) {
+            const int least = layout()->hasHeightForWidth()
+                ? layout()->totalMinimumHeightForWidth(width())
+                : layout()->totalMinimumSize().height();
+            setMinimumHeight(std::max(minimumHeight(), least));
+        }
+    }
 }
 
 } // namespace tolvane

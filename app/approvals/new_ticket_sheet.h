@@ -41,6 +41,8 @@ public:
     TLButton *createButton() const { return create_; }
     TLButton *cancelButton() const { return cancel_; }
     TLLabel *errorLine() const { return errorText_; }
+    // The rule an e-mail without "@" breaks, under the field; hidden otherwise.
+    TLLabel *emailHint() const { return emailHint_; }
 
     // What the create button does.
     void create();
@@ -63,6 +65,7 @@ private:
     QComboBox *priority_;
     QPlainTextEdit *body_;
     QWidget *errorRow_;
+    TLLabel *emailHint_;
     TLLabel *errorText_;
     TLButton *cancel_;
     TLButton *create_;

@@ -2,9 +2,9 @@
 
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
+#include "app/design/flow_layout.h"
 #include "app/design/spinner.h"
 
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -71,23 +71,22 @@ void RecordPage::showRecord(QWidget *content)
 QWidget *RecordPage::actionRow(const QList<PageActions::Button> &buttons, int spacing,
     const std::function<QString(PageActions::Control)> &objectName, bool deleteApart)
 {
+    // The buttons wrap onto further rows where the column is narrower than they are together,
+    // each whole; Delete keeps to the right edge of the row it ends on.
     auto *actions = new QWidget;
-    auto *row = new QHBoxLayout(actions);
+    auto *row = new TLFlowLayout(actions, spacing);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
     for (const PageActions::Button &shown : buttons) {
         const PageActions::Control control = shown.control;
-        if (deleteApart && control == PageActions::Control::remove)
-            row->addStretch(1);
         auto *button = new TLButton(PageActions::title(shown), {shown.kind}, actions);
         if (shown.symbol)
             button->setSymbol(*shown.symbol);
         button->setObjectName(objectName(control));
         connect(button, &QAbstractButton::clicked, this, [this, control] { act(control); });
         row->addWidget(button);
+        if (deleteApart && control == PageActions::Control::remove)
+            row->setAlignment(button, Qt::AlignRight);
     }
-    if (!deleteApart)
-        row->addStretch(1);
     return actions;
 }
 

@@ -59,8 +59,9 @@ protected:
     GrowSheet *sheet() const { return sheet_; }
 
     // The record's row of action buttons, each acting its control when pressed and named by
-    // `objectName`. Every button stays enabled: each press starts its own task. The row's slack
-    // goes before the delete button when `deleteApart`, else after the last button.
+    // `objectName`. Every button stays enabled: each press starts its own task. Where the column
+    // is narrower than the buttons together they wrap onto further rows; the delete button keeps
+    // to the right edge of its row when `deleteApart`.
     QWidget *actionRow(const QList<PageActions::Button> &buttons, int spacing,
         const std::function<QString(PageActions::Control)> &objectName, bool deleteApart);
 

@@ -7,11 +7,13 @@ namespace tolvane::SheetBody {
 
 void fill(QWidget *content)
 {
-    QWidget *sheet = content ? content->window() : nullptr;
-    if (!sheet || !sheet->layout())
+    // The body's own layout holds the content: a layout of the widget it was placed in, or one
+    // nested in that.
+    QWidget *holder = content ? content->parentWidget() : nullptr;
+    if (!holder || !holder->layout())
         return;
-    QList<QBoxLayout *> boxes = sheet->layout()->findChildren<QBoxLayout *>();
-    if (auto *top = qobject_cast<QBoxLayout *>(sheet->layout()))
+    QList<QBoxLayout *> boxes = holder->layout()->findChildren<QBoxLayout *>();
+    if (auto *top = qobject_cast<QBoxLayout *>(holder->layout()))
         boxes.prepend(top);
     for (QBoxLayout *box : std::as_const(boxes)) {
         if (box->indexOf(content) < 0)

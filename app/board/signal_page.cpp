@@ -12,6 +12,7 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/rule.h"
+#include "app/design/scroll.h"
 #include "app/design/spinner.h"
 #include "app/design/symbol_view.h"
 #include "app/shell/app_router.h"
@@ -300,6 +301,7 @@ void SignalPage::showGroup()
         scroll->setWidgetResizable(false);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        TLSideways::allow(scroll);
         scroll->setFocusPolicy(Qt::NoFocus);
         scroll->viewport()->setAutoFillBackground(false);
         stack->setAutoFillBackground(false);

@@ -30,6 +30,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -510,6 +511,7 @@ Sidebar::Sidebar(
     setAutoFillBackground(false);
 
     auto *column = new QVBoxLayout(this);
+    column_ = column;
     column->setContentsMargins(0, ChromeStyle::topInset, 0, 0);
     column->setSpacing(0);
 
@@ -521,6 +523,7 @@ Sidebar::Sidebar(
 
     auto *list = new QWidget;
     auto *rows = new QVBoxLayout(list);
+    rowsColumn_ = rows;
     rows->setContentsMargins(ChromeStyle::listInsets);
     rows->setSpacing(ChromeStyle::listGap);
     const auto addRow = [&](Section section) {
@@ -542,23 +545,25 @@ Sidebar::Sidebar(
 
     auto *scroll = new TLScrollArea(this);
     scroll->setObjectName(QStringLiteral("sidebarSections"));
+    sections_ = scroll;
     list->setAutoFillBackground(false);
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
-    // A section chosen from the Go menu or a link may sit below the fold of a short window.
-    connect(&router, &AppRouter::sectionChanged, scroll, [this, scroll] {
-        if (SidebarRow *shown = row(router_.section()))
-            scroll->ensureWidgetVisible(shown);
-    });
+    // A section chosen from the Go menu or a link may sit below the fold of a short window; the
+    // view growing shorter (the window, the Get started card coming) keeps it in sight too.
+    connect(&router, &AppRouter::sectionChanged, this, &Sidebar::revealCurrent);
+    scroll->viewport()->installEventFilter(this);
 
     getStarted_ = new GetStartedProgressCard(this);
     connect(getStarted_, &QAbstractButton::clicked, this, &Sidebar::openChecklist);
-    column->addWidget(sidebarPadded(getStarted_, ChromeStyle::getStartedInsets, this));
+    getStartedBox_ = sidebarPadded(getStarted_, ChromeStyle::getStartedInsets, this);
+    column->addWidget(getStartedBox_);
 
     kelo_ = new KeloCardFace(TL::frame::cardFill, this);
     kelo_->setToolTip(ChromeText::tr("Open Approvals"));
     connect(kelo_, &QAbstractButton::clicked, this, &Sidebar::openApprovals);
-    column->addWidget(sidebarPadded(kelo_, ChromeStyle::keloInsets, this));
+    keloBox_ = sidebarPadded(kelo_, ChromeStyle::keloInsets, this);
+    column->addWidget(keloBox_);
 
     auto *footer = new QWidget(this);
     auto *footerColumn = new QVBoxLayout(footer);
@@ -656,7 +661,8 @@ void Sidebar::sync()
     const std::optional<qint64> workspace
         = session_.workspace() ? std::optional<qint64>(session_.workspace()->id) : std::nullopt;
     const bool showCard = getStartedShouldShow(stores_, workspace, shared_);
-    getStarted_->parentWidget()->setVisible(showCard);
+    getStartedShown_ = showCard;
+    getStartedBox_->setVisible(showCard);
     if (showCard) {
         const QSet<OnboardingStepID> skipped = workspace
             ? OnboardingMemory(shared_, *workspace).skipped()
@@ -670,6 +676,78 @@ void Sidebar::sync()
 
     const Mood mood = moodFrom(stores_.inbox().tickets().size(), pending, clock_().time().hour());
     kelo_->setLines(ChromeText::tr("KELO is %1").arg(moodWord(mood)), waitingLine(pending));
+    placeCards();
+}
+
+bool Sidebar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == sections_->viewport() && event->type() == QEvent::Resize)
+        revealCurrent();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Sidebar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeCards();
+}
+
+void Sidebar::revealCurrent()
+{
+    // Once the list has its new geometry: the row is measured where it will stand.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (SidebarRow *shown = row(router_.section()))
+                sections_->ensureWidgetVisible(shown, 0, ChromeStyle::listGap);
+        },
+        Qt::QueuedConnection);
+}
+
+void Sidebar::placeCards()
+{
+    // The sections are the sidebar's business: while the cards under them would leave the list
+    // less than half of the height (a short window at a large text size), the cards go to the end
+    // of the list and scroll with it.
+    const int width = this->width();
+    const auto heightOf = [width](const QWidget *box) {
+        return box->hasHeightForWidth() ? box->heightForWidth(width) : box->sizeHint().height();
+    };
+    int pinned = column_->contentsMargins().top();
+    for (int i = 0; i < column_->count(); ++i) {
+        QWidget *item = column_->itemAt(i)->widget();
+        if (item && item != sections_ && item != getStartedBox_ && item != keloBox_
+            && !item->isHidden())
+            pinned += heightOf(item);
+    }
+    const int cards = (getStartedShown_ ? heightOf(getStartedBox_) : 0) + heightOf(keloBox_);
+    const bool scroll = height() - pinned - cards < height() / 2;
+    if (scroll == cardsScroll_)
+        return;
+    cardsScroll_ = scroll;
+    for (QWidget *box : {getStartedBox_, keloBox_}) {
+        if (scroll) {
+            column_->removeWidget(box);
+            // After the rows, before the list's closing stretch.
+            rowsColumn_->insertWidget(rowsColumn_->count() - 1, box);
+            // Within the list's own side insets, where the cards keep their place.
+            const QMargins list = rowsColumn_->contentsMargins();
+            const QMargins own
+                = box == keloBox_ ? ChromeStyle::keloInsets : ChromeStyle::getStartedInsets;
+            box->layout()->setContentsMargins(own.left() - list.left(),
+                box == getStartedBox_ || !getStartedShown_ ? ChromeStyle::ruleInsets.top() : 0,
+                own.right() - list.right(), own.bottom());
+        } else {
+            rowsColumn_->removeWidget(box);
+            column_->insertWidget(column_->indexOf(sections_) + (box == keloBox_ ? 2 : 1), box);
+            box->layout()->setContentsMargins(
+                box == keloBox_ ? ChromeStyle::keloInsets : ChromeStyle::getStartedInsets);
+        }
+    }
+    // A widget that changes parents is hidden until told otherwise.
+    getStartedBox_->setVisible(getStartedShown_);
+    keloBox_->show();
+    revealCurrent();
 }
 
 void Sidebar::paintEvent(QPaintEvent *)

@@ -23,6 +23,8 @@
 
 class QMargins;
 class QPainter;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace tolvane {
 
@@ -171,12 +173,20 @@ public:
     // Asks before signing out.
     void confirmSignOut();
 
+    // Whether the cards under the sections scroll at the end of the list (a short sidebar).
+    bool cardsScroll() const { return cardsScroll_; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void sync();
     qint64 openSignals() const;
+    // Scrolls the list so the current section's row is in view.
+    void revealCurrent();
+    void placeCards();
 
     Session &session_;
     AppRouter &router_;
@@ -185,8 +195,15 @@ private:
     std::function<QDateTime()> clock_;
     WorkspacePicker *picker_;
     QList<SidebarRow *> rows_;
+    QVBoxLayout *column_;
+    QVBoxLayout *rowsColumn_;
+    QScrollArea *sections_;
     GetStartedProgressCard *getStarted_;
+    QWidget *getStartedBox_;
+    bool getStartedShown_ = false;
     KeloCardFace *kelo_;
+    QWidget *keloBox_;
+    bool cardsScroll_ = false;
     QAbstractButton *signOut_;
     QPointer<TLConfirmDialog> dialog_;
 };

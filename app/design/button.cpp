@@ -336,13 +336,26 @@ QString PromptLabel::shownText() const
     return QStringLiteral("›_ ") + text_;
 }
 
+int PromptLabel::textHeight() const
+{
+    // The underscore is drawn below the baseline, at some sizes lower than the font's descent
+    // reaches: the line is as tall as its ink, so it is never cut at the bottom.
+    const QFontMetrics metrics(font());
+    const QRect ink = metrics.tightBoundingRect(shownText());
+    return std::max(metrics.height(), metrics.ascent() + ink.bottom() + 1);
+}
+
+int PromptLabel::baseline() const
+{
+    return (height() - textHeight()) / 2 + QFontMetrics(font()).ascent();
+}
+
 QSize PromptLabel::sizeHint() const
 {
-    const QFontMetrics metrics(font());
     int width = tlTextWidth(font(), shownText());
     if (cursor_)
         width += promptCursorGap + promptCursorSize.width();
-    return QSize(width, std::max(metrics.height(), promptCursorSize.height()));
+    return QSize(width, std::max(textHeight(), promptCursorSize.height()));
 }
 
 QRect PromptLabel::cursorRect() const
@@ -359,7 +372,7 @@ void PromptLabel::paintEvent(QPaintEvent *)
     const QColor color = color_.resolve(this);
     painter.setFont(font());
     painter.setPen(color);
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
+    painter.drawText(QPoint(0, baseline()), shownText());
     if (cursor_)
         painter.fillRect(cursorRect(), color);
 }

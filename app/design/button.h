@@ -122,6 +122,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The line's height: the font's, or more where the glyphs reach further down.
+    int textHeight() const;
+    // Where the text stands: its baseline, the line centred in the label.
+    int baseline() const;
+
     QString text_;
     TLColor color_;
     bool cursor_;

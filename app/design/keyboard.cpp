@@ -269,6 +269,68 @@ bool landSoon(QWidget *area, Qt::FocusReason reason)
     return false;
 }
 
+namespace {
+
+// The object names from `area` (not included) down to `widget`, the unnamed left out; the
+// widget's class ends the list, so a field is not taken for a button of the same name.
+QStringList keptNames(const QWidget *area, const QWidget *widget)
+{
+    QStringList names{QString::fromLatin1(widget->metaObject()->className())};
+    for (const QWidget *at = widget; at && at != area; at = at->parentWidget()) {
+        if (!at->objectName().isEmpty())
+            names.prepend(at->objectName());
+    }
+    return names;
+}
+
+// The widgets inside `area` with those names that could take the focus now, in tree order.
+QList<QWidget *> keptCandidates(const QWidget *area, const QStringList &names)
+{
+    QList<QWidget *> found;
+    for (QWidget *widget : area->findChildren<QWidget *>()) {
+        if (keyboardCanLand(widget) && keptNames(area, widget) == names)
+            found.append(widget);
+    }
+    return found;
+}
+
+} // namespace
+
+KeptFocus keepFocus(const QWidget *area)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!area || !focus || !area->isAncestorOf(focus))
+        return {};
+    KeptFocus kept;
+    kept.names = keptNames(area, focus);
+    kept.place = std::max<qsizetype>(0, keptCandidates(area, kept.names).indexOf(focus));
+    return kept;
+}
+
+void restoreFocus(QWidget *area, const KeptFocus &kept)
+{
+    if (!area || kept.names.isEmpty())
+        return;
+    const quint64 inputs = keyboardInputs();
+    QMetaObject::invokeMethod(
+        area,
+        [area, kept, inputs] {
+            // The person went on meanwhile, or the focus is already in the new content.
+            if (keyboardInputs() != inputs || !area->isVisible())
+                return;
+            QWidget *focus = QApplication::focusWidget();
+            if (focus && area->isAncestorOf(focus))
+                return;
+            const QList<QWidget *> found = keptCandidates(area, kept.names);
+            if (found.isEmpty()) {
+                land(area);
+                return;
+            }
+            found.at(std::min(kept.place, found.size() - 1))->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}
+
 bool holdsLandedFocus(const QWidget *widget)
 {
     return widget && widget->hasFocus() && widget->property(landedProperty).toBool();

@@ -18,6 +18,8 @@
 // `land`: a widget marked with `setLanding` when one is shown (the list of a screen, the approve
 // button of a draft), else the first one Tab would reach.
 
+#include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/Qt>
 
 class QWidget;
@@ -54,6 +56,20 @@ bool land(QWidget *area, Qt::FocusReason reason = Qt::OtherFocusReason);
 // lands once something inside it is shown, unless a key or a click came first or `area` went.
 // Answers whether focus landed now.
 bool landSoon(QWidget *area, Qt::FocusReason reason = Qt::OtherFocusReason);
+
+// Content built again from a new value (a page reloaded after a save) keeps the focus where the
+// person left it. `keepFocus` notes the focused widget inside `area` by the object names from
+// `area` down to it and its place among the widgets so named; `restoreFocus`, once the new
+// content is built, focuses the widget at that place in it (the last one so named, when fewer
+// are there now), else lands in `area`. The new content shows on the next turn of the event loop:
+// the focus moves then, unless a key or a click came first. Nothing is kept when the focus was
+// not inside `area`.
+struct KeptFocus {
+    QStringList names; // empty: nothing kept
+    qsizetype place = 0;
+};
+KeptFocus keepFocus(const QWidget *area);
+void restoreFocus(QWidget *area, const KeptFocus &kept);
 
 // Whether `widget` has the focus that `land` gave it, and no key or click came since: a screen
 // may land again once a better place is shown (a list that was still loading).

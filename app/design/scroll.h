@@ -10,6 +10,27 @@
 
 namespace tolvane {
 
+// Which scroll areas may scroll sideways: a page never does (its content wraps, stacks or gives
+// way at the column's width), but a few blocks inside one are meant to be wider than the column
+// and scroll across on their own (a stack trace's long lines, a wide table, a picture). They say
+// so with this property; the layout check of the tests accepts them with content wider than
+// their view, and nothing else.
+namespace TLSideways {
+
+inline constexpr char property[] = "tlScrollsSideways";
+
+inline void allow(QAbstractScrollArea *area)
+{
+    area->setProperty(property, true);
+}
+
+inline bool allowed(const QWidget *widget)
+{
+    return widget->property(property).toBool();
+}
+
+} // namespace TLSideways
+
 class TLScrollArea : public QScrollArea {
     Q_OBJECT
 

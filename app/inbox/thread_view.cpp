@@ -194,8 +194,9 @@ void TicketThreadView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Each time the conversation comes on screen it starts from a fresh store; a window coming
-    // back from the taskbar is not the conversation coming on screen.
-    if (!event->spontaneous())
+    // back from the taskbar is not the conversation coming on screen. A ticket that could not be
+    // read is asked for again only when the person asks (the toolbar's refresh, F5).
+    if (!event->spontaneous() && !(store_ && store_->loadFailed()))
         start();
 }
 
@@ -221,6 +222,7 @@ void TicketThreadView::start()
     ThreadStore &store = *store_;
     connect(&store, &ThreadStore::threadChanged, this, &TicketThreadView::threadChanged);
     connect(&store, &ThreadStore::errorChanged, this, &TicketThreadView::updateBanner);
+    connect(&store, &ThreadStore::errorChanged, this, &TicketThreadView::syncComposer);
     progress_->hide();
     body_->show();
     threadChanged();
@@ -248,6 +250,7 @@ void TicketThreadView::leftInbox(qint64 ticketId)
 
 void TicketThreadView::threadChanged()
 {
+    syncComposer();
     const std::optional<TicketThread> &thread = store_ ? store_->thread() : std::nullopt;
     // Focus on the header or a message goes with them; it comes back to the conversation.
     const bool hadFocus = TLKeyboard::holdsFocus(headerHolder_)
@@ -337,6 +340,12 @@ void TicketThreadView::scrollToEnd()
     });
 }
 
+void TicketThreadView::syncComposer()
+{
+    // A reply needs a ticket to go to: none while the ticket could not be read.
+    composerHolder_->setVisible(composerSlot_ && !(store_ && store_->loadFailed()));
+}
+
 void TicketThreadView::updateBanner()
 {
     const std::optional<QString> error
@@ -389,6 +398,7 @@ void TicketThreadView::setDraftSlot(QWidget *widget)
 void TicketThreadView::setComposerSlot(QWidget *widget)
 {
     setSlot(composerHolder_, composerSlot_, widget);
+    syncComposer();
 }
 
 void TicketThreadView::paintEvent(QPaintEvent *)

@@ -9,6 +9,10 @@
 // list. A host that closes the conversation when the router's ticket goes replaces the view with
 // deleteLater(): the clearing comes from inside the store's own work.
 //
+// A ticket that could not be read (it does not exist, or the service was out of reach) shows the
+// failure and no composer, and is read again only when asked (refresh), not each time the
+// conversation comes back on screen.
+//
 // The header stays above the scrolling timeline while there is height for both; in a short
 // window at a large text size it scrolls at the top of the timeline instead.
 
@@ -99,6 +103,7 @@ private:
     void leftInbox(qint64 ticketId);
     void threadChanged();
     void updateBanner();
+    void syncComposer();
     void scrollToEnd();
     void placeHeader();
     static void setSlot(QWidget *holder, QPointer<QWidget> &slot, QWidget *widget);

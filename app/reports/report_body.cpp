@@ -16,6 +16,7 @@
 #include "app/design/label.h"
 #include "app/design/pane_states.h"
 #include "app/design/plain_text.h"
+#include "app/design/scroll.h"
 #include "app/design/symbol_view.h"
 #include "app/reports/reports_style.h"
 #include "app/reports/reports_text.h"
@@ -88,6 +89,7 @@ public:
         setWidgetResizable(true);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        TLSideways::allow(this);
         setFocusPolicy(Qt::NoFocus);
         viewport()->setAutoFillBackground(false);
         content->setMinimumWidth(content->sizeHint().width());

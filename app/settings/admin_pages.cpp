@@ -85,9 +85,20 @@ void adminFitPicker(QComboBox *picker)
     picker->setMinimumContentsLength(int(longest) + 1);
 }
 
-void adminClearBlocks(SettingsFrame *frame)
+AdminRebuild::AdminRebuild(SettingsFrame *frame)
+    : frame_(frame), focus_(TLKeyboard::keepFocus(frame))
+{ }
+
+AdminRebuild::~AdminRebuild()
 {
+    TLKeyboard::restoreFocus(frame_, focus_);
+}
+
+std::unique_ptr<AdminRebuild> adminClearBlocks(SettingsFrame *frame)
+{
+    auto rebuild = std::make_unique<AdminRebuild>(frame);
     tlClearLayout(frame->content());
+    return rebuild;
 }
 
 namespace {

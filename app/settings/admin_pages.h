@@ -9,6 +9,7 @@
 // and nowhere else: no member, log or cache of a page holds it.
 
 #include "app/design/color.h"
+#include "app/design/keyboard.h"
 #include "app/design/loader.h"
 #include "app/design/write_state.h"
 
@@ -45,8 +46,24 @@ QWidget *adminLabelled(const QString &label, QWidget *control);
 // measures its label a little short.
 void adminFitPicker(QComboBox *picker);
 
-// Deletes every block of the frame's content, so a new value can build them again.
-void adminClearBlocks(SettingsFrame *frame);
+// Building a frame's blocks again. While it lives the new blocks are made; when it goes, the
+// focus that was on a control of the old blocks goes to the control of the same name in the new
+// ones (TLKeyboard::keepFocus), so a save or a reload leaves the person where they acted.
+class AdminRebuild {
+public:
+    explicit AdminRebuild(SettingsFrame *frame);
+    ~AdminRebuild();
+    AdminRebuild(const AdminRebuild &) = delete;
+    AdminRebuild &operator=(const AdminRebuild &) = delete;
+
+private:
+    QPointer<QWidget> frame_;
+    TLKeyboard::KeptFocus focus_;
+};
+
+// Deletes every block of the frame's content, so a new value can build them again; keep what it
+// answers until they are built.
+[[nodiscard]] std::unique_ptr<AdminRebuild> adminClearBlocks(SettingsFrame *frame);
 
 // The follow-up of a write: loads `loader` again, if it is still there.
 WriteState::Work adminReloadOf(LoaderBase *loader);

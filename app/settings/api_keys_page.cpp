@@ -27,7 +27,7 @@ ApiKeysContent::ApiKeysContent(ApiKeysPage *page, const QList<ApiKey> &loaded, Q
 
 void ApiKeysContent::setValue(const QList<ApiKey> &loaded)
 {
-    adminClearBlocks(this);
+    const std::unique_ptr<AdminRebuild> rebuild = adminClearBlocks(this);
     build(loaded);
 }
 

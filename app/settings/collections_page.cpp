@@ -258,7 +258,7 @@ void CollectionsPage::build()
     const AdminStyle::Collections &style = AdminStyle::collections;
     saveBar_ = nullptr;
     rejected_ = nullptr;
-    adminClearBlocks(this);
+    const std::unique_ptr<AdminRebuild> rebuild = adminClearBlocks(this);
     if (!view_) {
         if (loadError_) {
             auto *error = adminNote(*loadError_, style.errorSize, TL::dangerText);

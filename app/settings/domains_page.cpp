@@ -104,7 +104,7 @@ void DomainsContent::setValue(const DomainState &loaded)
 {
     loaded_ = loaded;
     connect_ = nullptr;
-    adminClearBlocks(this);
+    const std::unique_ptr<AdminRebuild> rebuild = adminClearBlocks(this);
     build(loaded);
 }
 
@@ -164,6 +164,11 @@ void DomainsContent::build(const DomainState &loaded)
         line->addWidget(field, 1, Qt::AlignVCenter);
         line->addWidget(connect_, 0, Qt::AlignVCenter);
         card->add(row);
+        // Return connects, as the button would, while the button would.
+        connect(field, &QLineEdit::returnPressed, this, [this] {
+            if (page_ && connect_ && connect_->isEnabled())
+                page_->connectDomain();
+        });
     }
     add(card);
     if (!loaded.records.isEmpty()) {

@@ -153,7 +153,7 @@ void InstallContent::setValue(const InstallConfig &loaded)
 {
     loaded_ = loaded;
     add_ = save_ = nullptr;
-    adminClearBlocks(this);
+    const std::unique_ptr<AdminRebuild> rebuild = adminClearBlocks(this);
     build(loaded);
 }
 

@@ -345,7 +345,15 @@ void SettingsSaveBar::sync()
     const std::optional<QString> error = state_ ? state_->error() : std::nullopt;
     const bool saved = state_ && state_->saved();
     button_->setText(busy ? SettingsText::tr("Saving…") : title_);
-    button_->setEnabled(SettingsRules::saveEnabled(busy, dirty_));
+    const bool enabled = SettingsRules::saveEnabled(busy, dirty_);
+    // The person acted here: while the button is off (saving, then saved) the focus waits on
+    // the bar rather than going on to the next control of the window's chain, and goes back to
+    // the button when it is on again (a failed save).
+    if (!enabled && button_->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    button_->setEnabled(enabled);
+    if (enabled && hasFocus())
+        button_->setFocus(Qt::OtherFocusReason);
 
     switch (SettingsRules::saveStatus(error, dirty_, saved)) {
     case SaveStatus::error:

@@ -170,6 +170,7 @@ protected:
 // The save button and its status. The button reads "Saving…" while the state is busy and is
 // enabled only while the page is dirty and no save runs; Ctrl+S presses it while it is enabled.
 // The status is the error, else "Unsaved changes" while dirty, else "Saved" after a save.
+// Focus on the button stays on the bar while the button is off, and Tab goes on from there.
 class SettingsSaveBar : public QWidget {
     Q_OBJECT
 public:

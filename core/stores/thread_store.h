@@ -48,6 +48,9 @@ public:
     std::optional<Ticket> ticket() const;
     const QList<TeamMember> &assignable() const { return assignable_; }
     bool isLoading() const { return isLoading_; }
+    // No ticket was ever read and the last load that answered failed (the ticket does not exist,
+    // or the service could not be reached): nothing here can be acted on until a load succeeds.
+    bool loadFailed() const { return !thread_ && loadShown_ > 0 && !fresh_; }
     bool isSending() const { return isSending_; }
     const std::optional<Failure> &error() const { return error_; }
     const QString &draft() const { return draft_; }

@@ -1,6 +1,7 @@
 #include "tests/support/fit_check.h"
 
 #include "app/design/elide.h"
+#include "app/design/scroll.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QAbstractButton>
@@ -11,6 +12,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabBar>
 
 namespace tolvane::test {
@@ -123,10 +125,28 @@ std::optional<std::pair<const QWidget *, QRect>> fitCut(const QWidget &root, con
     return std::nullopt;
 }
 
+// A scroll area that scrolls sideways, unless it is one of the blocks made to (TLSideways): the
+// width its content needs beyond its view.
+int fitSideways(const QWidget &widget)
+{
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(&widget);
+    if (!area || TLSideways::allowed(area)
+        || area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        return 0;
+    const QScrollBar *bar = area->horizontalScrollBar();
+    return bar->maximum() - bar->minimum();
+}
+
 void fitVisit(const QWidget &root, const QWidget &widget, QList<FitFinding> &findings)
 {
     if (!widget.isVisible())
         return;
+    if (const int beyond = fitSideways(widget); beyond > 0) {
+        const auto *area = static_cast<const QAbstractScrollArea *>(&widget);
+        const QSize view = area->viewport()->size();
+        findings.append({fitPath(root, widget), fitText(widget), QStringLiteral("scrolls sideways"),
+            view, QSize(view.width() + beyond, view.height())});
+    }
     const bool leaf = !hasShownChildren(widget);
     const bool oneLine = bearsOneLine(widget);
     if (leaf || oneLine || widget.hasHeightForWidth()) {

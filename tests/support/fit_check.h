@@ -7,7 +7,10 @@
 //     field); never for a widget marked as one that may end in "…" (app/design/elide.h);
 //   - shorter than it asks for: the height its width needs when it wraps, else its hint;
 //   - cut by a parent: part of it lies outside a parent, unless that parent is a scroll area's
-//     viewport that scrolls that way.
+//     viewport that scrolls that way;
+//   - scrolling sideways: a scroll area whose content is wider than its view, so a person must
+//     scroll across to read it, unless it is a block made to scroll across (app/design/scroll.h,
+//     TLSideways): a page fits its column's width.
 // Windows inside the tree (dialogs, menus) are checks of their own.
 
 #include <QtCore/QList>
@@ -26,10 +29,11 @@ struct FitFinding {
     QString path;
     // The text it shows, when it is a label, a button or a box with one.
     QString text;
-    // "narrower", "shorter" or "cut by <path of the parent>".
+    // "narrower", "shorter", "cut by <path of the parent>" or "scrolls sideways".
     QString problem;
     QSize size;
-    // What it asks for; for a cut, the part of it that shows.
+    // What it asks for; for a cut, the part of it that shows. A scroll area's sizes are its
+    // view's, and the width its content needs there.
     QSize needed;
 
     QString toString() const;

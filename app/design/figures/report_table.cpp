@@ -4,6 +4,7 @@
 #include "app/design/figures/stat_grid_layout.h"
 #include "app/design/font.h"
 #include "app/design/plain_text.h"
+#include "app/design/scroll.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QFontMetricsF>
@@ -259,6 +260,7 @@ ReportTable::ReportTable(
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    TLSideways::allow(scroll_);
     scroll_->setWidgetResizable(false);
     scroll_->viewport()->setAutoFillBackground(false);
     grid_ = new ReportTableGrid(columns, rows, scroll_);

@@ -4,6 +4,7 @@
 #include "tests/app/approvals/approvals_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/component_pixels.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/wait.h"
 
 #include <QtGui/QAccessible>
@@ -257,6 +258,33 @@ TEST_F(NewTicketSheetTest, ReturnDoesNothingWhileCreateIsDisabled)
     EXPECT_EQ(creation(), nullptr);
     EXPECT_GE(sheet->minimumWidth(), 620);
     EXPECT_GE(sheet->minimumHeight(), 540);
+    sheet->close();
+}
+
+// Why "Create ticket" stays off for an address without "@": the rule shows under the field while
+// the address breaks it, and the form still fits; nothing shows for an empty field.
+TEST_F(NewTicketSheetTest, AnAddressWithoutItsAtSaysTheRuleBesideTheField)
+{
+    QPointer<NewTicketSheet> sheet = open();
+    sheet->resize(sheet->minimumSize());
+    const auto hintShown
+        = [&] { return sheet->emailHint() && sheet->emailHint()->isVisibleTo(sheet); };
+    EXPECT_FALSE(hintShown());
+    type(*sheet, "jane", "Order late");
+    EXPECT_FALSE(sheet->createButton()->isEnabled());
+    ASSERT_TRUE(hintShown());
+    EXPECT_EQ(sheet->emailHint()->text(), "Write the whole address, with its @.");
+    EXPECT_TRUE(test::fitsWithoutCuts(*sheet));
+    // Beside its field: under it, in the field's column.
+    const QRect field(sheet->emailField()->mapTo(sheet, QPoint()), sheet->emailField()->size());
+    const QRect hint(sheet->emailHint()->mapTo(sheet, QPoint()), sheet->emailHint()->size());
+    EXPECT_GE(hint.top(), field.bottom());
+    EXPECT_LT(hint.left(), field.right());
+    QTest::keyClicks(sheet->emailField(), "@example.com");
+    EXPECT_FALSE(hintShown());
+    EXPECT_TRUE(sheet->createButton()->isEnabled());
+    sheet->emailField()->clear();
+    EXPECT_FALSE(hintShown());
     sheet->close();
 }
 

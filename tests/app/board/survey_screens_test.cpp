@@ -24,6 +24,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 namespace tolvane {
 namespace survey_screens_test {
@@ -417,6 +419,33 @@ TEST_F(SurveyScreensTest, ScreensFitAndAreNamed)
         editor->reject();
         ASSERT_TRUE(deleted(editor));
     });
+}
+
+// The form takes the sheet's whole body, whatever the sheet's height: the room under it is the
+// form's, so "Add question" and the questions added show where they fit.
+TEST_F(SurveyScreensTest, TheEditorsFormFillsTheSheetsBody)
+{
+    seed();
+    openSection();
+    const QPointer<SurveyEditor> editor = newSurvey();
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(child(editor, "addQuestion"), Qt::LeftButton);
+    for (const QSize size : {editor->size(), QSize(720, 760), QSize(720, 960)}) {
+        SCOPED_TRACE(QStringLiteral("%1×%2").arg(size.width()).arg(size.height()).toStdString());
+        editor->resize(size);
+        test::runQueued();
+        QWidget *fields = editor->content();
+        QWidget *body = fields->parentWidget();
+        EXPECT_GE(fields->height(), body->height() * 9 / 10)
+            << "the form " << fields->height() << " high in a body " << body->height() << " high";
+        QWidget *scroll = child<QWidget>(editor, "surveyFieldsScroll");
+        EXPECT_EQ(scroll->height(), fields->height());
+    }
+    // Tall enough, the added question and the button under it are in view without scrolling.
+    auto *area = child<QScrollArea>(editor, "surveyFieldsScroll");
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+    editor->reject();
 }
 
 TEST_F(SurveyScreensTest, Screenshots)

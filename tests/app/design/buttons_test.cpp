@@ -1,5 +1,8 @@
 #include "app/design/button.h"
 #include "app/design/elide.h"
+#include "app/design/font.h"
+#include "app/design/painting.h"
+#include "app/design/text_size.h"
 
 #include "tests/support/component_pixels.h"
 #include "tests/support/design_fixture.h"
@@ -233,6 +236,37 @@ TEST_F(TextViews, PromptCursorFollowsTheTextAndOnlyTheTextIsReadOut)
     EXPECT_EQ(block.right(), withCursor.width() - 1);
     const QColor color = TL::accentText.resolve(Scheme::dark);
     EXPECT_TRUE(near(pixelOf(withCursor, block.center(), Scheme::dark), color));
+}
+
+// The prompt's underscore is drawn at every text size: some ink of the text's colour lies between
+// the "›" and the space after the "_", inside the label.
+TEST_F(TextViews, ThePromptKeepsItsUnderscoreAtEveryTextSize)
+{
+    for (const TextSize::Case value : TextSize::allCases) {
+        const TextSize size(value);
+        SCOPED_TRACE(size.rawValue().toStdString());
+        TextSize::defaults().setText(QLatin1String(TextSize::defaultsKey), size.rawValue());
+        PromptLabel label(QStringLiteral("WORK"), TL::textPrimary);
+        label.resize(label.sizeHint());
+        const QImage image = render(label, Scheme::dark);
+        const QFont font = label.font();
+        const int from = tlTextWidth(font, QStringLiteral("›"));
+        const int to = tlTextWidth(font, QStringLiteral("›_"));
+        const QColor ink = TL::textPrimary.resolve(Scheme::dark);
+        const QColor ground = image.pixelColor(0, image.height() - 1);
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = from + 1; x < to - 1; ++x) {
+                // Halfway or more from the background to the text's colour.
+                const QColor pixel = image.pixelColor(x, y);
+                if (std::abs(pixel.lightness() - ground.lightness())
+                    >= std::abs(ink.lightness() - ground.lightness()) / 2)
+                    ++inked;
+            }
+        }
+        EXPECT_GT(inked, 0) << "no underscore in a label " << label.height() << " high";
+    }
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
 } // namespace buttons_test

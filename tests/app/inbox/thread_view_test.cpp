@@ -273,6 +273,45 @@ TEST_F(ThreadViewTest, EachKindOfFailureReadsAsItsText)
     }
 }
 
+// A link to a ticket that does not exist: the failure shows and no reply box is offered, and the
+// ticket is not asked for again each time the conversation comes back on screen, only when the
+// person refreshes. A readable ticket is read afresh each time, as before.
+TEST_F(ThreadViewTest, ATicketThatCouldNotBeReadOffersNoReplyAndWaitsToBeAskedAgain)
+{
+    const QString missingPath = QStringLiteral("/api/v1/app/tickets/99999");
+    auto view = makeView(99999);
+    auto *composer = new QWidget;
+    view->setComposerSlot(composer);
+    ASSERT_TRUE(waitUntil([&] { return view->errorBanner() != nullptr; }));
+    EXPECT_FALSE(view->errorBanner()->text().isEmpty());
+    EXPECT_EQ(view->title(), "Ticket");
+    EXPECT_FALSE(composer->isVisibleTo(view.get()));
+    // Dismissing the failure does not bring the reply box back.
+    QTest::mouseClick(view->errorBanner()->actionButton(), Qt::LeftButton);
+    EXPECT_FALSE(composer->isVisibleTo(view.get()));
+
+    // Inbox shown again, twice: nothing is asked.
+    for (int shown = 0; shown < 2; ++shown) {
+        view->hide();
+        view->show();
+        ASSERT_TRUE(requestsSettled());
+    }
+    EXPECT_EQ(requestsTo(missingPath), 1);
+
+    // Asked: read again; once it reads, the reply box is there.
+    TicketThread found;
+    found.ticket = makeTicket(99999, "Found at last");
+    world.threads.insert(99999, found);
+    view->refresh();
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
+    EXPECT_EQ(requestsTo(missingPath), 2);
+    EXPECT_TRUE(composer->isVisibleTo(view.get()));
+    view->hide();
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(missingPath) == 3; }));
+    EXPECT_TRUE(composer->isVisibleTo(view.get()));
+}
+
 TEST_F(ThreadViewTest, SwitchingTicketsWhileALoadIsSlow)
 {
     service.enqueueFor(threadPath,

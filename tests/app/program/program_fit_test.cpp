@@ -5,6 +5,7 @@
 #include "app/design/appearance.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/font.h"
+#include "app/design/label.h"
 #include "app/design/spinner.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
@@ -33,6 +34,7 @@
 #include "tests/support/wait.h"
 #include "tools/dev-service/dev_service.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -354,6 +356,97 @@ TEST_F(ProgramFitTest, TheSignInScreenFitsAtEveryTextSizeAndWindowSize)
     }
 }
 
+// Every section at the window's minimum, at every text size: each page fits its column's width
+// (none scrolls sideways) and nothing in it is cut, light or dark; a record is open where the
+// section has one. The conversation, the stage and the settings pages are checked above.
+TEST_F(ProgramFitTest, EveryPageFitsItsColumnAtTheMinimumWindowAtEveryTextSize)
+{
+    open(true);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
+    // The page shows `ready`, its loads have answered and no spinner is left.
+    const auto shows = [&](const QString &ready) {
+        return test::waitUntil(
+                   [&] {
+                       QWidget *detail = split() ? split()->detailScreen() : nullptr;
+                       auto *found = detail ? detail->findChild<QWidget *>(ready) : nullptr;
+                       if (!found || !found->isVisible())
+                           return false;
+                       const auto spinners = window->findChildren<TLSpinner *>();
+                       return std::none_of(spinners.begin(), spinners.end(),
+                           [](const TLSpinner *spinner) { return spinner->isVisible(); });
+                   },
+                   10000)
+            && test::requestsSettled(network);
+    };
+    // The first row of the section's list named `prefix`, clicked as a person does.
+    const auto clickFirst = [&](const QString &prefix) {
+        QWidget *list = split() ? split()->listScreen() : nullptr;
+        QAbstractButton *row = nullptr;
+        EXPECT_TRUE(test::waitUntil(
+            [&] {
+                const auto rows = list
+                    ? list->findChildren<QAbstractButton *>(QRegularExpression(u'^' + prefix))
+                    : QList<QAbstractButton *>();
+                row = rows.isEmpty() ? nullptr : rows.first();
+                return row != nullptr;
+            },
+            10000))
+            << prefix.toStdString();
+        if (row)
+            QTest::mouseClick(row, Qt::LeftButton);
+    };
+    struct Page {
+        const char *what;
+        Section section;
+        std::function<void()> choose; // none: the section's own page
+        const char *ready;
+    };
+    const Page pages[] = {
+        {"knowledge", Section::knowledge, [&] { clickFirst(QStringLiteral("articleRow-")); },
+            "articlePage"},
+        {"report", Section::reports, [&] { router().setReportId(QStringLiteral("volume")); },
+            "reportBody"},
+        {"crew", Section::crew, nullptr, "crewView"},
+        {"replay", Section::replay, nullptr, "replayView"},
+        {"vault", Section::vault, nullptr, "standingRule"},
+        {"roadmap overview", Section::roadmap, [&] { router().setRoadmapId(std::nullopt); },
+            "roadmapOverview"},
+        {"roadmap idea", Section::roadmap, [&] { clickFirst(QStringLiteral("roadmapRow-")); },
+            "roadmapIssuePage"},
+        {"changelog overview", Section::changelog, [&] { router().setChangelogId(std::nullopt); },
+            "changelogOverviewPage"},
+        {"changelog entry", Section::changelog,
+            [&] { router().setChangelogId(QStringLiteral("c-1")); }, "entryPage"},
+        {"surveys overview", Section::surveys, [&] { router().setSurveyId(std::nullopt); },
+            "surveyOverviewPage"},
+        {"live survey", Section::surveys, [&] { router().setSurveyId(QStringLiteral("s-1")); },
+            "surveyPageContent"},
+        {"draft form survey", Section::surveys,
+            [&] { router().setSurveyId(QStringLiteral("s-2")); }, "surveyPageContent"},
+        {"signals overview", Section::signalsView, [&] { router().setSignalId(std::nullopt); },
+            "signalsOverview"},
+        {"signal", Section::signalsView, [&] { router().setSignalId(QStringLiteral("g-1")); },
+            "signalActions"},
+    };
+    for (const TextSize::Case value : TextSize::allCases) {
+        const TextSize size(value);
+        useTextSize(size);
+        resizeTo(windowSizes[0]);
+        for (const Page &page : pages) {
+            SCOPED_TRACE(page.what);
+            router().setSection(page.section);
+            if (page.choose)
+                page.choose();
+            ASSERT_TRUE(shows(QLatin1String(page.ready))) << page.ready;
+            test::runQueued();
+            expectFits(*window,
+                QLatin1String(page.what) + QStringLiteral(", ") + at(size, windowSizes[0]));
+        }
+    }
+    router().setSection(Section::inbox);
+}
+
 // The sheet and the tray panel are windows of their own, checked as they open.
 TEST_F(ProgramFitTest, TheNewTicketSheetAndTheTrayPanelFitAtEveryTextSize)
 {
@@ -374,6 +467,13 @@ TEST_F(ProgramFitTest, TheNewTicketSheetAndTheTrayPanelFitAtEveryTextSize)
             10000));
         test::runQueued();
         expectFits(*sheet, QStringLiteral("new ticket, ") + size.rawValue());
+        // With the rule an address without "@" breaks under its field.
+        auto *form = qobject_cast<NewTicketSheet *>(sheet);
+        ASSERT_NE(form, nullptr);
+        QTest::keyClicks(form->emailField(), "jane");
+        ASSERT_TRUE(form->emailHint()->isVisible());
+        test::runQueued();
+        expectFits(*sheet, QStringLiteral("new ticket with its e-mail hint, ") + size.rawValue());
         sheet->reject();
         ASSERT_TRUE(test::waitUntil([&] { return !router().showNewTicket(); }, 10000));
 

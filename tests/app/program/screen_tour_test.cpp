@@ -5,6 +5,7 @@
 
 #include "app/board/roadmap_issue_page.h"
 #include "app/chrome/menu_bar_view.h"
+#include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
 #include "app/design/banners.h"
 #include "app/design/error_banner.h"
@@ -311,6 +312,49 @@ TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
         panel.popUp(QRect());
         shoot(panel, QStringLiteral("tray-panel"));
     }
+}
+
+// At the window's minimum with the largest text the sidebar's sections keep at least half of
+// its height, and after a workspace switch the row of the section shown is in view, whole, not
+// under the cards below the list.
+TEST_F(ScreenTourTest, TheSidebarShowsItsSectionsAndKeepsTheCurrentOneInView)
+{
+    open();
+    ASSERT_TRUE(waitForWorkspace(workspaceName));
+    use(smallestWithLargestText);
+    router().setSection(Section::signalsView);
+    const auto sections = [&] {
+        return split()->sidebar()->findChild<QScrollArea *>(QStringLiteral("sidebarSections"));
+    };
+    const auto currentInView = [&] {
+        Sidebar *sidebar = split() ? split()->sidebar() : nullptr;
+        SidebarRow *row = sidebar ? sidebar->row(router().section()) : nullptr;
+        if (!row || !row->isVisible())
+            return false;
+        QWidget *view = sections()->viewport();
+        return view->rect().contains(QRect(row->mapTo(view, QPoint()), row->size()));
+    };
+    const auto enoughRows = [&] {
+        Sidebar *sidebar = split()->sidebar();
+        EXPECT_GE(sections()->viewport()->height(), sidebar->height() / 2)
+            << "sections " << sections()->viewport()->height() << " of a sidebar "
+            << sidebar->height() << " high at " << at(smallestWithLargestText).toStdString();
+    };
+    ASSERT_TRUE(test::waitUntil(currentInView));
+    enoughRows();
+
+    const QPointer<MainView> before = mainView();
+    test::await(session().switchWorkspace(2));
+    workspaceName = QStringLiteral("Pinecrest Labs");
+    ASSERT_TRUE(test::waitUntil([&] { return before.isNull(); }));
+    ASSERT_TRUE(waitForWorkspace(workspaceName));
+    ASSERT_TRUE(test::requestsSettled(network));
+    test::runQueued();
+    EXPECT_EQ(router().section(), Section::signalsView);
+    EXPECT_TRUE(test::waitUntil(currentInView));
+    enoughRows();
+    EXPECT_TRUE(test::fitsWithoutCuts(*split()->sidebar(), at(smallestWithLargestText)));
+    EXPECT_EQ(test::saveScreenshots(*window, "tour-sidebar-after-switch-minimum-huge").size(), 2);
 }
 
 // For review: a free workspace's custom domain and e-mail pages, whose plan limits show as

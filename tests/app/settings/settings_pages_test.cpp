@@ -5,6 +5,7 @@
 
 #include "app/design/button.h"
 #include "app/design/field_well.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/link_row.h"
 #include "app/design/scroll.h"
@@ -72,6 +73,36 @@ protected:
         EXPECT_TRUE(findings.isEmpty()) << screenshot.toStdString() << "\n"
                                         << findings.join("\n").toStdString();
     }
+    // Opens `page` in `detail`, renames, presses its save button from the keyboard, then again
+    // with the service refusing: where the focus is each time.
+    template <typename Content>
+    void saveByKeyboard(
+        SettingsDetailHost &detail, QWidget &list, SettingsPage page, const QString &path)
+    {
+        SCOPED_TRACE(rawValue(page).toStdString());
+        router.setSettingsPage(page);
+        Content *content = nullptr;
+        ASSERT_TRUE(
+            waitUntil([&] { return (content = detail.findChild<Content *>()) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return repliesRead(); }));
+        SettingsSaveBar *bar = content->saveBar();
+        type(content->nameField(), "Renamed");
+        bar->button()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(bar->button(), Qt::Key_Space);
+        ASSERT_TRUE(settled(content->state()));
+        EXPECT_EQ(bar->statusText(), "Saved");
+        EXPECT_TRUE(TLKeyboard::holdsFocus(bar));
+        EXPECT_FALSE(TLKeyboard::holdsFocus(&list));
+
+        failNext("PATCH", path, "Not now");
+        type(content->nameField(), "Renamed again");
+        bar->button()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(bar->button(), Qt::Key_Space);
+        ASSERT_TRUE(settled(content->state()));
+        EXPECT_EQ(bar->statusText(), "Not now");
+        EXPECT_EQ(QApplication::focusWidget(), bar->button());
+    }
+
     std::unique_ptr<SettingsDetailHost> host;
 };
 
@@ -582,6 +613,27 @@ TEST_F(SettingsPagesTest, SavingShowsADisabledSave)
     workspace->scroll()->ensureWidgetVisible(workspace->saveBar());
     test::saveScreenshots(*host, "settings-workspace-saving");
     ASSERT_TRUE(settled(workspace->state()));
+}
+
+// "Save changes" pressed from the keyboard, on Account and on Workspace: the button is off while
+// the save runs and once it is done, and the focus waits on the save bar meanwhile rather than
+// going on to the next control of the window (the list beside the page). A failure turns the
+// button on again, and the focus is on it.
+TEST_F(SettingsPagesTest, TheFocusStaysOnTheSaveBarAfterASave)
+{
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *list = new SettingsListView(environment());
+    auto *detail = new SettingsDetailHost(environment());
+    row->addWidget(list);
+    row->addWidget(detail, 1);
+    window.resize(1200, 760);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    saveByKeyboard<AccountContent>(*detail, *list, SettingsPage::account, "/api/v1/app/account");
+    saveByKeyboard<WorkspaceContent>(
+        *detail, *list, SettingsPage::workspace, "/api/v1/app/branding");
 }
 
 TEST_F(SettingsPagesTest, TextSizeChangesThePageLive)

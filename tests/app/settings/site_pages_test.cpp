@@ -18,6 +18,7 @@
 
 #include <QtGui/QClipboard>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 
 namespace tolvane {
 namespace site_pages_test {
@@ -40,6 +41,15 @@ QByteArray installRecord(const char *position, bool identify)
         "blockedOrigins":[{"origin":"https://copycat.example"},{"origin":7}]})")
         .arg(identify ? "true" : "false", QString::fromLatin1(position))
         .toUtf8();
+}
+
+// What has the focus, for a failure's message.
+std::string focusName()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return "nothing";
+    return focus->objectName().toStdString() + " (" + focus->metaObject()->className() + ")";
 }
 
 class InstallPageTest : public test::AdminFixture {
@@ -131,6 +141,44 @@ TEST_F(InstallPageTest, OriginsAndSlug)
     ASSERT_TRUE(click(page->page()->saveButton()));
     ASSERT_TRUE(waitForRequest("PATCH", installPath));
     EXPECT_EQ(bodyOf("PATCH", installPath), R"({"boardSlug":"harbor-tea "})");
+}
+
+// Adding an origin with Return: the page is built again from the reload, and the focus is in the
+// new origin field, ready for the next one, not on whatever follows in the window. Removing one
+// leaves it on the next origin's Remove.
+TEST_F(InstallPageTest, TheFocusStaysWhereThePersonActedAcrossTheReload)
+{
+    serve(installPath, installRecord("right", false));
+    open();
+    // Something after the page in the window, as the settings list and the toolbar are.
+    auto *after = new QPushButton(QStringLiteral("After"), window.get());
+    after->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QPointer<QWidget> before = originField();
+    type(originField(), QStringLiteral("https://b.example"));
+    QTest::keyClick(originField(), Qt::Key_Return);
+    ASSERT_TRUE(waitForRequest("POST", originsPath));
+    ASSERT_TRUE(idle(page->state()));
+    ASSERT_TRUE(test::waitUntil([&] { return before.isNull(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == originField(); }))
+        << "focus on " << focusName();
+
+    // Two origins now; Remove on the first leaves the focus on the Remove of the one left.
+    serve(installPath,
+        QByteArray(installRecord("right", false))
+            .replace(R"(["https://shop.example"])", R"(["https://b.example"])"));
+    const QList<QAbstractButton *> removes = page->findChildren<QAbstractButton *>("remove");
+    ASSERT_FALSE(removes.isEmpty());
+    removes.first()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(removes.first(), Qt::Key_Space);
+    ASSERT_TRUE(waitForRequest("DELETE", originsPath));
+    ASSERT_TRUE(idle(page->state()));
+    ASSERT_TRUE(test::waitUntil([&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && focus->objectName() == "remove" && page->isAncestorOf(focus);
+    })) << "focus on "
+        << focusName();
 }
 
 TEST_F(InstallPageTest, TheIdentifySecretShowsOnceAndLeavesNoCopy)
@@ -302,6 +350,25 @@ TEST_F(DomainsPageTest, ConnectCheckAndRemove)
     ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
     EXPECT_EQ(page->findChildren<WriteError *>().last()->label()->text(),
         "That domain belongs to someone else");
+}
+
+// Return in the field connects the domain as the button does, and only when the button would.
+TEST_F(DomainsPageTest, ReturnInTheFieldConnects)
+{
+    serve(domainsPath, domainRecord(true, nullptr, false, false));
+    open();
+    auto *field = child<QLineEdit>(page, "domainField");
+    field->setFocus();
+    type(field, QStringLiteral("localhost"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(to("POST", domainsPath).isEmpty());
+    type(field, QStringLiteral("help.a.test"));
+    serve(domainsPath, domainRecord(true, "help.a.test", false, false));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitForRequest("POST", domainsPath));
+    EXPECT_EQ(bodyOf("POST", domainsPath), R"({"domain":"help.a.test"})");
+    ASSERT_TRUE(idle(page->state()));
+    EXPECT_NE(child(page, "domainStatus"), nullptr);
 }
 
 TEST_F(DomainsPageTest, ThePlanLimitDisablesConnect)
