@@ -68,7 +68,8 @@ private:
     QUrl url_;
 };
 
-TLLabel *widgetLabel(const QString &text, const QFont &font, const TLColor &color, QWidget *parent)
+TLLabel *widgetLabel(
+    const QString &text, const TLScaledFont &font, const TLColor &color, QWidget *parent)
 {
     auto *label = new TLLabel(text, font, color, parent);
     label->setWordWrap(false);

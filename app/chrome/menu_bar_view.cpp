@@ -145,7 +145,7 @@ protected:
     }
 
 private:
-    QFont font_;
+    TLKeptFont font_;
 };
 
 class PanelFooter : public QWidget {

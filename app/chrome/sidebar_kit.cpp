@@ -56,8 +56,7 @@ public:
         : QAbstractButton(parent),
           section_(section),
           font_(TLFont::of(ChromeStyle::kitRow)),
-          selectedFont_(TLFont::of(ChromeStyle::kitRowSelected)),
-          icon_(TLIcon::side(13))
+          selectedFont_(TLFont::of(ChromeStyle::kitRowSelected))
     {
         setObjectName(QStringLiteral("kitRow-") + AppSections::rawValue(section));
         setText(AppSections::title(section));
@@ -95,7 +94,8 @@ protected:
             TLFocus::paintRing(painter, QRectF(rect()), ChromeStyle::rowRadius, this);
         constexpr int pad = ChromeStyle::rowPadX;
         constexpr int column = ChromeStyle::kitSymbolWidth;
-        const QRectF icon(pad + (column - icon_) / 2.0, (height() - icon_) / 2.0, icon_, icon_);
+        const int side = TLIcon::side(13);
+        const QRectF icon(pad + (column - side) / 2.0, (height() - side) / 2.0, side, side);
         TLIcon::paint(painter, icon, kitInfo(section_).symbol.filled(selected_),
             (selected_ ? TL::accentText : TL::textSecondary).resolve(this));
         painter.setFont(selected_ ? selectedFont_ : font_);
@@ -120,9 +120,8 @@ private:
     AppSection section_;
     bool selected_ = false;
     CountBadge *badge_ = nullptr;
-    QFont font_;
-    QFont selectedFont_;
-    int icon_;
+    TLKeptFont font_;
+    TLKeptFont selectedFont_;
 };
 
 class KitChip : public QAbstractButton {
@@ -135,8 +134,7 @@ public:
           color_(fields.workspaceColor),
           tileFont_(TLFont::of(ChromeStyle::kitInitials)),
           nameFont_(TLFont::of(ChromeStyle::workspaceName)),
-          planFont_(TLFont::of(ChromeStyle::workspacePlan)),
-          chevron_(TLIcon::side(11))
+          planFont_(TLFont::of(ChromeStyle::workspacePlan))
     {
         setObjectName(QStringLiteral("kitWorkspaceChip"));
         setAccessibleName(name_);
@@ -166,7 +164,7 @@ protected:
         painter.setPen(TL::frame::onBrand.resolve(this));
         painter.drawText(tile, Qt::AlignCenter, initials_);
         const int left = int(tile.right()) + ChromeStyle::rowPadX;
-        const int right = width() - pad - chevron_ - ChromeStyle::rowPadX;
+        const int right = width() - pad - TLIcon::side(11) - ChromeStyle::rowPadX;
         const QFontMetrics name(nameFont_);
         const QFontMetrics plan(planFont_);
         const int top = (height() - name.height() - plan.height()) / 2;
@@ -179,7 +177,8 @@ protected:
         painter.drawText(QRect(left, top + name.height(), right - left, plan.height()),
             Qt::AlignLeft | Qt::AlignVCenter, plan.elidedText(plan_, Qt::ElideRight, right - left));
         TLIcon::paint(painter,
-            QRectF(width() - pad - chevron_, (height() - chevron_) / 2.0, chevron_, chevron_),
+            QRectF(width() - pad - TLIcon::side(11), (height() - TLIcon::side(11)) / 2.0,
+                TLIcon::side(11), TLIcon::side(11)),
             "chevron.up.chevron.down"_sym, TL::textTertiary.resolve(this), TLIcon::Weight::bold);
     }
 
@@ -188,10 +187,9 @@ private:
     QString plan_;
     QString initials_;
     QColor color_;
-    QFont tileFont_;
-    QFont nameFont_;
-    QFont planFont_;
-    int chevron_;
+    TLKeptFont tileFont_;
+    TLKeptFont nameFont_;
+    TLKeptFont planFont_;
 };
 
 } // namespace

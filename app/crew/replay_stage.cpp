@@ -42,7 +42,7 @@ public:
     Glyph(const QString &glyph, const TLType &type, const TLColor &color, QWidget *parent)
         : QWidget(parent), glyph_(glyph), color_(color)
     {
-        setFont(TLFont::of(type));
+        TLFont::set(this, TLFont::of(type));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override
@@ -108,7 +108,7 @@ TypedAnswer::TypedAnswer(const QString &body, bool cursor, async::Clock &clock, 
     setOpenExternalLinks(false);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setWordWrap(true);
-    setFont(TLFont::of(CrewStyle::stage.line));
+    TLFont::set(this, TLFont::of(CrewStyle::stage.line));
     setForegroundRole(QPalette::WindowText);
     // Read as the answer alone, whatever the cursor draws.
     setAccessibleName(body);

@@ -171,8 +171,8 @@ void MainView::showEvent(QShowEvent *event)
         return;
     shownOnce_ = true;
     // The welcome sheet opens until it has been finished once, in any workspace; once per
-    // workspace's stores, so a view made again over them (a text-size change) does not bring back
-    // a sheet the person closed.
+    // workspace's stores, so a view made again over them does not bring back a sheet the person
+    // closed.
     const bool offered = stores_ && stores_->property(welcomeOfferedProperty).toBool();
     if (!offered && !context_.suite().boolean(QLatin1String(welcomeSeenKey)).value_or(false))
         context_.router().setShowWelcome(true);

@@ -10,6 +10,7 @@
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
+#include "app/design/text_size_root.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
@@ -116,7 +117,8 @@ ReportChartCard::ReportChartCard(const ReportPresentation::Chart &chart, QWidget
     view->setAccessibleName(chart.title);
     view_ = view;
     column->addWidget(view);
-    buildChart();
+    // Its axis labels are measured and drawn in a font of the text size.
+    TLTextSizeRoot::follow(this, [this] { buildChart(); });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
