@@ -68,7 +68,8 @@ private:
     QUrl url_;
 };
 
-TLLabel *widgetLabel(const QString &text, const QFont &font, const TLColor &color, QWidget *parent)
+TLLabel *widgetLabel(
+    const QString &text, const TLScaledFont &font, const TLColor &color, QWidget *parent)
 {
     auto *label = new TLLabel(text, font, color, parent);
     label->setWordWrap(false);
@@ -126,10 +127,19 @@ int recentRows(WidgetFamily family)
     return 6;
 }
 
-QString cacheFolder()
+QStringList cacheFolders()
 {
-    // Where the application's cache is, as the application chooses it; nothing is created here.
-    return DiskCache::sharedDirectory(TolvaneDefaults::appGroup(), false);
+    // Where the application's cache may be, as the application chooses it; nothing is created.
+    return DiskCache::sharedDirectories(TolvaneDefaults::appGroup());
+}
+
+QString currentFolder(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        if (QFileInfo(QFileInfo(folder).absolutePath()).isDir())
+            return folder;
+    }
+    return folders.isEmpty() ? QString() : folders.last();
 }
 
 std::optional<WidgetSnapshot> readSnapshot(const QString &folder)
@@ -316,10 +326,10 @@ void InboxWidgetView::buildSnapshot(QVBoxLayout *column, const WidgetSnapshot &s
 }
 
 InboxWidgetWindow::InboxWidgetWindow(
-    WidgetFamily family, QString folder, InboxWidgetView::Opener open, QWidget *parent)
+    WidgetFamily family, QStringList folders, InboxWidgetView::Opener open, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool),
       family_(family),
-      folder_(std::move(folder)),
+      folders_(std::move(folders)),
       open_(open ? std::move(open) : InboxWidgetView::Opener([this](const QUrl &url) {
           InboxWidget::openLink(url, {}, this);
       })),
@@ -350,19 +360,37 @@ void InboxWidgetWindow::setFamily(WidgetFamily family)
 
 void InboxWidgetWindow::watch()
 {
-    // The folder itself, and its parent so that a folder made anew (after a sign-out) is seen.
+    // The folder read now and those the application would rather write to: each one that
+    // exists, and the nearest existing folder above it, so that a folder made later (the
+    // application's first start, a sign-out) is seen, and watched in its turn.
     QStringList wanted;
-    if (!folder_.isEmpty()) {
-        const QFileInfo folder(folder_);
+    const QString current = InboxWidget::currentFolder(folders_);
+    for (const QString &path : std::as_const(folders_)) {
+        const QFileInfo folder(path);
         if (folder.isDir())
-            wanted << folder_;
-        if (QFileInfo(folder.absolutePath()).isDir())
-            wanted << folder.absolutePath();
+            wanted << folder.absoluteFilePath();
+        QString above = folder.absolutePath();
+        while (!QFileInfo(above).isDir()) {
+            const QString next = QFileInfo(above).absolutePath();
+            if (next == above)
+                break;
+            above = next;
+        }
+        if (QFileInfo(above).isDir())
+            wanted << above;
+        if (path == current)
+            break;
     }
+    wanted.removeDuplicates();
     const QStringList watched = watcher_->directories();
-    for (const QString &path : wanted)
+    for (const QString &path : watched) {
+        if (!wanted.contains(path))
+            watcher_->removePath(path);
+    }
+    for (const QString &path : std::as_const(wanted)) {
         if (!watched.contains(path))
             watcher_->addPath(path);
+    }
 }
 
 void InboxWidgetWindow::reload()
@@ -372,7 +400,7 @@ void InboxWidgetWindow::reload()
         watch();
     auto snapshot = placeholder_
         ? std::optional<WidgetSnapshot>(InboxWidget::placeholder(QDateTime::currentDateTimeUtc()))
-        : InboxWidget::readSnapshot(folder_);
+        : InboxWidget::readSnapshot(InboxWidget::currentFolder(folders_));
     auto *view = new InboxWidgetView(family_, std::move(snapshot), open_, this);
     if (view_) {
         layout()->replaceWidget(view_, view);

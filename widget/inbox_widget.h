@@ -4,7 +4,9 @@
 // the snapshot the application writes into the shared cache. It holds no credential, makes no
 // request, writes nothing and keeps no preference. It reads the snapshot again every 900
 // seconds and whenever the cache folder changes (the application replaces the file
-// atomically), and asks to sign in when there is none. Its links open the application through
+// atomically), and asks to sign in when there is none. Started before the application has
+// made its folders, it watches the nearest folders that exist on the way to them, and reads the
+// snapshot once it is written. Its links open the application through
 // its "tolvane" links.
 
 #include "core/services/widget_snapshot.h"
@@ -35,8 +37,12 @@ int recentRows(WidgetFamily family);
 // Seconds between readings when nothing changes.
 inline constexpr int reloadSeconds = 900;
 
-// The cache folder the application writes to, found without creating anything.
-QString cacheFolder();
+// The cache folders the application may write to, in its order of preference, found without
+// creating anything.
+QStringList cacheFolders();
+// Of `folders`, the one the application writes to now: the first whose parent folder exists,
+// else the last.
+QString currentFolder(const QStringList &folders);
 // The snapshot in `folder`; nothing when the folder or file is missing or does not decode.
 std::optional<WidgetSnapshot> readSnapshot(const QString &folder);
 
@@ -88,8 +94,9 @@ class InboxWidgetWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // `folder` is the cache folder to read; `open` defaults to `InboxWidget::openLink`.
-    InboxWidgetWindow(WidgetFamily family, QString folder, InboxWidgetView::Opener open = {},
+    // `folders` are the cache folders the snapshot may be in (`InboxWidget::cacheFolders`);
+    // `open` defaults to `InboxWidget::openLink`.
+    InboxWidgetWindow(WidgetFamily family, QStringList folders, InboxWidgetView::Opener open = {},
         QWidget *parent = nullptr);
 
     WidgetFamily family() const { return family_; }
@@ -110,7 +117,7 @@ private:
     void watch();
 
     WidgetFamily family_;
-    QString folder_;
+    QStringList folders_;
     InboxWidgetView::Opener open_;
     InboxWidgetView *view_ = nullptr;
     QFileSystemWatcher *watcher_;

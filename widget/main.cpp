@@ -30,7 +30,7 @@ int main(int argc, char **argv)
         return 2;
     }
     tolvane::TLAppearance::followDesktop();
-    tolvane::InboxWidgetWindow window(*family, tolvane::InboxWidget::cacheFolder());
+    tolvane::InboxWidgetWindow window(*family, tolvane::InboxWidget::cacheFolders());
     if (placeholder)
         window.showPlaceholder();
     window.show();

@@ -20,11 +20,11 @@ namespace tolvane {
 
 using namespace literals;
 
-ElidedText::ElidedText(const QString &text, const QFont &font, const TLColor &color,
+ElidedText::ElidedText(const QString &text, const TLScaledFont &font, const TLColor &color,
     Qt::TextElideMode mode, QWidget *parent)
     : QWidget(parent), text_(text), color_(color), mode_(mode)
 {
-    setFont(font);
+    TLFont::set(this, font);
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     TLElide::allow(this);

@@ -4,6 +4,7 @@
 // queue's failure banner, the stage's position strip and the customer's message bubble.
 
 #include "app/design/color.h"
+#include "app/design/font.h"
 
 #include <QtWidgets/QWidget>
 
@@ -19,7 +20,7 @@ class TLLabel;
 class ElidedText : public QWidget {
     Q_OBJECT
 public:
-    ElidedText(const QString &text, const QFont &font, const TLColor &color,
+    ElidedText(const QString &text, const TLScaledFont &font, const TLColor &color,
         Qt::TextElideMode mode = Qt::ElideRight, QWidget *parent = nullptr);
 
     const QString &text() const { return text_; }

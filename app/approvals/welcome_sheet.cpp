@@ -12,6 +12,7 @@
 #include "app/design/metrics.h"
 #include "app/design/motion.h"
 #include "app/design/text_size.h"
+#include "app/design/text_size_root.h"
 #include "app/shell/app_router.h"
 
 #include <QtCore/QVariantAnimation>
@@ -160,16 +161,19 @@ WelcomeSheet::WelcomeSheet(AppRouter &router, Defaults suite, QWidget *parent)
 
     // The design's size, taller where a larger text size wraps a page's texts onto more lines:
     // as tall as its tallest page needs, so no page changes the sheet's size or is cut.
-    const int width = ApprovalsStyle::welcomeSize.width();
-    int height = ApprovalsStyle::welcomeSize.height();
-    for (page_ = 0; page_ < int(pages().size()); ++page_) {
+    TLTextSizeRoot::follow(this, [this, stack] {
+        const int width = ApprovalsStyle::welcomeSize.width();
+        int height = ApprovalsStyle::welcomeSize.height();
+        const int shown = page_;
+        for (page_ = 0; page_ < int(pages().size()); ++page_) {
+            showPage();
+            height = std::max(
+                height, stack->totalHeightForWidth(width) + footer()->sizeHint().height());
+        }
+        page_ = shown;
         showPage();
-        height
-            = std::max(height, stack->totalHeightForWidth(width) + footer()->sizeHint().height());
-    }
-    page_ = 0;
-    showPage();
-    setFixedSize(width, height);
+        setFixedSize(width, height);
+    });
 }
 
 QString WelcomeSheet::shownTitle() const

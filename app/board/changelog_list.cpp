@@ -61,7 +61,7 @@ ChangelogRowView::ChangelogRowView(const ChangelogRow &entry, bool isSelected, Q
 void ChangelogRowView::setSelected(bool selected)
 {
     BoardRow::setSelected(selected);
-    title_->setFont(
+    TLFont::set(title_,
         TLFont::font(ChangelogStyle::row.titleSize, selected ? QFont::DemiBold : QFont::Normal));
 }
 

@@ -61,8 +61,8 @@ void MonthBars::paintEvent(QPaintEvent *)
     const ChangelogStyle::Bars &style = ChangelogStyle::bars;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont countFont = TLFont::mono(style.countSize);
-    const QFont monthFont = TLFont::font(style.monthSize);
+    const TLScaledFont countFont = TLFont::mono(style.countSize);
+    const TLScaledFont monthFont = TLFont::font(style.monthSize);
     const int countHeight = QFontMetrics(countFont).height();
     const int monthHeight = QFontMetrics(monthFont).height();
     const qsizetype n = bars_.size();

@@ -183,7 +183,7 @@ QWidget *RoadmapIssuePage::makeControls(Controls arrangement)
         auto *field = new QLineEdit(version_);
         field->setObjectName(QStringLiteral("versionField"));
         field->setFrame(false);
-        field->setFont(TLFont::of(style.version));
+        TLFont::set(field, TLFont::of(style.version));
         field->setPlaceholderText(QStringLiteral("1.2.0"));
         field->setAccessibleName(BoardText::tr("Version"));
         field->setToolTip(BoardText::tr("The version it shipped in. Press Return to save."));

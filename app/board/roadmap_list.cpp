@@ -93,8 +93,9 @@ RoadmapRow::RoadmapRow(const RoadmapIssue &issue, bool isSelected, QWidget *pare
 void RoadmapRow::setSelected(bool selected)
 {
     BoardRow::setSelected(selected);
-    title_->setFont(TLFont::of(
-        BoardStyle::roadmapRow.title.withWeight(selected ? QFont::DemiBold : QFont::Normal)));
+    TLFont::set(title_,
+        TLFont::of(
+            BoardStyle::roadmapRow.title.withWeight(selected ? QFont::DemiBold : QFont::Normal)));
 }
 
 QStringList RoadmapRow::secondLine() const

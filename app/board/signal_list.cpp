@@ -44,8 +44,9 @@ SignalRowView::SignalRowView(
 void SignalRowView::setSelected(bool selected)
 {
     BoardRow::setSelected(selected);
-    title_->setFont(TLFont::of(
-        BoardStyle::signalRow.title.withWeight(selected ? QFont::DemiBold : QFont::Normal)));
+    TLFont::set(title_,
+        TLFont::of(
+            BoardStyle::signalRow.title.withWeight(selected ? QFont::DemiBold : QFont::Normal)));
 }
 
 QString SignalRowView::metaLine() const

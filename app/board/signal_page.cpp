@@ -15,6 +15,7 @@
 #include "app/design/scroll.h"
 #include "app/design/spinner.h"
 #include "app/design/symbol_view.h"
+#include "app/design/text_size_root.h"
 #include "app/shell/app_router.h"
 #include "core/async/outcome.h"
 #include "core/board/signal_stats.h"
@@ -305,9 +306,11 @@ void SignalPage::showGroup()
         scroll->setFocusPolicy(Qt::NoFocus);
         scroll->viewport()->setAutoFillBackground(false);
         stack->setAutoFillBackground(false);
-        stack->adjustSize();
-        scroll->setFixedHeight(
-            stack->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
+        TLTextSizeRoot::follow(scroll, [scroll, stack] {
+            stack->adjustSize();
+            scroll->setFixedHeight(
+                stack->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
+        });
         card->addContent(scroll);
         groupPage_->addItem(card);
     }

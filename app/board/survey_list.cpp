@@ -40,7 +40,7 @@ SurveyRowView::SurveyRowView(const SurveyRow &survey, bool isSelected, QWidget *
 void SurveyRowView::setSelected(bool selected)
 {
     BoardRow::setSelected(selected);
-    title_->setFont(
+    TLFont::set(title_,
         TLFont::font(SurveyStyle::row.titleSize, selected ? QFont::DemiBold : QFont::Normal));
 }
 

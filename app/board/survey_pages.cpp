@@ -31,7 +31,7 @@ namespace {
 // A line beginning with a marker in its own column: the bullets of the overview, the question rows
 // of the page.
 QWidget *markedLine(
-    const QString &marker, const QFont &markerFont, int markerWidth, int spacing, QWidget *text)
+    const QString &marker, const TLScaledFont &markerFont, int markerWidth, int spacing, QWidget *text)
 {
     auto *line = new QWidget;
     auto *row = new QHBoxLayout(line);

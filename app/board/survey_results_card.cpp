@@ -53,7 +53,7 @@ void SurveyResultsCard::Distribution::paintEvent(QPaintEvent *)
     const SurveyStyle::Results &style = SurveyStyle::results;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont font = TLFont::mono(style.labelSize);
+    const TLScaledFont font = TLFont::mono(style.labelSize);
     painter.setFont(font);
     const int line = rowHeight();
     const qreal barLeft = style.labelWidth + style.rowSpacing;

@@ -12,6 +12,7 @@
 // session to switch to the one chosen.
 
 #include "app/chrome/logo_rules.h"
+#include "app/design/font.h"
 #include "app/design/hex_color.h"
 #include "client/transport/reply_limits.h"
 
@@ -114,7 +115,7 @@ private:
     std::optional<QString> color_;
     std::optional<QString> name_;
     int size_;
-    QFont font_;
+    TLKeptFont font_;
 };
 
 // The mark (30 points), the name or "Workspace", and the plan, as one line.

@@ -152,7 +152,7 @@ protected:
     }
 
 private:
-    QFont font_;
+    TLKeptFont font_;
 };
 
 class PanelFooter : public QWidget {

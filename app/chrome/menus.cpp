@@ -192,7 +192,7 @@ TolvaneCommands::TolvaneCommands(
     connect(
         settings_, &QAction::triggered, this, [this] { router_.setSection(Section::settings); });
 
-    connect(&TLTextSizeRoot::instance(), &TLTextSizeRoot::rebuilt, this, &TolvaneCommands::sync);
+    connect(&TLTextSizeRoot::instance(), &TLTextSizeRoot::changed, this, &TolvaneCommands::sync);
     // Sheets block their window's shortcuts: the commands go with every dialog shown.
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);

@@ -446,7 +446,7 @@ namespace {
 class SignOutButton : public QAbstractButton {
 public:
     explicit SignOutButton(QWidget *parent)
-        : QAbstractButton(parent), font_(TLFont::of(ChromeStyle::signOut)), icon_(TLIcon::side(13))
+        : QAbstractButton(parent), font_(TLFont::of(ChromeStyle::signOut))
     {
         setObjectName(QStringLiteral("signOutButton"));
         setText(ChromeText::tr("Sign out"));
@@ -469,8 +469,9 @@ protected:
             TLFocus::paintRing(painter, QRectF(rect()), ChromeStyle::rowRadius, this);
         const QColor color = TL::textSecondary.resolve(this);
         TLIcon::paint(painter,
-            QRectF(ChromeStyle::rowPadX + (ChromeStyle::signOutSymbolWidth - icon_) / 2.0,
-                (height() - icon_) / 2.0, icon_, icon_),
+            QRectF(
+                ChromeStyle::rowPadX + (ChromeStyle::signOutSymbolWidth - TLIcon::side(13)) / 2.0,
+                (height() - TLIcon::side(13)) / 2.0, TLIcon::side(13), TLIcon::side(13)),
             "rectangle.portrait.and.arrow.right"_sym, color);
         painter.setFont(font_);
         painter.setPen(color);
@@ -481,8 +482,7 @@ protected:
 private:
     static constexpr int textLeft
         = ChromeStyle::rowPadX + ChromeStyle::signOutSymbolWidth + ChromeStyle::rowPadX;
-    QFont font_;
-    int icon_;
+    TLKeptFont font_;
 };
 
 } // namespace

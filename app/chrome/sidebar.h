@@ -9,6 +9,7 @@
 // change; the sidebar keeps no copy.
 
 #include "app/design/color.h"
+#include "app/design/font.h"
 #include "app/shell/app_router.h"
 #include "core/crew/crew_persona.h"
 #include "core/storage/defaults.h"
@@ -82,9 +83,9 @@ private:
     bool hovering_ = false;
     qint64 count_ = 0;
     CountBadge *badge_;
-    QFont titleFont_;
-    QFont titleSelectedFont_;
-    QFont subtitleFont_;
+    TLKeptFont titleFont_;
+    TLKeptFont titleSelectedFont_;
+    TLKeptFont subtitleFont_;
 };
 
 // The near-black card of "Get started" with its count and bar.
@@ -106,8 +107,8 @@ protected:
 private:
     qint64 done_ = 0;
     qint64 total_ = 0;
-    QFont titleFont_;
-    QFont countFont_;
+    TLKeptFont titleFont_;
+    TLKeptFont countFont_;
 };
 
 // The KELO tile and two lines; the sidebar's card and the kit's share it. The headline wraps
@@ -134,9 +135,9 @@ private:
     TLColor fill_;
     QString headline_;
     QString waiting_;
-    QFont headlineFont_;
-    QFont waitingFont_;
-    QFont glyphFont_;
+    TLKeptFont headlineFont_;
+    TLKeptFont waitingFont_;
+    TLKeptFont glyphFont_;
 };
 
 class Sidebar : public QWidget {

@@ -60,7 +60,6 @@ public:
           section_(section),
           font_(TLFont::of(ChromeStyle::kitRow)),
           selectedFont_(TLFont::of(ChromeStyle::kitRowSelected)),
-          icon_(TLIcon::side(13)),
           selection_(new TLStateMotion(this, TLMotion::quick()))
     {
         setObjectName(QStringLiteral("kitRow-") + AppSections::rawValue(section));
@@ -104,7 +103,8 @@ protected:
             TLFocus::paintRing(painter, QRectF(rect()), ChromeStyle::rowRadius, this);
         constexpr int pad = ChromeStyle::rowPadX;
         constexpr int column = ChromeStyle::kitSymbolWidth;
-        const QRectF icon(pad + (column - icon_) / 2.0, (height() - icon_) / 2.0, icon_, icon_);
+        const int side = TLIcon::side(13);
+        const QRectF icon(pad + (column - side) / 2.0, (height() - side) / 2.0, side, side);
         const int right = badge_ ? badge_->x() - TLSpace::gapX::sm : width() - pad;
         constexpr int left = pad + column + pad;
         for (const bool look : {false, true}) {
@@ -134,9 +134,8 @@ private:
 
     AppSection section_;
     CountBadge *badge_ = nullptr;
-    QFont font_;
-    QFont selectedFont_;
-    int icon_;
+    TLKeptFont font_;
+    TLKeptFont selectedFont_;
     TLStateMotion *selection_;
 };
 
@@ -150,8 +149,7 @@ public:
           color_(fields.workspaceColor),
           tileFont_(TLFont::of(ChromeStyle::kitInitials)),
           nameFont_(TLFont::of(ChromeStyle::workspaceName)),
-          planFont_(TLFont::of(ChromeStyle::workspacePlan)),
-          chevron_(TLIcon::side(11))
+          planFont_(TLFont::of(ChromeStyle::workspacePlan))
     {
         setObjectName(QStringLiteral("kitWorkspaceChip"));
         setAccessibleName(name_);
@@ -181,7 +179,7 @@ protected:
         painter.setPen(TL::frame::onBrand.resolve(this));
         painter.drawText(tile, Qt::AlignCenter, initials_);
         const int left = int(tile.right()) + ChromeStyle::rowPadX;
-        const int right = width() - pad - chevron_ - ChromeStyle::rowPadX;
+        const int right = width() - pad - TLIcon::side(11) - ChromeStyle::rowPadX;
         const QFontMetrics name(nameFont_);
         const QFontMetrics plan(planFont_);
         const int top = (height() - name.height() - plan.height()) / 2;
@@ -194,7 +192,8 @@ protected:
         painter.drawText(QRect(left, top + name.height(), right - left, plan.height()),
             Qt::AlignLeft | Qt::AlignVCenter, plan.elidedText(plan_, Qt::ElideRight, right - left));
         TLIcon::paint(painter,
-            QRectF(width() - pad - chevron_, (height() - chevron_) / 2.0, chevron_, chevron_),
+            QRectF(width() - pad - TLIcon::side(11), (height() - TLIcon::side(11)) / 2.0,
+                TLIcon::side(11), TLIcon::side(11)),
             "chevron.up.chevron.down"_sym, TL::textTertiary.resolve(this), TLIcon::Weight::bold);
     }
 
@@ -203,10 +202,9 @@ private:
     QString plan_;
     QString initials_;
     QColor color_;
-    QFont tileFont_;
-    QFont nameFont_;
-    QFont planFont_;
-    int chevron_;
+    TLKeptFont tileFont_;
+    TLKeptFont nameFont_;
+    TLKeptFont planFont_;
 };
 
 } // namespace

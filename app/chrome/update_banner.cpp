@@ -8,6 +8,7 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/motion.h"
+#include "app/design/text_size_root.h"
 
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>
@@ -101,6 +102,11 @@ UpdateBannerHost::UpdateBannerHost(UpdateCheck &check, UpdateBanner::Opener open
     setFixedHeight(0);
     connect(&check, &UpdateCheck::availableChanged, this, &UpdateBannerHost::sync);
     sync();
+    // A banner at rest is as tall as it is at the text size.
+    TLTextSizeRoot::follow(this, [this] {
+        if (banner_ && !animation_ && height() > 0)
+            setFixedHeight(banner_->sizeHint().height());
+    });
 }
 
 void UpdateBannerHost::sync()

@@ -7,6 +7,7 @@
 // roles and states are the service's texts, drawn as plain text.
 
 #include "app/design/color.h"
+#include "app/design/font.h"
 #include "client/admin/crew.h"
 #include "client/conversation/account.h"
 
@@ -43,7 +44,7 @@ private:
     qreal topRadius_;
     int colourIndex_;
     QString letter_;
-    QFont font_;
+    TLKeptFont font_;
 };
 
 class MemberCard : public QWidget {

@@ -123,7 +123,7 @@ GotItButton::GotItButton(QWidget *parent) : QAbstractButton(parent)
     setObjectName(QStringLiteral("gotItButton"));
     setText(CrewText::tr("Got it"));
     setToolTip(CrewText::tr("Mark this milestone as seen"));
-    setFont(TLFont::of(CrewStyle::milestone.button));
+    TLFont::set(this, TLFont::of(CrewStyle::milestone.button));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -42,7 +42,7 @@ public:
     Glyph(const QString &glyph, const TLType &type, const TLColor &color, QWidget *parent)
         : QWidget(parent), glyph_(glyph), color_(color)
     {
-        setFont(TLFont::of(type));
+        TLFont::set(this, TLFont::of(type));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override
@@ -107,7 +107,7 @@ SpacedText::SpacedText(const TLType &type, const TLColor &color, QWidget *parent
     setOpenExternalLinks(false);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setWordWrap(true);
-    setFont(TLFont::of(type));
+    TLFont::set(this, TLFont::of(type));
     setForegroundRole(QPalette::WindowText);
     connect(&TLAppearance::instance(), &TLAppearance::schemeChanged, this, [this] { sync(); });
 }

@@ -142,7 +142,7 @@ void AnimatedMark::paintTile(QPainter &painter, bool caretOnly) const
     }
 
     // The glyphs follow the text size, but never outgrow the tile.
-    QFont font = TLFont::font(glyphBaseSize(), QFont::Bold, TLFont::Design::monospaced);
+    TLScaledFont font = TLFont::font(glyphBaseSize(), QFont::Bold, TLFont::Design::monospaced);
     const QString glyphs[3] = {QStringLiteral(">"), QStringLiteral("_"), QStringLiteral("T")};
     const auto rowWidth = [&](const QFontMetricsF &m) {
         return m.horizontalAdvance(glyphs[0]) - tightening() + m.horizontalAdvance(glyphs[1])

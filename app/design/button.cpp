@@ -67,7 +67,7 @@ QFont::Weight TLButtonStyle::weight() const
     return kind == Kind::primary || size == Size::large ? QFont::DemiBold : QFont::Medium;
 }
 
-QFont TLButtonStyle::font() const
+TLScaledFont TLButtonStyle::font() const
 {
     return TLFont::font(buttonBaseSize, weight());
 }
@@ -125,7 +125,7 @@ TLButton::TLButton(const QString &title, TLButtonStyle style, QWidget *parent)
 {
     // Shrinkable down to the minimum, where a key hint gives way; without one that is the hint.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFont(style_.font());
+    TLFont::set(this, style_.font());
     TLMotion::apply(*press_, TLMotion::fast());
     connect(press_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         pressProgress_ = value.toReal();
@@ -141,7 +141,7 @@ void TLButton::setButtonStyle(TLButtonStyle style)
     if (style_ == style)
         return;
     style_ = style;
-    setFont(style_.font());
+    TLFont::set(this, style_.font());
     applyGlow();
     updateGeometry();
     update();
@@ -277,7 +277,7 @@ KeyHint::KeyHint(const QString &keys, bool onAccent, QWidget *parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QFont KeyHint::font()
+TLScaledFont KeyHint::font()
 {
     return TLFont::of(TLText::keyHint);
 }
@@ -312,7 +312,7 @@ QString KeyHint::keys(const QKeySequence &shortcut)
 
 namespace {
 
-QFont promptFont()
+TLScaledFont promptFont()
 {
     return TLFont::of(TLText::eyebrow);
 }
@@ -325,7 +325,7 @@ constexpr QSize promptCursorSize{7, 13};
 PromptLabel::PromptLabel(const QString &text, const TLColor &color, bool cursor, QWidget *parent)
     : QWidget(parent), text_(text), color_(color), cursor_(cursor)
 {
-    setFont(promptFont());
+    TLFont::set(this, promptFont());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Read out as the text alone: the prompt glyphs are decoration.
     setAccessibleName(text_);
@@ -381,7 +381,7 @@ Eyebrow::Eyebrow(const QString &text, const TLColor &color, QWidget *parent)
     : TLLabel(QLocale().toUpper(text), font(), color, parent)
 { }
 
-QFont Eyebrow::font()
+TLScaledFont Eyebrow::font()
 {
     return promptFont();
 }

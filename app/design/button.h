@@ -13,6 +13,7 @@
 // caption above a section, card or field. All text is plain text.
 
 #include "app/design/color.h"
+#include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/symbol.h"
 
@@ -37,7 +38,7 @@ struct TLButtonStyle {
     int horizontalPadding() const; // 14 or 18
     qreal radius() const;          // TLRadius::control or controlLarge
     // 13.5 points, text size applied; semibold for primary and every large button.
-    QFont font() const;
+    TLScaledFont font() const;
     QFont::Weight weight() const;
     // Only a large primary button casts the accent glow.
     bool glows() const;
@@ -96,7 +97,7 @@ public:
     // The Linux form of a shortcut: Ctrl, Alt, Shift and Meta before the key, joined by "+",
     // Return shown as "↩" ("Ctrl+↩", "Ctrl+Shift+R"). Only the first combination is read.
     static QString keys(const QKeySequence &shortcut);
-    static QFont font();
+    static TLScaledFont font();
     static TLColor color(bool onAccent);
 };
 
@@ -139,7 +140,7 @@ public:
     explicit Eyebrow(
         const QString &text, const TLColor &color = TL::textTertiary, QWidget *parent = nullptr);
 
-    static QFont font();
+    static TLScaledFont font();
 };
 
 } // namespace tolvane

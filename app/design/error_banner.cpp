@@ -23,10 +23,11 @@ constexpr qreal bannerRadius = TLRadius::row;
 
 } // namespace
 
-ClampedText::ClampedText(const QString &text, const QFont &font, int maxLines, QWidget *parent)
+ClampedText::ClampedText(
+    const QString &text, const TLScaledFont &font, int maxLines, QWidget *parent)
     : QWidget(parent), text_(text), maxLines_(maxLines)
 {
-    setFont(font);
+    TLFont::set(this, font);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

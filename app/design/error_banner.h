@@ -6,6 +6,7 @@
 // state and never hides itself: it goes when the caller stops showing it.
 
 #include "app/design/color.h"
+#include "app/design/font.h"
 
 #include <QtWidgets/QWidget>
 
@@ -45,7 +46,8 @@ private:
 class ClampedText : public QWidget {
     Q_OBJECT
 public:
-    ClampedText(const QString &text, const QFont &font, int maxLines, QWidget *parent = nullptr);
+    ClampedText(
+        const QString &text, const TLScaledFont &font, int maxLines, QWidget *parent = nullptr);
 
     void setText(const QString &text);
     const QString &text() const { return text_; }

@@ -1,6 +1,7 @@
 #include "app/design/field_well.h"
 
 #include "app/design/color.h"
+#include "app/design/font.h"
 #include "app/design/style.h"
 
 #include <QtCore/QScopedValueRollback>
@@ -17,10 +18,11 @@
 
 namespace tolvane {
 
-GrowingTextEdit::GrowingTextEdit(int minLines, int maxLines, const QFont &font, QWidget *parent)
+GrowingTextEdit::GrowingTextEdit(
+    int minLines, int maxLines, const TLScaledFont &font, QWidget *parent)
     : QPlainTextEdit(parent), minLines_(minLines), maxLines_(maxLines)
 {
-    setFont(font);
+    TLFont::set(this, font);
     setFrameShape(QFrame::NoFrame);
     setTabChangesFocus(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

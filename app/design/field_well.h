@@ -3,6 +3,8 @@
 // Text fields: a plain-text editor that grows with its text between a least and a most number of
 // lines, and the field well drawn around a field, as every field's is.
 
+#include "app/design/font.h"
+
 #include <QtWidgets/QPlainTextEdit>
 
 namespace tolvane {
@@ -13,7 +15,8 @@ namespace tolvane {
 class GrowingTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
-    GrowingTextEdit(int minLines, int maxLines, const QFont &font, QWidget *parent = nullptr);
+    GrowingTextEdit(
+        int minLines, int maxLines, const TLScaledFont &font, QWidget *parent = nullptr);
 
     // The height of `lines` lines of the field's font, frame included.
     int heightForLines(int lines) const;

@@ -5,6 +5,7 @@
 
 #include <QtGui/QFontDatabase>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 #include <fontconfig/fontconfig.h>
 
@@ -67,7 +68,7 @@ const PinnedFamilies &desktopFamilies()
 
 } // namespace
 
-QFont font(qreal size, QFont::Weight weight, Design design)
+TLScaledFont font(qreal size, QFont::Weight weight, Design design)
 {
     const PinnedFamilies &pinned = pinnedFamilies();
     QFont made;
@@ -88,20 +89,77 @@ QFont font(qreal size, QFont::Weight weight, Design design)
     }
     made.setPixelSize(TextSize::scaled(size));
     made.setWeight(weight);
-    return made;
+    return TLScaledFont(made, size);
 }
 
-QFont of(const TLType &type)
+TLScaledFont of(const TLType &type)
 {
-    QFont made = font(type.size, type.weight, type.design);
+    TLScaledFont made = font(type.size, type.weight, type.design);
     if (type.tracking != 0)
         made.setLetterSpacing(QFont::AbsoluteSpacing, type.tracking);
     return made;
 }
 
-QFont mono(qreal size)
+TLScaledFont mono(qreal size)
 {
     return font(size, QFont::Medium, Design::monospaced);
+}
+
+namespace {
+
+// Where a widget keeps the base size of the font it was given.
+constexpr char baseProperty[] = "tlFontBase";
+
+} // namespace
+
+void set(QWidget *widget, const TLScaledFont &font)
+{
+    if (!widget)
+        return;
+    widget->setProperty(baseProperty, font.base());
+    widget->setFont(font);
+}
+
+std::optional<qreal> baseOf(const QWidget *widget)
+{
+    const QVariant base = widget ? widget->property(baseProperty) : QVariant();
+    if (!base.isValid())
+        return std::nullopt;
+    return base.toReal();
+}
+
+bool rescale(QWidget *widget)
+{
+    const std::optional<qreal> base = baseOf(widget);
+    if (!base)
+        return false;
+    const int size = TextSize::scaled(*base);
+    QFont now = widget->font();
+    if (now.pixelSize() != size) {
+        now.setPixelSize(size);
+        widget->setFont(now);
+    }
+    return true;
+}
+
+namespace {
+
+int &generationCount()
+{
+    static int count = 0;
+    return count;
+}
+
+} // namespace
+
+int generation()
+{
+    return generationCount();
+}
+
+void advanceGeneration()
+{
+    ++generationCount();
 }
 
 void setFamilies(const QString &standard, const QString &monospaced)
@@ -119,9 +177,25 @@ void applyToApplication()
 
 void followTextSize(QObject *context)
 {
-    applyToApplication();
-    QObject::connect(&TLTextSizeRoot::instance(), &TLTextSizeRoot::rebuilt, context,
-        [] { applyToApplication(); });
+    TLTextSizeRoot::follow(context, [] { applyToApplication(); });
 }
 
 } // namespace tolvane::TLFont
+
+namespace tolvane {
+
+TLKeptFont::TLKeptFont(const TLScaledFont &font)
+    : font_(font), base_(font.base()), generation_(TLFont::generation())
+{ }
+
+const QFont &TLKeptFont::font() const
+{
+    if (generation_ != TLFont::generation()) {
+        generation_ = TLFont::generation();
+        if (base_ > 0)
+            font_.setPixelSize(TextSize::scaled(base_));
+    }
+    return font_;
+}
+
+} // namespace tolvane

@@ -3,12 +3,17 @@
 // The type scale. Every font is made here, at the moment it is used: the desktop's interface
 // font (or its fixed-pitch font for the monospaced design) at a base size in points, scaled by
 // the user's text size and set in pixels, since our points are device-independent pixels.
-// A font made before a text-size change keeps its old size; the window content is rebuilt on a
-// change (text_size_root.h), so nothing needs to watch the setting.
+// A font made here remembers its base size (`TLScaledFont`). A widget is given one through
+// `TLFont::set`, which remembers the base size on the widget, so a text-size change sets the
+// widget's font again at the new size where it stands (text_size_root.h); a font drawn with is
+// made when drawing, so it always has the current size.
 
 #include <QtGui/QFont>
 
+#include <optional>
+
 class QObject;
+class QWidget;
 
 namespace tolvane {
 
@@ -28,6 +33,36 @@ struct TLType {
     {
         return {size, other, design, tracking};
     }
+};
+
+// A font of the type scale at the current text size, with the base size it was made from: the
+// size a widget given it keeps through text-size changes. It is a QFont wherever one is wanted;
+// changing its size by hand (a fitted title) leaves it a plain QFont's business.
+class TLScaledFont : public QFont {
+public:
+    TLScaledFont(const QFont &font, qreal base) : QFont(font), base_(base) { }
+
+    qreal base() const { return base_; }
+
+private:
+    qreal base_;
+};
+
+// A font a widget keeps to draw or measure with (a painted row's title, a chart's labels): it
+// follows text-size changes, taking the new size when it is next read. Everything else about it
+// (weight, tracking, a strike-out) stays.
+class TLKeptFont {
+public:
+    TLKeptFont() = default;
+    TLKeptFont(const TLScaledFont &font); // NOLINT(google-explicit-constructor): a font as kept
+
+    const QFont &font() const;
+    operator const QFont &() const { return font(); }
+
+private:
+    mutable QFont font_;
+    qreal base_ = 0; // none: a font of no step, kept as it is
+    mutable int generation_ = 0;
 };
 
 // The type scale named by the element each step serves. Screens pick the element; the sizes
@@ -69,58 +104,72 @@ inline constexpr TLType tag{12, Normal, TLFont::Design::monospaced}; // source t
 namespace TLFont {
 
 // The font for `size` base points.
-QFont font(qreal size, QFont::Weight weight = QFont::Normal, Design design = Design::standard);
+TLScaledFont font(
+    qreal size, QFont::Weight weight = QFont::Normal, Design design = Design::standard);
 // The font of a step of the scale (TLText, or a family's own).
-QFont of(const TLType &type);
+TLScaledFont of(const TLType &type);
 // Medium, monospaced: figures whose digits must line up.
-QFont mono(qreal size);
+TLScaledFont mono(qreal size);
+
+// Gives `widget` `font` and keeps it at the text size: after a change the widget's font is the
+// same at the new size (`rescale`). The one way a widget is given a font of the scale.
+void set(QWidget *widget, const TLScaledFont &font);
+// The base size `widget` was given through `set`; nothing for a widget that was not.
+std::optional<qreal> baseOf(const QWidget *widget);
+// Sets the font of `widget`, given through `set`, at the current text size; true when it was
+// given one. Everything else about the font (weight, tracking, italic) stays.
+bool rescale(QWidget *widget);
+// How many text-size changes were applied; a kept font made before the last one is made again.
+int generation();
+// Counts one more (the text-size root, as it applies a change).
+void advanceGeneration();
 
 // The named steps.
-inline QFont code()
+inline TLScaledFont code()
 {
     return font(12, QFont::Normal, Design::monospaced);
 }
-inline QFont codeStrong()
+inline TLScaledFont codeStrong()
 {
     return font(12.5, QFont::Medium, Design::monospaced);
 }
-inline QFont body()
+inline TLScaledFont body()
 {
     return font(13);
 }
-inline QFont callout()
+inline TLScaledFont callout()
 {
     return font(13.5);
 }
-inline QFont bodyLarge()
+inline TLScaledFont bodyLarge()
 {
     return font(14);
 }
-inline QFont label()
+inline TLScaledFont label()
 {
     return font(14, QFont::DemiBold);
 }
-inline QFont reading()
+inline TLScaledFont reading()
 {
     return font(14.5);
 }
-inline QFont emphasis()
+inline TLScaledFont emphasis()
 {
     return font(15, QFont::Bold);
 }
-inline QFont lead()
+inline TLScaledFont lead()
 {
     return font(16);
 }
-inline QFont headline()
+inline TLScaledFont headline()
 {
     return font(16, QFont::DemiBold);
 }
-inline QFont title()
+inline TLScaledFont title()
 {
     return font(20, QFont::DemiBold);
 }
-inline QFont largeTitle()
+inline TLScaledFont largeTitle()
 {
     return font(22, QFont::DemiBold);
 }

@@ -3,6 +3,7 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
+#include "app/design/text_size_root.h"
 
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -50,11 +51,12 @@ TLTextInput::TLTextInput(const QString &prompt, QWidget *parent)
 {
     edit_ = static_cast<QLineEdit *>(focusProxy());
     edit_->setFrame(false);
-    edit_->setFont(TLFont::of(formFieldType));
+    TLFont::set(edit_, TLFont::of(formFieldType));
     edit_->setPlaceholderText(prompt);
     if (!prompt.isEmpty())
         edit_->setAccessibleDescription(prompt);
-    setFixedHeight(std::max(TLControl::heightLarge, edit_->sizeHint().height()));
+    TLTextSizeRoot::follow(this,
+        [this] { setFixedHeight(std::max(TLControl::heightLarge, edit_->sizeHint().height())); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(edit_, &QLineEdit::textChanged, this, &TLTextInput::textChanged);
 }
@@ -74,7 +76,7 @@ TLTextArea::TLTextArea(int minHeight, QWidget *parent)
 {
     editor_ = static_cast<QPlainTextEdit *>(focusProxy());
     editor_->setFrameShape(QFrame::NoFrame);
-    editor_->setFont(TLFont::of(formFieldType));
+    TLFont::set(editor_, TLFont::of(formFieldType));
     editor_->setTabChangesFocus(true);
     editor_->viewport()->setAutoFillBackground(false);
     editor_->document()->setDocumentMargin(0);
@@ -134,8 +136,9 @@ TLLabelledField::TLLabelledField(const QString &label, const QString &prompt,
     input_->setObjectName(QStringLiteral("fieldInput"));
     // Borderless: the well is drawn by the frame around it.
     input_->setFrame(false);
-    input_->setFont(TLFont::font(labelledInput.size, labelledInput.weight,
-        monospaced ? TLFont::Design::monospaced : TLFont::Design::standard));
+    TLFont::set(input_,
+        TLFont::font(labelledInput.size, labelledInput.weight,
+            monospaced ? TLFont::Design::monospaced : TLFont::Design::standard));
     input_->setPlaceholderText(prompt);
     input_->setAccessibleName(label.isEmpty() ? prompt : label);
     caption->setBuddy(input_);
@@ -171,7 +174,7 @@ TLLabelledEditor::TLLabelledEditor(const QString &label, int minHeight,
     caption->setObjectName(QStringLiteral("fieldLabel"));
     stack->addWidget(caption);
 
-    const QFont font = TLFont::of(labelledInput);
+    const TLScaledFont font = TLFont::of(labelledInput);
     const int padding = labelledEditorPadding;
     // The editor grows with its text; the well bounds it between the two heights, and the text
     // scrolls once it passes the greatest.

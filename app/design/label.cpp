@@ -2,6 +2,7 @@
 
 #include "app/design/appearance.h"
 #include "app/design/elide.h"
+#include "app/design/font.h"
 #include "app/design/painting.h"
 
 #include <QtCore/QEvent>
@@ -46,12 +47,13 @@ bool mayChangeScheme(const QEvent *event)
 
 } // namespace
 
-TLLabel::TLLabel(const QString &text, const QFont &font, const TLColor &color, QWidget *parent)
+TLLabel::TLLabel(
+    const QString &text, const TLScaledFont &font, const TLColor &color, QWidget *parent)
     : QLabel(parent), color_(color)
 {
     setTextFormat(Qt::PlainText);
     setText(text);
-    setFont(font);
+    TLFont::set(this, font);
     // Its own colour role: inside a button a label would otherwise inherit the button's text
     // role, which the token never reaches.
     setForegroundRole(QPalette::WindowText);
@@ -138,7 +140,7 @@ void TLLabel::syncColor()
 }
 
 TLEmphasizedLabel::TLEmphasizedLabel(const QString &format, const QStringList &arguments,
-    const TLColor &strongColor, const QFont &font, const TLColor &color, QWidget *parent)
+    const TLColor &strongColor, const TLScaledFont &font, const TLColor &color, QWidget *parent)
     : QLabel(parent),
       runs_(emphasizedText(format, arguments)),
       strongColor_(strongColor),
@@ -148,7 +150,7 @@ TLEmphasizedLabel::TLEmphasizedLabel(const QString &format, const QStringList &a
     setTextFormat(Qt::RichText);
     setTextInteractionFlags(Qt::NoTextInteraction);
     setOpenExternalLinks(false);
-    setFont(font);
+    TLFont::set(this, font);
     sync();
     followScheme(this, [this] { sync(); });
 }

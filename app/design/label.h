@@ -6,6 +6,7 @@
 
 #include "app/design/color.h"
 #include "app/design/emphasis.h"
+#include "app/design/font.h"
 
 #include <QtWidgets/QLabel>
 
@@ -14,8 +15,8 @@ namespace tolvane {
 class TLLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit TLLabel(const QString &text, const QFont &font, const TLColor &color = TL::textPrimary,
-        QWidget *parent = nullptr);
+    explicit TLLabel(const QString &text, const TLScaledFont &font,
+        const TLColor &color = TL::textPrimary, QWidget *parent = nullptr);
 
     void setColor(const TLColor &color);
     const TLColor &color() const { return color_; }
@@ -49,8 +50,8 @@ class TLEmphasizedLabel : public QLabel {
     Q_OBJECT
 public:
     TLEmphasizedLabel(const QString &format, const QStringList &arguments,
-        const TLColor &strongColor, const QFont &font, const TLColor &color = TL::textPrimary,
-        QWidget *parent = nullptr);
+        const TLColor &strongColor, const TLScaledFont &font,
+        const TLColor &color = TL::textPrimary, QWidget *parent = nullptr);
 
     const QList<TLTextRun> &runs() const { return runs_; }
 

@@ -40,7 +40,7 @@ LinkRow::LinkRow(const QString &title, const QString &url, QWidget *parent)
 {
     // The title may be the service's: no letter of it becomes a shortcut.
     setText(plainMenuText(title));
-    setFont(TLFont::font(linkRowTextSize));
+    TLFont::set(this, TLFont::font(linkRowTextSize));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(title);

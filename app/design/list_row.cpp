@@ -66,7 +66,7 @@ void TLListRow::setTitle(QWidget *title, qreal size)
 void TLListRow::syncTitle()
 {
     if (title_)
-        title_->setFont(TLFont::font(titleSize_, selected_ ? QFont::DemiBold : QFont::Normal));
+        TLFont::set(title_, TLFont::font(titleSize_, selected_ ? QFont::DemiBold : QFont::Normal));
 }
 
 void TLListRow::focusInEvent(QFocusEvent *event)

@@ -4,6 +4,7 @@
 #include "app/design/icon.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
+#include "app/design/text_size_root.h"
 #include "app/design/texts.h"
 #include "core/storage/defaults.h"
 
@@ -70,7 +71,7 @@ PriorityDot::PriorityDot(TicketPriority priority, qreal size, QWidget *parent)
     : QWidget(parent), priority_(priority), size_(size)
 {
     // Fixed, so a tight row never squeezes one mark out of line with the others.
-    setFixedSize(sizeHint());
+    TLTextSizeRoot::follow(this, [this] { setFixedSize(sizeHint()); });
     setAccessibleName(marksPriorityName(priority_));
 }
 
@@ -173,7 +174,7 @@ namespace {
 constexpr QMargins sourceTagPadding{5, 1, 5, 1};
 constexpr qreal sourceTagRadius = 4;
 
-QFont sourceTagFont()
+TLScaledFont sourceTagFont()
 {
     return TLFont::font(12, QFont::Normal, TLFont::Design::monospaced);
 }
@@ -182,12 +183,12 @@ QFont sourceTagFont()
 
 SourceTag::SourceTag(const QString &source, QWidget *parent) : QWidget(parent), source_(source)
 {
-    setFont(sourceTagFont());
+    TLFont::set(this, sourceTagFont());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(source_);
 }
 
-QFont SourceTag::tagFont()
+TLScaledFont SourceTag::tagFont()
 {
     return sourceTagFont();
 }
@@ -233,7 +234,7 @@ constexpr int pillMinHeight = 20;
 constexpr qreal pillFillOpacity = 0.14;
 constexpr qreal pillBorderOpacity = 0.32;
 
-QFont pillFont()
+TLScaledFont pillFont()
 {
     return TLFont::font(12, QFont::DemiBold);
 }
@@ -243,9 +244,9 @@ QFont pillFont()
 StatusPill::StatusPill(const QString &label, const TLColor &hue, QWidget *parent)
     : QWidget(parent), label_(label), hue_(hue)
 {
-    setFont(pillFont());
+    TLFont::set(this, pillFont());
     // Its ideal size whatever the row offers: never stretched, never truncated.
-    setFixedSize(sizeHint());
+    TLTextSizeRoot::follow(this, [this] { setFixedSize(sizeHint()); });
     setAccessibleName(label_);
 }
 
@@ -309,8 +310,8 @@ constexpr TLColor badgeText = TLColor::hex(0xFFFFFF);
 CountBadge::CountBadge(int count, QWidget *parent) : QWidget(parent), count_(count)
 {
     // Bold digits; DejaVu and the common desktop fonts draw them at one width already.
-    setFont(TLFont::font(12, QFont::Bold));
-    setFixedSize(sizeHint());
+    TLFont::set(this, TLFont::font(12, QFont::Bold));
+    TLTextSizeRoot::follow(this, [this] { setFixedSize(sizeHint()); });
     setAccessibleName(QString::number(count_));
 }
 

@@ -4,6 +4,7 @@
 // tag, status pills and the sidebar's count badge. Text is plain text, never elided.
 
 #include "app/design/color.h"
+#include "app/design/font.h"
 
 #include <QtWidgets/QWidget>
 
@@ -86,7 +87,7 @@ public:
     QString source() const { return source_; }
     // The tag's font, its size, and the tag drawn in `rect` in `widget`'s scheme with the
     // painter's font (set it to tagFont()): for lists that paint their rows.
-    static QFont tagFont();
+    static TLScaledFont tagFont();
     static QSize sizeFor(const QString &source);
     static void paint(
         QPainter &painter, const QRect &rect, const QString &source, const QWidget *widget);

@@ -131,11 +131,7 @@ constexpr qreal tileAccentBorder = 0.28;
 } // namespace
 
 SymbolTile::SymbolTile(const TLSymbol &symbol, const TLColor &tint, bool accent, QWidget *parent)
-    : QWidget(parent),
-      symbol_(symbol),
-      tint_(tint),
-      accent_(accent),
-      symbolSide_(std::min(TLIcon::side(tileSymbolSize), tileSide))
+    : QWidget(parent), symbol_(symbol), tint_(tint), accent_(accent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -147,7 +143,7 @@ QSize SymbolTile::sizeHint() const
 
 QRectF SymbolTile::symbolRect() const
 {
-    const qreal side = symbolSide_;
+    const qreal side = std::min(TLIcon::side(tileSymbolSize), tileSide);
     return QRectF((width() - side) / 2, (height() - side) / 2, side, side);
 }
 
@@ -179,13 +175,13 @@ constexpr int emptyStateUnwrapped = 100000;
 // follows its width, so a long text is never cut off.
 class EmptyStateText : public QWidget {
 public:
-    EmptyStateText(const QString &text, const QFont &font, const TLColor &color, qreal lineSpacing,
-        int maxWidth)
+    EmptyStateText(const QString &text, const TLScaledFont &font, const TLColor &color,
+        qreal lineSpacing, int maxWidth)
         : text_(text), color_(color), lineSpacing_(lineSpacing), maxWidth_(maxWidth)
     {
         // Our line breaks become line separators; nothing in the text is read as markup.
         text_.replace(u'\n', QChar::LineSeparator);
-        setFont(font);
+        TLFont::set(this, font);
         setAccessibleName(text);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);

@@ -63,7 +63,6 @@ private:
     TLSymbol symbol_;
     TLColor tint_;
     bool accent_;
-    int symbolSide_; // made with the widget, like fonts
 };
 
 struct EmptyState {

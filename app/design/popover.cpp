@@ -2,6 +2,7 @@
 
 #include "app/design/card.h"
 #include "app/design/metrics.h"
+#include "app/design/text_size_root.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
@@ -27,6 +28,17 @@ TLPopover::TLPopover(QWidget *content, QWidget *anchor)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
+    // At a new text size it takes its content's new size, still centred under its anchor, once
+    // the content's layout has taken the new size.
+    connect(&TLTextSizeRoot::instance(), &TLTextSizeRoot::changed, this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible())
+                    popUp();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TLPopover::popUp()

@@ -42,7 +42,7 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        setFont(TLFont::font(14, QFont::Normal, TLFont::Design::monospaced));
+        TLFont::set(this, TLFont::font(14, QFont::Normal, TLFont::Design::monospaced));
         document()->setDocumentMargin(0);
         // The box behind is the background; text colours follow the application palette.
         QPalette own;

@@ -28,7 +28,7 @@ public:
     {
         setText(title);
         setCheckable(true);
-        setFont(TLFont::of(TLText::body.withWeight(QFont::Medium)));
+        TLFont::set(this, TLFont::of(TLText::body.withWeight(QFont::Medium)));
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         // One choice of several, exactly one of them made.

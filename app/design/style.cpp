@@ -68,7 +68,7 @@ int iconColumn(const QStyleOptionMenuItem *item, const QWidget *widget)
 void setFontUnlessSet(QWidget *widget, const TLType &type)
 {
     if (!widget->testAttribute(Qt::WA_SetFont))
-        widget->setFont(TLFont::of(type));
+        TLFont::set(widget, TLFont::of(type));
 }
 
 // The overflow button's icon of a tool bar or menu bar, which every menu bar asks for when it is

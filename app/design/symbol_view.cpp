@@ -6,7 +6,7 @@ namespace tolvane {
 
 TLSymbolView::TLSymbolView(const TLSymbol &symbol, qreal size, const TLColor &color,
     TLIcon::Weight weight, QWidget *parent)
-    : QWidget(parent), symbol_(symbol), color_(color), weight_(weight), side_(TLIcon::side(size))
+    : QWidget(parent), symbol_(symbol), color_(color), weight_(weight), size_(size)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -29,7 +29,8 @@ void TLSymbolView::setColor(const TLColor &color)
 
 QSize TLSymbolView::sizeHint() const
 {
-    return QSize(side_, side_);
+    const int side = TLIcon::side(size_);
+    return QSize(side, side);
 }
 
 void TLSymbolView::paintEvent(QPaintEvent *)

@@ -25,7 +25,7 @@ private:
     TLSymbol symbol_;
     TLColor color_;
     TLIcon::Weight weight_;
-    int side_;
+    qreal size_; // base points, measured at the text size when asked
 };
 
 } // namespace tolvane

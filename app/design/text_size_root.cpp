@@ -1,117 +1,26 @@
 #include "app/design/text_size_root.h"
 
-#include "core/storage/defaults.h"
+#include "app/design/font.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
-#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QPersistentModelIndex>
+#include <QtCore/QPointer>
 #include <QtGui/QFontDatabase>
-#include <QtGui/QGuiApplication>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMainWindow>
-#include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QTextEdit>
-#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QWidget>
 
 #include <algorithm>
 
 namespace tolvane {
 
-namespace {
-
-// What the person typed into a window's content: the text of every editable field, keyed by the
-// object names from the content down to the field, and which of them had the focus.
-struct TypedText {
-    QHash<QString, QString> texts;
-    QString focused;
-};
-
-// The field's key; empty when the field has no name of its own.
-QString typedKey(const QWidget *field, const QWidget *content)
-{
-    if (field->objectName().isEmpty())
-        return {};
-    QStringList names;
-    for (const QWidget *widget = field; widget && widget != content;
-         widget = widget->parentWidget()) {
-        if (!widget->objectName().isEmpty())
-            names.prepend(widget->objectName());
-    }
-    return names.join(u'/');
-}
-
-// Each editable field of `content` with its key; fields whose keys repeat are left out, since
-// nothing says which of the new ones is which.
-QList<std::pair<QString, QWidget *>> typedFields(QWidget *content)
-{
-    QList<std::pair<QString, QWidget *>> fields;
-    QHash<QString, int> seen;
-    if (!content)
-        return fields;
-    for (QWidget *widget : content->findChildren<QWidget *>()) {
-        const auto *line = qobject_cast<QLineEdit *>(widget);
-        const auto *plain = qobject_cast<QPlainTextEdit *>(widget);
-        const auto *rich = qobject_cast<QTextEdit *>(widget);
-        const bool editable = (line && !line->isReadOnly()) || (plain && !plain->isReadOnly())
-            || (rich && !rich->isReadOnly());
-        if (!editable)
-            continue;
-        const QString key = typedKey(widget, content);
-        if (key.isEmpty())
-            continue;
-        ++seen[key];
-        fields.append({key, widget});
-    }
-    fields.removeIf([&](const auto &field) { return seen.value(field.first) > 1; });
-    return fields;
-}
-
-QString typedTextOf(const QWidget *field)
-{
-    if (const auto *line = qobject_cast<const QLineEdit *>(field))
-        return line->text();
-    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(field))
-        return plain->toPlainText();
-    if (const auto *rich = qobject_cast<const QTextEdit *>(field))
-        return rich->toPlainText();
-    return {};
-}
-
-TypedText collectTyped(QWidget *content)
-{
-    TypedText typed;
-    const QWidget *focus = QApplication::focusWidget();
-    for (const auto &[key, field] : typedFields(content)) {
-        typed.texts.insert(key, typedTextOf(field));
-        if (field == focus)
-            typed.focused = key;
-    }
-    return typed;
-}
-
-// Puts the typed texts into the new content's fields of the same keys (a screen hears it as
-// typing), and the focus back where it was.
-void restoreTyped(QWidget *content, const TypedText &typed)
-{
-    for (const auto &[key, field] : typedFields(content)) {
-        const auto text = typed.texts.constFind(key);
-        if (text != typed.texts.cend() && typedTextOf(field) != *text) {
-            if (auto *line = qobject_cast<QLineEdit *>(field))
-                line->setText(*text);
-            else if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
-                plain->setPlainText(*text);
-            else if (auto *rich = qobject_cast<QTextEdit *>(field))
-                rich->setPlainText(*text);
-        }
-        if (key == typed.focused)
-            field->setFocus();
-    }
-}
-
-} // namespace
-
-TLTextSizeRoot::TLTextSizeRoot(QObject *parent) : QObject(parent) { }
+TLTextSizeRoot::TLTextSizeRoot(QObject *parent) : QObject(parent), appliedIdentity_(identity()) { }
 
 TLTextSizeRoot &TLTextSizeRoot::instance()
 {
@@ -128,31 +37,26 @@ QString TLTextSizeRoot::identity()
         + QFontDatabase::systemFont(QFontDatabase::GeneralFont).toString();
 }
 
-void TLTextSizeRoot::install(QWidget *window, ContentFactory factory)
+void TLTextSizeRoot::watch(QWidget *window)
 {
-    if (!window || !factory)
-        return;
-    TLTextSizeRoot &self = instance();
-    std::erase_if(self.entries_, [](const Entry &entry) { return entry.window.isNull(); });
-    if (self.entries_.empty())
-        self.builtIdentity_ = identity();
-    self.entries_.push_back({window, nullptr, std::move(factory)});
-    window->installEventFilter(&self);
-    build(self.entries_.back());
+    if (window)
+        window->installEventFilter(&instance());
 }
 
-QWidget *TLTextSizeRoot::content(const QWidget *window)
+void TLTextSizeRoot::follow(QObject *context, std::function<void()> apply)
 {
-    for (const Entry &entry : instance().entries_) {
-        if (entry.window == window)
-            return entry.content;
-    }
-    return nullptr;
+    if (!context || !apply)
+        return;
+    apply();
+    connect(&instance(), &TLTextSizeRoot::changed, context, std::move(apply));
 }
 
 void TLTextSizeRoot::setTextSize(TextSize size)
 {
     TextSize::defaults().setText(QLatin1String(TextSize::defaultsKey), size.rawValue());
+    // Applied even when the identity looks unchanged: the size may have been stored behind the
+    // root's back (a reset of the defaults) and the widgets made at it since.
+    instance().asked_ = true;
     instance().queueRefresh();
 }
 
@@ -180,13 +84,97 @@ void TLTextSizeRoot::refresh()
 {
     refreshQueued_ = false;
     const QString now = identity();
-    if (now == builtIdentity_)
+    if (now == appliedIdentity_ && !asked_)
         return;
-    builtIdentity_ = now;
-    std::erase_if(entries_, [](const Entry &entry) { return entry.window.isNull(); });
-    for (Entry &entry : entries_)
-        build(entry);
-    emit rebuilt();
+    asked_ = false;
+    appliedIdentity_ = now;
+    apply();
+}
+
+void TLTextSizeRoot::apply()
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    // What shows at the top of each scrolled area, to show there again once the layouts have
+    // settled: the widget or list row there, at the same place; an area at its end stays at its
+    // end, one at its start at its start.
+    struct Scroll {
+        QPointer<QAbstractScrollArea> area;
+        QPointer<QWidget> top;
+        int offset = 0;
+        QPersistentModelIndex row;
+        int value = 0;
+        bool atEnd = false;
+    };
+    QList<Scroll> scrolls;
+    for (QWidget *widget : widgets) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(widget);
+        const QScrollBar *bar = area ? area->verticalScrollBar() : nullptr;
+        if (!bar || bar->value() <= bar->minimum())
+            continue;
+        Scroll scroll{area, nullptr, 0, {}, bar->value(), bar->value() >= bar->maximum()};
+        const QPoint top(area->viewport()->width() / 2, 1);
+        if (auto *view = qobject_cast<QAbstractItemView *>(area)) {
+            scroll.row = view->indexAt(top);
+        } else if (QWidget *shown = area->viewport()->childAt(top)) {
+            scroll.top = shown;
+            scroll.offset = shown->mapTo(area->viewport(), QPoint(0, 0)).y();
+        }
+        scrolls.append(scroll);
+    }
+    // Fonts first: each widget given one of the scale takes it at the new size, and the widgets
+    // under it that have none of their own follow it; kept fonts take it when next read.
+    TLFont::advanceGeneration();
+    for (QWidget *widget : widgets)
+        TLFont::rescale(widget);
+    // Every widget measures itself afresh (one that draws with a font made when drawing too),
+    // every layout asks again, every list lays out its rows again.
+    for (QWidget *widget : widgets) {
+        if (auto *view = qobject_cast<QAbstractItemView *>(widget))
+            view->doItemsLayout();
+        widget->updateGeometry();
+        if (QLayout *layout = widget->layout())
+            layout->invalidate();
+        widget->update();
+    }
+    // Then what keeps a size measured from the type; it may make or remove widgets.
+    emit changed();
+    // Once the layouts have taken the new sizes: a sheet or popover open is as big as its content,
+    // as one opened now would be, and every scrolled area shows what it showed.
+    QMetaObject::invokeMethod(
+        this,
+        [scrolls] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (!window->isVisible()
+                    || !(qobject_cast<QDialog *>(window) || window->windowType() == Qt::Popup))
+                    continue;
+                // What it asks for at its width, however tall the screen: a window opened now
+                // is at least its layout's minimum, which is as much.
+                QSize wanted = window->sizeHint().expandedTo(window->minimumSize());
+                if (window->hasHeightForWidth())
+                    wanted.setHeight(
+                        std::max(wanted.height(), window->heightForWidth(wanted.width())));
+                window->resize(wanted.boundedTo(window->maximumSize()));
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (const Scroll &scroll : scrolls) {
+                if (!scroll.area)
+                    continue;
+                QScrollBar *bar = scroll.area->verticalScrollBar();
+                auto *view = qobject_cast<QAbstractItemView *>(scroll.area.data());
+                if (scroll.atEnd)
+                    bar->setValue(bar->maximum());
+                else if (view && scroll.row.isValid())
+                    view->scrollTo(scroll.row, QAbstractItemView::PositionAtTop);
+                else if (scroll.top && scroll.area->viewport()->isAncestorOf(scroll.top))
+                    bar->setValue(bar->value()
+                        + scroll.top->mapTo(scroll.area->viewport(), QPoint(0, 0)).y()
+                        - scroll.offset);
+                else
+                    bar->setValue(std::min(scroll.value, bar->maximum()));
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool TLTextSizeRoot::eventFilter(QObject *watched, QEvent *event)
@@ -195,43 +183,6 @@ bool TLTextSizeRoot::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::ThemeChange)
         queueRefresh();
     return QObject::eventFilter(watched, event);
-}
-
-void TLTextSizeRoot::build(Entry &entry)
-{
-    QWidget *window = entry.window;
-    // Read before the factory runs: a new content may take over parts of the old one.
-    const TypedText typed = collectTyped(entry.content);
-    QWidget *content = entry.factory();
-    if (!window || !content)
-        return;
-    const QSize size = window->size();
-    // The old content may be the sender of the signal that led here: hide it now, delete later.
-    const auto retire = [](QWidget *old) {
-        if (!old)
-            return;
-        old->hide();
-        old->deleteLater();
-    };
-    if (auto *main = qobject_cast<QMainWindow *>(window)) {
-        retire(main->takeCentralWidget());
-        main->setCentralWidget(content);
-    } else {
-        QLayout *layout = window->layout();
-        if (!layout) {
-            layout = new QVBoxLayout(window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->setSpacing(0);
-        }
-        if (entry.content) {
-            layout->removeWidget(entry.content);
-            retire(entry.content);
-        }
-        layout->addWidget(content);
-    }
-    entry.content = content;
-    window->resize(size);
-    restoreTyped(content, typed);
 }
 
 } // namespace tolvane

@@ -1,20 +1,24 @@
 #pragma once
 
-// Makes a text-size change visible: each top-level window hands over a factory for its content,
-// and when the stored size (or the desktop's interface font) changes, every window's content is
-// thrown away and built anew, so every font is made again at the new size. The windows keep
-// their geometry; stores, which live outside the content, keep their state. Text typed into a
-// named field carries over to the field of the same names in the new content (object names
-// from the content down), and the focus with it; scroll positions start afresh. A sheet that
-// must survive belongs to the window rather than the content.
+// Makes a text-size change visible where everything stands: nothing is built again, so what the
+// person typed, the sheets and popovers open with their contents, the selection, the scroll
+// positions and the focus all stay as they were. On a change of the stored size (or of the
+// desktop's interface font), once the current event is handled:
+// - every widget given its font through `TLFont::set` is given it again at the new size (a font
+//   kept to draw with, `TLKeptFont`, takes it when next read);
+// - every widget is measured and drawn again, every list lays out its rows again, so each
+//   layout takes the new sizes;
+// - whatever follows the change (`follow`) runs: the application's font
+//   (`TLFont::followTextSize`), a component that keeps a size measured from the type (a fixed
+//   height, a column width);
+// - an open sheet or popover takes the size of its content, as one opened now would.
 
 #include "app/design/text_size.h"
 
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
+#include <QtCore/QString>
 
 #include <functional>
-#include <vector>
 
 class QWidget;
 
@@ -23,49 +27,45 @@ namespace tolvane {
 class TLTextSizeRoot : public QObject {
     Q_OBJECT
 public:
-    using ContentFactory = std::function<QWidget *()>;
-
     static TLTextSizeRoot &instance();
 
-    // Builds `window`'s content with `factory` now and after every change, for as long as the
-    // window lives. A QMainWindow takes it as its central widget; any other window in a
-    // margin-free layout of its own, which must hold nothing else.
-    static void install(QWidget *window, ContentFactory factory);
-    // The content `window` shows now; null for a window not installed.
-    static QWidget *content(const QWidget *window);
+    // The desktop's font changes reach the application through its windows: `window` tells of
+    // them for as long as it lives.
+    static void watch(QWidget *window);
 
-    // Stores `size` under "text.size" and rebuilds every window once the current event is
-    // handled, so the control that asked is not deleted under its own signal.
+    // Calls `apply` now and after every text-size change, for as long as `context` lives (after
+    // the fonts are set and the widgets asked to measure again): for a size measured at the text
+    // size.
+    static void follow(QObject *context, std::function<void()> apply);
+
+    // Stores `size` under "text.size" and applies it once the current event is handled, so the
+    // control that asked is not changed under its own signal.
     static void setTextSize(TextSize size);
     // The View menu's Bigger Text and Smaller Text: one step from the current size, nothing at
     // either end.
     static void makeBigger();
     static void makeSmaller();
 
-    // Rebuilds now if the size or the interface font changed since the last build.
+    // Applies the current size now if it or the interface font changed since it was last applied,
+    // or a size was stored through `setTextSize`.
     void refresh();
 
 signals:
-    void rebuilt();
+    // While a change is applied: after the fonts are set and the widgets asked to measure again.
+    void changed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Entry {
-        QPointer<QWidget> window;
-        QPointer<QWidget> content;
-        ContentFactory factory;
-    };
-
     explicit TLTextSizeRoot(QObject *parent);
     static QString identity();
     void queueRefresh();
-    static void build(Entry &entry);
+    void apply();
 
-    std::vector<Entry> entries_;
-    QString builtIdentity_;
+    QString appliedIdentity_;
     bool refreshQueued_ = false;
+    bool asked_ = false; // a size was stored through setTextSize since the last refresh
 };
 
 } // namespace tolvane

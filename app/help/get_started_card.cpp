@@ -387,7 +387,7 @@ QLayout *GetStartedCard::stepTexts(const OnboardingStep &step)
     const HelpStyle::Checklist &style = HelpStyle::checklist;
     auto *texts = new QVBoxLayout;
     texts->setSpacing(style.titlesSpacing);
-    QFont titleFont = TLFont::font(style.stepTitleSize, QFont::DemiBold);
+    TLScaledFont titleFont = TLFont::font(style.stepTitleSize, QFont::DemiBold);
     titleFont.setStrikeOut(step.done);
     auto *title
         = new TLLabel(step.title, titleFont, step.done ? TL::textTertiary : TL::textPrimary);

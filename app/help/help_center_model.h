@@ -1,7 +1,6 @@
 #pragma once
 
-// What the help window shows, kept apart from its widgets so that it outlives a text-size
-// rebuild: the help board's store, the search text, the article chosen and its body. It belongs
+// What the help window shows, kept apart from its widgets: the help board's store, the search text, the article chosen and its body. It belongs
 // to the help window and follows it: when the window is shown it reads the index (once a store
 // holds one it is not read again) and picks the article the router asks for, else the one it
 // shows, else the first; when the window is closed it forgets the choice and the search, as a new

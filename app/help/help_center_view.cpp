@@ -59,7 +59,7 @@ protected:
     }
 };
 
-QFont rowFont(bool selected)
+TLScaledFont rowFont(bool selected)
 {
     return TLFont::font(HelpStyle::center.rowSize, selected ? QFont::DemiBold : QFont::Normal);
 }
@@ -75,7 +75,7 @@ HelpArticleRow::HelpArticleRow(
     setObjectName(QStringLiteral("helpRow-") + slug);
     setText(title);
     setAccessibleName(title);
-    setFont(rowFont(selected));
+    TLFont::set(this, rowFont(selected));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -171,7 +171,7 @@ QWidget *HelpCenterView::makeList()
     search_->setObjectName(QStringLiteral("helpSearch"));
     search_->setPlaceholderText(HelpText::tr("Search help"));
     search_->setAccessibleName(HelpText::tr("Search help"));
-    search_->setFont(TLFont::font(style.searchSize));
+    TLFont::set(search_, TLFont::font(style.searchSize));
     search_->setFixedHeight(style.searchHeight);
     QAction *magnifier = search_->addAction(
         TLIcon::icon("magnifyingglass"_sym, TL::textTertiary, search_), QLineEdit::LeadingPosition);

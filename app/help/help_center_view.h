@@ -1,8 +1,8 @@
 #pragma once
 
 // The help window's content: the board's articles with a search on the left, the chosen article
-// rendered from its markdown on the right. It shows what its `HelpCenterModel` holds and is made
-// anew on a text-size change; the model keeps the choice, the search and the bodies.
+// rendered from its markdown on the right. It shows what its `HelpCenterModel` holds; the model
+// keeps the choice, the search and the bodies.
 
 #include "app/design/list_row.h"
 #include "core/stores/help_store.h"

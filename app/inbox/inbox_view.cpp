@@ -19,6 +19,7 @@
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size.h"
+#include "app/design/text_size_root.h"
 #include "app/inbox/inbox_style.h"
 #include "app/inbox/inbox_text.h"
 #include "app/inbox/ticket_list.h"
@@ -99,10 +100,12 @@ protected:
 // The tip's icon: the symbol on a faint accent tile.
 class TipIcon : public QWidget {
 public:
-    explicit TipIcon(QWidget *parent) : QWidget(parent), side_(TextSize::scaled(tipIconSide))
+    explicit TipIcon(QWidget *parent) : QWidget(parent)
     {
-        setFixedSize(side_, side_);
-        symbolSide_ = TLIcon::side(InboxStyle::tipSymbolSide);
+        TLTextSizeRoot::follow(this, [this] {
+            const int side = TextSize::scaled(tipIconSide);
+            setFixedSize(side, side);
+        });
     }
 
 protected:
@@ -113,15 +116,12 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(TL::accent.resolve(this, tipIconOpacity));
         painter.drawPath(tlRoundedRect(QRectF(rect()), tipIconRadius));
+        const int symbolSide = TLIcon::side(InboxStyle::tipSymbolSide);
         const QRectF symbol(
-            (side_ - symbolSide_) / 2.0, (side_ - symbolSide_) / 2.0, symbolSide_, symbolSide_);
+            (width() - symbolSide) / 2.0, (height() - symbolSide) / 2.0, symbolSide, symbolSide);
         TLIcon::paint(painter, symbol, "square.grid.2x2"_sym, TL::accentText.resolve(this),
             TLIcon::Weight::bold);
     }
-
-private:
-    int side_;
-    int symbolSide_ = InboxStyle::tipSymbolSide;
 };
 
 } // namespace
@@ -148,12 +148,15 @@ WidgetTipCard::WidgetTipCard(QWidget *parent) : QWidget(parent)
     dismiss_->setAccessibleName(InboxText::tr("Dismiss"));
     dismiss_->setToolTip(InboxText::tr("Dismiss"));
     dismiss_->setAutoRaise(true);
-    const int side = TLIcon::side(11);
-    dismiss_->setIconSize(QSize(side, side));
     dismiss_->setIcon(TLIcon::icon("xmark"_sym, TL::textTertiary, dismiss_, TLIcon::Weight::bold));
     // The symbol grows with the text size and the style keeps room for the focus ring around it:
     // never smaller than either asks.
-    dismiss_->setFixedSize(dismiss_->sizeHint().expandedTo(QSize(tipDismissSide, tipDismissSide)));
+    TLTextSizeRoot::follow(dismiss_, [dismiss = dismiss_] {
+        const int side = TLIcon::side(11);
+        dismiss->setIconSize(QSize(side, side));
+        dismiss->setFixedSize(
+            dismiss->sizeHint().expandedTo(QSize(tipDismissSide, tipDismissSide)));
+    });
     connect(dismiss_, &QToolButton::clicked, this, &WidgetTipCard::dismissed);
     titleRow->addWidget(dismiss_, 0, Qt::AlignTop);
     column->addLayout(titleRow);
@@ -383,7 +386,7 @@ QWidget *InboxView::makeHeader()
     TLKeyboard::setLanding(search_, TLKeyboard::Landing::search);
     search_->setPlaceholderText(InboxText::tr("Search subject, customer or message"));
     search_->setClearButtonEnabled(true);
-    search_->setFont(TLFont::body());
+    TLFont::set(search_, TLFont::body());
     QAction *magnifier = search_->addAction(
         TLIcon::icon("magnifyingglass"_sym, TL::textTertiary, search_), QLineEdit::LeadingPosition);
     magnifier->setText(InboxText::tr("Search"));
@@ -422,9 +425,11 @@ QWidget *InboxView::makeFilterBar()
     priority_->setPopupMode(QToolButton::InstantPopup);
     priority_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     priority_->setAutoRaise(true);
-    priority_->setFont(TLFont::body());
-    const int side = TLIcon::side(13);
-    priority_->setIconSize(QSize(side, side));
+    TLFont::set(priority_, TLFont::body());
+    TLTextSizeRoot::follow(priority_, [priority = priority_] {
+        const int side = TLIcon::side(13);
+        priority->setIconSize(QSize(side, side));
+    });
     auto *menu = new QMenu(priority_);
     menu->setObjectName(QStringLiteral("priorityOptions"));
     auto *group = new QActionGroup(menu);

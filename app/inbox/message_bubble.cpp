@@ -122,7 +122,7 @@ MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QStr
     auto *body = new QLabel(card_);
     body->setTextFormat(Qt::PlainText);
     body->setText(text);
-    body->setFont(TLFont::of(InboxStyle::messageBody));
+    TLFont::set(body, TLFont::of(InboxStyle::messageBody));
     body->setObjectName(QStringLiteral("messageBody"));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -34,7 +34,7 @@ TicketHeader::TicketHeader(const Ticket &ticket, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(headerPadding);
     column->setSpacing(headerFactsGap);
-    QFont titleFont = TLFont::largeTitle();
+    TLScaledFont titleFont = TLFont::largeTitle();
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, headerTitleKerning);
     title_ = new TLLabel(facts_.title, titleFont, TL::textPrimary, this);
     title_->setObjectName(QStringLiteral("ticketTitle"));
@@ -56,7 +56,7 @@ HeaderLayout TicketHeader::layoutShown() const
 
 QWidget *TicketHeader::arrangement(HeaderLayout layout)
 {
-    const QFont font = TLFont::body();
+    const TLScaledFont font = TLFont::body();
     const bool wraps = layout == HeaderLayout::stacked;
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);

@@ -4,6 +4,7 @@
 // over the hits of a search, and a delegate that paints ticket rows and hit rows, so thousands
 // of tickets cost no widget each.
 
+#include "app/design/font.h"
 #include "app/inbox/ticket_row_model.h"
 
 #include <QtCore/QAbstractListModel>
@@ -93,14 +94,14 @@ private:
     std::optional<qint64> selected_; // as last told
     std::optional<qint64> leaving_;  // the row the selection left
     TLStateMotion *arrival_ = nullptr;
-    // Made with the delegate, as fonts are: a text-size change rebuilds the screen.
-    QFont subjectFont_;
-    QFont closedSubjectFont_;
-    QFont timeFont_;
-    QFont detailFont_;
-    QFont tagFont_;
-    QFont hitSubjectFont_;
-    QFont hitDetailFont_;
+    // Made with the delegate; each takes a new text size when next read.
+    TLKeptFont subjectFont_;
+    TLKeptFont closedSubjectFont_;
+    TLKeptFont timeFont_;
+    TLKeptFont detailFont_;
+    TLKeptFont tagFont_;
+    TLKeptFont hitSubjectFont_;
+    TLKeptFont hitDetailFont_;
 };
 
 } // namespace tolvane

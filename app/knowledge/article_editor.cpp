@@ -176,8 +176,10 @@ QToolButton *editorIconButton(const TLSymbol &symbol, qreal size, const TLColor 
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setCursor(Qt::PointingHandCursor);
-    const int side = TLIcon::side(size);
-    button->setIconSize(QSize(side, side));
+    TLTextSizeRoot::follow(button, [button, size] {
+        const int side = TLIcon::side(size);
+        button->setIconSize(QSize(side, side));
+    });
     button->setIcon(TLIcon::icon(symbol, color, button));
     button->setToolTip(tooltip);
     button->setAccessibleName(label);
@@ -256,11 +258,7 @@ ArticleEditor::ArticleEditor(KnowledgeStore &store, std::optional<KbArticle> art
             popover_->close();
     });
 
-    // The header, fields and footer are made again at every text size, from what was typed.
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("articleEditorHolder"));
-    TLSheet::setBody(holder);
-    TLTextSizeRoot::install(holder, [this] { return buildContent(); });
+    TLSheet::setBody(buildContent());
 }
 
 ArticleEditor::~ArticleEditor() = default;
@@ -367,11 +365,6 @@ void ArticleEditor::save()
 
 QWidget *ArticleEditor::buildContent()
 {
-    // The popover hangs from a button about to go.
-    if (popover_)
-        popover_->close();
-    writeOnly_.clear();
-
     auto *content = new TLFill(TL::paneBackground);
     content->setObjectName(QStringLiteral("articleEditorContent"));
     auto *outer = new QVBoxLayout(content);
@@ -417,9 +410,12 @@ QWidget *ArticleEditor::buildContent()
 
     syncCategories();
     // At least a field's height, and what the picker needs at the text size.
-    if (categoryPicker_)
-        categoryPicker_->setMinimumHeight(
-            qMax(KnowledgeStyle::editor.fieldHeight, categoryPicker_->minimumSizeHint().height()));
+    if (QComboBox *picker = categoryPicker_) {
+        TLTextSizeRoot::follow(picker, [picker] {
+            picker->setMinimumHeight(
+                qMax(KnowledgeStyle::editor.fieldHeight, picker->minimumSizeHint().height()));
+        });
+    }
     syncMode();
     syncSave();
     syncError();
@@ -466,7 +462,7 @@ QWidget *ArticleEditor::makeFields(QWidget *parent)
     auto *titleField = new QLineEdit(title_);
     titleField->setObjectName(QStringLiteral("articleTitleField"));
     titleField->setFrame(false);
-    titleField->setFont(TLFont::font(style.fieldSize, QFont::Medium));
+    TLFont::set(titleField, TLFont::font(style.fieldSize, QFont::Medium));
     titleField->setPlaceholderText(KnowledgeText::tr("How do I return an item?"));
     titleField->setAccessibleName(KnowledgeText::tr("Title"));
     connect(titleField, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -480,7 +476,9 @@ QWidget *ArticleEditor::makeFields(QWidget *parent)
 
     auto *categoryBlock = new QWidget(fields);
     // Its names are drawn at the text size: so is its width.
-    categoryBlock->setFixedWidth(TextSize::scaled(style.categoryWidth));
+    TLTextSizeRoot::follow(categoryBlock, [categoryBlock] {
+        categoryBlock->setFixedWidth(TextSize::scaled(KnowledgeStyle::editor.categoryWidth));
+    });
     auto *categoryColumn = new QVBoxLayout(categoryBlock);
     categoryColumn->setContentsMargins(0, 0, 0, 0);
     categoryColumn->setSpacing(style.labelSpacing);
@@ -489,7 +487,7 @@ QWidget *ArticleEditor::makeFields(QWidget *parent)
     picker->setObjectName(QStringLiteral("categoryPicker"));
     picker->setAccessibleName(KnowledgeText::tr("Category"));
     picker->setMinimumHeight(style.fieldHeight);
-    picker->setFont(TLFont::font(style.fieldSize));
+    TLFont::set(picker, TLFont::font(style.fieldSize));
     connect(picker, &QComboBox::activated, this, [this](int index) {
         if (!categoryPicker_)
             return;
@@ -573,7 +571,7 @@ QWidget *ArticleEditor::makeEditorBox(QWidget *parent)
     editor->setObjectName(QStringLiteral("articleBody"));
     editor->setAccessibleName(KnowledgeText::tr("Article"));
     editor->setFrameShape(QFrame::NoFrame);
-    editor->setFont(TLFont::font(style.bodySize, QFont::Normal, TLFont::Design::monospaced));
+    TLFont::set(editor, TLFont::font(style.bodySize, QFont::Normal, TLFont::Design::monospaced));
     editor->setPlainText(body_);
     editor->moveCursor(QTextCursor::End);
     editor->viewport()->setAutoFillBackground(false);

@@ -4,10 +4,9 @@
 // snippet buttons, Write and Preview, the formatting help in a popover, and "Save article"
 // (Ctrl+S), which creates or updates the article through the knowledge store.
 //
-// What the person typed lives in the sheet itself, not in its widgets: a text-size change builds
-// the widgets anew from it, so nothing typed is lost. The sheet belongs to the window, so a
-// rebuild of the window's content leaves it open. It closes itself when its store ends (a
-// workspace switch or a sign-out).
+// What the person typed lives in the sheet itself. The sheet belongs to the window, not to the
+// screen that opened it. It closes itself when its store ends (a workspace switch or a
+// sign-out).
 
 #include "app/design/button.h"
 #include "app/design/popover.h"
@@ -63,7 +62,7 @@ public:
     // Creates or updates; does nothing while saving is not allowed.
     void save();
 
-    // The widgets as built now (a text-size change makes them anew).
+    // The sheet's widgets.
     QLineEdit *titleField() const { return titleField_; }
     QPlainTextEdit *bodyEditor() const { return bodyEditor_; }
     QComboBox *categoryPicker() const { return categoryPicker_; }

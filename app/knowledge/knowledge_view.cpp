@@ -167,7 +167,7 @@ QWidget *KnowledgeView::makeHeader()
     search_->setPlaceholderText(KnowledgeText::tr("Search articles"));
     search_->setAccessibleName(KnowledgeText::tr("Search articles"));
     search_->setClearButtonEnabled(true);
-    search_->setFont(TLFont::font(style.searchSize));
+    TLFont::set(search_, TLFont::font(style.searchSize));
     QAction *magnifier = search_->addAction(
         TLIcon::icon("magnifyingglass"_sym, TL::textTertiary, search_), QLineEdit::LeadingPosition);
     magnifier->setText(KnowledgeText::tr("Search"));

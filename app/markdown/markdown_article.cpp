@@ -34,12 +34,12 @@ constexpr int articleRuleMargin = MarkdownStyle::ruleMargin;
 constexpr int tableCellPaddingX = MarkdownStyle::tableCellPaddingX;
 constexpr int tableCellPaddingY = MarkdownStyle::tableCellPaddingY;
 
-QFont articleBodyFont()
+TLScaledFont articleBodyFont()
 {
     return TLFont::of(MarkdownStyle::body);
 }
 
-QFont articleHeadingFont(int level)
+TLScaledFont articleHeadingFont(int level)
 {
     return TLFont::of(level == 1 ? MarkdownStyle::heading1
             : level == 2         ? MarkdownStyle::heading2
@@ -106,13 +106,13 @@ QList<TLAccessible::TextLink> articleLinks(const QList<InlineRun> &runs)
 
 // ---- MarkdownText ------------------------------------------------------------------------------
 
-MarkdownText::MarkdownText(
-    const QString &source, Mode mode, const QFont &font, const TLColor &color, QWidget *parent)
+MarkdownText::MarkdownText(const QString &source, Mode mode, const TLScaledFont &font,
+    const TLColor &color, QWidget *parent)
     : QLabel(parent), source_(source), mode_(mode), color_(color)
 {
     if (mode == Mode::inlineMarkup)
         runs_ = readInline(source);
-    setFont(font);
+    TLFont::set(this, font);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setOpenExternalLinks(false);
@@ -396,8 +396,8 @@ MarkdownArticle::MarkdownArticle(const QString &source, QWidget *parent)
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(articleBlockSpacing);
-    const auto text = [this](const QString &blockText, MarkdownText::Mode mode, const QFont &font,
-                          const TLColor &color) {
+    const auto text = [this](const QString &blockText, MarkdownText::Mode mode,
+                          const TLScaledFont &font, const TLColor &color) {
         auto *label = new MarkdownText(blockText, mode, font, color);
         connect(label, &MarkdownText::webLinkActivated, this, &MarkdownArticle::open);
         return label;
@@ -436,7 +436,7 @@ MarkdownArticle::MarkdownArticle(const QString &source, QWidget *parent)
             widget = new ArticleDecor(ArticleDecor::Kind::quote);
             auto *box = new QVBoxLayout(widget);
             box->setContentsMargins(articleQuoteInset, 0, 0, 0);
-            QFont italic = articleBodyFont();
+            TLScaledFont italic = articleBodyFont();
             italic.setItalic(true);
             box->addWidget(
                 text(quote->text, MarkdownText::Mode::inlineMarkup, italic, TL::textSecondary));

@@ -11,6 +11,7 @@
 // (inline_markdown.h), and the rich text holds no images or other resources to load.
 
 #include "app/design/color.h"
+#include "app/design/font.h"
 #include "app/markdown/inline_markdown.h"
 
 #include <QtWidgets/QLabel>
@@ -29,7 +30,7 @@ class MarkdownText : public QLabel {
 public:
     enum class Mode { inlineMarkup, verbatim };
 
-    MarkdownText(const QString &source, Mode mode, const QFont &font, const TLColor &color,
+    MarkdownText(const QString &source, Mode mode, const TLScaledFont &font, const TLColor &color,
         QWidget *parent = nullptr);
 
     const QString &source() const { return source_; }

@@ -235,12 +235,11 @@ MainScreens programScreens()
     screens.welcome = [](AppContext &context, QWidget *parent) -> QDialog * {
         return new WelcomeSheet(context.router(), context.suite(), parent);
     };
-    screens.help = [](AppContext &context, QWidget &window) -> std::function<QWidget *()> {
-        // One store and one choice for the window's life; the content is made again on every
-        // text-size change.
-        const QPointer<HelpCenterModel> model
+    screens.help = [](AppContext &context, QWidget &window) -> QWidget * {
+        // One store and one choice for the window's life.
+        auto *model
             = new HelpCenterModel(context.network(), context.helpWeb(), context.router(), &window);
-        return [model]() -> QWidget * { return model ? new HelpCenterView(*model) : nullptr; };
+        return new HelpCenterView(*model);
     };
     screens.signIn = [](Session &session, const std::optional<QUrl> &signInWeb) {
         auto flow = signInWeb ? std::make_unique<SignInFlow>(session, *signInWeb)

@@ -18,6 +18,7 @@
 #include "app/design/plain_text.h"
 #include "app/design/scroll.h"
 #include "app/design/symbol_view.h"
+#include "app/design/text_size_root.h"
 #include "app/reports/reports_style.h"
 #include "app/reports/reports_text.h"
 #include "core/reports/world_map.h"
@@ -92,7 +93,8 @@ public:
         TLSideways::allow(this);
         setFocusPolicy(Qt::NoFocus);
         viewport()->setAutoFillBackground(false);
-        content->setMinimumWidth(content->sizeHint().width());
+        TLTextSizeRoot::follow(
+            content, [content] { content->setMinimumWidth(content->sizeHint().width()); });
         setWidget(content);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -131,9 +133,12 @@ private:
 // The disclosure's chevron: pointing right while closed, down while open.
 class Chevron : public QWidget {
 public:
-    Chevron(qreal size, QWidget *parent) : QWidget(parent), side_(TLIcon::side(size))
+    Chevron(qreal size, QWidget *parent) : QWidget(parent)
     {
-        setFixedSize(side_, side_);
+        TLTextSizeRoot::follow(this, [this, size] {
+            const int side = TLIcon::side(size);
+            setFixedSize(side, side);
+        });
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     void setOpen(bool open)
@@ -156,7 +161,6 @@ protected:
     }
 
 private:
-    int side_;
     bool open_ = false;
 };
 
@@ -253,7 +257,7 @@ MoreFigures::MoreFigures(const QList<Stat> &stats, QWidget *parent) : QWidget(pa
             = new TLLabel(stat.label, TLFont::font(style.labelSize), TL::textSecondary, tile);
         label->setWordWrap(true);
         lines->addWidget(label);
-        QFont valueFont = TLFont::mono(style.valueSize);
+        TLScaledFont valueFont = TLFont::mono(style.valueSize);
         valueFont.setWeight(QFont::DemiBold);
         lines->addWidget(new FittedText(
             stat.value, valueFont, TL::textPrimary, style.valueShrink, Qt::AlignLeft, tile));

@@ -40,10 +40,9 @@ struct MainScreens {
     // Made once, when the screens are set, over the session and the sign-in host the context
     // chose (none: the build's own).
     std::function<SignInParts(Session &, const std::optional<QUrl> &signInWeb)> signIn;
-    // The help window's content: given the window, makes what lives as long as the window (the
-    // help board's store, the selection) and answers the factory its content is built with,
-    // again on every text-size change.
-    std::function<std::function<QWidget *()>(AppContext &, QWidget &window)> help;
+    // The help window's content, with what lives as long as the window (the help board's store,
+    // the selection).
+    std::function<QWidget *(AppContext &, QWidget &window)> help;
 };
 
 } // namespace tolvane

@@ -171,8 +171,8 @@ void MainView::showEvent(QShowEvent *event)
         return;
     shownOnce_ = true;
     // The welcome sheet opens until it has been finished once, in any workspace; once per
-    // workspace while signed in, so neither a view made again over the same stores (a text-size
-    // change) nor coming back to a workspace brings back a sheet the person closed.
+    // workspace while signed in, so coming back to a workspace never brings back a sheet the
+    // person closed.
     Session &session = context_.session();
     const auto &workspace = session.workspace();
     const QString here = workspace ? QString::number(workspace->id) : QString();

@@ -44,11 +44,6 @@ QWidget *rootProgressPage(const char *name, const QString &label)
 } // namespace
 
 RootView::RootView(AppContext &context, MainView::Options options, QWidget *parent)
-    : RootView(context, options, nullptr, parent)
-{ }
-
-RootView::RootView(
-    AppContext &context, MainView::Options options, RootView *previous, QWidget *parent)
     : QStackedWidget(parent),
       context_(context),
       options_(options),
@@ -66,8 +61,6 @@ RootView::RootView(
     connect(&session, &Session::workspaceScopeChanged, this, &RootView::sync);
     connect(&context_.router(), &AppRouter::pendingWorkspaceChanged, this,
         &RootView::pendingWorkspaceChanged);
-    if (previous)
-        inherited_ = previous->handOverStores();
     sync();
 }
 
@@ -75,30 +68,9 @@ RootView::RootView(AppContext &context, QWidget *parent)
     : RootView(context, MainView::Options(), parent)
 { }
 
-RootView::RootView(AppContext &context, RootView *previous, QWidget *parent)
-    : RootView(context, previous ? previous->options_ : MainView::Options(), previous, parent)
-{ }
-
-Stores *RootView::handOverStores()
-{
-    if (!stores_ || stores_->parent() == this)
-        return nullptr;
-    Stores *bundle = stores_;
-    if (main_) {
-        MainView *leaving = main_;
-        main_ = nullptr;
-        leaving->stop();
-        removeWidget(leaving);
-        delete leaving;
-    }
-    stores_ = nullptr;
-    return bundle;
-}
-
 RootView::~RootView()
 {
-    // The bundle is this view's: a root made again (a text-size change) makes its own. The main
-    // view goes first, while the stores it shows still stand.
+    // The bundle is this view's. The main view goes first, while the stores it shows still stand.
     const QPointer<Stores> bundle = stores_;
     dropMain();
     delete bundle.data();
@@ -160,10 +132,7 @@ void RootView::sync()
         return;
     }
     dropMain();
-    // The bundle a replaced root handed over, while it is still this workspace's.
-    stores_ = inherited_ && inherited_->parent() == owner ? inherited_.data()
-                                                          : new Stores(context_.session(), owner);
-    inherited_ = nullptr;
+    stores_ = new Stores(context_.session(), owner);
     // The main view and everything in it end when the scope begins to end, before its stores.
     if (auto *scope = qobject_cast<WorkspaceScope *>(owner))
         connect(scope, &WorkspaceScope::aboutToEnd, this, &RootView::dropMain);

@@ -9,9 +9,6 @@
 // workspace's stores outlives them or hears from the session afterwards.
 //
 // It also carries out workspace switches asked for through the router's `pendingWorkspace`.
-//
-// A root made again for the same window (a text-size change) takes over the bundle of the root
-// it replaces: the stores, and whatever a sheet open over the window is writing to, carry on.
 
 #include "app/root/main_view.h"
 
@@ -29,13 +26,7 @@ class RootView : public QStackedWidget {
 public:
     explicit RootView(AppContext &context, QWidget *parent = nullptr);
     RootView(AppContext &context, MainView::Options options, QWidget *parent = nullptr);
-    // Takes over `previous`'s workspace bundle when it still belongs to the current workspace.
-    RootView(AppContext &context, RootView *previous, QWidget *parent = nullptr);
     ~RootView() override;
-
-    // Gives the bundle to the root made to replace this one: the main view goes now, the bundle
-    // stays. Nothing for a bundle of the view's own (signed in without a workspace).
-    Stores *handOverStores();
 
     // What is shown now; null when another page is.
     MainView *mainView() const { return main_; }
@@ -48,7 +39,6 @@ public:
     QWidget *waitingPage() const { return waiting_; }
 
 private:
-    RootView(AppContext &context, MainView::Options options, RootView *previous, QWidget *parent);
     void sync();
     void dropMain();
     void dropSignIn();
@@ -62,7 +52,6 @@ private:
     QPointer<QWidget> signIn_;
     QPointer<MainView> main_;
     QPointer<Stores> stores_;
-    QPointer<Stores> inherited_;
 };
 
 } // namespace tolvane

@@ -28,8 +28,8 @@ MainWindow::MainWindow(AppContext &context, QWidget *parent)
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Tolvane"));
     resize(TLLayout::windowDefaultSize);
-    // A root made again takes over the one it replaces, stores and all.
-    TLTextSizeRoot::install(this, [this] { return new RootView(context_, root()); });
+    setCentralWidget(new RootView(context_));
+    TLTextSizeRoot::watch(this);
     syncMinimumSize();
 }
 
@@ -70,7 +70,7 @@ void MainWindow::syncMinimumSize()
 
 RootView *MainWindow::root() const
 {
-    return qobject_cast<RootView *>(TLTextSizeRoot::content(this));
+    return qobject_cast<RootView *>(centralWidget());
 }
 
 void MainWindow::launch()
@@ -117,11 +117,12 @@ HelpWindow::HelpWindow(AppContext &context, QWidget *parent) : QMainWindow(paren
         closing->setContext(Qt::WindowShortcut);
         connect(closing, &QShortcut::activated, this, &QWidget::close);
     }
+    TLTextSizeRoot::watch(this);
     if (context.screens().help) {
-        TLTextSizeRoot::install(this, context.screens().help(context, *this));
+        setCentralWidget(context.screens().help(context, *this));
         return;
     }
-    TLTextSizeRoot::install(this, [] {
+    setCentralWidget([] {
         auto *content = new QWidget;
         content->setObjectName(QStringLiteral("helpContent"));
         auto *layout = new QVBoxLayout(content);
@@ -137,7 +138,7 @@ HelpWindow::HelpWindow(AppContext &context, QWidget *parent) : QMainWindow(paren
         layout->addWidget(detail);
         layout->addStretch(1);
         return content;
-    });
+    }());
 }
 
 bool HelpWindow::focusNextPrevChild(bool next)

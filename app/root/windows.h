@@ -1,8 +1,8 @@
 #pragma once
 
 // The application's two windows: the main window ("main"), whose content is the window root, and
-// the help window ("help"), always dark, 980×680. Both rebuild their content on a text-size
-// change.
+// the help window ("help"), always dark, 980×680. Both keep their content through a text-size
+// change, which is applied to it where it stands.
 //
 // The main window's minimum is its content's: the screens get at least 960×600 below the menu
 // bar, and more where they ask for it (the split layout keeps 960×600 for its columns below its
@@ -21,7 +21,7 @@ class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(AppContext &context, QWidget *parent = nullptr);
 
-    // The root now shown (it is made again on a text-size change).
+    // The window's root.
     RootView *root() const;
 
     // Starts the two launch tasks, once: restoring the session and the day's update check. Each

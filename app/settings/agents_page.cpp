@@ -196,7 +196,7 @@ void CredentialsSection::build(const QList<Credential> &loaded)
                     AgentsRules::tierMenuTitle(tool, credential.permissions.value(tool))));
                 menuButton->setAccessibleName(
                     AgentsRules::tierMenuTitle(tool, credential.permissions.value(tool)));
-                menuButton->setFont(TLFont::font(style.noteSize));
+                TLFont::set(menuButton, TLFont::font(style.noteSize));
                 menuButton->setPopupMode(QToolButton::InstantPopup);
                 auto *menu = new QMenu(menuButton);
                 for (const QString &tier : credentialTiers()) {

@@ -181,7 +181,7 @@ void AutoFundSection::build(const AutoFundView &loaded)
     auto *chain = new QComboBox;
     chain->setObjectName(QStringLiteral("ruleChain"));
     chain->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    chain->setFont(TLFont::of(TLText::field)); // its size is measured in the font it shows
+    TLFont::set(chain, TLFont::of(TLText::field)); // its size is measured in the font it shows
     chain->addItem(SettingsText::tr("Choose"), QString());
     for (const NetworkBalance &balance : loaded.credit)
         chain->addItem(

@@ -55,7 +55,7 @@ AddCollectionSheet::AddCollectionSheet(CollectionsPage *page, QWidget *parent)
     chain_ = new QComboBox;
     chain_->setObjectName(QStringLiteral("chain"));
     chain_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    chain_->setFont(TLFont::of(TLText::field)); // its size is measured in the font it shows
+    TLFont::set(chain_, TLFont::of(TLText::field)); // its size is measured in the font it shows
     for (const QString &chain : CollectionsRules::chains())
         chain_->addItem(CollectionsRules::chainTitle(chain), chain);
     adminFitPicker(chain_);

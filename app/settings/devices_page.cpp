@@ -8,6 +8,7 @@
 #include "app/design/launch.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size.h"
+#include "app/design/text_size_root.h"
 #include "app/design/write_error.h"
 #include "app/settings/settings_style.h"
 #include "app/settings/settings_text.h"
@@ -113,8 +114,10 @@ DevicesContent::DevicesContent(const SettingsEnvironment &environment,
         line->setSpacing(style.rowGap);
         auto *frame = new QWidget;
         // The symbol's frame grows with the text size, as the symbol does, and never cuts it.
-        frame->setMinimumSize(
-            TextSize::scaled(style.symbolWidth), TextSize::scaled(style.symbolHeight));
+        TLTextSizeRoot::follow(frame, [frame, &style] {
+            frame->setMinimumSize(
+                TextSize::scaled(style.symbolWidth), TextSize::scaled(style.symbolHeight));
+        });
         frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         auto *centred = new QHBoxLayout(frame);
         centred->setContentsMargins(0, 0, 0, 0);

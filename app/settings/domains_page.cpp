@@ -145,7 +145,7 @@ void DomainsContent::build(const DomainState &loaded)
         field->setObjectName(QStringLiteral("domainField"));
         field->setPlaceholderText(QStringLiteral("help.example.com"));
         field->setAccessibleName(SettingsText::tr("Domain"));
-        field->setFont(TLFont::font(AdminStyle::rows.titleSize));
+        TLFont::set(field, TLFont::font(AdminStyle::rows.titleSize));
         field->setMinimumHeight(SettingsStyle::rows.fieldHeight);
         connect(field, &QLineEdit::textEdited, this, [this](const QString &text) {
             if (page_)

@@ -241,7 +241,7 @@ void InstallContent::build(const InstallConfig &loaded)
     field->setObjectName(QStringLiteral("newOrigin"));
     field->setPlaceholderText(QStringLiteral("https://www.example.com"));
     field->setAccessibleName(SettingsText::tr("Origin to allow"));
-    field->setFont(TLFont::font(style.titleSize));
+    TLFont::set(field, TLFont::font(style.titleSize));
     field->setMinimumHeight(SettingsStyle::rows.fieldHeight);
     connect(field, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (page_)

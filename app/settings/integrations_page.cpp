@@ -82,7 +82,7 @@ void ChatSection::build()
     picker_->setObjectName(QStringLiteral("defaultChannel"));
     // The channels arrive after the picker shows: it grows to the longest.
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    picker_->setFont(TLFont::of(TLText::field)); // its size is measured in the font it shows
+    TLFont::set(picker_, TLFont::of(TLText::field)); // its size is measured in the font it shows
     fillPicker();
     connect(picker_, &QComboBox::activated, this, [this](int index) {
         const QString id = picker_->itemData(index).toString();

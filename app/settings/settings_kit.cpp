@@ -33,7 +33,7 @@ namespace {
 
 // A disabled switch is drawn whole at this opacity, as a disabled button is.
 
-TLLabel *settingsWrapped(const QString &text, const QFont &font, const TLColor &color)
+TLLabel *settingsWrapped(const QString &text, const TLScaledFont &font, const TLColor &color)
 {
     auto *label = new TLLabel(text, font, color);
     label->setWordWrap(true);
@@ -41,10 +41,10 @@ TLLabel *settingsWrapped(const QString &text, const QFont &font, const TLColor &
     return label;
 }
 
-QFont settingsCaptionFont()
+TLScaledFont settingsCaptionFont()
 {
     const SettingsStyle::Card &style = SettingsStyle::card;
-    QFont font = TLFont::font(style.captionSize, QFont::DemiBold);
+    TLScaledFont font = TLFont::font(style.captionSize, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, style.captionTracking);
     return font;
 }
@@ -360,7 +360,7 @@ void SettingsSaveBar::sync()
         statusSymbol_->setSymbol("exclamationmark.triangle"_sym);
         statusSymbol_->setColor(TL::dangerText);
         statusSymbol_->show();
-        statusLabel_->setFont(TLFont::font(style.statusSize));
+        TLFont::set(statusLabel_, TLFont::font(style.statusSize));
         statusLabel_->setColor(TL::dangerText);
         statusLabel_->setText(*error);
         status_->show();
@@ -368,7 +368,7 @@ void SettingsSaveBar::sync()
         break;
     case SaveStatus::unsaved:
         statusSymbol_->hide();
-        statusLabel_->setFont(TLFont::font(style.statusSize));
+        TLFont::set(statusLabel_, TLFont::font(style.statusSize));
         statusLabel_->setColor(TL::textTertiary);
         statusLabel_->setText(SettingsText::tr("Unsaved changes"));
         TLAccessible::announce(statusLabel_, QString());
@@ -378,7 +378,7 @@ void SettingsSaveBar::sync()
         statusSymbol_->setSymbol("checkmark.circle"_sym.filled());
         statusSymbol_->setColor(TL::successText);
         statusSymbol_->show();
-        statusLabel_->setFont(TLFont::font(style.statusSize, QFont::Medium));
+        TLFont::set(statusLabel_, TLFont::font(style.statusSize, QFont::Medium));
         statusLabel_->setColor(TL::successText);
         {
             // Said as it appears, once: the line written again with the same status says nothing.

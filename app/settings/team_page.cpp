@@ -15,6 +15,7 @@
 #include "app/design/plain_text.h"
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
+#include "app/design/text_size_root.h"
 #include "app/design/write_error.h"
 #include "app/settings/settings_style.h"
 #include "app/settings/settings_text.h"
@@ -66,7 +67,7 @@ protected:
 
 private:
     QString initial_;
-    QFont font_;
+    TLKeptFont font_;
 };
 
 QCoro::Task<> teamRoleWork(SettingsStore *store, qint64 id, QString role)
@@ -207,7 +208,7 @@ void TeamContent::fill(const QList<TeamMemberRow> &members)
             button->setPopupMode(QToolButton::InstantPopup);
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
             button->setAutoRaise(true);
-            button->setFont(TLFont::font(style.roleSize));
+            TLFont::set(button, TLFont::font(style.roleSize));
             auto *menu = new QMenu(button);
             menu->setObjectName(QStringLiteral("roleOptions"));
             const qint64 id = member.id;
@@ -342,7 +343,8 @@ InviteSheet::InviteSheet(const SettingsEnvironment &environment, Done done, QWid
     addFooterButton(add_);
     setDefaultButton(add_);
 
-    fitToContent();
+    // As tall as its content at every text size.
+    TLTextSizeRoot::follow(this, [this] { fitToContent(); });
     connect(email_, &SettingsField::edited, this, &InviteSheet::syncForm);
     connect(name_, &SettingsField::edited, this, &InviteSheet::syncForm);
     connect(role_, &TLSegmented::chosen, this, &InviteSheet::syncForm);

@@ -89,7 +89,7 @@ void BottomUpHeadline::syncMotion()
 
 QFont BottomUpHeadline::characterFont(qreal size)
 {
-    QFont font = TLFont::font(size, QFont::Bold);
+    TLScaledFont font = TLFont::font(size, QFont::Bold);
     font.setPixelSize(std::max(1, int(std::lround(size))));
     return font;
 }

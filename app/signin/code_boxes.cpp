@@ -188,7 +188,7 @@ void CodeBoxes::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font = TLFont::font(codeBoxFontSize, QFont::Medium, TLFont::Design::monospaced);
+    TLScaledFont font = TLFont::font(codeBoxFontSize, QFont::Medium, TLFont::Design::monospaced);
     painter.setFont(font);
 
     const TLAnimation &fast = TLMotion::fast();

@@ -79,7 +79,7 @@ FeatureChip::FeatureChip(const TLSymbol &icon, QString text, QWidget *parent)
 
 QFont FeatureChip::captionFont(int width) const
 {
-    QFont font = TLFont::font(chipCaptionSize, QFont::Medium);
+    TLScaledFont font = TLFont::font(chipCaptionSize, QFont::Medium);
     const qreal room = width - 2 * chipPaddingH;
     const int natural = font.pixelSize();
     const int smallest = int(std::ceil(natural * chipSmallestScale));
@@ -121,7 +121,7 @@ int FeatureChip::heightForWidth(int width) const
 
 QSize FeatureChip::sizeHint() const
 {
-    const QFont font = TLFont::font(chipCaptionSize, QFont::Medium);
+    const TLScaledFont font = TLFont::font(chipCaptionSize, QFont::Medium);
     const int width
         = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text_) / 2 + 2 * chipPaddingH));
     return {width, heightForWidth(width)};

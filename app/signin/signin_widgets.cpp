@@ -75,12 +75,12 @@ SignInButton::SignInButton(Kind kind, const QString &title, const TLColor &color
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     if (kind_ == Kind::primary) {
-        setFont(TLFont::of(SignInStyle::primaryButton));
+        TLFont::set(this, TLFont::of(SignInStyle::primaryButton));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         spinner_ = new SignInSpinner(TL::brand::light, this);
         spinner_->hide();
     } else {
-        setFont(TLFont::of(SignInStyle::textButton));
+        TLFont::set(this, TLFont::of(SignInStyle::textButton));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 }
@@ -196,7 +196,7 @@ SignInEmailField::SignInEmailField(QWidget *parent) : QWidget(parent), edit_(new
     layout->setContentsMargins(SignInStyle::emailFieldInsets);
     layout->addWidget(edit_);
     edit_->setFrame(false);
-    edit_->setFont(TLFont::of(SignInStyle::emailField));
+    TLFont::set(edit_, TLFont::of(SignInStyle::emailField));
     edit_->setInputMethodHints(
         Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     // The well behind it is this widget's; the edit draws only its text.

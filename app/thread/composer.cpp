@@ -43,8 +43,8 @@ public:
         TLAccessible::setKeyBinding(this, QKeySequence(Qt::CTRL | Qt::Key_Return));
     }
 
-    static QFont titleFont() { return TLFont::of(ThreadStyle::sendTitle); }
-    static QFont hintFont() { return TLFont::of(ThreadStyle::sendHint); }
+    static TLScaledFont titleFont() { return TLFont::of(ThreadStyle::sendTitle); }
+    static TLScaledFont hintFont() { return TLFont::of(ThreadStyle::sendHint); }
     static QString title() { return ThreadText::tr("Send"); }
     static QString hint() { return KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_Return)); }
 

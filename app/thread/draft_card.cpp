@@ -38,7 +38,7 @@ constexpr int badgePadding = ThreadStyle::badgePadding;
 constexpr int badgeSpacing = ThreadStyle::badgeSpacing;
 constexpr int cardSourceBar = ThreadStyle::cardSourceBar;
 
-QFont badgeFont()
+TLScaledFont badgeFont()
 {
     return TLFont::of(ThreadStyle::badge);
 }

@@ -178,7 +178,7 @@ EditDraftSheet::EditDraftSheet(
     editor_ = new QPlainTextEdit;
     editor_->setObjectName(QStringLiteral("draftEditor"));
     editor_->setAccessibleName(ThreadText::tr("Reply text"));
-    editor_->setFont(TLFont::of(ThreadStyle::draftText));
+    TLFont::set(editor_, TLFont::of(ThreadStyle::draftText));
     editor_->setFrameShape(QFrame::NoFrame);
     editor_->setTabChangesFocus(true);
     editor_->viewport()->setAutoFillBackground(false);

@@ -30,7 +30,7 @@ ThreadToolbar::ThreadToolbar(ThreadStore *store, QWidget *parent) : QWidget(pare
         button->setObjectName(QLatin1String(name));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
-        button->setFont(TLFont::body());
+        TLFont::set(button, TLFont::body());
         row->addWidget(button);
         return button;
     };

@@ -6,6 +6,8 @@
 #include "app/design/confirm_dialog.h"
 #include "app/design/field_well.h"
 #include "app/design/flow_layout.h"
+#include "app/design/font.h"
+#include "app/design/text_size_root.h"
 #include "app/design/form_field.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
@@ -106,8 +108,10 @@ FundTicketSheet::FundTicketSheet(
     other_->setObjectName(QStringLiteral("otherAmount"));
     other_->setPlaceholderText(VaultText::tr("Other"));
     other_->setAccessibleName(VaultText::tr("Other amount"));
-    other_->setFont(TLFont::of(sheetMetrics.other));
-    other_->setFixedHeight(std::max(sheetMetrics.chipHeight, other_->minimumSizeHint().height()));
+    TLFont::set(other_, TLFont::of(sheetMetrics.other));
+    TLTextSizeRoot::follow(other_, [other = other_, least = sheetMetrics.chipHeight] {
+        other->setFixedHeight(std::max(least, other->minimumSizeHint().height()));
+    });
     other_->setTextMargins(sheetMetrics.otherPadding, 0, sheetMetrics.otherPadding, 0);
     rewardGrid_->addWidget(other_);
     reward->addWidget(grid);

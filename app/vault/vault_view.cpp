@@ -8,6 +8,8 @@
 #include "app/design/copy_button.h"
 #include "app/design/desktop_open.h"
 #include "app/design/flow_layout.h"
+#include "app/design/font.h"
+#include "app/design/text_size_root.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -856,8 +858,10 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
         field->setObjectName(QStringLiteral("depositAmount"));
         field->setPlaceholderText(VaultText::tr("Amount in USD"));
         field->setAccessibleName(field->placeholderText());
-        field->setFont(TLFont::of(metrics.amountField));
-        field->setFixedHeight(std::max(metrics.fieldHeight, field->minimumSizeHint().height()));
+        TLFont::set(field, TLFont::of(metrics.amountField));
+        TLTextSizeRoot::follow(field, [field, least = metrics.fieldHeight] {
+            field->setFixedHeight(std::max(least, field->minimumSizeHint().height()));
+        });
         field->setText(depositUsd_);
         auto *dollar
             = new TLLabel(QStringLiteral("$"), TLFont::of(metrics.dollar), TL::textTertiary);
@@ -895,8 +899,10 @@ void VaultView::buildDepositSection(QVBoxLayout *stack)
     hash->setObjectName(QStringLiteral("txHash"));
     hash->setPlaceholderText(VaultText::tr("%1 transaction hash").arg(title));
     hash->setAccessibleName(hash->placeholderText());
-    hash->setFont(TLFont::of(metrics.hashField));
-    hash->setFixedHeight(std::max(metrics.fieldHeight, hash->minimumSizeHint().height()));
+    TLFont::set(hash, TLFont::of(metrics.hashField));
+    TLTextSizeRoot::follow(hash, [hash, least = metrics.fieldHeight] {
+        hash->setFixedHeight(std::max(least, hash->minimumSizeHint().height()));
+    });
     hash->setText(txHash_);
     claimRow->addWidget(hash, 1);
     const bool busyClaiming = store_->isClaiming();

@@ -4,11 +4,13 @@
 #include "app/design/card.h"
 #include "app/design/flow_layout.h"
 #include "app/design/focus.h"
+#include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
 #include "app/design/state_motion.h"
+#include "app/design/text_size_root.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -26,14 +28,16 @@ ChoiceChip::ChoiceChip(
     TLAccessible::setRole(this, QAccessible::Button);
     setLines(std::move(lines));
     // Never shorter than its lines at the text size in use.
-    int linesHeight = 2 * TLSpace::padY::xs;
-    for (const Line &line : std::as_const(lines_))
-        linesHeight += QFontMetrics(TLFont::of(line.type)).height();
-    height_ = std::max(height_, linesHeight);
-    if (width_)
-        setFixedSize(*width_, height_);
-    else
-        setFixedHeight(height_);
+    TLTextSizeRoot::follow(this, [this, least = height_] {
+        int linesHeight = 2 * TLSpace::padY::xs;
+        for (const Line &line : std::as_const(lines_))
+            linesHeight += QFontMetrics(TLFont::of(line.type)).height();
+        height_ = std::max(least, linesHeight);
+        if (width_)
+            setFixedSize(*width_, height_);
+        else
+            setFixedHeight(height_);
+    });
 }
 
 void ChoiceChip::setLines(QList<Line> lines)
@@ -136,7 +140,7 @@ LinkButton::LinkButton(
 
 QSize LinkButton::sizeHint() const
 {
-    const QFont font = TLFont::of(type_);
+    const TLScaledFont font = TLFont::of(type_);
     const QFontMetrics metrics(font);
     int width = tlTextWidth(font, title_) + 2 * TLSpace::padX::xs;
     if (symbol_)
@@ -149,7 +153,7 @@ void LinkButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor color = TL::accentText.resolve(this);
-    const QFont font = TLFont::of(type_);
+    const TLScaledFont font = TLFont::of(type_);
     QRect area = rect().adjusted(TLSpace::padX::xs, 0, -TLSpace::padX::xs, 0);
     if (symbol_) {
         const int side = TLIcon::side(type_.size);
@@ -190,7 +194,7 @@ AnywhereText::AnywhereText(
     const QString &text, const TLType &type, const TLColor &color, QWidget *parent)
     : QWidget(parent), text_(text), color_(color)
 {
-    setFont(TLFont::of(type));
+    TLFont::set(this, TLFont::of(type));
     setAccessibleName(text);
     TLAccessible::setRole(this, QAccessible::StaticText);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

@@ -30,6 +30,17 @@ QString DiskCache::sharedDirectory(const QString &appGroup, bool create)
     return QDir(parent).filePath(QLatin1String(folderName));
 }
 
+QStringList DiskCache::sharedDirectories(const QString &appGroup)
+{
+    QStringList folders;
+    if (const auto container = TolvaneDefaults::containerPath(appGroup))
+        folders << QDir(*container).filePath(QLatin1String(folderName));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty())
+        folders << QDir(cache).filePath(QLatin1String(folderName));
+    return folders;
+}
+
 DiskCache DiskCache::shared(const QString &appGroup)
 {
     return DiskCache(sharedDirectory(appGroup, true));

@@ -8,6 +8,7 @@
 #include "client/json/record.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <optional>
 #include <utility>
@@ -22,6 +23,10 @@ public:
     // The folder `shared` uses; with `create` false nothing is made on the way (a reader that
     // must not write, such as the desktop widget).
     static QString sharedDirectory(const QString &appGroup, bool create);
+    // Every folder `sharedDirectory` may answer, in its order: the group's (taken once the
+    // group's folder exists), then the cache folder's (taken before). A reader that starts before
+    // the application watches them all.
+    static QStringList sharedDirectories(const QString &appGroup);
 
     // Keeps the folder and creates it (owner only), with missing parents; a failure is ignored.
     explicit DiskCache(QString directory);

@@ -174,9 +174,9 @@ void StatGrid::place()
         updateGeometry();
 }
 
-QFont reportEyebrowFont()
+TLScaledFont reportEyebrowFont()
 {
-    QFont font = TLFont::font(11.5, QFont::Medium, TLFont::Design::monospaced);
+    TLScaledFont font = TLFont::font(11.5, QFont::Medium, TLFont::Design::monospaced);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.63);
     return font;
 }

@@ -5,6 +5,8 @@
 // report card is drawn in (`ReportCard`). The cards draw what they are given: callers format
 // every figure and decide what counts as good news.
 
+#include "app/design/font.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
@@ -102,7 +104,7 @@ private:
 
 // The small heading of report cards and of the flow diagram's stages: monospaced, tracked, muted,
 // in the letter case given.
-QFont reportEyebrowFont();
+TLScaledFont reportEyebrowFont();
 
 // The figure cards' background, in the whole widget: the surface colour, corners of 14, no border.
 void paintFigureSurface(QWidget &widget);

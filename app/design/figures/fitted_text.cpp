@@ -1,6 +1,7 @@
 #include "app/design/figures/fitted_text.h"
 
 #include "app/design/elide.h"
+#include "app/design/font.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -19,16 +20,15 @@ int fittedPixelSize(qreal naturalWidth, qreal available, int pixelSize, qreal mi
     return std::clamp(static_cast<int>(std::floor(pixelSize * scale)), smallest, pixelSize);
 }
 
-FittedText::FittedText(const QString &text, const QFont &font, const TLColor &color,
+FittedText::FittedText(const QString &text, const TLScaledFont &font, const TLColor &color,
     qreal minimumScale, Qt::Alignment alignment, QWidget *parent)
     : QWidget(parent),
       text_(text),
-      font_(font),
       color_(color),
       minimumScale_(minimumScale),
       alignment_(alignment)
 {
-    setFont(font);
+    TLFont::set(this, font);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName(text);
     // Past its smallest scale it ends in "…".
@@ -53,12 +53,12 @@ void FittedText::setColor(const TLColor &color)
 
 QFont FittedText::fittedFont(int width) const
 {
-    QFont fitted = font_;
-    const int natural = font_.pixelSize();
+    QFont fitted = font();
+    const int natural = font().pixelSize();
     if (natural <= 0)
         return fitted;
     int size = fittedPixelSize(
-        QFontMetricsF(font_).horizontalAdvance(text_), width, natural, minimumScale_);
+        QFontMetricsF(font()).horizontalAdvance(text_), width, natural, minimumScale_);
     fitted.setPixelSize(size);
     // Widths do not shrink exactly with the size: step down while the text still overflows.
     const int smallest = fittedPixelSize(1, 0, natural, minimumScale_);
@@ -76,7 +76,7 @@ QString FittedText::shownText(int width) const
 
 QSize FittedText::sizeHint() const
 {
-    const QFontMetricsF metrics(font_);
+    const QFontMetricsF metrics(font());
     return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))),
         static_cast<int>(std::ceil(metrics.height())));
 }

@@ -4,6 +4,7 @@
 // cut at its end; it never wraps. Big figures use it so a long value stays on its line.
 
 #include "app/design/color.h"
+#include "app/design/font.h"
 
 #include <QtGui/QFont>
 #include <QtWidgets/QWidget>
@@ -17,8 +18,9 @@ int fittedPixelSize(qreal naturalWidth, qreal available, int pixelSize, qreal mi
 class FittedText : public QWidget {
     Q_OBJECT
 public:
-    FittedText(const QString &text, const QFont &font, const TLColor &color, qreal minimumScale,
-        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, QWidget *parent = nullptr);
+    FittedText(const QString &text, const TLScaledFont &font, const TLColor &color,
+        qreal minimumScale, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
+        QWidget *parent = nullptr);
 
     void setText(const QString &text);
     const QString &text() const { return text_; }
@@ -36,7 +38,6 @@ protected:
 
 private:
     QString text_;
-    QFont font_;
     TLColor color_;
     qreal minimumScale_;
     Qt::Alignment alignment_;

@@ -115,7 +115,7 @@ private:
         if (label.isEmpty())
             return;
         QFont font = dayFont_;
-        const int natural = dayFont_.pixelSize();
+        const int natural = dayFont_.font().pixelSize();
         const int smallest = std::max(1, static_cast<int>(std::ceil(natural * 0.7)));
         int size = natural;
         while (size > smallest && QFontMetricsF(font).horizontalAdvance(label) > cell.width()) {
@@ -131,8 +131,8 @@ private:
     const Heatmap &owner_;
     HeatValues values_;
     QStringList days_;
-    QFont hourFont_;
-    QFont dayFont_;
+    TLKeptFont hourFont_;
+    TLKeptFont dayFont_;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
+#include "app/design/text_size_root.h"
 #include "app/design/texts.h"
 
 #include <QtCore/QEvent>
@@ -117,7 +118,8 @@ ReportChartCard::ReportChartCard(const ReportPresentation::Chart &chart, QWidget
     view->setAccessibleName(chart.title);
     view_ = view;
     column->addWidget(view);
-    buildChart();
+    // Its axis labels are measured and drawn in a font of the text size.
+    TLTextSizeRoot::follow(this, [this] { buildChart(); });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 

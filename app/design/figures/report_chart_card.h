@@ -4,6 +4,7 @@
 // chart (the first series shaded, a point at the last value) or stacked bars. The chart framework
 // stays inside the chart library (chart_plot.h), opened when the first card is made.
 
+#include "app/design/font.h"
 #include "core/reports/presentation.h"
 
 #include <QtCore/QRectF>

@@ -243,9 +243,9 @@ private:
 
     QList<ReportTable::Column> columns_;
     QList<QList<ReportTable::Cell>> rows_;
-    QFont titleFont_;
-    QFont cellFont_;
-    QFont monoFont_;
+    TLKeptFont titleFont_;
+    TLKeptFont cellFont_;
+    TLKeptFont monoFont_;
     qsizetype count_ = 0;
     QList<ReportTableColumnSize> sizes_;
     qreal rowHeight_ = 0;

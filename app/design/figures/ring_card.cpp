@@ -7,6 +7,7 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
+#include "app/design/text_size_root.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -121,7 +122,7 @@ RingCard::RingCard(const QList<RingSegment> &segments, const QString &center,
     legend->setHorizontalSpacing(10);
     legend->setVerticalSpacing(10);
     legend->setColumnStretch(1, 1);
-    const QFont legendFont = TLFont::font(13);
+    const TLScaledFont legendFont = TLFont::font(13);
     for (qsizetype i = 0; i < segments.size(); ++i) {
         const RingSegment &segment = segments[i];
         const int line = static_cast<int>(i);
@@ -161,7 +162,7 @@ namespace {
 // asks its rows), and a long list would lay every name out each time.
 class BarName : public TLLabel {
 public:
-    BarName(const QString &text, const QFont &font, const TLColor &color, QWidget *parent)
+    BarName(const QString &text, const TLScaledFont &font, const TLColor &color, QWidget *parent)
         : TLLabel(text, font, color, parent)
     { }
 
@@ -240,12 +241,14 @@ public:
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
-        // The texts and fonts are set once (a text-size change builds the page again): their
-        // measures are taken once too.
-        nameWidth_ = name_->sizeHint().width();
-        nameMinimum_ = name_->minimumSizeHint().width();
-        subSize_ = sub_->sizeHint();
-        valueSize_ = value_->sizeHint();
+        // The texts are set once: their measures are taken once, and again at each text size.
+        TLTextSizeRoot::follow(this, [this] {
+            nameWidth_ = name_->sizeHint().width();
+            nameMinimum_ = name_->minimumSizeHint().width();
+            subSize_ = sub_->sizeHint();
+            valueSize_ = value_->sizeHint();
+            updateGeometry();
+        });
     }
 
     bool hasHeightForWidth() const override { return true; }

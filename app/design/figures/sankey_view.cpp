@@ -124,8 +124,8 @@ private:
     }
 
     SankeyFlow flow_;
-    QFont labelFont_;
-    QFont totalFont_;
+    TLKeptFont labelFont_;
+    TLKeptFont totalFont_;
     QPixmap drawn_;
     QSize drawnSize_;
     int drawnScheme_ = -1;
@@ -142,7 +142,7 @@ SankeyView::SankeyView(const SankeyFlow &flow, QWidget *parent)
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(sankeyCaptionGap);
-    const QFont font = reportEyebrowFont();
+    const TLScaledFont font = reportEyebrowFont();
     // At the leading edge, between, at the trailing edge. Where the card is too narrow for them on
     // one line, each wraps in its own place rather than run past the card's padding.
     const struct {

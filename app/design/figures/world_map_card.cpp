@@ -84,7 +84,7 @@ private:
     void paintNotice(QPainter &painter)
     {
         const QString notice = DesignText::tr("No ticket has a country yet");
-        const QFont font = TLFont::font(13, QFont::Medium);
+        const TLScaledFont font = TLFont::font(13, QFont::Medium);
         const QFontMetricsF metrics(font);
         const QSizeF text(metrics.horizontalAdvance(notice), metrics.height());
         const QSizeF pill(text.width() + 2 * 12, text.height() + 2 * 7);
@@ -136,7 +136,7 @@ WorldMapCard::WorldMapCard(const CountryCounts &counts, const WorldMap &map, QWi
     if (!counts.isEmpty()) {
         auto *legend = new QHBoxLayout();
         legend->setSpacing(6);
-        const QFont small = TLFont::font(11.5);
+        const TLScaledFont small = TLFont::font(11.5);
         legend->addWidget(new TLLabel(DesignText::tr("Fewer"), small, TL::textTertiary, this));
         legend->addWidget(new WorldMapScale(this), 0, Qt::AlignVCenter);
         legend->addWidget(new TLLabel(DesignText::tr("More"), small, TL::textTertiary, this));

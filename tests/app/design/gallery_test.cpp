@@ -111,7 +111,7 @@ QWidget *buildGallery()
     type->setContentsMargins(0, 0, 0, 0);
     const struct {
         const char *name;
-        QFont (*font)();
+        TLScaledFont (*font)();
     } steps[] = {{"largeTitle 22", TLFont::largeTitle}, {"title 20", TLFont::title},
         {"headline 16", TLFont::headline}, {"lead 16", TLFont::lead},
         {"emphasis 15", TLFont::emphasis}, {"reading 14.5", TLFont::reading},

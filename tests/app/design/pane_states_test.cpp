@@ -157,14 +157,15 @@ TEST_F(PaneStates, AccentTileIgnoresItsTintAndKeepsItsSize)
     EXPECT_TRUE(
         near(pixelOf(plain, QPoint(4, 32), Scheme::dark), TL::controlFill.resolve(Scheme::dark)));
 
+    // The symbol grows with the text size, the same tile at each size; the tile keeps its own.
     storeTextSize(QStringLiteral("standard"));
-    const SymbolTile small("sparkles"_sym, TL::textSecondary);
+    const SymbolTile tile("sparkles"_sym, TL::textSecondary);
+    const int small = tile.symbolRect().width();
+    EXPECT_EQ(tile.sizeHint(), QSize(64, 64));
     storeTextSize(QStringLiteral("huge"));
-    const SymbolTile large("sparkles"_sym, TL::textSecondary);
-    EXPECT_EQ(small.sizeHint(), QSize(64, 64));
-    EXPECT_EQ(large.sizeHint(), QSize(64, 64));
-    EXPECT_GT(large.symbolRect().width(), small.symbolRect().width());
-    EXPECT_LE(large.symbolRect().width(), 64);
+    EXPECT_EQ(tile.sizeHint(), QSize(64, 64));
+    EXPECT_GT(tile.symbolRect().width(), small);
+    EXPECT_LE(tile.symbolRect().width(), 64);
 }
 
 } // namespace pane_states_test

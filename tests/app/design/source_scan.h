@@ -12,9 +12,11 @@
 // offset or side: `int bulletGap = 7;`, `QMargins insets{TLSpace::s28, 22, ...}`) comes from the
 // spacing scale or a role of the design (app/design/metrics.h), never a number of its own.
 //
-// Three kinds are the design system's own pieces, found in every source outside app/design/
+// Four kinds are the design system's own pieces, found in every source outside app/design/
 // (style files included): a dialog class of its own (`: public QDialog`, where `TLSheet` is the
-// frame), a one-pixel line made by hand (`setFixedHeight(1)`, where `TLRule` is the line) and a
+// frame), a one-pixel line made by hand (`setFixedHeight(1)`, where `TLRule` is the line), a
+// widget given a font by hand (`label->setFont(...)`, where `TLFont::set` gives it one that
+// follows the text size; a painter's font is made while drawing and is fine) and a
 // translation wrapper (a call of `appText`, `shellText` or `i18n::lookup`, or a function that
 // only hands its argument to a family's `tr()`, where the family's `<Family>Text::tr` is the
 // lookup).
@@ -30,8 +32,8 @@ namespace tolvane::test {
 struct SourceFinding {
     QString file;
     int line = 0;
-    // "font size", "margin", "colour", "dialog", "hairline", "translation wrapper", "type size",
-    // "spacing"
+    // "font size", "margin", "colour", "dialog", "hairline", "widget font", "translation
+    // wrapper", "type size", "spacing"
     QString kind;
     QString text;
 };
@@ -133,6 +135,13 @@ inline QList<SourceFinding> scanPieces(const QString &file, const QString &sourc
     for (const QRegularExpressionMatch &match : hairline.globalMatch(code))
         findings.append({file, lineOf(match.capturedStart()), QStringLiteral("hairline"),
             match.captured().simplified()});
+    static const QRegularExpression widgetFont(
+        QStringLiteral(R"((?:\b(\w+)\s*(?:->|\.)\s*|(?<![\w.>:]))setFont\s*\()"));
+    for (const QRegularExpressionMatch &match : widgetFont.globalMatch(code)) {
+        if (!match.captured(1).contains(QLatin1String("ainter")))
+            findings.append({file, lineOf(match.capturedStart()), QStringLiteral("widget font"),
+                match.captured().simplified()});
+    }
     static const QRegularExpression wrapper(
         QStringLiteral(R"(\b(?:appText|shellText|i18n::lookup)\s*\(|)"
                        R"(\bQString\s+\w+\s*\(\s*const\s+char\s*\*\s*(\w+)\s*\)\s*\{\s*)"

@@ -17,7 +17,7 @@ TEST(SourceScan, FindsLiteralSizesMarginsAndColoursAndNothingElse)
         const char *kind; // null: nothing found
     } cases[] = {
         // Font sizes.
-        {"label->setFont(TLFont::font(13));", "font size"},
+        {"TLFont::set(label, TLFont::font(13));", "font size"},
         {"TLFont::font( 12.5, QFont::Medium, TLFont::Design::monospaced)", "font size"},
         {"TLFont::mono(12)", "font size"},
         {"font.setPixelSize(14);", "font size"},
@@ -67,6 +67,12 @@ TEST(SourceScan, FindsLiteralSizesMarginsAndColoursAndNothingElse)
         {"rule->setFixedWidth( 1 );", "hairline"},
         {"row->setFixedHeight(12);", nullptr},
         {"row->setFixedHeight(1 + padding);", nullptr},
+        {"title_->setFont(TLFont::of(style.title));", "widget font"},
+        {"setFont(TLFont::body());", "widget font"},
+        {"label.setFont(font);", "widget font"},
+        {"painter.setFont(TLFont::body());", nullptr},
+        {"painter->setFont(font_);", nullptr},
+        {"TLFont::set(title_, TLFont::of(style.title));", nullptr},
         // Translation wrappers: the family's struct is the lookup.
         {"QString text(const char *english)\n{\n    return appText(\"Vault\", english);\n}",
             "translation wrapper"},

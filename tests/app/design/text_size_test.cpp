@@ -12,6 +12,8 @@
 #include <QtCore/QPointer>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
+#include <QtGui/QFontMetrics>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
@@ -117,18 +119,12 @@ TEST(TextSizeCases, SmallerAndBiggerStopAtTheEnds)
     }
 }
 
-// A store: lives outside the windows' content, which only shows it.
-class CounterStore : public QObject {
-public:
-    int count = 0;
-};
-
-// A window's content: the store's count in a label at body size, and a field to type into.
-QWidget *counterContent(CounterStore *store)
+// A window's content: a label at body size and a field to type into.
+QWidget *counterContent()
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    auto *count = new TLLabel(QString::number(store->count), TLFont::body());
+    auto *count = new TLLabel(QStringLiteral("41"), TLFont::body());
     count->setObjectName(QStringLiteral("count"));
     auto *field = new QLineEdit;
     field->setObjectName(QStringLiteral("field"));
@@ -139,59 +135,108 @@ QWidget *counterContent(CounterStore *store)
 
 class TextSizeRoot : public DesignTest { };
 
-TEST_F(TextSizeRoot, AChangeRebuildsEveryWindowAndKeepsStoresAndGeometry)
+TEST_F(TextSizeRoot, AChangeReachesEveryWindowWhereItStands)
 {
     storeTextSize(QStringLiteral("standard"));
-    CounterStore store;
-    store.count = 41;
-
     QMainWindow main;
-    TLTextSizeRoot::install(&main, [&store] { return counterContent(&store); });
+    main.setCentralWidget(counterContent());
     main.setGeometry(40, 50, 700, 500);
     QWidget help;
-    TLTextSizeRoot::install(&help, [&store] { return counterContent(&store); });
+    (new QVBoxLayout(&help))->addWidget(counterContent());
     help.setGeometry(100, 120, 400, 300);
     main.show();
     help.show();
 
-    const QPointer<QWidget> oldMain = TLTextSizeRoot::content(&main);
-    const QPointer<QWidget> oldHelp = TLTextSizeRoot::content(&help);
-    ASSERT_TRUE(oldMain && oldHelp);
-    EXPECT_EQ(oldMain->findChild<QLabel *>("count")->font().pixelSize(), 13);
-    oldMain->findChild<QLineEdit *>("field")->setText(QStringLiteral("half-typed"));
-    ++store.count;
-
+    QLabel *mainCount = main.findChild<QLabel *>("count");
+    EXPECT_EQ(mainCount->font().pixelSize(), 13);
+    main.findChild<QLineEdit *>("field")->setText(QStringLiteral("half-typed"));
     const QRect mainGeometry = main.geometry();
     const QRect helpGeometry = help.geometry();
+    QSignalSpy changed(&TLTextSizeRoot::instance(), &TLTextSizeRoot::changed);
     TLTextSizeRoot::setTextSize(TextSize(Case::huge));
-    EXPECT_EQ(TLTextSizeRoot::content(&main), oldMain.data()) << "rebuilt before the event ended";
-    ASSERT_TRUE(test::waitUntil([&] { return oldMain.isNull() && oldHelp.isNull(); }));
+    EXPECT_EQ(mainCount->font().pixelSize(), 13) << "applied before the event ended";
+    ASSERT_TRUE(test::waitUntil([&] { return changed.size() == 1; }));
 
-    for (QWidget *window : {static_cast<QWidget *>(&main), &help}) {
-        QWidget *content = TLTextSizeRoot::content(window);
-        ASSERT_NE(content, nullptr);
-        EXPECT_EQ(content->findChild<QLabel *>("count")->font().pixelSize(), 23); // 13 x 1.8
-        EXPECT_EQ(content->findChild<QLabel *>("count")->text(), QStringLiteral("42"));
-        // What was typed carries over to the field of the same name in the same window.
-        EXPECT_EQ(content->findChild<QLineEdit *>("field")->text(),
-            window == &main ? QStringLiteral("half-typed") : QString());
-    }
+    for (QWidget *window : {static_cast<QWidget *>(&main), &help})
+        EXPECT_EQ(window->findChild<QLabel *>("count")->font().pixelSize(), 23); // 13 x 1.8
+    EXPECT_EQ(main.findChild<QLabel *>("count"), mainCount);
+    EXPECT_EQ(main.findChild<QLineEdit *>("field")->text(), QStringLiteral("half-typed"));
     EXPECT_EQ(main.geometry(), mainGeometry);
     EXPECT_EQ(help.geometry(), helpGeometry);
-    EXPECT_EQ(store.count, 42);
     EXPECT_EQ(TextSize::storedRawValue(), QStringLiteral("huge"));
 }
 
-TEST_F(TextSizeRoot, StoringTheSameSizeRebuildsNothing)
+// A widget given a font of the scale keeps its step through any number of changes: the sizes
+// are those of a font made at each size, also where two steps round to one size (12 and 12.5
+// at the standard size).
+TEST_F(TextSizeRoot, AWidgetKeepsItsStepThroughChanges)
+{
+    storeTextSize(QStringLiteral("standard"));
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    const TLType steps[] = {TLText::meta, TLText::rowDetail, TLText::body, TLText::control,
+        TLText::bodyLarge, TLText::reading, TLText::eyebrow, TLText::pageTitle};
+    QList<QLabel *> labels;
+    for (const TLType &step : steps) {
+        labels << new TLLabel(QStringLiteral("Step"), TLFont::of(step));
+        column->addWidget(labels.last());
+    }
+    window.show();
+    for (const Case size : {Case::large, Case::standard, Case::huge, Case::extraLarge}) {
+        TLTextSizeRoot::setTextSize(TextSize(size));
+        test::runQueued();
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const QFont fresh = TLFont::of(steps[i]);
+            EXPECT_EQ(labels[i]->font().pixelSize(), fresh.pixelSize())
+                << TextSize(size).rawValue().toStdString() << " step " << steps[i].size;
+            EXPECT_EQ(labels[i]->font().weight(), fresh.weight());
+            EXPECT_EQ(labels[i]->font().letterSpacing(), fresh.letterSpacing());
+            EXPECT_EQ(labels[i]->sizeHint(),
+                TLLabel(QStringLiteral("Step"), TLFont::of(steps[i])).sizeHint());
+        }
+    }
+}
+
+// A font kept to draw with takes the new size when next read, its weight and tracking kept; a
+// size measured from the type is measured again after every change, for as long as its widget
+// lives.
+TEST_F(TextSizeRoot, KeptFontsAndFollowersTakeEachChange)
+{
+    storeTextSize(QStringLiteral("standard"));
+    const TLKeptFont kept = TLFont::of(TLText::eyebrow);
+    auto *owner = new QWidget;
+    int measured = 0;
+    int runs = 0;
+    TLTextSizeRoot::follow(owner, [&] {
+        measured = QFontMetrics(TLFont::body()).height();
+        ++runs;
+    });
+    EXPECT_EQ(runs, 1);
+    for (const Case size : {Case::huge, Case::standard, Case::extraLarge}) {
+        TLTextSizeRoot::setTextSize(TextSize(size));
+        test::runQueued();
+        const QFont fresh = TLFont::of(TLText::eyebrow);
+        EXPECT_EQ(kept.font().pixelSize(), fresh.pixelSize());
+        EXPECT_EQ(kept.font().weight(), fresh.weight());
+        EXPECT_EQ(kept.font().letterSpacing(), fresh.letterSpacing());
+        EXPECT_EQ(measured, QFontMetrics(TLFont::body()).height());
+    }
+    EXPECT_EQ(runs, 4);
+    delete owner;
+    TLTextSizeRoot::setTextSize(TextSize(Case::large));
+    test::runQueued();
+    EXPECT_EQ(runs, 4);
+}
+
+TEST_F(TextSizeRoot, StoringTheSameSizeChangesNothing)
 {
     storeTextSize(QStringLiteral("large"));
     QWidget window;
-    TLTextSizeRoot::install(&window, [] { return new QWidget; });
-    const QPointer<QWidget> before = TLTextSizeRoot::content(&window);
+    auto *label = new TLLabel(QStringLiteral("Same"), TLFont::body(), TL::textPrimary, &window);
+    const QFont before = label->font();
     TLTextSizeRoot::setTextSize(TextSize(Case::large));
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(TLTextSizeRoot::content(&window), before.data());
+    test::runQueued();
+    EXPECT_EQ(label->font(), before);
 }
 
 TEST_F(TextSizeRoot, BiggerAndSmallerStepFromTheCurrentSize)
@@ -237,21 +282,17 @@ TEST_F(Picker, ShowsTheStoredSizeAndNoneForAnUnknownOne)
     }
 }
 
-TEST_F(Picker, ChoosingASegmentRebuildsItsOwnWindowAtTheNewSize)
+TEST_F(Picker, ChoosingASegmentSetsItsOwnWindowAtTheNewSize)
 {
     storeTextSize(QStringLiteral("standard"));
-    QWidget window;
-    TLTextSizeRoot::install(&window, [] { return new TextSizePicker; });
-    window.show();
-    const QPointer<QWidget> before = TLTextSizeRoot::content(&window);
-    EXPECT_EQ(before->findChild<QLabel *>("textSizePicker.sample")->font().pixelSize(), 14);
+    TextSizePicker picker;
+    picker.show();
+    QLabel *sample = picker.findChild<QLabel *>("textSizePicker.sample");
+    EXPECT_EQ(sample->font().pixelSize(), 14);
 
-    QTest::mouseClick(before->findChild<QAbstractButton *>("textSize.huge"), Qt::LeftButton);
-    ASSERT_TRUE(test::waitUntil([&] { return before.isNull(); }));
-
-    QWidget *after = TLTextSizeRoot::content(&window);
-    EXPECT_EQ(after->findChild<QLabel *>("textSizePicker.sample")->font().pixelSize(), 25); // 25.2
-    EXPECT_EQ(after->findChild<TLSegmented *>()->currentValue(), QStringLiteral("huge"));
+    QTest::mouseClick(picker.findChild<QAbstractButton *>("textSize.huge"), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return sample->font().pixelSize() == 25; })); // 25.2
+    EXPECT_EQ(picker.findChild<TLSegmented *>()->currentValue(), QStringLiteral("huge"));
     EXPECT_EQ(TextSize::storedRawValue(), QStringLiteral("huge"));
 }
 

@@ -112,7 +112,7 @@ TEST_F(FontTokens, NamedStepsAreScaledToWholePixels)
 {
     const struct {
         const char *stored; // nothing stored when null
-        QFont (*font)();
+        TLScaledFont (*font)();
         int pixels;
     } rows[] = {
         {"standard", TLFont::codeStrong, 12},                           // 12.5, tie to even

@@ -252,8 +252,10 @@ TEST_F(HelpCenterTest, ATextSizeChangeKeepsTheChoiceAndTheSearch)
     ASSERT_TRUE(showing(writing));
     view()->searchField()->setText("write");
     const QPointer<HelpCenterView> before = view();
+    const int sizeBefore = view()->searchField()->font().pixelSize();
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::huge));
-    ASSERT_TRUE(waitUntil([&] { return before.isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return view()->searchField()->font().pixelSize() > sizeBefore; }));
+    EXPECT_EQ(view(), before.data());
     EXPECT_EQ(model->selected(), writing);
     EXPECT_EQ(view()->searchField()->text(), "write");
     EXPECT_EQ(view()->rows().size(), 1);
@@ -269,12 +271,8 @@ TEST_F(HelpCenterTest, FitsAtEveryTextSize)
     openWindow();
     ASSERT_TRUE(showing(queue));
     for (const TextSize::Case value : TextSize::allCases) {
-        const QPointer<HelpCenterView> before = view();
-        const bool changes = TextSize::current() != TextSize(value);
         TLTextSizeRoot::setTextSize(TextSize(value));
-        if (changes) {
-            ASSERT_TRUE(waitUntil([&] { return before.isNull(); }));
-        }
+        test::runQueued();
         EXPECT_TRUE(test::fitsWithoutCuts(*window, TextSize(value).rawValue()));
     }
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::large));

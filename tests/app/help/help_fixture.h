@@ -78,17 +78,12 @@ protected:
         TLAppearance::pinDark(window.get());
         model = new HelpCenterModel(&network, service.baseURL(), router, window.get());
         model->setOpener([this](const QUrl &url) { opened.append(url); });
-        const QPointer<HelpCenterModel> held(model);
-        TLTextSizeRoot::install(window.get(),
-            [held]() -> QWidget * { return held ? new HelpCenterView(*held) : nullptr; });
+        window->setCentralWidget(new HelpCenterView(*model));
         window->resize(980, 680);
         if (show)
             window->show();
     }
-    HelpCenterView *view() const
-    {
-        return qobject_cast<HelpCenterView *>(TLTextSizeRoot::content(window.get()));
-    }
+    HelpCenterView *view() const { return qobject_cast<HelpCenterView *>(window->centralWidget()); }
     bool showing(const QString &slug)
     {
         return waitUntil([&] {

@@ -194,13 +194,13 @@ TEST_F(ArticleEditorTest, TheSheetClosesWithItsStore)
     ASSERT_TRUE(deleted(sheet));
 }
 
-// A text-size change builds the sheet's widgets anew at the new size with everything typed.
+// A text-size change sets the sheet's widgets at the new size where they stand, with everything
+// typed.
 TEST_F(ArticleEditorTest, ATextSizeChangeKeepsWhatWasTyped)
 {
     addCategory(4, "Billing");
     test::await(store->load());
     QMainWindow window;
-    TLTextSizeRoot::install(&window, [] { return new QWidget; });
     window.show();
     auto *editor = new ArticleEditor(*store, std::nullopt, {}, &window);
     sheet = editor;
@@ -212,8 +212,8 @@ TEST_F(ArticleEditorTest, ATextSizeChangeKeepsWhatWasTyped)
     const int sizeBefore = editor->titleField()->font().pixelSize();
 
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::huge));
-    ASSERT_TRUE(waitUntil([&] { return before.isNull(); }));
-    EXPECT_GT(editor->titleField()->font().pixelSize(), sizeBefore);
+    ASSERT_TRUE(waitUntil([&] { return editor->titleField()->font().pixelSize() > sizeBefore; }));
+    EXPECT_EQ(editor->titleField(), before.data());
     EXPECT_EQ(editor->titleField()->text(), "Typed title");
     EXPECT_EQ(editor->bodyEditor()->toPlainText(), "Typed body");
     EXPECT_EQ(editor->categoryPicker()->currentText(), "Billing");

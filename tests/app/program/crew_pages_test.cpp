@@ -176,12 +176,9 @@ TEST_F(CrewPagesTest, BothPagesFitAtEveryTextSizeAndWindowSize)
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
     for (const TextSize::Case value : TextSize::allCases) {
         const TextSize size(value);
-        const QPointer<RootView> before = root();
-        const bool changes = TextSize::current() != size;
         TLTextSizeRoot::setTextSize(size);
-        ASSERT_TRUE(test::waitUntil(
-            [&] { return (!changes || before.isNull()) && split() && mainView()->isVisible(); },
-            waitMs));
+        test::runQueued();
+        ASSERT_TRUE(test::waitUntil([&] { return split() && mainView()->isVisible(); }, waitMs));
         for (const QSize windowSize : {QSize(1, 1), QSize(1180, 760)}) {
             window->resize(windowSize);
             router().setSection(Section::crew);

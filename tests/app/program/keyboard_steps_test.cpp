@@ -616,8 +616,8 @@ TEST_F(KeyboardStepsTest, TheInboxRowIsFocusedOnlyWhileTheListIs)
     EXPECT_TRUE(rowFocused());
 }
 
-// The welcome opens once for a workspace: a text-size change builds the window's content again
-// and does not bring back a welcome the person closed.
+// The welcome opens once for a workspace: a text-size change does not bring back a welcome the
+// person closed.
 TEST_F(KeyboardStepsTest, AClosedWelcomeStaysClosedAfterATextSizeChange)
 {
     open();
@@ -635,9 +635,9 @@ TEST_F(KeyboardStepsTest, AClosedWelcomeStaysClosedAfterATextSizeChange)
     const QPointer<MainView> before = mainView();
     const TextSize size = TextSize::current();
     TLTextSizeRoot::makeBigger();
-    ASSERT_TRUE(
-        test::waitUntil([&] { return !before && mainView() && mainView()->isVisible(); }, 10000));
-    // The welcome rule runs as the new view shows: by now it would have opened.
+    test::runQueued();
+    ASSERT_TRUE(test::waitUntil([&] { return mainView() && mainView()->isVisible(); }, 10000));
+    EXPECT_EQ(mainView(), before.data());
     EXPECT_FALSE(router().showWelcome());
     EXPECT_EQ(mainView()->welcomeSheet(), nullptr);
     TLTextSizeRoot::setTextSize(size);

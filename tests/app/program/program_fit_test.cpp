@@ -122,19 +122,14 @@ protected:
         return std::nullopt;
     }
 
-    // Sets the text size as the View menu does and waits for the rebuilt window's inbox.
+    // Sets the text size as the View menu does (it applies once the current event is handled)
+    // and waits for the window's inbox.
     void useTextSize(TextSize size)
     {
-        // The window's content is made again once the current event is handled.
-        const bool changes = TextSize::current() != size;
-        const QPointer<RootView> before = window->root();
         TLTextSizeRoot::setTextSize(size);
+        test::runQueued();
         ASSERT_TRUE(test::waitUntil(
-            [&] {
-                return (!changes || before.isNull()) && split() && ticketNamed(parcelSubject)
-                    && approvalsCounted();
-            },
-            10000));
+            [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
     }
 
     // The sidebar shows the count of drafts waiting: its row has what it shows for good.
@@ -340,15 +335,10 @@ TEST_F(ProgramFitTest, TheSignInScreenFitsAtEveryTextSizeAndWindowSize)
         test::waitUntil([&] { return window->root() && window->root()->signInScreen(); }, 10000));
     for (const TextSize::Case value : TextSize::allCases) {
         const TextSize size(value);
-        const bool changes = TextSize::current() != size;
-        const QPointer<RootView> before = window->root();
         TLTextSizeRoot::setTextSize(size);
+        test::runQueued();
         ASSERT_TRUE(test::waitUntil(
-            [&] {
-                return (!changes || before.isNull()) && window->root()
-                    && window->root()->signInScreen();
-            },
-            10000));
+            [&] { return window->root() && window->root()->signInScreen(); }, 10000));
         for (const WindowSize &windowSize : windowSizes) {
             resizeTo(windowSize);
             expectFits(*window, QStringLiteral("sign-in, ") + at(size, windowSize));

@@ -86,6 +86,7 @@ TEST_F(ProgramReportsTest, EveryReportStateFitsAtEveryTextSizeAndWindowSize)
     for (const TextSize::Case value : TextSize::allCases) {
         const TextSize size(value);
         TLTextSizeRoot::setTextSize(size);
+        test::runQueued();
         ASSERT_TRUE(test::waitUntil([&] { return list() && !list()->rows().isEmpty(); }, 10000));
         for (const auto &windowSize : windowSizes) {
             window->resize(windowSize.size.isEmpty() ? QSize(1, 1) : windowSize.size);

@@ -182,7 +182,7 @@ TEST_F(ProgramTest, TheSettingsSectionOpensPagesAndSignsThisComputerOut)
     EXPECT_EQ(count("DELETE", "/api/v1/app/team/devices/5"), 1);
 }
 
-// Ctrl++ from an open article editor: both windows are made again at the bigger size, and the
+// Ctrl++ from an open article editor: both windows take the bigger size where they stand, and the
 // editor stays open with what was typed.
 TEST_F(ProgramTest, BiggerTextReachesBothWindowsAndKeepsAnOpenEditor)
 {
@@ -208,17 +208,16 @@ TEST_F(ProgramTest, BiggerTextReachesBothWindowsAndKeepsAnOpenEditor)
     QTest::keyClicks(editor->titleField(), "Typed title");
     QTest::keyClicks(editor->bodyEditor(), "Typed body");
     const int before = editor->titleField()->font().pixelSize();
-    QWidget *mainContent = TLTextSizeRoot::content(&window);
-    QWidget *helpContent = TLTextSizeRoot::content(&help);
+    QWidget *mainContent = window.centralWidget();
+    QWidget *helpContent = help.centralWidget();
 
     QApplication::setActiveWindow(editor);
     QTest::keyClick(editor->bodyEditor(), Qt::Key_Plus, Qt::ControlModifier);
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            return TLTextSizeRoot::content(&window) != mainContent
-                && TLTextSizeRoot::content(&help) != helpContent;
-        },
-        5000));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return editor->titleField()->font().pixelSize() > before; }, 5000));
+    // Applied where everything stands: nothing was made again.
+    EXPECT_EQ(window.centralWidget(), mainContent);
+    EXPECT_EQ(help.centralWidget(), helpContent);
     EXPECT_EQ(TextSize::storedRawValue(), QString("extraLarge"));
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->titleField()->text(), "Typed title");

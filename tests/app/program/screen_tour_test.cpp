@@ -62,14 +62,12 @@ protected:
     }
     QWidget *detail() const { return split() ? split()->detailScreen() : nullptr; }
 
-    // The text size set as the View menu sets it, the window rebuilt for it and sized.
+    // The text size set as the View menu sets it, applied to the window, and the window sized.
     void use(const Size &size)
     {
-        const bool changes = TextSize::current() != TextSize(size.text);
-        const QPointer<RootView> before = root();
         TLTextSizeRoot::setTextSize(TextSize(size.text));
-        ASSERT_TRUE(test::waitUntil(
-            [&] { return (!changes || before.isNull()) && split() && mainView()->isVisible(); }));
+        test::runQueued();
+        ASSERT_TRUE(test::waitUntil([&] { return split() && mainView()->isVisible(); }));
         ASSERT_TRUE(waitForWorkspace(workspaceName));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         window->resize(size.window.isEmpty() ? QSize(1, 1) : size.window);

@@ -106,8 +106,9 @@ TEST_F(WindowsTest, ATextSizeChangeKeepsTheWorkspacesStores)
     const QPointer<Stores> watched(stores);
 
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::huge));
-    // The new root is in place before the old one goes.
-    ASSERT_TRUE(test::waitUntil([&] { return before.isNull(); }));
+    test::runQueued();
+    // Nothing is made again: the same root shows the same stores.
+    EXPECT_EQ(window.root(), before.data());
     ASSERT_TRUE(test::waitUntil([&] { return window.root()->mainView() != nullptr; }));
     EXPECT_FALSE(watched.isNull());
     EXPECT_EQ(context->stores(), stores);

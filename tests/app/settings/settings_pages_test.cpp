@@ -638,12 +638,11 @@ TEST_F(SettingsPagesTest, TheFocusStaysOnTheSaveBarAfterASave)
 
 TEST_F(SettingsPagesTest, TextSizeChangesThePageLive)
 {
-    // The window's content is made again on a text-size change; the router brings back the page.
+    // The page takes the new size where it stands.
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    TLTextSizeRoot::install(
-        &window, [this]() -> QWidget * { return new SettingsDetailHost(environment()); });
+    layout->addWidget(new SettingsDetailHost(environment()));
     window.resize(900, 760);
     window.show();
     router.setSettingsPage(SettingsPage::account);
@@ -654,11 +653,9 @@ TEST_F(SettingsPagesTest, TextSizeChangesThePageLive)
     auto *picker = window.findChild<TextSizePicker *>();
     ASSERT_NE(picker, nullptr);
     picker->segments()->findChild<QAbstractButton *>("textSize.huge")->click();
-    ASSERT_TRUE(waitUntil([&] {
-        auto *after = window.findChild<AccountContent *>();
-        return before.isNull() && after != nullptr;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return before->titleLabel()->font().pixelSize() > titleBefore; }));
     auto *after = window.findChild<AccountContent *>();
+    EXPECT_EQ(after, before.data());
     EXPECT_EQ(router.settingsPage(), SettingsPage::account);
     EXPECT_GT(after->titleLabel()->font().pixelSize(), titleBefore);
     EXPECT_FALSE(after->isDirty());

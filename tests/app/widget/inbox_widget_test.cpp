@@ -1,11 +1,14 @@
 #include "widget/inbox_widget.h"
 
 #include "app/design/label.h"
+#include "core/storage/defaults.h"
+#include "core/storage/disk_cache.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/stores.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/chrome_fixture.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "widget/widget_style.h"
 
@@ -50,7 +53,7 @@ TEST_F(InboxWidgetTest, ThreeSizesWithTheRefreshedSnapshot)
              Case{WidgetFamily::large, 5}}) {
         const QString name = InboxWidget::familyName(c.family);
         SCOPED_TRACE(name.toStdString());
-        InboxWidgetWindow window(c.family, cache.directory(), opener);
+        InboxWidgetWindow window(c.family, {cache.directory()}, opener);
         window.show();
         EXPECT_EQ(window.size(), InboxWidget::familySize(c.family));
         ASSERT_TRUE(window.view()->snapshot().has_value());
@@ -81,7 +84,7 @@ TEST_F(InboxWidgetTest, WithoutASnapshotAsksToSignIn)
 {
     const QString missing = home.path() + "/nowhere/tolvane-cache";
     for (WidgetFamily family : {WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large}) {
-        InboxWidgetWindow window(family, missing, opener);
+        InboxWidgetWindow window(family, {missing}, opener);
         window.show();
         EXPECT_FALSE(window.view()->snapshot().has_value());
         EXPECT_EQ(shown(window, "widgetSignIn"), QStringList({"Open Tolvane to sign in"}));
@@ -101,7 +104,7 @@ TEST_F(InboxWidgetTest, WithoutASnapshotAsksToSignIn)
 
 TEST_F(InboxWidgetTest, ReadsAgainWhenTheFileIsReplaced)
 {
-    InboxWidgetWindow window(WidgetFamily::medium, cache.directory(), opener);
+    InboxWidgetWindow window(WidgetFamily::medium, {cache.directory()}, opener);
     window.show();
     EXPECT_EQ(window.timer().interval(), 900 * 1000);
     EXPECT_TRUE(window.timer().isActive());
@@ -125,6 +128,41 @@ TEST_F(InboxWidgetTest, ReadsAgainWhenTheFileIsReplaced)
     EXPECT_EQ(window.size(), InboxWidget::familySize(WidgetFamily::large));
 }
 
+// Started before the program ever ran: neither of the folders the program may write to exists.
+// The program makes its folder and writes its snapshot, then another; the widget shows each.
+TEST_F(InboxWidgetTest, FindsTheSnapshotOfAProgramStartedAfterIt)
+{
+    test::TempHome fresh;
+    const QStringList folders = InboxWidget::cacheFolders();
+    ASSERT_EQ(folders.size(), 2);
+    for (const QString &folder : folders)
+        ASSERT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+    InboxWidgetWindow window(WidgetFamily::medium, folders, opener);
+    window.show();
+    EXPECT_EQ(shown(window, "widgetSignIn"), QStringList({"Open Tolvane to sign in"}));
+
+    // As the program writes it: into the cache it opens at start, which makes its folders.
+    const DiskCache program = DiskCache::shared(TolvaneDefaults::appGroup());
+    EXPECT_EQ(program.directory(), folders.first());
+    const auto write = [&](int open, int drafts) {
+        WidgetSnapshot snapshot;
+        snapshot.workspaceName = QStringLiteral("Seven HQ");
+        snapshot.openTickets = open;
+        snapshot.pendingApprovals = drafts;
+        snapshot.updatedAt = QDateTime::currentDateTimeUtc();
+        program.write(snapshot, QString::fromLatin1(WidgetSnapshot::key));
+    };
+    write(3, 2);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return shown(window, "widgetCount") == QStringList({"3", "2"});
+    }));
+    EXPECT_EQ(shown(window, "widgetWorkspace"), QStringList({"Seven HQ"}));
+    write(6, 0);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return shown(window, "widgetCount") == QStringList({"6", "0"});
+    }));
+}
+
 TEST_F(InboxWidgetTest, ReadingChangesNothingSoNothingIsReadAgain)
 {
     // A reader that touched the folder (even its permissions) would wake its own watcher and
@@ -133,7 +171,7 @@ TEST_F(InboxWidgetTest, ReadingChangesNothingSoNothingIsReadAgain)
     const QString folder = cache.directory();
     const QFile::Permissions before = QFileInfo(folder).permissions();
     const QDateTime changed = QFileInfo(folder).metadataChangeTime();
-    InboxWidgetWindow window(WidgetFamily::medium, folder, opener);
+    InboxWidgetWindow window(WidgetFamily::medium, {folder}, opener);
     window.show();
     ASSERT_TRUE(window.view()->snapshot().has_value());
     const QPointer<InboxWidgetView> first = window.view();
@@ -162,7 +200,7 @@ TEST_F(InboxWidgetTest, LongNamesEndWithAnEllipsis)
     for (WidgetFamily family : {WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large}) {
         const QString name = InboxWidget::familyName(family);
         SCOPED_TRACE(name.toStdString());
-        InboxWidgetWindow window(family, cache.directory(), opener);
+        InboxWidgetWindow window(family, {cache.directory()}, opener);
         window.show();
         ASSERT_TRUE(window.view()->snapshot().has_value());
         const std::pair<const char *, QString> expected[] = {{"widgetWorkspace", workspace},
@@ -196,7 +234,7 @@ TEST_F(InboxWidgetTest, ThePlaceholderShowsTheSample)
         {WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large}) {
         const QString name = InboxWidget::familyName(family);
         SCOPED_TRACE(name.toStdString());
-        InboxWidgetWindow window(family, cache.directory(), opener);
+        InboxWidgetWindow window(family, {cache.directory()}, opener);
         window.showPlaceholder();
         window.show();
         // The view read first goes on the next turn of the event loop.
@@ -226,7 +264,7 @@ TEST_F(InboxWidgetTest, TheCountToApproveIsPurpleWhileDraftsWait)
     for (const int drafts : {0, 1, 3}) {
         SCOPED_TRACE(drafts);
         writeSnapshot(2, drafts);
-        InboxWidgetWindow window(WidgetFamily::small, cache.directory(), opener);
+        InboxWidgetWindow window(WidgetFamily::small, {cache.directory()}, opener);
         window.show();
         const QList<TLLabel *> counts = window.findChildren<TLLabel *>("widgetCount");
         ASSERT_EQ(counts.size(), 2);
