@@ -11,7 +11,10 @@
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace tolvane {
 
@@ -19,7 +22,6 @@ Q_LOGGING_CATEGORY(apiLog, "app.tolvane.desktop.api")
 
 namespace {
 
-constexpr int timeoutMs = 60'000;
 constexpr int maxRedirects = 10;
 
 QByteArray encodeComponent(const QString &text)
@@ -44,6 +46,79 @@ bool hasNonFiniteNumber(const QJsonValue &value)
             [](const QJsonValue &v) { return hasNonFiniteNumber(v); });
     }
     return false;
+}
+
+// A write's body, readable once. The network layer sends a request again by itself when its
+// connection closes before any answer, whenever it can read the body again; a write must reach the
+// service at most once, so that second send fails instead (as ContentReSendError).
+class BodyReadOnce : public QIODevice {
+public:
+    explicit BodyReadOnce(QByteArray bytes) : bytes_(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 size() const override { return bytes_.size(); }
+    qint64 bytesAvailable() const override
+    {
+        return bytes_.size() - at_ + QIODevice::bytesAvailable();
+    }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = std::min(maxSize, qint64(bytes_.size()) - at_);
+        std::memcpy(data, bytes_.constData() + at_, size_t(count));
+        at_ += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 at_ = 0;
+};
+
+// Sends one hop. A read goes out as it is; a write, with or without a body, carries its body in a
+// device readable once, so nothing sends it twice.
+QNetworkReply *sendHop(QNetworkAccessManager &network, const PreparedRequest &prepared, bool writes)
+{
+    if (!writes) {
+        return prepared.body
+            ? network.sendCustomRequest(prepared.request, prepared.method, *prepared.body)
+            : network.sendCustomRequest(prepared.request, prepared.method);
+    }
+    auto *body = new BodyReadOnce(prepared.body.value_or(QByteArray()));
+    QNetworkRequest request = prepared.request;
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    QNetworkReply *reply = network.sendCustomRequest(request, prepared.method, body);
+    // The reply reads the body while it lives, and takes it down with it.
+    body->setParent(reply);
+    return reply;
+}
+
+// The reply ended before its request could leave: no connection was made.
+bool failedBeforeSending(const QNetworkReply *reply)
+{
+    if (!reply)
+        return false;
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::ProtocolUnknownError:
+        return true;
+    default:
+        return false;
+    }
 }
 
 struct Exchange {
@@ -101,21 +176,36 @@ QCoro::Task<Exchange> exchange(
 {
     // One deadline for the whole exchange, every redirect included.
     const QDeadlineTimer deadline = limits.startDeadline();
+    // A read changes nothing on the service, whatever became of it.
+    const bool writes = prepared.method != "GET" && prepared.method != "HEAD";
     for (int hop = 0;; ++hop) {
         if (!network)
             throw APIError::transport(ReplyRead::text(ReplyRead::End::Gone));
-        ReplyGuard reply(prepared.body
-                ? network->sendCustomRequest(prepared.request, prepared.method, *prepared.body)
-                : network->sendCustomRequest(prepared.request, prepared.method));
+        ReplyGuard reply(sendHop(*network, prepared, writes));
+        // Once the request has gone out whole, a failure without an answer leaves the service's
+        // side unknown: it may have taken the write. The network layer tells when a request with
+        // a body went out; for one without, only a failure that comes before sending rules that
+        // out. Shared: the reply may outlive this frame.
+        const auto sent = std::make_shared<bool>(false);
+        if (reply.get())
+            QObject::connect(
+                reply.get(), &QNetworkReply::requestSent, reply.get(), [sent] { *sent = true; });
+        const bool told = prepared.body.has_value();
+        const auto failed = [&](QString text) {
+            const bool mayHaveArrived
+                = writes && (*sent || (!told && !failedBeforeSending(reply.get())));
+            return mayHaveArrived ? APIError::outcomeUnknown(std::move(text))
+                                  : APIError::transport(std::move(text));
+        };
         ReplyRead read = co_await readReply(reply.get(), limits.maxBytes, deadline);
         if (!read.finished())
-            throw APIError::transport(read.failure());
+            throw failed(read.failure());
 
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!statusAttribute.isValid()) {
             if (reply->error() != QNetworkReply::NoError)
-                throw APIError::transport(reply->errorString());
-            throw APIError::transport(QStringLiteral("no response"));
+                throw failed(ReplyRead::networkFailure(*reply.get()));
+            throw failed(QStringLiteral("no response"));
         }
         const int status = statusAttribute.toInt();
         if (hop < maxRedirects) {
@@ -177,7 +267,7 @@ PreparedRequest APIClient::prepare(const QString &method, const QString &path,
     PreparedRequest prepared;
     QNetworkRequest &request = prepared.request;
     request.setUrl(url);
-    request.setTransferTimeout(timeoutMs);
+    request.setTransferTimeout(int(limits_.requestTimeout.count()));
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("accept", "application/json");

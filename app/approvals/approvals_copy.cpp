@@ -92,6 +92,17 @@ QString waiting(const QString &createdAt, const QDateTime &now, const FormatEnv 
 
 QString failure(const APIError &error)
 {
+    if (error.isOutcomeUnknown())
+        return ApprovalsText::tr("No answer from the service: the decision on this draft may have "
+                                 "gone through. Check its conversation before deciding again.");
+    return error.message();
+}
+
+QString newTicketFailure(const APIError &error)
+{
+    if (error.isOutcomeUnknown())
+        return ApprovalsText::tr("No answer from the service: the ticket may have been created. "
+                                 "Check the inbox before creating it again.");
     return error.message();
 }
 

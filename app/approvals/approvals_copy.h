@@ -36,8 +36,11 @@ QString messageAuthor(const Ticket &ticket);
 TicketPriority linePriority(const Ticket &ticket);
 // "waiting " and the draft's age.
 QString waiting(const QString &createdAt, const QDateTime &now, const FormatEnv &env);
-// What the queue says for a failure of its stores: the service's own words, whatever the kind.
+// What the queue says for a failure of its stores: the service's own words, except for a decision
+// that went out and was never answered, which may have gone through.
 QString failure(const APIError &error);
+// What the new-ticket sheet says when the ticket was not created, or may have been.
+QString newTicketFailure(const APIError &error);
 QString contextProblem(const APIError &problem);
 
 } // namespace ApprovalsCopy

@@ -47,7 +47,8 @@ const QString stageAllDrafts = QStringLiteral("allDrafts");
 QCoro::Task<> stageDecide(QPointer<ApprovalsStore> store, QPointer<AppRouter> router,
     qint64 draftId, bool approving, std::optional<QString> reason, bool moves)
 {
-    if (!store)
+    // A press while the draft is being decided is not taken: it neither asks again nor moves.
+    if (!store || store->isDeciding(draftId))
         co_return;
     const std::optional<qint64> next = ReviewQueue::next(draftId, store->drafts());
     // The task is made before the co_await: g++ 12 mishandles temporaries with destructors
@@ -112,6 +113,7 @@ ApprovalsStage::ApprovalsStage(ApprovalsStore &store, APIClient &client, AppRout
     });
     connect(&router, &AppRouter::draftIdChanged, this, &ApprovalsStage::sync);
     connect(&store, &ApprovalsStore::draftsChanged, this, &ApprovalsStage::sync);
+    connect(&store, &ApprovalsStore::decidingChanged, this, &ApprovalsStage::showDeciding);
     sync();
 }
 
@@ -125,6 +127,18 @@ std::optional<PendingDraft> ApprovalsStage::currentDraft() const
             return draft;
     }
     return std::nullopt;
+}
+
+void ApprovalsStage::showDeciding()
+{
+    // The cards shown are told in place: rebuilding would take the focus off the one pressed.
+    if (!content_ || !store_)
+        return;
+    for (const PendingDraft &draft : store_->drafts()) {
+        if (QWidget *card
+            = content_->findChild<QWidget *>(QStringLiteral("draftCard-%1").arg(draft.id)))
+            card->setProperty("deciding", store_->isDeciding(draft.id));
+    }
 }
 
 std::optional<qint64> ApprovalsStage::currentTicketId() const
@@ -467,7 +481,7 @@ QWidget *ApprovalsStage::card(const PendingDraft &draft, DraftCardStyle style)
     const bool inPlace = style == DraftCardStyle::inlineCard;
     DraftCardContent content{draft, DraftSource::of(draft.author),
         Format::relative(draft.createdAt, QDateTime::currentDateTimeUtc()), draft.body, style,
-        style == DraftCardStyle::stage,
+        style == DraftCardStyle::stage, store_ && store_->isDeciding(id),
         [self, id, inPlace] {
             if (self)
                 self->approve(id, inPlace);

@@ -43,6 +43,9 @@ struct DraftCardContent {
     DraftCardStyle style = DraftCardStyle::inlineCard;
     // Ctrl+Return approves and Ctrl+Shift+R starts a rejection while the card is shown.
     bool bindsShortcuts = false;
+    // A decision on the draft is under way: the card takes no press and shows it. A card made by
+    // the factory follows later changes through its "deciding" property.
+    bool deciding = false;
     std::function<void()> onApprove;
     std::function<void()> onEdit;
     std::function<void()> onReject;
@@ -100,6 +103,8 @@ protected:
 private:
     std::optional<qint64> currentTicketId() const;
     void sync();
+    // The cards shown follow the decisions under way.
+    void showDeciding();
     void syncContext();
     void rebuild();
     QWidget *buildStage(const PendingDraft &draft);

@@ -184,7 +184,7 @@ QCoro::Task<> NewTicketSheet::run(QPointer<NewTicketSheet> sheet, QPointer<Inbox
     const async::Outcome<qint64> created = co_await std::move(creating);
     if (!created) {
         if (sheet) {
-            sheet->showError(created.error().message());
+            sheet->showError(ApprovalsCopy::newTicketFailure(created.error()));
             sheet->setBusy(false);
         }
         co_return;

@@ -49,6 +49,21 @@ QString TicketThreadView::failureText(const ThreadStore::Failure &failure)
 {
     if (const auto *service = std::get_if<APIError>(&failure))
         return service->message();
+    if (const auto *noAnswer = std::get_if<ThreadStore::NoAnswer>(&failure)) {
+        switch (noAnswer->write) {
+        case ThreadStore::NoAnswer::Write::reply:
+            if (!noAnswer->error.isOutcomeUnknown())
+                return InboxText::tr("This reply was not sent: %1").arg(noAnswer->error.message());
+            return InboxText::tr("No answer from the service: this reply may have been sent. "
+                                 "Check the conversation before sending it again.");
+        case ThreadStore::NoAnswer::Write::approval:
+            if (!noAnswer->error.isOutcomeUnknown())
+                return noAnswer->error.message();
+            return InboxText::tr("No answer from the service: this draft may have been approved "
+                                 "and sent. Check the conversation before approving it again.");
+        }
+        return noAnswer->error.message();
+    }
     switch (std::get<ThreadStore::Refusal>(failure)) {
     case ThreadStore::Refusal::statusNotChanged:
         return InboxText::tr("The status did not change. Try again, or change it on the web.");

@@ -59,8 +59,10 @@ StageParts stageParts()
         const DraftCard::Style style = content.style == DraftCardStyle::stage
             ? DraftCard::Style::stage
             : DraftCard::Style::inline_;
-        return new DraftCard(content.source, content.timeText, content.text, style,
+        auto *card = new DraftCard(content.source, content.timeText, content.text, style,
             content.bindsShortcuts, content.onApprove, content.onEdit, content.onReject, parent);
+        card->setDeciding(content.deciding);
+        return card;
     };
     parts.rejectSheet
         = [](const PendingDraft &draft, std::function<void(std::optional<QString>)> onReject,

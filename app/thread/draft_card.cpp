@@ -250,8 +250,8 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
             auto *shortcut = new QShortcut(keys, this);
             shortcut->setContext(Qt::WindowShortcut);
             shortcut->setEnabled(false);
-            connect(shortcut, &QShortcut::activated, this, [action] {
-                if (action)
+            connect(shortcut, &QShortcut::activated, this, [this, action] {
+                if (action && !deciding_)
                     action();
             });
             shortcuts_.append(shortcut);
@@ -280,9 +280,7 @@ DraftCard::~DraftCard()
 void DraftCard::addButtons(QLayout *layout, bool row)
 {
     const Metrics &m = metrics(style_);
-    auto *approve = new TLButton(source_.isOutsideAgent() ? ThreadText::tr("Approve, send and pay")
-                                                          : ThreadText::tr("Approve and send"),
-        {TLButtonStyle::Kind::primary, m.buttonSize()});
+    auto *approve = new TLButton(approveTitle(), {TLButtonStyle::Kind::primary, m.buttonSize()});
     approve->setObjectName(QStringLiteral("approveButton"));
     approve->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_Return)));
     // Where focus lands when the drafts around it are rebuilt.
@@ -296,7 +294,7 @@ void DraftCard::addButtons(QLayout *layout, bool row)
     reject->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)));
     const auto wire = [this](TLButton *button, std::function<void()> DraftCard::*action) {
         connect(button, &QPushButton::clicked, this, [this, action] {
-            if (this->*action)
+            if (this->*action && !deciding_)
                 (this->*action)();
         });
     };
@@ -312,6 +310,24 @@ void DraftCard::addButtons(QLayout *layout, bool row)
         layout->setAlignment(button, align);
     if (auto *box = qobject_cast<QBoxLayout *>(layout))
         box->addStretch(1);
+}
+
+void DraftCard::setDeciding(bool deciding)
+{
+    deciding_ = deciding;
+    for (TLButton *button : findChildren<TLButton *>()) {
+        const QString name = button->objectName();
+        if (name == QLatin1String("approveButton"))
+            button->setText(deciding ? ThreadText::tr("Approving…") : approveTitle());
+        else if (name == QLatin1String("editButton") || name == QLatin1String("rejectButton"))
+            button->setEnabled(!deciding);
+    }
+}
+
+QString DraftCard::approveTitle() const
+{
+    return source_.isOutsideAgent() ? ThreadText::tr("Approve, send and pay")
+                                    : ThreadText::tr("Approve and send");
 }
 
 int DraftCard::buttonArrangement() const

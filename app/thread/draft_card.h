@@ -48,6 +48,7 @@ private:
 
 class DraftCard : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool deciding READ isDeciding WRITE setDeciding)
 public:
     enum class Style { inline_, stage };
 
@@ -64,6 +65,10 @@ public:
     bool ownsShortcuts() const;
     // Which button arrangement shows: 0 the row, 1 the stack.
     int buttonArrangement() const;
+    // A decision on the draft is under way: Approve says it is at work and takes no second press
+    // (it keeps the focus a press gave it), Edit and Reject wait, and the keys do nothing.
+    void setDeciding(bool deciding);
+    bool isDeciding() const { return deciding_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -76,6 +81,7 @@ private:
     static const Metrics &metrics(Style style);
     QRectF cardRect() const;
     void addButtons(QLayout *layout, bool row);
+    QString approveTitle() const;
     static void assignShortcuts(QWidget *window);
 
     DraftSource source_;
@@ -86,6 +92,7 @@ private:
     std::function<void()> onReject_;
     TLFit *buttons_ = nullptr;
     QList<QShortcut *> shortcuts_;
+    bool deciding_ = false;
 };
 
 } // namespace tolvane

@@ -73,6 +73,15 @@ ThreadDraft *ThreadDraft::forStore(const PendingDraft &draft, ThreadStore *store
     };
     auto *view = new ThreadDraft(draft, approve, reject, edit, parent);
     *host = view;
+    // The card shows a decision under way and takes no second one meanwhile.
+    if (store) {
+        const auto follow = [view, thread, id] {
+            if (thread)
+                view->card_->setDeciding(thread->isDeciding(id));
+        };
+        follow();
+        connect(store, &ThreadStore::decidingChanged, view, follow);
+    }
     return view;
 }
 

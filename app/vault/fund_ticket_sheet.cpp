@@ -401,7 +401,7 @@ void FundTicketSheet::sync()
             VaultText::tr("No network has %1 USDC of credit.").arg(vault::bare(*chosen)));
 
     const std::optional<QString> error = store_ && store_->error()
-        ? std::optional(vault::failureText(*store_->error()))
+        ? std::optional(vault::fundProblem(*store_->error()))
         : std::nullopt;
     if (error)
         TLAccessible::announce(error_, *error);

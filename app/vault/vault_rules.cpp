@@ -226,15 +226,30 @@ QString topUpProblem(const VaultStore::TopUpFailure &failure)
     return error->is<APIError::Forbidden>() ? VaultCopy::topUpForbidden() : failureText(*error);
 }
 
+QString fundProblem(const APIError &error)
+{
+    if (error.isOutcomeUnknown())
+        return VaultText::tr("No answer from the service: the bounty may have been funded. Check "
+                             "the ticket's bounty before funding it again.");
+    return failureText(error);
+}
+
 QString startProblem(const APIError &error)
 {
+    if (error.isOutcomeUnknown())
+        return VaultText::tr("No answer from the service: the deposit may have been started. "
+                             "Check your credit before starting it again.");
     return error.is<APIError::Forbidden>() ? VaultCopy::startForbidden() : failureText(error);
 }
 
 QString claimText(const VaultStore::ClaimResult &result)
 {
-    if (const auto *error = std::get_if<APIError>(&result))
+    if (const auto *error = std::get_if<APIError>(&result)) {
+        if (error->isOutcomeUnknown())
+            return VaultText::tr("No answer from the service: the deposit may have been claimed. "
+                                 "Check your credit before claiming it again.");
         return failureText(*error);
+    }
     const auto &outcome = std::get<ClaimOutcome>(result);
     if (!outcome.credited)
         return VaultCopy::notConfirmedYet();

@@ -103,8 +103,10 @@ QString standingAmountLine(const AutoFundConfig &rule, const QLocale &locale = Q
 QString standingKindLine(const std::optional<qint64> &windowHours);
 
 // What the bounty and vault screens say for their stores' failures and outcomes: the service's own
-// words, except where the kind has a sentence of ours (a refused card page or deposit start).
+// words, except where the kind has a sentence of ours (a refused card page or deposit start, a
+// fund, start or claim that went out and was never answered, which may have gone through).
 QString failureText(const APIError &error);
+QString fundProblem(const APIError &error);
 QString topUpProblem(const VaultStore::TopUpFailure &failure);
 QString startProblem(const APIError &error);
 QString claimText(const VaultStore::ClaimResult &result);

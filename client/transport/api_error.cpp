@@ -4,6 +4,8 @@
 #include "client/json/any_id.h"
 #include "client/transport/replies.h"
 
+#include <QtCore/QCoreApplication>
+
 namespace tolvane {
 
 namespace {
@@ -50,6 +52,18 @@ bool APIError::isPlanRequired() const
     return forbidden
         && (forbidden->code == QLatin1String("PLAN_REQUIRED")
             || forbidden->code == QLatin1String("plan"));
+}
+
+bool APIError::isOutcomeUnknown() const
+{
+    const auto *transport = as<Transport>();
+    return transport && transport->outcomeUnknown;
+}
+
+QString APIError::timedOutText()
+{
+    // The network layer's own words for its time-out error, in its own translation context.
+    return QCoreApplication::translate("QAbstractSocket", "Socket operation timed out");
 }
 
 std::optional<qint64> APIError::parseRetryAfter(const std::optional<QString> &text)

@@ -40,6 +40,10 @@ public:
     };
     struct Transport {
         QString text;
+        // The request had gone out whole, and no answer came back (a time-out, a connection lost
+        // after sending): the service may have acted on it. Only a write can be such; a read
+        // that fails this way has changed nothing.
+        bool outcomeUnknown = false;
         bool operator==(const Transport &) const = default;
     };
     struct Decoding {
@@ -71,6 +75,11 @@ public:
         return APIError(Server{status, std::move(message)});
     }
     static APIError transport(QString text) { return APIError(Transport{std::move(text)}); }
+    // A write that was sent and never answered: whether the service applied it is not known.
+    static APIError outcomeUnknown(QString text)
+    {
+        return APIError(Transport{std::move(text), true});
+    }
     static APIError decoding(QString text) { return APIError(Decoding{std::move(text)}); }
     static APIError unauthorized() { return APIError(Unauthorized{}); }
 
@@ -86,6 +95,11 @@ public:
     QString message() const;
     // The service refused the action because of the workspace's plan.
     bool isPlanRequired() const;
+    // A write that may have been applied although it failed: what it changed must be read
+    // again before it is offered again.
+    bool isOutcomeUnknown() const;
+    // The words of a time-out, as the network layer says them.
+    static QString timedOutText();
 
     // Turns a reply outside 200..299 into its error.
     static APIError mapFailure(

@@ -15,6 +15,8 @@ struct ReplyLimits {
     qint64 maxBytes = 64 * 1024 * 1024;
     // From the start of the exchange to its last byte, redirects included.
     std::chrono::milliseconds deadline = std::chrono::minutes(5);
+    // How long a request may go without any bytes moving before it is given up as timed out.
+    std::chrono::milliseconds requestTimeout = std::chrono::seconds(60);
 
     QDeadlineTimer startDeadline() const { return QDeadlineTimer(deadline, Qt::PreciseTimer); }
 };

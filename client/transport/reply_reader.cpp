@@ -1,5 +1,8 @@
 #include "client/transport/reply_reader.h"
 
+#include "client/transport/api_error.h"
+
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 
 #include <algorithm>
@@ -32,9 +35,24 @@ QString ReplyRead::text(End end)
     case End::TooLarge:
         return QStringLiteral("The server's reply is too large.");
     case End::TimedOut:
-        return QStringLiteral("The server took too long to reply.");
+        return APIError::timedOutText();
     }
     return {};
+}
+
+QString ReplyRead::networkFailure(const QNetworkReply &reply)
+{
+    switch (reply.error()) {
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        return APIError::timedOutText();
+    case QNetworkReply::ContentReSendError:
+        // The connection closed with no answer and the request may not be sent again (see the
+        // pipeline): the network layer's words for a connection closed.
+        return QCoreApplication::translate("QHttp", "Connection closed");
+    default:
+        return reply.errorString();
+    }
 }
 
 QByteArray ReplyRead::joined(const QList<QByteArray> &chunks)

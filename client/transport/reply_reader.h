@@ -40,6 +40,10 @@ struct ReplyRead {
     // Why a read that did not finish stopped, for the user; empty when it finished.
     QString failure() const { return text(end); }
     static QString text(End end);
+    // Why a reply that finished brought no HTTP answer, for the user: the network layer's text.
+    // Its transfer time-out ends a reply as a cancellation, and nothing else cancels a reply read
+    // here (the reader's own stops end the read instead), so a cancellation reads as a time-out.
+    static QString networkFailure(const QNetworkReply &reply);
 };
 
 // Waits for `reply` to finish and collects its body, a chunk per turn of the event loop. Aborts it

@@ -23,6 +23,11 @@ void ApprovalsStore::setError(std::optional<APIError> error)
 
 QCoro::Task<> ApprovalsStore::load()
 {
+    co_await read(false);
+}
+
+QCoro::Task<> ApprovalsStore::read(bool keepsError)
+{
     // An older load that answers last would bring back drafts decided since the newer one began.
     const auto run = loads_.begin(this);
     const quint64 started = ++loadsStarted_;
@@ -32,7 +37,8 @@ QCoro::Task<> ApprovalsStore::load()
     if (!run)
         co_return;
     if (!pending) {
-        setError(pending.failedWith());
+        if (!keepsError)
+            setError(pending.failedWith());
         co_return;
     }
 
@@ -66,7 +72,8 @@ QCoro::Task<> ApprovalsStore::load()
     async::setProperty(this, drafts_, std::move(live), &ApprovalsStore::draftsChanged);
     async::setProperty(this, stale_, std::move(stale), &ApprovalsStore::staleChanged);
     countStale();
-    setError(std::nullopt);
+    if (!keepsError)
+        setError(std::nullopt);
 }
 
 QCoro::Task<ApprovalsStore::TicketStates> ApprovalsStore::lookUp(QList<qint64> ids)
@@ -132,8 +139,9 @@ QCoro::Task<> ApprovalsStore::approve(qint64 draftId)
 {
     // Built before the co_await: g++ 12 mishandles a temporary closure inside one.
     auto call = [this, draftId] { return client_.approve(draftId); };
-    const bool decided
-        = co_await stores::decideOnce(this, &ApprovalsStore::deciding_, draftId, std::move(call));
+    auto failed = [this](APIError error) { return decisionFailed(std::move(error)); };
+    const bool decided = co_await stores::decideOnce(this, &ApprovalsStore::deciding_,
+        &ApprovalsStore::decidingChanged, draftId, std::move(call), std::move(failed));
     if (!decided)
         co_return;
     removeDraft(draftId);
@@ -145,11 +153,22 @@ QCoro::Task<> ApprovalsStore::reject(qint64 draftId, std::optional<QString> reas
 {
     // Built before the co_await: g++ 12 mishandles a temporary closure inside one.
     auto call = [this, draftId, reason] { return client_.reject(draftId, reason); };
-    const bool decided
-        = co_await stores::decideOnce(this, &ApprovalsStore::deciding_, draftId, std::move(call));
+    auto failed = [this](APIError error) { return decisionFailed(std::move(error)); };
+    const bool decided = co_await stores::decideOnce(this, &ApprovalsStore::deciding_,
+        &ApprovalsStore::decidingChanged, draftId, std::move(call), std::move(failed));
     if (!decided)
         co_return;
     removeDraft(draftId);
+}
+
+QCoro::Task<> ApprovalsStore::decisionFailed(APIError error)
+{
+    const bool unknown = error.isOutcomeUnknown();
+    setError(std::move(error));
+    // The draft may have been sent: the queue shows whether it still waits before it can be
+    // approved again.
+    if (unknown)
+        co_await read(true);
 }
 
 QCoro::Task<> ApprovalsStore::edit(qint64 draftId, QString body)

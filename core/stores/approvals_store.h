@@ -37,6 +37,9 @@ public:
     // The last failure, with its kind: the screen words it.
     const std::optional<APIError> &error() const { return error_; }
     qsizetype count() const { return drafts_.size(); }
+    // An approve or reject of the draft is under way (until the queue was read again, where the
+    // service did not answer).
+    bool isDeciding(qint64 draftId) const { return deciding_.contains(draftId); }
 
     void setError(std::optional<APIError> error);
     // A draft decided elsewhere (in its conversation) leaves the queue at once, before the reload
@@ -51,6 +54,8 @@ public:
     // asked for while one runs does nothing.
     QCoro::Task<> discardStale();
     // A second approve or reject of a draft being decided is ignored until the first returns.
+    // One the service may have taken without answering keeps its failure and reads the queue
+    // again before the draft can be decided again.
     QCoro::Task<> approve(qint64 draftId);
     QCoro::Task<> reject(qint64 draftId, std::optional<QString> reason);
     QCoro::Task<> edit(qint64 draftId, QString body);
@@ -63,12 +68,16 @@ signals:
     void isDiscardingChanged();
     void isLoadingChanged();
     void errorChanged();
+    void decidingChanged();
 
 private:
     struct TicketStates {
         QSet<qint64> closed;
         QSet<qint64> spam;
     };
+    // `keepsError`: the failure shown stays (the read ends a decision that failed).
+    QCoro::Task<> read(bool keepsError);
+    QCoro::Task<> decisionFailed(APIError error);
     QCoro::Task<TicketStates> lookUp(QList<qint64> ids);
     void removeDraft(qint64 draftId);
     // Counts the stale drafts by the class their ticket had at the last load.

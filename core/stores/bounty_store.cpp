@@ -145,6 +145,13 @@ QCoro::Task<CallResult> BountyStore::fund(double amountUsd, QString network, QSt
         co_return attached.ok() ? CallResult::done : CallResult::failed;
     if (!attached) {
         setError(attached.failedWith());
+        // Unanswered, it may have been attached: the badge and the credit show whether, before
+        // another fund can be sent.
+        if (attached.error().isOutcomeUnknown()) {
+            co_await refreshBadge();
+            if (self)
+                co_await reloadCredit();
+        }
         co_return CallResult::failed;
     }
     co_await refreshBadge();
@@ -176,6 +183,11 @@ QCoro::Task<CallResult> BountyStore::withdraw()
         co_return voided.ok() ? CallResult::done : CallResult::failed;
     if (!voided) {
         setError(voided.failedWith());
+        if (voided.error().isOutcomeUnknown()) {
+            co_await refreshBadge();
+            if (self)
+                co_await reloadCredit();
+        }
         co_return CallResult::failed;
     }
     // A badge read that began before the service let go of the bounty would put it back.

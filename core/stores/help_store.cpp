@@ -99,7 +99,7 @@ QCoro::Task<Fetched> fetch(QPointer<QNetworkAccessManager> network, QUrl url, Re
         co_return fetched;
     }
     QNetworkRequest request(url);
-    request.setTransferTimeout(60'000);
+    request.setTransferTimeout(int(limits.requestTimeout.count()));
     ReplyGuard reply(network->get(request));
     ReplyRead read = co_await readReply(reply.get(), limits);
     if (!read.finished()) {
@@ -111,7 +111,7 @@ QCoro::Task<Fetched> fetch(QPointer<QNetworkAccessManager> network, QUrl url, Re
         fetched.status = status.toInt();
         fetched.body = read.body();
     } else {
-        fetched.failure = reply->errorString();
+        fetched.failure = ReplyRead::networkFailure(*reply.get());
     }
     co_return fetched;
 }

@@ -306,8 +306,13 @@ QCoro::Task<async::Outcome<qint64>> InboxStore::createTicket(QString subject, QS
     const QPointer<InboxStore> self(this);
     const auto created = co_await async::attempt(
         client_.createTicket(subject, customerEmail, customerName, body, priority));
-    if (!created)
+    if (!created) {
+        // The service may have opened it without answering: the list shows whether it did before
+        // the sheet can send it again.
+        if (self && created.error().isOutcomeUnknown())
+            co_await load(true);
         co_return async::Outcome<qint64>::failed(created.error());
+    }
     // The ticket exists now: the list takes it.
     if (self)
         co_await load(true);

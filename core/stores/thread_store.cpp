@@ -8,6 +8,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 
+#include <algorithm>
+
 namespace tolvane {
 
 ThreadStore::ThreadStore(
@@ -44,6 +46,11 @@ void ThreadStore::setDraft(QString draft)
 
 QCoro::Task<> ThreadStore::load()
 {
+    co_await read(false);
+}
+
+QCoro::Task<> ThreadStore::read(bool keepsError)
+{
     const QPointer<ThreadStore> self(this);
     const quint64 generation = ++loadsStarted_;
     async::setProperty(this, isLoading_, !thread_.has_value(), &ThreadStore::isLoadingChanged);
@@ -58,8 +65,9 @@ QCoro::Task<> ThreadStore::load()
     if (loaded) {
         thread_ = std::move(*loaded);
         emit threadChanged();
-        setError(std::nullopt);
-    } else {
+        if (!keepsError)
+            setError(std::nullopt);
+    } else if (!keepsError) {
         setError(loaded.failedWith());
     }
     if (generation == loadsStarted_)
@@ -121,15 +129,43 @@ QCoro::Task<bool> ThreadStore::send()
         co_return false;
     const QPointer<ThreadStore> self(this);
     const async::Raised sending(this, isSending_, &ThreadStore::isSendingChanged);
+    QSet<qint64> shown;
+    if (thread_) {
+        for (const TimelineEntry &entry : thread_->timeline)
+            shown.insert(entry.id);
+    }
     const auto sent = co_await async::attempt(client_.reply(ticketId_, text));
     if (!self)
         co_return false;
-    if (!sent) {
-        setError(sent.failedWith());
+    if (!sent && !sent.error().isOutcomeUnknown()) {
+        // A transport failure before the reply was out: it was not sent, and says so.
+        if (sent.error().is<APIError::Transport>())
+            setError(NoAnswer{NoAnswer::Write::reply, sent.error()});
+        else
+            setError(sent.failedWith());
         co_return false;
     }
-    setDraft(QString());
-    co_await load();
+    if (!sent) {
+        // The service may have posted it before the answer was lost: Send stays busy until the
+        // conversation shows whether it did, and a reply that is there counts as sent.
+        setError(NoAnswer{NoAnswer::Write::reply, sent.error()});
+        co_await read(true);
+        if (!self)
+            co_return false;
+        const bool posted = thread_
+            && std::any_of(thread_->timeline.cbegin(), thread_->timeline.cend(),
+                [&](const TimelineEntry &entry) {
+                    return entry.isReply() && !shown.contains(entry.id)
+                        && entry.body.trimmed() == text;
+                });
+        if (!posted)
+            co_return false;
+        setError(std::nullopt);
+        setDraft(QString());
+    } else {
+        setDraft(QString());
+        co_await load();
+    }
     // The inbox row shows the reply at once, not at the next refresh.
     if (self)
         co_await publish(WorkspaceEvents::TicketChange::reply);
@@ -220,8 +256,9 @@ QCoro::Task<> ThreadStore::approve(qint64 draftId)
     const QPointer<ThreadStore> self(this);
     // Built before the co_await: g++ 12 mishandles a temporary closure inside one.
     auto call = [this, draftId] { return client_.approve(draftId); };
-    const bool decided
-        = co_await stores::decideOnce(this, &ThreadStore::deciding_, draftId, std::move(call));
+    auto failed = [this](APIError error) { return decisionFailed(std::move(error), true); };
+    const bool decided = co_await stores::decideOnce(this, &ThreadStore::deciding_,
+        &ThreadStore::decidingChanged, draftId, std::move(call), std::move(failed));
     if (!decided)
         co_return;
     if (wins_)
@@ -237,14 +274,30 @@ QCoro::Task<> ThreadStore::reject(qint64 draftId, std::optional<QString> reason)
     const QPointer<ThreadStore> self(this);
     // Built before the co_await: g++ 12 mishandles a temporary closure inside one.
     auto call = [this, draftId, reason] { return client_.reject(draftId, reason); };
-    const bool decided
-        = co_await stores::decideOnce(this, &ThreadStore::deciding_, draftId, std::move(call));
+    auto failed = [this](APIError error) { return decisionFailed(std::move(error), false); };
+    const bool decided = co_await stores::decideOnce(this, &ThreadStore::deciding_,
+        &ThreadStore::decidingChanged, draftId, std::move(call), std::move(failed));
     if (!decided)
         co_return;
     if (self && events_)
         events_->publishDraft(draftId, WorkspaceEvents::Decision::rejected);
     if (self)
         co_await load();
+}
+
+QCoro::Task<> ThreadStore::decisionFailed(APIError error, bool approving)
+{
+    if (!error.isOutcomeUnknown()) {
+        setError(std::move(error));
+        co_return;
+    }
+    // The draft may have been sent: the conversation is read again before it can be approved
+    // again, and shows whether it is still waiting.
+    if (approving)
+        setError(NoAnswer{NoAnswer::Write::approval, std::move(error)});
+    else
+        setError(std::move(error));
+    co_await read(true);
 }
 
 QCoro::Task<> ThreadStore::editDraft(qint64 draftId, QString body)

@@ -34,9 +34,19 @@ public:
     // A change the service took without the ticket showing it (a status left as it was), or
     // refused where it is not open to apps (spam marking).
     enum class Refusal { statusNotChanged, spamUnavailable };
-    // Why the last load or action did not go through: the service's failure with its kind, or a
-    // refusal of the store's own. The screen words it.
-    using Failure = std::variant<APIError, Refusal>;
+    // A reply or an approval the service gave no answer to: it never got there (a transport
+    // failure before the request was out), or it went out and no answer came
+    // (`error.isOutcomeUnknown()`: the service may have applied it, and the conversation has been
+    // read again by the time the store shows it, unless that read failed too).
+    struct NoAnswer {
+        enum class Write { reply, approval };
+        Write write;
+        APIError error;
+        bool operator==(const NoAnswer &) const = default;
+    };
+    // Why the last load or action did not go through: the service's failure with its kind, a
+    // refusal of the store's own, or a write with no answer. The screen words it.
+    using Failure = std::variant<APIError, Refusal, NoAnswer>;
 
     // `client` outlives the store; `wins` (optional) counts approved drafts; `events` (optional)
     // hears what the store changed, while it lives.
@@ -51,7 +61,11 @@ public:
     // No ticket was ever read and the last load that answered failed (the ticket does not exist,
     // or the service could not be reached): nothing here can be acted on until a load succeeds.
     bool loadFailed() const { return !thread_ && loadShown_ > 0 && !fresh_; }
+    // True from Send until the service answered, and, when no answer came, until the
+    // conversation has been read again: the reply may have been posted.
     bool isSending() const { return isSending_; }
+    // An approve or reject of the draft is under way.
+    bool isDeciding(qint64 draftId) const { return deciding_.contains(draftId); }
     const std::optional<Failure> &error() const { return error_; }
     const QString &draft() const { return draft_; }
     bool isRefreshing() const { return isRefreshing_; }
@@ -63,6 +77,8 @@ public:
     QCoro::Task<> load();
     QCoro::Task<> refresh();
     QCoro::Task<> loadAssignable();
+    // Posts the draft; on success, and when a reply that went noAnswer turns up in the
+    // conversation read again after it, the draft is cleared.
     QCoro::Task<bool> send();
     QCoro::Task<> setStatus(QString status);
     QCoro::Task<> setSpam(bool spam);
@@ -85,12 +101,18 @@ signals:
     void assignableChanged();
     void isLoadingChanged();
     void isSendingChanged();
+    void decidingChanged();
     void errorChanged();
     void draftChanged();
     void isRefreshingChanged();
     void refreshedAtChanged();
 
 private:
+    // Reads the conversation; `keepsError` leaves the failure shown alone (the read is the end of
+    // an action that failed).
+    QCoro::Task<> read(bool keepsError);
+    // Keeps a decision's failure; one that may have been applied reads the conversation again.
+    QCoro::Task<> decisionFailed(APIError error, bool approving);
     // Runs `action`; on success reloads. Failures go to `error`.
     QCoro::Task<bool> act(QCoro::Task<> action);
     // Tells the workspace, and ends when what follows there (the inbox's reload) has ended; the

@@ -123,6 +123,9 @@ QCoro::Task<CallResult> VaultStore::startDeposit(QString network, double amountU
         co_return CallResult::done;
     }
     async::setProperty(this, startError_, started.failedWith(), announceVault);
+    // Unanswered, it may have been started: the credit is read again before another start.
+    if (started.error().isOutcomeUnknown())
+        co_await load();
     co_return CallResult::failed;
 }
 
@@ -146,6 +149,9 @@ QCoro::Task<CallResult> VaultStore::claimDeposit(QString network, QString txHash
     if (!reply) {
         async::setProperty(
             this, claimResult_, std::optional<ClaimResult>(reply.error()), announceVault);
+        // Unanswered, it may have been credited: the credit is read again before another claim.
+        if (reply.error().isOutcomeUnknown())
+            co_await load();
         co_return CallResult::failed;
     }
     const ClaimOutcome outcome = ClaimOutcome::from(*reply);

@@ -445,7 +445,7 @@ TEST_F(BoundedPipeline, AReplyPastTheSizeCapFailsAsTransport)
 
 TEST_F(BoundedPipeline, ACallPastItsDeadlineFailsAsTransport)
 {
-    const QString late = QStringLiteral("The server took too long to reply.");
+    const QString late = QStringLiteral("Socket operation timed out");
     service.enqueue(FakeService::Reply::data(R"({"ok":true})").after(1'500));
     QElapsedTimer clock;
     clock.start();
@@ -459,6 +459,83 @@ TEST_F(BoundedPipeline, ACallPastItsDeadlineFailsAsTransport)
 
     service.enqueue(FakeService::Reply::data(R"({"ok":true})").after(50));
     EXPECT_TRUE(callWithin({.deadline = std::chrono::milliseconds(5'000)}).ok());
+}
+
+// A request the service received and never answered, given up at the request time-out. A write
+// may have been applied, so its outcome is unknown; a read changed nothing; a write that never got
+// there was not sent. A time-out reads as one, in the network layer's own words.
+TEST_F(Pipeline, ARequestWithoutAnAnswerTimesOutAndAWriteSaysItMayHaveBeenApplied)
+{
+    const QString timedOut = QStringLiteral("Socket operation timed out");
+    EXPECT_EQ(APIError::timedOutText(), timedOut);
+    APIClient impatient(context, &network, {.requestTimeout = std::chrono::milliseconds(200)});
+    struct Case {
+        const char *method;
+        std::optional<RequestBody> body;
+        bool outcomeUnknown;
+    };
+    const Case cases[] = {
+        {"POST", RequestBody{{"body", "Thanks!"}}, true},
+        {"POST", std::nullopt, true}, // an approval sends no body
+        {"PATCH", RequestBody{{"status", "closed"}}, true},
+        {"GET", std::nullopt, false},
+    };
+    const QString path = QStringLiteral("/api/v1/held");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        service.clear();
+        service.hold(QString::fromLatin1(c.method), path);
+        service.enqueueFor(path, FakeService::Reply::data(R"({"ok":true})"));
+        const auto outcome = test::await(APIClientProbe::send<EmptyOK>(
+            impatient, QString::fromLatin1(c.method), path, {}, c.body, {.auth = true}));
+        ASSERT_TRUE(outcome.error.has_value()) << outcome.unexpected.toStdString();
+        ASSERT_TRUE(outcome.error->is<APIError::Transport>());
+        EXPECT_EQ(outcome.error->message(), timedOut);
+        EXPECT_EQ(outcome.error->isOutcomeUnknown(), c.outcomeUnknown);
+        EXPECT_EQ(service.count(QString::fromLatin1(c.method), path), 1);
+    }
+    EXPECT_EQ(service.heldCount(), int(std::size(cases)));
+
+    // The service went away after taking the write. The network layer would send it again on a
+    // new connection by itself; it goes out once, and may have been applied.
+    for (const std::optional<RequestBody> &body :
+        {std::optional(RequestBody{{"body", "Thanks!"}}), std::optional<RequestBody>()}) {
+        SCOPED_TRACE(body ? "with a body" : "without a body");
+        service.dropHeld();
+        service.clear();
+        service.hold(QStringLiteral("POST"), path);
+        auto dropping = APIClientProbe::send<EmptyOK>(
+            *client, QStringLiteral("POST"), path, {}, body, {.auth = true});
+        ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+        service.dropHeld();
+        const auto dropped = test::await(std::move(dropping));
+        ASSERT_TRUE(dropped.error.has_value()) << dropped.unexpected.toStdString();
+        EXPECT_TRUE(dropped.error->isOutcomeUnknown());
+        EXPECT_EQ(dropped.error->message(), QStringLiteral("Connection closed"));
+        EXPECT_EQ(service.count(QStringLiteral("POST"), path), 1);
+        EXPECT_FALSE(service.last().hasHeader("content-type") && !body);
+    }
+
+    // A service that is not there never received the write: not sent, and no time-out.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    auto closed = std::make_shared<ContextBox>(
+        QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort)), QStringLiteral("1"));
+    APIClient offline(closed, &network, {.requestTimeout = std::chrono::milliseconds(200)});
+    for (const std::optional<RequestBody> &body :
+        {std::optional(RequestBody{{"body", "Thanks!"}}), std::optional<RequestBody>()}) {
+        SCOPED_TRACE(body ? "refused with a body" : "refused without a body");
+        const auto refused = test::await(
+            APIClientProbe::send<EmptyOK>(offline, QStringLiteral("POST"), path, {}, body, {}));
+        ASSERT_TRUE(refused.error.has_value());
+        ASSERT_TRUE(refused.error->is<APIError::Transport>());
+        EXPECT_FALSE(refused.error->isOutcomeUnknown());
+        EXPECT_NE(refused.error->message(), timedOut);
+    }
 }
 
 TEST_F(Pipeline, AContextChangeTakesEffectWithTheNextRequest)

@@ -333,7 +333,7 @@ TEST_F(HelpStoreTest, ReadsStopAtTheSizeCapAndTheDeadline)
 {
     const HelpArticle article = art("2-drafts", "Drafts");
     const QString tooLarge = QStringLiteral("The server's reply is too large.");
-    const QString tooLong = QStringLiteral("The server took too long to reply.");
+    const QString tooLong = QStringLiteral("Socket operation timed out");
 
     store.setReplyLimits({.maxBytes = indexPage.size() - 1});
     service.enqueue(page(indexPage));
@@ -351,6 +351,13 @@ TEST_F(HelpStoreTest, ReadsStopAtTheSizeCapAndTheDeadline)
     service.enqueue(page("# Drafts").after(1'500));
     EXPECT_FALSE(test::await(store.body(article)).value->has_value());
     EXPECT_TRUE(store.bodies().isEmpty());
+
+    // A page that never comes is given up at the request time-out, which reads as a time-out too.
+    store.setReplyLimits({.requestTimeout = std::chrono::milliseconds(150)});
+    service.hold(QStringLiteral("GET"), indexPath);
+    service.enqueue(page(indexPage));
+    test::await(store.loadIndex());
+    EXPECT_EQ(store.error(), HelpStore::IndexFailure(HelpStore::TransferFailed{tooLong}));
 
     store.setReplyLimits({.maxBytes = indexPage.size()});
     service.enqueue(page(indexPage));

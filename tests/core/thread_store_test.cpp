@@ -9,6 +9,7 @@
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMetaEnum>
+#include <QtNetwork/QTcpServer>
 
 namespace tolvane {
 namespace thread_store_test {
@@ -247,6 +248,110 @@ TEST_F(ThreadStoreTest, Sending)
     service.enqueue(threadReply("pending"));
     EXPECT_TRUE(*test::await(store.send()).value);
     EXPECT_EQ(events, (QStringList{"reply:-", "reply:pending"}));
+}
+
+// The service took the reply and then hung past the client's time-out: the client cannot tell
+// whether it was posted, so the conversation is read again before Send can post it a second time.
+TEST_F(ThreadStoreTest, AReplyWithoutAnAnswerIsLookedForInTheConversationBeforeItIsSentAgain)
+{
+    const QString replyPath = QStringLiteral("/api/v1/app/tickets/42/reply");
+    const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
+    const auto withReply = [](const char *reply) {
+        return Reply::data(R"({"ticket":{"id":42,"subject":"s","status":"active"},"timeline":[)"
+                           R"({"id":1,"type":"customer_message","body":"Help"})"
+            + QByteArray(reply) + R"(],"pendingDrafts":[]})");
+    };
+    APIClient impatient(context, &network, {.requestTimeout = std::chrono::milliseconds(200)});
+    ThreadStore held{42, impatient, &wins, &events_};
+    service.enqueueFor(threadPath, threadReply());
+    test::await(held.load());
+
+    // Posted before the service hung: the reload shows it, and the composer empties as for a
+    // reply sent.
+    held.setDraft(QStringLiteral("Your parcel ships today.\n"));
+    service.hold(QStringLiteral("POST"), replyPath);
+    service.enqueueFor(replyPath, ok());
+    service.enqueueFor(threadPath,
+        withReply(R"(,{"id":2,"type":"agent_reply","body":"Your parcel ships today."})"));
+    auto sending = held.send();
+    EXPECT_TRUE(held.isSending());
+    EXPECT_FALSE(*test::await(held.send()).value); // pressed again while it waits
+    EXPECT_TRUE(*test::await(std::move(sending)).value);
+    EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), 1);
+    EXPECT_EQ(service.count(QStringLiteral("GET"), threadPath), 2);
+    EXPECT_EQ(held.draft(), QString());
+    EXPECT_EQ(held.error(), std::nullopt);
+    EXPECT_FALSE(held.isSending());
+    ASSERT_TRUE(held.thread().has_value());
+    EXPECT_EQ(held.thread()->timeline.last().body, QStringLiteral("Your parcel ships today."));
+    EXPECT_EQ(events, QStringList{"reply:active"});
+
+    // Not in the conversation (an earlier reply of the same words does not count): the text
+    // stays, with the failure saying it may have been sent.
+    held.setDraft(QStringLiteral("Your parcel ships today."));
+    service.hold(QStringLiteral("POST"), replyPath);
+    service.enqueueFor(replyPath, Reply::error(500, "x", "never read"));
+    service.enqueueFor(threadPath,
+        withReply(R"(,{"id":2,"type":"agent_reply","body":"Your parcel ships today."})"));
+    EXPECT_FALSE(*test::await(held.send()).value);
+    EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), 2);
+    EXPECT_EQ(service.count(QStringLiteral("GET"), threadPath), 3);
+    EXPECT_EQ(held.draft(), QStringLiteral("Your parcel ships today."));
+    ASSERT_TRUE(held.error().has_value());
+    const auto *noAnswer = std::get_if<ThreadStore::NoAnswer>(&*held.error());
+    ASSERT_NE(noAnswer, nullptr);
+    EXPECT_EQ(noAnswer->write, ThreadStore::NoAnswer::Write::reply);
+    EXPECT_TRUE(noAnswer->error.isOutcomeUnknown());
+    EXPECT_EQ(noAnswer->error.message(), QStringLiteral("Socket operation timed out"));
+    EXPECT_EQ(events, QStringList{"reply:active"});
+
+    // A service that is not there never received it: not sent, no reload, the text kept.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QUrl closed(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
+    probe.close();
+    auto closedContext = std::make_shared<ContextBox>(closed, QStringLiteral("2.3"));
+    closedContext->setToken(QStringLiteral("device-token"));
+    APIClient offline(closedContext, &network);
+    ThreadStore unsent{42, offline, &wins, &events_};
+    unsent.setDraft(QStringLiteral("Your parcel ships today."));
+    EXPECT_FALSE(*test::await(unsent.send()).value);
+    EXPECT_EQ(unsent.draft(), QStringLiteral("Your parcel ships today."));
+    ASSERT_TRUE(unsent.error().has_value());
+    noAnswer = std::get_if<ThreadStore::NoAnswer>(&*unsent.error());
+    ASSERT_NE(noAnswer, nullptr);
+    EXPECT_EQ(noAnswer->write, ThreadStore::NoAnswer::Write::reply);
+    EXPECT_FALSE(noAnswer->error.isOutcomeUnknown());
+    EXPECT_FALSE(unsent.thread().has_value());
+    EXPECT_EQ(events, QStringList{"reply:active"});
+}
+
+// An approval the service may have taken: the draft counts as being decided until the
+// conversation was read again, so a second press sends nothing.
+TEST_F(ThreadStoreTest, AnApprovalWithoutAnAnswerReadsTheConversationBeforeItIsPressedAgain)
+{
+    const QString approvePath = QStringLiteral("/api/v1/app/approvals/3/approve");
+    APIClient impatient(context, &network, {.requestTimeout = std::chrono::milliseconds(200)});
+    ThreadStore held{42, impatient, &wins, &events_};
+    QSignalSpy deciding(&held, &ThreadStore::decidingChanged);
+    service.hold(QStringLiteral("POST"), approvePath);
+    service.enqueueFor(approvePath, ok());
+    service.enqueueFor(QStringLiteral("/api/v1/app/tickets/42"), threadReply());
+    auto approving = held.approve(3);
+    EXPECT_TRUE(held.isDeciding(3));
+    test::await(held.approve(3));
+    test::await(std::move(approving));
+    EXPECT_FALSE(held.isDeciding(3));
+    EXPECT_EQ(deciding.size(), 2);
+    EXPECT_EQ(service.sent(),
+        (QStringList{"POST /api/v1/app/approvals/3/approve", "GET /api/v1/app/tickets/42"}));
+    ASSERT_TRUE(held.error().has_value());
+    const auto *noAnswer = std::get_if<ThreadStore::NoAnswer>(&*held.error());
+    ASSERT_NE(noAnswer, nullptr);
+    EXPECT_EQ(noAnswer->write, ThreadStore::NoAnswer::Write::approval);
+    EXPECT_TRUE(noAnswer->error.isOutcomeUnknown());
+    EXPECT_TRUE(held.thread().has_value());
+    EXPECT_EQ(wins.ledger().approvals, 0);
 }
 
 TEST_F(ThreadStoreTest, RefreshStampsAndClearsItsIndicator)

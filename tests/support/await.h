@@ -25,7 +25,8 @@ inline void PrintTo(const APIError &error, std::ostream *out)
     static constexpr std::array<const char *, std::variant_size_v<APIError::Case>> kinds{
         "Forbidden", "NotFound", "Invalid", "Conflict", "RateLimited", "Server", "Transport",
         "Decoding", "Unauthorized"};
-    *out << kinds.at(error.value().index()) << "(\"" << error.message().toStdString() << "\")";
+    *out << kinds.at(error.value().index()) << "(\"" << error.message().toStdString() << "\")"
+         << (error.isOutcomeUnknown() ? " with its outcome unknown" : "");
 }
 
 } // namespace tolvane

@@ -192,4 +192,19 @@ QUrl DevService::baseURL() const
     return impl_->server.baseURL();
 }
 
+void DevService::hold(const QString &method, const QString &path)
+{
+    impl_->server.hold(method, path);
+}
+
+void DevService::releaseHeld()
+{
+    impl_->server.releaseHeld();
+}
+
+int DevService::heldCount() const
+{
+    return impl_->server.heldCount();
+}
+
 } // namespace tolvane::dev

@@ -48,6 +48,12 @@ public:
     QString memberEmail() const;
     QUrl baseURL() const;
 
+    // The next request to `method` `path` changes the world at once, but its answer waits for
+    // `releaseHeld()` (a service that hangs after taking a write); see FakeService::hold.
+    void hold(const QString &method, const QString &path);
+    void releaseHeld();
+    int heldCount() const;
+
     // Page size of the ticket list.
     static constexpr int pageSize = 10;
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace tolvane::test {
 
@@ -160,6 +161,12 @@ struct FakeService::Impl {
     QHash<QString, QQueue<Reply>> byPath;
     QHash<QString, Reply> routes; // "METHOD path"
     Handler handler;
+    QHash<QString, int> holds; // "METHOD path": how many more answers to hold back
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        QByteArray bytes;
+    };
+    QList<Held> held;
     bool recording = true;
     int received = 0;
     Reply fallback = Reply::error(404, "not_scripted", "no reply was scripted for this request");
@@ -242,10 +249,15 @@ FakeService::FakeService(quint16 port) : impl_(std::make_unique<Impl>())
                 socket->write(bytes);
                 socket->flush();
             };
-            if (reply.delayMs > 0)
+            if (const auto hold = impl_->holds.find(routeKey);
+                hold != impl_->holds.end() && *hold > 0) {
+                --*hold;
+                impl_->held.append({socket, bytes});
+            } else if (reply.delayMs > 0) {
                 QTimer::singleShot(reply.delayMs, socket.data(), send);
-            else
+            } else {
                 send();
+            }
         });
     auto *listener = new BoundedServer(maxBodyBytes, &impl_->server);
     if (!listener->listen(QHostAddress::LocalHost, port))
@@ -284,6 +296,38 @@ void FakeService::route(const QString &method, const QString &path, Reply reply)
 void FakeService::setHandler(Handler handler)
 {
     impl_->handler = std::move(handler);
+}
+
+void FakeService::hold(const QString &method, const QString &path)
+{
+    ++impl_->holds[method + u' ' + path];
+}
+
+void FakeService::releaseHeld()
+{
+    impl_->holds.clear();
+    const QList<Impl::Held> held = std::exchange(impl_->held, {});
+    for (const Impl::Held &answer : held) {
+        if (answer.socket) {
+            answer.socket->write(answer.bytes);
+            answer.socket->flush();
+        }
+    }
+}
+
+void FakeService::dropHeld()
+{
+    impl_->holds.clear();
+    const QList<Impl::Held> held = std::exchange(impl_->held, {});
+    for (const Impl::Held &answer : held) {
+        if (answer.socket)
+            answer.socket->disconnectFromHost();
+    }
+}
+
+int FakeService::heldCount() const
+{
+    return int(impl_->held.size());
 }
 
 void FakeService::setRecording(bool recording)

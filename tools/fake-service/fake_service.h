@@ -81,6 +81,18 @@ public:
     void route(const QString &method, const QString &path, Reply reply);
     // Asked after the scripted replies (per path, routes, queue) and before the fallback.
     void setHandler(Handler handler);
+    // The next request to `method` `path` (one more for each call) is received, recorded and
+    // answered as usual, but the answer is held back until `releaseHeld()`: a service that took a
+    // request and then hung. A client whose time-out passes meanwhile gives up with its request
+    // received.
+    void hold(const QString &method, const QString &path);
+    // Closes the connections whose answers are held back, unanswered (a service that went away
+    // after taking the requests), and holds no more.
+    void dropHeld();
+    // Sends the answers held back (to clients still listening) and holds no more.
+    void releaseHeld();
+    // How many answers are held back now.
+    int heldCount() const;
     // Whether `requests()` keeps what arrives (on by default); a long-running service turns it
     // off.
     void setRecording(bool recording);

@@ -83,6 +83,24 @@ TEST(ApprovalsCopy, WaitingAndProblem)
         "Could not load the conversation this answers: Server down");
 }
 
+// A decision or a new ticket that went out and was never answered may have gone through; any
+// other failure reads as the service or the network says it.
+TEST(ApprovalsCopy, AnUnansweredWriteMayHaveGoneThrough)
+{
+    const APIError noAnswer = APIError::outcomeUnknown("Socket operation timed out");
+    EXPECT_EQ(ApprovalsCopy::failure(noAnswer),
+        "No answer from the service: the decision on this draft may have gone through. Check "
+        "its conversation before deciding again.");
+    EXPECT_EQ(ApprovalsCopy::newTicketFailure(noAnswer),
+        "No answer from the service: the ticket may have been created. Check the inbox before "
+        "creating it again.");
+    for (const APIError &error :
+        {APIError::transport("Connection refused"), APIError::server(500, "Server down")}) {
+        EXPECT_EQ(ApprovalsCopy::failure(error), error.message());
+        EXPECT_EQ(ApprovalsCopy::newTicketFailure(error), error.message());
+    }
+}
+
 TEST(NewTicketInput, CreateRule)
 {
     struct Case {

@@ -208,7 +208,14 @@ TEST_F(ApprovalsStageTest, ApprovingTwiceQuicklySendsOneApproval)
     service.enqueueFor("/api/v1/app/approvals/101/approve", Reply::data("{}").after(250));
     QAbstractButton *approve = button(*stage, 101, "approve");
     QTest::mouseClick(approve, Qt::LeftButton);
+    // The card shows the approval under way, and a second press is not taken: the pane stays
+    // on the draft.
+    EXPECT_TRUE(store.isDeciding(101));
+    EXPECT_TRUE(shown<QWidget>(*stage, "draftCard-101")->property("deciding").toBool());
     QTest::mouseClick(approve, Qt::LeftButton);
+    EXPECT_EQ(router.draftId(), 101);
+    ASSERT_TRUE(stage->currentDraft().has_value());
+    EXPECT_EQ(stage->currentDraft()->id, 101);
     ASSERT_TRUE(waitUntil([&] { return store.drafts().size() == 2; }));
     ASSERT_TRUE(repliesRead());
     EXPECT_EQ(decisions(), QStringList{"approve 101"});

@@ -258,6 +258,20 @@ TEST_F(ThreadViewTest, EachKindOfFailureReadsAsItsText)
             "The status did not change. Try again, or change it on the web."},
         {"spam unavailable", ThreadStore::Refusal::spamUnavailable,
             "Marking spam is not available from the app yet. Use the website for now."},
+        {"reply without an answer",
+            ThreadStore::NoAnswer{ThreadStore::NoAnswer::Write::reply,
+                APIError::outcomeUnknown("Socket operation timed out")},
+            "No answer from the service: this reply may have been sent. Check the conversation "
+            "before sending it again."},
+        {"reply that never got there",
+            ThreadStore::NoAnswer{
+                ThreadStore::NoAnswer::Write::reply, APIError::transport("Connection refused")},
+            "This reply was not sent: Connection refused"},
+        {"approval without an answer",
+            ThreadStore::NoAnswer{ThreadStore::NoAnswer::Write::approval,
+                APIError::outcomeUnknown("Socket operation timed out")},
+            "No answer from the service: this draft may have been approved and sent. Check the "
+            "conversation before approving it again."},
     };
     for (const test::FailureKind &kind : test::failureKinds())
         cases.append({QString::fromLatin1(kind.name), kind.error, kind.text});

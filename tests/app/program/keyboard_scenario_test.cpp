@@ -8,13 +8,15 @@
 //   approve a draft        Shift+Tab back to Approve, Return (focus goes on to the reply field)
 //   reject with a reason   Ctrl+2 (Approvals; focus lands on the queue), Return on the draft,
 //                          Ctrl+Shift+R, type the reason, Tab Tab, Return
-//   approve the next       Ctrl+Return (focus stays on the queue's current row)
+//   approve the next       Ctrl+Return (focus stays on the queue's current row); Ctrl+Return
+//                          again while it is on its way does nothing
 //   create a ticket        Ctrl+N, type, Tab between the fields, Tab to Create, Return
 //   switch workspace       Shift+Tab to the workspace picker, Space, Down, Return
 //   sign out               Tab to Sign out, Return, Tab to Sign out in the confirmation, Return
 //   sign in                Tab to the e-mail code link, Return, type the address, Return, type
 //                          the code, Tab to Sign in, Return
 
+#include "app/approvals/approvals_stage.h"
 #include "app/approvals/approvals_view.h"
 #include "app/approvals/queue_row.h"
 #include "app/chrome/brand_mark.h"
@@ -33,6 +35,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
+#include <QtNetwork/QNetworkReply>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
@@ -197,9 +200,30 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     if (HasFatalFailure())
         return;
 
-    // Approve the next one.
+    // Approve the next one. The service takes it and is slow to answer: a second press meanwhile
+    // sends nothing, and the pane stays on the draft, shown as being approved.
     const qint64 approved = *router().draftId();
+    const QString approvePath = QStringLiteral("/api/v1/app/approvals/%1/approve").arg(approved);
+    const auto approvals = [&] {
+        const auto replies = network.findChildren<QNetworkReply *>();
+        return std::count_if(replies.cbegin(), replies.cend(),
+            [&](const QNetworkReply *reply) { return reply->url().path() == approvePath; });
+    };
+    service.hold(QStringLiteral("POST"), approvePath);
     press(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }, 10000));
+    EXPECT_EQ(approvals(), 1);
+    press(Qt::Key_Return, Qt::ControlModifier);
+    test::runQueued();
+    EXPECT_EQ(approvals(), 1) << "the second press sent the approval again";
+    EXPECT_EQ(router().draftId(), approved);
+    ApprovalsStage *stage = split() ? split()->findChild<ApprovalsStage *>() : nullptr;
+    ASSERT_NE(stage, nullptr);
+    ASSERT_TRUE(stage->currentDraft().has_value());
+    EXPECT_EQ(stage->currentDraft()->id, approved);
+    EXPECT_TRUE(stores().approvals().isDeciding(approved));
+    test::saveScreenshots(*window, QStringLiteral("keyboard-approving"));
+    service.releaseHeld();
     ASSERT_TRUE(test::waitUntil(
         [&] {
             return stores().approvals().drafts().size() == waiting - 2 && router().draftId()

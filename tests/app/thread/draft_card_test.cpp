@@ -77,6 +77,39 @@ TEST_F(DraftCardTest, ButtonsRunTheirActionsAndShowTheLinuxKeyHints)
     EXPECT_EQ(shown<TLButton>(*view, "rejectButton")->keyHint(), QStringLiteral("Ctrl+Shift+R"));
 }
 
+// While a decision runs the card says so and takes no press, by mouse or key, until it ends.
+TEST_F(DraftCardTest, ADecisionUnderWayTakesNoSecondPress)
+{
+    QWidget window;
+    auto *box = new QVBoxLayout(&window);
+    auto *view = new DraftCard(
+        DraftSource::kelo(), std::nullopt, QStringLiteral("a"), DraftCard::Style::inline_, true,
+        [this] { events.append("approve"); }, [this] { events.append("edit"); },
+        [this] { events.append("reject"); });
+    box->addWidget(view);
+    window.resize(640, 400);
+    activate(window);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->ownsShortcuts());
+
+    view->setProperty("deciding", true);
+    EXPECT_TRUE(view->isDeciding());
+    TLButton *approve = shown<TLButton>(*view, "approveButton");
+    EXPECT_EQ(approve->text(), QStringLiteral("Approving…"));
+    EXPECT_FALSE(shown<TLButton>(*view, "editButton")->isEnabled());
+    EXPECT_FALSE(shown<TLButton>(*view, "rejectButton")->isEnabled());
+    QTest::mouseClick(approve, Qt::LeftButton);
+    QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(events.isEmpty());
+
+    view->setDeciding(false);
+    EXPECT_EQ(approve->text(), QStringLiteral("Approve and send"));
+    EXPECT_TRUE(shown<TLButton>(*view, "rejectButton")->isEnabled());
+    QTest::mouseClick(approve, Qt::LeftButton);
+    EXPECT_EQ(events, QStringList{"approve"});
+}
+
 TEST_F(DraftCardTest, ShortcutsAnswerOnlyWhenBoundAndOnlyOnTheFirstCard)
 {
     QWidget window;

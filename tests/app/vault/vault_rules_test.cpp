@@ -358,8 +358,25 @@ TEST(VaultRules, EachKindOfFailureReadsAsItsText)
         EXPECT_EQ(vault::topUpProblem(kind.error), refused ? topUpRefused : kind.text);
         EXPECT_EQ(vault::startProblem(kind.error), refused ? startRefused : kind.text);
         EXPECT_EQ(vault::claimText(kind.error), kind.text);
+        EXPECT_EQ(vault::fundProblem(kind.error), kind.text);
     }
     EXPECT_EQ(vault::topUpProblem(VaultStore::UnusablePage()), "Could not open the payment page.");
+
+    // A write that went out and was never answered may have gone through, and says so.
+    const APIError noAnswer = APIError::outcomeUnknown("Socket operation timed out");
+    EXPECT_EQ(vault::fundProblem(noAnswer),
+        "No answer from the service: the bounty may have been funded. Check the ticket's bounty "
+        "before funding it again.");
+    EXPECT_EQ(vault::startProblem(noAnswer),
+        "No answer from the service: the deposit may have been started. Check your credit before "
+        "starting it again.");
+    EXPECT_EQ(vault::claimText(noAnswer),
+        "No answer from the service: the deposit may have been claimed. Check your credit before "
+        "claiming it again.");
+    // Not sent: the network's words.
+    const APIError unsent = APIError::transport("Connection refused");
+    EXPECT_EQ(vault::fundProblem(unsent), "Connection refused");
+    EXPECT_EQ(vault::claimText(unsent), "Connection refused");
 }
 
 TEST(VaultRules, ClaimOutcomesReadAsTheirTexts)

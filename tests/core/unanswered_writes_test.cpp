@@ -1,0 +1,147 @@
+// Writes whose repetition does harm (a new ticket, a draft approved, money moved) that the service
+// received and then never answered: the client cannot tell whether they were applied. Each store
+// keeps the failure as one whose outcome is unknown, reads again what the write changed before
+// the operation ends, and sends nothing for a second press meanwhile.
+
+#include "core/storage/disk_cache.h"
+#include "core/stores/approvals_store.h"
+#include "core/stores/bounty_store.h"
+#include "core/stores/inbox_store.h"
+#include "core/stores/vault_store.h"
+#include "tests/support/client_fixture.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+
+#include <functional>
+
+namespace tolvane {
+namespace unanswered_writes_test {
+
+using test::FakeService;
+using Reply = FakeService::Reply;
+
+const QString bountiesPath = QStringLiteral("/api/v1/app/bounties");
+
+class UnansweredWrites : public test::ClientFixture {
+protected:
+    // Each request as "METHOD path", with the body's action where it names one.
+    QStringList sent() const
+    {
+        QStringList lines;
+        for (const FakeService::Request &request : service.requests()) {
+            const QString action = request.json().toObject().value("action").toString();
+            lines.append(request.method + u' ' + request.path
+                + (action.isEmpty() ? QString() : u' ' + action));
+        }
+        return lines;
+    }
+
+    QTemporaryDir dir;
+    DiskCache cache{dir.path() + QStringLiteral("/tolvane-cache")};
+    APIClient impatient{context, &network, {.requestTimeout = std::chrono::milliseconds(200)}};
+};
+
+struct WriteCase {
+    const char *name;
+    // The write, pressed twice while the service holds it; answers the failure the store kept.
+    std::function<std::optional<APIError>(APIClient &api, FakeService &fake, DiskCache &cache)> run;
+    // What the service receives first: the write once, then the read of what it changed.
+    QStringList sent;
+};
+
+TEST_F(UnansweredWrites, EachIsReadAgainAndNeverSentTwice)
+{
+    const WriteCase cases[] = {
+        {"new ticket",
+            [](APIClient &api, FakeService &fake, DiskCache &files) {
+                InboxStore store(api, files, Defaults::inMemory());
+                fake.hold("POST", "/api/v1/app/tickets");
+                auto first = store.createTicket(
+                    "Help", "a@example.com", std::nullopt, std::nullopt, std::nullopt);
+                const auto outcome = test::await(std::move(first));
+                return outcome.value && !outcome.value->ok() ? std::optional(outcome.value->error())
+                                                             : std::nullopt;
+            },
+            {"POST /api/v1/app/tickets", "GET /api/v1/app/tickets"}},
+        {"draft approved from the queue",
+            [](APIClient &api, FakeService &fake, DiskCache &) {
+                ApprovalsStore store(api);
+                fake.hold("POST", "/api/v1/app/approvals/5/approve");
+                auto first = store.approve(5);
+                EXPECT_TRUE(store.isDeciding(5));
+                test::await(store.approve(5));
+                test::await(std::move(first));
+                EXPECT_FALSE(store.isDeciding(5));
+                return store.error();
+            },
+            {"POST /api/v1/app/approvals/5/approve", "GET /api/v1/app/approvals/pending"}},
+        {"bounty funded",
+            [](APIClient &api, FakeService &fake, DiskCache &) {
+                BountyStore store(api, 31);
+                fake.hold("POST", bountiesPath);
+                auto first = store.fund(10, "base", "x");
+                EXPECT_EQ(
+                    *test::await(store.fund(10, "base", "x")).value, CallResult::alreadyRunning);
+                test::await(std::move(first));
+                return store.error();
+            },
+            {"POST /api/v1/app/bounties attach", "POST /api/v1/app/bounties badges",
+                "GET /api/v1/app/bounties"}},
+        {"bounty withdrawn",
+            [](APIClient &api, FakeService &fake, DiskCache &) {
+                BountyStore store(api, 31);
+                fake.enqueue(Reply::data(R"({"31":{"bountyId":9,"amountUsd":10}})"));
+                test::await(store.refreshBadge());
+                EXPECT_TRUE(store.bounty() && store.bounty()->bountyId);
+                fake.clear();
+                fake.hold("POST", bountiesPath);
+                auto first = store.withdraw();
+                EXPECT_EQ(*test::await(store.withdraw()).value, CallResult::alreadyRunning);
+                test::await(std::move(first));
+                return store.error();
+            },
+            {"POST /api/v1/app/bounties void", "POST /api/v1/app/bounties badges",
+                "GET /api/v1/app/bounties"}},
+        {"deposit started",
+            [](APIClient &api, FakeService &fake, DiskCache &) {
+                VaultStore store(api);
+                fake.hold("POST", bountiesPath);
+                auto first = store.startDeposit("base", 20);
+                EXPECT_EQ(
+                    *test::await(store.startDeposit("base", 20)).value, CallResult::alreadyRunning);
+                test::await(std::move(first));
+                return store.startError();
+            },
+            {"POST /api/v1/app/bounties start-deposit", "GET /api/v1/app/bounties"}},
+        {"deposit claimed",
+            [](APIClient &api, FakeService &fake, DiskCache &) -> std::optional<APIError> {
+                VaultStore store(api);
+                fake.hold("POST", bountiesPath);
+                auto first = store.claimDeposit("base", "0xhash");
+                EXPECT_EQ(*test::await(store.claimDeposit("base", "0xhash")).value,
+                    CallResult::alreadyRunning);
+                test::await(std::move(first));
+                if (!store.claimResult())
+                    return std::nullopt;
+                const auto *failure = std::get_if<APIError>(&*store.claimResult());
+                return failure ? std::optional(*failure) : std::nullopt;
+            },
+            {"POST /api/v1/app/bounties claim-deposit", "GET /api/v1/app/bounties"}},
+    };
+    for (const WriteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clear();
+        const std::optional<APIError> kept = c.run(impatient, service, cache);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_TRUE(kept->isOutcomeUnknown());
+        EXPECT_EQ(kept->message(), QStringLiteral("Socket operation timed out"));
+        const QStringList got = sent();
+        ASSERT_GE(got.size(), c.sent.size()) << got.join(", ").toStdString();
+        EXPECT_EQ(got.mid(0, c.sent.size()), c.sent) << got.join(", ").toStdString();
+        EXPECT_EQ(got.count(c.sent.first()), 1) << got.join(", ").toStdString();
+    }
+}
+
+} // namespace unanswered_writes_test
+} // namespace tolvane
