@@ -71,11 +71,11 @@ QScrollArea *stageScroll(QWidget *content, const QString &name)
 
 } // namespace
 
-ApprovalsStage::ApprovalsStage(ApprovalsStore &store, APIClient &client, AppRouter &router,
+ApprovalsStage::ApprovalsStage(ApprovalsStore &store, ContextFactory makeContext, AppRouter &router,
     StageParts parts, Defaults preferences, QWidget *parent)
     : QWidget(parent),
       store_(&store),
-      client_(client),
+      makeContext_(std::move(makeContext)),
       router_(router),
       parts_(std::move(parts)),
       preferences_(std::move(preferences))
@@ -147,7 +147,7 @@ void ApprovalsStage::syncContext()
     contextTicket_ = ticket;
     answeredTicket_.reset();
     if (!context_) {
-        context_ = new ReviewContext(client_, this);
+        context_ = makeContext_(this);
         const auto changed = [this] {
             if (showing_ == Showing::stage)
                 rebuild();

@@ -9,8 +9,8 @@
 // and nowhere else: no member, log or cache of a page holds it.
 
 #include "app/design/color.h"
-#include "app/design/loader.h"
 #include "app/design/write_state.h"
+#include "app/settings/settings_loader.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>

@@ -5,9 +5,9 @@
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/ticket_list.h"
 #include "app/inbox/ticket_row_model.h"
-#include "tests/app/inbox/inbox_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/failure_kinds.h"
+#include "tests/support/inbox_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
