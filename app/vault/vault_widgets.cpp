@@ -247,7 +247,7 @@ TLLabel *label(const QString &text, const TLType &type, const TLColor &color, QW
     return out;
 }
 
-QVBoxLayout *column(QWidget *owner, int spacing, const QMargins &margins = {})
+QVBoxLayout *column(QWidget *owner, int spacing, const QMargins &margins)
 {
     auto *out = new QVBoxLayout(owner);
     out->setContentsMargins(margins);
@@ -304,8 +304,8 @@ void Box::paintEvent(QPaintEvent *)
         border_ ? border_->resolve(this, borderOpacity_) : QColor(Qt::transparent));
 }
 
-LinkButton *linkButton(const QString &title, const QString &name, const TLType &type,
-    std::optional<TLSymbol> symbol = std::nullopt)
+LinkButton *linkButton(
+    const QString &title, const QString &name, const TLType &type, std::optional<TLSymbol> symbol)
 {
     auto *button = new LinkButton(title, type, std::move(symbol));
     button->setObjectName(name);

@@ -298,7 +298,7 @@ TEST_F(ApprovalsStageTest, ModeIsAPreferenceAndKeepsTheSelection)
     // A new stage takes the saved mode.
     preferences.setBoolean(ApprovalsStage::modeKey, false);
     AppRouter fresh;
-    ApprovalsStage again(store, *client, fresh, test::standInParts(), preferences);
+    ApprovalsStage again(store, contexts(), fresh, test::standInParts(), preferences);
     EXPECT_FALSE(fresh.approvalsOneAtATime());
     EXPECT_EQ(again.showing(), Showing::allDrafts);
 }
