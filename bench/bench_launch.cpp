@@ -9,7 +9,10 @@
 //                    anything covered the rows again afterwards ("covered", should stay 0)
 //
 // Each counter "ratio" is the median of the program's figure over the empty window's, taken in
-// pairs, one run of each after the other; the figures beside it are the medians of each side. The
+// pairs, one run of each after the other, the side that starts first alternating from pair to
+// pair; "ratio_min" and "ratio_max" are the pairs' spread, and the figures beside them the
+// medians of each side. Both sides start alike: after the disk has taken what the last process
+// wrote, with this process asleep until the moment it waits for. The
 // moments are reported by a small library preloaded into both processes
 // (bench/launch/launch_probe.cpp), so the program carries no code for being measured.
 //
@@ -34,6 +37,7 @@
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -43,6 +47,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,16 +67,29 @@ int launchSetting(const char *name, int fallback)
 }
 
 // Runs the event loop (the development service answers in this process) until `done` or 30 s.
+// It sleeps between events: a loop that polled would keep a core busy for the whole launch, and
+// on a machine of two cores the process being measured would share the other one with
+// everything else, so its time would swing with whatever else ran.
 template <typename Done> bool launchWait(Done done, int milliseconds = 30'000)
 {
     QElapsedTimer clock;
     clock.start();
+    // Wakes the loop now and then to look at `done` and the deadline.
+    QTimer tick;
+    tick.start(10);
     while (!done()) {
         if (clock.elapsed() > milliseconds)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// Lets what the last process left behind (files it wrote, still being flushed to the disk) settle
+// before the next one starts, so neither side of a pair starts in the other's wake.
+void launchSettle()
+{
+    ::sync();
 }
 
 struct Memory {
@@ -229,6 +247,7 @@ Launch launchOnce(const QString &program, Until until, bool rest)
                 ++launch.covered;
         }
     });
+    launchSettle();
     const long long startedAt = launchNow();
     process.start(program, {});
     const bool reached = launchWait([&] { return until == Until::map ? mapAt != 0 : listAt != 0; });
@@ -260,7 +279,10 @@ QString launchProgram()
     return chosen.isEmpty() ? QStringLiteral(TOLVANE_LAUNCH_PROGRAM) : chosen;
 }
 
-const QString launchEmpty = QStringLiteral(TOLVANE_LAUNCH_EMPTY_WINDOW);
+QString launchEmptyProgram()
+{
+    return QStringLiteral(TOLVANE_LAUNCH_EMPTY_WINDOW);
+}
 
 // Stores the development credential in this run's keyring once, and fills the inbox cache with
 // one signed-in start.
@@ -283,6 +305,20 @@ bool launchSignIn(benchmark::State &state)
         }
     }
     return true;
+}
+
+// One pair: the program and the empty window, started one after the other, the one that goes
+// first alternating from pair to pair so that neither always starts in the other's wake.
+template <typename Launcher> std::pair<Launch, Launch> launchPair(int index, Launcher launch)
+{
+    if (index % 2 == 0) {
+        Launch baseline = launch(launchEmptyProgram());
+        Launch measured = launch(launchProgram());
+        return {measured, baseline};
+    }
+    Launch measured = launch(launchProgram());
+    Launch baseline = launch(launchEmptyProgram());
+    return {measured, baseline};
 }
 
 // One figure of every pair: the program's and the empty window's.
@@ -318,14 +354,22 @@ void launchRatio(benchmark::State &state, const char *name, const Pairs &pairs)
     state.counters[std::string(name)] = launchMedian(pairs.program);
     state.counters[std::string(name) + "_empty"] = launchMedian(pairs.empty);
     state.counters[std::string(name) + "_ratio"] = launchMedian(ratios);
+    // The spread of the pairs' ratios: a median is only as good as the pairs agree.
+    if (ratios.size() > 1) {
+        state.counters[std::string(name) + "_ratio_min"]
+            = *std::min_element(ratios.begin(), ratios.end());
+        state.counters[std::string(name) + "_ratio_max"]
+            = *std::max_element(ratios.begin(), ratios.end());
+    }
 }
 
 void firstMap(benchmark::State &state)
 {
     Pairs map;
+    int index = 0;
     for (auto _ : state) {
-        const Launch baseline = launchOnce(launchEmpty, Until::map, false);
-        const Launch measured = launchOnce(launchProgram(), Until::map, false);
+        const auto [measured, baseline] = launchPair(
+            index++, [](const QString &program) { return launchOnce(program, Until::map, false); });
         if (baseline.mapMs < 0 || measured.mapMs < 0) {
             state.SkipWithError("a window never came up");
             return;
@@ -340,9 +384,12 @@ void launchRest(benchmark::State &state, Until until)
 {
     Pairs total, file, anon;
     Memory program, empty;
+    int index = 0;
     for (auto _ : state) {
-        const Launch baseline = launchOnce(launchEmpty, Until::map, true);
-        const Launch measured = launchOnce(launchProgram(), until, true);
+        const auto [measured, baseline] = launchPair(index++, [until](const QString &launched) {
+            return launchOnce(
+                launched, launched == launchEmptyProgram() ? Until::map : until, true);
+        });
         if (baseline.memory.totalMB <= 0 || measured.memory.totalMB <= 0) {
             state.SkipWithError("no memory figure");
             return;
@@ -380,9 +427,12 @@ void inboxSignedIn(benchmark::State &state)
         return;
     Pairs list;
     int covered = 0;
+    int index = 0;
     for (auto _ : state) {
-        const Launch baseline = launchOnce(launchEmpty, Until::map, false);
-        const Launch measured = launchOnce(launchProgram(), Until::list, false);
+        const auto [measured, baseline] = launchPair(index++, [](const QString &launched) {
+            return launchOnce(
+                launched, launched == launchEmptyProgram() ? Until::map : Until::list, false);
+        });
         if (baseline.mapMs < 0 || measured.listMs < 0) {
             state.SkipWithError("the inbox never came up");
             return;

@@ -2,6 +2,7 @@
 #include "app/reports/report_detail.h"
 #include "app/reports/report_pdf.h"
 #include "app/shell/app_router.h"
+#include "client/api_client.h"
 #include "client/json/record.h"
 #include "core/reports/export.h"
 #include "core/reports/presentation.h"

@@ -73,11 +73,11 @@ QScrollArea *stageScroll(QWidget *content, const QString &name)
 
 } // namespace
 
-ApprovalsStage::ApprovalsStage(ApprovalsStore &store, APIClient &client, AppRouter &router,
+ApprovalsStage::ApprovalsStage(ApprovalsStore &store, ContextFactory makeContext, AppRouter &router,
     StageParts parts, Defaults preferences, QWidget *parent)
     : QWidget(parent),
       store_(&store),
-      client_(client),
+      makeContext_(std::move(makeContext)),
       router_(router),
       parts_(std::move(parts)),
       preferences_(std::move(preferences))
@@ -164,7 +164,7 @@ void ApprovalsStage::syncContext()
     contextTicket_ = ticket;
     answeredTicket_.reset();
     if (!context_) {
-        context_ = new ReviewContext(client_, this);
+        context_ = makeContext_(this);
         // A change the context makes while the selection is being followed is drawn by that
         // sync's own rebuild: the stage is built once, and fades once.
         const auto changed = [this] {

@@ -27,7 +27,6 @@ class QVBoxLayout;
 
 namespace tolvane {
 
-class APIClient;
 class AppRouter;
 class ApprovalsStore;
 class TLSegmented;
@@ -71,10 +70,14 @@ public:
     // The preference that keeps the mode: true for one at a time.
     static constexpr char modeKey[] = "approvals.oneAtATime";
 
-    // `client` and `router` outlive the stage; the store may go first. `preferences` keeps the
-    // mode (the standard defaults in the program).
-    ApprovalsStage(ApprovalsStore &store, APIClient &client, AppRouter &router, StageParts parts,
-        Defaults preferences, QWidget *parent = nullptr);
+    // Makes the review context beside the stage (the workspace's bundle does, as the stage's
+    // child); the stage asks once, when it first shows a draft.
+    using ContextFactory = std::function<ReviewContext *(QObject *parent)>;
+
+    // `router` outlives the stage; the store may go first. `preferences` keeps the mode (the
+    // standard defaults in the program).
+    ApprovalsStage(ApprovalsStore &store, ContextFactory makeContext, AppRouter &router,
+        StageParts parts, Defaults preferences, QWidget *parent = nullptr);
 
     // The "Mode" switch, for the window's toolbar; the stage shows it above its content until
     // the window takes it.
@@ -122,7 +125,7 @@ private:
     QCoro::Task<> loadContext(std::optional<qint64> ticketId);
 
     QPointer<ApprovalsStore> store_;
-    APIClient &client_;
+    ContextFactory makeContext_;
     AppRouter &router_;
     StageParts parts_;
     Defaults preferences_;

@@ -154,7 +154,8 @@ void GrowSheet::sync()
     const bool busy = writes_->isBusy();
     save_->setText(busy ? BoardText::tr("Saving\u2026") : saveTitle_);
     save_->setEnabled(canSave_ && !busy);
-    const std::optional<QString> &error = writes_->error();
+    const std::optional<QString> error
+        = writes_->error() ? std::optional(writes_->error()->message()) : std::nullopt;
     errorText_->setText(error.value_or(QString()));
     errorRow_->setVisible(error.has_value());
 }

@@ -5,7 +5,6 @@
 #include "app/design/pane_states.h"
 #include "app/design/spinner.h"
 #include "app/design/texts.h"
-#include "app/design/write_state.h"
 #include "client/transport/api_error.h"
 
 #include <QtCore/QTimer>
@@ -15,20 +14,6 @@
 namespace tolvane {
 
 using namespace literals;
-
-QString failureText(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        const QString text = QString::fromUtf8(error.what()).trimmed();
-        if (!text.isEmpty())
-            return text;
-    } catch (...) { }
-    return DesignText::tr("The operation could not be completed.");
-}
 
 LoaderBase::LoaderBase(QWidget *parent)
     : QWidget(parent), stack_(new QStackedLayout(this)), spinner_(new TLSpinner)
@@ -40,7 +25,33 @@ LoaderBase::LoaderBase(QWidget *parent)
 QCoro::Task<> LoaderBase::reload()
 {
     started_ = true;
-    return loadValue(loads_.begin(this));
+    return loadValue();
+}
+
+void LoaderBase::observe(async::ResourceBase *resource)
+{
+    resource_ = resource;
+    connect(resource, &async::ResourceBase::loaded, this, &LoaderBase::applyLoaded);
+}
+
+void LoaderBase::setFailureWords(FailureWords words)
+{
+    words_ = std::move(words);
+}
+
+std::optional<QString> LoaderBase::errorText() const
+{
+    if (!error_)
+        return std::nullopt;
+    return words_ ? words_(*error_) : error_->message();
+}
+
+void LoaderBase::applyLoaded()
+{
+    if (const std::optional<APIError> &failure = resource_->error())
+        applyFailure(*failure);
+    else
+        applyValue();
 }
 
 void LoaderBase::retry()
@@ -89,16 +100,16 @@ void LoaderBase::applyValueShown()
     emit loadApplied();
 }
 
-void LoaderBase::applyFailure(const std::exception_ptr &failure)
+void LoaderBase::applyFailure(const APIError &failure)
 {
-    if (hasValue())
+    if (resource_->hasValue())
         return; // a failed reload leaves the page as it was
-    error_ = failureText(failure);
+    error_ = failure;
     // The failure text is shown as it came, never looked up as one of our texts.
     auto *pane = new EmptyStateView(
         {
             .title = DesignText::tr("This page could not load"),
-            .message = *error_,
+            .message = *errorText(),
             .actionTitle = DesignText::tr("Try again"),
             .primaryAction = false,
             .action = [this] { retry(); },

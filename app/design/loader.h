@@ -12,6 +12,10 @@
 //             return new TeamPage(team, std::move(reload));
 //         });
 //
+// The loaded value, the load running and its failure, kept with its kind, are an
+// `async::Resource` the loader observes; the failure pane words the failure with the family's
+// words (`setFailureWords`), the failure's own message unless a family gives its own.
+//
 // The page is built once, from the first value. A page with `setValue(const Value &)` gets each
 // later value through it and keeps its own state (fields being edited, a WriteState); any other
 // page is built anew from each new value.
@@ -20,6 +24,8 @@
 // it waits): let it return the service call's task, as above, or pass what it needs as the
 // parameters of a coroutine of its own.
 
+#include "client/transport/api_error.h"
+#include "core/async/resource.h"
 #include "core/async/work.h"
 
 #include <QtCore/QPointer>
@@ -27,7 +33,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,12 +45,19 @@ class LoaderBase : public QWidget {
     Q_OBJECT
 public:
     enum class Phase { loading, loaded, failed };
+    // What a person reads for a failure.
+    using FailureWords = std::function<QString(const APIError &)>;
 
     Phase phase() const { return phase_; }
-    // The failure text the failure pane shows; none once a value has loaded.
-    const std::optional<QString> &error() const { return error_; }
+    // The failure the failure pane shows, with its kind; none once a value has loaded.
+    const std::optional<APIError> &error() const { return error_; }
+    // The failure as the failure pane words it.
+    std::optional<QString> errorText() const;
     // The page built from the loaded value; null before the first value.
     QWidget *pageWidget() const { return page_; }
+
+    // The family's words for a failure; the failure's own message by default.
+    void setFailureWords(FailureWords words);
 
     // Loads again and ends when this load ends; its result is applied only if no newer load
     // started meanwhile.
@@ -54,22 +66,22 @@ public:
     void retry();
 
 signals:
-    // A load's result was applied (a value, or a failure text).
+    // A load's result was applied (a value, or a failure).
     void loadApplied();
 
 protected:
     explicit LoaderBase(QWidget *parent);
 
-    // Awaits the load and, while `run` is current, applies its result through the two below.
-    virtual QCoro::Task<> loadValue(async::Generation::Run run) = 0;
+    // Starts a load into the resource and ends when it ends.
+    virtual QCoro::Task<> loadValue() = 0;
+    // Follows `resource`: each load it publishes is applied through `applyLoaded`.
+    void observe(async::ResourceBase *resource);
+    // The newest load ended with a value: show it.
+    virtual void applyValue() = 0;
     // Shows `page` in place of what was shown; the loader owns it. A page shown before is
     // deleted once the current event is handled (it may be the caller).
     void showPage(QWidget *page);
-    // A failed load: shown only while no value has loaded.
-    void applyFailure(const std::exception_ptr &failure);
     void applyValueShown();
-    // Whether a value has loaded: the template keeps it.
-    virtual bool hasValue() const = 0;
 
     // The reload a page receives: loads again while the loader lives, else does nothing.
     static QCoro::Task<> reloadOf(QPointer<LoaderBase> loader);
@@ -77,14 +89,18 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void applyLoaded();
+    // A failed load: shown only while no value has loaded.
+    void applyFailure(const APIError &failure);
     void setPhase(Phase phase);
 
-    async::Generation loads_;
+    async::ResourceBase *resource_ = nullptr;
     QStackedLayout *stack_;
     QWidget *spinner_;
     QPointer<QWidget> failurePane_;
     QPointer<QWidget> page_;
-    std::optional<QString> error_;
+    std::optional<APIError> error_;
+    FailureWords words_;
     Phase phase_ = Phase::loading;
     bool started_ = false;
 };
@@ -98,58 +114,47 @@ public:
     Loader(Load load, Content content, QWidget *parent = nullptr)
         : LoaderBase(parent),
           load_(std::make_shared<const Load>(std::move(load))),
-          content_(std::move(content))
-    { }
+          content_(std::move(content)),
+          resource_(new async::Resource<Value>(this))
+    {
+        observe(resource_);
+    }
 
     // The last value loaded.
-    const std::optional<Value> &value() const { return value_; }
+    const std::optional<Value> &value() const { return resource_->value(); }
     Page *page() const { return static_cast<Page *>(pageWidget()); }
 
 protected:
-    QCoro::Task<> loadValue(async::Generation::Run run) override
+    QCoro::Task<> loadValue() override
     {
         // The frame keeps the load function alive should the loader die while it waits.
         const std::shared_ptr<const Load> load = load_;
-        std::optional<Value> loaded;
-        std::exception_ptr failure;
-        try {
-            loaded.emplace(co_await (*load)());
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!run)
-            co_return; // the loader died, or a newer load started
-        if (loaded)
-            take(std::move(*loaded));
-        else
-            applyFailure(failure);
+        QCoro::Task<Value> call = (*load)();
+        co_await resource_->load(std::move(call));
     }
 
-    bool hasValue() const override { return value_.has_value(); }
-
-private:
-    void take(Value value)
+    void applyValue() override
     {
-        value_ = std::move(value);
         constexpr bool updatable = requires(Page & page, const Value &v)
         {
             page.setValue(v);
         };
         if constexpr (updatable) {
             if (Page *current = page()) {
-                current->setValue(*value_);
+                current->setValue(*value());
                 applyValueShown();
                 return;
             }
         }
         const QPointer<LoaderBase> self(this);
         Reload reload = [self] { return reloadOf(self); };
-        showPage(content_ ? content_(*value_, std::move(reload)) : nullptr);
+        showPage(content_ ? content_(*value(), std::move(reload)) : nullptr);
     }
 
+private:
     std::shared_ptr<const Load> load_;
     Content content_;
-    std::optional<Value> value_;
+    async::Resource<Value> *resource_;
 };
 
 } // namespace tolvane

@@ -20,7 +20,8 @@ constexpr qreal writeErrorTextSize = 12.5;
 
 } // namespace
 
-WriteError::WriteError(WriteState *state, QWidget *parent) : QWidget(parent), state_(state)
+WriteError::WriteError(WriteState *state, Words words, QWidget *parent)
+    : QWidget(parent), state_(state), words_(std::move(words))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -49,7 +50,9 @@ bool WriteError::event(QEvent *event)
 
 void WriteError::sync()
 {
-    const std::optional<QString> error = state_ ? state_->error() : std::nullopt;
+    const std::optional<QString> error = state_ && state_->error()
+        ? std::optional(words_ ? words_(*state_->error()) : state_->error()->message())
+        : std::nullopt;
     label_->setText(error.value_or(QString()));
     if (error)
         TLAccessible::announce(this, *error);

@@ -3,8 +3,12 @@
 // The failure line of a save: the WriteState's error with a warning symbol, or nothing at all
 // (no space taken) while there is none.
 
+#include "client/transport/api_error.h"
+
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
+
+#include <functional>
 
 class QLabel;
 
@@ -15,8 +19,11 @@ class WriteState;
 class WriteError : public QWidget {
     Q_OBJECT
 public:
-    // Follows `state`, which the screen owns and shares.
-    explicit WriteError(WriteState *state, QWidget *parent = nullptr);
+    // What a person reads for a failure: the family's words.
+    using Words = std::function<QString(const APIError &)>;
+
+    // Follows `state`, which the screen owns and shares, in the words of its family.
+    WriteError(WriteState *state, Words words, QWidget *parent = nullptr);
 
     QLabel *label() const { return label_; }
 
@@ -27,6 +34,7 @@ private:
     void sync();
 
     QPointer<WriteState> state_;
+    Words words_;
     QLabel *label_;
 };
 

@@ -35,11 +35,11 @@ QCoro::Task<> WriteState::run(Work work, Work then)
 {
     const QPointer<WriteState> self(this);
     const Running running(this);
-    std::optional<QString> failure;
+    std::optional<APIError> failure;
     if (work) {
         QCoro::Task<> working = work();
         const async::Outcome<void> done = co_await async::attempt(std::move(working));
-        failure = done.failure();
+        failure = done.failedWith();
     }
     if (!self)
         co_return; // the screen went away meanwhile
@@ -51,20 +51,17 @@ QCoro::Task<> WriteState::run(Attempt work, Work then)
 {
     const QPointer<WriteState> self(this);
     const Running running(this);
-    std::optional<APIError> failed;
+    std::optional<APIError> failure;
     if (work)
-        failed = co_await work();
+        failure = co_await work();
     if (!self)
         co_return; // the screen went away meanwhile
-    std::optional<QString> failure;
-    if (failed)
-        failure = failed->message();
     QCoro::Task<> settling = settle(self, std::move(failure), std::move(then));
     co_await std::move(settling);
 }
 
 QCoro::Task<> WriteState::settle(
-    QPointer<WriteState> self, std::optional<QString> failure, Work then)
+    QPointer<WriteState> self, std::optional<APIError> failure, Work then)
 {
     if (failure) {
         failedWhileBusy_ = true;
@@ -84,7 +81,7 @@ QCoro::Task<> WriteState::settle(
     }
 }
 
-void WriteState::setError(const std::optional<QString> &error)
+void WriteState::setError(const std::optional<APIError> &error)
 {
     async::setProperty(this, error_, error, &WriteState::errorChanged);
 }

@@ -117,7 +117,7 @@ QVariant TicketListModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::DisplayRole) {
         if (const Ticket *ticket = ticketAt(index.row()))
-            return ticketSubjectText(ticket->subject);
+            return Format::subject(ticket->subject);
         if (const TicketHit *hit = hitAt(index.row()))
             return hit->subject;
     }

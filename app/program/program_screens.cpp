@@ -24,18 +24,20 @@
 #include "app/help/help_center_view.h"
 #include "app/help/section_help_button.h"
 #include "app/inbox/inbox_view.h"
-#include "app/inbox/thread_view.h"
 #include "app/knowledge/article_detail.h"
 #include "app/knowledge/knowledge_view.h"
-#include "app/program/thread_pieces.h"
 #include "app/reports/report_detail.h"
 #include "app/reports/reports_view.h"
 #include "app/root/app_context.h"
 #include "app/settings/settings_view.h"
 #include "app/signin/signin_flow.h"
 #include "app/signin/signin_view.h"
+#include "app/thread/conversation.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
+#include "app/thread/thread_view.h"
+#include "app/vault/bounty_banner.h"
+#include "app/vault/fund_ticket_sheet.h"
 #include "app/vault/vault_view.h"
 #include "core/async/clock.h"
 #include "core/services/wins.h"
@@ -52,6 +54,18 @@ namespace tolvane {
 namespace {
 
 // The approval stage's card and sheets are the conversation's own.
+// The ticket's bounty in the conversation: the vault's banner, and its fund sheet whose "Add
+// credit in Vault" goes through the router.
+ConversationParts conversationParts(AppRouter &router)
+{
+    ConversationParts parts;
+    parts.bountyBanner = [](BountyStore *bounty) -> QWidget * { return new BountyBanner(bounty); };
+    parts.fund
+        = [navigation = QPointer<AppRouter>(&router)](BountyStore *bounty, const QString &subject,
+              QWidget *over) { FundTicketSheet::present(bounty, subject, navigation, over); };
+    return parts;
+}
+
 StageParts stageParts()
 {
     StageParts parts;
@@ -152,8 +166,10 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
     screens.detail = [&context, &stores](Section section) -> QWidget * {
         switch (section) {
         case Section::approvals:
-            return new ApprovalsStage(stores.approvals(), context.session().client(),
-                context.router(), stageParts(), TolvaneDefaults::standard());
+            return new ApprovalsStage(
+                stores.approvals(),
+                [&stores](QObject *owner) { return stores.reviewContext(owner); }, context.router(),
+                stageParts(), TolvaneDefaults::standard());
         case Section::knowledge:
             return new KnowledgeDetailHost(
                 [&stores](qint64 id, QObject *parent) { return stores.article(id, parent); },
@@ -203,7 +219,7 @@ SectionScreens sectionScreens(AppContext &context, Stores &stores)
     };
     screens.thread = [&context, &stores](qint64 ticketId) -> QWidget * {
         auto *view = new TicketThreadView(ticketId, stores.tickets(), context.router());
-        fitThreadPieces(*view, &context.session(), &context.router());
+        fitConversation(*view, conversationParts(context.router()), &context.session());
         return view;
     };
     return screens;

@@ -46,7 +46,8 @@ QCoro::Task<> accountSaveWork(
 } // namespace
 
 AccountPage::AccountPage(const SettingsEnvironment &environment, QWidget *parent)
-    : Loader<Account, AccountContent>([store = &environment.store] { return store->account(); },
+    : SettingsLoader<Account, AccountContent>(
+        [store = &environment.store] { return store->account(); },
         [environment](const Account &account, Reload reload) {
             return new AccountContent(environment, account, std::move(reload));
         },

@@ -10,8 +10,8 @@
 
 #include "app/design/color.h"
 #include "app/design/keyboard.h"
-#include "app/design/loader.h"
 #include "app/design/write_state.h"
+#include "app/settings/settings_loader.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>

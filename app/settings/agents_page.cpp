@@ -251,7 +251,7 @@ CredentialSheet::CredentialSheet(WriteState *state, AdminMinting *minting, QWidg
     column->addWidget(label_);
     column->addWidget(wallet_);
     // A failed "Create" is told here, where the member is looking, as well as on the page.
-    column->addWidget(new WriteError(state));
+    column->addWidget(new WriteError(state, &SettingsRules::failureText));
     column->addStretch(1);
     setBody(body);
 
@@ -295,15 +295,15 @@ AgentsPage::AgentsPage(const SettingsEnvironment &environment, QWidget *parent)
 {
     setObjectName(QStringLiteral("agentsPage"));
     SettingsStore *store = &environment_.store;
-    door_ = new Loader<DoorView, DoorSection>([store] { return store->door(); },
+    door_ = new SettingsLoader<DoorView, DoorSection>([store] { return store->door(); },
         [this](const DoorView &value, auto) { return new DoorSection(this, value); });
     door_->setObjectName(QStringLiteral("doorLoader"));
-    replies_ = new Loader<ExternalAgentSettings, RepliesSection>(
+    replies_ = new SettingsLoader<ExternalAgentSettings, RepliesSection>(
         [store] { return store->externalAgent(); },
         [this](
             const ExternalAgentSettings &value, auto) { return new RepliesSection(this, value); });
     replies_->setObjectName(QStringLiteral("repliesLoader"));
-    credentials_ = new Loader<QList<Credential>, CredentialsSection>(
+    credentials_ = new SettingsLoader<QList<Credential>, CredentialsSection>(
         [store] { return store->credentials(); },
         [this](
             const QList<Credential> &value, auto) { return new CredentialsSection(this, value); });
@@ -311,7 +311,7 @@ AgentsPage::AgentsPage(const SettingsEnvironment &environment, QWidget *parent)
     add(door_);
     add(replies_);
     add(credentials_);
-    add(new WriteError(w_));
+    add(new WriteError(w_, &SettingsRules::failureText));
 }
 
 void AgentsPage::setDoor(std::optional<bool> open, std::optional<bool> accessRequests)

@@ -5,12 +5,12 @@
 // section reloads. A new credential is minted in `CredentialSheet`; its secret shows once in the
 // reveal sheet.
 
-#include "app/design/loader.h"
 #include "app/design/reveal_sheet.h"
 #include "app/design/sheet.h"
 #include "app/settings/admin_pages.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
+#include "app/settings/settings_loader.h"
 #include "client/admin/agents.h"
 
 #include <QtCore/QPointer>
@@ -96,9 +96,12 @@ public:
     explicit AgentsPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
 
     WriteState *state() const { return w_; }
-    Loader<DoorView, DoorSection> *door() const { return door_; }
-    Loader<ExternalAgentSettings, RepliesSection> *replies() const { return replies_; }
-    Loader<QList<Credential>, CredentialsSection> *credentials() const { return credentials_; }
+    SettingsLoader<DoorView, DoorSection> *door() const { return door_; }
+    SettingsLoader<ExternalAgentSettings, RepliesSection> *replies() const { return replies_; }
+    SettingsLoader<QList<Credential>, CredentialsSection> *credentials() const
+    {
+        return credentials_;
+    }
     CredentialSheet *sheet() const { return sheet_; }
     // The reveal sheet while it shows a minted secret.
     RevealSheet *reveal() const { return reveal_; }
@@ -121,9 +124,9 @@ private:
     SettingsEnvironment environment_;
     WriteState *w_;
     AdminMinting *minting_;
-    Loader<DoorView, DoorSection> *door_;
-    Loader<ExternalAgentSettings, RepliesSection> *replies_;
-    Loader<QList<Credential>, CredentialsSection> *credentials_;
+    SettingsLoader<DoorView, DoorSection> *door_;
+    SettingsLoader<ExternalAgentSettings, RepliesSection> *replies_;
+    SettingsLoader<QList<Credential>, CredentialsSection> *credentials_;
     CredentialSheet *sheet_ = nullptr;
     QPointer<RevealSheet> reveal_;
 };

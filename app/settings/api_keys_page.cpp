@@ -96,7 +96,7 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
         });
         add(row);
     }
-    add(new WriteError(page_->state()));
+    add(new WriteError(page_->state(), &SettingsRules::failureText));
 }
 
 // --- The new-key sheet ------------------------------------------------------------------------
@@ -140,7 +140,7 @@ ApiKeySheet::ApiKeySheet(WriteState *state, AdminMinting *minting, QWidget *pare
     form->add(scopes);
     column->addWidget(form, 1);
     // A failed "Create" is told here, where the member is looking, as well as on the page.
-    auto *failure = new WriteError(state);
+    auto *failure = new WriteError(state, &SettingsRules::failureText);
     failure->setContentsMargins(side, 0, side, 0);
     column->addWidget(failure);
     setBody(body);
@@ -182,7 +182,7 @@ void ApiKeySheet::sync()
 // --- The page ---------------------------------------------------------------------------------
 
 ApiKeysPage::ApiKeysPage(const SettingsEnvironment &environment, QWidget *parent)
-    : Loader<QList<ApiKey>, ApiKeysContent>(
+    : SettingsLoader<QList<ApiKey>, ApiKeysContent>(
         [store = &environment.store] { return store->apiKeys(); },
         [this](const QList<ApiKey> &keys, Reload) { return new ApiKeysContent(this, keys); },
         parent),

@@ -3,12 +3,12 @@
 // The API keys page: the active keys with "Rotate" and "Revoke", the reference link and the
 // new-key sheet. A new or rotated secret shows once in the reveal sheet.
 
-#include "app/design/loader.h"
 #include "app/design/reveal_sheet.h"
 #include "app/design/sheet.h"
 #include "app/settings/admin_pages.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
+#include "app/settings/settings_loader.h"
 #include "client/admin/team.h"
 
 #include <QtCore/QPointer>
@@ -56,7 +56,7 @@ private:
     TLButton *create_;
 };
 
-class ApiKeysPage : public Loader<QList<ApiKey>, ApiKeysContent> {
+class ApiKeysPage : public SettingsLoader<QList<ApiKey>, ApiKeysContent> {
     Q_OBJECT
 public:
     explicit ApiKeysPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);

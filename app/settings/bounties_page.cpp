@@ -249,16 +249,18 @@ BountiesPage::BountiesPage(const SettingsEnvironment &environment, QWidget *pare
 {
     setObjectName(QStringLiteral("bountiesPage"));
     SettingsStore *store = &environment_.store;
-    credit_ = new Loader<BountiesView, CreditSection>([store] { return store->bounties(true); },
-        [this](const BountiesView &value, auto) { return new CreditSection(this, value); });
+    credit_
+        = new SettingsLoader<BountiesView, CreditSection>([store] { return store->bounties(true); },
+            [this](const BountiesView &value, auto) { return new CreditSection(this, value); });
     credit_->setObjectName(QStringLiteral("creditLoader"));
-    autoFund_ = new Loader<AutoFundView, AutoFundSection>([store] { return store->autoFund(); },
-        [this](const AutoFundView &value, auto) { return new AutoFundSection(this, value); });
+    autoFund_
+        = new SettingsLoader<AutoFundView, AutoFundSection>([store] { return store->autoFund(); },
+            [this](const AutoFundView &value, auto) { return new AutoFundSection(this, value); });
     autoFund_->setObjectName(QStringLiteral("autoFundLoader"));
     add(credit_);
     add(autoFund_);
     // Below both blocks: a failed rule change is told whether or not the credit has loaded.
-    add(new WriteError(w_));
+    add(new WriteError(w_, &SettingsRules::failureText));
 }
 
 void BountiesPage::openVault()

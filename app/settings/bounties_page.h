@@ -4,9 +4,9 @@
 // and the auto-fund rule, each loaded on its own. The rule form keeps what was typed while the
 // page is shown. A failed rule change shows below both blocks, whether or not they have loaded.
 
-#include "app/design/loader.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
+#include "app/settings/settings_loader.h"
 #include "client/market/autofund.h"
 
 #include <QtCore/QPointer>
@@ -54,8 +54,8 @@ public:
     explicit BountiesPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
 
     WriteState *state() const { return w_; }
-    Loader<BountiesView, CreditSection> *credit() const { return credit_; }
-    Loader<AutoFundView, AutoFundSection> *autoFund() const { return autoFund_; }
+    SettingsLoader<BountiesView, CreditSection> *credit() const { return credit_; }
+    SettingsLoader<AutoFundView, AutoFundSection> *autoFund() const { return autoFund_; }
     const SettingsEnvironment &environment() const { return environment_; }
 
     // The rule form as typed.
@@ -71,8 +71,8 @@ public:
 private:
     SettingsEnvironment environment_;
     WriteState *w_;
-    Loader<BountiesView, CreditSection> *credit_;
-    Loader<AutoFundView, AutoFundSection> *autoFund_;
+    SettingsLoader<BountiesView, CreditSection> *credit_;
+    SettingsLoader<AutoFundView, AutoFundSection> *autoFund_;
 };
 
 } // namespace tolvane

@@ -346,7 +346,7 @@ void CollectionsPage::build()
         break;
     }
     }
-    card->add(new WriteError(w_));
+    card->add(new WriteError(w_, &SettingsRules::failureText));
     add(card);
 
     auto *discord = new SettingsCard(SettingsText::tr("Discord /ask channels"));

@@ -74,7 +74,7 @@ QCoro::Task<> devicesSignOutWork(
 } // namespace
 
 DevicesPage::DevicesPage(const SettingsEnvironment &environment, QWidget *parent)
-    : Loader<QList<TeamDevice>, DevicesContent>(
+    : SettingsLoader<QList<TeamDevice>, DevicesContent>(
         [store = &environment.store] { return store->devices(); },
         [environment](const QList<TeamDevice> &devices, Reload reload) {
             return new DevicesContent(environment, devices, std::move(reload));
@@ -154,7 +154,7 @@ DevicesContent::DevicesContent(const SettingsEnvironment &environment,
         line->addWidget(signOut, 0, Qt::AlignTop);
         card->add(row);
     }
-    card->add(new WriteError(w_));
+    card->add(new WriteError(w_, &SettingsRules::failureText));
     add(card);
 }
 

@@ -176,7 +176,7 @@ void DomainsContent::build(const DomainState &loaded)
         records->add(new DnsTable(loaded.records));
         add(records);
     }
-    add(new WriteError(page_->state()));
+    add(new WriteError(page_->state(), &SettingsRules::failureText));
     sync();
 }
 
@@ -189,7 +189,8 @@ void DomainsContent::sync()
 // --- The page ---------------------------------------------------------------------------------
 
 DomainsPage::DomainsPage(const SettingsEnvironment &environment, QWidget *parent)
-    : Loader<DomainState, DomainsContent>([store = &environment.store] { return store->domain(); },
+    : SettingsLoader<DomainState, DomainsContent>(
+        [store = &environment.store] { return store->domain(); },
         [this](const DomainState &state, Reload) { return new DomainsContent(this, state); },
         parent),
       environment_(environment),

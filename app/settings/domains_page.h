@@ -4,9 +4,9 @@
 // status ("Check again", "Remove") or the connect row, and the DNS records to add in `DnsTable`,
 // which the e-mail page shows too.
 
-#include "app/design/loader.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
+#include "app/settings/settings_loader.h"
 #include "client/admin/domains.h"
 
 #include <QtCore/QPointer>
@@ -43,7 +43,7 @@ private:
     TLButton *connect_ = nullptr;
 };
 
-class DomainsPage : public Loader<DomainState, DomainsContent> {
+class DomainsPage : public SettingsLoader<DomainState, DomainsContent> {
     Q_OBJECT
 public:
     explicit DomainsPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);

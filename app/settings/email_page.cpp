@@ -247,18 +247,19 @@ EmailPage::EmailPage(const SettingsEnvironment &environment, QWidget *parent)
 {
     setObjectName(QStringLiteral("emailPage"));
     SettingsStore *store = &environment_.store;
-    forwarding_ = new Loader<InboxForwardingState, ForwardingSection>(
+    forwarding_ = new SettingsLoader<InboxForwardingState, ForwardingSection>(
         [store] { return store->inboxForwarding(); },
         [this](const InboxForwardingState &value, auto) {
             return new ForwardingSection(this, value);
         });
     forwarding_->setObjectName(QStringLiteral("forwardingLoader"));
-    sending_ = new Loader<SendDomainState, SendingSection>([store] { return store->sendDomain(); },
+    sending_ = new SettingsLoader<SendDomainState, SendingSection>(
+        [store] { return store->sendDomain(); },
         [this](const SendDomainState &value, auto) { return new SendingSection(this, value); });
     sending_->setObjectName(QStringLiteral("sendingLoader"));
     add(forwarding_);
     add(sending_);
-    add(new WriteError(w_));
+    add(new WriteError(w_, &SettingsRules::failureText));
 }
 
 void EmailPage::saveHandle()

@@ -4,9 +4,9 @@
 // records, and the workspace signature. Two blocks load on their own; a failed write shows
 // below both, whether or not they have loaded.
 
-#include "app/design/loader.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
+#include "app/settings/settings_loader.h"
 #include "client/admin/domains.h"
 
 #include <QtCore/QPointer>
@@ -63,8 +63,11 @@ public:
     explicit EmailPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
 
     WriteState *state() const { return w_; }
-    Loader<InboxForwardingState, ForwardingSection> *forwarding() const { return forwarding_; }
-    Loader<SendDomainState, SendingSection> *sending() const { return sending_; }
+    SettingsLoader<InboxForwardingState, ForwardingSection> *forwarding() const
+    {
+        return forwarding_;
+    }
+    SettingsLoader<SendDomainState, SendingSection> *sending() const { return sending_; }
 
     // The typed texts, kept while the page is shown.
     QString handle;
@@ -81,8 +84,8 @@ public:
 private:
     SettingsEnvironment environment_;
     WriteState *w_;
-    Loader<InboxForwardingState, ForwardingSection> *forwarding_;
-    Loader<SendDomainState, SendingSection> *sending_;
+    SettingsLoader<InboxForwardingState, ForwardingSection> *forwarding_;
+    SettingsLoader<SendDomainState, SendingSection> *sending_;
 };
 
 } // namespace tolvane

@@ -339,7 +339,7 @@ void InstallContent::build(const InstallConfig &loaded)
     identify->add(adminLine({rotateSecret, nullptr}, 0));
     add(identify);
 
-    add(new WriteError(page->state()));
+    add(new WriteError(page->state(), &SettingsRules::failureText));
     sync();
 }
 
@@ -359,7 +359,7 @@ void InstallContent::sync()
 // --- The page ---------------------------------------------------------------------------------
 
 InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent)
-    : Loader<InstallConfig, InstallContent>(
+    : SettingsLoader<InstallConfig, InstallContent>(
         [store = &environment.store] { return store->installConfig(); },
         [this](const InstallConfig &config, Reload) { return new InstallContent(this, config); },
         parent),

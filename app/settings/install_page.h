@@ -5,11 +5,11 @@
 // the identify secret, whose new value shows once in the reveal sheet. `CopyValueRow` (shared
 // with the e-mail page) shows one value with a Copy button.
 
-#include "app/design/loader.h"
 #include "app/design/reveal_sheet.h"
 #include "app/settings/admin_pages.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
+#include "app/settings/settings_loader.h"
 #include "client/admin/site.h"
 
 #include <QtCore/QPointer>
@@ -72,7 +72,7 @@ private:
     TLButton *save_ = nullptr;
 };
 
-class InstallPage : public Loader<InstallConfig, InstallContent> {
+class InstallPage : public SettingsLoader<InstallConfig, InstallContent> {
     Q_OBJECT
 public:
     explicit InstallPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);

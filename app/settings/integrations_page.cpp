@@ -177,7 +177,7 @@ IntegrationsContent::IntegrationsContent(
     add(discord_);
     add(hubspot_);
     add(webflow_);
-    add(new WriteError(page->state()));
+    add(new WriteError(page->state(), &SettingsRules::failureText));
     syncCards();
 }
 
@@ -269,7 +269,7 @@ void IntegrationsContent::syncCards()
 // --- The page ---------------------------------------------------------------------------------
 
 IntegrationsPage::IntegrationsPage(const SettingsEnvironment &environment, QWidget *parent)
-    : Loader<IntegrationsView, IntegrationsContent>(
+    : SettingsLoader<IntegrationsView, IntegrationsContent>(
         [store = &environment.store] { return store->integrations(); },
         [this](
             const IntegrationsView &view, Reload) { return new IntegrationsContent(this, view); },

@@ -4,9 +4,9 @@
 // overview the service sends; each card is read on its own, so a malformed value shows as not
 // connected and leaves the others alone. Every change is one call and a reload of the page.
 
-#include "app/design/loader.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
+#include "app/settings/settings_loader.h"
 #include "client/admin/integrations.h"
 
 #include <QtCore/QPointer>
@@ -74,7 +74,7 @@ private:
     SettingsCard *webflow_;
 };
 
-class IntegrationsPage : public Loader<IntegrationsView, IntegrationsContent> {
+class IntegrationsPage : public SettingsLoader<IntegrationsView, IntegrationsContent> {
     Q_OBJECT
 public:
     explicit IntegrationsPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);

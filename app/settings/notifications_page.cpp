@@ -58,7 +58,7 @@ DeviceStatus notificationsDeviceStatus(const NotificationStatus &status)
 } // namespace
 
 NotificationsPage::NotificationsPage(const SettingsEnvironment &environment, QWidget *parent)
-    : Loader<NotificationPrefs, NotificationsContent>(
+    : SettingsLoader<NotificationPrefs, NotificationsContent>(
         [store = &environment.store] { return store->notificationPrefs(); },
         [environment](const NotificationPrefs &prefs, Reload) {
             return new NotificationsContent(environment, prefs);
@@ -137,7 +137,7 @@ NotificationsContent::NotificationsContent(
         addSwitches(workspaceCard_, true);
         add(workspaceCard_);
     }
-    add(new WriteError(w_));
+    add(new WriteError(w_, &SettingsRules::failureText));
     syncSwitches();
     syncDeviceCard();
 

@@ -342,7 +342,9 @@ void SettingsSaveBar::sync()
     using SettingsRules::SaveStatus;
     const SettingsStyle::SaveBar &style = SettingsStyle::saveBar;
     const bool busy = state_ && state_->isBusy();
-    const std::optional<QString> error = state_ ? state_->error() : std::nullopt;
+    const std::optional<QString> error = state_ && state_->error()
+        ? std::optional(SettingsRules::failureText(*state_->error()))
+        : std::nullopt;
     const bool saved = state_ && state_->saved();
     button_->setText(busy ? SettingsText::tr("Saving…") : title_);
     const bool enabled = SettingsRules::saveEnabled(busy, dirty_);

@@ -100,6 +100,11 @@ QList<ListGroup> listGroups(bool isAdmin)
     return groups;
 }
 
+QString failureText(const APIError &error)
+{
+    return error.message();
+}
+
 SaveStatus saveStatus(const std::optional<QString> &error, bool dirty, bool saved)
 {
     if (error)

@@ -6,6 +6,7 @@
 
 #include "app/design/symbol.h"
 #include "app/shell/app_router.h"
+#include "client/transport/api_error.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
@@ -43,6 +44,10 @@ QList<ListGroup> listGroups(bool isAdmin);
 // --- The save bar -----------------------------------------------------------------------------
 
 enum class SaveStatus { none, error, unsaved, saved };
+
+// What the settings pages say when a read or a save failed: the failure's own sentence (the
+// service's, or the client's for the kinds that carry none), the same on every page.
+QString failureText(const APIError &error);
 
 SaveStatus saveStatus(const std::optional<QString> &error, bool dirty, bool saved);
 bool saveEnabled(bool busy, bool dirty);

@@ -14,10 +14,10 @@
 // - `NotificationsPage`: this computer's notification permission and the switches, saved as they
 //   move.
 
-#include "app/design/loader.h"
 #include "app/design/sheet.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
+#include "app/settings/settings_loader.h"
 #include "app/settings/settings_rules.h"
 #include "client/admin/site.h"
 #include "client/admin/team.h"
@@ -65,7 +65,7 @@ private:
     LinkRow *link_ = nullptr;
 };
 
-using PublicAnswersToggle = Loader<PublicAnswers, PublicAnswersContent>;
+using PublicAnswersToggle = SettingsLoader<PublicAnswers, PublicAnswersContent>;
 
 class WorkspaceContent : public SettingsScreen {
     Q_OBJECT
@@ -125,7 +125,7 @@ private:
     PublicAnswersToggle *publicAnswers_;
 };
 
-class WorkspacePage : public Loader<Branding, WorkspaceContent> {
+class WorkspacePage : public SettingsLoader<Branding, WorkspaceContent> {
 public:
     explicit WorkspacePage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
 };
@@ -218,7 +218,7 @@ private:
     QPointer<InviteSheet> sheet_;
 };
 
-class TeamPage : public Loader<QList<TeamMemberRow>, TeamContent> {
+class TeamPage : public SettingsLoader<QList<TeamMemberRow>, TeamContent> {
 public:
     explicit TeamPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
 };
@@ -246,7 +246,7 @@ private:
     QList<qint64> shown_;
 };
 
-class DevicesPage : public Loader<QList<TeamDevice>, DevicesContent> {
+class DevicesPage : public SettingsLoader<QList<TeamDevice>, DevicesContent> {
 public:
     explicit DevicesPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
 };
@@ -283,7 +283,7 @@ private:
     SettingsSaveBar *saveBar_;
 };
 
-class AccountPage : public Loader<Account, AccountContent> {
+class AccountPage : public SettingsLoader<Account, AccountContent> {
 public:
     explicit AccountPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
 };
@@ -343,7 +343,7 @@ private:
     TLButton *second_ = nullptr;
 };
 
-class NotificationsPage : public Loader<NotificationPrefs, NotificationsContent> {
+class NotificationsPage : public SettingsLoader<NotificationPrefs, NotificationsContent> {
 public:
     explicit NotificationsPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
 };

@@ -92,7 +92,7 @@ TLLabel *teamLabel(const QString &text, qreal size, QFont::Weight weight, const 
 // --- Page -------------------------------------------------------------------------------------
 
 TeamPage::TeamPage(const SettingsEnvironment &environment, QWidget *parent)
-    : Loader<QList<TeamMemberRow>, TeamContent>(
+    : SettingsLoader<QList<TeamMemberRow>, TeamContent>(
         [store = &environment.store] { return store->team(); },
         [environment](const QList<TeamMemberRow> &members, Reload reload) {
             return new TeamContent(environment, members, std::move(reload));
@@ -238,7 +238,7 @@ void TeamContent::fill(const QList<TeamMemberRow> &members)
         hint_->setObjectName(QStringLiteral("teamHint"));
         keep(hint_);
     }
-    keep(new WriteError(w_));
+    keep(new WriteError(w_, &SettingsRules::failureText));
 }
 
 void TeamContent::setRole(qint64 id, const QString &role)

@@ -133,7 +133,7 @@ PublicAnswersContent::PublicAnswersContent(
         link_->setObjectName(QStringLiteral("publicAnswersLink"));
         column->addWidget(link_, 0, Qt::AlignLeft);
     }
-    column->addWidget(new WriteError(w_));
+    column->addWidget(new WriteError(w_, &SettingsRules::failureText));
     syncLink();
     connect(toggle_, &SettingsToggle::toggled, this, &PublicAnswersContent::flip);
 }
@@ -174,7 +174,8 @@ QCoro::Task<> PublicAnswersContent::reread(
 // --- Workspace --------------------------------------------------------------------------------
 
 WorkspacePage::WorkspacePage(const SettingsEnvironment &environment, QWidget *parent)
-    : Loader<Branding, WorkspaceContent>([store = &environment.store] { return store->branding(); },
+    : SettingsLoader<Branding, WorkspaceContent>(
+        [store = &environment.store] { return store->branding(); },
         [environment](const Branding &branding, Reload reload) {
             return new WorkspaceContent(environment, branding, std::move(reload));
         },
@@ -257,7 +258,7 @@ WorkspaceContent::WorkspaceContent(
             });
     publicAnswers_->setObjectName(QStringLiteral("publicAnswersLoader"));
     answers->add(publicAnswers_);
-    answers->add(new WriteError(tw_));
+    answers->add(new WriteError(tw_, &SettingsRules::failureText));
     add(answers);
 
     // The fields start from the loaded record, so the page starts clean.

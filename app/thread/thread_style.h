@@ -1,7 +1,8 @@
 #pragma once
 
-// The conversation's own numbers (a drafted reply's card, the draft sheets, the reply composer),
-// over the design's roles: one place to read how these pieces are measured.
+// The conversation's own numbers (its header, timeline and messages, a drafted reply's card, the
+// draft sheets, the reply composer), over the design's roles: one place to read how these pieces
+// are measured.
 
 #include "app/design/font.h"
 #include "app/design/metrics.h"
@@ -93,6 +94,37 @@ struct ThreadStyle {
     static constexpr qreal sendRadius = TLRadius::control;
     static constexpr TLType sendTitle = TLText::rowTitle;
     static constexpr TLType sendHint = TLText::code;
+
+    // ---- The conversation: its header, timeline and messages ----
+    static constexpr QMargins headerPadding{
+        TLSpace::padX::page, TLSpace::s18, TLSpace::padX::page, TLSpace::s14};
+    static constexpr int headerFactsGap = TLSpace::gapX::sm;
+    static constexpr int headerLineGap = TLSpace::s6;
+    static constexpr int headerSpacerMin = TLSpace::gapX::md;
+    static constexpr qreal headerTitleKerning = -0.22;
+    static constexpr TLType headerCustomer = TLText::body.withWeight(QFont::Medium);
+    static constexpr QMargins timelinePadding
+        = TLInsets::of(TLSpace::padX::page, TLSpace::padY::xl);
+    static constexpr int timelineGap = TLSpace::gapY::md;
+    // The invisible end of the timeline that "scrolled to the end" brings into view.
+    static constexpr int endMarkerHeight = 1;
+    static constexpr int progressMaxWidth = 160;
+    // A message: its bubble, a team reply's tint, the body's ink.
+    static constexpr QMargins bubblePadding = TLInsets::of(TLSpace::s14, TLSpace::s10);
+    static constexpr int bubbleLineGap = TLSpace::gapY::xs;
+    static constexpr qreal bubbleCorner = 14;
+    static constexpr qreal bubbleTail = 5;
+    static constexpr int bubbleMinWidth = 240;
+    static constexpr qreal noteRadius = TLRadius::r12;
+    static constexpr qreal teamFillOpacity = 0.16;
+    static constexpr qreal teamBorderOpacity = 0.26;
+    static constexpr qreal bodyOpacity = 0.92;
+    static constexpr TLType noteLabel = TLText::meta.withWeight(QFont::DemiBold);
+    static constexpr TLType author = TLText::cardTitle;
+    static constexpr TLType messageTime = TLText::meta;
+    static constexpr TLType messageBody = TLText::bodyLarge;
+    static constexpr TLType draftLine = TLText::meta;
+    static constexpr TLType sectionDetail = TLText::body;
 };
 
 } // namespace tolvane

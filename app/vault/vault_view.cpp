@@ -22,6 +22,7 @@
 #include "app/design/segmented.h"
 #include "app/design/symbol_view.h"
 #include "app/shell/app_router.h"
+#include "app/vault/deposit_section.h"
 #include "app/vault/vault_rules.h"
 #include "app/vault/vault_style.h"
 #include "app/vault/vault_text.h"
@@ -44,37 +45,11 @@ namespace tolvane {
 
 namespace {
 
-TLLabel *label(const QString &text, const TLType &type, const TLColor &color, QWidget *parent)
-{
-    auto *out = new TLLabel(text, TLFont::of(type), color, parent);
-    out->setWordWrap(true);
-    return out;
-}
-
-QVBoxLayout *column(QWidget *owner, int spacing, const QMargins &margins = {})
-{
-    auto *out = new QVBoxLayout(owner);
-    out->setContentsMargins(margins);
-    out->setSpacing(spacing);
-    return out;
-}
-
-// A symbol and a text that wraps beside it: the warnings and failures in place.
-QWidget *symbolLine(const TLSymbol &symbol, const QString &text, const TLType &type,
-    const TLColor &color, const QString &name)
-{
-    auto *line = new QWidget;
-    line->setObjectName(name);
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(TLSpace::gapX::sm);
-    row->addWidget(new TLSymbolView(symbol, type.size, color), 0, Qt::AlignTop);
-    auto *words = label(text, type, color, line);
-    words->setObjectName(name + QStringLiteral("Text"));
-    row->addWidget(words, 1);
-    TLAccessible::setAlert(words, text);
-    return line;
-}
+using vault::Box;
+using vault::column;
+using vault::label;
+using vault::linkButton;
+using vault::symbolLine;
 
 // A thin bar of a chain's share: the track and the share over it.
 class ChainBar : public QWidget {
@@ -108,88 +83,11 @@ private:
     TLColor color_;
 };
 
-// The numbered circle of a deposit step.
-class StepNumber : public QWidget {
-public:
-    StepNumber(int number, QWidget *parent = nullptr) : QWidget(parent), number_(number)
-    {
-        setFixedSize(VaultStyle::deposit.stepSide, VaultStyle::deposit.stepSide);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(TL::accent.resolve(this));
-        painter.drawEllipse(QRectF(rect()));
-        painter.setPen(TL::onAccent.resolve(this));
-        painter.setFont(TLFont::of(VaultStyle::deposit.stepNumber));
-        painter.drawText(rect(), Qt::AlignCenter, QString::number(number_));
-    }
-
-private:
-    int number_;
-};
-
-QWidget *stepHeader(int number, const QString &title)
-{
-    constexpr auto &metrics = VaultStyle::deposit;
-    auto *header = new QWidget;
-    header->setObjectName(QStringLiteral("step%1").arg(number));
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(metrics.stepGap);
-    row->addWidget(new StepNumber(number, header));
-    row->addWidget(label(title, metrics.stepTitle, TL::textPrimary, header), 1);
-    return header;
-}
-
-// A box with an optional tinted fill and border drawn inside its edge.
-class Box : public QWidget {
-public:
-    Box(const TLColor &fill, qreal fillOpacity, std::optional<TLColor> border, qreal borderOpacity,
-        qreal radius, QWidget *parent = nullptr)
-        : QWidget(parent),
-          fill_(fill),
-          fillOpacity_(fillOpacity),
-          border_(border),
-          borderOpacity_(borderOpacity),
-          radius_(radius)
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        tlOutlined(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_,
-            fill_.resolve(this, fillOpacity_),
-            border_ ? border_->resolve(this, borderOpacity_) : QColor(Qt::transparent));
-    }
-
-private:
-    TLColor fill_;
-    qreal fillOpacity_;
-    std::optional<TLColor> border_;
-    qreal borderOpacity_;
-    qreal radius_;
-};
-
 // The start's outcome shows through the store (the started box, or its failure).
 QCoro::Task<> startTask(QPointer<VaultStore> store, QString network, double amount)
 {
     if (store)
         co_await store->startDeposit(network, amount);
-}
-
-LinkButton *linkButton(const QString &title, const QString &name, const TLType &type,
-    std::optional<TLSymbol> symbol = std::nullopt)
-{
-    auto *button = new LinkButton(title, type, std::move(symbol));
-    button->setObjectName(name);
-    return button;
 }
 
 } // namespace
@@ -257,8 +155,6 @@ void VaultView::rebuild()
         intro_->setParent(this);
     if (intro_)
         intro_->hide();
-    startButton_ = nullptr;
-    claimButton_ = nullptr;
     // Out of the tree at once (a control inside it may be what called): nothing finds it.
     tlRetire(body_);
 
@@ -519,11 +415,12 @@ QWidget *VaultView::buildAddCredit()
     }
     stack->addLayout(header);
     if (method_ == Method::usdc && hasDeposit) {
-        auto *deposit = new QVBoxLayout;
-        deposit->setContentsMargins(0, 0, 0, 0);
-        deposit->setSpacing(metrics.depositSpacing);
-        buildDepositSection(deposit);
-        stack->addLayout(deposit);
+        DepositSection::Actions actions;
+        actions.start = [this] { startDeposit(); };
+        actions.claim = [this] { claim(); };
+        actions.redraw = [this] { rebuild(); };
+        actions.openHelp = openHelp_;
+        stack->addWidget(new DepositSection(*store_, deposit_, std::move(actions), card));
     } else {
         buildCardSection(stack);
     }
@@ -673,268 +570,6 @@ void VaultView::buildCardSection(QVBoxLayout *stack)
     }
 }
 
-void VaultView::buildDepositSection(QVBoxLayout *stack)
-{
-    constexpr auto &metrics = VaultStyle::deposit;
-    const DepositInfo &info = *store_->deposit();
-    const bool shared = vault::sharedAddress(info);
-
-    stack->addWidget(stepHeader(1, VaultText::tr("Choose the network you will send on")));
-    auto *grid = new QWidget;
-    grid->setObjectName(QStringLiteral("depositNetworks"));
-    auto *flow = new TLFlowLayout(grid, metrics.networkGap);
-    flow->setContentsMargins(0, 0, 0, 0);
-    QList<ChoiceChip *> chips;
-    for (const QString &network : info.networks) {
-        const bool selected = network == claimNetwork_;
-        auto *chip = new ChoiceChip(
-            {{vault::networkTitle(network), selected ? metrics.networkSelected : metrics.network}},
-            metrics.networkRadius, metrics.networkHeight, std::nullopt, grid);
-        chip->setObjectName(QStringLiteral("depositNetwork_%1").arg(network));
-        ChoiceChip::Look look;
-        look.fill = selected ? TL::accent : TL::well;
-        look.border = selected ? std::nullopt : std::optional(TL::hairline);
-        look.text = selected ? TL::onAccent : TL::textBody;
-        chip->setLook(look);
-        chip->setChosen(selected);
-        connect(chip, &QAbstractButton::clicked, this, [this, network] {
-            if (claimNetwork_ == network)
-                return;
-            claimNetwork_ = network;
-            rebuild();
-        });
-        flow->addWidget(chip);
-        chips.append(chip);
-    }
-    fitChipColumns(flow, chips, metrics.networkMinWidth);
-    stack->addWidget(grid);
-
-    if (claimNetwork_.isEmpty()) {
-        auto *note
-            = label(VaultText::tr("All of these networks work. Pick the one you will send on; its "
-                                  "address appears once you have."),
-                metrics.note, TL::textTertiary, nullptr);
-        note->setObjectName(QStringLiteral("pickNetworkNote"));
-        stack->addWidget(note);
-        return;
-    }
-
-    const QString title = vault::networkTitle(claimNetwork_);
-    const QString coin
-        = vault::nativeCoin(claimNetwork_).value_or(VaultText::tr("the network's own coin"));
-
-    // The warnings.
-    auto *warnings = new Box(TL::caution, metrics.warnFillOpacity, TL::caution,
-        metrics.warnBorderOpacity, metrics.warnRadius);
-    warnings->setObjectName(QStringLiteral("depositWarnings"));
-    auto *warnRow = new QHBoxLayout(warnings);
-    warnRow->setContentsMargins(
-        metrics.warnPadding, metrics.warnPadding, metrics.warnPadding, metrics.warnPadding);
-    warnRow->setSpacing(metrics.warnGap);
-    warnRow->addWidget(new TLSymbolView("exclamationmark.triangle.fill"_sym, metrics.warnSymbol,
-                           TL::warningText, TLIcon::Weight::regular, warnings),
-        0, Qt::AlignTop);
-    auto *warnColumn = new QVBoxLayout;
-    warnColumn->setContentsMargins(0, 0, 0, 0);
-    warnColumn->setSpacing(metrics.warnColumnSpacing);
-    warnColumn->addWidget(
-        label(VaultText::tr("Send USDC on %1, then claim it on %2").arg(title, title),
-            metrics.warnTitle, TL::textPrimary, warnings));
-    QStringList lines{VaultText::tr(
-        "Only Circle's USDC counts. Never send %1 or any other token: it adds nothing to your "
-        "credit.")
-                          .arg(coin)};
-    if (shared && vault::inSharedAddressGroup(claimNetwork_)) {
-        lines.append(VaultText::tr(
-            "This address is the same on Base, Polygon, Avalanche and Sei. If you send on another "
-            "of those four by mistake, choose that network here and claim it."));
-        lines.append(VaultText::tr(
-            "Networks not listed here, such as Ethereum, Arbitrum or Optimism, cannot be "
-            "credited."));
-    } else {
-        lines.append(VaultText::tr(
-            "This address works only on %1. USDC sent to it from any other network is lost.")
-                         .arg(title));
-    }
-    lines.append(VaultText::tr("Credit stays on %1: bounties pay out in USDC on %2, and credit "
-                               "cannot be withdrawn back "
-                               "to USDC.")
-                     .arg(title, title));
-    lines.append(VaultText::tr(
-        "Send from a wallet you control, not an exchange. Exchanges often take a fee out of the "
-        "amount, and only the exact amount is credited."));
-    int index = 0;
-    for (const QString &line : std::as_const(lines)) {
-        auto *bullet = new BulletLine(line, metrics.bullet, metrics.bulletGap, warnings);
-        bullet->setObjectName(QStringLiteral("depositWarning%1").arg(index++));
-        warnColumn->addWidget(bullet);
-    }
-    if (const auto guide = vault::depositGuide(claimNetwork_)) {
-        warnColumn->addSpacing(metrics.guideTop);
-        LinkButton *guideButton = linkButton(VaultText::tr("Read the %1 deposit guide").arg(title),
-            QStringLiteral("depositGuide"), metrics.guide, "book"_sym);
-        const QString slug = *guide;
-        connect(guideButton, &QAbstractButton::clicked, this, [this, slug] {
-            if (openHelp_)
-                openHelp_(slug);
-        });
-        warnColumn->addWidget(guideButton, 0, Qt::AlignLeft);
-    }
-    warnRow->addLayout(warnColumn, 1);
-    stack->addWidget(warnings);
-
-    // Start.
-    stack->addWidget(stepHeader(2, VaultText::tr("Start a deposit")));
-    const auto started = store_->intents().constFind(claimNetwork_);
-    const bool busyStarting = store_->isStarting();
-    if (started != store_->intents().cend()) {
-        const StartedDeposit deposit = *started;
-        auto *box = new Box(TL::well, 1, std::nullopt, 0, metrics.boxRadius);
-        box->setObjectName(QStringLiteral("startedDeposit"));
-        auto *boxColumn = column(box, metrics.boxSpacing,
-            QMargins(
-                metrics.boxPadding, metrics.boxPadding, metrics.boxPadding, metrics.boxPadding));
-        boxColumn->addWidget(
-            label(VaultText::tr("Send exactly %1 USDC to this address on %2 within 24 hours")
-                      .arg(deposit.intent.exactUsdc, title),
-                metrics.boxTitle, TL::textPrimary, box));
-        const auto valueRow
-            = [&](const QString &caption, const QString &shown, const QString &copied,
-                  const QString &copyLabel, const QString &name) {
-                  auto *group = new QVBoxLayout;
-                  group->setContentsMargins(0, 0, 0, 0);
-                  group->setSpacing(metrics.captionGap);
-                  group->addWidget(label(caption, metrics.caption, TL::textSecondary, box));
-                  auto *row = new QHBoxLayout;
-                  row->setContentsMargins(0, 0, 0, 0);
-                  row->setSpacing(metrics.rowGap);
-                  // An address has no spaces to wrap at: it breaks anywhere rather than widen
-                  // the page.
-                  auto *value = new AnywhereText(shown, metrics.value, TL::textPrimary, box);
-                  value->setObjectName(name);
-                  row->addWidget(value, 1);
-                  row->addSpacing(TLSpace::gapX::sm);
-                  auto *copy = new CopyButton(copied, copyLabel, box);
-                  copy->setObjectName(name + QStringLiteral("Copy"));
-                  row->addWidget(copy, 0, Qt::AlignVCenter);
-                  group->addLayout(row);
-                  boxColumn->addLayout(group);
-              };
-        valueRow(VaultText::tr("Exact amount"), deposit.intent.exactUsdc + QStringLiteral(" USDC"),
-            deposit.intent.exactUsdc, VaultText::tr("Copy amount"), QStringLiteral("exactAmount"));
-        valueRow(VaultText::tr("Address"), deposit.address, deposit.address,
-            VaultText::tr("Copy address"), QStringLiteral("depositAddress"));
-        auto *times = new QVBoxLayout;
-        times->setContentsMargins(0, 0, 0, 0);
-        times->setSpacing(metrics.expiryGap);
-        if (const auto expires = Format::date(deposit.intent.expiresAt)) {
-            auto *expiry
-                = label(VaultText::tr("Expires %1")
-                            .arg(QLocale().toString(expires->toLocalTime(), QLocale::ShortFormat)),
-                    metrics.smallNote, TL::textTertiary, box);
-            expiry->setObjectName(QStringLiteral("depositExpiry"));
-            times->addWidget(expiry);
-        }
-        auto *credits = label(VaultText::tr("Credits %1 once it is confirmed.")
-                                  .arg(Format::usd(deposit.intent.baseUsd)),
-            metrics.smallNote, TL::textTertiary, box);
-        credits->setObjectName(QStringLiteral("depositCredits"));
-        times->addWidget(credits);
-        boxColumn->addLayout(times);
-        LinkButton *forget = linkButton(VaultText::tr("Start a different deposit"),
-            QStringLiteral("forgetDeposit"), metrics.note);
-        const QString network = deposit.intent.network;
-        connect(forget, &QAbstractButton::clicked, this, [this, network] {
-            if (store_)
-                store_->forgetDeposit(network);
-        });
-        boxColumn->addWidget(forget, 0, Qt::AlignLeft);
-        stack->addWidget(box);
-    } else {
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(metrics.rowGap);
-        auto *field = new QLineEdit;
-        field->setObjectName(QStringLiteral("depositAmount"));
-        field->setPlaceholderText(VaultText::tr("Amount in USD"));
-        field->setAccessibleName(field->placeholderText());
-        TLFont::set(field, TLFont::of(metrics.amountField));
-        TLTextSizeRoot::follow(field, [field, least = metrics.fieldHeight] {
-            field->setFixedHeight(std::max(least, field->minimumSizeHint().height()));
-        });
-        field->setText(depositUsd_);
-        auto *dollar
-            = new TLLabel(QStringLiteral("$"), TLFont::of(metrics.dollar), TL::textTertiary);
-        row->addWidget(dollar);
-        row->addWidget(field, 1);
-        auto *startButton = new TLButton(
-            busyStarting ? VaultText::tr("Starting…") : VaultText::tr("Start deposit"),
-            {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
-        startButton->setObjectName(QStringLiteral("startDeposit"));
-        startButton->setEnabled(!busyStarting && vault::canStartDeposit(depositUsd_));
-        startButton_ = startButton;
-        connect(field, &QLineEdit::textEdited, this, [this](const QString &text) {
-            depositUsd_ = text;
-            if (startButton_ && store_)
-                startButton_->setEnabled(!store_->isStarting() && vault::canStartDeposit(text));
-        });
-        connect(field, &QLineEdit::returnPressed, this, &VaultView::startDeposit);
-        connect(startButton, &QAbstractButton::clicked, this, &VaultView::startDeposit);
-        row->addWidget(startButton);
-        stack->addLayout(row);
-        stack->addWidget(
-            label(VaultText::tr("You get an exact amount to send, valid for 24 hours."),
-                metrics.smallNote, TL::textTertiary, nullptr));
-    }
-    if (const auto &problem = store_->startError())
-        stack->addWidget(symbolLine("exclamationmark.circle"_sym, vault::startProblem(*problem),
-            metrics.problem, TL::dangerText, QStringLiteral("startProblem")));
-
-    // Claim.
-    stack->addWidget(stepHeader(3, VaultText::tr("After sending, paste the transaction hash")));
-    auto *claimRow = new QHBoxLayout;
-    claimRow->setContentsMargins(0, 0, 0, 0);
-    claimRow->setSpacing(metrics.rowGap);
-    auto *hash = new QLineEdit;
-    hash->setObjectName(QStringLiteral("txHash"));
-    hash->setPlaceholderText(VaultText::tr("%1 transaction hash").arg(title));
-    hash->setAccessibleName(hash->placeholderText());
-    TLFont::set(hash, TLFont::of(metrics.hashField));
-    TLTextSizeRoot::follow(hash, [hash, least = metrics.fieldHeight] {
-        hash->setFixedHeight(std::max(least, hash->minimumSizeHint().height()));
-    });
-    hash->setText(txHash_);
-    claimRow->addWidget(hash, 1);
-    const bool busyClaiming = store_->isClaiming();
-    auto *claimButton
-        = new TLButton(busyClaiming ? VaultText::tr("Checking…") : VaultText::tr("Claim"),
-            {TLButtonStyle::Kind::primary, TLButtonStyle::Size::large});
-    claimButton->setObjectName(QStringLiteral("claimButton"));
-    claimButton->setEnabled(!busyClaiming && vault::canClaim(txHash_));
-    claimButton_ = claimButton;
-    connect(hash, &QLineEdit::textEdited, this, [this](const QString &text) {
-        txHash_ = text;
-        if (claimButton_ && store_)
-            claimButton_->setEnabled(!store_->isClaiming() && vault::canClaim(text));
-    });
-    connect(hash, &QLineEdit::returnPressed, this, &VaultView::claim);
-    connect(claimButton, &QAbstractButton::clicked, this, &VaultView::claim);
-    claimRow->addWidget(claimButton);
-    stack->addLayout(claimRow);
-    auto *confirmations = label(VaultText::tr("It is credited after %1 confirmations on %2.")
-                                    .arg(QString::number(info.confirmations), title),
-        metrics.smallNote, TL::textTertiary, nullptr);
-    confirmations->setObjectName(QStringLiteral("confirmationsNote"));
-    stack->addWidget(confirmations);
-    if (const auto &result = store_->claimResult()) {
-        const QString text = vault::claimText(*result);
-        auto *outcome = label(text, metrics.result, TL::textBody, nullptr);
-        outcome->setObjectName(QStringLiteral("claimResult"));
-        TLAccessible::setAlert(outcome, text);
-        stack->addWidget(outcome);
-    }
-}
-
 QWidget *VaultView::buildStanding()
 {
     constexpr auto &page = VaultStyle::page;
@@ -1016,20 +651,22 @@ QCoro::Task<> VaultView::buyTask(
 
 void VaultView::startDeposit()
 {
-    if (!store_ || claimNetwork_.isEmpty() || store_->isStarting())
+    if (!store_ || deposit_.network.isEmpty() || store_->isStarting())
         return;
     // Sent as the member reads it: whole cents, one cent at least, nothing absurd.
-    const auto amount = util::readMoney(depositUsd_);
+    const auto amount = util::readMoney(deposit_.usd);
     if (!amount)
         return;
-    tl::launch(this)(startTask(store_, claimNetwork_, *amount), "vault deposit start");
+    tl::launch(this)(startTask(store_, deposit_.network, *amount), "vault deposit start");
 }
 
 void VaultView::claim()
 {
-    if (!store_ || claimNetwork_.isEmpty() || store_->isClaiming() || !vault::canClaim(txHash_))
+    if (!store_ || deposit_.network.isEmpty() || store_->isClaiming()
+        || !vault::canClaim(deposit_.hash))
         return;
-    tl::launch(this)(claimTask(this, store_, claimNetwork_, txHash_), "vault deposit claim");
+    tl::launch(this)(
+        claimTask(this, store_, deposit_.network, deposit_.hash), "vault deposit claim");
 }
 
 // The hash is emptied once the claim has an answer, whatever it is, so a retry pastes it again.
@@ -1041,7 +678,7 @@ QCoro::Task<> VaultView::claimTask(
     const CallResult result = co_await store->claimDeposit(network, hash);
     if (!self || result == CallResult::alreadyRunning)
         co_return;
-    self->txHash_.clear();
+    self->deposit_.hash.clear();
     self->rebuild();
 }
 

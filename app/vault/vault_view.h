@@ -10,6 +10,7 @@
 // The page is drawn from the store: the ready content is built again whenever the store changes,
 // from the store and the page's state, and the focus goes back to the control of the same name.
 
+#include "app/vault/deposit_section.h"
 #include "core/stores/vault_store.h"
 
 #include <QtCore/QList>
@@ -50,9 +51,9 @@ public:
     VaultStore *store() const { return store_; }
     Method method() const { return method_; }
     std::optional<double> chosen() const { return chosen_; }
-    const QString &claimNetwork() const { return claimNetwork_; }
-    const QString &depositUsd() const { return depositUsd_; }
-    const QString &txHash() const { return txHash_; }
+    const QString &claimNetwork() const { return deposit_.network; }
+    const QString &depositUsd() const { return deposit_.usd; }
+    const QString &txHash() const { return deposit_.hash; }
 
 public slots:
     // Loads the vault again with the same store (F5, "Try again").
@@ -70,7 +71,6 @@ private:
     void buildCardSection(QVBoxLayout *column);
     // Chooses the card amount in place: the chips' looks move, the buy button follows.
     void chooseAmount(double amount);
-    void buildDepositSection(QVBoxLayout *column);
     // Opens a payment page; one the desktop would not open is said in place.
     void openPage(const QUrl &url);
     void addUnopened(QVBoxLayout *stack);
@@ -92,8 +92,6 @@ private:
     QPointer<QWidget> intro_;
     QVBoxLayout *column_;
     QPointer<QWidget> body_;
-    QPointer<QWidget> startButton_;
-    QPointer<QWidget> claimButton_;
 
     std::optional<double> chosen_;
     QList<QPair<double, QPointer<ChoiceChip>>> amountChips_;
@@ -101,9 +99,7 @@ private:
     // A payment page the desktop would not open: said in place with the link to copy.
     std::optional<QUrl> unopened_;
     Method method_ = Method::card;
-    QString claimNetwork_;
-    QString depositUsd_;
-    QString txHash_;
+    DepositEntry deposit_;
 };
 
 } // namespace tolvane

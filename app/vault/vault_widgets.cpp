@@ -1,6 +1,7 @@
 #include "app/vault/vault_widgets.h"
 
 #include "app/design/accessibility.h"
+#include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/flow_layout.h"
 #include "app/design/focus.h"
@@ -10,10 +11,13 @@
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
 #include "app/design/state_motion.h"
+#include "app/design/symbol_view.h"
 #include "app/design/text_size_root.h"
+#include "app/vault/vault_style.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 
@@ -227,5 +231,110 @@ void AnywhereText::paintEvent(QPaintEvent *)
     painter.setPen(color_.resolve(this));
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, text_);
 }
+
+namespace vault {
+
+namespace {
+
+// The numbered circle of a deposit step.
+class StepNumber : public QWidget {
+public:
+    StepNumber(int number, QWidget *parent = nullptr) : QWidget(parent), number_(number)
+    {
+        setFixedSize(VaultStyle::deposit.stepSide, VaultStyle::deposit.stepSide);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(TL::accent.resolve(this));
+        painter.drawEllipse(QRectF(rect()));
+        painter.setPen(TL::onAccent.resolve(this));
+        painter.setFont(TLFont::of(VaultStyle::deposit.stepNumber));
+        painter.drawText(rect(), Qt::AlignCenter, QString::number(number_));
+    }
+
+private:
+    int number_;
+};
+
+} // namespace
+
+TLLabel *label(const QString &text, const TLType &type, const TLColor &color, QWidget *parent)
+{
+    auto *out = new TLLabel(text, TLFont::of(type), color, parent);
+    out->setWordWrap(true);
+    return out;
+}
+
+QVBoxLayout *column(QWidget *owner, int spacing, const QMargins &margins)
+{
+    auto *out = new QVBoxLayout(owner);
+    out->setContentsMargins(margins);
+    out->setSpacing(spacing);
+    return out;
+}
+
+// A symbol and a text that wraps beside it: the warnings and failures in place.
+QWidget *symbolLine(const TLSymbol &symbol, const QString &text, const TLType &type,
+    const TLColor &color, const QString &name)
+{
+    auto *line = new QWidget;
+    line->setObjectName(name);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(TLSpace::gapX::sm);
+    row->addWidget(new TLSymbolView(symbol, type.size, color), 0, Qt::AlignTop);
+    auto *words = label(text, type, color, line);
+    words->setObjectName(name + QStringLiteral("Text"));
+    row->addWidget(words, 1);
+    TLAccessible::setAlert(words, text);
+    return line;
+}
+
+QWidget *stepHeader(int number, const QString &title)
+{
+    constexpr auto &metrics = VaultStyle::deposit;
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("step%1").arg(number));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(metrics.stepGap);
+    row->addWidget(new StepNumber(number, header));
+    row->addWidget(label(title, metrics.stepTitle, TL::textPrimary, header), 1);
+    return header;
+}
+
+Box::Box(const TLColor &fill, qreal fillOpacity, std::optional<TLColor> border, qreal borderOpacity,
+    qreal radius, QWidget *parent)
+    : QWidget(parent),
+      fill_(fill),
+      fillOpacity_(fillOpacity),
+      border_(border),
+      borderOpacity_(borderOpacity),
+      radius_(radius)
+{ }
+
+void Box::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    tlOutlined(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_,
+        fill_.resolve(this, fillOpacity_),
+        border_ ? border_->resolve(this, borderOpacity_) : QColor(Qt::transparent));
+}
+
+LinkButton *linkButton(
+    const QString &title, const QString &name, const TLType &type, std::optional<TLSymbol> symbol)
+{
+    auto *button = new LinkButton(title, type, std::move(symbol));
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace vault
 
 } // namespace tolvane

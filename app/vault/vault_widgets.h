@@ -2,17 +2,20 @@
 
 // The bounty and vault screens' own small controls: the choice chip (a preset amount, a network,
 // a card amount: a rounded box with one or two centred lines, whose look says whether it is
-// chosen and whether it can be chosen), the step header of the deposit section, and the bullet
-// line of the explanations.
+// chosen and whether it can be chosen), the link button, the bullet line of the explanations, and
+// the small building blocks of the vault's cards (in `vault::`).
 
 #include "app/design/color.h"
 #include "app/design/font.h"
 #include "app/design/symbol.h"
 
+#include <QtCore/QMargins>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
 
 #include <optional>
+
+class QVBoxLayout;
 
 namespace tolvane {
 
@@ -121,5 +124,37 @@ public:
 private:
     TLLabel *text_;
 };
+
+namespace vault {
+
+// The vault screens' building blocks: a wrapped label of a type and colour, a column without
+// margins of its own, a symbol beside a wrapping text (said to screen readers as an alert), a
+// deposit step's numbered header, and a link-styled button.
+TLLabel *label(const QString &text, const TLType &type, const TLColor &color, QWidget *parent);
+QVBoxLayout *column(QWidget *owner, int spacing, const QMargins &margins = {});
+QWidget *symbolLine(const TLSymbol &symbol, const QString &text, const TLType &type,
+    const TLColor &color, const QString &name);
+QWidget *stepHeader(int number, const QString &title);
+LinkButton *linkButton(const QString &title, const QString &name, const TLType &type,
+    std::optional<TLSymbol> symbol = std::nullopt);
+
+// A box with an optional tinted fill and border drawn inside its edge.
+class Box : public QWidget {
+public:
+    Box(const TLColor &fill, qreal fillOpacity, std::optional<TLColor> border, qreal borderOpacity,
+        qreal radius, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    TLColor fill_;
+    qreal fillOpacity_;
+    std::optional<TLColor> border_;
+    qreal borderOpacity_;
+    qreal radius_;
+};
+
+} // namespace vault
 
 } // namespace tolvane

@@ -222,6 +222,20 @@ QString Format::mediumDate(const QDateTime &time, const FormatEnv &env)
     return formatDate(time, env, false);
 }
 
+QString Format::subject(const QString &subject)
+{
+    return subject.isEmpty() ? i18n::lookup(formatCatalog, "Format", "(no subject)") : subject;
+}
+
+QString Format::customer(const std::optional<QString> &name, const std::optional<QString> &email)
+{
+    if (name)
+        return *name;
+    if (email)
+        return *email;
+    return i18n::lookup(formatCatalog, "Format", "Unknown");
+}
+
 QString Format::status(const std::optional<QString> &status)
 {
     if (!status)

@@ -57,6 +57,13 @@ struct Format {
     // Display names; known words are translated, others come back capitalized.
     static QString status(const std::optional<QString> &status);
     static QString priority(const std::optional<QString> &priority);
+    // A ticket's subject as lists and the conversation show it: "(no subject)" for an empty
+    // one; a blank one stays as it is.
+    static QString subject(const QString &subject);
+    // A customer as lists and the conversation name them: the name, else the e-mail, else
+    // "Unknown". An empty name counts as a name.
+    static QString customer(
+        const std::optional<QString> &name, const std::optional<QString> &email);
     // Plan names are product names and stay as they are in every language.
     static QString plan(const std::optional<QString> &plan);
 

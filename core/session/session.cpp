@@ -1,5 +1,6 @@
 #include "core/session/session.h"
 
+#include "client/api_client.h"
 #include "client/transport/api_error.h"
 #include "core/async/work.h"
 #include "core/session/context_box.h"

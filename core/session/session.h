@@ -4,7 +4,6 @@
 // signed in, who the user is, which workspace is current, and the operations that sign in,
 // restore, switch workspace and sign out. Main thread only.
 
-#include "client/api_client.h"
 #include "client/conversation/account.h"
 #include "client/transport/api_error.h"
 #include "client/transport/platform.h"
@@ -23,6 +22,8 @@
 class QNetworkAccessManager;
 
 namespace tolvane {
+
+class APIClient;
 
 class ContextBox;
 class TokenStore;

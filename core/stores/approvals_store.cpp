@@ -144,9 +144,11 @@ QCoro::Task<> ApprovalsStore::approve(qint64 draftId)
         &ApprovalsStore::decidingChanged, draftId, std::move(call), std::move(failed));
     if (!decided)
         co_return;
+    const std::optional<qint64> ticketId = ticketOf(draftId);
     removeDraft(draftId);
     if (wins_)
         wins_->record(Win::DraftApproved, QDateTime::currentDateTimeUtc());
+    co_await announce(draftId, ticketId, WorkspaceEvents::Decision::approved);
 }
 
 QCoro::Task<> ApprovalsStore::reject(qint64 draftId, std::optional<QString> reason)
@@ -158,7 +160,9 @@ QCoro::Task<> ApprovalsStore::reject(qint64 draftId, std::optional<QString> reas
         &ApprovalsStore::decidingChanged, draftId, std::move(call), std::move(failed));
     if (!decided)
         co_return;
+    const std::optional<qint64> ticketId = ticketOf(draftId);
     removeDraft(draftId);
+    co_await announce(draftId, ticketId, WorkspaceEvents::Decision::rejected);
 }
 
 QCoro::Task<> ApprovalsStore::decisionFailed(APIError error)
@@ -182,6 +186,37 @@ QCoro::Task<> ApprovalsStore::edit(qint64 draftId, QString body)
         co_return;
     }
     co_await load();
+}
+
+void ApprovalsStore::setEvents(WorkspaceEvents *events)
+{
+    events_ = events;
+}
+
+std::optional<qint64> ApprovalsStore::ticketOf(qint64 draftId) const
+{
+    for (const PendingDraft &draft : drafts_) {
+        if (draft.id == draftId)
+            return draft.ticketId;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> ApprovalsStore::announce(
+    qint64 draftId, std::optional<qint64> ticketId, WorkspaceEvents::Decision decision)
+{
+    if (!events_)
+        co_return;
+    events_->publishDraft(draftId, decision, this);
+    if (decision != WorkspaceEvents::Decision::approved || !ticketId)
+        co_return;
+    const QPointer<ApprovalsStore> self(this);
+    const auto thread = co_await async::attempt(client_.thread(*ticketId));
+    // The reply went out either way: a failed read only leaves the row for the inbox's own
+    // refresh.
+    if (!self || !events_ || !thread)
+        co_return;
+    events_->publishTicket(*ticketId, WorkspaceEvents::TicketChange::reply, thread->ticket);
 }
 
 void ApprovalsStore::drop(qint64 draftId)

@@ -6,9 +6,11 @@
 #include "client/conversation/tickets.h"
 #include "client/transport/api_error.h"
 #include "core/async/work.h"
+#include "core/stores/workspace_events.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 
 #include <qcoro/qcorotask.h>
@@ -42,6 +44,10 @@ public:
     bool isDeciding(qint64 draftId) const { return deciding_.contains(draftId); }
 
     void setError(std::optional<APIError> error);
+    // Where the queue tells the workspace what it decided: an approved draft's ticket, as the
+    // service has it after the reply went out, moves the inbox row as a reply in the
+    // conversation does.
+    void setEvents(WorkspaceEvents *events);
     // A draft decided elsewhere (in its conversation) leaves the queue at once, before the reload
     // that confirms it, and stays out of loads read before the decision. Announced only when the
     // draft was listed.
@@ -79,12 +85,18 @@ private:
     QCoro::Task<> read(bool keepsError);
     QCoro::Task<> decisionFailed(APIError error);
     QCoro::Task<TicketStates> lookUp(QList<qint64> ids);
+    // Tells the workspace of a decision taken here; after an approval, which sent the draft as
+    // a reply, also of its ticket as the service has it now.
+    QCoro::Task<> announce(
+        qint64 draftId, std::optional<qint64> ticketId, WorkspaceEvents::Decision decision);
+    std::optional<qint64> ticketOf(qint64 draftId) const;
     void removeDraft(qint64 draftId);
     // Counts the stale drafts by the class their ticket had at the last load.
     void countStale();
 
     APIClient &client_;
     Wins *wins_;
+    QPointer<WorkspaceEvents> events_;
     QList<PendingDraft> drafts_;
     QList<PendingDraft> stale_;
     qint64 staleClosed_ = 0;

@@ -1,5 +1,6 @@
 #include "core/stores/stores.h"
 
+#include "client/api_client.h"
 #include "core/async/work.h"
 #include "core/services/widget_snapshot.h"
 #include "core/services/wins.h"
@@ -14,6 +15,7 @@
 #include "core/stores/onboarding_store.h"
 #include "core/stores/replay_store.h"
 #include "core/stores/reports_store.h"
+#include "core/stores/review.h"
 #include "core/stores/settings_store.h"
 #include "core/stores/thread_store.h"
 #include "core/stores/vault_store.h"
@@ -114,8 +116,12 @@ Stores::Stores(Session &session, Defaults defaults, Wins *wins, QObject *parent)
       tickets_(new TicketStores(client_, *inbox_, *events_, wins, this))
 {
     knowledge_->setEvents(events_);
+    approvals_->setEvents(events_);
     connect(events_, &WorkspaceEvents::draftDecided, approvals_,
-        [queue = approvals_](qint64 draftId, WorkspaceEvents::Decision decision) {
+        [queue = approvals_](
+            qint64 draftId, WorkspaceEvents::Decision decision, const QObject *by) {
+            if (by == queue)
+                return;
             if (decision != WorkspaceEvents::Decision::edited)
                 queue->drop(draftId);
             async::detach(queue)(queue->load(), "approval queue reload after a decision");
@@ -151,6 +157,11 @@ CrewStore *Stores::crew(QObject *parent) const
 ReplayStore *Stores::replay(std::shared_ptr<ReplayClock> clock, QObject *parent) const
 {
     return new ReplayStore(client_, std::move(clock), parent);
+}
+
+ReviewContext *Stores::reviewContext(QObject *parent) const
+{
+    return new ReviewContext(client_, parent);
 }
 
 bool Stores::isCurrent() const

@@ -51,6 +51,7 @@ class ReplayClock;
 class ReplayStore;
 class ReportRunStore;
 class ReportsStore;
+class ReviewContext;
 class Session;
 class SettingsStore;
 class ThreadStore;
@@ -123,6 +124,8 @@ public:
     VaultStore *vault(QObject *parent) const;
     CrewStore *crew(QObject *parent) const;
     ReplayStore *replay(std::shared_ptr<ReplayClock> clock, QObject *parent) const;
+    // The ticket and customer message beside the approval queue's draft under review.
+    ReviewContext *reviewContext(QObject *parent) const;
     APIClient &client() const { return client_; }
     const DiskCache &cache() const { return cache_; }
     // The workspace the bundle was made for; nothing when the session had none.

@@ -264,7 +264,7 @@ QCoro::Task<> ThreadStore::approve(qint64 draftId)
     if (wins_)
         wins_->record(Win::DraftApproved, QDateTime::currentDateTimeUtc());
     if (self && events_)
-        events_->publishDraft(draftId, WorkspaceEvents::Decision::approved);
+        events_->publishDraft(draftId, WorkspaceEvents::Decision::approved, this);
     if (self)
         co_await load();
 }
@@ -280,7 +280,7 @@ QCoro::Task<> ThreadStore::reject(qint64 draftId, std::optional<QString> reason)
     if (!decided)
         co_return;
     if (self && events_)
-        events_->publishDraft(draftId, WorkspaceEvents::Decision::rejected);
+        events_->publishDraft(draftId, WorkspaceEvents::Decision::rejected, this);
     if (self)
         co_await load();
 }
@@ -304,7 +304,7 @@ QCoro::Task<> ThreadStore::editDraft(qint64 draftId, QString body)
 {
     const QPointer<ThreadStore> self(this);
     if (co_await act(client_.editDraft(draftId, body)) && self && events_)
-        events_->publishDraft(draftId, WorkspaceEvents::Decision::edited);
+        events_->publishDraft(draftId, WorkspaceEvents::Decision::edited, this);
 }
 
 } // namespace tolvane

@@ -55,7 +55,11 @@ public:
         emit ticketChanged(ticketId, change, ticket);
         co_await follow(followers, change);
     }
-    void publishDraft(qint64 draftId, Decision decision) { emit draftDecided(draftId, decision); }
+    // `by` is the store that decided it, which follows its own decision already.
+    void publishDraft(qint64 draftId, Decision decision, const QObject *by = nullptr)
+    {
+        emit draftDecided(draftId, decision, by);
+    }
     // An article was created, edited, published or unpublished, or (`removed`) deleted.
     void publishArticle(qint64 articleId, bool removed = false)
     {
@@ -65,7 +69,8 @@ public:
 signals:
     void ticketChanged(qint64 ticketId, tolvane::WorkspaceEvents::TicketChange change,
         const std::optional<tolvane::Ticket> &ticket);
-    void draftDecided(qint64 draftId, tolvane::WorkspaceEvents::Decision decision);
+    void draftDecided(
+        qint64 draftId, tolvane::WorkspaceEvents::Decision decision, const QObject *by);
     void articleChanged(qint64 articleId, bool removed);
 
 private:

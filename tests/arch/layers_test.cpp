@@ -278,6 +278,20 @@ QStringList check(
     QSet<QString> known;
     for (const Source &source : sources)
         known.insert(source.path);
+    // A forward declaration reaches the client as well as an include does: screens name it not
+    // at all, so only the shell hands it to the stores.
+    static const QRegularExpression clientName(QStringLiteral("\\bAPIClient\\b"));
+    for (const Source &source : sources) {
+        if (!source.path.startsWith(QLatin1String("app/"))
+            || source.path.startsWith(QLatin1String("app/shell/")))
+            continue;
+        const QStringList lines = source.text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines.at(i).contains(clientName))
+                findings.append(source.path + u':' + QString::number(i + 1)
+                    + QStringLiteral(" names APIClient: under app/ only app/shell/ may"));
+        }
+    }
     // The include that makes each edge, to name it in a circle.
     QHash<QString, QHash<QString, Include>> moduleEdges;
     QHash<QString, QHash<QString, Include>> folderEdges;
@@ -448,12 +462,18 @@ TEST(Layers, TheCheckCatchesUpwardIncludesAndCircles)
         {"a screen calling the client",
             {{"app/reports/r.cpp", "#include \"client/api_client.h\"\n"},
                 {"client/api_client.h", ""}},
-            {"app/reports/r.cpp:1 includes \"client/api_client.h\": under app/ only app/shell/, "
-             "app/program/, app/main.cpp may"}},
-        {"the shell and the composition may call it",
-            {{"app/shell/s.cpp", "#include \"client/api_client.h\"\n"},
-                {"app/program/p.cpp", "#include \"client/api_client.h\"\n"},
-                {"app/main.cpp", "#include \"client/api_client.h\"\n"},
+            {"app/reports/r.cpp:1 includes \"client/api_client.h\": under app/ only app/shell/ "
+             "may"}},
+        {"the composition including the client",
+            {{"app/program/p.cpp", "#include \"client/api_client.h\"\n"},
+                {"client/api_client.h", ""}},
+            {"app/program/p.cpp:1 includes \"client/api_client.h\": under app/ only app/shell/ "
+             "may"}},
+        {"a screen naming the client it was handed",
+            {{"app/approvals/a.h", "namespace tolvane {\nclass APIClient;\n}\n"}},
+            {"app/approvals/a.h:2 names APIClient: under app/ only app/shell/ may"}},
+        {"the shell and the core may call it",
+            {{"app/shell/s.cpp", "#include \"client/api_client.h\"\nAPIClient *c;\n"},
                 {"core/stores/c.cpp", "#include \"client/api_client.h\"\n"},
                 {"client/api_client.h", ""}},
             {}},

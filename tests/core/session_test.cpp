@@ -1,5 +1,6 @@
 #include "core/session/session.h"
 
+#include "client/api_client.h"
 #include "client/transport/api_error.h"
 #include "core/session/token_store.h"
 #include "core/stores/inbox_store.h"

@@ -241,6 +241,32 @@ TEST_F(StoreEventsTest, AReplyReachesItsInboxRowWithoutARefresh)
             "GET /api/v1/app/tickets/42"}));
 }
 
+// An approval in the queue sends the draft as a reply: the inbox row moves as a reply from the
+// conversation moves it, and the queue, which decided, asks the service for nothing more.
+TEST_F(StoreEventsTest, AnApprovalInTheQueueMovesItsInboxRowWithoutARefresh)
+{
+    service.setHandler([this](const FakeService::Request &r) {
+        if (r.method == "POST" && r.path == "/api/v1/app/approvals/5/approve") {
+            world.ticket.insert("status", "pending");
+            world.ticket.insert("lastMessageAt", "2024-05-02T11:00:00Z");
+            world.ticket.insert("updatedAt", "2024-05-02T11:00:00Z");
+        }
+        return world.answer(r);
+    });
+    QSignalSpy decided(&stores->events(), &WorkspaceEvents::draftDecided);
+    test::await(stores->approvals().approve(5));
+    ASSERT_EQ(decided.size(), 1);
+    EXPECT_EQ(decided.at(0).at(0).toLongLong(), 5);
+    EXPECT_EQ(queued(), (QList<qint64>{6}));
+    const Ticket row = stores->inbox().tickets().value(0);
+    EXPECT_EQ(row.status, QStringLiteral("pending"));
+    EXPECT_EQ(row.lastMessageAt, QStringLiteral("2024-05-02T11:00:00Z"));
+    // The open conversation follows the newer row; neither list is read again.
+    EXPECT_TRUE(test::waitUntil([&] { return service.count("GET", threadPath) == 2; }));
+    EXPECT_EQ(service.count("GET", ticketsPath), 0);
+    EXPECT_EQ(service.count("GET", pendingPath), 0);
+}
+
 TEST_F(StoreEventsTest, AConfirmedStatusMergesTheTicketAndSaysWhenItLeftTheInbox)
 {
     QList<qint64> left;

@@ -2,13 +2,20 @@
 // each kind its own way: the same call failing in every way the client knows, against every
 // store that shows it.
 
+#include "client/conversation/account.h"
+#include "core/async/resource.h"
 #include "core/stores/approvals_store.h"
+#include "core/stores/article_store.h"
+#include "core/stores/board_store.h"
 #include "core/stores/bounty_store.h"
 #include "core/stores/crew_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/knowledge_store.h"
+#include "core/stores/onboarding_store.h"
 #include "core/stores/replay_store.h"
+#include "core/stores/reports_store.h"
 #include "core/stores/review.h"
+#include "core/stores/settings_store.h"
 #include "core/stores/thread_store.h"
 #include "core/stores/vault_store.h"
 #include "tests/support/client_fixture.h"
@@ -171,6 +178,49 @@ TEST_F(StoreFailureKinds, EveryStoreKeepsTheKindOfItsFailure)
                 test::await(store.load());
                 return store.error();
             }},
+        {"article",
+            [](APIClient &api, const DiskCache &) {
+                ArticleStore store(api, 12);
+                test::await(store.load());
+                return store.error();
+            }},
+        {"board",
+            [](APIClient &api, const DiskCache &) {
+                GrowStore store(api);
+                test::await(store.refresh(GrowStore::Key::changelog));
+                return store.error();
+            }},
+        {"reports",
+            [](APIClient &api, const DiskCache &) {
+                ReportsStore store(api);
+                test::await(store.load());
+                return store.error();
+            }},
+        {"report run",
+            [](APIClient &api, const DiskCache &) {
+                ReportRunStore store(api, QStringLiteral("volume"));
+                test::await(store.run({QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"),
+                    QLocale::c(), QTimeZone::utc()}));
+                return store.error();
+            }},
+        // A settings page's value is a resource of the page, loaded through the settings store.
+        {"settings",
+            [](APIClient &api, const DiskCache &) {
+                SettingsStore store(api);
+                async::Resource<Account> account;
+                test::await(account.load(store.account()));
+                return account.error();
+            }},
+        // The checklist never fails: a fact that could not be read stays unknown.
+        {"onboarding",
+            [](APIClient &api, const DiskCache &) -> std::optional<APIError> {
+                OnboardingStore store(api);
+                test::await(store.load(false, false));
+                EXPECT_TRUE(store.loaded());
+                return std::nullopt;
+            },
+            {"offline", "unauthorized", "forbidden", "not found", "invalid", "conflict",
+                "rate limited", "server", "decoding"}},
     };
     for (const StoreCase &store : stores) {
         for (const Kind &kind : kinds) {

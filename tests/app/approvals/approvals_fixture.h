@@ -12,6 +12,7 @@
 #include "core/storage/disk_cache.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
+#include "core/stores/review.h"
 #include "tests/support/client_fixture.h"
 #include "tests/support/wait.h"
 
@@ -127,6 +128,12 @@ protected:
         service.setHandler([this](const FakeService::Request &request) { return handle(request); });
     }
     ~ApprovalsFixture() override { TLAppearance::setReduceMotion(false); }
+
+    // The review contexts the bundle would make, over the fixture's client.
+    ApprovalsStage::ContextFactory contexts()
+    {
+        return [this](QObject *owner) { return new ReviewContext(*client, owner); };
+    }
 
     // A pending draft; `author` "x402:..." makes it an outside agent's.
     void addDraft(qint64 id, std::optional<qint64> ticket,

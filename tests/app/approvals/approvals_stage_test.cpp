@@ -35,7 +35,7 @@ protected:
     std::unique_ptr<ApprovalsStage> open()
     {
         auto stage = std::make_unique<ApprovalsStage>(
-            store, *client, router, test::standInParts(), preferences);
+            store, contexts(), router, test::standInParts(), preferences);
         stage->resize(720, 700);
         stage->show();
         return stage;
@@ -305,7 +305,7 @@ TEST_F(ApprovalsStageTest, ModeIsAPreferenceAndKeepsTheSelection)
     // A new stage takes the saved mode.
     preferences.setBoolean(ApprovalsStage::modeKey, false);
     AppRouter fresh;
-    ApprovalsStage again(store, *client, fresh, test::standInParts(), preferences);
+    ApprovalsStage again(store, contexts(), fresh, test::standInParts(), preferences);
     EXPECT_FALSE(fresh.approvalsOneAtATime());
     EXPECT_EQ(again.showing(), Showing::allDrafts);
 }

@@ -116,7 +116,7 @@ QWidget *buildComponents(WriteState *state)
     helpers->addWidget(new LinkRow(QStringLiteral("Open the help centre"),
         QStringLiteral(" https://help.example.com/start ")));
     helpers->addWidget(new LinkRow(QStringLiteral("Never shown"), QStringLiteral("mailto:x@y")));
-    auto *error = new WriteError(state);
+    auto *error = new WriteError(state, {});
     error->setMinimumWidth(260);
     helpers->addWidget(error, 1, Qt::AlignVCenter);
 

@@ -379,7 +379,7 @@ TEST_F(WriteErrorTest, ShowsASignedOutFailureAndTakesNoSpaceWithoutOne)
     QWidget form;
     auto *column = new QVBoxLayout(&form);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *error = new WriteError(&state);
+    auto *error = new WriteError(&state, {});
     column->addWidget(error);
     auto *below = new QLabel(QStringLiteral("Below"));
     column->addWidget(below);

@@ -93,7 +93,7 @@ TEST_F(LoaderTest, FirstShowLoadsAFailureOffersTryAgainAndARetryShowsThePage)
     EXPECT_EQ(loader->phase(), LoaderBase::Phase::loading);
     ASSERT_TRUE(settle(*loader, 1));
     EXPECT_EQ(loader->phase(), LoaderBase::Phase::failed);
-    EXPECT_EQ(loader->error(), QString("Reports are resting"));
+    EXPECT_EQ(loader->errorText(), QString("Reports are resting"));
 
     // The pane stays while the retry runs, then the page replaces it.
     script(loaderNames("Billing").after(50));
@@ -171,7 +171,7 @@ TEST_F(LoaderTest, OverlappingLoadsInBothOrders)
         EXPECT_EQ(built_, c.shown.isEmpty() ? QStringList() : QStringList{c.shown});
         if (c.shown.isEmpty()) {
             EXPECT_EQ(loader->phase(), LoaderBase::Phase::failed);
-            EXPECT_EQ(loader->error(), QString("Newer failed"));
+            EXPECT_EQ(loader->errorText(), QString("Newer failed"));
         }
     }
 }

@@ -28,7 +28,8 @@ struct WriteSnapshot {
 
 WriteSnapshot writeSnapshotOf(const WriteState &state)
 {
-    return {state.isBusy(), state.saved(), state.error()};
+    return {state.isBusy(), state.saved(),
+        state.error() ? std::optional(state.error()->message()) : std::nullopt};
 }
 
 // A follow-up that records what the state looked like while it ran.
@@ -123,7 +124,7 @@ TEST_F(WriteStateTest, FailureTexts)
         SCOPED_TRACE(c.name);
         WriteState fresh;
         test::await(fresh.run(c.work(*this)));
-        EXPECT_EQ(fresh.error(), c.text);
+        EXPECT_EQ(fresh.error() ? std::optional(fresh.error()->message()) : std::nullopt, c.text);
         EXPECT_FALSE(fresh.saved());
         EXPECT_FALSE(fresh.isBusy());
     }

@@ -1,5 +1,5 @@
 #include "app/design/error_banner.h"
-#include "app/inbox/message_bubble.h"
+#include "app/thread/message_bubble.h"
 #include "tests/support/screenshot.h"
 
 #include <QtTest/QTest>
@@ -51,16 +51,6 @@ TEST(ErrorBanner, ALongMessageIsCutAtTheThirdLine)
     QCoreApplication::processEvents();
     EXPECT_EQ(shortOne.shownLines(), QStringList{"Short & <i>plain</i>"});
     test::saveScreenshots(banner, "error-banner");
-}
-
-TEST(SectionTitle, DetailIsOptional)
-{
-    SectionTitle plain(QStringLiteral("Results"), std::nullopt);
-    EXPECT_EQ(plain.titleLabel()->text(), "Results");
-    EXPECT_EQ(plain.detailLabel(), nullptr);
-    SectionTitle counted(QStringLiteral("Drafts"), QStringLiteral("3"));
-    ASSERT_NE(counted.detailLabel(), nullptr);
-    EXPECT_EQ(counted.detailLabel()->text(), "3");
 }
 
 } // namespace banner_test

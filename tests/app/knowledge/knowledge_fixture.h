@@ -7,6 +7,7 @@
 
 #include "app/knowledge/article_detail.h"
 #include "app/shell/app_router.h"
+#include "client/api_client.h"
 #include "core/session/session.h"
 #include "core/stores/article_store.h"
 #include "core/stores/knowledge_store.h"

@@ -12,7 +12,7 @@
 #include "app/design/popover.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
-#include "app/inbox/thread_view.h"
+#include "app/thread/thread_view.h"
 #include "app/knowledge/article_editor.h"
 #include "app/knowledge/knowledge_view.h"
 #include "app/program/program_screens.h"

@@ -5,10 +5,10 @@
 
 #include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
-#include "app/inbox/thread_view.h"
 #include "app/program/program_screens.h"
 #include "app/reports/report_detail.h"
 #include "app/root/main_view.h"
+#include "app/thread/thread_view.h"
 #include "core/services/routes.h"
 #include "core/stores/stores.h"
 #include "core/stores/thread_store.h"

@@ -7,6 +7,7 @@
 #include "app/reports/report_detail.h"
 #include "app/reports/report_platform.h"
 #include "app/shell/app_router.h"
+#include "client/api_client.h"
 #include "core/session/session.h"
 #include "core/stores/reports_store.h"
 #include "tests/support/screen_fixture.h"

@@ -110,7 +110,7 @@ TEST_F(AgentsPageTest, AFailedWriteKeepsTheLoadedValueAndShowsItsMessage)
     refuseNext(doorPath, "The door is locked by your plan");
     ASSERT_TRUE(click(child<SettingsToggle>(page, "doorOpen")->control()));
     ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
-    EXPECT_EQ(*page->state()->error(), "The door is locked by your plan");
+    EXPECT_EQ(page->state()->error()->message(), "The door is locked by your plan");
     EXPECT_TRUE(child<SettingsToggle>(page, "doorOpen")->isOn()); // still the loaded value
     EXPECT_EQ(to("GET", doorPath).size(), loads);
     const QList<WriteError *> lines = page->findChildren<WriteError *>();

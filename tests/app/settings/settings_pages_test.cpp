@@ -251,7 +251,7 @@ TEST_F(SettingsPagesTest, PublicAnswersSwitchAndLink)
     EXPECT_TRUE(answers->link()->isVisible());
     ASSERT_TRUE(settled(answers->state()));
     EXPECT_TRUE(answers->toggle()->isOn());
-    EXPECT_EQ(answers->state()->error(), "Not on this plan");
+    EXPECT_EQ(answers->state()->error()->message(), "Not on this plan");
 }
 
 TEST_F(SettingsPagesTest, LogoUploadAndRemoval)
@@ -284,7 +284,8 @@ TEST_F(SettingsPagesTest, LogoUploadAndRemoval)
     service.clear();
     page->logoButton()->click();
     ASSERT_TRUE(waitUntil([&] { return page->state()->error().has_value(); }));
-    EXPECT_EQ(page->state()->error(), "The logo is larger than 2 MB. Choose a smaller image.");
+    EXPECT_EQ(
+        page->state()->error()->message(), "The logo is larger than 2 MB. Choose a smaller image.");
     EXPECT_TRUE(writes().isEmpty());
 
     const QString png = files.filePath("logo.png");
@@ -385,7 +386,7 @@ TEST_F(SettingsPagesTest, TeamRolesAndRemoval)
     failNext("PATCH", "/api/v1/app/team/2", "Keep one admin");
     page->roleMenu(2)->menu()->findChild<QAction *>("makeAgent")->trigger();
     ASSERT_TRUE(settled(page->state()));
-    EXPECT_EQ(page->state()->error(), "Keep one admin");
+    EXPECT_EQ(page->state()->error()->message(), "Keep one admin");
     EXPECT_EQ(page->roleMenu(2)->text(), "Admin");
 
     service.clear();
@@ -507,7 +508,7 @@ TEST_F(SettingsPagesTest, DevicesSignOutAnotherAndThisOne)
     failNext("DELETE", "/api/v1/app/team/devices/12", "Not yours to sign out");
     page->deviceRow(12)->findChild<QAbstractButton *>("signOutDevice")->click();
     ASSERT_TRUE(settled(page->state()));
-    EXPECT_EQ(page->state()->error(), "Not yours to sign out");
+    EXPECT_EQ(page->state()->error()->message(), "Not yours to sign out");
     EXPECT_EQ(page->shownDevices(), (QList<qint64>{11, 12}));
     check(*host, "settings-devices-failed");
 
@@ -755,7 +756,7 @@ TEST_F(SettingsNotificationsTest, SwitchesInBothScopes)
     EXPECT_TRUE(page->toggle("assignedToYou", false)->isOn());
     EXPECT_EQ(page->mine().value("assignedToYou"), true);
     EXPECT_TRUE(page->mine().contains("assignedToYou"));
-    EXPECT_EQ(page->state()->error(), "Try later");
+    EXPECT_EQ(page->state()->error()->message(), "Try later");
     check(*host, "settings-notifications-failed");
 
     // A failure that ends after a later change of the same switch leaves the later change.

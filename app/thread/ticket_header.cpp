@@ -1,13 +1,13 @@
-#include "app/inbox/ticket_header.h"
+#include "app/thread/ticket_header.h"
 
 #include "app/design/fit.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/marks.h"
 #include "app/design/metrics.h"
-#include "app/inbox/inbox_style.h"
-#include "app/inbox/inbox_text.h"
-#include "app/inbox/message_bubble.h"
+#include "app/thread/message_bubble.h"
+#include "app/thread/thread_style.h"
+#include "app/thread/thread_text.h"
 
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QPainter>
@@ -19,11 +19,11 @@ namespace tolvane {
 
 namespace {
 
-constexpr QMargins headerPadding = InboxStyle::headerPadding;
-constexpr int headerFactsGap = InboxStyle::headerFactsGap;
-constexpr int headerLineGap = InboxStyle::headerLineGap;
-constexpr int headerSpacerMin = InboxStyle::headerSpacerMin;
-constexpr qreal headerTitleKerning = InboxStyle::headerTitleKerning;
+constexpr QMargins headerPadding = ThreadStyle::headerPadding;
+constexpr int headerFactsGap = ThreadStyle::headerFactsGap;
+constexpr int headerLineGap = ThreadStyle::headerLineGap;
+constexpr int headerSpacerMin = ThreadStyle::headerSpacerMin;
+constexpr qreal headerTitleKerning = ThreadStyle::headerTitleKerning;
 
 } // namespace
 
@@ -87,7 +87,7 @@ QWidget *TicketHeader::arrangement(HeaderLayout layout)
                 break;
             case HeaderPiece::customer: {
                 auto *label = new TLLabel(
-                    facts_.customer, TLFont::of(InboxStyle::headerCustomer), TL::textPrimary, box);
+                    facts_.customer, TLFont::of(ThreadStyle::headerCustomer), TL::textPrimary, box);
                 label->setObjectName(QStringLiteral("headerCustomer"));
                 label->setWordWrap(wraps);
                 widget = label;
@@ -123,10 +123,10 @@ QWidget *TicketHeader::arrangement(HeaderLayout layout)
                 QLabel *label = nullptr;
                 if (facts_.assigneeName) {
                     // The name is an argument, so nothing in it is read as markup.
-                    label = new TLEmphasizedLabel(InboxText::tr("Assigned to **%1**"),
+                    label = new TLEmphasizedLabel(ThreadText::tr("Assigned to **%1**"),
                         {*facts_.assigneeName}, TL::textPrimary, font, TL::textSecondary, box);
                 } else {
-                    label = new TLLabel(InboxText::tr("Unassigned"), font, TL::textTertiary, box);
+                    label = new TLLabel(ThreadText::tr("Unassigned"), font, TL::textTertiary, box);
                 }
                 label->setObjectName(QStringLiteral("headerAssignment"));
                 label->setWordWrap(wraps);
@@ -174,7 +174,7 @@ ThreadMessage::ThreadMessage(
         Format::relative(entry.createdAt, QDateTime::currentDateTimeUtc()), entry.body, this);
     column->addWidget(bubble_);
     if (retract && isRetractable(entry.type)) {
-        auto *action = new QAction(InboxText::tr("Retract reply"), this);
+        auto *action = new QAction(ThreadText::tr("Retract reply"), this);
         action->setObjectName(QStringLiteral("retractReply"));
         connect(action, &QAction::triggered, this, [retract] { retract(); });
         actions_.append(action);

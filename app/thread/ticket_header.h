@@ -5,7 +5,7 @@
 // lines, or stacked. `ThreadMessage` is one timeline entry as a bubble, offering "Retract reply"
 // on a reply the team sent.
 
-#include "app/inbox/ticket_row_model.h"
+#include "app/thread/thread_model.h"
 
 #include <QtWidgets/QWidget>
 

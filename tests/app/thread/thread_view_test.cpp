@@ -5,13 +5,13 @@
 #include "app/design/launch.h"
 #include "app/design/motion.h"
 #include "app/design/text_size.h"
-#include "app/inbox/message_bubble.h"
-#include "app/inbox/thread_view.h"
-#include "app/inbox/ticket_header.h"
+#include "app/thread/message_bubble.h"
+#include "app/thread/thread_view.h"
+#include "app/thread/ticket_header.h"
 #include "core/stores/thread_store.h"
-#include "tests/app/inbox/inbox_fixture.h"
 #include "tests/support/failure_kinds.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/inbox_fixture.h"
 #include "tests/support/manual_animations.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
@@ -505,6 +505,16 @@ TEST_F(ThreadViewTest, Screenshots)
         test::saveScreenshots(*view, QStringLiteral("thread-") + QString::fromLatin1(size));
     }
     TextSize::defaults().remove(TextSize::defaultsKey);
+}
+
+TEST(SectionTitle, DetailIsOptional)
+{
+    SectionTitle plain(QStringLiteral("Results"), std::nullopt);
+    EXPECT_EQ(plain.titleLabel()->text(), "Results");
+    EXPECT_EQ(plain.detailLabel(), nullptr);
+    SectionTitle counted(QStringLiteral("Drafts"), QStringLiteral("3"));
+    ASSERT_NE(counted.detailLabel(), nullptr);
+    EXPECT_EQ(counted.detailLabel()->text(), "3");
 }
 
 } // namespace thread_view_test

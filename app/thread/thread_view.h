@@ -70,6 +70,8 @@ public:
     void setBountySlot(QWidget *widget);
     void setDraftSlot(QWidget *widget);
     void setComposerSlot(QWidget *widget);
+    QWidget *toolbarSlot() const { return toolbarSlot_; }
+    QWidget *bountySlot() const { return bountySlot_; }
 
     TicketHeader *header() const { return header_; }
     // The entries drawn as messages; a draft waiting for approval is not one of them (its card

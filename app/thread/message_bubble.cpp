@@ -1,12 +1,12 @@
-#include "app/inbox/message_bubble.h"
+#include "app/thread/message_bubble.h"
 
 #include "app/design/appearance.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
-#include "app/inbox/inbox_style.h"
-#include "app/inbox/inbox_text.h"
+#include "app/thread/thread_style.h"
+#include "app/thread/thread_text.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
@@ -20,13 +20,13 @@ namespace tolvane {
 
 namespace {
 
-constexpr QMargins bubblePadding = InboxStyle::bubblePadding;
-constexpr qreal bubbleCorner = InboxStyle::bubbleCorner;
-constexpr qreal bubbleTail = InboxStyle::bubbleTail;
-constexpr qreal noteRadius = InboxStyle::noteRadius;
-constexpr qreal teamFillOpacity = InboxStyle::teamFillOpacity;
-constexpr qreal teamBorderOpacity = InboxStyle::teamBorderOpacity;
-constexpr qreal bodyOpacity = InboxStyle::bodyOpacity;
+constexpr QMargins bubblePadding = ThreadStyle::bubblePadding;
+constexpr qreal bubbleCorner = ThreadStyle::bubbleCorner;
+constexpr qreal bubbleTail = ThreadStyle::bubbleTail;
+constexpr qreal noteRadius = ThreadStyle::noteRadius;
+constexpr qreal teamFillOpacity = ThreadStyle::teamFillOpacity;
+constexpr qreal teamBorderOpacity = ThreadStyle::teamBorderOpacity;
+constexpr qreal bodyOpacity = ThreadStyle::bodyOpacity;
 
 // A rounded rectangle whose corners differ: top-left, top-right, bottom-right, bottom-left.
 QPainterPath bubblePath(const QRectF &r, qreal tl, qreal tr, qreal br, qreal bl)
@@ -99,21 +99,21 @@ MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QStr
 
     auto *column = new QVBoxLayout(card_);
     column->setContentsMargins(bubblePadding);
-    column->setSpacing(InboxStyle::bubbleLineGap);
+    column->setSpacing(ThreadStyle::bubbleLineGap);
     // Who wrote it and when: on one line while it fits, else wrapping between the pieces.
     auto *headerHolder = new QWidget(card_);
     auto *header = new TLFlowLayout(headerHolder, TLSpace::gapX::sm);
     header->setCentersRows(true);
     if (kind == MessageKind::internalNote) {
-        auto *label = new TLLabel(InboxText::tr("INTERNAL NOTE"), TLFont::of(InboxStyle::noteLabel),
-            TL::textTertiary, card_);
+        auto *label = new TLLabel(ThreadText::tr("INTERNAL NOTE"),
+            TLFont::of(ThreadStyle::noteLabel), TL::textTertiary, card_);
         label->setObjectName(QStringLiteral("noteLabel"));
         header->addWidget(label);
     }
-    author_ = new TLLabel(author, TLFont::of(InboxStyle::author), TL::textPrimary, card_);
+    author_ = new TLLabel(author, TLFont::of(ThreadStyle::author), TL::textPrimary, card_);
     author_->setObjectName(QStringLiteral("messageAuthor"));
     header->addWidget(author_);
-    auto *when = new TLLabel(time, TLFont::of(InboxStyle::messageTime), TL::textTertiary, card_);
+    auto *when = new TLLabel(time, TLFont::of(ThreadStyle::messageTime), TL::textTertiary, card_);
     when->setObjectName(QStringLiteral("messageTime"));
     header->addWidget(when);
     column->addWidget(headerHolder);
@@ -122,7 +122,7 @@ MessageBubble::MessageBubble(MessageKind kind, const QString &author, const QStr
     auto *body = new QLabel(card_);
     body->setTextFormat(Qt::PlainText);
     body->setText(text);
-    TLFont::set(body, TLFont::of(InboxStyle::messageBody));
+    TLFont::set(body, TLFont::of(ThreadStyle::messageBody));
     body->setObjectName(QStringLiteral("messageBody"));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -188,7 +188,7 @@ int MessageBubble::heightForWidth(int width) const
 
 QSize MessageBubble::sizeHint() const
 {
-    const int width = std::max(idealBubbleWidth(), InboxStyle::bubbleMinWidth);
+    const int width = std::max(idealBubbleWidth(), ThreadStyle::bubbleMinWidth);
     return QSize(width, heightForWidth(width));
 }
 
@@ -215,7 +215,7 @@ DraftLine::DraftLine(const TimelineEntry &entry, const QString &time, QWidget *p
     QString text = draftLineText(entry);
     if (!time.isEmpty())
         text += QStringLiteral(" \u00B7 ") + time;
-    label_ = new TLLabel(text, TLFont::of(InboxStyle::draftLine), TL::textTertiary, this);
+    label_ = new TLLabel(text, TLFont::of(ThreadStyle::draftLine), TL::textTertiary, this);
     label_->setObjectName(QStringLiteral("draftLineText"));
     label_->setAlignment(Qt::AlignCenter);
     label_->setWordWrap(true);
@@ -234,7 +234,7 @@ SectionTitle::SectionTitle(
     row->addWidget(title_, 0, Qt::AlignBaseline);
     if (detail) {
         detail_
-            = new TLLabel(*detail, TLFont::of(InboxStyle::sectionDetail), TL::textSecondary, this);
+            = new TLLabel(*detail, TLFont::of(ThreadStyle::sectionDetail), TL::textSecondary, this);
         detail_->setObjectName(QStringLiteral("sectionDetail"));
         row->addWidget(detail_, 0, Qt::AlignBaseline);
     }

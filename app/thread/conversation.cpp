@@ -1,17 +1,14 @@
-#include "app/program/thread_pieces.h"
+#include "app/thread/conversation.h"
 
 #include "app/design/clear_layout.h"
 #include "app/design/keyboard.h"
 #include "app/design/launch.h"
 #include "app/design/transitions.h"
-#include "app/inbox/thread_view.h"
-#include "app/shell/app_router.h"
 #include "app/thread/composer.h"
 #include "app/thread/thread_draft.h"
 #include "app/thread/thread_style.h"
 #include "app/thread/thread_toolbar.h"
-#include "app/vault/bounty_banner.h"
-#include "app/vault/fund_ticket_sheet.h"
+#include "app/thread/thread_view.h"
 #include "core/session/session.h"
 #include "core/stores/bounty_store.h"
 #include "core/stores/thread_store.h"
@@ -79,33 +76,33 @@ void ThreadDraftList::sync()
 namespace {
 
 // The banner shows while the ticket's bounty store holds a bounty; the toolbar reads "Funded" then.
-void followBounty(TicketThreadView &view, BountyStore *bounty)
+void followBounty(TicketThreadView &view, BountyStore *bounty, const ConversationParts &parts)
 {
     const bool funded = bounty && bounty->bounty().has_value();
-    if (auto *toolbar = view.findChild<ThreadToolbar *>())
+    if (auto *toolbar = qobject_cast<ThreadToolbar *>(view.toolbarSlot()))
         toolbar->setFunded(funded);
-    BountyBanner *banner = view.findChild<BountyBanner *>();
-    if (funded && !banner)
-        view.setBountySlot(new BountyBanner(bounty));
-    else if (!funded && banner)
+    const bool shown = view.bountySlot() != nullptr;
+    if (funded && !shown && parts.bountyBanner)
+        view.setBountySlot(parts.bountyBanner(bounty));
+    else if (!funded && shown)
         view.setBountySlot(nullptr);
 }
 
-void fill(TicketThreadView &view, ThreadStore *store, const QPointer<Session> &session,
-    const QPointer<AppRouter> &router)
+void fill(TicketThreadView &view, ThreadStore *store, const ConversationParts &parts,
+    const QPointer<Session> &session)
 {
     if (!store)
         return;
     auto *toolbar = new ThreadToolbar(store);
-    toolbar->setCanFund(session && session->isAdmin());
-    QObject::connect(toolbar, &ThreadToolbar::fund, &view, [&view, router] {
+    toolbar->setCanFund(session && session->isAdmin() && parts.fund);
+    QObject::connect(toolbar, &ThreadToolbar::fund, &view, [&view, fund = parts.fund] {
         BountyStore *bounty = view.bountyStore();
-        if (!bounty)
+        if (!bounty || !fund)
             return;
         const ThreadStore *thread = view.store();
         const QString subject
             = thread && thread->thread() ? thread->thread()->ticket.subject : QString();
-        FundTicketSheet::present(bounty, subject, router, &view);
+        fund(bounty, subject, &view);
     });
     QObject::connect(toolbar, &ThreadToolbar::refreshed, &view, [&view] {
         if (BountyStore *bounty = view.bountyStore())
@@ -114,25 +111,24 @@ void fill(TicketThreadView &view, ThreadStore *store, const QPointer<Session> &s
     view.setToolbarSlot(toolbar);
     view.setDraftSlot(new ThreadDraftList(store));
     view.setComposerSlot(new Composer(store));
-    followBounty(view, view.bountyStore());
+    followBounty(view, view.bountyStore(), parts);
 }
 
 } // namespace
 
-void fitThreadPieces(TicketThreadView &view, Session *session, AppRouter *router)
+void fitConversation(TicketThreadView &view, ConversationParts parts, Session *session)
 {
     const QPointer<Session> member(session);
-    const QPointer<AppRouter> navigation(router);
     QObject::connect(&view, &TicketThreadView::storeChanged, &view,
-        [&view, member, navigation](ThreadStore *store) { fill(view, store, member, navigation); });
+        [&view, parts, member](ThreadStore *store) { fill(view, store, parts, member); });
     QObject::connect(
-        &view, &TicketThreadView::bountyStoreChanged, &view, [&view](BountyStore *bounty) {
-            followBounty(view, bounty);
+        &view, &TicketThreadView::bountyStoreChanged, &view, [&view, parts](BountyStore *bounty) {
+            followBounty(view, bounty, parts);
             if (bounty)
                 QObject::connect(bounty, &BountyStore::changed, &view,
-                    [&view, bounty] { followBounty(view, bounty); });
+                    [&view, bounty, parts] { followBounty(view, bounty, parts); });
         });
-    fill(view, view.store(), member, navigation);
+    fill(view, view.store(), parts, member);
 }
 
 } // namespace tolvane

@@ -1,4 +1,4 @@
-#include "app/inbox/thread_view.h"
+#include "app/thread/thread_view.h"
 
 #include "app/design/appearance.h"
 #include "app/design/color.h"
@@ -8,11 +8,11 @@
 #include "app/design/metrics.h"
 #include "app/design/motion.h"
 #include "app/design/scroll.h"
-#include "app/inbox/inbox_style.h"
-#include "app/inbox/inbox_text.h"
-#include "app/inbox/message_bubble.h"
-#include "app/inbox/ticket_header.h"
 #include "app/shell/app_router.h"
+#include "app/thread/message_bubble.h"
+#include "app/thread/thread_style.h"
+#include "app/thread/thread_text.h"
+#include "app/thread/ticket_header.h"
 #include "core/stores/bounty_store.h"
 #include "core/stores/stores.h"
 #include "core/stores/thread_store.h"
@@ -30,8 +30,8 @@ namespace tolvane {
 
 namespace {
 
-constexpr QMargins timelinePadding = InboxStyle::timelinePadding;
-constexpr int timelineGap = InboxStyle::timelineGap;
+constexpr QMargins timelinePadding = ThreadStyle::timelinePadding;
+constexpr int timelineGap = ThreadStyle::timelineGap;
 
 QWidget *slotHolder(QWidget *parent)
 {
@@ -53,22 +53,22 @@ QString TicketThreadView::failureText(const ThreadStore::Failure &failure)
         switch (noAnswer->write) {
         case ThreadStore::NoAnswer::Write::reply:
             if (!noAnswer->error.isOutcomeUnknown())
-                return InboxText::tr("This reply was not sent: %1").arg(noAnswer->error.message());
-            return InboxText::tr("No answer from the service: this reply may have been sent. "
+                return ThreadText::tr("This reply was not sent: %1").arg(noAnswer->error.message());
+            return ThreadText::tr("No answer from the service: this reply may have been sent. "
                                  "Check the conversation before sending it again.");
         case ThreadStore::NoAnswer::Write::approval:
             if (!noAnswer->error.isOutcomeUnknown())
                 return noAnswer->error.message();
-            return InboxText::tr("No answer from the service: this draft may have been approved "
+            return ThreadText::tr("No answer from the service: this draft may have been approved "
                                  "and sent. Check the conversation before approving it again.");
         }
         return noAnswer->error.message();
     }
     switch (std::get<ThreadStore::Refusal>(failure)) {
     case ThreadStore::Refusal::statusNotChanged:
-        return InboxText::tr("The status did not change. Try again, or change it on the web.");
+        return ThreadText::tr("The status did not change. Try again, or change it on the web.");
     case ThreadStore::Refusal::spamUnavailable:
-        return InboxText::tr(
+        return ThreadText::tr(
             "Marking spam is not available from the app yet. Use the website for now.");
     }
     return {};
@@ -79,7 +79,7 @@ TicketThreadView::TicketThreadView(
     : QWidget(parent), ticketId_(ticketId), stores_(&stores), router_(&router)
 {
     setObjectName(QStringLiteral("ticketThread"));
-    title_ = InboxText::tr("Ticket");
+    title_ = ThreadText::tr("Ticket");
     setWindowTitle(title_);
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +89,7 @@ TicketThreadView::TicketThreadView(
     progress_->setObjectName(QStringLiteral("threadProgress"));
     progress_->setRange(0, 0);
     progress_->setTextVisible(false);
-    progress_->setMaximumWidth(InboxStyle::progressMaxWidth);
+    progress_->setMaximumWidth(ThreadStyle::progressMaxWidth);
     column_->addWidget(progress_, 1, Qt::AlignCenter);
 
     body_ = new QWidget(this);
@@ -127,7 +127,7 @@ TicketThreadView::TicketThreadView(
     // The end marker: what "scrolled to the end" shows at the bottom edge.
     auto *marker = new QWidget(timelineContent_);
     marker->setObjectName(QStringLiteral("bottom"));
-    marker->setFixedHeight(InboxStyle::endMarkerHeight);
+    marker->setFixedHeight(ThreadStyle::endMarkerHeight);
     timelineColumn_->addWidget(marker);
     timelineColumn_->addStretch(1);
     scroll_->setWidget(scrolled);
@@ -316,7 +316,7 @@ void TicketThreadView::threadChanged()
     if (hadFocus && !TLKeyboard::holdsFocus(this))
         TLKeyboard::land(this);
 
-    const QString title = thread ? thread->ticket.subject : InboxText::tr("Ticket");
+    const QString title = thread ? thread->ticket.subject : ThreadText::tr("Ticket");
     if (title != title_) {
         title_ = title;
         setWindowTitle(title_);
@@ -376,7 +376,7 @@ void TicketThreadView::updateBanner()
         return;
     }
     banner_ = new ErrorBanner(
-        *error, InboxText::tr("Dismiss"),
+        *error, ThreadText::tr("Dismiss"),
         [store = QPointer<ThreadStore>(store_)] {
             if (store)
                 store->setError(std::nullopt);

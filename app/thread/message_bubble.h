@@ -6,7 +6,7 @@
 // a dashed outline. The text is plain text the user can select. `DraftLine` is a decided draft's
 // muted line; `SectionTitle` is a small heading with an optional detail.
 
-#include "app/inbox/ticket_row_model.h"
+#include "app/thread/thread_model.h"
 
 #include <QtWidgets/QWidget>
 

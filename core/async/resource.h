@@ -1,0 +1,90 @@
+#pragma once
+
+// One thing loaded from the service, kept the way every store keeps what it shows: the value of
+// the last load that succeeded, whether a load runs, and the failure of the last load with its
+// kind. When loads overlap only the newest one started publishes; a failure leaves the value that
+// was loaded before. One resource per loaded thing, owned by whatever shows it:
+//
+//     auto *team = new async::Resource<QList<TeamMemberRow>>(this);
+//     connect(team, &async::ResourceBase::loaded, this, [this] { ... team->value() ... });
+//     team->load(store.team());
+
+#include "client/transport/api_error.h"
+#include "core/async/outcome.h"
+#include "core/async/work.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <utility>
+
+namespace tolvane::async {
+
+class ResourceBase : public QObject {
+    Q_OBJECT
+public:
+    bool isLoading() const { return isLoading_; }
+    // The failure of the newest load, with its kind; cleared by the next load that succeeds.
+    const std::optional<APIError> &error() const { return error_; }
+    virtual bool hasValue() const = 0;
+
+signals:
+    void isLoadingChanged();
+    void errorChanged();
+    // The newest load ended: with a value (`error()` empty) or with a failure.
+    void loaded();
+
+protected:
+    explicit ResourceBase(QObject *parent) : QObject(parent) { }
+
+    void setLoading(bool loading)
+    {
+        async::setProperty(this, isLoading_, loading, &ResourceBase::isLoadingChanged);
+    }
+    void setError(std::optional<APIError> error)
+    {
+        async::setProperty(this, error_, std::move(error), &ResourceBase::errorChanged);
+    }
+
+    Generation loads_;
+
+private:
+    bool isLoading_ = false;
+    std::optional<APIError> error_;
+};
+
+template <typename T> class Resource : public ResourceBase {
+public:
+    explicit Resource(QObject *parent = nullptr) : ResourceBase(parent) { }
+
+    // The value of the last load that succeeded.
+    const std::optional<T> &value() const { return value_; }
+    bool hasValue() const override { return value_.has_value(); }
+
+    // Awaits `call` and publishes its outcome, unless the resource died or a newer load began.
+    // Ends when this load ends.
+    QCoro::Task<> load(QCoro::Task<T> call)
+    {
+        const Generation::Run run = loads_.begin(this);
+        setLoading(true);
+        Outcome<T> outcome = co_await attempt(std::move(call));
+        if (!run)
+            co_return; // the newest load lowers the flag
+        if (outcome) {
+            value_ = std::move(*outcome);
+            setError(std::nullopt);
+        } else {
+            setError(outcome.failedWith());
+        }
+        setLoading(false);
+        emit loaded();
+    }
+
+private:
+    std::optional<T> value_;
+};
+
+} // namespace tolvane::async
