@@ -1,6 +1,7 @@
 #include "app/design/text_size_root.h"
 
 #include "app/design/font.h"
+#include "core/storage/defaults.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
