@@ -42,7 +42,7 @@ protected:
     std::unique_ptr<ApprovalsStage> open()
     {
         auto stage = std::make_unique<ApprovalsStage>(
-            store, *client, router, test::standInParts(), preferences);
+            store, contexts(), router, test::standInParts(), preferences);
         stage->resize(720, 700);
         stage->show();
         test::runQueued();
