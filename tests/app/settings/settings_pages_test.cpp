@@ -201,7 +201,7 @@ TEST_F(SettingsPagesTest, WorkspaceSwitchesSaveAtOnce)
     page->aiDraft()->control()->click();
     ASSERT_TRUE(settled(page->switchState()));
     EXPECT_TRUE(page->aiDraft()->isOn());
-    EXPECT_EQ(page->switchState()->error(), "Drafting is paused");
+    EXPECT_EQ(page->switchState()->error()->message(), "Drafting is paused");
     EXPECT_EQ(service.count("GET", "/api/v1/app/branding"), 0);
     page->aiDraft()->control()->click();
     ASSERT_TRUE(settled(page->switchState()));
