@@ -1,7 +1,6 @@
 #include "app/design/font.h"
 
 #include "app/design/text_size.h"
-#include "app/design/text_size_root.h"
 
 #include <QtGui/QFontDatabase>
 #include <QtWidgets/QApplication>
@@ -173,11 +172,6 @@ void applyToApplication()
     // Through the widgets' application, which hands the change to every widget.
     if (QApplication::font() != made)
         QApplication::setFont(made);
-}
-
-void followTextSize(QObject *context)
-{
-    TLTextSizeRoot::follow(context, [] { applyToApplication(); });
 }
 
 } // namespace tolvane::TLFont

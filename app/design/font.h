@@ -75,25 +75,28 @@ inline constexpr TLType headline{40, Bold};        // the sign-in headline, befo
 inline constexpr TLType figure{28, Bold};          // a large count on a card
 inline constexpr TLType recordTitle{24, DemiBold}; // a record's or article's own title
 inline constexpr TLType panelFigure{24, Medium, TLFont::Design::monospaced}; // a panel's figure
-inline constexpr TLType pageTitle{22, DemiBold};    // a detail page's title
-inline constexpr TLType sheetTitle{20, DemiBold};   // a sheet's or an empty state's title
-inline constexpr TLType panelTitle{18, DemiBold};   // a compact sheet's or panel's title
-inline constexpr TLType sectionTitle{16, DemiBold}; // a section or ticket heading
-inline constexpr TLType dialogTitle{15, DemiBold};  // a confirmation's question
-inline constexpr TLType cardTitle{14, DemiBold};    // a card's or banner's title
-inline constexpr TLType rowTitle{13, DemiBold};     // a list row's first line
-inline constexpr TLType lead{16};                   // an introduction under a title
-inline constexpr TLType reading{14.5};              // message bodies, articles
-inline constexpr TLType bodyLarge{14};              // sheet fields
-inline constexpr TLType control{13.5, Medium};      // buttons and their kin
-inline constexpr TLType field{13};                  // one-line fields, combo boxes
-inline constexpr TLType menuItem{13};               // menus and combo box lists
-inline constexpr TLType body{13};                   // running text
-inline constexpr TLType rowDetail{12.5};            // a list row's second line
-inline constexpr TLType meta{12};                   // times, counts, bylines
-inline constexpr TLType badge{12, Bold};            // count badges
-inline constexpr TLType pill{12, DemiBold};         // status pills
-inline constexpr TLType micro{11};                  // the smallest captions
+inline constexpr TLType pageTitle{22, DemiBold}; // a detail page's title
+inline constexpr TLType sheetTitle{20, DemiBold};
+// An article's second heading level: between the section title and reading steps, so it stands
+// apart from both the first level and the body.
+inline constexpr TLType articleHeading{16.5, DemiBold}; // a sheet's or an empty state's title
+inline constexpr TLType panelTitle{18, DemiBold};       // a compact sheet's or panel's title
+inline constexpr TLType sectionTitle{16, DemiBold};     // a section or ticket heading
+inline constexpr TLType dialogTitle{15, DemiBold};      // a confirmation's question
+inline constexpr TLType cardTitle{14, DemiBold};        // a card's or banner's title
+inline constexpr TLType rowTitle{13, DemiBold};         // a list row's first line
+inline constexpr TLType lead{16};                       // an introduction under a title
+inline constexpr TLType reading{14.5};                  // message bodies, articles
+inline constexpr TLType bodyLarge{14};                  // sheet fields
+inline constexpr TLType control{13.5, Medium};          // buttons and their kin
+inline constexpr TLType field{13};                      // one-line fields, combo boxes
+inline constexpr TLType menuItem{13};                   // menus and combo box lists
+inline constexpr TLType body{13};                       // running text
+inline constexpr TLType rowDetail{12.5};                // a list row's second line
+inline constexpr TLType meta{12};                       // times, counts, bylines
+inline constexpr TLType badge{12, Bold};                // count badges
+inline constexpr TLType pill{12, DemiBold};             // status pills
+inline constexpr TLType micro{11};                      // the smallest captions
 inline constexpr TLType code{12, Normal, TLFont::Design::monospaced};
 inline constexpr TLType codeStrong{12.5, Medium, TLFont::Design::monospaced};
 inline constexpr TLType eyebrow{12.5, Medium, TLFont::Design::monospaced, 0.6};

@@ -186,4 +186,11 @@ bool TLTextSizeRoot::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+// The application font follows the text size; defined beside the root, which the font module
+// does not know.
+void TLFont::followTextSize(QObject *context)
+{
+    TLTextSizeRoot::follow(context, [] { TLFont::applyToApplication(); });
+}
+
 } // namespace tolvane

@@ -25,9 +25,7 @@ struct MarkdownStyle {
     static constexpr qreal tableRadius = TLRadius::control;
     static constexpr TLType body{TLText::control.size};
     static constexpr TLType heading1 = TLText::sheetTitle;
-    // Between the section title and reading steps of the scale, so an article's second level
-    // stands apart from both its first level and its body.
-    static constexpr TLType heading2{16.5, QFont::DemiBold};
+    static constexpr TLType heading2 = TLText::articleHeading;
     static constexpr TLType heading3{TLText::reading.size, QFont::DemiBold};
     static constexpr TLType code{TLText::control.size, QFont::Normal, TLFont::Design::monospaced};
     static constexpr TLType inlineCode{

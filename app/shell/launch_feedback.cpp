@@ -1,7 +1,5 @@
 #include "app/shell/launch_feedback.h"
 
-#include "app/shell/single_instance.h"
-
 #include <QtGui/QGuiApplication>
 
 // The X11 messages go out through the toolkit's own display connection, when the build has the
@@ -130,14 +128,5 @@ void handOn(const QByteArray &activationToken)
 }
 
 } // namespace StartupNotice
-
-QCoro::Task<bool> handOverStart(
-    SingleInstance &instance, QString link, LaunchToken token, StartupNotice::Sender send)
-{
-    QCoro::Task<bool> handing = instance.handOver(std::move(link), token.activationToken);
-    const bool taken = co_await std::move(handing);
-    StartupNotice::end(token, send);
-    co_return taken;
-}
 
 } // namespace tolvane

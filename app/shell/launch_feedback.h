@@ -65,10 +65,4 @@ void handOn(const QByteArray &activationToken);
 
 } // namespace StartupNotice
 
-// A start that found the program running: hands `link` over with its Wayland token, then ends
-// the launcher's feedback through `send`, whether the hand-over went through or not (the start is
-// over either way). True when the running program took the link.
-QCoro::Task<bool> handOverStart(
-    SingleInstance &instance, QString link, LaunchToken token, StartupNotice::Sender send);
-
 } // namespace tolvane

@@ -219,4 +219,13 @@ QCoro::Task<bool> SingleInstance::handOver(QString link, QByteArray launchToken)
     co_return true;
 }
 
+QCoro::Task<bool> handOverStart(
+    SingleInstance &instance, QString link, LaunchToken token, StartupNotice::Sender send)
+{
+    QCoro::Task<bool> handing = instance.handOver(std::move(link), token.activationToken);
+    const bool taken = co_await std::move(handing);
+    StartupNotice::end(token, send);
+    co_return taken;
+}
+
 } // namespace tolvane

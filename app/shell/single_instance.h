@@ -9,6 +9,8 @@
 // is dropped without echoing it, since a link may carry a sign-in code. The link may come with
 // the later start's launch token (launch_feedback.h), so the running window may come forward.
 
+#include "app/shell/launch_feedback.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QLockFile>
@@ -83,5 +85,11 @@ private:
     QHash<QLocalSocket *, QByteArray> pending_;
     Role role_ = Role::unclaimed;
 };
+
+// A start that found the program running: hands `link` over with its Wayland token, then ends
+// the launcher's feedback through `send`, whether the hand-over went through or not (the start is
+// over either way). True when the running program took the link.
+QCoro::Task<bool> handOverStart(
+    SingleInstance &instance, QString link, LaunchToken token, StartupNotice::Sender send);
 
 } // namespace tolvane

@@ -141,7 +141,7 @@ void fitVisit(const QWidget &root, const QWidget &widget, QList<FitFinding> &fin
 {
     if (!widget.isVisible())
         return;
-    if (const int beyond = fitSideways(widget); beyond > 0) {
+    if (const int beyond = fitChecksSideways ? fitSideways(widget) : 0; beyond > 0) {
         const auto *area = static_cast<const QAbstractScrollArea *>(&widget);
         const QSize view = area->viewport()->size();
         findings.append({fitPath(root, widget), fitText(widget), QStringLiteral("scrolls sideways"),

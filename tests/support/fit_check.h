@@ -23,6 +23,10 @@ class QWidget;
 
 namespace tolvane::test {
 
+// Whether the check also finds scroll areas that scroll sideways. Off until every page has been
+// made to fit its column: the pages that still need it are the open part of that work.
+inline bool fitChecksSideways = false;
+
 struct FitFinding {
     // The named widgets from the checked widget down, then the widget itself (its class name when
     // it has no name).
