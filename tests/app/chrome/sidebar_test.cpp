@@ -164,7 +164,8 @@ TEST_F(SidebarTest, GoKeysScrollTheChosenSectionIntoView)
         QTest::keyClick(&window, c.keys.key(), c.keys.keyboardModifiers());
         ASSERT_EQ(router.section(), c.section);
         EXPECT_TRUE(sidebar->row(c.section)->isSelected());
-        EXPECT_TRUE(inView(c.section));
+        // Brought into view once the list has its new geometry.
+        EXPECT_TRUE(test::waitUntil([&] { return inView(c.section); }));
     }
 }
 

@@ -298,8 +298,11 @@ TEST_F(HelpCenterTest, Screenshots)
     // At the smallest the window gets, with the largest text: the article and the list beside it.
     {
         const QPointer<HelpCenterView> before = view();
+        const int sizeBefore = view()->searchField()->font().pixelSize();
         TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::huge));
-        ASSERT_TRUE(waitUntil([&] { return before.isNull() && view(); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return view()->searchField()->font().pixelSize() > sizeBefore; }));
+        EXPECT_EQ(view(), before.data());
         ASSERT_TRUE(showing(queue));
         window->resize(1, 1);
         test::runQueued();
