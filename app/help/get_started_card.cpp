@@ -413,6 +413,8 @@ QLayout *GetStartedCard::stepButtons(const OnboardingStep &step)
     if (id == OnboardingStepID::Teammate || id == OnboardingStepID::Notifications) {
         auto *skipButton = new TLButton(HelpText::tr("Skip"), {TLButtonStyle::Kind::ghost});
         skipButton->setObjectName(QStringLiteral("skipStep"));
+        // Two steps offer "Skip": each says which step it skips.
+        skipButton->setAccessibleDescription(step.title);
         connect(skipButton, &QAbstractButton::clicked, this, [this, id] { skip(id); });
         buttons->addWidget(skipButton);
     }

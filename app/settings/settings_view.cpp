@@ -11,6 +11,7 @@
 #include "app/design/pane_states.h"
 #include "app/design/scroll.h"
 #include "app/design/symbol_view.h"
+#include "app/design/text_size_root.h"
 #include "app/settings/agents_page.h"
 #include "app/settings/api_keys_page.h"
 #include "app/settings/bounties_page.h"
@@ -149,7 +150,9 @@ SettingsRow::SettingsRow(SettingsPage page, bool isSelected, QWidget *parent)
     // The symbol's column is the same in every row, so the titles line up: 17 points, or the
     // symbol's own width where the text size makes it wider (it is never cut).
     auto *frame = new QWidget;
-    frame->setFixedWidth(std::max(style.symbolColumn, symbol->sizeHint().width()));
+    TLTextSizeRoot::follow(frame, [frame, symbol, least = style.symbolColumn] {
+        frame->setFixedWidth(std::max(least, symbol->sizeHint().width()));
+    });
     frame->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *centred = new QHBoxLayout(frame);
     centred->setContentsMargins(0, 0, 0, 0);

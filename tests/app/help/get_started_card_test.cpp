@@ -322,7 +322,8 @@ TEST_F(GetStartedCardTest, Screenshots)
     card->resize(620, card->heightForWidth(620));
     test::runQueued();
     test::saveScreenshots(*card, "checklist-card");
-    EXPECT_EQ(test::accessibilityFindings(card.get()), QStringList());
+    const QStringList findings = test::accessibilityFindings(card.get());
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 
     // At the largest text, as wide as the inbox's detail is in the smallest window then.
     card.reset();

@@ -308,9 +308,10 @@ TEST_F(HelpCenterTest, Screenshots)
         test::runQueued();
         EXPECT_TRUE(test::fitsWithoutCuts(*window, "help article, minimum, huge"));
         test::saveScreenshots(*window, "help-article-minimum-huge");
-        const QPointer<HelpCenterView> large = view();
+        const int hugeSize = view()->searchField()->font().pixelSize();
         TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::standard));
-        ASSERT_TRUE(waitUntil([&] { return large.isNull() && view(); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return view()->searchField()->font().pixelSize() < hugeSize; }));
         window->resize(980, 680);
     }
     view()->searchField()->setText("review");
