@@ -8,6 +8,12 @@ set(TOLVANE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-
 set(TOLVANE_MODULE_DIR ${PROJECT_BINARY_DIR}/lib/tolvane)
 include(GNUInstallDirs)
 
+# A sanitized program holds millions of relative relocations (one per instrumented global and
+# check site); packed, they take a few megabytes instead of a third of every test program, which
+# keeps a whole sanitized build within a small disk.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TOLVANE_HAS_PACKED_RELOCS)
+
 function(tolvane_target target)
   target_compile_options(${target} PRIVATE ${TOLVANE_WARNINGS})
   get_target_property(type ${target} TYPE)
@@ -15,6 +21,9 @@ function(tolvane_target target)
     set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH ${TOLVANE_MODULE_DIR})
     set_property(TARGET ${target} APPEND PROPERTY INSTALL_RPATH
       "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}/tolvane")
+  endif()
+  if(TOLVANE_HAS_PACKED_RELOCS AND (type STREQUAL "EXECUTABLE" OR type MATCHES "SHARED|MODULE"))
+    target_link_options(${target} PRIVATE "-Wl,-z,pack-relative-relocs")
   endif()
   if(TOLVANE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
