@@ -537,7 +537,9 @@ void ReportBody::addPicture(const ReportPresentation &report)
                 // The flow's three columns need their width; narrower, it scrolls.
                 return new Sideways(new SankeyView(ReportRules::sankeyFlow(visual.flow)), this);
             } else if constexpr (std::is_same_v<V, ReportPresentation::Line>) {
-                return report.chart ? new ReportChartCard(*report.chart, this) : nullptr;
+                return report.chart ? new ReportChartCard(*report.chart, this,
+                           printable_ ? ChartMedium::document : ChartMedium::screen)
+                                    : nullptr;
             } else {
                 return nullptr;
             }

@@ -16,8 +16,6 @@
 
 namespace tolvane {
 
-namespace { } // namespace
-
 std::unique_ptr<QWidget> printablePage(const ReportPresentation &report, const QString &title)
 {
     const ReportsStyle::Pdf &style = ReportsStyle::pdf;
@@ -64,6 +62,18 @@ std::optional<ReportDrawing> drawReportPage(const ReportPresentation &report, co
     return drawing;
 }
 
+void playReportDrawing(QPainter &painter, const ReportDrawing &drawing)
+{
+    // Playing a recording scales it by the device's resolution over the recording's, so on the
+    // document's 72 dpi a page recorded at the screen's 96 would fill three quarters of the sheet.
+    const QPaintDevice *device = painter.device();
+    if (device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0) {
+        painter.scale(qreal(drawing.picture.logicalDpiX()) / device->logicalDpiX(),
+            qreal(drawing.picture.logicalDpiY()) / device->logicalDpiY());
+    }
+    painter.drawPicture(QPoint(), drawing.picture);
+}
+
 std::optional<QByteArray> writeReportPDF(const ReportDrawing &drawing)
 {
     const ReportsStyle::Pdf &style = ReportsStyle::pdf;
@@ -84,7 +94,7 @@ std::optional<QByteArray> writeReportPDF(const ReportDrawing &drawing)
         QPainter painter;
         if (!painter.begin(&writer))
             return std::nullopt;
-        painter.drawPicture(QPoint(), drawing.picture);
+        playReportDrawing(painter, drawing);
         // Ending the painter finishes the document; only a finished one is handed back.
         if (!painter.end())
             return std::nullopt;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QPainter;
 class QWidget;
 
 namespace tolvane {
@@ -30,6 +31,10 @@ struct ReportDrawing {
     QSize size;
 };
 std::optional<ReportDrawing> drawReportPage(const ReportPresentation &report, const QString &title);
+
+// Plays the recorded page onto `painter`'s device so that one page pixel is one device pixel,
+// whatever the device's resolution (the document's is 72 dpi, the recording's the screen's).
+void playReportDrawing(QPainter &painter, const ReportDrawing &drawing);
 
 // The document's bytes from a recorded page; none when nothing could be drawn (never half a
 // document). Touches no widget, so it runs on a worker: writing the file is the slow part.

@@ -22,6 +22,11 @@ class QWidget;
 
 namespace tolvane {
 
+// Where a chart is drawn: a window, or a document (a report's PDF). The document writer cannot
+// draw a fill that fades into transparency (it comes out as a solid block hiding the grid), so a
+// document's shade is an even wash instead.
+enum class ChartMedium { screen, document };
+
 // An axis label at the category it names.
 using ChartAxisLabel = std::pair<QString, int>;
 
@@ -48,6 +53,7 @@ struct ChartPicture {
     // Room at the right for the last label's second half.
     int rightMargin = 0;
     bool stacked = false;
+    ChartMedium medium = ChartMedium::screen;
     QList<Series> series;
 
     double low = 0;

@@ -107,14 +107,21 @@ public:
                 // The area does not own its edges: they go with it.
                 upper->setParent(area);
                 lower->setParent(area);
-                QLinearGradient shade(0, 0, 0, 1);
-                shade.setCoordinateMode(QGradient::ObjectBoundingMode);
                 QColor top = series.color, bottom = series.color;
                 top.setAlphaF(series.color.alphaF() * plotShadeOpacity);
                 bottom.setAlphaF(0);
-                shade.setColorAt(0, top);
-                shade.setColorAt(1, bottom);
-                area->setBrush(shade);
+                if (picture.medium == ChartMedium::document) {
+                    // The fade's mean, evenly: as light as the fade looks, the grid still shows.
+                    QColor wash = series.color;
+                    wash.setAlphaF(top.alphaF() / 2);
+                    area->setBrush(wash);
+                } else {
+                    QLinearGradient shade(0, 0, 0, 1);
+                    shade.setCoordinateMode(QGradient::ObjectBoundingMode);
+                    shade.setColorAt(0, top);
+                    shade.setColorAt(1, bottom);
+                    area->setBrush(shade);
+                }
                 area->setPen(Qt::NoPen);
                 drawn = area;
                 break;

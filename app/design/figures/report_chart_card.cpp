@@ -64,8 +64,9 @@ QString chartLabelFormat(const ChartValueAxis &axis)
 
 } // namespace
 
-ReportChartCard::ReportChartCard(const ReportPresentation::Chart &chart, QWidget *parent)
-    : QWidget(parent), chart_(chart)
+ReportChartCard::ReportChartCard(
+    const ReportPresentation::Chart &chart, QWidget *parent, ChartMedium medium)
+    : QWidget(parent), chart_(chart), medium_(medium)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(
@@ -196,6 +197,7 @@ void ReportChartCard::buildChart()
 
     using Series = ChartPicture::Series;
     picture.stacked = chart_.style == ReportPresentation::Chart::Style::StackedBars;
+    picture.medium = medium_;
     if (picture.stacked) {
         for (qsizetype s = 0; s < plan.series.size() && s < chart_.seriesNames.size(); ++s) {
             picture.series.append(Series{Series::Kind::bars, chart_.seriesNames[s], {},

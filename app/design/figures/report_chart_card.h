@@ -4,6 +4,7 @@
 // chart (the first series shaded, a point at the last value) or stacked bars. The chart framework
 // stays inside the chart library (chart_plot.h), opened when the first card is made.
 
+#include "app/design/figures/chart_plot.h"
 #include "app/design/font.h"
 #include "core/reports/presentation.h"
 
@@ -15,13 +16,13 @@
 
 namespace tolvane {
 
-class ChartPlot;
 class TLFit;
 
 class ReportChartCard : public QWidget {
     Q_OBJECT
 public:
-    explicit ReportChartCard(const ReportPresentation::Chart &chart, QWidget *parent = nullptr);
+    explicit ReportChartCard(const ReportPresentation::Chart &chart, QWidget *parent = nullptr,
+        ChartMedium medium = ChartMedium::screen);
     ~ReportChartCard() override;
 
     const ReportPresentation::Chart &chart() const { return chart_; }
@@ -43,6 +44,7 @@ private:
     void fitAxisLabels(const QRectF &plotArea);
 
     ReportPresentation::Chart chart_;
+    ChartMedium medium_;
     TLFit *header_ = nullptr;
     ChartPlot *plot_ = nullptr; // owned as its widget, a child; null without the chart library
     QWidget *view_ = nullptr;

@@ -9,6 +9,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
@@ -201,6 +203,31 @@ TEST_F(ReportPdfTest, OnePageAsTallAsTheBodyWithItsText)
     // Printable: no help button, no free-plan banner, no disclosure.
     EXPECT_FALSE(text.contains("Read how this works"));
     EXPECT_FALSE(text.contains("What these figures mean"));
+    // The line's shade is an even wash: a fade into transparency comes out of the writer as a
+    // solid block over the grid. A fade is written as a shading, an even wash as a fill.
+    EXPECT_EQ(reader.count("/ShadingType"), 0);
+}
+
+// The document is 72 dpi, the recording the screen's: played there, the page still fills the sheet
+// to its margins (else it shrinks into the top left three quarters of it).
+TEST_F(ReportPdfTest, TheRecordedPageFillsADeviceOfAnotherResolution)
+{
+    const std::optional<ReportDrawing> drawing
+        = drawReportPage(shaped(test::results::line), QStringLiteral("Ticket volume"));
+    ASSERT_TRUE(drawing.has_value());
+    QImage sheet(drawing->size, QImage::Format_RGB32);
+    constexpr double inchesPerMetre = 1 / 0.0254;
+    sheet.setDotsPerMeterX(qRound(72 * inchesPerMetre));
+    sheet.setDotsPerMeterY(qRound(72 * inchesPerMetre));
+    ASSERT_EQ(sheet.logicalDpiX(), 72);
+    sheet.fill(Qt::magenta);
+    QPainter painter(&sheet);
+    playReportDrawing(painter, *drawing);
+    painter.end();
+    // Whatever the page drew, it drew to the sheet's far corner: its background fills it all.
+    EXPECT_NE(sheet.pixelColor(sheet.width() - 2, sheet.height() - 2), QColor(Qt::magenta));
+    EXPECT_NE(sheet.pixelColor(sheet.width() - 2, 2), QColor(Qt::magenta));
+    EXPECT_NE(sheet.pixelColor(2, sheet.height() - 2), QColor(Qt::magenta));
 }
 
 TEST_F(ReportPdfTest, EmptyAndLongReportsStayOnePage)
