@@ -40,19 +40,15 @@ signals:
 protected:
     explicit ResourceBase(QObject *parent) : QObject(parent) { }
 
-    void setLoading(bool loading)
-    {
-        async::setProperty(this, isLoading_, loading, &ResourceBase::isLoadingChanged);
-    }
     void setError(std::optional<APIError> error)
     {
         async::setProperty(this, error_, std::move(error), &ResourceBase::errorChanged);
     }
 
     Generation loads_;
+    bool isLoading_ = false;
 
 private:
-    bool isLoading_ = false;
     std::optional<APIError> error_;
 };
 
@@ -69,17 +65,19 @@ public:
     QCoro::Task<> load(QCoro::Task<T> call)
     {
         const Generation::Run run = loads_.begin(this);
-        setLoading(true);
+        // Lowered however the load ends (a fault that is no service error included), unless a
+        // newer load took it over.
+        Raised<ResourceBase> loading(this, isLoading_, &ResourceBase::isLoadingChanged, true, &run);
         Outcome<T> outcome = co_await attempt(std::move(call));
         if (!run)
-            co_return; // the newest load lowers the flag
+            co_return;
         if (outcome) {
             value_ = std::move(*outcome);
             setError(std::nullopt);
         } else {
             setError(outcome.failedWith());
         }
-        setLoading(false);
+        loading.lower();
         emit loaded();
     }
 
