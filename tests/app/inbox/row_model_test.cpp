@@ -1,4 +1,5 @@
 #include "app/inbox/ticket_row_model.h"
+#include "tests/support/sample_ticket.h"
 
 #include <gtest/gtest.h>
 
@@ -7,24 +8,8 @@ namespace row_model_test {
 
 const QDateTime rowNow = QDateTime(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc());
 
-FormatEnv rowEnv()
-{
-    return {QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc(), {}};
-}
-
-Ticket baseTicket()
-{
-    Ticket ticket;
-    ticket.id = 42;
-    ticket.subject = QStringLiteral("Refund");
-    ticket.status = QStringLiteral("active");
-    ticket.customer = Customer{1, QStringLiteral("Ava"), QStringLiteral("ava@example.com")};
-    ticket.assignee = Assignee{7, QStringLiteral("Ann"), std::nullopt};
-    ticket.source = QStringLiteral("email");
-    ticket.lastMessageAt = QStringLiteral("2024-05-01T11:00:00Z");
-    ticket.updatedAt = QStringLiteral("2024-05-01T09:00:00Z");
-    return ticket;
-}
+using test::englishUtcEnv;
+using test::sampleTicket;
 
 struct RowCase {
     const char *name;
@@ -41,7 +26,8 @@ TEST(TicketRowModel, ReadsEachFieldByItsRules)
     base.customer = QStringLiteral("Ava");
     base.assignee = QStringLiteral("Ann");
     base.source = QStringLiteral("email");
-    base.relativeTime = Format::relative(QStringLiteral("2024-05-01T11:00:00Z"), rowNow, rowEnv());
+    base.relativeTime
+        = Format::relative(QStringLiteral("2024-05-01T11:00:00Z"), rowNow, englishUtcEnv());
     const RowCase cases[] = {
         {"as sent", [](Ticket &) {}, std::nullopt, [](TicketRowModel &) {}},
         {"empty subject", [](Ticket &t) { t.subject.clear(); }, std::nullopt,
@@ -71,8 +57,8 @@ TEST(TicketRowModel, ReadsEachFieldByItsRules)
         {"updatedAt without lastMessageAt", [](Ticket &t) { t.lastMessageAt.reset(); },
             std::nullopt,
             [](TicketRowModel &m) {
-                m.relativeTime
-                    = Format::relative(QStringLiteral("2024-05-01T09:00:00Z"), rowNow, rowEnv());
+                m.relativeTime = Format::relative(
+                    QStringLiteral("2024-05-01T09:00:00Z"), rowNow, englishUtcEnv());
             }},
         {"no times", [](Ticket &t) { t.lastMessageAt.reset(), t.updatedAt.reset(); }, std::nullopt,
             [](TicketRowModel &m) { m.relativeTime.clear(); }},
@@ -88,11 +74,11 @@ TEST(TicketRowModel, ReadsEachFieldByItsRules)
             [](TicketRowModel &) {}},
     };
     for (const RowCase &c : cases) {
-        Ticket ticket = baseTicket();
+        Ticket ticket = sampleTicket();
         c.change(ticket);
         TicketRowModel expected = base;
         c.expect(expected);
-        const TicketRowModel got = TicketRowModel::make(ticket, c.youName, rowNow, rowEnv());
+        const TicketRowModel got = TicketRowModel::make(ticket, c.youName, rowNow, englishUtcEnv());
         EXPECT_EQ(got, expected) << c.name << ": " << got.subject.toStdString() << " / "
                                  << got.customer.toStdString() << " / "
                                  << got.assignee.toStdString() << " / "
@@ -126,12 +112,14 @@ TEST(TicketRowModel, ReadsAloudAsItsWholeLine)
             },
             "Normal priority, Refund, Ava, Ann"},
     };
-    const QString time = Format::relative(QStringLiteral("2024-05-01T11:00:00Z"), rowNow, rowEnv());
+    const QString time
+        = Format::relative(QStringLiteral("2024-05-01T11:00:00Z"), rowNow, englishUtcEnv());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Ticket ticket = baseTicket();
+        Ticket ticket = sampleTicket();
         c.change(ticket);
-        const TicketRowModel row = TicketRowModel::make(ticket, std::nullopt, rowNow, rowEnv());
+        const TicketRowModel row
+            = TicketRowModel::make(ticket, std::nullopt, rowNow, englishUtcEnv());
         EXPECT_EQ(
             row.spokenLine().toStdString(), QString::fromUtf8(c.line).arg(time).toStdString());
     }

@@ -1,28 +1,13 @@
 #include "app/thread/thread_model.h"
+#include "tests/support/sample_ticket.h"
 
 #include <gtest/gtest.h>
 
 namespace tolvane {
 namespace thread_model_test {
 
-FormatEnv rowEnv()
-{
-    return {QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc(), {}};
-}
-
-Ticket baseTicket()
-{
-    Ticket ticket;
-    ticket.id = 42;
-    ticket.subject = QStringLiteral("Refund");
-    ticket.status = QStringLiteral("active");
-    ticket.customer = Customer{1, QStringLiteral("Ava"), QStringLiteral("ava@example.com")};
-    ticket.assignee = Assignee{7, QStringLiteral("Ann"), std::nullopt};
-    ticket.source = QStringLiteral("email");
-    ticket.lastMessageAt = QStringLiteral("2024-05-01T11:00:00Z");
-    ticket.updatedAt = QStringLiteral("2024-05-01T09:00:00Z");
-    return ticket;
-}
+using test::englishUtcEnv;
+using test::sampleTicket;
 
 TEST(MessageKinds, FromEntryTypesAndAuthors)
 {
@@ -156,10 +141,10 @@ TEST(TicketHeaderFacts, PillsAndTexts)
             "Open", std::nullopt, "Unknown", "Ann", false, false},
     };
     for (const Case &c : cases) {
-        Ticket ticket = baseTicket();
+        Ticket ticket = sampleTicket();
         ticket.createdAt = QStringLiteral("2024-04-30T09:00:00Z");
         c.change(ticket);
-        const TicketHeaderFacts facts = TicketHeaderFacts::make(ticket, rowEnv());
+        const TicketHeaderFacts facts = TicketHeaderFacts::make(ticket, englishUtcEnv());
         EXPECT_EQ(facts.status.label, c.status) << c.name;
         EXPECT_EQ(facts.status.hue, c.status == "Closed" ? TL::textTertiary : TL::accent) << c.name;
         EXPECT_EQ(facts.priority ? std::optional(facts.priority->label) : std::nullopt, c.priority)
