@@ -333,7 +333,9 @@ void ArticleEditor::toggleHelp()
     const int padding = KnowledgeStyle::editor.popoverPadding;
     margins->setContentsMargins(padding, padding, padding, padding);
     margins->addWidget(help);
-    padded->setFixedWidth(KnowledgeStyle::editor.popoverWidth);
+    // Exactly as wide as the card and its padding: a wider room would have the card's wrapped
+    // meanings measured for the room's width, not its own, and their last lines cut.
+    padded->setFixedWidth(help->maximumWidth() + 2 * padding);
     auto *popover = new TLPopover(padded, helpButton_);
     popover->setObjectName(QStringLiteral("formattingHelp"));
     popover->setAttribute(Qt::WA_DeleteOnClose);

@@ -94,7 +94,6 @@ struct Editor {
     int footerSpacing = TLSpace::s10;
     qreal hintSize = TLText::body.size;
     int popoverPadding = TLSpace::s14;
-    int popoverWidth = 420;
 };
 
 inline constexpr Header header{};

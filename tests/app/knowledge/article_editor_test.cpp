@@ -273,6 +273,8 @@ TEST_F(ArticleEditorTest, Screenshots)
     test::runQueued();
     EXPECT_EQ(test::saveScreenshots(*editor->helpPopover(), "knowledge-formatting-help").size(), 2);
     EXPECT_EQ(test::accessibilityFindings(editor->helpPopover()), QStringList());
+    // Every meaning is whole, its last line and its descenders included.
+    EXPECT_TRUE(test::fitsWithoutCuts(*editor->helpPopover(), QStringLiteral("formatting help")));
 }
 
 } // namespace article_editor_test
