@@ -5,6 +5,7 @@
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/desktop_open.h"
+#include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -136,7 +137,7 @@ public:
         // The narrow arrangement: the texts and the buttons each as wide as they must be.
         int inner = texts_->minimumSizeHint().width();
         if (buttons_)
-            inner = std::max(inner, buttons_->sizeHint().width());
+            inner = std::max(inner, buttons_->minimumSizeHint().width());
         // The height is the least any width gives; the height a width needs comes from
         // heightForWidth, which the layouts ask.
         return QSize(lead() + inner + 2 * HelpStyle::checklist.horizontal,
@@ -180,10 +181,15 @@ private:
                     buttonsSize.height());
                 height = std::max(height, rowHeight);
             } else {
+                // Under the texts, the buttons wrap where the row is narrower than all of them.
                 const int textsHeight = texts_->heightForWidth(textsWidth);
+                const int buttonsWidth = std::min(buttonsSize.width(), inner);
+                const int buttonsHeight = buttons_->hasHeightForWidth()
+                    ? buttons_->heightForWidth(buttonsWidth)
+                    : buttonsSize.height();
                 buttonsRect = QRect(left + lead(), top + textsHeight + style.buttonsGap,
-                    buttonsSize.width(), buttonsSize.height());
-                height = std::max(height, textsHeight + style.buttonsGap + buttonsSize.height());
+                    buttonsWidth, buttonsHeight);
+                height = std::max(height, textsHeight + style.buttonsGap + buttonsHeight);
             }
         } else {
             height = std::max(height, texts_->heightForWidth(textsWidth));
@@ -407,8 +413,9 @@ QLayout *GetStartedCard::stepTexts(const OnboardingStep &step)
 QLayout *GetStartedCard::stepButtons(const OnboardingStep &step)
 {
     const HelpStyle::Checklist &style = HelpStyle::checklist;
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(style.buttonSpacing);
+    // At a large text size "Skip" and the action can be wider together than a narrow column.
+    auto *buttons = new TLFlowLayout(nullptr, style.buttonSpacing);
+    buttons->setCentersRows(true);
     const OnboardingStepID id = step.id;
     if (id == OnboardingStepID::Teammate || id == OnboardingStepID::Notifications) {
         auto *skipButton = new TLButton(HelpText::tr("Skip"), {TLButtonStyle::Kind::ghost});

@@ -2,8 +2,11 @@
 
 #include "app/design/appearance.h"
 #include "app/design/desktop_open.h"
+#include "app/design/metrics.h"
 #include "app/design/popover.h"
+#include "app/design/scroll.h"
 #include "app/design/text_size.h"
+#include "app/design/text_size_root.h"
 #include "app/shell/app_router.h"
 #include "app/shell/notification_settings.h"
 #include "client/admin/domains.h"
@@ -20,6 +23,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
 namespace get_started_card_test {
@@ -334,6 +338,46 @@ TEST_F(GetStartedCardTest, Screenshots)
     test::runQueued();
     EXPECT_TRUE(test::fitsWithoutCuts(*card, "checklist, huge"));
     test::saveScreenshots(*card, "checklist-card-minimum-huge");
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+}
+
+// The card as the inbox's detail holds it, in a page that scrolls up and down only, in a column
+// narrower than "Skip" and "Open notification settings" side by side: the two wrap and the page
+// does not scroll sideways. A text size changed while it shows makes it as wide as a card made at
+// that size, and back.
+TEST_F(GetStartedCardTest, ItsButtonsWrapInANarrowColumnAndFollowTheTextSizeInPlace)
+{
+    answer(true, 3, true, "Europe/Berlin", 2);
+    GetStartedCard *shown = open();
+    card.release();
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(TLInsets::page);
+    layout->addWidget(shown);
+    TLScroll scroll(page);
+    scroll.resize(450, 700);
+    scroll.show();
+    const auto fits = [&] {
+        test::runQueued();
+        return page->width() <= scroll.viewport()->width();
+    };
+    ASSERT_TRUE(waitUntil(fits)) << "page " << page->width() << ", view "
+                                 << scroll.viewport()->width();
+    EXPECT_TRUE(test::fitsWithoutCuts(scroll, QStringLiteral("checklist, narrow")));
+
+    TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::huge));
+    test::runQueued();
+    const int inPlace = shown->minimumSizeHint().width();
+    {
+        GetStartedCard made(*session, router, *store, defaults, {});
+        made.show();
+        ASSERT_TRUE(waitUntil([&] { return made.steps().size() == shown->steps().size(); }));
+        EXPECT_EQ(inPlace, made.minimumSizeHint().width());
+    }
+    TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::standard));
+    EXPECT_TRUE(waitUntil(fits)) << "page " << page->width() << ", view "
+                                 << scroll.viewport()->width();
+    EXPECT_TRUE(test::fitsWithoutCuts(scroll, QStringLiteral("checklist, back to standard")));
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
