@@ -33,9 +33,29 @@ ReportPresentation::Table::Table(QString tableTitle, QStringList tableColumns,
     }
 }
 
+void ReportPresentation::Chart::Values::insert(const QString &series, std::optional<double> value)
+{
+    for (auto &[name, kept] : pairs_) {
+        if (name == series) {
+            kept = value;
+            return;
+        }
+    }
+    pairs_.append({series, value});
+}
+
+std::optional<double> ReportPresentation::Chart::Values::value(const QString &series) const
+{
+    for (const auto &[name, kept] : pairs_) {
+        if (name == series)
+            return kept;
+    }
+    return std::nullopt;
+}
+
 std::optional<double> ReportPresentation::Chart::Point::value(const QString &series) const
 {
-    return values.value(series, std::nullopt);
+    return values.value(series);
 }
 
 ReportPresentation::Visual ReportPresentation::visual() const

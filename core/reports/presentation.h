@@ -13,7 +13,9 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 #include <variant>
 
 namespace tolvane {
@@ -50,9 +52,29 @@ struct ReportPresentation {
 
     struct Chart {
         enum class Style { Line, StackedBars };
+        // A point's values by series name. A chart has at most four series, so they are a short
+        // list: a hash table per point took two kilobytes, 80 MB for a long report.
+        class Values {
+        public:
+            Values() = default;
+            Values(std::initializer_list<std::pair<QString, std::optional<double>>> pairs)
+            {
+                for (const auto &[series, value] : pairs)
+                    insert(series, value);
+            }
+            // Sets the value of `series`, replacing one it had.
+            void insert(const QString &series, std::optional<double> value);
+            std::optional<double> value(const QString &series) const;
+            void reserve(qsizetype count) { pairs_.reserve(count); }
+            qsizetype size() const { return pairs_.size(); }
+            friend bool operator==(const Values &, const Values &) = default;
+
+        private:
+            QList<std::pair<QString, std::optional<double>>> pairs_;
+        };
         struct Point {
             QString label;
-            QHash<QString, std::optional<double>> values;
+            Values values;
             std::optional<double> value(const QString &series) const;
             friend bool operator==(const Point &, const Point &) = default;
         };

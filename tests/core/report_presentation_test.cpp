@@ -108,7 +108,11 @@ TEST(ReportPresentationModel, EmptinessAndPointValues)
     presentation.stats = {P::Stat{u"a"_qs, u"1"_qs, std::nullopt}};
     EXPECT_FALSE(presentation.isEmpty());
 
-    P::Chart::Point point{u"x"_qs, {{u"a"_qs, 1.5}, {u"b"_qs, std::nullopt}}};
+    P::Chart::Point point{u"x"_qs, {}};
+    point.values.insert(u"a"_qs, 2.5);
+    point.values.insert(u"b"_qs, std::nullopt);
+    point.values.insert(u"a"_qs, 1.5); // a series set again keeps its newest value once
+    EXPECT_EQ(point.values.size(), 2);
     EXPECT_EQ(point.value(u"a"_qs), 1.5);
     EXPECT_EQ(point.value(u"b"_qs), std::nullopt);
     EXPECT_EQ(point.value(u"c"_qs), std::nullopt);

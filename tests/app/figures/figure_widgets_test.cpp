@@ -499,7 +499,7 @@ TEST_F(FigureWidgets, Screenshots)
     shoot(new ReportChartCard(empty), 760, "figures-chart-empty");
     ReportPresentation::Chart zeros = sampleChart(Style::Line, 5, {"Tickets"});
     for (auto &point : zeros.points)
-        point.values["Tickets"] = 0.0;
+        point.values.insert("Tickets", 0.0);
     zeros.unitLabel.reset();
     shoot(new ReportChartCard(zeros), 760, "figures-chart-zeros");
 
