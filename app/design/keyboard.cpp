@@ -319,12 +319,9 @@ QWidget *keptWidget(QWidget *area, const KeptFocus &kept)
     if (!area || kept.names.isEmpty() || !area->isVisible())
         return nullptr;
     const QList<QWidget *> found = keptCandidates(area, kept.names);
-    if (!found.isEmpty())
-        return found.at(std::min(kept.place, found.size() - 1));
-    const QList<QWidget *> stops = keyboardOrder(area);
-    if (kept.stop < 0 || stops.isEmpty())
+    if (found.isEmpty())
         return nullptr;
-    return stops.at(std::min(kept.stop, stops.size() - 1));
+    return found.at(std::min(kept.place, found.size() - 1));
 }
 
 void restoreFocus(QWidget *area, const KeptFocus &kept)
@@ -341,7 +338,12 @@ void restoreFocus(QWidget *area, const KeptFocus &kept)
             QWidget *focus = QApplication::focusWidget();
             if (focus && area->isAncestorOf(focus))
                 return;
-            if (QWidget *back = keptWidget(area, kept))
+            QWidget *back = keptWidget(area, kept);
+            // What had the focus was removed (a revoked key's row): what took its place.
+            const QList<QWidget *> stops = keyboardOrder(area);
+            if (!back && kept.stop >= 0 && !stops.isEmpty())
+                back = stops.at(std::min(kept.stop, stops.size() - 1));
+            if (back)
                 back->setFocus(Qt::OtherFocusReason);
             else
                 land(area);

@@ -61,14 +61,14 @@ bool landSoon(QWidget *area, Qt::FocusReason reason = Qt::OtherFocusReason);
 
 // Content built again from a new value (a page reloaded after a save) keeps the focus where the
 // person left it. `keepFocus` notes the focused widget (or `widget`) inside `area` by the object
-// names from `area` down to it and its place among the widgets so named, and its place among the
-// area's Tab stops; `keptWidget` finds it again in the new content: the widget at that place among
-// those so named (the last one, when fewer are there now); when none is (what had the focus was
+// names from `area` down to it, its place among the widgets so named and its place among the
+// area's Tab stops; `keptWidget` finds it again in the new content: the widget at that place
+// among those so named (the last one, when fewer are there now), else null. `restoreFocus`, once
+// the new content is built, focuses that widget; when there is none (what had the focus was
 // removed), the Tab stop now at its place, which is what took the removed one's place (the last
-// stop, when fewer are there now). `restoreFocus`, once the new content is built, focuses that
-// widget, else lands in `area`. The new content shows on the next turn of the event loop: the focus
-// moves then, unless a key or a click came first. Nothing is kept when the focus was not inside
-// `area`.
+// stop, when fewer are there now); else it lands in `area`. The new content shows on the next
+// turn of the event loop: the focus moves then, unless a key or a click came first. Nothing is
+// kept when the focus was not inside `area`.
 struct KeptFocus {
     QStringList names; // empty: nothing kept
     qsizetype place = 0;

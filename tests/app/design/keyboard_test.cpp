@@ -209,6 +209,9 @@ TEST_F(Keyboard, KeptFocusFindsTheSameControlElseWhatTookItsPlace)
         QWidget *row = area->findChild<QWidget *>(QStringLiteral("key-") + key);
         return row ? row->findChild<QPushButton *>(QLatin1String(name)) : nullptr;
     };
+    // Where the focus waits while the content is built again (the split layout holds it so).
+    auto *elsewhere = new QPushButton(QStringLiteral("Elsewhere"));
+    column->addWidget(elsewhere);
     area->resize(400, 300);
     activate(window);
 
@@ -217,11 +220,13 @@ TEST_F(Keyboard, KeptFocusFindsTheSameControlElseWhatTookItsPlace)
         QString focused;
         QStringList after;
         QString landsOn; // the text of the button focus goes to
+        bool same;       // the same control, found by its names
     };
     const Case cases[] = {
-        {"the same key, built again", QStringLiteral("b"), {"a", "b", "c"}, "revoke b"},
-        {"its key removed: the next key's", QStringLiteral("b"), {"a", "c"}, "revoke c"},
-        {"the last key removed: the one before", QStringLiteral("c"), {"a", "b"}, "revoke b"},
+        {"the same key, built again", QStringLiteral("b"), {"a", "b", "c"}, "revoke b", true},
+        {"its key removed: the next key's", QStringLiteral("b"), {"a", "c"}, "revoke c", false},
+        {"the last key removed: the one before", QStringLiteral("c"), {"a", "b"}, "revoke b",
+            false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,16 +235,18 @@ TEST_F(Keyboard, KeptFocusFindsTheSameControlElseWhatTookItsPlace)
         ASSERT_NE(before, nullptr);
         before->setFocus(Qt::TabFocusReason);
         const TLKeyboard::KeptFocus kept = TLKeyboard::keepFocus(area);
+        elsewhere->setFocus(Qt::OtherFocusReason);
         build(c.after);
-        QWidget *found = TLKeyboard::keptWidget(area, kept);
+        TLKeyboard::restoreFocus(area, kept);
+        ASSERT_TRUE(test::waitUntil([&] { return TLKeyboard::holdsFocus(area); }));
+        auto *found = qobject_cast<QPushButton *>(QApplication::focusWidget());
         ASSERT_NE(found, nullptr);
-        EXPECT_EQ(qobject_cast<QPushButton *>(found)->text(), c.landsOn);
+        EXPECT_EQ(found->text(), c.landsOn);
+        EXPECT_EQ(TLKeyboard::keptWidget(area, kept) == found, c.same) << "found by its names";
     }
     // Focus outside the area keeps nothing.
-    auto *outside = new QPushButton(QStringLiteral("Elsewhere"));
-    column->addWidget(outside);
-    outside->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(TLKeyboard::keptWidget(area, TLKeyboard::keepFocus(area)), nullptr);
+    elsewhere->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(TLKeyboard::keepFocus(area).names, QStringList());
 }
 
 TEST_F(Keyboard, TabFollowsTheWidgetTreeNotTheOrderWidgetsWereMade)
