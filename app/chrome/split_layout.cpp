@@ -313,6 +313,10 @@ SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
     listColumn_ = new SplitColumn(TL::sunkenBackground, true, splitter_);
     listColumn_->setObjectName(QStringLiteral("listColumn"));
     detailColumn_ = new SplitColumn(TL::paneBackground, true, splitter_);
+    // Focus landing anywhere in the window (a workspace's screens built anew) goes to the screens,
+    // not to the title bar's first control.
+    TLKeyboard::setLanding(listColumn_, TLKeyboard::Landing::content);
+    TLKeyboard::setLanding(detailColumn_, TLKeyboard::Landing::content);
     detailColumn_->setObjectName(QStringLiteral("detailColumn"));
     splitter_->addWidget(sidebarColumn_);
     splitter_->addWidget(listColumn_);

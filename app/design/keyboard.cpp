@@ -188,7 +188,10 @@ bool land(QWidget *area, Qt::FocusReason reason)
     QWidget *target = order.first();
     std::optional<int> best;
     for (QWidget *widget : order) {
-        const QVariant rank = widget->property(landingProperty);
+        QVariant rank = widget->property(landingProperty);
+        for (const QWidget *up = widget->parentWidget(); !rank.isValid() && up && up != area;
+             up = up->parentWidget())
+            rank = up->property(landingProperty);
         if (rank.isValid() && (!best || rank.toInt() < *best)) {
             best = rank.toInt();
             target = widget;
@@ -296,15 +299,29 @@ QList<QWidget *> keptCandidates(const QWidget *area, const QStringList &names)
 
 } // namespace
 
-KeptFocus keepFocus(const QWidget *area)
+KeptFocus keepFocus(const QWidget *area, const QWidget *widget)
 {
-    QWidget *focus = QApplication::focusWidget();
+    const QWidget *focus = widget ? widget : QApplication::focusWidget();
     if (!area || !focus || !area->isAncestorOf(focus))
         return {};
     KeptFocus kept;
     kept.names = keptNames(area, focus);
     kept.place = std::max<qsizetype>(0, keptCandidates(area, kept.names).indexOf(focus));
+    // The control focus is a part of (a field's inner editor) stands in the Tab order.
+    const QList<QWidget *> stops = keyboardOrder(const_cast<QWidget *>(area));
+    for (const QWidget *at = focus; at && at != area && kept.stop < 0; at = at->parentWidget())
+        kept.stop = stops.indexOf(at);
     return kept;
+}
+
+QWidget *keptWidget(QWidget *area, const KeptFocus &kept)
+{
+    if (!area || kept.names.isEmpty() || !area->isVisible())
+        return nullptr;
+    const QList<QWidget *> found = keptCandidates(area, kept.names);
+    if (found.isEmpty())
+        return nullptr;
+    return found.at(std::min(kept.place, found.size() - 1));
 }
 
 void restoreFocus(QWidget *area, const KeptFocus &kept)
@@ -321,12 +338,15 @@ void restoreFocus(QWidget *area, const KeptFocus &kept)
             QWidget *focus = QApplication::focusWidget();
             if (focus && area->isAncestorOf(focus))
                 return;
-            const QList<QWidget *> found = keptCandidates(area, kept.names);
-            if (found.isEmpty()) {
+            QWidget *back = keptWidget(area, kept);
+            // What had the focus was removed (a revoked key's row): what took its place.
+            const QList<QWidget *> stops = keyboardOrder(area);
+            if (!back && kept.stop >= 0 && !stops.isEmpty())
+                back = stops.at(std::min(kept.stop, stops.size() - 1));
+            if (back)
+                back->setFocus(Qt::OtherFocusReason);
+            else
                 land(area);
-                return;
-            }
-            found.at(std::min(kept.place, found.size() - 1))->setFocus(Qt::OtherFocusReason);
         },
         Qt::QueuedConnection);
 }

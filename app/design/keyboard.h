@@ -39,10 +39,12 @@ enum class Landing {
     search,   // a list's search field, while the list itself is not shown
     decision, // a decision waiting (a draft's approve button)
     reply,    // a field to write in (the reply to the customer)
+    content,  // anywhere in a window's screens, before its chrome (the title bar, the sidebar)
 };
 
 // Marks `widget` as a place focus lands within the areas that hold it; of several shown, the
-// first kind above wins, then the first in Tab order.
+// first kind above wins, then the first in Tab order. A mark on a widget that holds others
+// (a column) stands for each one inside it that has no mark of its own.
 void setLanding(QWidget *widget, Landing kind);
 
 // Whether the focus is on `area` or inside it.
@@ -58,17 +60,22 @@ bool land(QWidget *area, Qt::FocusReason reason = Qt::OtherFocusReason);
 bool landSoon(QWidget *area, Qt::FocusReason reason = Qt::OtherFocusReason);
 
 // Content built again from a new value (a page reloaded after a save) keeps the focus where the
-// person left it. `keepFocus` notes the focused widget inside `area` by the object names from
-// `area` down to it and its place among the widgets so named; `restoreFocus`, once the new
-// content is built, focuses the widget at that place in it (the last one so named, when fewer
-// are there now), else lands in `area`. The new content shows on the next turn of the event loop:
-// the focus moves then, unless a key or a click came first. Nothing is kept when the focus was
-// not inside `area`.
+// person left it. `keepFocus` notes the focused widget (or `widget`) inside `area` by the object
+// names from `area` down to it, its place among the widgets so named and its place among the
+// area's Tab stops; `keptWidget` finds it again in the new content: the widget at that place
+// among those so named (the last one, when fewer are there now), else null. `restoreFocus`, once
+// the new content is built, focuses that widget; when there is none (what had the focus was
+// removed), the Tab stop now at its place, which is what took the removed one's place (the last
+// stop, when fewer are there now); else it lands in `area`. The new content shows on the next
+// turn of the event loop: the focus moves then, unless a key or a click came first. Nothing is
+// kept when the focus was not inside `area`.
 struct KeptFocus {
     QStringList names; // empty: nothing kept
     qsizetype place = 0;
+    qsizetype stop = -1; // among the area's Tab stops; -1: none
 };
-KeptFocus keepFocus(const QWidget *area);
+KeptFocus keepFocus(const QWidget *area, const QWidget *widget = nullptr);
+QWidget *keptWidget(QWidget *area, const KeptFocus &kept);
 void restoreFocus(QWidget *area, const KeptFocus &kept);
 
 // Whether `widget` has the focus that `land` gave it, and no key or click came since: a screen

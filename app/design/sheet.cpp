@@ -168,6 +168,16 @@ void TLSheet::setDefaultButton(TLButton *button)
         button->setDefault(true);
 }
 
+void TLSheet::setOpener(QWidget *widget)
+{
+    QWidget *place = parentWidget();
+    if (!widget || !place || widget->window() != place->window())
+        return;
+    opener_ = widget;
+    openerPlace_
+        = place->isWindow() ? TLKeyboard::KeptFocus{} : TLKeyboard::keepFocus(place, widget);
+}
+
 void TLSheet::setInitialFocus(QWidget *widget)
 {
     initialFocus_ = widget;
@@ -218,14 +228,20 @@ void TLSheet::retire()
 
 void TLSheet::done(int result)
 {
-    const QPointer<QWidget> opener = opener_;
+    QPointer<QWidget> opener = opener_;
     opener_.clear();
     // Where the member was went meanwhile (a page that reloaded under the sheet): back to the
-    // place the sheet was opened over, given before the window is active again, so it does not
-    // take its first control first.
+    // same control in the new content, else to the place the sheet was opened over, given before
+    // the window is active again, so it does not take its first control first.
     const QPointer<QWidget> place = parentWidget();
-    if ((!opener || !opener->isVisible()) && place && !place->isWindow() && place->isVisible())
-        TLKeyboard::land(place);
+    if ((!opener || !opener->isVisible()) && place && !place->isWindow() && place->isVisible()) {
+        opener = TLKeyboard::keptWidget(place, openerPlace_);
+        if (opener)
+            opener->setFocus(Qt::OtherFocusReason);
+        else
+            TLKeyboard::land(place);
+    }
+    openerPlace_ = {};
     QDialog::done(result);
     // Back where the member was, unless the close itself took them elsewhere.
     if (opener && opener->isVisible() && opener->isEnabled()) {
@@ -247,6 +263,8 @@ void TLSheet::showEvent(QShowEvent *event)
         opener_ = holder;
     else if (!opener_ && parentWidget())
         opener_ = parentWidget()->window()->focusWidget();
+    if (parentWidget() && !parentWidget()->isWindow() && opener_)
+        openerPlace_ = TLKeyboard::keepFocus(parentWidget(), opener_);
     QDialog::showEvent(event);
     QWidget *first = initialFocus_ ? initialFocus_.data() : firstField();
     if (first)

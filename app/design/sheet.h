@@ -12,12 +12,14 @@
 // - Escape and Cancel reject; Return presses the default button (`setDefaultButton`) while it is
 //   enabled, except inside a multi-line field, which keeps its line breaks.
 // - On open, focus goes to the first field (or `setInitialFocus`'s widget); on close it goes back
-//   to whatever held it when the sheet opened, while that is still shown.
+//   to whatever held it when the sheet opened, while that is still shown; where the content under
+//   the sheet was built again meanwhile, to its control in the same place (TLKeyboard::keepFocus).
 // - Busy (`setBusy`, or a `WriteState` through `followWrites`): the sheet may still be closed at
 //   once, but one `present`ed is deleted only after the save under way ends, so the save's
 //   follow-up never finds its sheet gone.
 
 #include "app/design/button.h"
+#include "app/design/keyboard.h"
 #include "app/design/rule.h"
 #include "app/design/symbol.h"
 
@@ -76,6 +78,10 @@ public:
 
     // Where focus goes when the sheet opens; by default the first field.
     void setInitialFocus(QWidget *widget);
+    // Where focus goes back to when the sheet closes, in place of what held it as the sheet
+    // opened: the control whose action opened it after a wait, while the focus moved on. Only a
+    // control in the window under the sheet.
+    void setOpener(QWidget *widget);
 
     void setBusy(bool busy);
     bool isBusy() const;
@@ -109,6 +115,7 @@ private:
     TLButton *cancel_ = nullptr;
     QPointer<QWidget> initialFocus_;
     QPointer<QWidget> opener_;
+    TLKeyboard::KeptFocus openerPlace_; // the opener's place in what the sheet is over
     QPointer<WriteState> writes_;
     bool busy_ = false;
     bool wasBusy_ = false;

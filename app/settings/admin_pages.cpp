@@ -157,6 +157,7 @@ AdminMinting::Hold AdminMinting::hold()
             emit self->busyChanged();
     });
     current_ = held;
+    origin_ = QApplication::focusWidget();
     emit busyChanged();
     return held;
 }

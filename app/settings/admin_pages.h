@@ -91,12 +91,17 @@ public:
 
     bool isBusy() const { return !current_.expired(); }
     Hold hold();
+    // What had the focus when the last hold was taken: the control that started the mint, which
+    // its secret's sheet goes back to (the control itself waits disabled meanwhile, so the focus
+    // moves on).
+    QWidget *origin() const { return origin_; }
 
 signals:
     void busyChanged();
 
 private:
     std::weak_ptr<const int> current_;
+    QPointer<QWidget> origin_;
 };
 
 } // namespace tolvane

@@ -275,6 +275,8 @@ void ApiKeysPage::minted(const std::optional<QString> &secret, bool fromSheet)
     }
     reveal_ = adminReveal(this, SettingsText::tr("API key"), secret,
         SettingsText::tr("Store this now. It is shown once and cannot be recovered."));
+    if (reveal_)
+        reveal_->setOpener(minting_->origin());
 }
 
 } // namespace tolvane

@@ -474,6 +474,8 @@ void InstallPage::revealed(const std::optional<QString> &secret)
 {
     reveal_ = adminReveal(this, SettingsText::tr("Identify secret"), secret,
         SettingsText::tr("Sign customer identities with this on your server. It is shown once."));
+    if (reveal_)
+        reveal_->setOpener(minting_->origin());
 }
 
 } // namespace tolvane

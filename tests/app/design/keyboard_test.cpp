@@ -149,6 +149,106 @@ TEST_F(Keyboard, FocusLandsOnTheFirstKindOfPlaceShownThenWhereTabWouldGo)
     EXPECT_FALSE(TLKeyboard::land(empty));
 }
 
+// A holder marked as a landing place (a window's columns) stands for the controls inside it, so
+// focus landing across the whole window goes there rather than to the window's first control;
+// a control's own mark still comes first.
+TEST_F(Keyboard, AMarkedHolderTakesTheLandingBeforeTheWindowsChrome)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *toggle = new QPushButton(QStringLiteral("Hide sidebar"));
+    auto *screens = new QWidget;
+    auto *inside = new QVBoxLayout(screens);
+    auto *first = new QPushButton(QStringLiteral("Refresh"));
+    auto *reply = new QLineEdit;
+    inside->addWidget(first);
+    inside->addWidget(reply);
+    column->addWidget(toggle);
+    column->addWidget(screens);
+    activate(window);
+
+    TLKeyboard::setLanding(screens, TLKeyboard::Landing::content);
+    ASSERT_TRUE(TLKeyboard::land(&window));
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    TLKeyboard::setLanding(reply, TLKeyboard::Landing::reply);
+    ASSERT_TRUE(TLKeyboard::land(&window));
+    EXPECT_EQ(QApplication::focusWidget(), reply);
+    // Landing inside the holder reads no mark from above it.
+    ASSERT_TRUE(TLKeyboard::land(screens));
+    EXPECT_EQ(QApplication::focusWidget(), reply);
+}
+
+// Content built again keeps the focus: on the control of the same names in the new content, else
+// (its row went) on the control now at its place in Tab order, the last when fewer are left.
+TEST_F(Keyboard, KeptFocusFindsTheSameControlElseWhatTookItsPlace)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *area = new QWidget;
+    area->setObjectName(QStringLiteral("content"));
+    column->addWidget(area);
+    QWidget *rows = nullptr;
+    const auto build = [&](const QStringList &keys) {
+        delete rows;
+        rows = new QWidget(area);
+        auto *lines = new QVBoxLayout(rows);
+        for (const QString &key : keys) {
+            auto *row = new QWidget;
+            row->setObjectName(QStringLiteral("key-") + key);
+            auto *line = new QHBoxLayout(row);
+            for (const char *name : {"rotate", "revoke"}) {
+                auto *button = new QPushButton(QLatin1String(name) + u' ' + key);
+                button->setObjectName(QLatin1String(name));
+                line->addWidget(button);
+            }
+            lines->addWidget(row);
+        }
+        rows->show();
+    };
+    const auto button = [&](const QString &key, const char *name) {
+        QWidget *row = area->findChild<QWidget *>(QStringLiteral("key-") + key);
+        return row ? row->findChild<QPushButton *>(QLatin1String(name)) : nullptr;
+    };
+    // Where the focus waits while the content is built again (the split layout holds it so).
+    auto *elsewhere = new QPushButton(QStringLiteral("Elsewhere"));
+    column->addWidget(elsewhere);
+    area->resize(400, 300);
+    activate(window);
+
+    struct Case {
+        const char *what;
+        QString focused;
+        QStringList after;
+        QString landsOn; // the text of the button focus goes to
+        bool same;       // the same control, found by its names
+    };
+    const Case cases[] = {
+        {"the same key, built again", QStringLiteral("b"), {"a", "b", "c"}, "revoke b", true},
+        {"its key removed: the next key's", QStringLiteral("b"), {"a", "c"}, "revoke c", false},
+        {"the last key removed: the one before", QStringLiteral("c"), {"a", "b"}, "revoke b",
+            false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        build({"a", "b", "c"});
+        QPushButton *before = button(c.focused, "revoke");
+        ASSERT_NE(before, nullptr);
+        before->setFocus(Qt::TabFocusReason);
+        const TLKeyboard::KeptFocus kept = TLKeyboard::keepFocus(area);
+        elsewhere->setFocus(Qt::OtherFocusReason);
+        build(c.after);
+        TLKeyboard::restoreFocus(area, kept);
+        ASSERT_TRUE(test::waitUntil([&] { return TLKeyboard::holdsFocus(area); }));
+        auto *found = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->text(), c.landsOn);
+        EXPECT_EQ(TLKeyboard::keptWidget(area, kept) == found, c.same) << "found by its names";
+    }
+    // Focus outside the area keeps nothing.
+    elsewhere->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(TLKeyboard::keepFocus(area).names, QStringList());
+}
+
 TEST_F(Keyboard, TabFollowsTheWidgetTreeNotTheOrderWidgetsWereMade)
 {
     QWidget window;

@@ -82,8 +82,12 @@ protected:
         trail_.clear();
         EXPECT_TRUE(detours.isEmpty())
             << "on its way, the focus was on " << detours.join(", ").toStdString();
-        QWidget *focused = focus();
+        const QPointer<QWidget> focused = focus();
         EXPECT_TRUE(TLFocus::visible(focused)) << describe(focused).toStdString();
+        // A page built anew under the focus is laid out on the next turn: its ring with it.
+        test::waitUntil(
+            [&] { return !focused || focusRingPixels(focused) >= minimumRingPixels; }, 5000);
+        ASSERT_TRUE(focused) << "the focused widget went";
         EXPECT_GE(focusRingPixels(focused), minimumRingPixels)
             << "no focus ring drawn around " << describe(focused).toStdString();
     }

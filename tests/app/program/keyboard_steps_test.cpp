@@ -382,8 +382,9 @@ TEST_F(KeyboardStepsTest, DeletingAnEntryOrASurveyIsSaid)
 }
 
 // What the settings pages take away, each by keyboard (Tab to its button, Return; the
-// confirmation where there is one; the role menu's last item for a member): the thing's row goes
-// and a screen reader hears what went.
+// confirmation where there is one; the role menu's last item for a member): the thing's row goes,
+// a screen reader hears what went, and the keys stay on the page, at the place of the control
+// that went, directly.
 TEST_F(KeyboardStepsTest, EverySettingsRemovalIsSaid)
 {
     openAtTheList();
@@ -397,10 +398,13 @@ TEST_F(KeyboardStepsTest, EverySettingsRemovalIsSaid)
         QString said;
         bool confirmed = false; // asks first
         bool menu = false;      // the last item of the menu it opens
+        QString landsOn;        // its accessible name; empty: anywhere on the page
     };
     const Case cases[] = {
+        // The last key's: the key before it, at the same place in its row.
         {SettingsPage::apiKeys, QStringLiteral("Revoke Changelog bot"),
-            QStringLiteral("Revoked \u201CChangelog bot\u201D")},
+            QStringLiteral("Revoked \u201CChangelog bot\u201D"), false, false,
+            QStringLiteral("Revoke Order sync")},
         {SettingsPage::agents, QStringLiteral("Revoke Returns helper"),
             QStringLiteral("Revoked \u201CReturns helper\u201D")},
         {SettingsPage::install, QStringLiteral("Remove https://harbortea.example"),
@@ -450,13 +454,21 @@ TEST_F(KeyboardStepsTest, EverySettingsRemovalIsSaid)
         ASSERT_TRUE(test::waitUntil([&] { return events.spoken().contains(c.said); }, 10000))
             << events.spoken().join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(buttonNamed(c.button), nullptr) << "still shown";
+        expectFocusOn(
+            [&](QWidget *widget) {
+                return inDetail(widget)
+                    && (c.landsOn.isEmpty() || widget->accessibleName() == c.landsOn);
+            },
+            "the page, where the removed control was");
+        if (HasFatalFailure())
+            return;
     }
 }
 
-// A rotated key's sheet: its secret is a named stop with a ring, and closing the sheet (the page
-// reloaded under it, the button that opened it gone) lands on the page, not on the title bar.
-// Still fails: the focus lands on "Hide sidebar" (open, see the branch report).
-TEST_F(KeyboardStepsTest, DISABLED_ClosingTheRevealedKeyReturnsToThePage)
+// A rotated key's sheet: its secret is a named stop with a ring, and closing the sheet, by
+// Escape or by "Done" (the page reloaded under it, the button that opened it built again), lands
+// back on that key's Rotate, directly: not on the title bar on the way.
+TEST_F(KeyboardStepsTest, ClosingTheRevealedKeyReturnsToThePage)
 {
     openAtTheList();
     if (HasFatalFailure())
@@ -474,13 +486,6 @@ TEST_F(KeyboardStepsTest, DISABLED_ClosingTheRevealedKeyReturnsToThePage)
         }
         return nullptr;
     };
-    ASSERT_TRUE(test::waitUntil([&] { return rotateButton(); }, 10000));
-    ASSERT_GT(
-        pressUntil(
-            Qt::Key_Tab, Qt::NoModifier, [&] { return focus() && focus() == rotateButton(); }, 120),
-        0);
-    press(Qt::Key_Return);
-    confirmByKeyboard("the rotation's confirmation");
     const auto sheet = [] {
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (auto *reveal = qobject_cast<RevealSheet *>(top); reveal && reveal->isVisible())
@@ -488,30 +493,56 @@ TEST_F(KeyboardStepsTest, DISABLED_ClosingTheRevealedKeyReturnsToThePage)
         }
         return static_cast<RevealSheet *>(nullptr);
     };
-    ASSERT_TRUE(test::waitUntil([&] { return sheet(); }, 10000));
-    expectFocusNamed(QStringLiteral("revealDone"), "the sheet opens on Done");
-    if (HasFatalFailure())
-        return;
+    ASSERT_TRUE(test::waitUntil([&] { return rotateButton(); }, 10000));
     ASSERT_GT(
         pressUntil(
-            Qt::Key_Tab, Qt::NoModifier,
-            [&] { return focus() && focus()->objectName() == QLatin1String("revealSecret"); }, 6),
+            Qt::Key_Tab, Qt::NoModifier, [&] { return focus() && focus() == rotateButton(); }, 120),
         0);
-    expectFocusNamed(QStringLiteral("revealSecret"), "the secret, with its ring");
-    QAccessibleInterface *secret = QAccessible::queryAccessibleInterface(focus());
-    ASSERT_NE(secret, nullptr);
-    EXPECT_EQ(secret->text(QAccessible::Name), QStringLiteral("API key"));
-    EXPECT_EQ(test::accessibilityFindings(sheet()), QStringList());
-    // Settled: the page under it has reloaded with the new key.
-    ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
-    press(Qt::Key_Escape);
-    ASSERT_TRUE(test::waitUntil([&] { return !sheet(); }, 10000));
-    expectFocusOn([&](QWidget *widget) { return inDetail(widget); }, "the API keys page");
+    struct Case {
+        const char *closing;
+        bool onTheSecret; // Tab to the secret first
+        Qt::Key key;
+    };
+    const Case cases[] = {
+        {"Escape on the secret", true, Qt::Key_Escape}, {"Return on Done", false, Qt::Key_Return}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.closing);
+        const QPointer<QAbstractButton> opener = rotateButton();
+        ASSERT_EQ(focus(), opener.data());
+        press(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return sheet(); }, 10000));
+        expectFocusNamed(QStringLiteral("revealDone"), "the sheet opens on Done");
+        if (HasFatalFailure())
+            return;
+        if (c.onTheSecret) {
+            ASSERT_GT(pressUntil(
+                          Qt::Key_Tab, Qt::NoModifier,
+                          [&] {
+                              return focus()
+                                  && focus()->objectName() == QLatin1String("revealSecret");
+                          },
+                          6),
+                0);
+            expectFocusNamed(QStringLiteral("revealSecret"), "the secret, with its ring");
+            QAccessibleInterface *secret = QAccessible::queryAccessibleInterface(focus());
+            ASSERT_NE(secret, nullptr);
+            EXPECT_EQ(secret->text(QAccessible::Name), QStringLiteral("API key"));
+            EXPECT_EQ(test::accessibilityFindings(sheet()), QStringList());
+        }
+        // Settled: the page under it has reloaded with the new key, its Rotate built anew.
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return test::requestsSettled(network) && !opener && rotateButton(); }, 10000));
+        press(c.key);
+        ASSERT_TRUE(test::waitUntil([&] { return !sheet(); }, 10000));
+        expectFocusOn([&](QWidget *widget) { return widget == rotateButton(); },
+            "the key's Rotate, built again");
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 // A workspace switched from Settings opens on the same section's list, the keys there directly.
-// Still fails: the focus lands on "Hide sidebar" (open, see the branch report).
-TEST_F(KeyboardStepsTest, DISABLED_AWorkspaceSwitchFromSettingsLandsOnItsList)
+TEST_F(KeyboardStepsTest, AWorkspaceSwitchFromSettingsLandsOnItsList)
 {
     openAtTheList();
     if (HasFatalFailure())
