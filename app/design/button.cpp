@@ -244,7 +244,11 @@ void TLButton::applyGlow()
 
 QSize TLButton::sizeHint() const
 {
-    QSize hint = minimumSizeHint();
+    // The title on one line, then the hint beside it.
+    int width = tlTextWidth(font(), text());
+    if (symbol_)
+        width += TLIcon::side(buttonBaseSize) + buttonSymbolGap;
+    QSize hint(width + 2 * style_.horizontalPadding(), style_.height());
     if (!keyHint_.isEmpty())
         hint.rwidth() += buttonHintGap + tlTextWidth(KeyHint::font(), keyHint_);
     return hint;
@@ -252,16 +256,20 @@ QSize TLButton::sizeHint() const
 
 QSize TLButton::minimumSizeHint() const
 {
-    int width = tlTextWidth(font(), text());
-    if (wrapsTitle_) {
-        // Its widest word on a line of its own.
-        width = 0;
-        for (const QString &word : text().split(u' ', Qt::SkipEmptyParts))
-            width = std::max(width, tlTextWidth(font(), word));
+    if (!wrapsTitle_) {
+        QSize hint = sizeHint();
+        if (!keyHint_.isEmpty())
+            hint.rwidth() -= buttonHintGap + tlTextWidth(KeyHint::font(), keyHint_);
+        return hint;
     }
+    // Its widest word on a line of its own.
+    int width = 0;
+    for (const QString &word : text().split(u' ', Qt::SkipEmptyParts))
+        width = std::max(width, tlTextWidth(font(), word));
     if (symbol_)
         width += TLIcon::side(buttonBaseSize) + buttonSymbolGap;
-    return QSize(width + 2 * style_.horizontalPadding(), style_.height());
+    const int least = width + 2 * style_.horizontalPadding();
+    return QSize(least, heightForWidth(least));
 }
 
 void TLButton::changeEvent(QEvent *event)

@@ -48,6 +48,12 @@ void TLStackRow::setStackedSpacing(int spacing)
     invalidate();
 }
 
+void TLStackRow::setCentersRow(bool centers)
+{
+    centersRow_ = centers;
+    invalidate();
+}
+
 void TLStackRow::addWidget(QWidget *widget, int stretch)
 {
     addWidget(widget);
@@ -206,13 +212,18 @@ int TLStackRow::arrange(const QRect &rect, bool apply) const
         const int room
             = area.width() - std::max<int>(0, static_cast<int>(shown.size()) - 1) * spacing_;
         const QList<int> widths = shareOut(shown, room);
-        int x = area.x();
+        QList<int> heights;
         for (qsizetype i = 0; i < shown.size(); ++i) {
-            const int height = heightAt(shown[i], widths[i]);
-            if (apply)
-                shown[i]->setGeometry(QRect(x, area.y(), widths[i], height));
-            x += widths[i] + spacing_;
-            used = std::max(used, height);
+            heights.append(heightAt(shown[i], widths[i]));
+            used = std::max(used, heights.last());
+        }
+        if (apply) {
+            int x = area.x();
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                const int top = area.y() + (centersRow_ ? (used - heights[i]) / 2 : 0);
+                shown[i]->setGeometry(QRect(x, top, widths[i], heights[i]));
+                x += widths[i] + spacing_;
+            }
         }
     }
     return used + m.top() + m.bottom();

@@ -32,6 +32,8 @@ public:
     void setSpacing(int spacing) override;
     int spacing() const override { return spacing_; }
     void setStackedSpacing(int spacing);
+    // Side by side, items share the row's middle instead of its top.
+    void setCentersRow(bool centers);
 
     void addItem(QLayoutItem *item) override;
     int count() const override { return static_cast<int>(items_.size()); }
@@ -58,6 +60,7 @@ private:
     QHash<const QLayoutItem *, int> stretches_;
     int spacing_;
     int stackedSpacing_ = -1;
+    bool centersRow_ = false;
 };
 
 } // namespace tolvane

@@ -250,6 +250,7 @@ SettingsValue::SettingsValue(const QString &label, const QString &value, QWidget
     // The value beside its name where the card has room, else under it.
     auto *row = new TLStackRow(this, style.valueGap);
     row->setStackedSpacing(0);
+    row->setCentersRow(true);
     auto *name = new TLLabel(label, TLFont::font(style.valueSize), TL::textBody);
     name->setObjectName(QStringLiteral("valueLabel"));
     row->addWidget(name);
