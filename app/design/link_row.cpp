@@ -113,9 +113,13 @@ int LinkRow::heightForWidth(int width) const
 {
     if (!url_)
         return 0;
+    // With the room for its title on one line it is as tall as that line.
+    const QSize hint = sizeHint();
+    if (width >= hint.width())
+        return hint.height();
     const int side = TLIcon::side(linkRowTextSize);
     const int text = width - side - linkRowGap - 2 * linkRowInset;
-    return std::max(side, titleHeight(text)) + 2 * linkRowInset;
+    return std::max(hint.height(), titleHeight(text) + 2 * linkRowInset);
 }
 
 void LinkRow::paintEvent(QPaintEvent *)
@@ -129,13 +133,20 @@ void LinkRow::paintEvent(QPaintEvent *)
     const int side = TLIcon::side(linkRowTextSize);
     const int left = linkRowInset;
     // On one line the symbol sits beside it in the middle; beside more, by the first.
-    const QFontMetrics metrics(font());
-    const int firstLine = std::max(side, metrics.height());
-    TLIcon::paint(painter, QRectF(left, linkRowInset + (firstLine - side) / 2.0, side, side),
-        "arrow.up.right.square"_sym, color);
+    const bool oneLine = width() >= sizeHint().width();
+    const int firstLine = std::max(side, QFontMetrics(font()).height());
+    const qreal symbolTop
+        = oneLine ? (height() - side) / 2.0 : linkRowInset + (firstLine - side) / 2.0;
+    TLIcon::paint(painter, QRectF(left, symbolTop, side, side), "arrow.up.right.square"_sym, color);
     painter.setPen(color);
     // Plain text: the title is drawn as given, never read as markup.
     const int textLeft = left + side + linkRowGap;
+    if (oneLine) {
+        painter.setFont(font());
+        painter.drawText(QRect(textLeft, 0, width() - textLeft - linkRowInset, height()),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
+        return;
+    }
     QTextLayout layout(title_, font());
     const qreal used = linkRowLines(layout, std::max(1, width() - textLeft - linkRowInset));
     layout.draw(&painter, QPointF(textLeft, (height() - used) / 2.0));
