@@ -9,6 +9,7 @@
 #include "app/design/clear_layout.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/figures/figure_cards.h"
+#include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -275,8 +276,10 @@ void ChangelogEntryPage::showEntry()
     title->setWordWrap(true);
     title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     headerColumn->addWidget(title);
-    auto *meta = new QHBoxLayout;
-    meta->setSpacing(style.metaSpacing);
+    // The status and what follows it wrap under each other where the column is narrow.
+    auto *metaRow = new QWidget(header);
+    auto *meta = new TLFlowLayout(metaRow, style.metaSpacing);
+    meta->setCentersRows(true);
     StatusPill *pill = ChangelogRules::isPublished(entry.status) ? StatusPill::published(header)
                                                                  : StatusPill::draft(header);
     pill->setObjectName(QStringLiteral("statusPill"));
@@ -285,8 +288,7 @@ void ChangelogEntryPage::showEntry()
         TLFont::font(style.metaSize), TL::textTertiary, header);
     date->setObjectName(QStringLiteral("entryDate"));
     meta->addWidget(date);
-    meta->addStretch(1);
-    headerColumn->addLayout(meta);
+    headerColumn->addWidget(metaRow);
     page->addItem(header);
 
     auto *actions = actionRow(

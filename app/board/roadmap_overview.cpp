@@ -5,6 +5,7 @@
 #include "app/board/board_text.h"
 #include "app/board/board_vocabulary.h"
 #include "app/design/clear_layout.h"
+#include "app/design/elide.h"
 #include "app/design/figures/figure_cards.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
@@ -123,6 +124,8 @@ QWidget *RoadmapOverview::ideaCard(const QString &eyebrow, const QList<RoadmapIs
             = shippedCard ? shippedDetail(issue) : BoardVocabulary::count(issue.votes);
         auto *row = new BoardRow(issue.id.value, false);
         row->setObjectName(QStringLiteral("ideaLink-%1").arg(issue.id.value));
+        // Its title gives way with "…" where the card is narrow: the idea opens whole.
+        TLElide::allow(row);
         row->setAccessibleName(
             detail.isEmpty() ? issue.title : issue.title + QStringLiteral(", ") + detail);
         auto *line = new QHBoxLayout;

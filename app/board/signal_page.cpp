@@ -6,7 +6,9 @@
 #include "app/board/board_vocabulary.h"
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
+#include "app/design/elide.h"
 #include "app/design/figures/figure_cards.h"
+#include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/form_field.h"
 #include "app/design/label.h"
@@ -258,9 +260,8 @@ void SignalPage::showGroup()
 
     actions_ = new QWidget;
     actions_->setObjectName(QStringLiteral("signalActions"));
-    auto *actions = new QHBoxLayout(actions_);
-    actions->setContentsMargins(0, 0, 0, 0);
-    actions->setSpacing(style.actionSpacing);
+    // The buttons wrap onto further rows where the column is narrower than they are together.
+    auto *actions = new TLFlowLayout(actions_, style.actionSpacing);
     const auto addButton = [&](const char *name, const QString &text, const TLSymbol &symbol,
                                TLButtonStyle::Kind look) {
         auto *button = new TLButton(text, {look}, actions_);
@@ -284,7 +285,6 @@ void SignalPage::showGroup()
     connect(addButton("ignoreButton", BoardText::tr("Ignore pattern"), "nosign"_sym,
                 TLButtonStyle::Kind::ghost),
         &QAbstractButton::clicked, this, &SignalPage::askPattern);
-    actions->addStretch(1);
     groupPage_->addItem(actions_);
     syncActions();
 
@@ -333,6 +333,8 @@ void SignalPage::showGroup()
         for (const SignalDetail::LinkedTicket &ticket : detail_->tickets) {
             auto *row = new BoardRow(ticket.id.value, false);
             row->setObjectName(QStringLiteral("ticketRow-%1").arg(ticket.id.value));
+            // Its subject gives way with "…" where the card is narrow: the ticket opens whole.
+            TLElide::allow(row);
             const QString status = Format::capitalized(ticket.status);
             row->setAccessibleName(ticket.subject + QStringLiteral(", ") + status);
             auto *line = new QHBoxLayout;

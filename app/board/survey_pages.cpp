@@ -12,10 +12,13 @@
 #include "app/design/clear_layout.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/figures/figure_cards.h"
+#include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/link_row.h"
+#include "app/design/text_size.h"
+#include "app/design/text_size_root.h"
 #include "app/shell/app_router.h"
 #include "core/stores/board_store.h"
 
@@ -30,8 +33,8 @@ namespace {
 
 // A line beginning with a marker in its own column: the bullets of the overview, the question rows
 // of the page.
-QWidget *markedLine(
-    const QString &marker, const TLScaledFont &markerFont, int markerWidth, int spacing, QWidget *text)
+QWidget *markedLine(const QString &marker, const TLScaledFont &markerFont, int markerWidth,
+    int spacing, QWidget *text)
 {
     auto *line = new QWidget;
     auto *row = new QHBoxLayout(line);
@@ -39,7 +42,9 @@ QWidget *markedLine(
     row->setSpacing(spacing);
     auto *mark = new TLLabel(marker, markerFont, TL::textTertiary, line);
     if (markerWidth > 0) {
-        mark->setFixedWidth(markerWidth);
+        // The marker's column grows with the text size, as the marker does.
+        TLTextSizeRoot::follow(
+            mark, [mark, markerWidth] { mark->setFixedWidth(TextSize::scaled(markerWidth)); });
         mark->setAlignment(Qt::AlignRight | Qt::AlignTop);
     }
     row->addWidget(mark, 0, Qt::AlignTop);
@@ -252,8 +257,10 @@ void SurveyPage::showSurvey()
     name->setObjectName(QStringLiteral("surveyHeading"));
     name->setWordWrap(true);
     headerColumn->addWidget(name);
-    auto *meta = new QHBoxLayout;
-    meta->setSpacing(style.metaSpacing);
+    // The status and what follows it wrap under each other where the column is narrow.
+    auto *metaRow = new QWidget(header);
+    auto *meta = new TLFlowLayout(metaRow, style.metaSpacing);
+    meta->setCentersRows(true);
     auto *pill = new Pill(BoardVocabulary::surveyStatusTitle(survey.status),
         SurveyRules::statusHue(survey.status), header);
     pill->setObjectName(QStringLiteral("statusPill"));
@@ -265,8 +272,8 @@ void SurveyPage::showSurvey()
     auto *pattern = new TLLabel(SurveyRules::patternText(survey.urlPattern),
         TLFont::font(style.metaSize), TL::textTertiary, header);
     pattern->setObjectName(QStringLiteral("surveyPattern"));
-    meta->addWidget(pattern, 1);
-    headerColumn->addLayout(meta);
+    meta->addWidget(pattern);
+    headerColumn->addWidget(metaRow);
     page->addItem(header);
 
     auto *actions = actionRow(

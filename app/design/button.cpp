@@ -12,9 +12,11 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QGraphicsDropShadowEffect>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tolvane {
 
@@ -163,6 +165,61 @@ void TLButton::setKeyHint(const QString &keys)
     update();
 }
 
+void TLButton::setWrapsTitle(bool wraps)
+{
+    if (wrapsTitle_ == wraps)
+        return;
+    wrapsTitle_ = wraps;
+    // Taller as its lines need: the height follows the width.
+    QSizePolicy policy(QSizePolicy::Preferred, wraps ? QSizePolicy::Minimum : QSizePolicy::Fixed);
+    policy.setHeightForWidth(wraps);
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
+namespace {
+
+// Lays `text` out at word boundaries in lines of `width`, each centred; answers the height used.
+qreal buttonLines(QTextLayout &layout, qreal width)
+{
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+} // namespace
+
+int TLButton::titleRoom(int width) const
+{
+    const int symbol = symbol_ ? TLIcon::side(buttonBaseSize) + buttonSymbolGap : 0;
+    return std::max(1, width - 2 * style_.horizontalPadding() - symbol);
+}
+
+int TLButton::titleHeight(int room) const
+{
+    QTextLayout layout(text(), font());
+    return static_cast<int>(std::ceil(buttonLines(layout, room)));
+}
+
+int TLButton::heightForWidth(int width) const
+{
+    if (!wrapsTitle_)
+        return style_.height();
+    // The padding above and below a single line, around all of them.
+    const int padding = std::max(0, style_.height() - QFontMetrics(font()).height());
+    return std::max(style_.height(), titleHeight(titleRoom(width)) + padding);
+}
+
 void TLButton::animatePress(bool down)
 {
     press_->stop();
@@ -187,7 +244,11 @@ void TLButton::applyGlow()
 
 QSize TLButton::sizeHint() const
 {
-    QSize hint = minimumSizeHint();
+    // The title on one line, then the hint beside it.
+    int width = tlTextWidth(font(), text());
+    if (symbol_)
+        width += TLIcon::side(buttonBaseSize) + buttonSymbolGap;
+    QSize hint(width + 2 * style_.horizontalPadding(), style_.height());
     if (!keyHint_.isEmpty())
         hint.rwidth() += buttonHintGap + tlTextWidth(KeyHint::font(), keyHint_);
     return hint;
@@ -195,10 +256,20 @@ QSize TLButton::sizeHint() const
 
 QSize TLButton::minimumSizeHint() const
 {
-    int width = tlTextWidth(font(), text());
+    if (!wrapsTitle_) {
+        QSize hint = sizeHint();
+        if (!keyHint_.isEmpty())
+            hint.rwidth() -= buttonHintGap + tlTextWidth(KeyHint::font(), keyHint_);
+        return hint;
+    }
+    // Its widest word on a line of its own.
+    int width = 0;
+    for (const QString &word : text().split(u' ', Qt::SkipEmptyParts))
+        width = std::max(width, tlTextWidth(font(), word));
     if (symbol_)
         width += TLIcon::side(buttonBaseSize) + buttonSymbolGap;
-    return QSize(width + 2 * style_.horizontalPadding(), style_.height());
+    const int least = width + 2 * style_.horizontalPadding();
+    return QSize(least, heightForWidth(least));
 }
 
 void TLButton::changeEvent(QEvent *event)
@@ -247,10 +318,30 @@ void TLButton::paintEvent(QPaintEvent *)
     const QString title = tlTextWidth(font(), text()) <= room
         ? text()
         : metrics.elidedText(text(), Qt::ElideRight, room);
+    const QColor textColor = style_.textColor().resolve(this);
+    if (wrapsTitle_ && tlTextWidth(font(), text()) > room) {
+        // On lines of their own, centred, the symbol beside them.
+        QTextLayout layout(text(), font());
+        const qreal used = buttonLines(layout, room);
+        qreal widest = 0;
+        for (int i = 0; i < layout.lineCount(); ++i)
+            widest = std::max(widest, layout.lineAt(i).naturalTextWidth());
+        const qreal symbolRoom = symbol_ ? symbolSide + buttonSymbolGap : 0;
+        const qreal left = (width() - symbolRoom - widest) / 2.0;
+        if (symbol_) {
+            TLIcon::paint(painter,
+                QRectF(left, (height() - symbolSide) / 2.0, symbolSide, symbolSide), *symbol_,
+                textColor);
+        }
+        painter.setPen(textColor);
+        // The lines are centred in the room; the block sits after the symbol.
+        layout.draw(
+            &painter, QPointF(left + symbolRoom - (room - widest) / 2.0, (height() - used) / 2.0));
+        return;
+    }
     const int titleWidth = tlTextWidth(font(), title);
     const int content = extras + titleWidth;
     qreal x = (width() - content) / 2.0;
-    const QColor textColor = style_.textColor().resolve(this);
 
     if (symbol_) {
         TLIcon::paint(painter, QRectF(x, (height() - symbolSide) / 2.0, symbolSide, symbolSide),

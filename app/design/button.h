@@ -66,11 +66,19 @@ public:
     void setKeyHint(const QString &keys);
     const QString &keyHint() const { return keyHint_; }
 
+    // Narrower than its title, the button breaks the title at word boundaries onto further lines
+    // and grows taller, where a column may be narrower than the title at the largest text size;
+    // off, the default, it never gets narrower than its title.
+    void setWrapsTitle(bool wraps);
+    bool wrapsTitle() const { return wrapsTitle_; }
+
     // How far the press animation has gone: 0 at rest, 1 pressed.
     qreal pressProgress() const { return pressProgress_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return wrapsTitle_; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -79,10 +87,14 @@ protected:
 private:
     void animatePress(bool down);
     void applyGlow();
+    // The room the title has beside the symbol at `width`, and its height there, wrapped.
+    int titleRoom(int width) const;
+    int titleHeight(int room) const;
 
     TLButtonStyle style_;
     std::optional<TLSymbol> symbol_;
     QString keyHint_;
+    bool wrapsTitle_ = false;
     qreal pressProgress_ = 0;
     QVariantAnimation *press_;
 };

@@ -10,7 +10,9 @@
 #include "app/design/plain_text.h"
 #include "core/services/format.h"
 
+#include <QtCore/QtMath>
 #include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
 
 namespace tolvane {
 
@@ -22,6 +24,26 @@ constexpr qreal linkRowTextSize = 13;
 constexpr int linkRowGap = TLSpace::s5;
 // Room for the focus ring around the symbol and title.
 constexpr int linkRowInset = TLControl::focusRingWidth + TLControl::focusHaloWidth + 1;
+// The fewest characters a line of a wrapped title keeps.
+constexpr int linkRowLeastCharacters = 12;
+
+// Lays `text` out in lines of `width`, at word boundaries where it can, anywhere where a word is
+// longer than a line; answers the height used.
+qreal linkRowLines(QTextLayout &layout, qreal width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
 } // namespace
 
 TLPopover *LinkRow::unopenedNotice() const
@@ -42,7 +64,9 @@ LinkRow::LinkRow(const QString &title, const QString &url, QWidget *parent)
     setText(plainMenuText(title));
     TLFont::set(this, TLFont::font(linkRowTextSize));
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setAccessibleName(title);
     if (url_) {
         setPlainToolTip(this, url_->toString());
@@ -68,6 +92,36 @@ QSize LinkRow::sizeHint() const
         .grownBy(QMargins(linkRowInset, linkRowInset, linkRowInset, linkRowInset));
 }
 
+QSize LinkRow::minimumSizeHint() const
+{
+    if (!url_)
+        return QSize(0, 0);
+    const QSize hint = sizeHint();
+    const QFontMetrics metrics(font());
+    const int fixed = TLIcon::side(linkRowTextSize) + linkRowGap + 2 * linkRowInset;
+    const int least = fixed + metrics.averageCharWidth() * linkRowLeastCharacters;
+    return QSize(std::min(hint.width(), least), heightForWidth(std::min(hint.width(), least)));
+}
+
+int LinkRow::titleHeight(int width) const
+{
+    QTextLayout layout(title_, font());
+    return qCeil(linkRowLines(layout, std::max(1, width)));
+}
+
+int LinkRow::heightForWidth(int width) const
+{
+    if (!url_)
+        return 0;
+    // With the room for its title on one line it is as tall as that line.
+    const QSize hint = sizeHint();
+    if (width >= hint.width())
+        return hint.height();
+    const int side = TLIcon::side(linkRowTextSize);
+    const int text = width - side - linkRowGap - 2 * linkRowInset;
+    return std::max(hint.height(), titleHeight(text) + 2 * linkRowInset);
+}
+
 void LinkRow::paintEvent(QPaintEvent *)
 {
     if (!url_)
@@ -78,14 +132,24 @@ void LinkRow::paintEvent(QPaintEvent *)
     const QColor color = TL::accentText.resolve(this);
     const int side = TLIcon::side(linkRowTextSize);
     const int left = linkRowInset;
-    TLIcon::paint(painter, QRectF(left, (height() - side) / 2.0, side, side),
-        "arrow.up.right.square"_sym, color);
-    painter.setFont(font());
+    // On one line the symbol sits beside it in the middle; beside more, by the first.
+    const bool oneLine = width() >= sizeHint().width();
+    const int firstLine = std::max(side, QFontMetrics(font()).height());
+    const qreal symbolTop
+        = oneLine ? (height() - side) / 2.0 : linkRowInset + (firstLine - side) / 2.0;
+    TLIcon::paint(painter, QRectF(left, symbolTop, side, side), "arrow.up.right.square"_sym, color);
     painter.setPen(color);
     // Plain text: the title is drawn as given, never read as markup.
     const int textLeft = left + side + linkRowGap;
-    painter.drawText(QRect(textLeft, 0, width() - textLeft - linkRowInset, height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
+    if (oneLine) {
+        painter.setFont(font());
+        painter.drawText(QRect(textLeft, 0, width() - textLeft - linkRowInset, height()),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
+        return;
+    }
+    QTextLayout layout(title_, font());
+    const qreal used = linkRowLines(layout, std::max(1, width() - textLeft - linkRowInset));
+    layout.draw(&painter, QPointF(textLeft, (height() - used) / 2.0));
 }
 
 } // namespace tolvane

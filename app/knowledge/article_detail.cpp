@@ -5,6 +5,7 @@
 #include "app/design/clear_layout.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/error_banner.h"
+#include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -149,8 +150,10 @@ void ArticleDetail::showArticle()
     page->addWidget(title);
 
     const bool published = KnowledgeRules::isPublished(article.status);
-    auto *meta = new QHBoxLayout;
-    meta->setSpacing(style.metaSpacing);
+    // The status, the category and the time wrap under each other where the column is narrow.
+    auto *metaRow = new QWidget(holder);
+    auto *meta = new TLFlowLayout(metaRow, style.metaSpacing);
+    meta->setCentersRows(true);
     StatusPill *pill = published ? StatusPill::published(holder) : StatusPill::draft(holder);
     pill->setObjectName(QStringLiteral("statusPill"));
     meta->addWidget(pill);
@@ -164,13 +167,14 @@ void ArticleDetail::showArticle()
         Format::full(article.updatedAt), TLFont::font(style.metaSize), TL::textTertiary, holder);
     time->setObjectName(QStringLiteral("articleUpdated"));
     meta->addWidget(time);
-    meta->addStretch(1);
-    page->addLayout(meta);
+    page->addWidget(metaRow);
 
     // Left off, not disabled, for anybody but an administrator.
     if (session_.isAdmin()) {
-        auto *actions = new QHBoxLayout;
-        actions->setSpacing(style.actionSpacing);
+        // The buttons wrap onto further rows where the column is narrower than they are
+        // together; Delete keeps to the right edge of the row it ends on.
+        auto *actionRow = new QWidget(holder);
+        auto *actions = new TLFlowLayout(actionRow, style.actionSpacing);
         auto *edit
             = new TLButton(KnowledgeText::tr("Edit"), {TLButtonStyle::Kind::secondary}, holder);
         edit->setObjectName(QStringLiteral("editArticle"));
@@ -186,14 +190,14 @@ void ArticleDetail::showArticle()
         connect(
             toggle, &QAbstractButton::clicked, this, [this, article] { togglePublished(article); });
         actions->addWidget(toggle);
-        actions->addStretch(1);
         auto *remove
             = new TLButton(KnowledgeText::tr("Delete"), {TLButtonStyle::Kind::reject}, holder);
         remove->setObjectName(QStringLiteral("deleteArticle"));
         remove->setSymbol("trash"_sym);
         connect(remove, &QAbstractButton::clicked, this, &ArticleDetail::confirmDelete);
         actions->addWidget(remove);
-        page->addLayout(actions);
+        actions->setAlignment(remove, Qt::AlignRight);
+        page->addWidget(actionRow);
     }
 
     page->addWidget(new TLRule);

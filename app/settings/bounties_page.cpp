@@ -101,7 +101,11 @@ void CreditSection::setValue(const BountiesView &loaded)
             {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
         vault->setObjectName(QStringLiteral("openVault"));
         vault->setSymbol("banknote"_sym);
-        vault->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // At the largest text its title is wider than the card: it takes a second line.
+        vault->setWrapsTitle(true);
+        QSizePolicy policy = vault->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Maximum);
+        vault->setSizePolicy(policy);
         connect(vault, &QAbstractButton::clicked, this, [this] {
             if (page_)
                 page_->openVault();

@@ -8,6 +8,7 @@
 #include "app/design/launch.h"
 #include "app/design/segmented.h"
 #include "app/design/spinner.h"
+#include "app/design/stack_row.h"
 #include "app/design/write_error.h"
 #include "app/settings/admin_pages.h"
 #include "app/settings/admin_style.h"
@@ -286,10 +287,11 @@ void CollectionsPage::build()
         first = false;
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("collection-") + collection.id());
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(style.rowGap);
-        auto *lines = new QVBoxLayout;
+        // The collection beside its Disconnect where the card has room, else above it.
+        auto *line = new TLStackRow(row, style.rowGap);
+        auto *about = new QWidget;
+        auto *lines = new QVBoxLayout(about);
+        lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(style.linesGap);
         auto *name = new TLLabel(CollectionsRules::displayName(collection),
             TLFont::font(style.nameSize, QFont::DemiBold), TL::textPrimary);
@@ -311,7 +313,7 @@ void CollectionsPage::build()
         address->setElideMode(Qt::ElideMiddle);
         address->setTextInteractionFlags(Qt::TextSelectableByMouse);
         lines->addWidget(address);
-        line->addLayout(lines, 1);
+        line->addWidget(about, 1);
         if (view.canManage) {
             auto *disconnect = new TLButton(SettingsText::tr("Disconnect"),
                 {TLButtonStyle::Kind::reject, TLButtonStyle::Size::regular});
@@ -321,7 +323,7 @@ void CollectionsPage::build()
             disconnect->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             connect(disconnect, &QAbstractButton::clicked, this,
                 [this, collection] { askDisconnect(collection); });
-            line->addWidget(disconnect, 0, Qt::AlignTop);
+            line->addWidget(disconnect);
         }
         card->add(row);
     }
@@ -333,7 +335,11 @@ void CollectionsPage::build()
             {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
         connectButton->setObjectName(QStringLiteral("connectCollection"));
         connectButton->setSymbol("plus"_sym);
-        connectButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // At the largest text its title is wider than the card: it takes a second line.
+        connectButton->setWrapsTitle(true);
+        QSizePolicy policy = connectButton->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Maximum);
+        connectButton->setSizePolicy(policy);
         connect(connectButton, &QAbstractButton::clicked, this, &CollectionsPage::openSheet);
         card->add(adminLine({connectButton, nullptr}, 0));
         break;

@@ -6,6 +6,7 @@
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
+#include "app/design/stack_row.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
@@ -109,9 +110,13 @@ DevicesContent::DevicesContent(const SettingsEnvironment &environment,
         shown_.append(device.id);
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("device-%1").arg(device.id));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(style.rowGap);
+        // The device beside its Sign out where the card has room, else above it.
+        auto *line = new TLStackRow(row, 2 * style.rowGap + style.flexibleMin);
+        line->setStackedSpacing(style.rowGap);
+        auto *about = new QWidget;
+        auto *aboutLine = new QHBoxLayout(about);
+        aboutLine->setContentsMargins(0, 0, 0, 0);
+        aboutLine->setSpacing(style.rowGap);
         auto *frame = new QWidget;
         // The symbol's frame grows with the text size, as the symbol does, and never cuts it.
         TLTextSizeRoot::follow(frame, [frame, &style] {
@@ -125,7 +130,7 @@ DevicesContent::DevicesContent(const SettingsEnvironment &environment,
             SettingsRules::deviceSymbol(device.platform), style.symbolSize, TL::textSecondary);
         symbol->setObjectName(QStringLiteral("deviceSymbol"));
         centred->addWidget(symbol, 0, Qt::AlignCenter);
-        line->addWidget(frame, 0, Qt::AlignTop);
+        aboutLine->addWidget(frame, 0, Qt::AlignTop);
 
         auto *lines = new QVBoxLayout;
         lines->setSpacing(style.linesGap);
@@ -141,8 +146,8 @@ DevicesContent::DevicesContent(const SettingsEnvironment &environment,
         details->setObjectName(QStringLiteral("deviceDetails"));
         details->setWordWrap(true);
         lines->addWidget(details);
-        line->addLayout(lines, 1);
-        line->addSpacing(style.flexibleMin);
+        aboutLine->addLayout(lines, 1);
+        line->addWidget(about, 1);
         auto *signOut = new TLButton(SettingsText::tr("Sign out"),
             {TLButtonStyle::Kind::reject, TLButtonStyle::Size::regular});
         signOut->setObjectName(QStringLiteral("signOutDevice"));
@@ -151,7 +156,7 @@ DevicesContent::DevicesContent(const SettingsEnvironment &environment,
         const qint64 id = device.id;
         connect(signOut, &QAbstractButton::clicked, this,
             [this, id, name = device.name] { this->signOut(id, name); });
-        line->addWidget(signOut, 0, Qt::AlignTop);
+        line->addWidget(signOut);
         card->add(row);
     }
     card->add(new WriteError(w_, &SettingsRules::failureText));

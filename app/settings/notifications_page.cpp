@@ -3,6 +3,7 @@
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
 #include "app/design/desktop_open.h"
+#include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -104,9 +105,8 @@ NotificationsContent::NotificationsContent(
     device->add(status);
     buttons_ = new QWidget;
     buttons_->setObjectName(QStringLiteral("statusButtons"));
-    auto *buttonLine = new QHBoxLayout(buttons_);
-    buttonLine->setContentsMargins(0, 0, 0, 0);
-    buttonLine->setSpacing(style.buttonGap);
+    // The buttons wrap onto a second row where the card is narrower than they are together.
+    new TLFlowLayout(buttons_, style.buttonGap);
     device->add(buttons_);
     add(device);
 
@@ -290,7 +290,7 @@ void NotificationsContent::syncDeviceCard()
 
     // The buttons: made again for the status; focus on one of them stays on its successor.
     const bool focusInside = buttons_->isAncestorOf(QApplication::focusWidget());
-    auto *line = static_cast<QHBoxLayout *>(buttons_->layout());
+    QLayout *line = buttons_->layout();
     tlClearLayout(line);
     second_ = nullptr;
     const TLButtonStyle primary{TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular};
@@ -326,7 +326,6 @@ void NotificationsContent::syncDeviceCard()
         });
         line->addWidget(second_);
     }
-    line->addStretch(1);
     if (focusInside)
         (first_->isEnabled() ? first_ : static_cast<QWidget *>(second_ ? second_ : first_))
             ->setFocus();

@@ -9,6 +9,7 @@
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/scroll.h"
+#include "app/design/stack_row.h"
 #include "app/design/symbol_view.h"
 #include "app/settings/settings_rules.h"
 #include "app/settings/settings_style.h"
@@ -246,20 +247,20 @@ SettingsValue::SettingsValue(const QString &label, const QString &value, QWidget
     : QWidget(parent)
 {
     const SettingsStyle::Rows &style = SettingsStyle::rows;
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(style.valueGap);
+    // The value beside its name where the card has room, else under it.
+    auto *row = new TLStackRow(this, style.valueGap);
+    row->setStackedSpacing(0);
+    row->setCentersRow(true);
     auto *name = new TLLabel(label, TLFont::font(style.valueSize), TL::textBody);
     name->setObjectName(QStringLiteral("valueLabel"));
     row->addWidget(name);
-    row->addStretch(1);
     value_ = settingsWrapped(value, TLFont::font(style.valueSize), TL::textPrimary);
     value_->setObjectName(QStringLiteral("valueText"));
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     value_->setAccessibleName(label);
     value_->setAccessibleDescription(value);
-    row->addWidget(value_);
+    row->addWidget(value_, 1);
 }
 
 SettingsDivider::SettingsDivider(QWidget *parent) : QWidget(parent)

@@ -14,6 +14,7 @@
 #include "app/design/painting.h"
 #include "app/design/plain_text.h"
 #include "app/design/segmented.h"
+#include "app/design/stack_row.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size_root.h"
 #include "app/design/write_error.h"
@@ -117,8 +118,9 @@ TeamContent::TeamContent(const SettingsEnvironment &environment,
     setObjectName(QStringLiteral("teamContent"));
     card_ = new SettingsCard;
     auto *header = new QWidget;
-    auto *headerLine = new QHBoxLayout(header);
-    headerLine->setContentsMargins(0, 0, 0, 0);
+    // The count beside the invite button where the card has room, else above it.
+    auto *headerLine = new TLStackRow(header, style.rowGap);
+    headerLine->setCentersRow(true);
     count_ = teamLabel({}, style.countSize, QFont::DemiBold, TL::textPrimary);
     count_->setObjectName(QStringLiteral("memberCount"));
     headerLine->addWidget(count_, 1);

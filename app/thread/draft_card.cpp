@@ -3,6 +3,7 @@
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/elide.h"
 #include "app/design/fit.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
@@ -87,7 +88,10 @@ DraftSourceBadge::DraftSourceBadge(const DraftSource &source, QWidget *parent)
 {
     setObjectName(QStringLiteral("draftSourceBadge"));
     setAccessibleName(title());
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // Below its hint it gives up the symbol, which says again what the title says; the title
+    // keeps every letter down to the badge's minimum.
+    TLElide::allow(this);
 }
 
 QString DraftSourceBadge::title() const
@@ -108,6 +112,11 @@ QSize DraftSourceBadge::sizeHint() const
         badgeHeightNow());
 }
 
+QSize DraftSourceBadge::minimumSizeHint() const
+{
+    return QSize(badgePadding + tlTextWidth(badgeFont(), title()) + badgePadding, badgeHeightNow());
+}
+
 void DraftSourceBadge::paintEvent(QPaintEvent *)
 {
     const DraftSourceColors colors = DraftSourceColors::of(source_);
@@ -118,12 +127,16 @@ void DraftSourceBadge::paintEvent(QPaintEvent *)
     tlOutlined(
         painter, box, tlCapsule, colors.hue.resolve(this, 0.14), colors.hue.resolve(this, 0.35));
     const QColor ink = colors.text.resolve(this);
-    const int side = TLIcon::side(ThreadStyle::badgeSymbolSide);
-    TLIcon::paint(painter, QRectF(badgePadding, box.center().y() - side / 2.0, side, side),
-        symbol(), ink, TLIcon::Weight::bold);
+    const bool withSymbol = width() >= sizeHint().width();
+    const int side = withSymbol ? TLIcon::side(ThreadStyle::badgeSymbolSide) : 0;
+    if (withSymbol) {
+        TLIcon::paint(painter, QRectF(badgePadding, box.center().y() - side / 2.0, side, side),
+            symbol(), ink, TLIcon::Weight::bold);
+    }
     painter.setFont(badgeFont());
     painter.setPen(ink);
-    painter.drawText(box.adjusted(badgePadding + side + badgeSpacing, 0, -badgePadding + 1, 0),
+    painter.drawText(box.adjusted(badgePadding + (withSymbol ? side + badgeSpacing : 0), 0,
+                         -badgePadding + 1, 0),
         Qt::AlignLeft | Qt::AlignVCenter, title());
 }
 
@@ -283,6 +296,8 @@ void DraftCard::addButtons(QLayout *layout, bool row)
     auto *approve = new TLButton(approveTitle(), {TLButtonStyle::Kind::primary, m.buttonSize()});
     approve->setObjectName(QStringLiteral("approveButton"));
     approve->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_Return)));
+    // Stacked in a narrow column at the largest text, its title may take a second line.
+    approve->setWrapsTitle(!row);
     // Where focus lands when the drafts around it are rebuilt.
     TLKeyboard::setLanding(approve, TLKeyboard::Landing::decision);
     auto *edit

@@ -37,7 +37,8 @@ public:
     TLSymbol symbol() const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Narrower than its hint the badge leaves out its symbol, never a letter of its title.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

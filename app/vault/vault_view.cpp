@@ -9,7 +9,6 @@
 #include "app/design/desktop_open.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
-#include "app/design/text_size_root.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -20,7 +19,9 @@
 #include "app/design/rule.h"
 #include "app/design/scroll.h"
 #include "app/design/segmented.h"
+#include "app/design/stack_row.h"
 #include "app/design/symbol_view.h"
+#include "app/design/text_size_root.h"
 #include "app/shell/app_router.h"
 #include "app/vault/deposit_section.h"
 #include "app/vault/vault_rules.h"
@@ -250,23 +251,14 @@ QWidget *VaultView::buildReady()
         intro_->show();
     }
     stack->addWidget(buildBalance());
-    auto *cards = new QHBoxLayout;
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(metrics.cardRowSpacing);
-    // Each card as tall as its own content, at the top: a column with room below it, since an
-    // item aligned in the row would be measured without its width and cut.
-    const auto atTop = [](QWidget *card) {
-        auto *holder = new QVBoxLayout;
-        holder->setContentsMargins(0, 0, 0, 0);
-        holder->addWidget(card);
-        holder->addStretch(1);
-        return holder;
-    };
-    cards->addLayout(atTop(buildAddCredit()), 1);
+    // Side by side where the page has room for both, else one under the other: the page never
+    // gets wider than its column. Each card is as tall as its own content, at the top.
+    auto *cards = new TLStackRow(nullptr, metrics.cardRowSpacing);
+    cards->addWidget(buildAddCredit());
     QWidget *standing = buildStanding();
     standing->setMaximumWidth(metrics.standingMaxWidth);
     standing->setMinimumWidth(metrics.standingMinWidth);
-    cards->addLayout(atTop(standing), 1);
+    cards->addWidget(standing);
     stack->addLayout(cards);
     stack->addStretch(1);
     auto *scroll = new TLScroll(page);

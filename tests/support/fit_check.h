@@ -23,9 +23,25 @@ class QWidget;
 
 namespace tolvane::test {
 
-// Whether the check also finds scroll areas that scroll sideways. Off until every page has been
-// made to fit its column: the pages that still need it are the open part of that work.
-inline bool fitChecksSideways = false;
+// Whether the check also finds scroll areas that scroll sideways. On; a test turns it off, with
+// `SidewaysLeftAlone`, only for a page that is known still to be wider than its column.
+inline bool fitChecksSideways = true;
+
+// Turns the sideways finding off for its life when `leave` holds.
+class SidewaysLeftAlone {
+public:
+    explicit SidewaysLeftAlone(bool leave) : was_(fitChecksSideways)
+    {
+        if (leave)
+            fitChecksSideways = false;
+    }
+    ~SidewaysLeftAlone() { fitChecksSideways = was_; }
+    SidewaysLeftAlone(const SidewaysLeftAlone &) = delete;
+    SidewaysLeftAlone &operator=(const SidewaysLeftAlone &) = delete;
+
+private:
+    bool was_;
+};
 
 struct FitFinding {
     // The named widgets from the checked widget down, then the widget itself (its class name when

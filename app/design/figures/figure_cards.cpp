@@ -130,11 +130,18 @@ namespace {
 StatGridLayout statGridLayoutFor(const QList<StatCard *> &cards, int width)
 {
     QList<double> naturals;
-    for (const StatCard *card : cards)
+    QList<double> leasts;
+    for (const StatCard *card : cards) {
         naturals.append(card->naturalWidth());
-    return statGridLayout(width, naturals, [&cards](int index, double cardWidth) {
-        return static_cast<double>(cards.at(index)->heightForWidth(static_cast<int>(cardWidth)));
-    });
+        leasts.append(card->minimumSizeHint().width());
+    }
+    return statGridLayout(
+        width, naturals,
+        [&cards](int index, double cardWidth) {
+            return static_cast<double>(
+                cards.at(index)->heightForWidth(static_cast<int>(cardWidth)));
+        },
+        leasts);
 }
 
 } // namespace

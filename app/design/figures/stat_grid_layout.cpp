@@ -5,7 +5,7 @@
 namespace tolvane {
 
 StatGridLayout statGridLayout(double width, const QList<double> &naturalWidths,
-    const std::function<double(int, double)> &heightFor)
+    const std::function<double(int, double)> &heightFor, const QList<double> &leastWidths)
 {
     StatGridLayout layout;
     const qsizetype n = naturalWidths.size();
@@ -40,7 +40,21 @@ StatGridLayout statGridLayout(double width, const QList<double> &naturalWidths,
         return layout;
     }
 
-    const double column = std::max(0.0, (width - statGridSpacing) / 2);
+    const double half = std::max(0.0, (width - statGridSpacing) / 2);
+    // A card that would cut its text in half the row takes the whole row, and so does each card.
+    const bool twoColumns = std::all_of(
+        leastWidths.cbegin(), leastWidths.cend(), [half](double least) { return least <= half; });
+    if (!twoColumns) {
+        double y = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const double rowHeight = heightFor(static_cast<int>(i), width);
+            layout.cards.append(QRectF(0, y, width, rowHeight));
+            y += rowHeight + statGridSpacing;
+        }
+        layout.height = y - statGridSpacing;
+        return layout;
+    }
+    const double column = half;
     double y = 0;
     for (qsizetype i = 0; i < n; i += 2) {
         const bool pair = i + 1 < n;

@@ -19,10 +19,11 @@ struct StatGridLayout {
     double height = 0;
 };
 // One row when every card fits at its natural width (at least the minimum) with the gaps
-// between them; else two equal columns read left to right. Cards of one row share its height.
-// `heightFor(index, width)` is the card's height at that width.
+// between them; else two equal columns read left to right, or one column where a card's least
+// width (`leastWidths`, when given) is more than half the row. Cards of one row share its
+// height. `heightFor(index, width)` is the card's height at that width.
 StatGridLayout statGridLayout(double width, const QList<double> &naturalWidths,
-    const std::function<double(int, double)> &heightFor);
+    const std::function<double(int, double)> &heightFor, const QList<double> &leastWidths = {});
 
 inline constexpr double reportTableMinColumn = 56;
 inline constexpr double reportTableSpacing = 12;

@@ -129,6 +129,8 @@ TEST_F(SplitLayoutTest, ScreensNeverWidenTheColumnsOrTheirMinimum)
             = qobject_cast<QAbstractScrollArea *>(screen->parentWidget()->parentWidget());
         ASSERT_NE(area, nullptr);
         EXPECT_EQ(area->horizontalScrollBar()->maximum() > 0, c.detailScrolls);
+        // The column scrolling across is this case's fallback; a cut is still a fault.
+        const test::SidewaysLeftAlone fallback(c.detailScrolls);
         EXPECT_TRUE(test::fitsWithoutCuts(*layout));
         // The widest section leaves the sidebar where it was.
         const int sidebarBefore = sidebar;

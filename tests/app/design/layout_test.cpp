@@ -1,6 +1,7 @@
 #include "app/design/fit.h"
 #include "app/design/flow_layout.h"
 #include "app/design/scroll.h"
+#include "app/design/stack_row.h"
 
 #include "tests/support/design_fixture.h"
 
@@ -173,6 +174,44 @@ TEST(FlowLayout, TrailingItemsAlignRightAndRowsCanCentre)
         EXPECT_EQ(title->geometry(), row.title);
         EXPECT_EQ(refresh->geometry(), row.refresh);
         EXPECT_EQ(create->geometry(), row.create);
+    }
+}
+
+// Side by side while the row holds a stretching item at its least width beside the other at its
+// ideal one, else stacked; the least width is the widest item's, so a page holding the row is
+// never made wider than its column for it.
+TEST(StackRow, SideBySideWhileThereIsRoomElseStacked)
+{
+    const struct {
+        int width;
+        bool stacks;
+        QRect first;  // the stretching item: least 150, ideal 300
+        QRect second; // ideal 100, least 60
+    } rows[] = {
+        {500, false, QRect(0, 0, 388, 40), QRect(400, 0, 100, 20)}, // the rest to the stretch
+        {262, false, QRect(0, 0, 150, 40), QRect(162, 0, 100, 20)}, // just room
+        {261, true, QRect(0, 0, 261, 40), QRect(0, 48, 100, 20)},   // a point short: stacked
+        {150, true, QRect(0, 0, 150, 40), QRect(0, 48, 100, 20)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.width);
+        QWidget host;
+        auto *stack = new TLStackRow(&host, 12);
+        stack->setStackedSpacing(8);
+        auto *first = new Sized(QSize(300, 40));
+        first->setMinimumWidth(150);
+        auto *second = new Sized(QSize(100, 20));
+        second->setMinimumWidth(60);
+        second->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        stack->addWidget(first, 1);
+        stack->addWidget(second);
+        EXPECT_EQ(stack->minimumSize().width(), 150);
+        EXPECT_EQ(stack->stacksAt(row.width), row.stacks);
+        const int height = stack->heightForWidth(row.width);
+        EXPECT_EQ(height, row.stacks ? 40 + 8 + 20 : 40);
+        stack->setGeometry(QRect(0, 0, row.width, height));
+        EXPECT_EQ(first->geometry(), row.first);
+        EXPECT_EQ(second->geometry(), row.second);
     }
 }
 

@@ -651,6 +651,18 @@ TEST(StatGridLayout, OneRowOrTwoColumns)
     EXPECT_EQ(two.cards[3], QRectF(274.5, 80, 264.5, 90));
     EXPECT_DOUBLE_EQ(two.height, 170);
 
+    // A card whose text needs more than half the row: one card a row, each the row's width.
+    const StatGridLayout stacked = statGridLayout(300, naturals, heightFor, {100, 146, 100, 100});
+    EXPECT_FALSE(stacked.oneRow);
+    ASSERT_EQ(stacked.cards.size(), 4);
+    EXPECT_EQ(stacked.cards[1],
+        QRectF(0, stacked.cards[0].bottom() + 10, 300, stacked.cards[1].height()));
+    for (const QRectF &card : stacked.cards)
+        EXPECT_DOUBLE_EQ(card.width(), 300);
+    EXPECT_DOUBLE_EQ(stacked.height, stacked.cards[3].bottom());
+    // Where each fits in half the row, two columns as before.
+    EXPECT_EQ(statGridLayout(539, naturals, heightFor, {100, 146, 100, 100}).cards, two.cards);
+
     const StatGridLayout odd = statGridLayout(200, {100, 100, 100}, heightFor);
     EXPECT_FALSE(odd.oneRow);
     EXPECT_EQ(odd.cards.size(), 3);

@@ -26,6 +26,7 @@
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/stores.h"
+#include "tests/app/program/wide_settings_pages.h"
 #include "tests/support/app_setup.h"
 #include "tests/support/await.h"
 #include "tests/support/fit_check.h"
@@ -48,6 +49,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace tolvane {
 namespace program_fit_test {
@@ -346,11 +348,11 @@ TEST_F(ProgramFitTest, TheSignInScreenFitsAtEveryTextSizeAndWindowSize)
     }
 }
 
-// Every section at the window's minimum, at every text size: each page fits its column's width
-// (none scrolls sideways) and nothing in it is cut, light or dark; a record is open where the
-// section has one. The conversation, the stage and the settings pages are checked above.
-// Kept off until every page fits its column sideways (the check it needs is off too).
-TEST_F(ProgramFitTest, DISABLED_EveryPageFitsItsColumnAtTheMinimumWindowAtEveryTextSize)
+// Every section at the window's minimum, at every text size, and at the default size: each page
+// fits its column's width (none scrolls sideways) and nothing in it is cut, light or dark; a
+// record is open where the section has one. The conversation, the stage and the settings pages
+// are checked above.
+TEST_F(ProgramFitTest, EveryPageFitsItsColumnAtTheMinimumWindowAtEveryTextSize)
 {
     open(true);
     ASSERT_TRUE(test::waitUntil(
@@ -398,8 +400,9 @@ TEST_F(ProgramFitTest, DISABLED_EveryPageFitsItsColumnAtTheMinimumWindowAtEveryT
             "articlePage"},
         {"report", Section::reports, [&] { router().setReportId(QStringLiteral("volume")); },
             "reportBody"},
-        {"crew", Section::crew, nullptr, "crewView"},
-        {"replay", Section::replay, nullptr, "replayView"},
+        // The crew and the replay are the whole detail: their loaded faces say they are ready.
+        {"crew", Section::crew, nullptr, "crewContent"},
+        {"replay", Section::replay, nullptr, "replayRound"},
         {"vault", Section::vault, nullptr, "standingRule"},
         {"roadmap overview", Section::roadmap, [&] { router().setRoadmapId(std::nullopt); },
             "roadmapOverview"},
@@ -420,10 +423,17 @@ TEST_F(ProgramFitTest, DISABLED_EveryPageFitsItsColumnAtTheMinimumWindowAtEveryT
         {"signal", Section::signalsView, [&] { router().setSignalId(QStringLiteral("g-1")); },
             "signalActions"},
     };
-    for (const TextSize::Case value : TextSize::allCases) {
-        const TextSize size(value);
+    // Every text size at the window's minimum, then the default size as it opens; the largest
+    // text and the default size are saved for review as
+    // <build>/screenshots/fit-page-<page>-<window>-<text size>-light.png and -dark.
+    std::vector<std::pair<TextSize, const WindowSize *>> sizes;
+    for (const TextSize::Case value : TextSize::allCases)
+        sizes.emplace_back(TextSize(value), &windowSizes[0]);
+    sizes.emplace_back(TextSize(TextSize::Case::standard), &windowSizes[1]);
+    for (const auto &[size, windowSize] : sizes) {
         useTextSize(size);
-        resizeTo(windowSizes[0]);
+        resizeTo(*windowSize);
+        const bool saved = size.value() == TextSize::Case::huge || windowSize != &windowSizes[0];
         for (const Page &page : pages) {
             SCOPED_TRACE(page.what);
             router().setSection(page.section);
@@ -431,8 +441,14 @@ TEST_F(ProgramFitTest, DISABLED_EveryPageFitsItsColumnAtTheMinimumWindowAtEveryT
                 page.choose();
             ASSERT_TRUE(shows(QLatin1String(page.ready))) << page.ready;
             test::runQueued();
-            expectFits(*window,
-                QLatin1String(page.what) + QStringLiteral(", ") + at(size, windowSizes[0]));
+            expectFits(
+                *window, QLatin1String(page.what) + QStringLiteral(", ") + at(size, *windowSize));
+            if (saved) {
+                const QString name = QStringLiteral("fit-page-%1-%2-%3")
+                                         .arg(QString::fromLatin1(page.what).replace(u' ', u'-'),
+                                             QLatin1String(windowSize->name), size.rawValue());
+                EXPECT_EQ(test::saveScreenshots(*window, name).size(), 2);
+            }
         }
     }
     router().setSection(Section::inbox);
@@ -621,6 +637,7 @@ TEST_F(ProgramFitTest, TheSettingsPagesFitAtEveryTextSizeAndWindowSize)
                     10000))
                     << rawValue(page).toStdString();
                 test::runQueued();
+                const test::SidewaysLeftAlone wide(test::settingsPagesStillWide.contains(page));
                 expectFits(*window,
                     QStringLiteral("settings ") + rawValue(page) + QStringLiteral(", ")
                         + at(size, windowSize));

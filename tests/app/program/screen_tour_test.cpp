@@ -18,6 +18,7 @@
 #include "app/reports/report_detail.h"
 #include "app/reports/reports_view.h"
 #include "tests/app/program/program_window_fixture.h"
+#include "tests/app/program/wide_settings_pages.h"
 #include "tests/support/await.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
@@ -287,9 +288,9 @@ TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
         visit(Section::replay, "replay", "replayView");
 
         router().setSection(Section::settings);
-        for (const SettingsPage page :
-            {SettingsPage::branding, SettingsPage::install, SettingsPage::email,
-                SettingsPage::domains, SettingsPage::devices, SettingsPage::bounties}) {
+        for (const SettingsPage page : {SettingsPage::branding, SettingsPage::install,
+                 SettingsPage::email, SettingsPage::domains, SettingsPage::devices,
+                 SettingsPage::bounties, SettingsPage::team, SettingsPage::notifications}) {
             router().setSettingsPage(page);
             EXPECT_TRUE(test::waitUntil([&] {
                 const auto spinners
@@ -299,6 +300,7 @@ TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
                         [](const TLSpinner *spinner) { return spinner->isVisible(); });
             }));
             test::requestsSettled(network);
+            const test::SidewaysLeftAlone wide(test::settingsPagesStillWide.contains(page));
             shoot(*window, QStringLiteral("settings-") + rawValue(page));
             shootPage(QStringLiteral("settings-") + rawValue(page));
         }

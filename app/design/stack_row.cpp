@@ -1,0 +1,232 @@
+#include "app/design/stack_row.h"
+
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+
+namespace tolvane {
+
+namespace {
+
+int leastWidth(const QLayoutItem *item)
+{
+    return std::max(item->minimumSize().width(), 0);
+}
+
+int greatestWidth(const QLayoutItem *item)
+{
+    return std::max(item->maximumSize().width(), leastWidth(item));
+}
+
+int heightAt(const QLayoutItem *item, int width)
+{
+    return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+}
+
+} // namespace
+
+TLStackRow::TLStackRow(QWidget *parent, int spacing) : QLayout(parent), spacing_(spacing)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+TLStackRow::~TLStackRow()
+{
+    while (QLayoutItem *item = takeAt(0))
+        delete item;
+}
+
+void TLStackRow::setSpacing(int spacing)
+{
+    spacing_ = std::max(0, spacing);
+    invalidate();
+}
+
+void TLStackRow::setStackedSpacing(int spacing)
+{
+    stackedSpacing_ = std::max(0, spacing);
+    invalidate();
+}
+
+void TLStackRow::setCentersRow(bool centers)
+{
+    centersRow_ = centers;
+    invalidate();
+}
+
+void TLStackRow::addWidget(QWidget *widget, int stretch)
+{
+    addWidget(widget);
+    if (QLayoutItem *item = items_.isEmpty() ? nullptr : items_.last())
+        stretches_.insert(item, std::max(0, stretch));
+}
+
+int TLStackRow::stretchOf(const QLayoutItem *item) const
+{
+    return stretches_.value(item, 0);
+}
+
+int TLStackRow::sideWidth(const QLayoutItem *item) const
+{
+    return std::clamp(item->sizeHint().width(), leastWidth(item), greatestWidth(item));
+}
+
+// `room` shared among the items: the ones without a stretch at their ideal width, the rest by
+// their stretches (equally when none has one), each within its least and greatest width.
+QList<int> TLStackRow::shareOut(const QList<QLayoutItem *> &items, int room) const
+{
+    const bool anyStretch = std::any_of(items.begin(), items.end(),
+        [this](const QLayoutItem *item) { return stretchOf(item) > 0; });
+    const auto weight = [&](const QLayoutItem *item) { return anyStretch ? stretchOf(item) : 1; };
+    QList<int> widths(items.size(), -1);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (weight(items[i]) == 0)
+            widths[i] = sideWidth(items[i]);
+    }
+    // Items that cannot take their share (too narrow for their least, too wide for their
+    // greatest) are fixed there, and the rest is shared again.
+    for (bool fixed = true; fixed;) {
+        fixed = false;
+        int left = room;
+        int weights = 0;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (widths[i] >= 0)
+                left -= widths[i];
+            else
+                weights += weight(items[i]);
+        }
+        if (weights == 0)
+            break;
+        left = std::max(0, left);
+        for (qsizetype i = 0; i < items.size() && !fixed; ++i) {
+            if (widths[i] >= 0)
+                continue;
+            const int share = left * weight(items[i]) / weights;
+            const int least = leastWidth(items[i]);
+            const int greatest = greatestWidth(items[i]);
+            if (share < least || share > greatest) {
+                widths[i] = share < least ? least : greatest;
+                fixed = true;
+            }
+        }
+        if (!fixed) {
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                if (widths[i] < 0)
+                    widths[i] = left * weight(items[i]) / weights;
+            }
+        }
+    }
+    return widths;
+}
+
+void TLStackRow::addItem(QLayoutItem *item)
+{
+    items_.append(item);
+    invalidate();
+}
+
+QLayoutItem *TLStackRow::takeAt(int index)
+{
+    if (index < 0 || index >= items_.size())
+        return nullptr;
+    QLayoutItem *item = items_.takeAt(index);
+    stretches_.remove(item);
+    invalidate();
+    return item;
+}
+
+QList<QLayoutItem *> TLStackRow::shownItems() const
+{
+    QList<QLayoutItem *> shown;
+    for (QLayoutItem *item : items_) {
+        if (!item->isEmpty())
+            shown.append(item);
+    }
+    return shown;
+}
+
+bool TLStackRow::stacksAt(int width) const
+{
+    const QList<QLayoutItem *> shown = shownItems();
+    const QMargins m = contentsMargins();
+    const bool anyStretch = std::any_of(shown.begin(), shown.end(),
+        [this](const QLayoutItem *item) { return stretchOf(item) > 0; });
+    int together = std::max<int>(0, static_cast<int>(shown.size()) - 1) * spacing_;
+    for (const QLayoutItem *item : shown)
+        together += !anyStretch || stretchOf(item) > 0 ? leastWidth(item) : sideWidth(item);
+    return together > width - m.left() - m.right();
+}
+
+int TLStackRow::heightForWidth(int width) const
+{
+    return arrange(QRect(0, 0, width, 0), false);
+}
+
+QSize TLStackRow::minimumSize() const
+{
+    QSize size;
+    for (const QLayoutItem *item : shownItems())
+        size = size.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize TLStackRow::sizeHint() const
+{
+    const QList<QLayoutItem *> shown = shownItems();
+    int width = std::max<int>(0, static_cast<int>(shown.size()) - 1) * spacing_;
+    int height = 0;
+    for (const QLayoutItem *item : shown) {
+        const QSize hint = item->sizeHint().expandedTo(item->minimumSize());
+        width += hint.width();
+        height = std::max(height, hint.height());
+    }
+    const QMargins m = contentsMargins();
+    return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
+}
+
+void TLStackRow::setGeometry(const QRect &rect)
+{
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+int TLStackRow::arrange(const QRect &rect, bool apply) const
+{
+    const QMargins m = contentsMargins();
+    const QRect area = rect.marginsRemoved(m);
+    const QList<QLayoutItem *> shown = shownItems();
+    int used = 0;
+    if (stacksAt(rect.width())) {
+        const int between = stackedSpacing_ >= 0 ? stackedSpacing_ : spacing_;
+        int y = area.y();
+        for (QLayoutItem *item : shown) {
+            const int width = std::min(area.width(), greatestWidth(item));
+            const int height = heightAt(item, width);
+            if (apply)
+                item->setGeometry(QRect(area.x(), y, width, height));
+            y += height + between;
+        }
+        used = shown.isEmpty() ? 0 : y - between - area.y();
+    } else {
+        const int room
+            = area.width() - std::max<int>(0, static_cast<int>(shown.size()) - 1) * spacing_;
+        const QList<int> widths = shareOut(shown, room);
+        QList<int> heights;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            heights.append(heightAt(shown[i], widths[i]));
+            used = std::max(used, heights.last());
+        }
+        if (apply) {
+            int x = area.x();
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                const int top = area.y() + (centersRow_ ? (used - heights[i]) / 2 : 0);
+                shown[i]->setGeometry(QRect(x, top, widths[i], heights[i]));
+                x += widths[i] + spacing_;
+            }
+        }
+    }
+    return used + m.top() + m.bottom();
+}
+
+} // namespace tolvane

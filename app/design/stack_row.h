@@ -1,0 +1,66 @@
+#pragma once
+
+// Items side by side while the row has room for them, else one under the other: a row that must
+// never make its page wider than the column. Side by side an item without a stretch has its
+// ideal width (its size hint) and the items with one share the rest by their stretches, each
+// kept within its least and greatest width (what one cannot take goes to the others); with no
+// stretch anywhere the room is shared equally. The row has room when it holds the stretching
+// items at their least widths and the others at their ideal ones. Stacked, each item takes the
+// row's width up to its greatest. Every item is as tall as its width needs and sits at the top.
+// The row's least width is its widest item's.
+
+#include "app/design/metrics.h"
+
+#include <QtCore/QHash>
+#include <QtWidgets/QLayout>
+
+namespace tolvane {
+
+class TLStackRow : public QLayout {
+    Q_OBJECT
+public:
+    explicit TLStackRow(QWidget *parent = nullptr, int spacing = TLSpace::s12);
+    ~TLStackRow() override;
+
+    using QLayout::addWidget;
+    void addWidget(QWidget *widget, int stretch);
+
+    // Whether the items stand one under the other at `width` (the layout's own, margins in).
+    bool stacksAt(int width) const;
+
+    // Between items side by side; stacked, the same unless set apart.
+    void setSpacing(int spacing) override;
+    int spacing() const override { return spacing_; }
+    void setStackedSpacing(int spacing);
+    // Side by side, items share the row's middle instead of its top.
+    void setCentersRow(bool centers);
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem *itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect &rect) override;
+
+private:
+    QList<QLayoutItem *> shownItems() const;
+    // Lays out in `rect` (only measuring unless `apply`) and answers the height used.
+    int arrange(const QRect &rect, bool apply) const;
+
+    int stretchOf(const QLayoutItem *item) const;
+    // The width an item has side by side before the stretching items share the rest.
+    int sideWidth(const QLayoutItem *item) const;
+    QList<int> shareOut(const QList<QLayoutItem *> &items, int room) const;
+
+    QList<QLayoutItem *> items_;
+    QHash<const QLayoutItem *, int> stretches_;
+    int spacing_;
+    int stackedSpacing_ = -1;
+    bool centersRow_ = false;
+};
+
+} // namespace tolvane
