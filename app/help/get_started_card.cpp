@@ -428,7 +428,8 @@ QLayout *GetStartedCard::stepButtons(const OnboardingStep &step)
     auto *action = new TLButton(working_ == id ? HelpText::tr("Working\u2026") : step.action,
         {TLButtonStyle::Kind::primary});
     action->setObjectName(QStringLiteral("stepAction"));
-    action->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // "Open notification settings" alone is wider than the inbox's detail at the largest text.
+    action->setWrapsTitle(true);
     // One action at a time from one card; "Skip" and "Hide" stay usable.
     action->setEnabled(!working_);
     connect(action, &QAbstractButton::clicked, this, [this, id] { act(id); });

@@ -342,8 +342,9 @@ TEST_F(GetStartedCardTest, Screenshots)
 }
 
 // The card as the inbox's detail holds it, in a page that scrolls up and down only, in a column
-// narrower than "Skip" and "Open notification settings" side by side: the two wrap and the page
-// does not scroll sideways. A text size changed while it shows makes it as wide as a card made at
+// narrower than "Skip" and "Open notification settings" side by side (and, at the largest text,
+// than the action alone): the two wrap, the action's title too, and the page does not scroll
+// sideways. A text size changed while it shows makes it as wide as a card made at
 // that size, and back.
 TEST_F(GetStartedCardTest, ItsButtonsWrapInANarrowColumnAndFollowTheTextSizeInPlace)
 {
@@ -366,7 +367,10 @@ TEST_F(GetStartedCardTest, ItsButtonsWrapInANarrowColumnAndFollowTheTextSizeInPl
     EXPECT_TRUE(test::fitsWithoutCuts(scroll, QStringLiteral("checklist, narrow")));
 
     TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::huge));
-    test::runQueued();
+    // At the largest text the action alone is wider than the column: its title takes two lines.
+    EXPECT_TRUE(waitUntil(fits)) << "page " << page->width() << ", view "
+                                 << scroll.viewport()->width();
+    EXPECT_TRUE(test::fitsWithoutCuts(scroll, QStringLiteral("checklist, huge")));
     const int inPlace = shown->minimumSizeHint().width();
     {
         GetStartedCard made(*session, router, *store, defaults, {});
