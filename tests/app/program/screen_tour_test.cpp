@@ -288,9 +288,10 @@ TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
         visit(Section::replay, "replay", "replayView");
 
         router().setSection(Section::settings);
-        for (const SettingsPage page : {SettingsPage::branding, SettingsPage::install,
-                 SettingsPage::email, SettingsPage::domains, SettingsPage::devices,
-                 SettingsPage::bounties, SettingsPage::team, SettingsPage::notifications}) {
+        for (const SettingsPage page :
+            {SettingsPage::branding, SettingsPage::install, SettingsPage::email,
+                SettingsPage::domains, SettingsPage::devices, SettingsPage::bounties,
+                SettingsPage::team, SettingsPage::notifications, SettingsPage::collections}) {
             router().setSettingsPage(page);
             EXPECT_TRUE(test::waitUntil([&] {
                 const auto spinners
