@@ -180,21 +180,13 @@ void TLButton::setWrapsTitle(bool wraps)
 
 namespace {
 
-// Lays `text` out at word boundaries in lines of `width`, each centred; answers the height used.
+// Lays the title out at word boundaries in lines of `width`, each centred; answers the height
+// used.
 qreal buttonLines(QTextLayout &layout, qreal width)
 {
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    return y;
+    return tlLayLines(layout, option, width);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QTextLayout>
 
 #include <algorithm>
 
@@ -33,6 +34,20 @@ void tlOutlined(
 int tlTextWidth(const QFont &font, const QString &text)
 {
     return qCeil(QFontMetricsF(font).horizontalAdvance(text));
+}
+
+qreal tlLayLines(QTextLayout &layout, const QTextOption &option, qreal width, qreal spacing)
+{
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height() + spacing;
+    }
+    layout.endLayout();
+    return y;
 }
 
 QColor tlMix(const QColor &from, const QColor &to, qreal t)

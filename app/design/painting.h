@@ -12,6 +12,8 @@ class QColor;
 class QFont;
 class QPainter;
 class QString;
+class QTextLayout;
+class QTextOption;
 
 namespace tolvane {
 
@@ -24,6 +26,10 @@ inline constexpr qreal tlCapsule = 1e6;
 // The width `text` needs in `font`, rounded up: whole-pixel advances can fall short by a
 // fraction, enough for a label laid out at that width to be elided.
 int tlTextWidth(const QFont &font, const QString &text);
+
+// Lays `layout`'s text out with `option` in lines of `width`, one under the other with `spacing`
+// after each; answers the height used. The lines stay in `layout`, ready to draw.
+qreal tlLayLines(QTextLayout &layout, const QTextOption &option, qreal width, qreal spacing = 0);
 
 // `from` moved towards `to` by `t` (0 to 1), alpha included: the colour of a transition.
 QColor tlMix(const QColor &from, const QColor &to, qreal t);

@@ -231,15 +231,7 @@ private:
         layout.setFont(font());
         QTextOption option(Qt::AlignHCenter);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        qreal y = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            line.setPosition(QPointF(0, y));
-            y += line.height() + lineSpacing_;
-        }
-        layout.endLayout();
+        const qreal y = tlLayLines(layout, option, width, lineSpacing_);
         return layout.lineCount() > 0 ? y - lineSpacing_ : 0;
     }
 
