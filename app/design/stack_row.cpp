@@ -66,6 +66,17 @@ int TLStackRow::stretchOf(const QLayoutItem *item) const
     return stretches_.value(item, 0);
 }
 
+bool TLStackRow::anyStretches(const QList<QLayoutItem *> &items) const
+{
+    return std::any_of(items.begin(), items.end(),
+        [this](const QLayoutItem *item) { return stretchOf(item) > 0; });
+}
+
+int TLStackRow::gapsBetween(qsizetype count) const
+{
+    return std::max<int>(0, static_cast<int>(count) - 1) * spacing_;
+}
+
 int TLStackRow::sideWidth(const QLayoutItem *item) const
 {
     return std::clamp(item->sizeHint().width(), leastWidth(item), greatestWidth(item));
@@ -75,8 +86,7 @@ int TLStackRow::sideWidth(const QLayoutItem *item) const
 // their stretches (equally when none has one), each within its least and greatest width.
 QList<int> TLStackRow::shareOut(const QList<QLayoutItem *> &items, int room) const
 {
-    const bool anyStretch = std::any_of(items.begin(), items.end(),
-        [this](const QLayoutItem *item) { return stretchOf(item) > 0; });
+    const bool anyStretch = anyStretches(items);
     const auto weight = [&](const QLayoutItem *item) { return anyStretch ? stretchOf(item) : 1; };
     QList<int> widths(items.size(), -1);
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -149,9 +159,8 @@ bool TLStackRow::stacksAt(int width) const
 {
     const QList<QLayoutItem *> shown = shownItems();
     const QMargins m = contentsMargins();
-    const bool anyStretch = std::any_of(shown.begin(), shown.end(),
-        [this](const QLayoutItem *item) { return stretchOf(item) > 0; });
-    int together = std::max<int>(0, static_cast<int>(shown.size()) - 1) * spacing_;
+    const bool anyStretch = anyStretches(shown);
+    int together = gapsBetween(shown.size());
     for (const QLayoutItem *item : shown)
         together += !anyStretch || stretchOf(item) > 0 ? leastWidth(item) : sideWidth(item);
     return together > width - m.left() - m.right();
@@ -174,7 +183,7 @@ QSize TLStackRow::minimumSize() const
 QSize TLStackRow::sizeHint() const
 {
     const QList<QLayoutItem *> shown = shownItems();
-    int width = std::max<int>(0, static_cast<int>(shown.size()) - 1) * spacing_;
+    int width = gapsBetween(shown.size());
     int height = 0;
     for (const QLayoutItem *item : shown) {
         const QSize hint = item->sizeHint().expandedTo(item->minimumSize());
@@ -209,8 +218,7 @@ int TLStackRow::arrange(const QRect &rect, bool apply) const
         }
         used = shown.isEmpty() ? 0 : y - between - area.y();
     } else {
-        const int room
-            = area.width() - std::max<int>(0, static_cast<int>(shown.size()) - 1) * spacing_;
+        const int room = area.width() - gapsBetween(shown.size());
         const QList<int> widths = shareOut(shown, room);
         QList<int> heights;
         for (qsizetype i = 0; i < shown.size(); ++i) {

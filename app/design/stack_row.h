@@ -52,6 +52,9 @@ private:
     int arrange(const QRect &rect, bool apply) const;
 
     int stretchOf(const QLayoutItem *item) const;
+    bool anyStretches(const QList<QLayoutItem *> &items) const;
+    // The room the spacing takes between `count` items side by side.
+    int gapsBetween(qsizetype count) const;
     // The width an item has side by side before the stretching items share the rest.
     int sideWidth(const QLayoutItem *item) const;
     QList<int> shareOut(const QList<QLayoutItem *> &items, int room) const;
