@@ -6,10 +6,13 @@
 #include "app/design/painting.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tolvane {
 
@@ -63,6 +66,14 @@ TLLabel::TLLabel(
 
 QSize TLLabel::sizeHint() const
 {
+    if (breaksWords_) {
+        // Its whole text on one line, as a wrapping label's is (below), capped alike.
+        const QFontMetrics metrics(font());
+        const QMargins margins = contentsMargins();
+        const int frame = 2 * margin() + margins.left() + margins.right();
+        const int line = std::min(tlTextWidth(font(), text()), 80 * metrics.averageCharWidth());
+        return QSize(line + frame, heightForWidth(line + frame));
+    }
     const QSize hint = QLabel::sizeHint();
     if (!wordWrap() || text().contains(u'\n'))
         return hint;
@@ -88,6 +99,14 @@ void TLLabel::setElideMode(Qt::TextElideMode mode)
 
 QSize TLLabel::minimumSizeHint() const
 {
+    if (breaksWords_) {
+        // A line holds at least its widest character; the height follows the width given.
+        const QMargins margins = contentsMargins();
+        const int width
+            = fontMetrics().maxWidth() + 2 * margin() + margins.left() + margins.right();
+        return QSize(
+            width, fontMetrics().height() + 2 * margin() + margins.top() + margins.bottom());
+    }
     QSize hint = QLabel::minimumSizeHint();
     if (elideMode_ == Qt::ElideNone)
         return hint;
@@ -108,8 +127,129 @@ QString TLLabel::shownText() const
     return fontMetrics().elidedText(line, elideMode_, room.width());
 }
 
+void TLLabel::setBreaksWords(bool breaks)
+{
+    breaksWords_ = breaks;
+    // It wraps: layouts ask it for its height at a width.
+    setWordWrap(breaks || wordWrap());
+    updateGeometry();
+    update();
+}
+
+bool TLLabel::hasHeightForWidth() const
+{
+    return breaksWords_ || QLabel::hasHeightForWidth();
+}
+
+QRect TLLabel::textRoom() const
+{
+    return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+}
+
+void TLLabel::layLines(QTextLayout &layout, int width) const
+{
+    QTextOption option(alignment());
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setFont(font());
+    tlLayLines(layout, option, std::max(1, width));
+}
+
+int TLLabel::heightForWidth(int width) const
+{
+    if (!breaksWords_)
+        return QLabel::heightForWidth(width);
+    const QMargins margins = contentsMargins();
+    const int frame = 2 * margin();
+    QTextLayout layout(text());
+    layLines(layout, width - frame - margins.left() - margins.right());
+    return static_cast<int>(std::ceil(layout.boundingRect().height())) + frame + margins.top()
+        + margins.bottom();
+}
+
+bool TLLabel::selectsByMouse() const
+{
+    return breaksWords_ && textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+}
+
+int TLLabel::positionAt(const QPoint &point) const
+{
+    const QRect room = textRoom();
+    QTextLayout layout(text());
+    layLines(layout, room.width());
+    const QPointF at = point - room.topLeft();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (at.y() < line.rect().bottom() || i == layout.lineCount() - 1)
+            return line.xToCursor(at.x());
+    }
+    return 0;
+}
+
+// The selection is the label's own (`setSelection`), so copying, by keys or by the context
+// menu, takes what is shown selected.
+void TLLabel::mousePressEvent(QMouseEvent *event)
+{
+    if (!selectsByMouse() || event->button() != Qt::LeftButton) {
+        QLabel::mousePressEvent(event);
+        return;
+    }
+    selectionAnchor_ = positionAt(event->position().toPoint());
+    setSelection(selectionAnchor_, 0);
+    update();
+}
+
+void TLLabel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!selectsByMouse() || selectionAnchor_ < 0) {
+        QLabel::mouseMoveEvent(event);
+        return;
+    }
+    const int at = positionAt(event->position().toPoint());
+    setSelection(std::min(at, selectionAnchor_), std::abs(at - selectionAnchor_));
+    update();
+}
+
+void TLLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!selectsByMouse()) {
+        QLabel::mouseReleaseEvent(event);
+        return;
+    }
+    selectionAnchor_ = -1;
+}
+
+void TLLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!selectsByMouse()) {
+        QLabel::mouseDoubleClickEvent(event);
+        return;
+    }
+    // What such a label holds is one value: a double click takes all of it.
+    setSelection(0, static_cast<int>(text().size()));
+    update();
+}
+
 void TLLabel::paintEvent(QPaintEvent *event)
 {
+    if (breaksWords_) {
+        QPainter painter(this);
+        const QRect room = textRoom();
+        QTextLayout layout(text());
+        layLines(layout, room.width());
+        QList<QTextLayout::FormatRange> selections;
+        if (hasSelectedText()) {
+            QTextLayout::FormatRange selected;
+            selected.start = selectionStart();
+            selected.length = static_cast<int>(selectedText().size());
+            selected.format.setBackground(palette().brush(QPalette::Highlight));
+            selected.format.setForeground(palette().brush(QPalette::HighlightedText));
+            selections.append(selected);
+        }
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        layout.draw(&painter, room.topLeft(), selections);
+        return;
+    }
     if (elideMode_ == Qt::ElideNone) {
         QLabel::paintEvent(event);
         return;

@@ -10,6 +10,8 @@
 
 #include <QtWidgets/QLabel>
 
+class QTextLayout;
+
 namespace tolvane {
 
 class TLLabel : public QLabel {
@@ -34,14 +36,36 @@ public:
     QString shownText() const;
     QSize minimumSizeHint() const override;
 
+    // A value that is read whole and may be one word longer than the column (an address, a
+    // record name): it wraps at word boundaries and, where one word is longer than the line,
+    // anywhere in it, so it never holds its column wider. Off by default. A selectable label
+    // stays selectable by mouse, and copies what is selected.
+    void setBreaksWords(bool breaks);
+    bool breaksWords() const { return breaksWords_; }
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void syncColor();
+    // The text laid out in lines of the label's width (breaking words).
+    void layLines(QTextLayout &layout, int width) const;
+    QRect textRoom() const;
+    // The position in the text nearest to `point`, laid out at the label's width.
+    int positionAt(const QPoint &point) const;
+    bool selectsByMouse() const;
+
     TLColor color_;
     Qt::TextElideMode elideMode_ = Qt::ElideNone;
+    bool breaksWords_ = false;
+    int selectionAnchor_ = -1; // while the mouse selects
 };
 
 // One of our own sentences with **strong** runs in `strongColor` (emphasis.h): `format` is ours,

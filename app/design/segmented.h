@@ -1,13 +1,14 @@
 #pragma once
 
-// A segmented control: a row of choices on a subtle track, at most one of them selected. Each
+// A segmented control: a row of choices on a subtle track (in rows, where the column is narrower
+// than the row), at most one of them selected. Each
 // segment is a button (tests click it by its object name). Selecting a value no segment has
 // leaves none selected.
 
 #include <QtWidgets/QWidget>
 
 class QAbstractButton;
-class QHBoxLayout;
+class QLayout;
 
 namespace tolvane {
 
@@ -36,7 +37,7 @@ protected:
 private:
     void select(int index);
 
-    QHBoxLayout *row_;
+    QLayout *row_;
     QList<QAbstractButton *> segments_;
     QStringList values_;
     int current_ = -1;

@@ -179,7 +179,7 @@ void CredentialsSection::build(const QList<Credential> &loaded)
             auto *wallet = new TLLabel(
                 *credential.walletAddress, TLFont::mono(style.addressSize), TL::textSecondary);
             wallet->setObjectName(QStringLiteral("wallet"));
-            wallet->setWordWrap(true);
+            wallet->setBreaksWords(true);
             wallet->setTextInteractionFlags(Qt::TextSelectableByMouse);
             lines->addWidget(wallet);
         }

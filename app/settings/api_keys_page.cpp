@@ -6,6 +6,7 @@
 #include "app/design/launch.h"
 #include "app/design/link_row.h"
 #include "app/design/reveal_sheet.h"
+#include "app/design/stack_row.h"
 #include "app/design/write_error.h"
 #include "app/settings/admin_pages.h"
 #include "app/settings/admin_style.h"
@@ -70,7 +71,14 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
         rotate->setAccessibleName(SettingsText::tr("Rotate %1").arg(key.label));
         auto *revoke = adminButton(SettingsText::tr("Revoke"), "revoke", true);
         revoke->setAccessibleName(SettingsText::tr("Revoke %1").arg(key.label));
-        lines->addWidget(adminLine({label, nullptr, rotate, revoke}, style.buttonGap));
+        // The buttons go under the name where the row cannot hold both.
+        auto *head = new QWidget;
+        auto *headRow = new TLStackRow(head, style.buttonGap);
+        headRow->setContentsMargins(0, 0, 0, 0);
+        headRow->setCentersRow(true);
+        headRow->addWidget(label, 1);
+        headRow->addWidget(adminLine({rotate, revoke}, style.buttonGap));
+        lines->addWidget(head);
         auto *keyLine = adminNote(ApiKeysRules::keyLine(key), style.noteSize);
         keyLine->setObjectName(QStringLiteral("keyLine"));
         lines->addWidget(keyLine);

@@ -46,7 +46,8 @@ DnsTable::DnsTable(const QList<DnsRecord> &records, QWidget *parent) : QWidget(p
         auto *name = new TLLabel(
             record.name.value_or(QString()), TLFont::mono(AdminStyle::rows.monoSize), TL::textBody);
         name->setObjectName(QStringLiteral("dnsName"));
-        name->setWordWrap(true);
+        // A record name is one long word: it breaks where the column ends.
+        name->setBreaksWords(true);
         QWidget *mark = nullptr;
         switch (DomainsRules::dnsMark(record.valid)) {
         case DomainsRules::DnsMark::none:

@@ -110,9 +110,12 @@ void ForwardingSection::build()
     line->addWidget(field, 1);
     line->addWidget(save_, 0, Qt::AlignBottom);
     card->add(row);
-    card->add(adminNote(SettingsText::tr("Set a forwarding rule in your mail provider from "
-                                         "support@yourcompany.com to the address above."),
-        style.noteSize));
+    auto *rule = adminNote(SettingsText::tr("Set a forwarding rule in your mail provider from "
+                                            "support@yourcompany.com to the address above."),
+        style.noteSize);
+    // The example address is one word as long as a narrow column.
+    rule->setBreaksWords(true);
+    card->add(rule);
     column_->addWidget(card);
     sync();
 }

@@ -95,7 +95,10 @@ CopyValueRow::CopyValueRow(const QString &label, const QString &value, QWidget *
     // breaks only where the row is narrower than it, not beside a button (at its hyphen).
     auto *above = new QHBoxLayout;
     above->setSpacing(style.partGap);
-    above->addWidget(makeLabel(), 0, Qt::AlignVCenter);
+    // Where even the label and the button are wider than the row, the label wraps.
+    TLLabel *wrappingLabel = makeLabel();
+    wrappingLabel->setWordWrap(true);
+    above->addWidget(wrappingLabel, 1, Qt::AlignVCenter);
     above->addStretch(1);
     above->addWidget(makeButton(), 0, Qt::AlignVCenter);
     column->addLayout(above);
@@ -226,7 +229,8 @@ void InstallContent::build(const InstallConfig &loaded)
         style.noteSize));
     for (const QString &origin : loaded.allowedOrigins) {
         auto *text = new TLLabel(origin, TLFont::mono(style.originSize), TL::textPrimary);
-        text->setWordWrap(true);
+        // An origin is one word that may be longer than a narrow row beside its button.
+        text->setBreaksWords(true);
         auto *remove = adminButton(SettingsText::tr("Remove"), "remove", true);
         remove->setAccessibleName(SettingsText::tr("Remove %1").arg(origin));
         connect(remove, &QAbstractButton::clicked, this, [this, origin] {

@@ -15,6 +15,9 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabBar>
 
+#include <algorithm>
+#include <functional>
+
 namespace tolvane::test {
 
 namespace {
@@ -137,6 +140,51 @@ int fitSideways(const QWidget &widget)
     return bar->maximum() - bar->minimum();
 }
 
+// What makes a scroll area scroll sideways, so a finding says what to mend: the deepest shown
+// widgets in its view that could not end inside it even at their least width, named with their
+// text and that width; failing those, the deepest that end past it as they are laid out.
+QString fitPastTheEdge(const QWidget &root, const QAbstractScrollArea &area)
+{
+    const QWidget *view = area.viewport();
+    const int edge = view->width();
+    QStringList names;
+    const auto name = [&](const QWidget &widget) {
+        names.append(fitPath(root, widget) + QStringLiteral(" \"") + fitText(widget)
+            + QStringLiteral("\" least ")
+            + QString::number(std::max(widget.minimumSizeHint().width(), widget.minimumWidth())));
+    };
+    // Whether anything under `widget` ends past the edge, at its least width or as laid out.
+    const std::function<bool(const QWidget &, bool)> visit
+        = [&](const QWidget &widget, bool atLeast) {
+              bool past = false;
+              for (const QObject *child : widget.children()) {
+                  const auto *shown = qobject_cast<const QWidget *>(child);
+                  // A scroll area's bars sit at its edge by design; only its view holds content.
+                  const auto *scroller = qobject_cast<const QAbstractScrollArea *>(&widget);
+                  if (!shown || shown->isWindow() || !shown->isVisible()
+                      || (scroller && shown != scroller->viewport()))
+                      continue;
+                  // A view is as narrow as its area; what it holds is what may pass the edge.
+                  if (scroller) {
+                      past = visit(*shown, atLeast) || past;
+                      continue;
+                  }
+                  const int width = atLeast
+                      ? std::max(shown->minimumSizeHint().width(), shown->minimumWidth())
+                      : shown->width();
+                  if (shown->mapTo(view, QPoint(width, 0)).x() <= edge)
+                      continue;
+                  past = true;
+                  if (!visit(*shown, atLeast))
+                      name(*shown);
+              }
+              return past;
+          };
+    if (!visit(*view, true))
+        visit(*view, false);
+    return QStringLiteral("past the edge: ") + names.join(QStringLiteral("; "));
+}
+
 void fitVisit(const QWidget &root, const QWidget &widget, QList<FitFinding> &findings)
 {
     if (!widget.isVisible())
@@ -144,8 +192,8 @@ void fitVisit(const QWidget &root, const QWidget &widget, QList<FitFinding> &fin
     if (const int beyond = fitChecksSideways ? fitSideways(widget) : 0; beyond > 0) {
         const auto *area = static_cast<const QAbstractScrollArea *>(&widget);
         const QSize view = area->viewport()->size();
-        findings.append({fitPath(root, widget), fitText(widget), QStringLiteral("scrolls sideways"),
-            view, QSize(view.width() + beyond, view.height())});
+        findings.append({fitPath(root, widget), fitPastTheEdge(root, *area),
+            QStringLiteral("scrolls sideways"), view, QSize(view.width() + beyond, view.height())});
     }
     const bool leaf = !hasShownChildren(widget);
     const bool oneLine = bearsOneLine(widget);

@@ -24,7 +24,8 @@ class QWidget;
 namespace tolvane::test {
 
 // Whether the check also finds scroll areas that scroll sideways. On; a test turns it off, with
-// `SidewaysLeftAlone`, only for a page that is known still to be wider than its column.
+// `SidewaysLeftAlone`, only where scrolling sideways is what it makes on purpose (a column's
+// last fallback).
 inline bool fitChecksSideways = true;
 
 // Turns the sideways finding off for its life when `leave` holds.

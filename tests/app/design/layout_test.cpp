@@ -1,12 +1,20 @@
 #include "app/design/fit.h"
 #include "app/design/flow_layout.h"
+#include "app/design/font.h"
+#include "app/design/label.h"
 #include "app/design/scroll.h"
+#include "app/design/segmented.h"
 #include "app/design/stack_row.h"
 
 #include "tests/support/design_fixture.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QTextLayout>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
@@ -213,6 +221,113 @@ TEST(StackRow, SideBySideWhileThereIsRoomElseStacked)
         EXPECT_EQ(first->geometry(), row.first);
         EXPECT_EQ(second->geometry(), row.second);
     }
+}
+
+// Segments stand side by side while their titles fit, sharing the rest; narrower, they take
+// rows of equal columns as wide as the widest title, never less than a title and never more
+// than the width given.
+TEST(Segmented, SideBySideWhileTheTitlesFitElseInRowsOfEqualColumns)
+{
+    QWidget host;
+    auto *segments = new TLSegmented(&host);
+    const QStringList titles = {QStringLiteral("Small"), QStringLiteral("Standard"),
+        QStringLiteral("Large"), QStringLiteral("Extra large"), QStringLiteral("Huge")};
+    QList<QAbstractButton *> buttons;
+    for (const QString &title : titles)
+        buttons.append(segments->addSegment(title, title.toLower()));
+    int titleWidths = 0;
+    int widest = 0;
+    for (const QAbstractButton *button : buttons) {
+        titleWidths += button->sizeHint().width();
+        widest = std::max(widest, button->sizeHint().width());
+    }
+    const int row = buttons.first()->sizeHint().height();
+    // The track's inset round the segments and between them.
+    const int inset = (segments->sizeHint().width() - titleWidths) / 6;
+    ASSERT_GT(inset, 0);
+    EXPECT_EQ(segments->minimumSizeHint().width(), widest + 2 * inset);
+
+    const struct {
+        const char *name;
+        int width;
+        int rows;
+    } cases[] = {
+        {"room to spare", segments->sizeHint().width() + 50, 1},
+        {"just room", segments->sizeHint().width(), 1},
+        {"a point short: three and two", segments->sizeHint().width() - 1, 2},
+        {"two a row", 2 * widest + 3 * inset, 3},
+        {"one a row", widest + 2 * inset, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int height = segments->heightForWidth(c.width);
+        EXPECT_EQ(height, c.rows * row + (c.rows + 1) * inset);
+        segments->layout()->setGeometry(QRect(0, 0, c.width, height));
+        for (const QAbstractButton *button : buttons) {
+            SCOPED_TRACE(button->text().toStdString());
+            EXPECT_GE(button->width(), button->sizeHint().width());
+            EXPECT_TRUE(QRect(0, 0, c.width, height).contains(button->geometry()));
+        }
+        EXPECT_EQ(buttons.last()->geometry().bottom() + 1 + inset, height);
+        if (c.rows > 1) {
+            EXPECT_EQ(buttons[0]->width(), buttons[1]->width());
+        }
+    }
+}
+
+// A label that breaks words lays its one long word out in lines no wider than it is given, asks
+// for no more than a character's width, and grows down instead; dragged over, it selects (and
+// copies) the characters between, wherever they were broken.
+TEST(Label, ALongWordBreaksAnywhereAndStaysSelectable)
+{
+    const QString address = QStringLiteral("0x52908400098527886E0F7030069857D2E4169EE7");
+    TLLabel label(address, TLFont::mono(12));
+    label.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    TLLabel plain(address, TLFont::mono(12));
+    plain.setWordWrap(true);
+    // A wrapping label holds its column as wide as the word; this one does not.
+    EXPECT_GE(plain.minimumSizeHint().width(), plain.fontMetrics().horizontalAdvance(address));
+    label.setBreaksWords(true);
+    EXPECT_TRUE(label.hasHeightForWidth());
+    EXPECT_LE(label.minimumSizeHint().width(), 2 * label.fontMetrics().maxWidth());
+    EXPECT_GE(label.sizeHint().width(), label.fontMetrics().horizontalAdvance(address));
+    const int lineHeight = label.heightForWidth(label.sizeHint().width());
+
+    const int narrow = label.fontMetrics().horizontalAdvance(address) / 3;
+    const int height = label.heightForWidth(narrow);
+    EXPECT_GE(height, 3 * lineHeight);
+    EXPECT_LE(height, 5 * lineHeight);
+    label.resize(narrow, height);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+
+    // From the first line's start to the middle of the second.
+    QTextLayout layout(address, label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(narrow);
+    layout.endLayout();
+    const int perLine = first.textLength();
+    ASSERT_GT(perLine, 2);
+    ASSERT_LT(perLine, address.size());
+    const QPoint start(1, lineHeight / 2);
+    const int to = perLine + perLine / 2;
+    const QPoint end(static_cast<int>(first.cursorToX(perLine / 2)), lineHeight * 3 / 2);
+    QTest::mousePress(&label, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, end, label.mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QCoreApplication::sendEvent(&label, &move);
+    QTest::mouseRelease(&label, Qt::LeftButton, {}, end);
+    EXPECT_EQ(label.selectedText(), address.left(to));
+
+    QTest::mouseDClick(&label, Qt::LeftButton, {}, start);
+    EXPECT_EQ(label.selectedText(), address);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
 }
 
 // A scroll area that scrolls down only asks its layout for the width its content needs beside

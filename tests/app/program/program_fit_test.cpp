@@ -26,7 +26,6 @@
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/stores.h"
-#include "tests/app/program/wide_settings_pages.h"
 #include "tests/support/app_setup.h"
 #include "tests/support/await.h"
 #include "tests/support/fit_check.h"
@@ -637,7 +636,6 @@ TEST_F(ProgramFitTest, TheSettingsPagesFitAtEveryTextSizeAndWindowSize)
                     10000))
                     << rawValue(page).toStdString();
                 test::runQueued();
-                const test::SidewaysLeftAlone wide(test::settingsPagesStillWide.contains(page));
                 expectFits(*window,
                     QStringLiteral("settings ") + rawValue(page) + QStringLiteral(", ")
                         + at(size, windowSize));

@@ -18,7 +18,6 @@
 #include "app/reports/report_detail.h"
 #include "app/reports/reports_view.h"
 #include "tests/app/program/program_window_fixture.h"
-#include "tests/app/program/wide_settings_pages.h"
 #include "tests/support/await.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
@@ -301,7 +300,6 @@ TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
                         [](const TLSpinner *spinner) { return spinner->isVisible(); });
             }));
             test::requestsSettled(network);
-            const test::SidewaysLeftAlone wide(test::settingsPagesStillWide.contains(page));
             shoot(*window, QStringLiteral("settings-") + rawValue(page));
             shootPage(QStringLiteral("settings-") + rawValue(page));
         }

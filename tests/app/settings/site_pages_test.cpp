@@ -5,6 +5,7 @@
 #include "app/design/copy_button.h"
 #include "app/design/error_banner.h"
 #include "app/design/link_row.h"
+#include "app/design/painting.h"
 #include "app/design/reveal_sheet.h"
 #include "app/design/segmented.h"
 #include "app/design/write_error.h"
@@ -502,7 +503,8 @@ TEST_F(EmailPageTest, PlanLimitsAndAFailureBelowAFailedBlock)
 }
 
 // Where the address and its button do not fit beside the label, the address takes a line of
-// its own across the card: it stays whole rather than break at its hyphen.
+// its own across the card: it stays whole rather than break at its hyphen. Only a card narrower
+// than the address breaks it, and then every character still shows, the page no wider.
 TEST_F(EmailPageTest, TheForwardingAddressStaysWholeInANarrowColumn)
 {
     serve(forwardingPath, R"({"handle":"harbor-tea","address":"harbor-tea@in.tolvane.test",
@@ -510,6 +512,7 @@ TEST_F(EmailPageTest, TheForwardingAddressStaysWholeInANarrowColumn)
     serve(sendPath, R"({"enabled":false,"planAllowed":true,"localPart":"support","verified":false,
         "records":[]})");
     open();
+    const QString address = QStringLiteral("harbor-tea@in.tolvane.test");
     for (const int width : {700, 440, 380}) {
         SCOPED_TRACE(width);
         window->resize(width, 900);
@@ -517,15 +520,21 @@ TEST_F(EmailPageTest, TheForwardingAddressStaysWholeInANarrowColumn)
         QWidget *row = child(page, "forwardingAddress");
         ASSERT_NE(row, nullptr);
         QStringList shown;
+        bool roomForIt = true;
         for (auto *text : row->findChildren<ClampedText *>("copyValue")) {
-            if (text->isVisibleTo(window.get()))
+            if (text->isVisibleTo(window.get())) {
                 shown = text->linesAt(text->width());
+                roomForIt = tlTextWidth(text->font(), address) <= text->width();
+            }
         }
         for (auto *text : row->findChildren<QLabel *>("copyValue")) {
             if (text->isVisibleTo(window.get()))
                 shown = QStringList{text->text()};
         }
-        EXPECT_EQ(shown, QStringList{"harbor-tea@in.tolvane.test"});
+        if (roomForIt)
+            EXPECT_EQ(shown, QStringList{address});
+        else
+            EXPECT_EQ(shown.join(QString()), address);
         EXPECT_TRUE(test::fitsWithoutCuts(*window, "email"));
     }
 }
