@@ -77,7 +77,8 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
         headRow->setContentsMargins(0, 0, 0, 0);
         headRow->setCentersRow(true);
         headRow->addWidget(label, 1);
-        headRow->addWidget(adminLine({rotate, revoke}, style.buttonGap));
+        // Under the name they start at its left.
+        headRow->addWidget(adminLine({rotate, revoke, nullptr}, style.buttonGap));
         lines->addWidget(head);
         auto *keyLine = adminNote(ApiKeysRules::keyLine(key), style.noteSize);
         keyLine->setObjectName(QStringLiteral("keyLine"));

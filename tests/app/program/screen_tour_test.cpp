@@ -290,7 +290,8 @@ TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
         for (const SettingsPage page :
             {SettingsPage::branding, SettingsPage::install, SettingsPage::email,
                 SettingsPage::domains, SettingsPage::devices, SettingsPage::bounties,
-                SettingsPage::team, SettingsPage::notifications, SettingsPage::collections}) {
+                SettingsPage::team, SettingsPage::notifications, SettingsPage::collections,
+                SettingsPage::account, SettingsPage::agents, SettingsPage::apiKeys}) {
             router().setSettingsPage(page);
             EXPECT_TRUE(test::waitUntil([&] {
                 const auto spinners
