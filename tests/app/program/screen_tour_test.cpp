@@ -116,6 +116,10 @@ protected:
         }) && test::requestsSettled(network);
     }
 
+    // The sidebar's rows, each scrolled half out of the list, reached in each way a person reaches
+    // one, at `size`.
+    void reachRowsHalfHidden(const Size &size);
+
     QString workspaceName = QStringLiteral("Harbor Tea Co.");
 };
 
@@ -361,16 +365,26 @@ TEST_F(ScreenTourTest, TheSidebarShowsItsSectionsAndKeepsTheCurrentOneInView)
     EXPECT_EQ(test::saveScreenshots(*window, "tour-sidebar-after-switch-minimum-huge").size(), 2);
 }
 
-// At the window's minimum with the largest text the sidebar's rows scroll between the "WORK"
-// heading above them and the cards and Sign out below: nothing of a row shows over the heading,
-// the list is drawn on the sidebar's own colour (no panel sliding under the heading), and a row
-// the person reaches, with a key or a click, comes whole into view between the two, wherever it
-// stood half hidden before.
+// With the largest text the sidebar's rows scroll between the "WORK" heading above them and what
+// stays below them: Sign out at the window's minimum, where the cards scroll with the rows, and
+// the Get started card in a taller window. Nothing of a row shows over the heading, the list is
+// drawn on the sidebar's own colour (no panel sliding under the heading), and a row the person
+// reaches, with a key or a click, comes whole into view between the two, wherever it stood half
+// hidden before.
 TEST_F(ScreenTourTest, NoSidebarRowIsLeftPartlyUnderTheHeading)
 {
     open();
     ASSERT_TRUE(waitForWorkspace(workspaceName));
-    use(smallestWithLargestText);
+    const Size tallWithLargestText{"tall-huge", TextSize::Case::huge, QSize(1180, 1000)};
+    for (const Size &size : {smallestWithLargestText, tallWithLargestText}) {
+        SCOPED_TRACE(size.name);
+        reachRowsHalfHidden(size);
+    }
+}
+
+void ScreenTourTest::reachRowsHalfHidden(const Size &size)
+{
+    use(size);
     router().setSection(Section::inbox);
     test::runQueued();
     Sidebar *sidebar = split()->sidebar();
@@ -386,8 +400,14 @@ TEST_F(ScreenTourTest, NoSidebarRowIsLeftPartlyUnderTheHeading)
     ASSERT_NE(work, labels.end());
     const QRect heading = inSidebar(*work);
     const QRect view = inSidebar(sections->viewport());
-    ASSERT_GT(bar->maximum(), 0) << "the list does not scroll at "
-                                 << at(smallestWithLargestText).toStdString();
+    ASSERT_GT(bar->maximum(), 0) << "the list does not scroll at " << at(size).toStdString();
+    // In the taller window the Get started card stays under the list.
+    const bool cardsPinned = size.window.isValid();
+    ASSERT_EQ(sidebar->cardsScroll(), !cardsPinned);
+    ASSERT_TRUE(sidebar->getStartedCard()->isVisible());
+    if (cardsPinned) {
+        ASSERT_LE(view.bottom(), inSidebar(sidebar->getStartedCard()).top());
+    }
 
     // However far the list is scrolled, what shows of a row lies below the heading.
     for (const int value : {0, bar->maximum() / 3, bar->maximum() / 2 + 7, bar->maximum()}) {
@@ -464,9 +484,11 @@ TEST_F(ScreenTourTest, NoSidebarRowIsLeftPartlyUnderTheHeading)
             [&](SidebarRow *) { router().setSection(Section::settings); },
             [&](SidebarRow *) { QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier); }},
     };
-    // How many times a row stood half hidden before it was reached: each way at least once.
-    size_t tried = 0;
+    // How many rows stood half hidden at each edge before they were reached.
+    size_t underHeading = 0;
+    size_t pastEnd = 0;
     for (const Way &way : ways) {
+        const size_t before = underHeading + pastEnd;
         for (const bool atTop : {true, false}) {
             SCOPED_TRACE(std::string(way.name)
                 + (atTop ? ", half under the heading" : ", half past the end"));
@@ -479,22 +501,32 @@ TEST_F(ScreenTourTest, NoSidebarRowIsLeftPartlyUnderTheHeading)
             if (bar->value() <= 0 || bar->value() >= bar->maximum())
                 continue; // the list cannot hide this row at this edge
             ASSERT_FALSE(wholeInView(row));
-            ++tried;
+            ++(atTop ? underHeading : pastEnd);
             way.reach(row);
             test::runQueued();
             EXPECT_TRUE(test::waitUntil([&] { return wholeInView(row); }))
                 << rawValue(way.section).toStdString() << " at " << inSidebar(row).top() << "–"
                 << inSidebar(row).bottom() << ", the rows shown from " << view.top() << " to "
                 << view.bottom() << ", the heading ending at " << heading.bottom();
-            // For review: the row a click reached, whole below the heading.
-            if (way.section == Section::crew && atTop) {
+            // For review: the row a click reached, whole below the heading, and the bottom row
+            // reached by its key, whole above the Get started card.
+            if (way.section == Section::crew && atTop && !cardsPinned) {
                 EXPECT_EQ(
                     test::saveScreenshots(*window, "tour-sidebar-row-reached-minimum-huge").size(),
                     2);
             }
+            if (way.section == Section::settings && !atTop && cardsPinned) {
+                EXPECT_EQ(
+                    test::saveScreenshots(*window, "tour-sidebar-row-reached-tall-huge").size(), 2);
+            }
         }
+        // At the minimum the list scrolls far enough to hide each row it reaches.
+        EXPECT_TRUE(cardsPinned || underHeading + pastEnd > before) << way.name;
     }
-    EXPECT_GE(tried, std::size(ways));
+    // The taller window's list scrolls less, but rows stand half under the heading and half
+    // under the Get started card there too.
+    EXPECT_GE(underHeading, 1U);
+    EXPECT_GE(pastEnd, 1U);
 }
 
 // For review: a free workspace's custom domain and e-mail pages, whose plan limits show as
