@@ -695,13 +695,14 @@ bool Sidebar::eventFilter(QObject *watched, QEvent *event)
     if (sections_ && watched == sections_->viewport() && event->type() == QEvent::Resize)
         revealCurrent();
     if (event->type() == QEvent::FocusIn) {
-        // Focus that comes back with the window or from a popup leaves the list where the person
-        // scrolled it; a click is revealed once it is a click, since scrolling under the pressed
-        // pointer would take the release off the row.
+        // Focus that comes back with the window, from a popup or from the menu bar leaves the
+        // list where the person scrolled it; a click is revealed once it is a click, since
+        // scrolling under the pressed pointer would take the release off the row.
         switch (static_cast<QFocusEvent *>(event)->reason()) {
         case Qt::MouseFocusReason:
         case Qt::ActiveWindowFocusReason:
         case Qt::PopupFocusReason:
+        case Qt::MenuBarFocusReason:
             break;
         default:
             reveal(static_cast<QWidget *>(watched), true);
