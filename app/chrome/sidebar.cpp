@@ -28,6 +28,7 @@
 #include "core/stores/stores.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QResizeEvent>
@@ -528,7 +529,13 @@ Sidebar::Sidebar(
     rows->setSpacing(ChromeStyle::listGap);
     const auto addRow = [&](Section section) {
         auto *row = new SidebarRow(section, list);
-        connect(row, &QAbstractButton::clicked, this, [this, section] { selectSection(section); });
+        // The row already shown changes no section, but a click on it, partly scrolled away,
+        // still brings it whole into view.
+        connect(row, &QAbstractButton::clicked, this, [this, row, section] {
+            selectSection(section);
+            reveal(row);
+        });
+        row->installEventFilter(this);
         rows->addWidget(row);
         rows_.append(row);
     };
@@ -546,8 +553,10 @@ Sidebar::Sidebar(
     auto *scroll = new TLScrollArea(this);
     scroll->setObjectName(QStringLiteral("sidebarSections"));
     sections_ = scroll;
-    list->setAutoFillBackground(false);
     scroll->setWidget(list);
+    // After setWidget, which turns filling on: the sidebar's own colour shows behind the rows, so
+    // the list reads as part of the column and not as a panel scrolling under "WORK".
+    list->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     // A section chosen from the Go menu or a link may sit below the fold of a short window; the
     // view growing shorter (the window, the Get started card coming) keeps it in sight too.
@@ -556,12 +565,14 @@ Sidebar::Sidebar(
 
     getStarted_ = new GetStartedProgressCard(this);
     connect(getStarted_, &QAbstractButton::clicked, this, &Sidebar::openChecklist);
+    getStarted_->installEventFilter(this);
     getStartedBox_ = sidebarPadded(getStarted_, ChromeStyle::getStartedInsets, this);
     column->addWidget(getStartedBox_);
 
     kelo_ = new KeloCardFace(TL::frame::cardFill, this);
     kelo_->setToolTip(ChromeText::tr("Open Approvals"));
     connect(kelo_, &QAbstractButton::clicked, this, &Sidebar::openApprovals);
+    kelo_->installEventFilter(this);
     keloBox_ = sidebarPadded(kelo_, ChromeStyle::keloInsets, this);
     column->addWidget(keloBox_);
 
@@ -681,8 +692,23 @@ void Sidebar::sync()
 
 bool Sidebar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == sections_->viewport() && event->type() == QEvent::Resize)
+    if (sections_ && watched == sections_->viewport() && event->type() == QEvent::Resize)
         revealCurrent();
+    if (event->type() == QEvent::FocusIn) {
+        // Focus that comes back with the window, from a popup or from the menu bar leaves the
+        // list where the person scrolled it; a click is revealed once it is a click, since
+        // scrolling under the pressed pointer would take the release off the row.
+        switch (static_cast<QFocusEvent *>(event)->reason()) {
+        case Qt::MouseFocusReason:
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+        case Qt::MenuBarFocusReason:
+            break;
+        default:
+            reveal(static_cast<QWidget *>(watched), true);
+            break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -700,6 +726,23 @@ void Sidebar::revealCurrent()
         [this] {
             if (SidebarRow *shown = row(router_.section()))
                 sections_->ensureWidgetVisible(shown, 0, ChromeStyle::listGap);
+        },
+        Qt::QueuedConnection);
+}
+
+void Sidebar::reveal(QWidget *item, bool whileFocused)
+{
+    // The list scrolls under "WORK" and above the cards: a row or card the person reaches is
+    // shown whole between them, never partly hidden at either edge. Measured once the list has
+    // the geometry the change that brought focus gives it; the cards outside the list need
+    // nothing.
+    const QPointer<QWidget> target(item);
+    QMetaObject::invokeMethod(
+        this,
+        [this, target, whileFocused] {
+            if (target && target->isVisible() && (!whileFocused || target->hasFocus())
+                && sections_->widget()->isAncestorOf(target))
+                sections_->ensureWidgetVisible(target, 0, ChromeStyle::listGap);
         },
         Qt::QueuedConnection);
 }

@@ -187,6 +187,9 @@ private:
     qint64 openSignals() const;
     // Scrolls the list so the current section's row is in view.
     void revealCurrent();
+    // Scrolls the list so `item` (a row, or a card while the cards scroll with the list) is
+    // whole in view; with `whileFocused`, only if it still has the focus by then.
+    void reveal(QWidget *item, bool whileFocused = false);
     void placeCards();
 
     Session &session_;
@@ -198,7 +201,7 @@ private:
     QList<SidebarRow *> rows_;
     QVBoxLayout *column_;
     QVBoxLayout *rowsColumn_;
-    QScrollArea *sections_;
+    QScrollArea *sections_ = nullptr;
     GetStartedProgressCard *getStarted_;
     QWidget *getStartedBox_;
     bool getStartedShown_ = false;

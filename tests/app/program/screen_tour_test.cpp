@@ -8,6 +8,7 @@
 #include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
 #include "app/design/banners.h"
+#include "app/design/button.h"
 #include "app/design/error_banner.h"
 #include "app/design/figures/sankey_view.h"
 #include "app/design/fit.h"
@@ -27,8 +28,10 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <functional>
 
 namespace tolvane {
 namespace screen_tour_test {
@@ -111,6 +114,10 @@ protected:
                     [](const TLSpinner *spinner) { return spinner->isVisible(); });
         }) && test::requestsSettled(network);
     }
+
+    // The sidebar's rows, each scrolled half out of the list, reached in each way a person reaches
+    // one, at `size`.
+    void reachRowsHalfHidden(const Size &size);
 
     QString workspaceName = QStringLiteral("Harbor Tea Co.");
 };
@@ -355,6 +362,170 @@ TEST_F(ScreenTourTest, TheSidebarShowsItsSectionsAndKeepsTheCurrentOneInView)
     enoughRows();
     EXPECT_TRUE(test::fitsWithoutCuts(*split()->sidebar(), at(smallestWithLargestText)));
     EXPECT_EQ(test::saveScreenshots(*window, "tour-sidebar-after-switch-minimum-huge").size(), 2);
+}
+
+// With the largest text the sidebar's rows scroll between the "WORK" heading above them and what
+// stays below them: Sign out at the window's minimum, where the cards scroll with the rows, and
+// the Get started card in a taller window. Nothing of a row shows over the heading, the list is
+// drawn on the sidebar's own colour (no panel sliding under the heading), and a row the person
+// reaches, with a key or a click, comes whole into view between the two, wherever it stood half
+// hidden before.
+TEST_F(ScreenTourTest, NoSidebarRowIsLeftPartlyUnderTheHeading)
+{
+    open();
+    ASSERT_TRUE(waitForWorkspace(workspaceName));
+    const Size tallWithLargestText{"tall-huge", TextSize::Case::huge, QSize(1180, 1000)};
+    for (const Size &size : {smallestWithLargestText, tallWithLargestText}) {
+        SCOPED_TRACE(size.name);
+        reachRowsHalfHidden(size);
+    }
+}
+
+void ScreenTourTest::reachRowsHalfHidden(const Size &size)
+{
+    use(size);
+    router().setSection(Section::inbox);
+    test::runQueued();
+    Sidebar *sidebar = split()->sidebar();
+    auto *sections = sidebar->findChild<QScrollArea *>(QStringLiteral("sidebarSections"));
+    ASSERT_NE(sections, nullptr);
+    QScrollBar *bar = sections->verticalScrollBar();
+    const auto inSidebar = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(sidebar, QPoint()), widget->size());
+    };
+    const QList<PromptLabel *> labels = sidebar->findChildren<PromptLabel *>();
+    const auto work = std::find_if(labels.begin(), labels.end(),
+        [](const PromptLabel *label) { return label->text() == QLatin1String("WORK"); });
+    ASSERT_NE(work, labels.end());
+    const QRect heading = inSidebar(*work);
+    const QRect view = inSidebar(sections->viewport());
+    ASSERT_GT(bar->maximum(), 0) << "the list does not scroll at " << at(size).toStdString();
+    // In the taller window the Get started card stays under the list.
+    const bool cardsPinned = size.window.isValid();
+    ASSERT_EQ(sidebar->cardsScroll(), !cardsPinned);
+    ASSERT_TRUE(sidebar->getStartedCard()->isVisible());
+    if (cardsPinned) {
+        ASSERT_LE(view.bottom(), inSidebar(sidebar->getStartedCard()).top());
+    }
+
+    // However far the list is scrolled, what shows of a row lies below the heading.
+    for (const int value : {0, bar->maximum() / 3, bar->maximum() / 2 + 7, bar->maximum()}) {
+        bar->setValue(value);
+        for (const SidebarRow *row : sidebar->rows()) {
+            const QRect shown = inSidebar(row) & view;
+            EXPECT_TRUE(shown.isEmpty() || shown.top() > heading.bottom())
+                << rawValue(row->section()).toStdString() << " shows at " << shown.top()
+                << ", over the heading ending at " << heading.bottom();
+        }
+    }
+    // The list's margin beside the rows has the colour of the heading's margin beside its text.
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        const QImage image = test::render(*sidebar, scheme);
+        const qreal ratio = image.devicePixelRatio();
+        const auto colourAt = [&](QPoint point) {
+            return image.pixelColor((QPointF(point) * ratio).toPoint()).name().toStdString();
+        };
+        EXPECT_EQ(colourAt(QPoint(2, view.center().y())), colourAt(QPoint(2, heading.center().y())))
+            << (scheme == Scheme::light ? "light" : "dark");
+    }
+
+    // Each way of reaching a row, with the row half under the heading and half past the end of
+    // the list.
+    const auto wholeInView = [&](const SidebarRow *row) {
+        const QRect placed = inSidebar(row);
+        return view.contains(placed) && placed.top() > heading.bottom();
+    };
+    const auto focusOn = [](QWidget *widget) {
+        widget->setFocus(Qt::OtherFocusReason);
+        test::runQueued();
+    };
+    const auto press = [](QKeyCombination keys) {
+        return [keys](SidebarRow *) {
+            QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers());
+        };
+    };
+    const auto neighbour = [&](SidebarRow *row, int step) {
+        return sidebar->rows().at(sidebar->rows().indexOf(row) + step);
+    };
+    struct Way {
+        const char *name;
+        Section section;
+        // Before the row is scrolled half out: the section shown and where focus is.
+        std::function<void(SidebarRow *)> before;
+        std::function<void(SidebarRow *)> reach;
+    };
+    // A click on the half of the row that shows.
+    const auto clickShown = [&](SidebarRow *row) {
+        const bool topHidden = row->mapTo(sections->viewport(), QPoint()).y() < 0;
+        QTest::mouseClick(row, Qt::LeftButton, {},
+            QPoint(row->width() / 2, topHidden ? row->height() * 3 / 4 : row->height() / 4));
+    };
+    const Way ways[] = {
+        {"a click on the row of the section shown", Section::crew,
+            [&](SidebarRow *row) { router().setSection(row->section()); }, clickShown},
+        {"a click on another section's row", Section::surveys,
+            [&](SidebarRow *) { router().setSection(Section::inbox); }, clickShown},
+        {"the focus given to the row", Section::replay, [&](SidebarRow *) {},
+            [&](SidebarRow *row) { row->setFocus(Qt::OtherFocusReason); }},
+        {"Tab from the row above", Section::knowledge,
+            [&](SidebarRow *row) { focusOn(neighbour(row, -1)); }, press(Qt::Key_Tab)},
+        {"Shift+Tab from the row below", Section::roadmap,
+            [&](SidebarRow *row) { focusOn(neighbour(row, 1)); },
+            press(Qt::SHIFT | Qt::Key_Backtab)},
+        {"Down from the row above", Section::changelog,
+            [&](SidebarRow *row) { focusOn(neighbour(row, -1)); }, press(Qt::Key_Down)},
+        {"Up from the row below", Section::vault,
+            [&](SidebarRow *row) { focusOn(neighbour(row, 1)); }, press(Qt::Key_Up)},
+        {"Go to the bottom row", Section::settings,
+            [&](SidebarRow *) { router().setSection(Section::inbox); },
+            [&](SidebarRow *) { QTest::keyClick(window.get(), Qt::Key_8, Qt::ControlModifier); }},
+        {"Go to the top row", Section::inbox,
+            [&](SidebarRow *) { router().setSection(Section::settings); },
+            [&](SidebarRow *) { QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier); }},
+    };
+    // How many rows stood half hidden at each edge before they were reached.
+    size_t underHeading = 0;
+    size_t pastEnd = 0;
+    for (const Way &way : ways) {
+        const size_t before = underHeading + pastEnd;
+        for (const bool atTop : {true, false}) {
+            SCOPED_TRACE(std::string(way.name)
+                + (atTop ? ", half under the heading" : ", half past the end"));
+            SidebarRow *row = sidebar->row(way.section);
+            way.before(row);
+            test::runQueued();
+            const int top = row->mapTo(sections->widget(), QPoint()).y();
+            const int half = row->height() / 2;
+            bar->setValue(atTop ? top + half : top + half - sections->viewport()->height());
+            if (bar->value() <= 0 || bar->value() >= bar->maximum())
+                continue; // the list cannot hide this row at this edge
+            ASSERT_FALSE(wholeInView(row));
+            ++(atTop ? underHeading : pastEnd);
+            way.reach(row);
+            test::runQueued();
+            EXPECT_TRUE(test::waitUntil([&] { return wholeInView(row); }))
+                << rawValue(way.section).toStdString() << " at " << inSidebar(row).top() << "–"
+                << inSidebar(row).bottom() << ", the rows shown from " << view.top() << " to "
+                << view.bottom() << ", the heading ending at " << heading.bottom();
+            // For review: the row a click reached, whole below the heading, and the bottom row
+            // reached by its key, whole above the Get started card.
+            if (way.section == Section::crew && atTop && !cardsPinned) {
+                EXPECT_EQ(
+                    test::saveScreenshots(*window, "tour-sidebar-row-reached-minimum-huge").size(),
+                    2);
+            }
+            if (way.section == Section::settings && !atTop && cardsPinned) {
+                EXPECT_EQ(
+                    test::saveScreenshots(*window, "tour-sidebar-row-reached-tall-huge").size(), 2);
+            }
+        }
+        // At the minimum the list scrolls far enough to hide each row it reaches.
+        EXPECT_TRUE(cardsPinned || underHeading + pastEnd > before) << way.name;
+    }
+    // The taller window's list scrolls less, but rows stand half under the heading and half
+    // under the Get started card there too.
+    EXPECT_GE(underHeading, 1U);
+    EXPECT_GE(pastEnd, 1U);
 }
 
 // For review: a free workspace's custom domain and e-mail pages, whose plan limits show as
