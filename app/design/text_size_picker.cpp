@@ -25,8 +25,12 @@ TextSizePicker::TextSizePicker(QWidget *parent) : QWidget(parent), segments_(new
         segments_->addSegment(
             size.title(), size.rawValue(), QStringLiteral("textSize.") + size.rawValue());
     }
-    segments_->setCurrentValue(
-        TextSize::storedRawValue().value_or(TextSize(TextSize::Case::large).rawValue()));
+    // The size may change elsewhere too (the View menu's keys, another window's picker): the
+    // choice shown follows it, as the window does, in place.
+    TLTextSizeRoot::follow(this, [segments = segments_] {
+        segments->setCurrentValue(
+            TextSize::storedRawValue().value_or(TextSize(TextSize::Case::large).rawValue()));
+    });
     connect(segments_, &TLSegmented::chosen, this, [](const QString &raw) {
         if (const std::optional<TextSize> size = TextSize::fromRawValue(raw))
             TLTextSizeRoot::setTextSize(*size);

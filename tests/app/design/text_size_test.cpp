@@ -296,6 +296,22 @@ TEST_F(Picker, ChoosingASegmentSetsItsOwnWindowAtTheNewSize)
     EXPECT_EQ(TextSize::storedRawValue(), QStringLiteral("huge"));
 }
 
+// The size changed by the View menu's keys while the picker shows: its choice follows.
+TEST_F(Picker, FollowsASizeChangedElsewhere)
+{
+    storeTextSize(QStringLiteral("standard"));
+    TextSizePicker picker;
+    picker.show();
+    TLTextSizeRoot::instance().refresh();
+    ASSERT_EQ(picker.segments()->currentValue(), QStringLiteral("standard"));
+    TLTextSizeRoot::makeBigger();
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return picker.segments()->currentValue() == QStringLiteral("large"); }));
+    TLTextSizeRoot::makeSmaller();
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return picker.segments()->currentValue() == QStringLiteral("standard"); }));
+}
+
 // Unpinned, fonts are made from the desktop's as installed families: an alias the desktop may
 // name ("Sans Serif", "Monospace") is no family of Qt's own, and a font made from it is drawn
 // through a fallback list of every font on the system.
