@@ -390,6 +390,15 @@ void ScreenTourTest::reachRowsHalfHidden(const Size &size)
     auto *sections = sidebar->findChild<QScrollArea *>(QStringLiteral("sidebarSections"));
     ASSERT_NE(sections, nullptr);
     QScrollBar *bar = sections->verticalScrollBar();
+    // The Get started card comes once the checklist has loaded, and with it where the cards go:
+    // under the list in the taller window, scrolling with it at the minimum.
+    const bool cardsPinned = size.window.isValid();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return sidebar->getStartedCard()->isVisible() && sidebar->cardsScroll() == !cardsPinned;
+    })) << "cards scroll: "
+        << sidebar->cardsScroll()
+        << ", Get started shown: " << sidebar->getStartedCard()->isVisible();
+    test::runQueued();
     const auto inSidebar = [&](const QWidget *widget) {
         return QRect(widget->mapTo(sidebar, QPoint()), widget->size());
     };
@@ -401,9 +410,6 @@ void ScreenTourTest::reachRowsHalfHidden(const Size &size)
     const QRect view = inSidebar(sections->viewport());
     ASSERT_GT(bar->maximum(), 0) << "the list does not scroll at " << at(size).toStdString();
     // In the taller window the Get started card stays under the list.
-    const bool cardsPinned = size.window.isValid();
-    ASSERT_EQ(sidebar->cardsScroll(), !cardsPinned);
-    ASSERT_TRUE(sidebar->getStartedCard()->isVisible());
     if (cardsPinned) {
         ASSERT_LE(view.bottom(), inSidebar(sidebar->getStartedCard()).top());
     }
