@@ -1,5 +1,6 @@
 #include "core/session/token_store.h"
 #include "tests/support/await.h"
+#include "tests/support/wait.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
@@ -54,6 +55,10 @@ protected:
                 store.service(), QStringLiteral("user"), store.account()});
         if (!tool.waitForFinished(10000))
             return {QStringLiteral("secret-tool did not finish")};
+        // A search that failed (a busy keyring answering late) says so instead of finding none.
+        if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+            return {QStringLiteral("secret-tool failed: ")
+                + QString::fromUtf8(tool.readAllStandardError()).trimmed()};
         QStringList found;
         const QString said = QString::fromUtf8(tool.readAllStandardOutput());
         for (const QString &line : said.split(u'\n')) {
@@ -75,7 +80,13 @@ TEST_F(KeychainStore, WritesReadsOverwritesAndClears)
     EXPECT_EQ(*test::await(store.read()).value, QStringLiteral("first-credential"));
     // One item, named for a person reading the keyring, found by the attributes it always had.
     if (!QStandardPaths::findExecutable(QStringLiteral("secret-tool")).isEmpty()) {
-        EXPECT_EQ(labels(), QStringList{"Tolvane sign-in for tolvane.test"});
+        // Another process asks the keyring: it may answer before the item shows in its search.
+        QStringList found;
+        EXPECT_TRUE(test::waitUntil([&] {
+            found = labels();
+            return !found.isEmpty() && !found.first().startsWith(QLatin1String("secret-tool"));
+        })) << found.join(u'|').toStdString();
+        EXPECT_EQ(found, QStringList{"Tolvane sign-in for tolvane.test"});
     }
 
     // Non-ASCII survives the way there and back.
