@@ -6,16 +6,9 @@
 
 namespace tolvane {
 
-TLFlowLayout::TLFlowLayout(QWidget *parent, int spacing) : QLayout(parent), spacing_(spacing)
-{
-    setContentsMargins(0, 0, 0, 0);
-}
-
-TLFlowLayout::~TLFlowLayout()
-{
-    while (QLayoutItem *item = takeAt(0))
-        delete item;
-}
+TLFlowLayout::TLFlowLayout(QWidget *parent, int spacing)
+    : TLArrangedLayout(parent), spacing_(spacing)
+{ }
 
 void TLFlowLayout::setMinimumColumnWidth(int width)
 {
@@ -42,30 +35,10 @@ int TLFlowLayout::columnsFor(int width) const
     return std::max(1, (width + spacing_) / (minimumColumnWidth_ + spacing_));
 }
 
-void TLFlowLayout::addItem(QLayoutItem *item)
-{
-    items_.append(item);
-    invalidate();
-}
-
-QLayoutItem *TLFlowLayout::takeAt(int index)
-{
-    if (index < 0 || index >= items_.size())
-        return nullptr;
-    QLayoutItem *item = items_.takeAt(index);
-    invalidate();
-    return item;
-}
-
-int TLFlowLayout::heightForWidth(int width) const
-{
-    return arrange(QRect(0, 0, width, 0), false);
-}
-
 QSize TLFlowLayout::minimumSize() const
 {
     QSize size;
-    for (const QLayoutItem *item : items_) {
+    for (const QLayoutItem *item : items()) {
         if (!item->isEmpty())
             size = size.expandedTo(item->minimumSize());
     }
@@ -81,7 +54,7 @@ QSize TLFlowLayout::sizeHint() const
     int width = 0;
     int height = 0;
     int shown = 0;
-    for (const QLayoutItem *item : items_) {
+    for (const QLayoutItem *item : items()) {
         if (item->isEmpty())
             continue;
         const QSize hint = item->sizeHint();
@@ -94,18 +67,12 @@ QSize TLFlowLayout::sizeHint() const
     return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
 }
 
-void TLFlowLayout::setGeometry(const QRect &rect)
-{
-    QLayout::setGeometry(rect);
-    arrange(rect, true);
-}
-
 int TLFlowLayout::arrange(const QRect &rect, bool apply) const
 {
     const QMargins m = contentsMargins();
     const QRect area = rect.marginsRemoved(m);
     QList<QLayoutItem *> shown;
-    for (QLayoutItem *item : items_) {
+    for (QLayoutItem *item : items()) {
         if (!item->isEmpty())
             shown.append(item);
     }

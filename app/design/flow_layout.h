@@ -6,17 +6,15 @@
 // Flowing, the items that end a row and are aligned right (`setAlignment(widget, AlignRight)`)
 // sit at its right edge; an item wider than the row gets the row's width.
 
+#include "app/design/arranged_layout.h"
 #include "app/design/metrics.h"
-
-#include <QtWidgets/QLayout>
 
 namespace tolvane {
 
-class TLFlowLayout : public QLayout {
+class TLFlowLayout : public TLArrangedLayout {
     Q_OBJECT
 public:
     explicit TLFlowLayout(QWidget *parent = nullptr, int spacing = TLSpace::s12);
-    ~TLFlowLayout() override;
 
     // 0, the default, flows items at their size hints.
     void setMinimumColumnWidth(int width);
@@ -31,22 +29,14 @@ public:
     void setSpacing(int spacing) override;
     int spacing() const override { return spacing_; }
 
-    void addItem(QLayoutItem *item) override;
-    int count() const override { return static_cast<int>(items_.size()); }
-    QLayoutItem *itemAt(int index) const override { return items_.value(index); }
-    QLayoutItem *takeAt(int index) override;
     Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
     QSize minimumSize() const override;
     QSize sizeHint() const override;
-    void setGeometry(const QRect &rect) override;
+
+protected:
+    int arrange(const QRect &rect, bool apply) const override;
 
 private:
-    // Lays out in `rect` (only measuring unless `apply`) and answers the height used.
-    int arrange(const QRect &rect, bool apply) const;
-
-    QList<QLayoutItem *> items_;
     int spacing_;
     int minimumColumnWidth_ = 0;
     bool centersRows_ = false;

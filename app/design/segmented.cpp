@@ -1,6 +1,7 @@
 #include "app/design/segmented.h"
 
 #include "app/design/accessibility.h"
+#include "app/design/arranged_layout.h"
 #include "app/design/card.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
@@ -8,7 +9,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QLayout>
 
 #include <algorithm>
 
@@ -64,48 +64,25 @@ protected:
 // The segments side by side while they fit, sharing what the track has beyond their titles;
 // narrower, in rows of equal columns as wide as the widest title, so no title is ever cut and the
 // control never makes its column scroll sideways.
-class SegmentRows : public QLayout {
+class SegmentRows : public TLArrangedLayout {
 public:
-    explicit SegmentRows(QWidget *parent) : QLayout(parent)
+    explicit SegmentRows(QWidget *parent) : TLArrangedLayout(parent)
     {
         setContentsMargins(trackInset, trackInset, trackInset, trackInset);
     }
-    ~SegmentRows() override
-    {
-        while (QLayoutItem *item = SegmentRows::takeAt(0))
-            delete item;
-    }
 
-    void addItem(QLayoutItem *item) override
-    {
-        items_.append(item);
-        invalidate();
-    }
-    int count() const override { return static_cast<int>(items_.size()); }
-    QLayoutItem *itemAt(int index) const override { return items_.value(index); }
-    QLayoutItem *takeAt(int index) override
-    {
-        if (index < 0 || index >= items_.size())
-            return nullptr;
-        invalidate();
-        return items_.takeAt(index);
-    }
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
     QSize sizeHint() const override
     {
-        int width = gaps(items_.size());
-        for (const QLayoutItem *item : items_)
+        int width = gaps(items().size());
+        for (const QLayoutItem *item : items())
             width += item->sizeHint().width();
         return QSize(width, rowHeight()) + margins();
     }
     QSize minimumSize() const override { return QSize(widest(), rowHeight()) + margins(); }
-    void setGeometry(const QRect &rect) override
-    {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
+
+protected:
+    int arrange(const QRect &rect, bool apply) const override;
 
 private:
     QSize margins() const
@@ -120,56 +97,53 @@ private:
     int widest() const
     {
         int width = 0;
-        for (const QLayoutItem *item : items_)
+        for (const QLayoutItem *item : items())
             width = std::max(width, item->sizeHint().width());
         return width;
     }
     int rowHeight() const
     {
         int height = 0;
-        for (const QLayoutItem *item : items_)
+        for (const QLayoutItem *item : items())
             height = std::max(height, item->sizeHint().height());
         return height;
     }
-
-    // Lays out in `rect` (only measuring unless `apply`) and answers the height used.
-    int arrange(const QRect &rect, bool apply) const
-    {
-        const QRect inner = rect.marginsRemoved(contentsMargins());
-        const QMargins m = contentsMargins();
-        const auto count = static_cast<int>(items_.size());
-        if (count == 0)
-            return m.top() + m.bottom();
-        const int height = rowHeight();
-        const int hints = sizeHint().width() - margins().width();
-        if (hints <= inner.width()) {
-            // One row: each segment its title's width and an equal share of the rest.
-            const int extra = inner.width() - hints;
-            int x = inner.left();
-            for (int i = 0; i < count; ++i) {
-                const int share = extra / count + (i < extra % count ? 1 : 0);
-                const int width = items_[i]->sizeHint().width() + share;
-                if (apply)
-                    items_[i]->setGeometry(QRect(x, inner.top(), width, height));
-                x += width + trackInset;
-            }
-            return height + m.top() + m.bottom();
-        }
-        // Rows of equal columns, as even as the count allows (five in two rows: three and two).
-        const int fit = std::max(1, (inner.width() + trackInset) / (widest() + trackInset));
-        const int rows = (count + fit - 1) / fit;
-        const int columns = (count + rows - 1) / rows;
-        const int column = std::max(0, (inner.width() - gaps(columns)) / columns);
-        for (int i = 0; apply && i < count; ++i) {
-            const int x = inner.left() + (i % columns) * (column + trackInset);
-            const int y = inner.top() + (i / columns) * (height + trackInset);
-            items_[i]->setGeometry(QRect(x, y, column, height));
-        }
-        return rows * height + (rows - 1) * trackInset + m.top() + m.bottom();
-    }
-
-    QList<QLayoutItem *> items_;
 };
+
+int SegmentRows::arrange(const QRect &rect, bool apply) const
+{
+    const QMargins m = contentsMargins();
+    const QRect inner = rect.marginsRemoved(m);
+    const auto count = static_cast<int>(items().size());
+    if (count == 0)
+        return m.top() + m.bottom();
+    const int height = rowHeight();
+    const int hints = sizeHint().width() - m.left() - m.right();
+    if (hints <= inner.width()) {
+        // One row: each segment its title's width and an equal share of the rest.
+        const int extra = inner.width() - hints;
+        int x = inner.left();
+        for (int i = 0; i < count; ++i) {
+            const int share = extra / count + (i < extra % count ? 1 : 0);
+            const int width = items()[i]->sizeHint().width() + share;
+            if (apply)
+                items()[i]->setGeometry(QRect(x, inner.top(), width, height));
+            x += width + trackInset;
+        }
+        return height + m.top() + m.bottom();
+    }
+    // Rows of equal columns, as even as the count allows (five in two rows: three and two).
+    const int fit = std::max(1, (inner.width() + trackInset) / (widest() + trackInset));
+    const int rows = (count + fit - 1) / fit;
+    const int columns = (count + rows - 1) / rows;
+    const int column = std::max(0, (inner.width() - gaps(columns)) / columns);
+    for (int i = 0; apply && i < count; ++i) {
+        const int x = inner.left() + (i % columns) * (column + trackInset);
+        const int y = inner.top() + (i / columns) * (height + trackInset);
+        items()[i]->setGeometry(QRect(x, y, column, height));
+    }
+    return rows * height + (rows - 1) * trackInset + m.top() + m.bottom();
+}
 
 } // namespace
 

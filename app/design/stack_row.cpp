@@ -25,16 +25,8 @@ int heightAt(const QLayoutItem *item, int width)
 
 } // namespace
 
-TLStackRow::TLStackRow(QWidget *parent, int spacing) : QLayout(parent), spacing_(spacing)
-{
-    setContentsMargins(0, 0, 0, 0);
-}
-
-TLStackRow::~TLStackRow()
-{
-    while (QLayoutItem *item = takeAt(0))
-        delete item;
-}
+TLStackRow::TLStackRow(QWidget *parent, int spacing) : TLArrangedLayout(parent), spacing_(spacing)
+{ }
 
 void TLStackRow::setSpacing(int spacing)
 {
@@ -57,7 +49,7 @@ void TLStackRow::setCentersRow(bool centers)
 void TLStackRow::addWidget(QWidget *widget, int stretch)
 {
     addWidget(widget);
-    if (QLayoutItem *item = items_.isEmpty() ? nullptr : items_.last())
+    if (QLayoutItem *item = items().isEmpty() ? nullptr : items().last())
         stretches_.insert(item, std::max(0, stretch));
 }
 
@@ -129,26 +121,17 @@ QList<int> TLStackRow::shareOut(const QList<QLayoutItem *> &items, int room) con
     return widths;
 }
 
-void TLStackRow::addItem(QLayoutItem *item)
-{
-    items_.append(item);
-    invalidate();
-}
-
 QLayoutItem *TLStackRow::takeAt(int index)
 {
-    if (index < 0 || index >= items_.size())
-        return nullptr;
-    QLayoutItem *item = items_.takeAt(index);
+    QLayoutItem *item = TLArrangedLayout::takeAt(index);
     stretches_.remove(item);
-    invalidate();
     return item;
 }
 
 QList<QLayoutItem *> TLStackRow::shownItems() const
 {
     QList<QLayoutItem *> shown;
-    for (QLayoutItem *item : items_) {
+    for (QLayoutItem *item : items()) {
         if (!item->isEmpty())
             shown.append(item);
     }
@@ -164,11 +147,6 @@ bool TLStackRow::stacksAt(int width) const
     for (const QLayoutItem *item : shown)
         together += !anyStretch || stretchOf(item) > 0 ? leastWidth(item) : sideWidth(item);
     return together > width - m.left() - m.right();
-}
-
-int TLStackRow::heightForWidth(int width) const
-{
-    return arrange(QRect(0, 0, width, 0), false);
 }
 
 QSize TLStackRow::minimumSize() const
@@ -192,12 +170,6 @@ QSize TLStackRow::sizeHint() const
     }
     const QMargins m = contentsMargins();
     return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
-}
-
-void TLStackRow::setGeometry(const QRect &rect)
-{
-    QLayout::setGeometry(rect);
-    arrange(rect, true);
 }
 
 int TLStackRow::arrange(const QRect &rect, bool apply) const

@@ -9,18 +9,17 @@
 // row's width up to its greatest. Every item is as tall as its width needs and sits at the top.
 // The row's least width is its widest item's.
 
+#include "app/design/arranged_layout.h"
 #include "app/design/metrics.h"
 
 #include <QtCore/QHash>
-#include <QtWidgets/QLayout>
 
 namespace tolvane {
 
-class TLStackRow : public QLayout {
+class TLStackRow : public TLArrangedLayout {
     Q_OBJECT
 public:
     explicit TLStackRow(QWidget *parent = nullptr, int spacing = TLSpace::s12);
-    ~TLStackRow() override;
 
     using QLayout::addWidget;
     void addWidget(QWidget *widget, int stretch);
@@ -35,21 +34,16 @@ public:
     // Side by side, items share the row's middle instead of its top.
     void setCentersRow(bool centers);
 
-    void addItem(QLayoutItem *item) override;
-    int count() const override { return static_cast<int>(items_.size()); }
-    QLayoutItem *itemAt(int index) const override { return items_.value(index); }
     QLayoutItem *takeAt(int index) override;
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
     QSize minimumSize() const override;
     QSize sizeHint() const override;
-    void setGeometry(const QRect &rect) override;
+
+protected:
+    int arrange(const QRect &rect, bool apply) const override;
 
 private:
     QList<QLayoutItem *> shownItems() const;
-    // Lays out in `rect` (only measuring unless `apply`) and answers the height used.
-    int arrange(const QRect &rect, bool apply) const;
 
     int stretchOf(const QLayoutItem *item) const;
     bool anyStretches(const QList<QLayoutItem *> &items) const;
@@ -59,7 +53,6 @@ private:
     int sideWidth(const QLayoutItem *item) const;
     QList<int> shareOut(const QList<QLayoutItem *> &items, int room) const;
 
-    QList<QLayoutItem *> items_;
     QHash<const QLayoutItem *, int> stretches_;
     int spacing_;
     int stackedSpacing_ = -1;
