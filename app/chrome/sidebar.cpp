@@ -27,15 +27,18 @@
 #include "core/stores/onboarding_store.h"
 #include "core/stores/stores.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace tolvane {
@@ -522,6 +525,18 @@ Sidebar::Sidebar(
     auto *work = new PromptLabel(ChromeText::tr("WORK"), TL::textTertiary);
     column->addWidget(sidebarPadded(work, ChromeStyle::headingInsets, this));
 
+    // The list's top edge, across the rows, drawn while rows are scrolled under it: a row cut
+    // there by the person's scrolling reads as scrolled away, not as broken text. Its pixel is
+    // kept while it is not drawn, so the list does not shift when it comes.
+    auto *edge = new TLRule(Qt::Horizontal, this);
+    edge->setObjectName(QStringLiteral("sidebarListEdge"));
+    QSizePolicy edgePolicy = edge->sizePolicy();
+    edgePolicy.setRetainSizeWhenHidden(true);
+    edge->setSizePolicy(edgePolicy);
+    edge->hide();
+    column->addWidget(sidebarPadded(edge,
+        QMargins(ChromeStyle::listInsets.left(), 0, ChromeStyle::listInsets.right(), 0), this));
+
     auto *list = new QWidget;
     auto *rows = new QVBoxLayout(list);
     rowsColumn_ = rows;
@@ -562,6 +577,9 @@ Sidebar::Sidebar(
     // view growing shorter (the window, the Get started card coming) keeps it in sight too.
     connect(&router, &AppRouter::sectionChanged, this, &Sidebar::revealCurrent);
     scroll->viewport()->installEventFilter(this);
+    list->installEventFilter(this);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, edge,
+        [edge](int value) { edge->setVisible(value > 0); });
 
     getStarted_ = new GetStartedProgressCard(this);
     connect(getStarted_, &QAbstractButton::clicked, this, &Sidebar::openChecklist);
@@ -692,7 +710,10 @@ void Sidebar::sync()
 
 bool Sidebar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (sections_ && watched == sections_->viewport() && event->type() == QEvent::Resize)
+    // The view or the list changed height (the window, the text size, a card coming or going):
+    // the list rests again where nothing is cut at its top.
+    if (sections_ && (watched == sections_->viewport() || watched == sections_->widget())
+        && event->type() == QEvent::Resize)
         revealCurrent();
     if (event->type() == QEvent::FocusIn) {
         // Focus that comes back with the window, from a popup or from the menu bar leaves the
@@ -722,12 +743,7 @@ void Sidebar::revealCurrent()
 {
     // Once the list has its new geometry: the row is measured where it will stand.
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (SidebarRow *shown = row(router_.section()))
-                sections_->ensureWidgetVisible(shown, 0, ChromeStyle::listGap);
-        },
-        Qt::QueuedConnection);
+        this, [this] { settle(row(router_.section())); }, Qt::QueuedConnection);
 }
 
 void Sidebar::reveal(QWidget *item, bool whileFocused)
@@ -742,9 +758,81 @@ void Sidebar::reveal(QWidget *item, bool whileFocused)
         [this, target, whileFocused] {
             if (target && target->isVisible() && (!whileFocused || target->hasFocus())
                 && sections_->widget()->isAncestorOf(target))
-                sections_->ensureWidgetVisible(target, 0, ChromeStyle::listGap);
+                settle(target);
         },
         Qt::QueuedConnection);
+}
+
+QList<int> Sidebar::restingPlaces() const
+{
+    // Just above an item, the gap before it shows: the item above lies wholly outside the view.
+    QList<int> places{0};
+    for (int i = 0; i < rowsColumn_->count(); ++i) {
+        const QWidget *item = rowsColumn_->itemAt(i)->widget();
+        if (item && !item->isHidden())
+            places.append(std::max(0, item->y() - ChromeStyle::listGap));
+    }
+    return places;
+}
+
+void Sidebar::fitListEnd()
+{
+    // Scrolled to its end, the list would stop wherever its height and the view's leave it,
+    // mostly with a row cut at the top: the end gets the room that makes it a resting place.
+    QWidget *list = sections_->widget();
+    int end = 0;
+    for (int i = 0; i < rowsColumn_->count(); ++i) {
+        const QWidget *item = rowsColumn_->itemAt(i)->widget();
+        if (item && !item->isHidden())
+            end = std::max(end, item->geometry().bottom() + 1);
+    }
+    const int natural = end + ChromeStyle::listInsets.bottom();
+    const int view = sections_->viewport()->height();
+    int room = 0;
+    if (natural > view) {
+        const int last = natural - view;
+        int place = std::numeric_limits<int>::max();
+        for (const int candidate : restingPlaces())
+            if (candidate >= last)
+                place = std::min(place, candidate);
+        if (place != std::numeric_limits<int>::max())
+            room = place - last;
+    }
+    QMargins margins = rowsColumn_->contentsMargins();
+    if (margins.bottom() == ChromeStyle::listInsets.bottom() + room)
+        return;
+    margins.setBottom(ChromeStyle::listInsets.bottom() + room);
+    rowsColumn_->setContentsMargins(margins);
+    // The area takes the list's new height now, so the list can be placed in the same turn.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(sections_, &request);
+    list->layout()->activate();
+}
+
+void Sidebar::settle(const QWidget *item)
+{
+    fitListEnd();
+    QScrollBar *bar = sections_->verticalScrollBar();
+    const int last = bar->maximum();
+    // The values that show the item whole, with the gap the rows keep around it.
+    int low = 0;
+    int high = last;
+    if (item && item->isVisible() && sections_->widget()->isAncestorOf(item)) {
+        const QRect placed(item->mapTo(sections_->widget(), QPoint()), item->size());
+        const int view = sections_->viewport()->height();
+        high = std::clamp(placed.top() - ChromeStyle::listGap, 0, last);
+        // Taller than the view: its top shows.
+        low = std::clamp(placed.bottom() + 1 + ChromeStyle::listGap - view, 0, high);
+    }
+    const int value = std::clamp(bar->value(), low, high);
+    // No place between the two (an item taller than the view): as close as it comes.
+    std::optional<int> nearest;
+    for (const int place : restingPlaces()) {
+        if (place >= low && place <= high
+            && (!nearest || std::abs(place - value) < std::abs(*nearest - value)))
+            nearest = place;
+    }
+    bar->setValue(nearest.value_or(value));
 }
 
 void Sidebar::placeCards()

@@ -190,6 +190,13 @@ private:
     // Scrolls the list so `item` (a row, or a card while the cards scroll with the list) is
     // whole in view; with `whileFocused`, only if it still has the focus by then.
     void reveal(QWidget *item, bool whileFocused = false);
+    // Moves the list to the resting place nearest to where it stands that shows `item` (when
+    // given) whole: a place where nothing of the list is cut at its top edge.
+    void settle(const QWidget *item);
+    // Where the list may rest: its top, and just above each of its items.
+    QList<int> restingPlaces() const;
+    // The room after the list's last item that lets the list's end be a resting place.
+    void fitListEnd();
     void placeCards();
 
     Session &session_;

@@ -17,6 +17,7 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 namespace tolvane {
 namespace sidebar_test {
@@ -126,9 +127,11 @@ TEST_F(SidebarTest, RowsAndCardsMoveTheRouter)
     EXPECT_EQ(router.ticketId(), std::nullopt);
 }
 
+// A window too short for all twelve rows: the list scrolls. A section chosen by its key comes
+// whole into view, and the list comes to rest with nothing cut at its top edge, which is drawn
+// while rows are scrolled under it; at the list's end too, at any height of the window.
 TEST_F(SidebarTest, GoKeysScrollTheChosenSectionIntoView)
 {
-    // A window too short for all twelve rows: the list scrolls.
     QMainWindow window;
     installMenus(&window, &router);
     auto *sidebar = new Sidebar(*session, router, *stores, defaults);
@@ -139,14 +142,32 @@ TEST_F(SidebarTest, GoKeysScrollTheChosenSectionIntoView)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto *sections = sidebar->findChild<QScrollArea *>("sidebarSections");
     ASSERT_NE(sections, nullptr);
-    const auto inView = [&](Section section) {
-        const SidebarRow *row = sidebar->row(section);
-        const QRect placed(row->mapTo(sections->viewport(), QPoint(0, 0)), row->size());
-        return sections->viewport()->rect().contains(placed);
+    auto *edge = sidebar->findChild<QWidget *>("sidebarListEdge");
+    ASSERT_NE(edge, nullptr);
+    QWidget *view = sections->viewport();
+    const auto placed
+        = [&](const QWidget *item) { return QRect(item->mapTo(view, QPoint(0, 0)), item->size()); };
+    const auto inView
+        = [&](Section section) { return view->rect().contains(placed(sidebar->row(section))); };
+    // The rows, the "GROW" heading and the hairline above Settings: each wholly above the view's
+    // top or starting within it. The first one cut, else empty.
+    const auto cutAtTop = [&]() -> std::string {
+        const auto items = sections->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (const QWidget *item : items) {
+            const QRect rect = placed(item);
+            if (item->isVisible() && rect.top() < 0 && rect.bottom() >= 0)
+                return QStringLiteral("%1 %2 from %3 to %4")
+                    .arg(QLatin1String(item->metaObject()->className()), item->objectName())
+                    .arg(rect.top())
+                    .arg(rect.bottom())
+                    .toStdString();
+        }
+        return {};
     };
     ASSERT_TRUE(inView(Section::inbox));
     ASSERT_FALSE(inView(Section::settings));
     ASSERT_FALSE(inView(Section::signalsView));
+    EXPECT_FALSE(edge->isVisible());
 
     struct Case {
         QKeyCombination keys;
@@ -155,17 +176,28 @@ TEST_F(SidebarTest, GoKeysScrollTheChosenSectionIntoView)
     const Case cases[] = {
         {Qt::CTRL | Qt::Key_8, Section::settings},
         {Qt::CTRL | Qt::Key_1, Section::inbox},
+        {Qt::CTRL | Qt::ALT | Qt::Key_2, Section::changelog},
         {Qt::CTRL | Qt::ALT | Qt::Key_4, Section::signalsView},
         {Qt::CTRL | Qt::Key_7, Section::vault},
         {Qt::CTRL | Qt::Key_2, Section::approvals},
+        {Qt::CTRL | Qt::Key_8, Section::settings},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(rawValue(c.section).toStdString());
-        QTest::keyClick(&window, c.keys.key(), c.keys.keyboardModifiers());
-        ASSERT_EQ(router.section(), c.section);
-        EXPECT_TRUE(sidebar->row(c.section)->isSelected());
-        // Brought into view once the list has its new geometry.
-        EXPECT_TRUE(test::waitUntil([&] { return inView(c.section); }));
+    for (const int height : {360, 333, 451, 640}) {
+        window.resize(288, height);
+        test::runQueued();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(
+                testing::Message() << rawValue(c.section).toStdString() << " at " << height);
+            QTest::keyClick(&window, c.keys.key(), c.keys.keyboardModifiers());
+            test::runQueued();
+            ASSERT_EQ(router.section(), c.section);
+            EXPECT_TRUE(sidebar->row(c.section)->isSelected());
+            // Brought into view once the list has its new geometry.
+            EXPECT_TRUE(test::waitUntil([&] { return inView(c.section); }));
+            EXPECT_EQ(cutAtTop(), "")
+                << "the list resting at " << sections->verticalScrollBar()->value();
+            EXPECT_EQ(edge->isVisible(), sections->verticalScrollBar()->value() > 0);
+        }
     }
 }
 

@@ -534,6 +534,89 @@ void ScreenTourTest::reachRowsHalfHidden(const Size &size)
     EXPECT_GE(pastEnd, 1U);
 }
 
+// A section changed by its key, at the default window and at the window's minimum with the
+// largest text: the list comes to rest with the chosen row whole below the "WORK" heading and
+// nothing of a row, the "GROW" heading or a card cut at the list's top edge, which is drawn while
+// rows are scrolled under it.
+TEST_F(ScreenTourTest, AKeyedSectionChangeLeavesNoRowCutUnderTheHeading)
+{
+    open();
+    ASSERT_TRUE(waitForWorkspace(workspaceName));
+    for (const Size &size : {defaultSize, smallestWithLargestText}) {
+        SCOPED_TRACE(size.name);
+        use(size);
+        router().setSection(Section::inbox);
+        Sidebar *sidebar = split()->sidebar();
+        // Where the cards stand is settled once the checklist has loaded.
+        ASSERT_TRUE(test::waitUntil([&] { return sidebar->getStartedCard()->isVisible(); }));
+        test::runQueued();
+        auto *sections = sidebar->findChild<QScrollArea *>(QStringLiteral("sidebarSections"));
+        auto *edge = sidebar->findChild<QWidget *>(QStringLiteral("sidebarListEdge"));
+        ASSERT_NE(sections, nullptr);
+        ASSERT_NE(edge, nullptr);
+        ASSERT_GT(sections->verticalScrollBar()->maximum(), 0)
+            << "the list does not scroll at " << at(size).toStdString();
+        const auto inSidebar = [&](const QWidget *widget) {
+            return QRect(widget->mapTo(sidebar, QPoint()), widget->size());
+        };
+        const QList<PromptLabel *> labels = sidebar->findChildren<PromptLabel *>();
+        const auto work = std::find_if(labels.begin(), labels.end(),
+            [](const PromptLabel *label) { return label->text() == QLatin1String("WORK"); });
+        ASSERT_NE(work, labels.end());
+        const QRect heading = inSidebar(*work);
+        const QRect view = inSidebar(sections->viewport());
+
+        // What is wrong with where the list rests, or empty.
+        const auto fault = [&](Section section) -> std::string {
+            const QRect chosen = inSidebar(sidebar->row(section));
+            if (chosen.top() < heading.bottom() || chosen.top() < view.top()
+                || chosen.bottom() > view.bottom())
+                return "the row from " + std::to_string(chosen.top()) + " to "
+                    + std::to_string(chosen.bottom()) + ", the heading ending at "
+                    + std::to_string(heading.bottom()) + ", the rows shown from "
+                    + std::to_string(view.top()) + " to " + std::to_string(view.bottom());
+            const auto items
+                = sections->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            for (const QWidget *item : items) {
+                const QRect placed = inSidebar(item);
+                if (item->isVisible() && placed.top() < view.top() && placed.bottom() >= view.top())
+                    return std::string(item->metaObject()->className()) + " "
+                        + item->objectName().toStdString() + " cut at the top, from "
+                        + std::to_string(placed.top()) + ", the rows shown from "
+                        + std::to_string(view.top());
+            }
+            if (edge->isVisible() != (sections->verticalScrollBar()->value() > 0))
+                return "the edge drawn: " + std::to_string(edge->isVisible());
+            return {};
+        };
+        struct Key {
+            QKeyCombination keys;
+            Section section;
+        };
+        const Key keys[] = {
+            {Qt::CTRL | Qt::ALT | Qt::Key_2, Section::changelog},
+            {Qt::CTRL | Qt::Key_1, Section::inbox},
+            {Qt::CTRL | Qt::ALT | Qt::Key_4, Section::signalsView},
+            {Qt::CTRL | Qt::Key_8, Section::settings},
+            {Qt::CTRL | Qt::Key_2, Section::approvals},
+            {Qt::CTRL | Qt::ALT | Qt::Key_2, Section::changelog},
+        };
+        for (const Key &key : keys) {
+            SCOPED_TRACE(rawValue(key.section).toStdString());
+            QTest::keyClick(window.get(), key.keys.key(), key.keys.keyboardModifiers());
+            ASSERT_EQ(router().section(), key.section);
+            test::runQueued();
+            EXPECT_TRUE(test::waitUntil([&] { return fault(key.section).empty(); }))
+                << fault(key.section);
+        }
+        // For review: the list where the last key left it.
+        EXPECT_EQ(test::saveScreenshots(
+                      *window, QStringLiteral("tour-sidebar-keyed-changelog-%1").arg(size.name))
+                      .size(),
+            2);
+    }
+}
+
 // For review: a free workspace's custom domain and e-mail pages, whose plan limits show as
 // upgrade cards, at the default size and at the window's minimum with the largest text.
 TEST_F(ScreenTourTest, ScreenshotsOfTheUpgradeCardsOfAFreeWorkspace)
