@@ -6,6 +6,7 @@
 #include "app/design/label.h"
 #include "tests/support/chrome_fixture.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/print_qt.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 

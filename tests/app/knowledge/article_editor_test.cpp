@@ -8,6 +8,7 @@
 #include "tests/app/knowledge/knowledge_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/print_qt.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -313,7 +314,8 @@ TEST_F(ArticleEditorTest, TheFormattingHelpFitsAtEveryTextSize)
 
 // Left open across Bigger Text then Smaller Text, the formatting help hangs under its button at
 // each size, the sheet keeps its ideal size, and at the size it started from the popover stands
-// where it stood.
+// where it stood. Where the sheet's own size changes with the text size, the popover follows its
+// button.
 TEST_F(ArticleEditorTest, AnOpenFormattingHelpStaysUnderItsButtonAcrossTextSizes)
 {
     TextSize::defaults().setText(
@@ -363,6 +365,21 @@ TEST_F(ArticleEditorTest, AnOpenFormattingHelpStaysUnderItsButtonAcrossTextSizes
     EXPECT_EQ(editor->size(), QSize(820, 700));
     EXPECT_EQ(hanging(), before);
     EXPECT_EQ(popover->geometry(), placed);
+
+    // A sheet made wider by hand takes its size again at a new text size, which moves the button:
+    // the popover follows it there.
+    editor->resize(1000, 700);
+    test::runQueued();
+    editor->move(editor->pos()
+        + QPoint(editor->screen()->availableGeometry().center().x() + 90 - buttonBottom().x(), 0));
+    popover->popUp();
+    const QPoint wideButton = buttonBottom();
+    TLTextSizeRoot::makeBigger();
+    ASSERT_TRUE(waitUntil([&] { return settled == 3; }));
+    EXPECT_EQ(editor->size(), QSize(820, 700));
+    ASSERT_NE(buttonBottom(), wideButton);
+    EXPECT_LE(std::abs(hanging().x()), 1);
+    EXPECT_EQ(hanging().y(), before.y());
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
     editor->reject();
     ASSERT_TRUE(deleted(sheet));
