@@ -28,6 +28,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvane {
 
 namespace {
@@ -111,7 +113,15 @@ QSize familySize(WidgetFamily family)
     case WidgetFamily::large:
         break;
     }
-    return {364, 382};
+    // As tall as it is full: the header, the counters and every row the application writes, at
+    // the current text size, so no empty band is left under the last row.
+    WidgetSnapshot full;
+    const qsizetype rows = std::min<qsizetype>(recentRows(family), WidgetSnapshot::recentLimit);
+    for (qint64 id = 1; id <= rows; ++id)
+        full.recent.append({id, QStringLiteral("Subject"), QStringLiteral("Customer"), std::nullopt,
+            std::nullopt});
+    const InboxWidgetView view(family, std::move(full), {});
+    return {364, view.sizeHint().height()};
 }
 
 int recentRows(WidgetFamily family)
@@ -409,7 +419,12 @@ void InboxWidgetWindow::reload()
         layout()->addWidget(view);
     }
     view_ = view;
-    setFixedSize(InboxWidget::familySize(family_));
+    // The family's size; the large one taller where a snapshot holds more rows than the
+    // application writes.
+    QSize size = InboxWidget::familySize(family_);
+    if (family_ == WidgetFamily::large)
+        size = size.expandedTo(QSize(0, view->sizeHint().height()));
+    setFixedSize(size);
     // Every reading restarts the 900 seconds.
     if (!placeholder_)
         timer_.start();

@@ -30,7 +30,8 @@ namespace InboxWidget {
 // "small", "medium", "large".
 QString familyName(WidgetFamily family);
 std::optional<WidgetFamily> familyFromName(const QString &name);
-// The window's size per family.
+// The window's size per family; the large one as tall as its content with every row the
+// application writes, at the current text size.
 QSize familySize(WidgetFamily family);
 // Rows of recent tickets shown: none, 2, 6.
 int recentRows(WidgetFamily family);

@@ -29,15 +29,11 @@ TLPopover::TLPopover(QWidget *content, QWidget *anchor)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
     // At a new text size it takes its content's new size, still centred under its anchor, once
-    // the content's layout has taken the new size.
-    connect(&TLTextSizeRoot::instance(), &TLTextSizeRoot::changed, this, [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (isVisible())
-                    popUp();
-            },
-            Qt::QueuedConnection);
+    // everything has taken the new size: the window around the anchor may have grown or shrunk
+    // and moved the anchor with it.
+    connect(&TLTextSizeRoot::instance(), &TLTextSizeRoot::settled, this, [this] {
+        if (isVisible())
+            popUp();
     });
 }
 

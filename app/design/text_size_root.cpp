@@ -143,7 +143,7 @@ void TLTextSizeRoot::apply()
     // as one opened now would be, and every scrolled area shows what it showed.
     QMetaObject::invokeMethod(
         this,
-        [scrolls] {
+        [this, scrolls] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             for (QWidget *window : QApplication::topLevelWidgets()) {
                 if (!window->isVisible()
@@ -174,6 +174,7 @@ void TLTextSizeRoot::apply()
                 else
                     bar->setValue(std::min(scroll.value, bar->maximum()));
             }
+            emit settled();
         },
         Qt::QueuedConnection);
 }

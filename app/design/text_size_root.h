@@ -11,7 +11,8 @@
 // - whatever follows the change (`follow`) runs: the application's font
 //   (`TLFont::followTextSize`), a component that keeps a size measured from the type (a fixed
 //   height, a column width);
-// - an open sheet or popover takes the size of its content, as one opened now would.
+// - an open sheet or popover takes the size of its content, as one opened now would;
+// - then `settled` tells what places itself by other widgets (a popover) to place itself again.
 
 #include "app/design/text_size.h"
 
@@ -53,6 +54,10 @@ public:
 signals:
     // While a change is applied: after the fonts are set and the widgets asked to measure again.
     void changed();
+    // Once a change has been applied: the layouts have taken the new sizes and the open sheets
+    // and popovers theirs, so whatever stands where another widget is now (a popover under its
+    // control) can find it there.
+    void settled();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

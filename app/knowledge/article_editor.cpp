@@ -3,7 +3,6 @@
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/clear_layout.h"
-#include "app/design/error_banner.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
@@ -28,6 +27,7 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QResizeEvent>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -37,6 +37,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tolvane {
@@ -319,6 +320,30 @@ void ArticleEditor::insert(const QString &snippet, const QString &placeholder)
     bodyEditor_->setFocus(Qt::OtherFocusReason);
 }
 
+QSize ArticleEditor::sizeHint() const
+{
+    const KnowledgeStyle::Editor &style = KnowledgeStyle::editor;
+    return QSize(style.idealWidth, style.idealHeight)
+        .expandedTo(minimumSizeHint())
+        .expandedTo(minimumSize());
+}
+
+void ArticleEditor::resizeEvent(QResizeEvent *event)
+{
+    TLSheet::resizeEvent(event);
+    // The footer's hint wraps where the sheet is narrow: the sheet is at least as tall as its
+    // content then needs, not only as tall as it needs with the hint on one line.
+    QLayout *root = layout();
+    if (!root || !root->hasHeightForWidth())
+        return;
+    const QMargins margins = contentsMargins();
+    const int least = std::max(KnowledgeStyle::editor.minHeight,
+        root->minimumHeightForWidth(width() - margins.left() - margins.right()) + margins.top()
+            + margins.bottom());
+    if (minimumHeight() != least)
+        setMinimumHeight(least);
+}
+
 void ArticleEditor::toggleHelp()
 {
     if (popover_) {
@@ -334,8 +359,10 @@ void ArticleEditor::toggleHelp()
     margins->setContentsMargins(padding, padding, padding, padding);
     margins->addWidget(help);
     // Exactly as wide as the card and its padding: a wider room would have the card's wrapped
-    // meanings measured for the room's width, not its own, and their last lines cut.
-    padded->setFixedWidth(help->maximumWidth() + 2 * padding);
+    // meanings measured for the room's width, not its own, and their last lines cut. The card
+    // takes its width for a text size first, being made first.
+    TLTextSizeRoot::follow(padded,
+        [padded, help, padding] { padded->setFixedWidth(help->maximumWidth() + 2 * padding); });
     auto *popover = new TLPopover(padded, helpButton_);
     popover->setObjectName(QStringLiteral("formattingHelp"));
     popover->setAttribute(Qt::WA_DeleteOnClose);
@@ -608,17 +635,20 @@ QWidget *ArticleEditor::makeFooter(QWidget *parent)
 {
     const KnowledgeStyle::Editor &style = KnowledgeStyle::editor;
     auto *footer = new TLFill(TL::sunkenBackground);
+    footer->setObjectName(QStringLiteral("editorFooter"));
     footer->setParent(parent);
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(
         style.footerHorizontal, style.footerVertical, style.footerHorizontal, style.footerVertical);
     row->setSpacing(style.footerSpacing);
     row->addWidget(new TLSymbolView("lightbulb"_sym, style.hintSize, TL::textTertiary));
+    // Read whole: on one line where the footer has the room, wrapped where it has not.
     auto *hint
-        = new ClampedText(KnowledgeText::tr("Answer first, then the steps. Markdown formatting is "
-                                            "supported."),
-            TLFont::font(style.hintSize), 1, footer);
-    hint->setColor(TL::textTertiary);
+        = new TLLabel(KnowledgeText::tr("Answer first, then the steps. Markdown formatting is "
+                                        "supported."),
+            TLFont::font(style.hintSize), TL::textTertiary, footer);
+    hint->setObjectName(QStringLiteral("editorHint"));
+    hint->setBreaksWords(true);
     row->addWidget(hint, 1);
     row->addSpacing(style.toolbarGap);
     auto *cancel

@@ -69,6 +69,13 @@ public:
     TLButton *saveButton() const { return saveButton_; }
     TLPopover *helpPopover() const { return popover_; }
 
+    // The design's ideal size, or what the content needs where that is more: the size the sheet
+    // opens at and takes again after a text-size change.
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QWidget *buildContent();
     QWidget *makeHeader(QWidget *parent);

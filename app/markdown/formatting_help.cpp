@@ -2,6 +2,8 @@
 
 #include "app/design/font.h"
 #include "app/design/label.h"
+#include "app/design/text_size.h"
+#include "app/design/text_size_root.h"
 #include "app/markdown/markdown_style.h"
 #include "app/markdown/markdown_text.h"
 
@@ -33,7 +35,10 @@ QList<FormattingHelp::Row> FormattingHelp::defaultRows()
 FormattingHelp::FormattingHelp(QList<Row> rows, QWidget *parent)
     : QWidget(parent), rows_(std::move(rows))
 {
-    setFixedWidth(MarkdownStyle::helpWidth);
+    // The card's width is the design's at the standard text size and grows with the text, so the
+    // meanings keep the room they have there and wrap no more than they must.
+    TLTextSizeRoot::follow(
+        this, [this] { setFixedWidth(TextSize::scaled(MarkdownStyle::helpWidth)); });
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(MarkdownStyle::helpInsets);
     stack->setSpacing(MarkdownStyle::helpGap);

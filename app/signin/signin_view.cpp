@@ -313,6 +313,7 @@ QWidget *SignInView::buildCard()
 
     // The browser is usable: it is offered first.
     choicePage_ = new QWidget;
+    choicePage_->setObjectName(QStringLiteral("browserChoicePage"));
     {
         auto *page = signInColumn(choicePage_, SignInStyle::pageGap);
         auto *begin = primary(SignInText::tr("Sign in"), "browserSignInButton");
@@ -324,6 +325,7 @@ QWidget *SignInView::buildCard()
     }
     // Only the e-mailed code.
     emailOnlyPage_ = new QWidget;
+    emailOnlyPage_->setObjectName(QStringLiteral("emailOnlyPage"));
     {
         auto *page = signInColumn(emailOnlyPage_, SignInStyle::pageGap);
         auto *button = primary(SignInText::tr("Sign in with an email code"), "emailCodeButton");
@@ -332,6 +334,7 @@ QWidget *SignInView::buildCard()
     }
     // Waiting for the browser.
     waitingPage_ = new QWidget;
+    waitingPage_->setObjectName(QStringLiteral("waitingPage"));
     {
         auto *page = signInColumn(waitingPage_, SignInStyle::pageGap);
         auto *status = new QHBoxLayout;
@@ -362,6 +365,7 @@ QWidget *SignInView::buildCard()
     }
     // The browser sign-in failed.
     failedPage_ = new QWidget;
+    failedPage_->setObjectName(QStringLiteral("failedPage"));
     {
         auto *page = signInColumn(failedPage_, SignInStyle::formPageGap);
         flowError_ = new SignInErrorRow;
@@ -376,6 +380,7 @@ QWidget *SignInView::buildCard()
     }
     // The e-mail form.
     emailPage_ = new QWidget;
+    emailPage_->setObjectName(QStringLiteral("emailPage"));
     {
         auto *page = signInColumn(emailPage_, SignInStyle::formPageGap);
         emailGroup_ = new QWidget;
@@ -641,10 +646,32 @@ void SignInView::setFocusField(Field field)
         codeBoxes_->focusField();
 }
 
+QWidget *SignInView::shownPage() const
+{
+    for (QWidget *page : {choicePage_, emailOnlyPage_, waitingPage_, failedPage_, emailPage_}) {
+        if (!page->isHidden())
+            return page;
+    }
+    return nullptr;
+}
+
+void SignInView::setUsingEmail(bool usingEmail)
+{
+    // Like the code entry: the card's body turns with the standard motion, the page it leaves
+    // fading out where it stood as the other fades in.
+    QWidget *leaving = shownPage();
+    if (leaving)
+        TLTransition::fadeAway(leaving, 0, TLMotion::standard());
+    form_.usingEmail = usingEmail;
+    refresh();
+    QWidget *coming = shownPage();
+    if (coming && coming != leaving && coming->isVisible())
+        TLTransition::riseIn(coming, 0, TLMotion::standard());
+}
+
 void SignInView::useEmail()
 {
-    form_.usingEmail = true;
-    refresh();
+    setUsingEmail(true);
     setFocusField(Field::email);
 }
 
@@ -671,9 +698,8 @@ void SignInView::goBack()
         setFocusField(Field::email);
         return;
     }
-    form_.usingEmail = false;
     error_.reset();
-    refresh();
+    setUsingEmail(false);
 }
 
 void SignInView::cancelBrowser()

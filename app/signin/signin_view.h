@@ -76,6 +76,11 @@ private:
     void refresh();
     // Shows the code entry (true) or the e-mail field, the one fading into the other.
     void setSent(bool sent);
+    // Shows the e-mail form (true) or the way in that the flow's state offers, the one fading
+    // into the other.
+    void setUsingEmail(bool usingEmail);
+    // The page of the card's body shown now.
+    QWidget *shownPage() const;
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
     void setFocusField(Field field);

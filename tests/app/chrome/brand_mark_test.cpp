@@ -1,13 +1,20 @@
 #include "app/chrome/brand_mark.h"
 
+#include "app/chrome/sidebar.h"
+#include "app/chrome/split_layout.h"
 #include "app/design/color.h"
+#include "app/design/label.h"
 #include "tests/support/chrome_fixture.h"
+#include "tests/support/fit_check.h"
+#include "tests/support/print_qt.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtGui/QAccessible>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 
@@ -214,6 +221,85 @@ TEST_F(BrandMarkTest, PickerListsWorkspacesAndSwitches)
         test::waitUntil([&] { return session->workspace() && session->workspace()->id == 8; }));
     EXPECT_EQ(picker.line()->name(), "Eight");
     EXPECT_EQ(picker.line()->plan(), "Free");
+}
+
+// The list is as wide as its longest name needs at every text size, within the window: no name
+// is cut. Only a name longer than the window has room for ends in "…".
+TEST_F(BrandMarkTest, TheWorkspaceListFitsItsNamesAtEveryTextSize)
+{
+    const auto member = [](const QString &last) {
+        return Reply::data(
+            QStringLiteral(R"({"agent":{"id":1,"email":"a@example.com","name":"Ann","role":"agent"},
+            "workspaces":[{"id":7,"slug":"harbor","name":"Harbor Tea Co.","plan":"pro"},
+            {"id":8,"slug":"seven","name":"Seven","plan":"free"},
+            {"id":9,"slug":"north","name":"%1","plan":"team"}],"currentWorkspace":7})")
+                .arg(last)
+                .toUtf8());
+    };
+    const QString longest = QStringLiteral(
+        "The Extraordinarily Long Named Harbor Tea and Coffee Trading Company of the North Coast");
+    struct Case {
+        TextSize::Case size;
+        QString last;
+        bool lastElided;
+    };
+    const QList<Case> cases{
+        {TextSize::Case::standard, QStringLiteral("Northwind Outfitters"), false},
+        {TextSize::Case::large, QStringLiteral("Northwind Outfitters"), false},
+        {TextSize::Case::extraLarge, QStringLiteral("Northwind Outfitters"), false},
+        {TextSize::Case::huge, QStringLiteral("Northwind Outfitters"), false},
+        {TextSize::Case::huge, longest, true},
+    };
+    for (const Case &c : cases) {
+        const QString size = TextSize(c.size).rawValue();
+        SCOPED_TRACE((size + u' ' + c.last).toStdString());
+        storeTextSize(size);
+        service.enqueueFor(QStringLiteral("/api/v1/me"), member(c.last));
+        test::await(session->refreshMe());
+        // The main window's body at its smallest, the picker at the top of its sidebar.
+        SplitLayout window(*session, router, *stores, {}, defaults, TextSize::defaults());
+        window.resize(960, 600);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_NE(window.sidebar(), nullptr);
+        WorkspacePicker *picker = window.sidebar()->picker();
+        picker->open();
+        ASSERT_TRUE(picker->isChoosing());
+        WorkspaceList *list = picker->list();
+        test::runQueued();
+        EXPECT_GE(list->width(), 260);
+        EXPECT_LE(list->geometry().right(), window.geometry().right());
+        QStringList shown;
+        for (TLLabel *name : list->findChildren<TLLabel *>("workspaceRowName"))
+            shown << name->shownText();
+        ASSERT_EQ(shown.size(), 3);
+        EXPECT_EQ(shown.at(0), "Harbor Tea Co.");
+        EXPECT_EQ(shown.at(1), "Seven");
+        if (c.lastElided) {
+            EXPECT_TRUE(shown.at(2).endsWith(u'\u2026')) << shown.at(2).toStdString();
+            EXPECT_TRUE(longest.startsWith(shown.at(2).chopped(1)));
+        } else {
+            EXPECT_EQ(shown.at(2), c.last);
+        }
+        EXPECT_TRUE(test::fitsWithoutCuts(*list, size));
+        if (c.size == TextSize::Case::huge && !c.lastElided) {
+            // The list over the window it opens in, as a person sees it.
+            QDir().mkpath(test::screenshotDir());
+            for (const auto &[scheme, suffix] :
+                {std::pair{Scheme::light, "light"}, std::pair{Scheme::dark, "dark"}}) {
+                QImage shot = test::render(window, scheme);
+                const QImage over = test::render(*list, scheme);
+                QPainter painter(&shot);
+                painter.drawImage(list->geometry().topLeft() - window.geometry().topLeft(), over);
+                painter.end();
+                EXPECT_TRUE(shot.save(QDir(test::screenshotDir())
+                                          .filePath(QStringLiteral("chrome-workspace-list-huge-")
+                                              + QLatin1String(suffix) + ".png")));
+            }
+        }
+        list->close();
+    }
+    storeTextSize(std::nullopt);
 }
 
 TEST_F(BrandMarkTest, OneWorkspaceOffersNoChoice)

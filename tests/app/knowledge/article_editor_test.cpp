@@ -1,14 +1,18 @@
 #include "app/knowledge/article_editor.h"
 
+#include "app/design/label.h"
 #include "app/design/popover.h"
 #include "app/design/text_size_root.h"
+#include "app/markdown/formatting_help.h"
 #include "app/markdown/markdown_article.h"
 #include "tests/app/knowledge/knowledge_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/print_qt.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
@@ -244,6 +248,142 @@ TEST_F(ArticleEditorTest, FitsAtEveryTextSize)
         ASSERT_TRUE(deleted(sheet));
     }
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+}
+
+// The footer's hint is read whole at every text size, in the smallest sheet: on one line where
+// it has the room, wrapped where it has not, never cut with "…".
+TEST_F(ArticleEditorTest, TheFooterHintShowsWholeAtEveryTextSize)
+{
+    const QString whole
+        = QStringLiteral("Answer first, then the steps. Markdown formatting is supported.");
+    for (const TextSize::Case value : TextSize::allCases) {
+        const QString size = TextSize(value).rawValue();
+        SCOPED_TRACE(size.toStdString());
+        TextSize::defaults().setText(QLatin1String(TextSize::defaultsKey), size);
+        ArticleEditor *editor = open();
+        editor->resize(editor->minimumSizeHint().expandedTo(editor->minimumSize()));
+        test::runQueued();
+        auto *hint = editor->findChild<TLLabel *>("editorHint");
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_EQ(hint->shownText(), whole);
+        EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+        EXPECT_TRUE(test::fitsWithoutCuts(*editor->findChild<QWidget *>("editorFooter"), size));
+        if (value == TextSize::Case::huge)
+            test::saveScreenshots(*editor, QStringLiteral("knowledge-editor-huge-minimum"));
+        editor->reject();
+        ASSERT_TRUE(deleted(sheet));
+    }
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+}
+
+// The formatting help keeps every meaning whole at every text size: its width is the design's at
+// the standard size and grows with the text.
+TEST_F(ArticleEditorTest, TheFormattingHelpFitsAtEveryTextSize)
+{
+    int standardWidth = 0;
+    for (const TextSize::Case value : TextSize::allCases) {
+        const QString size = TextSize(value).rawValue();
+        SCOPED_TRACE(size.toStdString());
+        TextSize::defaults().setText(QLatin1String(TextSize::defaultsKey), size);
+        ArticleEditor *editor = open();
+        editor->resize(820, 700);
+        editor->toggleHelp();
+        ASSERT_NE(editor->helpPopover(), nullptr);
+        test::runQueued();
+        auto *help = editor->helpPopover()->findChild<FormattingHelp *>();
+        ASSERT_NE(help, nullptr);
+        if (value == TextSize::Case::standard)
+            standardWidth = help->width();
+        EXPECT_EQ(help->width(), TextSize::scaled(340));
+        EXPECT_GE(help->width(), standardWidth);
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            TLAppearance::setSystemScheme(scheme);
+            EXPECT_TRUE(test::fitsWithoutCuts(*editor->helpPopover(), size));
+        }
+        TLAppearance::setSystemScheme(Scheme::light);
+        if (value == TextSize::Case::extraLarge)
+            test::saveScreenshots(
+                *editor->helpPopover(), QStringLiteral("knowledge-formatting-help-extra-large"));
+        editor->reject();
+        ASSERT_TRUE(deleted(sheet));
+    }
+    EXPECT_EQ(standardWidth, 340);
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+}
+
+// Left open across Bigger Text then Smaller Text, the formatting help hangs under its button at
+// each size, the sheet keeps its ideal size, and at the size it started from the popover stands
+// where it stood. Where the sheet's own size changes with the text size, the popover follows its
+// button.
+TEST_F(ArticleEditorTest, AnOpenFormattingHelpStaysUnderItsButtonAcrossTextSizes)
+{
+    TextSize::defaults().setText(
+        QLatin1String(TextSize::defaultsKey), TextSize(TextSize::Case::large).rawValue());
+    QMainWindow window;
+    window.resize(1180, 760);
+    window.show();
+    auto *editor = new ArticleEditor(*store, std::nullopt, {}, &window);
+    sheet = editor;
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    EXPECT_EQ(editor->size(), QSize(820, 700));
+    auto *button = editor->findChild<QWidget *>("formattingHelpButton");
+    const auto buttonBottom
+        = [&] { return button->mapToGlobal(QPoint(button->width() / 2, button->height())); };
+    // The button over the middle of the screen, so the popover is nowhere held in by its edges.
+    editor->move(editor->pos()
+        + QPoint(editor->screen()->availableGeometry().center().x() - buttonBottom().x(), 0));
+    editor->toggleHelp();
+    TLPopover *popover = editor->helpPopover();
+    ASSERT_NE(popover, nullptr);
+    test::runQueued();
+    // Where the popover hangs from its button: its centre under the button's, its top a little
+    // below the button's bottom edge.
+    const auto hanging = [&] {
+        const QRect shown = popover->geometry();
+        return QPoint(shown.left() + shown.width() / 2, shown.top()) - buttonBottom();
+    };
+    const QPoint before = hanging();
+    const QRect placed = popover->geometry();
+    EXPECT_LE(std::abs(before.x()), 1);
+    EXPECT_GT(before.y(), 0);
+
+    int settled = 0;
+    QObject::connect(
+        &TLTextSizeRoot::instance(), &TLTextSizeRoot::settled, popover, [&] { ++settled; });
+    TLTextSizeRoot::makeBigger();
+    ASSERT_TRUE(waitUntil([&] { return settled == 1; }));
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(popover->findChild<FormattingHelp *>()->width(), TextSize::scaled(340));
+    EXPECT_GT(popover->width(), placed.width());
+    EXPECT_LE(std::abs(hanging().x()), 1);
+    EXPECT_EQ(hanging().y(), before.y());
+    TLTextSizeRoot::makeSmaller();
+    ASSERT_TRUE(waitUntil([&] { return settled == 2; }));
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(editor->size(), QSize(820, 700));
+    EXPECT_EQ(hanging(), before);
+    EXPECT_EQ(popover->geometry(), placed);
+
+    // A sheet made wider by hand takes its size again at a new text size, which moves the button:
+    // the popover follows it there.
+    editor->resize(1000, 700);
+    test::runQueued();
+    editor->move(editor->pos()
+        + QPoint(editor->screen()->availableGeometry().center().x() + 90 - buttonBottom().x(), 0));
+    popover->popUp();
+    const QPoint wideButton = buttonBottom();
+    TLTextSizeRoot::makeBigger();
+    ASSERT_TRUE(waitUntil([&] { return settled == 3; }));
+    EXPECT_EQ(editor->size(), QSize(820, 700));
+    ASSERT_NE(buttonBottom(), wideButton);
+    EXPECT_LE(std::abs(hanging().x()), 1);
+    EXPECT_EQ(hanging().y(), before.y());
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+    editor->reject();
+    ASSERT_TRUE(deleted(sheet));
+    test::runQueued();
 }
 
 TEST_F(ArticleEditorTest, Screenshots)

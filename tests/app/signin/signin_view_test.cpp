@@ -246,6 +246,60 @@ TEST_F(SignInViewTest, TheCodeEntryComesWithTheStandardMotion)
     }
 }
 
+// Choosing the e-mail path and going back from it move the same way: the page the card leaves
+// fades out where it stood as the other fades in. Under reduced motion the page changes at once.
+TEST_F(SignInViewTest, TheEmailPathComesAndGoesWithTheStandardMotion)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        TLAppearance::setReduceMotion(reduced);
+        auto view = show();
+        test::ManualAnimations animations;
+        QWidget *choice = child(*view, "browserChoicePage");
+        QWidget *email = child(*view, "emailPage");
+        QWidget *card = choice->parentWidget();
+        click(*view, "useEmailLink");
+        EXPECT_TRUE(view->form().usingEmail);
+        EXPECT_TRUE(email->isVisible());
+        EXPECT_FALSE(choice->isVisible());
+        const QPointer<QWidget> leftChoice = TLTransition::pictureOf(card, "browserChoicePage");
+        if (reduced) {
+            EXPECT_FALSE(TLTransition::frameOf(email).has_value());
+            EXPECT_TRUE(leftChoice.isNull());
+            EXPECT_EQ(TLTransition::running(), 0);
+            click(*view, "backButton");
+            EXPECT_TRUE(choice->isVisible());
+            EXPECT_FALSE(TLTransition::frameOf(choice).has_value());
+            EXPECT_EQ(TLTransition::pictureOf(card, "emailPage"), nullptr);
+            continue;
+        }
+        ASSERT_FALSE(leftChoice.isNull());
+        EXPECT_EQ(test::drawn(email).opacity, 0);
+        EXPECT_EQ(test::drawn(leftChoice).opacity, 1);
+        animations.advance(120);
+        const qreal half = TLMotion::standard().curve.valueForProgress(0.5);
+        EXPECT_NEAR(test::drawn(email).opacity, half, 1e-6);
+        EXPECT_NEAR(test::drawn(leftChoice).opacity, 1 - half, 1e-6);
+        animations.advance(120);
+        EXPECT_EQ(email->graphicsEffect(), nullptr);
+        EXPECT_TRUE(leftChoice.isNull());
+
+        click(*view, "backButton");
+        EXPECT_FALSE(view->form().usingEmail);
+        EXPECT_TRUE(choice->isVisible());
+        const QPointer<QWidget> leftEmail = TLTransition::pictureOf(card, "emailPage");
+        ASSERT_FALSE(leftEmail.isNull());
+        EXPECT_EQ(test::drawn(choice).opacity, 0);
+        EXPECT_EQ(test::drawn(leftEmail).opacity, 1);
+        animations.advance(120);
+        EXPECT_NEAR(test::drawn(choice).opacity, half, 1e-6);
+        EXPECT_NEAR(test::drawn(leftEmail).opacity, 1 - half, 1e-6);
+        animations.advance(120);
+        EXPECT_EQ(TLTransition::running(), 0);
+        EXPECT_TRUE(leftEmail.isNull());
+    }
+}
+
 TEST_F(SignInViewTest, FailuresShowInPlaceAsPlainText)
 {
     test::AccessibleEventLog log;

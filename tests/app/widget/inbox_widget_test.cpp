@@ -80,6 +80,51 @@ TEST_F(InboxWidgetTest, ThreeSizesWithTheRefreshedSnapshot)
     }
 }
 
+// The large size is as tall as what it shows: the five rows the application writes reach down
+// to its bottom padding, no empty band under them. A snapshot with a sixth row makes it taller
+// rather than cutting a row; one with fewer rows keeps the size, its content at the top.
+TEST_F(InboxWidgetTest, TheLargeSizeIsFilledByItsRows)
+{
+    const auto lowestRow = [](InboxWidgetWindow &window) {
+        int lowest = 0;
+        for (QAbstractButton *row :
+            window.findChildren<QAbstractButton *>(QRegularExpression("^widgetRow-")))
+            lowest = std::max(lowest, row->mapTo(&window, QPoint(0, row->height())).y());
+        return lowest;
+    };
+    writeSnapshot(5, 1);
+    InboxWidgetWindow window(WidgetFamily::large, {cache.directory()}, opener);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(window.findChildren<QAbstractButton *>(QRegularExpression("^widgetRow-")).size(), 5);
+    const QSize full = window.size();
+    EXPECT_EQ(full, InboxWidget::familySize(WidgetFamily::large));
+    EXPECT_GT(full.height(), InboxWidget::familySize(WidgetFamily::medium).height());
+    EXPECT_LE(window.height() - lowestRow(window), WidgetStyle::insets.bottom());
+    test::saveScreenshots(window, QStringLiteral("widget-large-full"));
+    QWidget *second = window.findChild<QWidget *>("widgetRow-2");
+    const int secondRowBottom = second->mapTo(&window, QPoint(0, second->height())).y();
+
+    WidgetSnapshot six = *window.view()->snapshot();
+    six.recent.append(
+        {6, QStringLiteral("Sixth subject"), std::nullopt, std::nullopt, std::nullopt});
+    cache.write(six, QString::fromLatin1(WidgetSnapshot::key));
+    window.reload();
+    test::runQueued();
+    ASSERT_EQ(window.findChildren<QAbstractButton *>(QRegularExpression("^widgetRow-")).size(), 6);
+    EXPECT_GT(window.height(), full.height());
+    EXPECT_LE(window.height() - lowestRow(window), WidgetStyle::insets.bottom());
+    EXPECT_GE(window.height() - lowestRow(window), 0);
+
+    writeSnapshot(2, 0);
+    window.reload();
+    test::runQueued();
+    ASSERT_EQ(window.findChildren<QAbstractButton *>(QRegularExpression("^widgetRow-")).size(), 2);
+    EXPECT_EQ(window.size(), full);
+    // At the top, where the first two of five stood.
+    EXPECT_EQ(lowestRow(window), secondRowBottom);
+}
+
 TEST_F(InboxWidgetTest, WithoutASnapshotAsksToSignIn)
 {
     const QString missing = home.path() + "/nowhere/tolvane-cache";
