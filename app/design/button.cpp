@@ -205,11 +205,13 @@ int TLButton::titleHeight(int room) const
 
 int TLButton::heightForWidth(int width) const
 {
-    if (!wrapsTitle_)
+    const int room = titleRoom(width);
+    // Where the title fits on one line (as it is drawn) the button is as tall as its size;
+    // each further line adds its height, the padding around a single line kept around all.
+    if (!wrapsTitle_ || tlTextWidth(font(), text()) <= room)
         return style_.height();
-    // The padding above and below a single line, around all of them.
-    const int padding = std::max(0, style_.height() - QFontMetrics(font()).height());
-    return std::max(style_.height(), titleHeight(titleRoom(width)) + padding);
+    const int oneLine = titleHeight(QWIDGETSIZE_MAX);
+    return std::max(style_.height(), style_.height() - oneLine + titleHeight(room));
 }
 
 void TLButton::animatePress(bool down)
@@ -260,8 +262,10 @@ QSize TLButton::minimumSizeHint() const
         width = std::max(width, tlTextWidth(font(), word));
     if (symbol_)
         width += TLIcon::side(buttonBaseSize) + buttonSymbolGap;
-    const int least = width + 2 * style_.horizontalPadding();
-    return QSize(least, heightForWidth(least));
+    // One line high, as a wrapping label's least size is: how many lines it takes is for the
+    // width it is given (heightForWidth). The lines of its narrowest width would be kept by
+    // every column that holds it, wherever that column is wide enough for one.
+    return QSize(width + 2 * style_.horizontalPadding(), style_.height());
 }
 
 void TLButton::changeEvent(QEvent *event)

@@ -68,7 +68,9 @@ public:
 
     // Narrower than its title, the button breaks the title at word boundaries onto further lines
     // and grows taller, where a column may be narrower than the title at the largest text size;
-    // off, the default, it never gets narrower than its title.
+    // off, the default, it never gets narrower than its title. Wrapping, its height is for the
+    // width it is given (heightForWidth): one line's wherever the title fits, which is also its
+    // least height; its least width is its widest word's.
     void setWrapsTitle(bool wraps);
     bool wrapsTitle() const { return wrapsTitle_; }
 

@@ -55,7 +55,8 @@ LinkRow::LinkRow(const QString &title, const QString &url, QWidget *parent)
     setText(plainMenuText(title));
     TLFont::set(this, TLFont::font(linkRowTextSize));
     setCursor(Qt::PointingHandCursor);
-    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // As tall as its lines at the width it is given: a fixed height would be capped at one line's.
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleName(title);
@@ -91,7 +92,10 @@ QSize LinkRow::minimumSizeHint() const
     const QFontMetrics metrics(font());
     const int fixed = TLIcon::side(linkRowTextSize) + linkRowGap + 2 * linkRowInset;
     const int least = fixed + metrics.averageCharWidth() * linkRowLeastCharacters;
-    return QSize(std::min(hint.width(), least), heightForWidth(std::min(hint.width(), least)));
+    // One line high: how many lines the title takes is for the width the row is given
+    // (heightForWidth). The lines of its narrowest width would be kept by every column that
+    // holds it, wherever that column is wide enough for one.
+    return QSize(std::min(hint.width(), least), hint.height());
 }
 
 int LinkRow::titleHeight(int width) const

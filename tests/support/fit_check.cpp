@@ -8,6 +8,7 @@
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QAbstractSlider>
 #include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace tolvane::test {
 
@@ -185,6 +187,42 @@ QString fitPastTheEdge(const QWidget &root, const QAbstractScrollArea &area)
     return QStringLiteral("past the edge: ") + names.join(QStringLiteral("; "));
 }
 
+// The settings form kit's card caption, which heads the card after it in its column.
+constexpr char fitCaptionName[] = "settingsCardCaption";
+
+// A caption farther above what it heads than its column's gap: the column gave it room its
+// lines do not use, which a block below claiming more height than it is given leaves over.
+// The gap runs from the bottom of the caption's lines (it is top-aligned) to the block's top.
+std::optional<FitFinding> fitCaptionApart(const QWidget &root, const QWidget &caption)
+{
+    if (caption.objectName() != QLatin1String(fitCaptionName))
+        return std::nullopt;
+    const QWidget *parent = caption.parentWidget();
+    const auto *column = parent ? qobject_cast<const QBoxLayout *>(parent->layout()) : nullptr;
+    if (!column || column->direction() != QBoxLayout::TopToBottom)
+        return std::nullopt;
+    const QWidget *headed = nullptr;
+    for (int index = column->indexOf(&caption) + 1; index < column->count() && !headed; ++index) {
+        const QWidget *next = column->itemAt(index)->widget();
+        // Room put there on purpose is the page's business.
+        if (!next)
+            return std::nullopt;
+        if (next->isVisible())
+            headed = next;
+    }
+    if (!headed)
+        return std::nullopt;
+    const int lines = caption.hasHeightForWidth() ? caption.heightForWidth(caption.width())
+                                                  : caption.sizeHint().height();
+    const int gap = fitRect(root, *headed).top() - (fitRect(root, caption).top() + lines);
+    const int spacing = std::max(0, column->spacing());
+    if (gap <= spacing)
+        return std::nullopt;
+    return FitFinding{fitPath(root, caption), fitText(caption),
+        QStringLiteral("stands apart from ") + fitPath(root, *headed), QSize(caption.width(), gap),
+        QSize(caption.width(), spacing)};
+}
+
 void fitVisit(const QWidget &root, const QWidget &widget, QList<FitFinding> &findings)
 {
     if (!widget.isVisible())
@@ -223,6 +261,8 @@ void fitVisit(const QWidget &root, const QWidget &widget, QList<FitFinding> &fin
             findings.append({path, text, QStringLiteral("cut by ") + fitPath(root, *cut->first),
                 size, cut->second.size()});
     }
+    if (std::optional<FitFinding> apart = fitCaptionApart(root, widget))
+        findings.append(*apart);
     // A field's or a box's own parts (its clear button, its arrow) are the control's business.
     if (scrollsItsContent(widget) && !qobject_cast<const QAbstractScrollArea *>(&widget))
         return;
@@ -242,6 +282,13 @@ QString FitFinding::toString() const
     QString line = path;
     if (!text.isEmpty())
         line += QStringLiteral(" \"") + text + u'"';
+    if (problem.startsWith(QLatin1String("stands apart"))) {
+        return line
+            + QStringLiteral(": %1 by %2, its column's gap is %3")
+                  .arg(problem)
+                  .arg(size.height())
+                  .arg(needed.height());
+    }
     const bool cut = problem.startsWith(QLatin1String("cut"));
     return line
         + QStringLiteral(": %1, %2×%3, %4 %5×%6")

@@ -11,6 +11,8 @@
 //   - scrolling sideways: a scroll area whose content is wider than its view, so a person must
 //     scroll across to read it, unless it is a block made to scroll across (app/design/scroll.h,
 //     TLSideways): a page fits its column's width.
+//   - standing apart: a settings card's caption farther above its card than its column's gap,
+//     where the column gave it room its lines do not use.
 // Windows inside the tree (dialogs, menus) are checks of their own.
 
 #include <QtCore/QList>
@@ -50,11 +52,13 @@ struct FitFinding {
     QString path;
     // The text it shows, when it is a label, a button or a box with one.
     QString text;
-    // "narrower", "shorter", "cut by <path of the parent>" or "scrolls sideways".
+    // "narrower", "shorter", "cut by <path of the parent>", "scrolls sideways" or "stands apart
+    // from <path of what it heads>".
     QString problem;
     QSize size;
     // What it asks for; for a cut, the part of it that shows. A scroll area's sizes are its
-    // view's, and the width its content needs there.
+    // view's, and the width its content needs there. A caption standing apart has its width and
+    // the gap below its lines as `size`, and the column's gap as the height it `needed`.
     QSize needed;
 
     QString toString() const;

@@ -2,6 +2,7 @@
 #include "app/design/elide.h"
 #include "app/design/font.h"
 #include "app/design/painting.h"
+#include "app/design/scroll.h"
 #include "app/design/text_size.h"
 
 #include "tests/support/component_pixels.h"
@@ -14,6 +15,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
 
 namespace tolvane::test {
 namespace buttons_test {
@@ -152,6 +154,64 @@ TEST_F(Buttons, TheKeyHintGivesWayBeforeTheTitle)
         plain.resize(plain.sizeHint());
         dressed.resize(plain.sizeHint());
         EXPECT_EQ(render(dressed, Scheme::light), render(plain, Scheme::light));
+    }
+}
+
+// A button that wraps its title takes the lines of the width it is given: one line wherever the
+// title fits, more only narrower. Its least height is the one line's, so a column holding it
+// does not keep the lines of its narrowest width at a width where it needs one.
+TEST_F(Buttons, AWrappingTitleTakesTheLinesOfTheWidthItIsGiven)
+{
+    for (const char *textSize : {"standard", "huge"}) {
+        SCOPED_TRACE(textSize);
+        storeTextSize(QLatin1String(textSize));
+        const auto make = [] {
+            auto *made = new TLButton(
+                QStringLiteral("Open Vault to send USDC"), {Kind::primary, Size::regular});
+            made->setSymbol("banknote"_sym);
+            made->setWrapsTitle(true);
+            return made;
+        };
+        QWidget column;
+        auto *stack = new QVBoxLayout(&column);
+        stack->setContentsMargins(0, 0, 0, 0);
+        TLButton &button = *make();
+        stack->addWidget(&button);
+        const int line = button.buttonStyle().height();
+        const int fits = button.sizeHint().width();         // the title on one line
+        const int least = button.minimumSizeHint().width(); // its widest word on one
+        ASSERT_LT(least, fits);
+        EXPECT_TRUE(button.hasHeightForWidth());
+        EXPECT_EQ(button.sizeHint().height(), line);
+        EXPECT_EQ(button.minimumSizeHint().height(), line);
+        EXPECT_EQ(button.heightForWidth(fits), line);
+        EXPECT_EQ(button.heightForWidth(fits + 200), line);
+        EXPECT_GT(button.heightForWidth(fits - 1), line);
+        EXPECT_GT(button.heightForWidth(least), button.heightForWidth(fits - 1));
+
+        // In a column, the column's least height follows the width it is given.
+        EXPECT_TRUE(column.hasHeightForWidth());
+        EXPECT_EQ(column.minimumSizeHint().height(), line);
+        EXPECT_EQ(stack->totalMinimumSize().height(), line);
+        EXPECT_EQ(column.heightForWidth(fits), line);
+        EXPECT_EQ(stack->minimumHeightForWidth(fits), line);
+        EXPECT_EQ(stack->minimumHeightForWidth(least), button.heightForWidth(least));
+
+        // Laid out in the pages' scroll area: as tall as its lines at the view's width.
+        for (const int width : {fits + 40, least}) {
+            SCOPED_TRACE(width);
+            TLScroll scroll(new QWidget);
+            auto *content = new QVBoxLayout(scroll.content());
+            content->setContentsMargins(0, 0, 0, 0);
+            TLButton *shown = make();
+            content->addWidget(shown);
+            scroll.resize(width, 400);
+            scroll.show();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_EQ(shown->width(), width);
+            EXPECT_EQ(shown->height(), button.heightForWidth(width));
+            EXPECT_EQ(scroll.content()->height(), shown->height());
+        }
     }
 }
 

@@ -205,5 +205,68 @@ TEST_F(FitCheckTest, WindowsInsideTheTreeAreLeftToTheirOwnCheck)
     EXPECT_EQ(problems(*sheet), QStringList{QStringLiteral("sheet/wide narrower")});
 }
 
+// A settings card's caption stands its column's gap above the card. Where the column is given
+// more height than its blocks take and the caption takes the rest, the caption's lines stand
+// apart from the card by what is left over; room the page puts there on purpose does not count.
+TEST_F(FitCheckTest, ACardsCaptionFartherAboveItsCardThanItsGapStandsApart)
+{
+    constexpr int gap = 10;
+    constexpr int cardHeight = 60;
+    const struct {
+        const char *name;
+        bool stretchBelow;   // the page's column takes the room left over
+        bool spacerBetween;  // the card's own column puts room between caption and card
+        const char *caption; // the caption's name
+        bool apart;
+    } rows[] = {
+        {"room left over taken below", true, false, "settingsCardCaption", false},
+        {"room left over given to the caption", false, false, "settingsCardCaption", true},
+        {"room put between on purpose", false, true, "settingsCardCaption", false},
+        {"a label that is no card's caption", false, false, "note", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Page page(QSize(300, 200));
+        auto *block = new QWidget;
+        block->setObjectName(QStringLiteral("block"));
+        auto *stack = new QVBoxLayout(block);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(gap);
+        auto *caption = label(QStringLiteral("CREDIT"), row.caption);
+        caption->setWordWrap(true);
+        caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        stack->addWidget(caption);
+        if (row.spacerBetween)
+            stack->addStretch(1);
+        auto *card = new QWidget;
+        card->setObjectName(QStringLiteral("settingsCard"));
+        card->setFixedHeight(cardHeight);
+        stack->addWidget(card);
+        page.column->addWidget(block);
+        if (row.stretchBelow)
+            page.column->addStretch(1);
+        page.show();
+
+        const QList<FitFinding> findings = fitFindings(page);
+        if (!row.apart) {
+            EXPECT_TRUE(findings.isEmpty()) << fitsWithoutCuts(page).message();
+            continue;
+        }
+        ASSERT_EQ(findings.size(), 1) << fitsWithoutCuts(page).message();
+        const FitFinding &found = findings.first();
+        EXPECT_EQ(found.path, "page/block/settingsCardCaption");
+        EXPECT_EQ(found.text, "CREDIT");
+        EXPECT_EQ(found.problem, "stands apart from page/block/settingsCard");
+        const int lines = caption->heightForWidth(caption->width());
+        EXPECT_EQ(found.size, QSize(300, 200 - cardHeight - lines));
+        EXPECT_EQ(found.needed, QSize(300, gap));
+        EXPECT_EQ(found.toString().toStdString(),
+            QStringLiteral("page/block/settingsCardCaption \"CREDIT\": stands apart from "
+                           "page/block/settingsCard by %1, its column's gap is 10")
+                .arg(200 - cardHeight - lines)
+                .toStdString());
+    }
+}
+
 } // namespace fit_check_test
 } // namespace tolvane::test

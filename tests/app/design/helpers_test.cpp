@@ -333,6 +333,35 @@ TEST_F(LinkRowTest, OnlyWebAddressesShowAndOpen)
     }
 }
 
+// A title wider than the row takes further lines, the row growing down; where it fits, the row
+// is one line high, and that is its least height, so a column holding it does not keep the lines
+// of its narrowest width at a width where it needs one.
+TEST_F(LinkRowTest, ItsHeightIsForTheWidthItIsGiven)
+{
+    QWidget column;
+    auto *stack = new QVBoxLayout(&column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    auto *row = new LinkRow(QStringLiteral("Add credit by card on billing.tolvane.app"),
+        QStringLiteral("https://billing.tolvane.app/top-up"));
+    stack->addWidget(row);
+    stack->addStretch(1);
+    const int line = row->sizeHint().height();
+    const int fits = row->sizeHint().width();
+    const int least = row->minimumSizeHint().width();
+    ASSERT_LT(least, fits);
+    EXPECT_EQ(row->minimumSizeHint().height(), line);
+    EXPECT_EQ(column.minimumSizeHint().height(), line);
+    EXPECT_EQ(row->heightForWidth(fits), line);
+    EXPECT_GT(row->heightForWidth(least), line);
+    for (const int width : {fits + 40, least}) {
+        SCOPED_TRACE(width);
+        column.resize(width, 300);
+        column.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(row->height(), row->heightForWidth(std::min(width, fits)));
+    }
+}
+
 // A link no browser took is said in place: a panel under the row with the address to copy. The
 // next click that opens takes nothing more to say.
 TEST_F(LinkRowTest, ALinkNoBrowserOpenedIsSaidWithTheAddressToCopy)

@@ -6,6 +6,7 @@
 #include "app/design/confirm_dialog.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
+#include "app/design/loader.h"
 #include "app/design/spinner.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
@@ -350,7 +351,7 @@ TEST_F(ProgramFitTest, TheSignInScreenFitsAtEveryTextSizeAndWindowSize)
 // Every section at the window's minimum, at every text size, and at the default size: each page
 // fits its column's width (none scrolls sideways) and nothing in it is cut, light or dark; a
 // record is open where the section has one. The conversation, the stage and the settings pages
-// are checked above.
+// have checks of their own in this file.
 TEST_F(ProgramFitTest, EveryPageFitsItsColumnAtTheMinimumWindowAtEveryTextSize)
 {
     open(true);
@@ -598,7 +599,9 @@ TEST_F(ProgramFitTest, ScreenshotsAtTheDefaultSize)
 }
 
 // The settings list and each built settings page against the development service: nothing cut
-// at any text size, at the window's three sizes, light or dark.
+// and no card's caption standing apart from its card, at any text size, at the window's three
+// sizes, light or dark. The default window at the standard and the largest text size is saved
+// for review as <build>/screenshots/fit-settings-<page>-default-<text size>-light.png and -dark.
 TEST_F(ProgramFitTest, TheSettingsPagesFitAtEveryTextSizeAndWindowSize)
 {
     open(true);
@@ -624,21 +627,37 @@ TEST_F(ProgramFitTest, TheSettingsPagesFitAtEveryTextSizeAndWindowSize)
                 ASSERT_EQ(router().settingsPage(), page) << rawValue(page).toStdString();
                 ASSERT_TRUE(test::waitUntil(
                     [&] {
-                        // The page stands and its loads have answered: no spinner shows.
+                        // The page stands and its loads have answered: no spinner shows and
+                        // none of its loaders is still loading (one may not have shown its
+                        // spinner yet).
                         QWidget *detail = split() ? split()->detailScreen() : nullptr;
                         auto *host = qobject_cast<SettingsDetailHost *>(detail);
                         if (!host || !host->pageView() || !host->pageView()->content())
                             return false;
                         const auto spinners = detail->findChildren<TLSpinner *>();
+                        const auto loaders = detail->findChildren<LoaderBase *>();
                         return std::none_of(spinners.begin(), spinners.end(),
-                            [](const TLSpinner *spinner) { return spinner->isVisible(); });
+                                   [](const TLSpinner *spinner) { return spinner->isVisible(); })
+                            && std::none_of(
+                                loaders.begin(), loaders.end(), [&](const LoaderBase *loader) {
+                                    return loader->isVisibleTo(detail)
+                                        && loader->phase() == LoaderBase::Phase::loading;
+                                });
                     },
                     10000))
                     << rawValue(page).toStdString();
+                ASSERT_TRUE(test::requestsSettled(network)) << rawValue(page).toStdString();
                 test::runQueued();
                 expectFits(*window,
                     QStringLiteral("settings ") + rawValue(page) + QStringLiteral(", ")
                         + at(size, windowSize));
+                if (&windowSize == &windowSizes[1]
+                    && (value == TextSize::Case::standard || value == TextSize::Case::huge)) {
+                    const QString name
+                        = QStringLiteral("fit-settings-%1-%2-%3")
+                              .arg(rawValue(page), QLatin1String(windowSize.name), size.rawValue());
+                    EXPECT_EQ(test::saveScreenshots(*window, name).size(), 2);
+                }
             }
         }
     }
