@@ -45,6 +45,7 @@ struct CopyRow {
     int partGap = TLSpace::s8;
     int flexibleMin = 12;
     int valueLines = 2;
+    qreal valueLeastScale = 0.75; // a value set smaller before it is cut, down to this
 };
 
 struct Dns {

@@ -104,6 +104,8 @@ CopyValueRow::CopyValueRow(const QString &label, const QString &value, QWidget *
     column->addLayout(above);
     auto *clamped = new ClampedText(value, TLFont::mono(style.valueSize), style.valueLines);
     clamped->setObjectName(QStringLiteral("copyValue"));
+    // A long value (a rotated key) is set smaller before it is cut.
+    clamped->setShrinksTo(style.valueLeastScale);
     TLElide::allow(clamped);
     column->addWidget(clamped);
     fit_->addCandidate(twoLines);
@@ -128,7 +130,9 @@ SnippetBox::SnippetBox(const QString &text, QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(style.padding, style.padding, style.padding, style.padding);
     auto *label = new TLLabel(text, TLFont::mono(AdminStyle::rows.monoSize), TL::textPrimary);
     label->setObjectName(QStringLiteral("snippetText"));
-    label->setWordWrap(true);
+    // A snippet holds long words (the widget key in it, an address): one longer than the box
+    // breaks where the line ends, so it never holds the page wider than its column.
+    label->setBreaksWords(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(label);
 }
