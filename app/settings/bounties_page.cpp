@@ -126,6 +126,7 @@ AutoFundSection::AutoFundSection(BountiesPage *page, const AutoFundView &loaded,
 
 void AutoFundSection::setValue(const AutoFundView &loaded)
 {
+    const AdminRebuild rebuild(this);
     tlClearLayout(column_);
     turnOn_ = nullptr;
     build(loaded);
@@ -158,7 +159,9 @@ void AutoFundSection::build(const AutoFundView &loaded)
             if (page_)
                 page_->turnOff();
         });
-        card->add(adminLine({off, nullptr}, 0));
+        auto *offLine = adminLine({off, nullptr}, 0);
+        adminListRow(offLine, QStringLiteral("autoFund"), QStringLiteral("rule"));
+        card->add(offLine);
         card->add(adminNote(
             SettingsText::tr("To change the answer window, turn the rule off and on again."),
             style.noteSize));
@@ -180,6 +183,8 @@ void AutoFundSection::build(const AutoFundView &loaded)
             page_->ruleUsd = text;
         sync();
     });
+    // Where the keys go once the rule is turned off.
+    adminListEnd(usd, QStringLiteral("autoFund"));
     card->add(usd);
 
     auto *chain = new QComboBox;
@@ -249,7 +254,8 @@ BountiesPage::BountiesPage(const SettingsEnvironment &environment, QWidget *pare
     : SettingsForm(environment.title, true, parent),
       ruleWindow(AnswerWindow::defaultHours),
       environment_(environment),
-      w_(new WriteState(this))
+      w_(new WriteState(this)),
+      removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("bountiesPage"));
     SettingsStore *store = &environment_.store;
@@ -286,9 +292,13 @@ void BountiesPage::turnOn()
 
 void BountiesPage::turnOff()
 {
+    AdminRemovals::Hold hold = removals_->hold(QStringLiteral("rule"));
+    if (!hold)
+        return;
     SettingsStore *store = &environment_.store;
     tl::launch(this)(
-        w_->run([store] { return bountiesClearRule(store); }, adminReloadOf(autoFund_)),
+        w_->run([store, hold] { return bountiesClearRule(store); },
+            adminSaying(this, SettingsText::tr("Auto-fund turned off"), adminReloadOf(autoFund_))),
         "auto-fund off");
 }
 

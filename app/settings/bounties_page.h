@@ -16,6 +16,7 @@ class QVBoxLayout;
 
 namespace tolvane {
 
+class AdminRemovals;
 class BountiesPage;
 class TLButton;
 class TLSegmented;
@@ -66,11 +67,13 @@ public:
 
     void openVault();
     void turnOn();
+    // Nothing while the rule is being turned off.
     void turnOff();
 
 private:
     SettingsEnvironment environment_;
     WriteState *w_;
+    AdminRemovals *removals_;
     SettingsLoader<BountiesView, CreditSection> *credit_;
     SettingsLoader<AutoFundView, AutoFundSection> *autoFund_;
 };

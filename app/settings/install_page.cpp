@@ -243,6 +243,7 @@ void InstallContent::build(const InstallConfig &loaded)
         });
         auto *row = adminLine({text, nullptr, remove}, style.rowGap);
         row->setObjectName(QStringLiteral("origin"));
+        adminListRow(row, QStringLiteral("origins"), origin, text);
         origins->add(row);
     }
     auto *field = new QLineEdit(page->newOrigin);
@@ -256,6 +257,7 @@ void InstallContent::build(const InstallConfig &loaded)
             page_->newOrigin = text;
         sync();
     });
+    adminListEnd(field, QStringLiteral("origins"));
     add_ = adminButton(SettingsText::tr("Add"), "addOrigin");
     connect(add_, &QAbstractButton::clicked, this, [this] {
         if (page_)
@@ -374,7 +376,8 @@ InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent
       environment_(environment),
       w_(new WriteState(this)),
       minting_(new AdminMinting(this)),
-      keyRotation_(new AdminMinting(this))
+      keyRotation_(new AdminMinting(this)),
+      removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("installPage"));
 }
@@ -424,9 +427,12 @@ void InstallPage::rotateWidgetKey()
 
 void InstallPage::removeOrigin(const QString &origin)
 {
+    AdminRemovals::Hold hold = removals_->hold(origin);
+    if (!hold)
+        return;
     SettingsStore *store = &environment_.store;
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(origin);
-    tl::launch(this)(w_->run([store, origin] { return store->removeOrigin(origin, false); },
+    tl::launch(this)(w_->run([store, origin, hold] { return store->removeOrigin(origin, false); },
                          adminSaying(this, said, adminReloadOf(this))),
         "origin remove");
 }

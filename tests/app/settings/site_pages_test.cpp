@@ -149,7 +149,8 @@ TEST_F(InstallPageTest, OriginsAndSlug)
 
 // Adding an origin with Return: the page is built again from the reload, and the focus is in the
 // new origin field, ready for the next one, not on whatever follows in the window. Removing one
-// leaves it on the next origin's Remove.
+// leaves it on the origin that took its place, not on that one's Remove, which a second Space
+// would press.
 TEST_F(InstallPageTest, TheFocusStaysWhereThePersonActedAcrossTheReload)
 {
     serve(installPath, installRecord("right", false));
@@ -168,7 +169,7 @@ TEST_F(InstallPageTest, TheFocusStaysWhereThePersonActedAcrossTheReload)
     ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == originField(); }))
         << "focus on " << focusName();
 
-    // Two origins now; Remove on the first leaves the focus on the Remove of the one left.
+    // Two origins now; Remove on the first leaves the focus on the one left.
     serve(installPath,
         QByteArray(installRecord("right", false))
             .replace(R"(["https://shop.example"])", R"(["https://b.example"])"));
@@ -179,8 +180,8 @@ TEST_F(InstallPageTest, TheFocusStaysWhereThePersonActedAcrossTheReload)
     ASSERT_TRUE(waitForRequest("DELETE", originsPath));
     ASSERT_TRUE(idle(page->state()));
     ASSERT_TRUE(test::waitUntil([&] {
-        QWidget *focus = QApplication::focusWidget();
-        return focus && focus->objectName() == "remove" && page->isAncestorOf(focus);
+        auto *focus = qobject_cast<QLabel *>(QApplication::focusWidget());
+        return focus && focus->text() == "https://b.example" && page->isAncestorOf(focus);
     })) << "focus on "
         << focusName();
 }
