@@ -39,9 +39,13 @@ QCoro::Task<> bountiesSetRule(SettingsStore *store, BountiesRules::RuleArguments
         rule.usd, rule.network, rule.acceptance, std::nullopt, rule.windowHours);
 }
 
-QCoro::Task<> bountiesClearRule(SettingsStore *store)
+// Turning the rule off leaves it in the form, so turning it on again starts from it.
+QCoro::Task<> bountiesClearRule(
+    QPointer<BountiesPage> page, SettingsStore *store, std::optional<AutoFundConfig> rule)
 {
     co_await store->clearAutoFund();
+    if (page && rule)
+        page->keepInForm(*rule);
 }
 
 } // namespace
@@ -225,8 +229,10 @@ void AutoFundSection::build(const AutoFundView &loaded)
             QStringLiteral("window-%1").arg(hours));
     window->setCurrentValue(QString::number(page->ruleWindow));
     connect(window, &TLSegmented::chosen, this, [this](const QString &value) {
-        if (page_)
-            page_->ruleWindow = value.toLongLong();
+        if (!page_)
+            return;
+        page_->ruleWindow = value.toLongLong();
+        page_->ruleWindowChosen = true;
     });
     card->add(adminLabelled(SettingsText::tr("Answer window"), window));
 
@@ -296,10 +302,28 @@ void BountiesPage::turnOff()
     if (!hold)
         return;
     SettingsStore *store = &environment_.store;
+    const QPointer<BountiesPage> self(this);
+    std::optional<AutoFundConfig> rule;
+    if (autoFund_->value())
+        rule = autoFund_->value()->config;
     tl::launch(this)(
-        w_->run([store, hold] { return bountiesClearRule(store); },
+        w_->run([self, store, rule, hold] { return bountiesClearRule(self, store, rule); },
             adminSaying(this, SettingsText::tr("Auto-fund turned off"), adminReloadOf(autoFund_))),
         "auto-fund off");
+}
+
+void BountiesPage::keepInForm(const AutoFundConfig &rule)
+{
+    // What the person typed on this page stays; what they left alone takes the rule's value.
+    if (ruleUsd.isEmpty())
+        ruleUsd = BountiesRules::amountText(rule.usd);
+    if (ruleNetwork.isEmpty())
+        ruleNetwork = rule.network;
+    if (ruleAcceptance.isEmpty())
+        ruleAcceptance = rule.acceptance;
+    // Only a window the picker offers: another would be sent without being shown.
+    if (!ruleWindowChosen && rule.windowHours && AnswerWindow::hours().contains(*rule.windowHours))
+        ruleWindow = *rule.windowHours;
 }
 
 } // namespace tolvane
