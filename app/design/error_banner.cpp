@@ -7,9 +7,12 @@
 #include "app/design/metrics.h"
 #include "app/design/symbol_view.h"
 
+#include <QtCore/QtMath>
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QHBoxLayout>
+
+#include <algorithm>
 
 namespace tolvane {
 
@@ -50,15 +53,22 @@ void ClampedText::setColor(const TLColor &color)
     update();
 }
 
-QStringList ClampedText::linesAt(int width) const
+void ClampedText::setShrinksTo(qreal least)
+{
+    leastScale_ = std::clamp(least, 0.1, 1.0);
+    updateGeometry();
+    update();
+}
+
+QStringList ClampedText::linesIn(const QFont &font, int width) const
 {
     QStringList lines;
     if (width <= 0)
         return lines;
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(font);
     QString shown = text_;
     shown.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(shown, font());
+    QTextLayout layout(shown, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -81,11 +91,69 @@ QStringList ClampedText::linesAt(int width) const
     return lines;
 }
 
+bool ClampedText::fitsIn(const QFont &font, int width) const
+{
+    QString shown = text_;
+    shown.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(shown, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int count = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++count;
+    }
+    layout.endLayout();
+    return count <= maxLines_;
+}
+
+QFont ClampedText::fontAt(int width) const
+{
+    const QFont own = font();
+    if (leastScale_ >= 1 || width <= 0 || fitsIn(own, width))
+        return own;
+    // A point at a time, down to the least size: the largest that holds the whole text.
+    const bool pixels = own.pixelSize() > 0;
+    const qreal size = pixels ? own.pixelSize() : own.pointSizeF();
+    QFont smaller = own;
+    for (qreal at = size - 1; at >= size * leastScale_; at -= 1) {
+        if (pixels)
+            smaller.setPixelSize(qRound(at));
+        else
+            smaller.setPointSizeF(at);
+        if (fitsIn(smaller, width))
+            return smaller;
+    }
+    if (pixels)
+        smaller.setPixelSize(qCeil(size * leastScale_));
+    else
+        smaller.setPointSizeF(size * leastScale_);
+    return smaller;
+}
+
+QStringList ClampedText::linesAt(int width) const
+{
+    return linesIn(fontAt(width), width);
+}
+
+namespace {
+
+// Rows a glyph of `text` reaches below the font's descent (an underscore does, at some sizes):
+// the text needs them too, or they are cut off.
+int clampedBelowDescent(const QFontMetrics &metrics, const QString &text)
+{
+    return std::max(0, metrics.tightBoundingRect(text).bottom() + 1 - metrics.descent());
+}
+
+} // namespace
+
 int ClampedText::heightForWidth(int width) const
 {
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(fontAt(width));
     const auto lines = std::max<qsizetype>(1, linesAt(width).size());
-    return int(lines) * metrics.lineSpacing();
+    return int(lines) * metrics.lineSpacing() + clampedBelowDescent(metrics, text_);
 }
 
 QSize ClampedText::sizeHint() const
@@ -104,13 +172,15 @@ QSize ClampedText::minimumSizeHint() const
 void ClampedText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setFont(font());
+    const QFont shown = fontAt(width());
+    painter.setFont(shown);
     painter.setPen(color_.resolve(this));
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(shown);
     int y = 0;
     for (const QString &line : linesAt(width())) {
+        // What reaches below the descent is drawn in the room kept for it.
         painter.drawText(QRect(0, y, width(), metrics.lineSpacing()),
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, line);
         y += metrics.lineSpacing();
     }
 }

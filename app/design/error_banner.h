@@ -53,7 +53,12 @@ public:
     const QString &text() const { return text_; }
     // The text's colour; TL::textPrimary unless set.
     void setColor(const TLColor &color);
+    // A text that does not fit its lines is set smaller first, down to `least` of its size (0.75:
+    // three quarters), and cut only where it does not fit then. Off (1) by default.
+    void setShrinksTo(qreal least);
     QStringList linesAt(int width) const;
+    // The font the text is drawn in at `width`: its own, or smaller where it shrinks to fit.
+    QFont fontAt(int width) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -64,8 +69,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QStringList linesIn(const QFont &font, int width) const;
+    // Whether the text's lines in `font` at `width` hold all of it.
+    bool fitsIn(const QFont &font, int width) const;
+
     QString text_;
     int maxLines_;
+    qreal leastScale_ = 1;
     TLColor color_ = TL::textPrimary;
 };
 

@@ -326,18 +326,35 @@ QWidget *keptWidget(QWidget *area, const KeptFocus &kept)
 
 void restoreFocus(QWidget *area, const KeptFocus &kept)
 {
-    if (!area || kept.names.isEmpty())
+    restoreFocus(area, kept, {});
+}
+
+void restoreFocus(QWidget *area, const KeptFocus &kept, std::function<QWidget *()> replacement)
+{
+    if (!area || (kept.names.isEmpty() && !replacement))
         return;
     const quint64 inputs = keyboardInputs();
     QMetaObject::invokeMethod(
         area,
-        [area, kept, inputs] {
-            // The person went on meanwhile, or the focus is already in the new content.
+        [area, kept, inputs, replacement] {
+            // The person went on meanwhile.
             if (keyboardInputs() != inputs || !area->isVisible())
                 return;
+            // Where what had the focus went, its place is known: whatever took the focus when
+            // the old content was hidden did so without the person.
+            if (QWidget *instead = replacement ? replacement() : nullptr) {
+                if (!instead->hasFocus())
+                    instead->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            // The focus is already in the new content.
             QWidget *focus = QApplication::focusWidget();
             if (focus && area->isAncestorOf(focus))
                 return;
+            if (kept.names.isEmpty()) {
+                land(area);
+                return;
+            }
             QWidget *back = keptWidget(area, kept);
             // What had the focus was removed (a revoked key's row): what took its place.
             const QList<QWidget *> stops = keyboardOrder(area);

@@ -22,6 +22,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/Qt>
 
+#include <functional>
+
 class QWidget;
 
 class QKeyEvent;
@@ -77,6 +79,10 @@ struct KeptFocus {
 KeptFocus keepFocus(const QWidget *area, const QWidget *widget = nullptr);
 QWidget *keptWidget(QWidget *area, const KeptFocus &kept);
 void restoreFocus(QWidget *area, const KeptFocus &kept);
+// The same where the caller knows what takes the place of what had the focus (the row after a
+// removed one): `replacement`, asked once the new content shows, is focused wherever the focus
+// went meanwhile without a key or a click; where it answers null, as above.
+void restoreFocus(QWidget *area, const KeptFocus &kept, std::function<QWidget *()> replacement);
 
 // Whether `widget` has the focus that `land` gave it, and no key or click came since: a screen
 // may land again once a better place is shown (a list that was still loading).

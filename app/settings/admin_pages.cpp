@@ -3,6 +3,7 @@
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/reveal_sheet.h"
@@ -12,10 +13,13 @@
 
 #include "core/async/work.h"
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace tolvane {
 
@@ -85,13 +89,152 @@ void adminFitPicker(QComboBox *picker)
     picker->setMinimumContentsLength(int(longest) + 1);
 }
 
-AdminRebuild::AdminRebuild(SettingsFrame *frame)
-    : frame_(frame), focus_(TLKeyboard::keepFocus(frame))
-{ }
+namespace {
+
+// What marks the rows of a list a write may take away, and where the keys land in it.
+constexpr char adminListProperty[] = "adminList";
+constexpr char adminKeyProperty[] = "adminListKey";
+constexpr char adminNameProperty[] = "adminListName";
+constexpr char adminEndProperty[] = "adminListEnd";
+
+// Draws the focus ring of a label that takes the keys, under its text.
+class AdminKeysRing : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *label = static_cast<QWidget *>(watched);
+            if (TLFocus::visible(label)) {
+                QPainter painter(label);
+                TLFocus::paintRing(painter, QRectF(label->rect()), TLRadius::tag, label);
+            }
+        }
+        return false;
+    }
+};
+
+AdminKeysRing *adminKeysRing()
+{
+    static QPointer<AdminKeysRing> ring;
+    if (!ring)
+        ring = new AdminKeysRing(QCoreApplication::instance());
+    return ring;
+}
+
+bool adminCanLand(const QWidget *widget)
+{
+    return widget->isVisible() && widget->isEnabled()
+        && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+// The rows of `list` inside `area`, in the order they are shown.
+QList<QWidget *> adminRows(const QWidget *area, const QString &list)
+{
+    QList<QWidget *> rows;
+    for (QWidget *widget : area->findChildren<QWidget *>()) {
+        if (widget->property(adminListProperty).toString() == list)
+            rows.append(widget);
+    }
+    return rows;
+}
+
+// Where the keys land in `list` once its row at `place` went: the name of the row now there,
+// else of the last row, else the list's end; null when none shows.
+QWidget *adminListLanding(QWidget *area, const QString &list, qsizetype place)
+{
+    const QList<QWidget *> rows = adminRows(area, list);
+    if (!rows.isEmpty()) {
+        QWidget *row = rows.at(std::min(place, rows.size() - 1));
+        for (QWidget *name : row->findChildren<QWidget *>()) {
+            if (name->property(adminNameProperty).toBool() && adminCanLand(name))
+                return name;
+        }
+        return nullptr;
+    }
+    for (QWidget *end : area->findChildren<QWidget *>()) {
+        if (!end->property(adminEndProperty).toStringList().contains(list) || !end->isVisible()
+            || !end->isEnabled())
+            continue;
+        // A labelled field stands for its input.
+        if (end->focusProxy() || adminCanLand(end))
+            return end;
+        for (QWidget *part : end->findChildren<QWidget *>()) {
+            if (adminCanLand(part))
+                return part;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void adminTakesKeys(TLLabel *label)
+{
+    label->setFocusPolicy(Qt::TabFocus);
+    if (label->accessibleName().isEmpty())
+        label->setAccessibleName(label->text());
+    // Room for the ring around the text.
+    const int room = AdminStyle::rows.ringRoom;
+    label->setContentsMargins(room, room, room, room);
+    // Read as what it says: a card's title is no longer only a heading once it is a stop.
+    TLAccessible::setRole(label, QAccessible::StaticText);
+    label->installEventFilter(adminKeysRing());
+}
+
+void adminListRow(QWidget *row, const QString &list, const QString &key, TLLabel *name)
+{
+    row->setProperty(adminListProperty, list);
+    row->setProperty(adminKeyProperty, key);
+    if (name) {
+        name->setProperty(adminNameProperty, true);
+        adminTakesKeys(name);
+    }
+}
+
+void adminListEnd(QWidget *end, const QString &list)
+{
+    // One place may end several lists (a card's title, below its rows and its own controls).
+    QStringList ends = end->property(adminEndProperty).toStringList();
+    ends.append(list);
+    end->setProperty(adminEndProperty, ends);
+}
+
+AdminRebuild::AdminRebuild(QWidget *area) : area_(area), focus_(TLKeyboard::keepFocus(area))
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (!area || !focus || !area->isAncestorOf(focus))
+        return;
+    for (const QWidget *at = focus; at && at != area; at = at->parentWidget()) {
+        const QString list = at->property(adminListProperty).toString();
+        if (list.isEmpty())
+            continue;
+        list_ = list;
+        key_ = at->property(adminKeyProperty).toString();
+        place_ = std::max<qsizetype>(0, adminRows(area, list).indexOf(at));
+        return;
+    }
+}
 
 AdminRebuild::~AdminRebuild()
 {
-    TLKeyboard::restoreFocus(frame_, focus_);
+    if (!area_)
+        return;
+    if (!list_.isEmpty()) {
+        const QList<QWidget *> rows = adminRows(area_, list_);
+        const bool stays = std::any_of(rows.begin(), rows.end(),
+            [this](const QWidget *row) { return row->property(adminKeyProperty) == key_; });
+        if (!stays) {
+            TLKeyboard::restoreFocus(
+                area_, focus_, [area = area_, list = list_, place = place_]() -> QWidget * {
+                    return area ? adminListLanding(area, list, place) : nullptr;
+                });
+            return;
+        }
+    }
+    TLKeyboard::restoreFocus(area_, focus_);
 }
 
 std::unique_ptr<AdminRebuild> adminClearBlocks(SettingsFrame *frame)
@@ -142,6 +285,26 @@ RevealSheet *adminReveal(QWidget *page, const QString &title, const std::optiona
         return nullptr;
     }
     return RevealSheet::present(host, title, *secret, note);
+}
+
+AdminRemovals::AdminRemovals(QObject *parent) : QObject(parent) { }
+
+AdminRemovals::Hold AdminRemovals::hold(const QString &what)
+{
+    if (isRemoving(what))
+        return {};
+    running_.removeIf([](const std::pair<const QString &, std::weak_ptr<const int> &> &entry) {
+        return entry.second.expired();
+    });
+    Hold held = std::make_shared<const int>(0);
+    running_.insert(what, held);
+    return held;
+}
+
+bool AdminRemovals::isRemoving(const QString &what) const
+{
+    const auto running = running_.constFind(what);
+    return running != running_.constEnd() && !running->expired();
 }
 
 AdminMinting::AdminMinting(QObject *parent) : QObject(parent) { }

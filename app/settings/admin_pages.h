@@ -13,6 +13,7 @@
 #include "app/design/write_state.h"
 #include "app/settings/settings_loader.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
@@ -46,24 +47,59 @@ QWidget *adminLabelled(const QString &label, QWidget *control);
 // measures its label a little short.
 void adminFitPicker(QComboBox *picker);
 
-// Building a frame's blocks again. While it lives the new blocks are made; when it goes, the
+// A label the keys can stop on (a row's name, a card's title): a Tab stop that does nothing when
+// pressed, with the focus ring drawn around its text, read as its text. It is where the keys land
+// when what they acted on went.
+void adminTakesKeys(TLLabel *label);
+
+// Rows a write may take away (keys, origins, members, a connected domain). `row` is the row of
+// `list` that shows `key`; `name`, when given, takes the keys (adminTakesKeys) and is where they
+// land when a neighbour goes. A thing shown alone needs no name. `end` is where they land when the
+// list has no row left: its add field, or the card's first control that removes nothing.
+void adminListRow(QWidget *row, const QString &list, const QString &key, TLLabel *name = nullptr);
+void adminListEnd(QWidget *end, const QString &list);
+
+// Building an area's blocks again. While it lives the new blocks are made; when it goes, the
 // focus that was on a control of the old blocks goes to the control of the same name in the new
-// ones (TLKeyboard::keepFocus), so a save or a reload leaves the person where they acted.
+// ones (TLKeyboard::keepFocus), so a save or a reload leaves the person where they acted. Where
+// the focus was in a row that is gone (adminListRow), it lands on the row that took its place,
+// else the one before it, else the list's end: never on the next row's Revoke or Remove, which a
+// second press would act on at once.
 class AdminRebuild {
 public:
-    explicit AdminRebuild(SettingsFrame *frame);
+    explicit AdminRebuild(QWidget *area);
     ~AdminRebuild();
     AdminRebuild(const AdminRebuild &) = delete;
     AdminRebuild &operator=(const AdminRebuild &) = delete;
 
 private:
-    QPointer<QWidget> frame_;
+    QPointer<QWidget> area_;
     TLKeyboard::KeptFocus focus_;
+    // The list row the focus was in: its list, its key and its place among the list's rows.
+    QString list_;
+    QString key_;
+    qsizetype place_ = -1;
 };
 
 // Deletes every block of the frame's content, so a new value can build them again; keep what it
 // answers until they are built.
 [[nodiscard]] std::unique_ptr<AdminRebuild> adminClearBlocks(SettingsFrame *frame);
+
+// The removals under way on a page, by what each takes away (a key's id, an origin, "logo"): one
+// under way is not started again, so a second press of its control before the page shows the
+// result sends nothing more. `hold(what)` is empty while the removal of `what` runs; the work a
+// page runs keeps the hold in its closure until it ends, however it ends.
+class AdminRemovals : public QObject {
+public:
+    using Hold = std::shared_ptr<const int>;
+
+    explicit AdminRemovals(QObject *parent);
+    Hold hold(const QString &what);
+    bool isRemoving(const QString &what) const;
+
+private:
+    QHash<QString, std::weak_ptr<const int>> running_;
+};
 
 // The follow-up of a write: loads `loader` again, if it is still there.
 WriteState::Work adminReloadOf(LoaderBase *loader);

@@ -28,6 +28,8 @@ struct Rows {
     int labelGap = TLSpace::s6;
     int sectionGap = TLSpace::s20; // between the cards a loader shows, as between a page's cards
     int editorMin = 36;            // a growing field's first line
+    // Around a label that takes the keys (a row's name): room for the focus ring.
+    int ringRoom = TLControl::focusRingWidth + TLControl::focusHaloWidth + 1;
 };
 
 // A snippet on its quaternary-fill well.
@@ -45,6 +47,7 @@ struct CopyRow {
     int partGap = TLSpace::s8;
     int flexibleMin = 12;
     int valueLines = 2;
+    qreal valueLeastScale = 0.75; // a value set smaller before it is cut, down to this
 };
 
 struct Dns {

@@ -150,6 +150,7 @@ CredentialsSection::CredentialsSection(
 
 void CredentialsSection::setValue(const QList<Credential> &loaded)
 {
+    const AdminRebuild rebuild(this);
     tlClearLayout(card_->rows());
     build(loaded);
 }
@@ -168,7 +169,9 @@ void CredentialsSection::build(const QList<Credential> &loaded)
 
         auto *label = new TLLabel(
             credential.label, TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary);
+        label->setObjectName(QStringLiteral("credentialName"));
         label->setWordWrap(true);
+        adminListRow(row, QStringLiteral("credentials"), credential.id.value, label);
         auto *revoke = adminButton(SettingsText::tr("Revoke"), "revoke", true);
         revoke->setAccessibleName(SettingsText::tr("Revoke %1").arg(credential.label));
         lines->addWidget(adminLine({label, nullptr, revoke}, style.rowGap));
@@ -226,6 +229,7 @@ void CredentialsSection::build(const QList<Credential> &loaded)
         if (page_)
             page_->openSheet();
     });
+    adminListEnd(create, QStringLiteral("credentials"));
     card_->add(adminLine({create, nullptr}, 0));
 }
 
@@ -291,7 +295,8 @@ AgentsPage::AgentsPage(const SettingsEnvironment &environment, QWidget *parent)
     : SettingsForm(environment.title, true, parent),
       environment_(environment),
       w_(new WriteState(this)),
-      minting_(new AdminMinting(this))
+      minting_(new AdminMinting(this)),
+      removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("agentsPage"));
     SettingsStore *store = &environment_.store;
@@ -345,9 +350,12 @@ void AgentsPage::setTier(const AnyID &id, const QString &tool, const QString &ti
 
 void AgentsPage::revoke(const AnyID &id, const QString &label)
 {
+    AdminRemovals::Hold hold = removals_->hold(id.value);
+    if (!hold)
+        return;
     SettingsStore *store = &environment_.store;
     const QString said = SettingsText::tr("Revoked \u201C%1\u201D").arg(label);
-    tl::launch(this)(w_->run([store, id] { return store->revokeCredential(id); },
+    tl::launch(this)(w_->run([store, id, hold] { return store->revokeCredential(id); },
                          adminSaying(this, said, adminReloadOf(credentials_))),
         "credential revoke");
 }

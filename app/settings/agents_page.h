@@ -112,6 +112,7 @@ public:
     void setDoor(std::optional<bool> open, std::optional<bool> accessRequests);
     void setReplies(std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap);
     void setTier(const AnyID &id, const QString &tool, const QString &tier);
+    // Nothing while that credential's revocation runs.
     void revoke(const AnyID &id, const QString &label);
     void openSheet();
 
@@ -124,6 +125,7 @@ private:
     SettingsEnvironment environment_;
     WriteState *w_;
     AdminMinting *minting_;
+    AdminRemovals *removals_;
     SettingsLoader<DoorView, DoorSection> *door_;
     SettingsLoader<ExternalAgentSettings, RepliesSection> *replies_;
     SettingsLoader<QList<Credential>, CredentialsSection> *credentials_;

@@ -53,6 +53,7 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
         if (page_)
             page_->openSheet();
     });
+    adminListEnd(create, QStringLiteral("keys"));
     intro->add(adminLine({create, nullptr}, 0));
     add(intro);
 
@@ -66,7 +67,9 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
         lines->setSpacing(style.lineGap);
         auto *label = new TLLabel(
             key.label, TLFont::font(style.titleSize, QFont::DemiBold), TL::textPrimary);
+        label->setObjectName(QStringLiteral("keyName"));
         label->setWordWrap(true);
+        adminListRow(row, QStringLiteral("keys"), key.id.value, label);
         auto *rotate = adminButton(SettingsText::tr("Rotate"), "rotate");
         rotate->setAccessibleName(SettingsText::tr("Rotate %1").arg(key.label));
         auto *revoke = adminButton(SettingsText::tr("Revoke"), "revoke", true);
@@ -197,7 +200,8 @@ ApiKeysPage::ApiKeysPage(const SettingsEnvironment &environment, QWidget *parent
         parent),
       environment_(environment),
       w_(new WriteState(this)),
-      minting_(new AdminMinting(this))
+      minting_(new AdminMinting(this)),
+      removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("apiKeysPage"));
 }
@@ -243,9 +247,12 @@ void ApiKeysPage::rotate(const AnyID &id)
 
 void ApiKeysPage::revoke(const AnyID &id, const QString &label)
 {
+    AdminRemovals::Hold hold = removals_->hold(id.value);
+    if (!hold)
+        return;
     SettingsStore *store = &environment_.store;
     const QString said = SettingsText::tr("Revoked \u201C%1\u201D").arg(label);
-    tl::launch(this)(w_->run([store, id] { return store->revokeApiKey(id); },
+    tl::launch(this)(w_->run([store, id, hold] { return store->revokeApiKey(id); },
                          adminSaying(this, said, adminReloadOf(this))),
         "API key revoke");
 }

@@ -72,6 +72,7 @@ public:
     void openSheet();
     // Acts at once, like every settings action; nothing while another key is being minted.
     void rotate(const AnyID &id);
+    // Acts at once; nothing while that key's revocation runs.
     void revoke(const AnyID &id, const QString &label);
 
 private:
@@ -87,6 +88,7 @@ private:
     SettingsEnvironment environment_;
     WriteState *w_;
     AdminMinting *minting_;
+    AdminRemovals *removals_;
     ApiKeySheet *sheet_ = nullptr;
     QPointer<RevealSheet> reveal_;
 };

@@ -39,9 +39,13 @@ QCoro::Task<> bountiesSetRule(SettingsStore *store, BountiesRules::RuleArguments
         rule.usd, rule.network, rule.acceptance, std::nullopt, rule.windowHours);
 }
 
-QCoro::Task<> bountiesClearRule(SettingsStore *store)
+// Turning the rule off leaves it in the form, so turning it on again starts from it.
+QCoro::Task<> bountiesClearRule(
+    QPointer<BountiesPage> page, SettingsStore *store, std::optional<AutoFundConfig> rule)
 {
     co_await store->clearAutoFund();
+    if (page && rule)
+        page->keepInForm(*rule);
 }
 
 } // namespace
@@ -126,6 +130,7 @@ AutoFundSection::AutoFundSection(BountiesPage *page, const AutoFundView &loaded,
 
 void AutoFundSection::setValue(const AutoFundView &loaded)
 {
+    const AdminRebuild rebuild(this);
     tlClearLayout(column_);
     turnOn_ = nullptr;
     build(loaded);
@@ -158,7 +163,9 @@ void AutoFundSection::build(const AutoFundView &loaded)
             if (page_)
                 page_->turnOff();
         });
-        card->add(adminLine({off, nullptr}, 0));
+        auto *offLine = adminLine({off, nullptr}, 0);
+        adminListRow(offLine, QStringLiteral("autoFund"), QStringLiteral("rule"));
+        card->add(offLine);
         card->add(adminNote(
             SettingsText::tr("To change the answer window, turn the rule off and on again."),
             style.noteSize));
@@ -180,6 +187,8 @@ void AutoFundSection::build(const AutoFundView &loaded)
             page_->ruleUsd = text;
         sync();
     });
+    // Where the keys go once the rule is turned off.
+    adminListEnd(usd, QStringLiteral("autoFund"));
     card->add(usd);
 
     auto *chain = new QComboBox;
@@ -220,8 +229,10 @@ void AutoFundSection::build(const AutoFundView &loaded)
             QStringLiteral("window-%1").arg(hours));
     window->setCurrentValue(QString::number(page->ruleWindow));
     connect(window, &TLSegmented::chosen, this, [this](const QString &value) {
-        if (page_)
-            page_->ruleWindow = value.toLongLong();
+        if (!page_)
+            return;
+        page_->ruleWindow = value.toLongLong();
+        page_->ruleWindowChosen = true;
     });
     card->add(adminLabelled(SettingsText::tr("Answer window"), window));
 
@@ -249,7 +260,8 @@ BountiesPage::BountiesPage(const SettingsEnvironment &environment, QWidget *pare
     : SettingsForm(environment.title, true, parent),
       ruleWindow(AnswerWindow::defaultHours),
       environment_(environment),
-      w_(new WriteState(this))
+      w_(new WriteState(this)),
+      removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("bountiesPage"));
     SettingsStore *store = &environment_.store;
@@ -286,10 +298,32 @@ void BountiesPage::turnOn()
 
 void BountiesPage::turnOff()
 {
+    AdminRemovals::Hold hold = removals_->hold(QStringLiteral("rule"));
+    if (!hold)
+        return;
     SettingsStore *store = &environment_.store;
+    const QPointer<BountiesPage> self(this);
+    std::optional<AutoFundConfig> rule;
+    if (autoFund_->value())
+        rule = autoFund_->value()->config;
     tl::launch(this)(
-        w_->run([store] { return bountiesClearRule(store); }, adminReloadOf(autoFund_)),
+        w_->run([self, store, rule, hold] { return bountiesClearRule(self, store, rule); },
+            adminSaying(this, SettingsText::tr("Auto-fund turned off"), adminReloadOf(autoFund_))),
         "auto-fund off");
+}
+
+void BountiesPage::keepInForm(const AutoFundConfig &rule)
+{
+    // What the person typed on this page stays; what they left alone takes the rule's value.
+    if (ruleUsd.isEmpty())
+        ruleUsd = BountiesRules::amountText(rule.usd);
+    if (ruleNetwork.isEmpty())
+        ruleNetwork = rule.network;
+    if (ruleAcceptance.isEmpty())
+        ruleAcceptance = rule.acceptance;
+    // Only a window the picker offers: another would be sent without being shown.
+    if (!ruleWindowChosen && rule.windowHours && AnswerWindow::hours().contains(*rule.windowHours))
+        ruleWindow = *rule.windowHours;
 }
 
 } // namespace tolvane

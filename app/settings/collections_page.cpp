@@ -215,7 +215,8 @@ CollectionsPage::CollectionsPage(const SettingsEnvironment &environment, QWidget
             "facts read from the chain, and in Discord the bot gains /ask and /verify."),
         parent),
       environment_(environment),
-      w_(new WriteState(this))
+      w_(new WriteState(this)),
+      removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("collectionsPage"));
     build();
@@ -297,6 +298,7 @@ void CollectionsPage::build()
             TLFont::font(style.nameSize, QFont::DemiBold), TL::textPrimary);
         name->setObjectName(QStringLiteral("collectionName"));
         name->setWordWrap(true);
+        adminListRow(row, QStringLiteral("collections"), collection.id(), name);
         auto *nameLine = new QHBoxLayout;
         nameLine->setSpacing(style.nameGap);
         nameLine->addWidget(name);
@@ -341,6 +343,7 @@ void CollectionsPage::build()
         policy.setHorizontalPolicy(QSizePolicy::Maximum);
         connectButton->setSizePolicy(policy);
         connect(connectButton, &QAbstractButton::clicked, this, &CollectionsPage::openSheet);
+        adminListEnd(connectButton, QStringLiteral("collections"));
         card->add(adminLine({connectButton, nullptr}, 0));
         break;
     }
@@ -427,6 +430,8 @@ void CollectionsPage::openSheet()
 
 void CollectionsPage::askDisconnect(const NFTCollection &collection)
 {
+    if (removals_->isRemoving(collection.id()))
+        return;
     confirmation_ = TLConfirmDialog::ask(this,
         {CollectionsRules::disconnectTitle(collection),
             SettingsText::tr(
@@ -438,14 +443,19 @@ void CollectionsPage::askDisconnect(const NFTCollection &collection)
     const QString address = collection.address;
     const QString said = SettingsText::tr("Disconnected \u201C%1\u201D")
                              .arg(collection.name.value_or(collection.address));
-    connect(confirmation_, &TLConfirmDialog::confirmed, this, [this, chain, address, said] {
-        SettingsStore *store = &environment_.store;
-        const QPointer<CollectionsPage> self(this);
-        tl::launch(this)(
-            w_->run([store, chain, address] { return store->removeCollection(chain, address); },
-                adminSaying(this, said, [self] { return collectionsReload(self); })),
-            "collection disconnect");
-    });
+    connect(confirmation_, &TLConfirmDialog::confirmed, this,
+        [this, id = collection.id(), chain, address, said] {
+            AdminRemovals::Hold hold = removals_->hold(id);
+            if (!hold)
+                return;
+            SettingsStore *store = &environment_.store;
+            const QPointer<CollectionsPage> self(this);
+            tl::launch(this)(
+                w_->run([store, chain, address,
+                            hold] { return store->removeCollection(chain, address); },
+                    adminSaying(this, said, [self] { return collectionsReload(self); })),
+                "collection disconnect");
+        });
 }
 
 } // namespace tolvane

@@ -18,6 +18,7 @@ class QComboBox;
 
 namespace tolvane {
 
+class AdminRemovals;
 class CollectionsPage;
 class TLButton;
 class TLLabel;
@@ -76,6 +77,7 @@ public:
     // Loads the record; never fails (a failure is kept in `loadError`).
     QCoro::Task<> load();
     void openSheet();
+    // Asks first; nothing while that collection's disconnect runs.
     void askDisconnect(const NFTCollection &collection);
     void saveChannels();
 
@@ -88,6 +90,7 @@ private:
 
     SettingsEnvironment environment_;
     WriteState *w_;
+    AdminRemovals *removals_;
     bool started_ = false;
     std::optional<CollectionsView> view_;
     std::optional<QString> loadError_;

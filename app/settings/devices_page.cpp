@@ -3,6 +3,7 @@
 
 #include "app/design/button.h"
 #include "app/design/card.h"
+#include "app/design/clear_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
@@ -94,11 +95,28 @@ DevicesContent::DevicesContent(const SettingsEnvironment &environment,
         parent),
       environment_(environment),
       reload_(std::move(reload)),
-      w_(new WriteState(this))
+      w_(new WriteState(this)),
+      removals_(new AdminRemovals(this)),
+      card_(new SettingsCard)
+{
+    setObjectName(QStringLiteral("devicesContent"));
+    add(card_);
+    fill(devices);
+}
+
+void DevicesContent::setValue(const QList<TeamDevice> &devices)
+{
+    fill(devices);
+}
+
+void DevicesContent::fill(const QList<TeamDevice> &devices)
 {
     const SettingsStyle::Devices &style = SettingsStyle::devices;
-    setObjectName(QStringLiteral("devicesContent"));
-    auto *card = new SettingsCard;
+    // Built again in place: the keys stay where the person left them.
+    const AdminRebuild rebuild(this);
+    tlClearLayout(card_->rows());
+    shown_.clear();
+    SettingsCard *card = card_;
     const std::optional<qint64> own = devicesOwnId(environment_.session);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const FormatEnv env = FormatEnv::current();
@@ -138,6 +156,7 @@ DevicesContent::DevicesContent(const SettingsEnvironment &environment,
             device.name, TLFont::font(style.nameSize, QFont::DemiBold), TL::textPrimary);
         name->setObjectName(QStringLiteral("deviceName"));
         name->setWordWrap(true);
+        adminListRow(row, QStringLiteral("devices"), QString::number(device.id), name);
         lines->addWidget(name);
         if (own == device.id)
             lines->addWidget(new DeviceBadge, 0, Qt::AlignLeft);
@@ -160,7 +179,6 @@ DevicesContent::DevicesContent(const SettingsEnvironment &environment,
         card->add(row);
     }
     card->add(new WriteError(w_, &SettingsRules::failureText));
-    add(card);
 }
 
 QWidget *DevicesContent::deviceRow(qint64 id) const
@@ -175,6 +193,9 @@ QList<qint64> DevicesContent::shownDevices() const
 
 void DevicesContent::signOut(qint64 id, const QString &name)
 {
+    AdminRemovals::Hold hold = removals_->hold(QString::number(id));
+    if (!hold)
+        return;
     const bool own = devicesOwnId(environment_.session) == id;
     SettingsStore *store = &environment_.store;
     const QPointer<Session> session(&environment_.session);
@@ -182,9 +203,9 @@ void DevicesContent::signOut(qint64 id, const QString &name)
     Reload then = own
         ? Reload()
         : adminSaying(this, SettingsText::tr("Signed out \u201C%1\u201D").arg(name), reload_);
-    tl::launch(this)(
-        w_->run([store, session, id, own] { return devicesSignOutWork(store, session, id, own); },
-            then),
+    tl::launch(this)(w_->run([store, session, id, own,
+                                 hold] { return devicesSignOutWork(store, session, id, own); },
+                         then),
         "device sign-out");
 }
 

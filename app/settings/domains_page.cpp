@@ -141,6 +141,7 @@ void DomainsContent::build(const DomainState &loaded)
                 page_->remove(name);
         });
         card->add(adminLine({check, remove, nullptr}, AdminStyle::rows.buttonGap));
+        adminListRow(card, QStringLiteral("domain"), *loaded.domain);
     } else {
         auto *field = new QLineEdit(page_->domain);
         field->setObjectName(QStringLiteral("domainField"));
@@ -153,6 +154,8 @@ void DomainsContent::build(const DomainState &loaded)
                 page_->domain = text;
             sync();
         });
+        // Where the keys go once the domain is removed.
+        adminListEnd(field, QStringLiteral("domain"));
         connect_ = adminButton(SettingsText::tr("Connect"), "connectDomain");
         connect(connect_, &QAbstractButton::clicked, this, [this] {
             if (page_)
@@ -195,7 +198,8 @@ DomainsPage::DomainsPage(const SettingsEnvironment &environment, QWidget *parent
         [this](const DomainState &state, Reload) { return new DomainsContent(this, state); },
         parent),
       environment_(environment),
-      w_(new WriteState(this))
+      w_(new WriteState(this)),
+      removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("domainsPage"));
 }
@@ -220,9 +224,12 @@ void DomainsPage::checkAgain()
 
 void DomainsPage::remove(const QString &removed)
 {
+    AdminRemovals::Hold hold = removals_->hold(QStringLiteral("domain"));
+    if (!hold)
+        return;
     SettingsStore *store = &environment_.store;
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(removed);
-    tl::launch(this)(w_->run([store] { return store->removeDomain(); },
+    tl::launch(this)(w_->run([store, hold] { return store->removeDomain(); },
                          adminSaying(this, said, adminReloadOf(this))),
         "domain remove");
 }

@@ -15,6 +15,7 @@ class QLineEdit;
 
 namespace tolvane {
 
+class AdminRemovals;
 class DomainsPage;
 class TLButton;
 
@@ -56,11 +57,13 @@ public:
 
     void connectDomain();
     void checkAgain();
+    // Nothing while a removal runs.
     void remove(const QString &removed);
 
 private:
     SettingsEnvironment environment_;
     WriteState *w_;
+    AdminRemovals *removals_;
 };
 
 } // namespace tolvane

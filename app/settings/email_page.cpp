@@ -140,6 +140,7 @@ void SendingSection::setValue(const SendDomainState &loaded)
 {
     loaded_ = loaded;
     setUp_ = saveSignature_ = nullptr;
+    const AdminRebuild rebuild(this);
     tlClearLayout(column_);
     build();
 }
@@ -176,6 +177,7 @@ void SendingSection::build()
                 page_->removeDomain(name);
         });
         card->add(adminLine({check, remove, nullptr}, style.buttonGap));
+        adminListRow(card, QStringLiteral("sendingDomain"), *loaded_.domain);
         if (!loaded_.records.isEmpty())
             card->add(new DnsTable(loaded_.records));
     } else {
@@ -183,6 +185,8 @@ void SendingSection::build()
         domain->setObjectName(QStringLiteral("sendDomain"));
         domain->lineEdit()->setAccessibleName(SettingsText::tr("Sending domain"));
         domain->setText(page_->sendDomain);
+        // Where the keys go once the domain is removed.
+        adminListEnd(domain, QStringLiteral("sendingDomain"));
         connect(domain, &SettingsField::edited, this, [this](const QString &text) {
             if (page_)
                 page_->sendDomain = text;
@@ -246,7 +250,8 @@ EmailPage::EmailPage(const SettingsEnvironment &environment, QWidget *parent)
     : SettingsForm(environment.title, true, parent),
       localPart(QStringLiteral("support")),
       environment_(environment),
-      w_(new WriteState(this))
+      w_(new WriteState(this)),
+      removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("emailPage"));
     SettingsStore *store = &environment_.store;
@@ -299,9 +304,12 @@ void EmailPage::checkAgain()
 
 void EmailPage::removeDomain(const QString &domain)
 {
+    AdminRemovals::Hold hold = removals_->hold(QStringLiteral("sendingDomain"));
+    if (!hold)
+        return;
     SettingsStore *store = &environment_.store;
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(domain);
-    tl::launch(this)(w_->run([store] { return store->removeSendDomain(); },
+    tl::launch(this)(w_->run([store, hold] { return store->removeSendDomain(); },
                          adminSaying(this, said, adminReloadOf(sending_))),
         "sending domain remove");
 }

@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace tolvane {
 
+class AdminRemovals;
 class EmailPage;
 class TLButton;
 
@@ -78,12 +79,14 @@ public:
     void saveHandle();
     void setUpDomain();
     void checkAgain();
+    // Nothing while a removal runs.
     void removeDomain(const QString &domain);
     void saveSignature();
 
 private:
     SettingsEnvironment environment_;
     WriteState *w_;
+    AdminRemovals *removals_;
     SettingsLoader<InboxForwardingState, ForwardingSection> *forwarding_;
     SettingsLoader<SendDomainState, SendingSection> *sending_;
 };

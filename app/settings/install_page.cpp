@@ -104,6 +104,8 @@ CopyValueRow::CopyValueRow(const QString &label, const QString &value, QWidget *
     column->addLayout(above);
     auto *clamped = new ClampedText(value, TLFont::mono(style.valueSize), style.valueLines);
     clamped->setObjectName(QStringLiteral("copyValue"));
+    // A long value (a rotated key) is set smaller before it is cut.
+    clamped->setShrinksTo(style.valueLeastScale);
     TLElide::allow(clamped);
     column->addWidget(clamped);
     fit_->addCandidate(twoLines);
@@ -128,7 +130,9 @@ SnippetBox::SnippetBox(const QString &text, QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(style.padding, style.padding, style.padding, style.padding);
     auto *label = new TLLabel(text, TLFont::mono(AdminStyle::rows.monoSize), TL::textPrimary);
     label->setObjectName(QStringLiteral("snippetText"));
-    label->setWordWrap(true);
+    // A snippet holds long words (the widget key in it, an address): one longer than the box
+    // breaks where the line ends, so it never holds the page wider than its column.
+    label->setBreaksWords(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(label);
 }
@@ -239,6 +243,7 @@ void InstallContent::build(const InstallConfig &loaded)
         });
         auto *row = adminLine({text, nullptr, remove}, style.rowGap);
         row->setObjectName(QStringLiteral("origin"));
+        adminListRow(row, QStringLiteral("origins"), origin, text);
         origins->add(row);
     }
     auto *field = new QLineEdit(page->newOrigin);
@@ -252,6 +257,7 @@ void InstallContent::build(const InstallConfig &loaded)
             page_->newOrigin = text;
         sync();
     });
+    adminListEnd(field, QStringLiteral("origins"));
     add_ = adminButton(SettingsText::tr("Add"), "addOrigin");
     connect(add_, &QAbstractButton::clicked, this, [this] {
         if (page_)
@@ -370,7 +376,8 @@ InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent
       environment_(environment),
       w_(new WriteState(this)),
       minting_(new AdminMinting(this)),
-      keyRotation_(new AdminMinting(this))
+      keyRotation_(new AdminMinting(this)),
+      removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("installPage"));
 }
@@ -420,9 +427,12 @@ void InstallPage::rotateWidgetKey()
 
 void InstallPage::removeOrigin(const QString &origin)
 {
+    AdminRemovals::Hold hold = removals_->hold(origin);
+    if (!hold)
+        return;
     SettingsStore *store = &environment_.store;
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(origin);
-    tl::launch(this)(w_->run([store, origin] { return store->removeOrigin(origin, false); },
+    tl::launch(this)(w_->run([store, origin, hold] { return store->removeOrigin(origin, false); },
                          adminSaying(this, said, adminReloadOf(this))),
         "origin remove");
 }

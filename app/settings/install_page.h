@@ -91,6 +91,7 @@ public:
     void rotateWidgetKey();
     bool isRotatingKey() const { return keyRotation_->isBusy(); }
     AdminMinting *keyRotation() const { return keyRotation_; }
+    // Nothing while that origin's removal runs.
     void removeOrigin(const QString &origin);
     void addOrigin();
     void saveSlug();
@@ -111,6 +112,7 @@ private:
     WriteState *w_;
     AdminMinting *minting_;
     AdminMinting *keyRotation_; // the widget key's rotation under way
+    AdminRemovals *removals_;
     QPointer<RevealSheet> reveal_;
 };
 

@@ -44,6 +44,11 @@ ChatSection::ChatSection(
     : SettingsCard(title, std::nullopt, parent), service_(std::move(service)), page_(page)
 {
     setObjectName(service_.key + QStringLiteral("Card"));
+    // Once disconnected the card holds nothing to act on: the keys land on its title.
+    if (service_.disconnect) {
+        adminTakesKeys(caption());
+        adminListEnd(caption(), service_.key);
+    }
 }
 
 void ChatSection::setState(const std::optional<IntegrationState> &state)
@@ -99,9 +104,12 @@ void ChatSection::build()
         auto *disconnect = adminButton(SettingsText::tr("Disconnect"), "disconnect", true);
         connect(disconnect, &QAbstractButton::clicked, this, [this] {
             if (page_)
-                page_->write(service_.disconnect, "chat disconnect");
+                page_->write(service_.disconnect, "chat disconnect",
+                    SettingsText::tr("Disconnected \u201C%1\u201D").arg(title()), service_.key);
         });
-        add(adminLine({disconnect, nullptr}, 0));
+        auto *line = adminLine({disconnect, nullptr}, 0);
+        adminListRow(line, service_.key, service_.key);
+        add(line);
     }
     // The channels are read when the picker comes into view, not on every reload.
     if (!pickerShown_ && page_) {
@@ -173,6 +181,12 @@ IntegrationsContent::IntegrationsContent(
     hubspot_->setObjectName(QStringLiteral("hubspotCard"));
     webflow_ = new SettingsCard(QStringLiteral("Webflow"));
     webflow_->setObjectName(QStringLiteral("webflowCard"));
+    // Where the keys land once a disconnect or a removal left a card nothing to act on.
+    for (SettingsCard *card : {hubspot_, webflow_})
+        adminTakesKeys(card->caption());
+    adminListEnd(hubspot_->caption(), QStringLiteral("hubspot"));
+    adminListEnd(webflow_->caption(), QStringLiteral("webflow"));
+    adminListEnd(webflow_->caption(), QStringLiteral("webflowSites"));
     add(slack_);
     add(discord_);
     add(hubspot_);
@@ -192,6 +206,7 @@ void IntegrationsContent::syncCards()
     if (!page_)
         return;
     const AdminStyle::Rows &style = AdminStyle::rows;
+    const AdminRebuild rebuild(this);
     slack_->setState(loaded_.slack());
     discord_->setState(loaded_.discord());
 
@@ -205,10 +220,14 @@ void IntegrationsContent::syncCards()
         auto *disconnect = adminButton(SettingsText::tr("Disconnect"), "disconnect", true);
         connect(disconnect, &QAbstractButton::clicked, this, [this] {
             if (page_)
-                page_->write(
-                    [](SettingsStore &store) { return store.disconnectHubspot(); }, "HubSpot");
+                page_->write([](SettingsStore &store) { return store.disconnectHubspot(); },
+                    "HubSpot",
+                    SettingsText::tr("Disconnected \u201C%1\u201D").arg(hubspot_->title()),
+                    QStringLiteral("hubspot"));
         });
-        hubspot_->add(adminLine({disconnect, nullptr}, 0));
+        auto *line = adminLine({disconnect, nullptr}, 0);
+        adminListRow(line, QStringLiteral("hubspot"), QStringLiteral("hubspot"));
+        hubspot_->add(line);
     }
 
     tlClearLayout(webflow_->rows());
@@ -228,6 +247,7 @@ void IntegrationsContent::syncCards()
     }
     for (const IntegrationsRules::WebflowSiteLine &site : webflow->sites) {
         auto *name = new TLLabel(site.name, TLFont::font(style.titleSize), TL::textBody);
+        name->setObjectName(QStringLiteral("siteName"));
         name->setWordWrap(true);
         TLButton *remove = nullptr;
         if (site.removable) {
@@ -240,12 +260,15 @@ void IntegrationsContent::syncCards()
                     page_->write(
                         [siteId](SettingsStore &store) { return store.removeWebflowSite(siteId); },
                         "Webflow site",
-                        SettingsText::tr("Removed the widget from \u201C%1\u201D").arg(siteName));
+                        SettingsText::tr("Removed the widget from \u201C%1\u201D").arg(siteName),
+                        QStringLiteral("site-") + siteId);
             });
         }
         auto *line = remove ? adminLine({name, nullptr, remove}, style.rowGap)
                             : adminLine({name, nullptr}, style.rowGap);
         line->setObjectName(QStringLiteral("site-") + site.siteId);
+        // A site is a stop of its own once one before it is removed.
+        adminListRow(line, QStringLiteral("webflowSites"), site.siteId, name);
         webflow_->add(line);
     }
     if (webflow->disconnect) {
@@ -253,9 +276,13 @@ void IntegrationsContent::syncCards()
             = adminButton(SettingsText::tr("Disconnect Webflow"), "disconnectWebflow", true);
         connect(disconnect, &QAbstractButton::clicked, this, [this] {
             if (page_)
-                page_->write(integrationsDisconnectWebflow, "Webflow disconnect");
+                page_->write(integrationsDisconnectWebflow, "Webflow disconnect",
+                    SettingsText::tr("Disconnected \u201C%1\u201D").arg(webflow_->title()),
+                    QStringLiteral("webflow"));
         });
-        webflow_->add(adminLine({disconnect, nullptr}, 0));
+        auto *line = adminLine({disconnect, nullptr}, 0);
+        adminListRow(line, QStringLiteral("webflow"), QStringLiteral("webflow"));
+        webflow_->add(line);
     }
     if (webflow->adminNote) {
         auto *note
@@ -275,20 +302,28 @@ IntegrationsPage::IntegrationsPage(const SettingsEnvironment &environment, QWidg
             const IntegrationsView &view, Reload) { return new IntegrationsContent(this, view); },
         parent),
       environment_(environment),
-      w_(new WriteState(this))
+      w_(new WriteState(this)),
+      removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("integrationsPage"));
 }
 
-void IntegrationsPage::write(
-    std::function<QCoro::Task<>(SettingsStore &)> work, const char *what, const QString &said)
+void IntegrationsPage::write(std::function<QCoro::Task<>(SettingsStore &)> work, const char *what,
+    const QString &said, const QString &removes)
 {
+    AdminRemovals::Hold hold;
+    if (!removes.isEmpty()) {
+        hold = removals_->hold(removes);
+        if (!hold)
+            return;
+    }
     SettingsStore *store = &environment_.store;
     WriteState::Work then = adminReloadOf(this);
     if (!said.isEmpty())
         then = adminSaying(this, said, std::move(then));
     tl::launch(this)(
-        w_->run([store, work] { return integrationsWork(store, work); }, std::move(then)), what);
+        w_->run([store, work, hold] { return integrationsWork(store, work); }, std::move(then)),
+        what);
 }
 
 } // namespace tolvane

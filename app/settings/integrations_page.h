@@ -17,6 +17,7 @@ class QComboBox;
 
 namespace tolvane {
 
+class AdminRemovals;
 class IntegrationsPage;
 
 // A chat service's card. Its channel list is read when the picker appears and survives the
@@ -83,13 +84,15 @@ public:
     const SettingsEnvironment &environment() const { return environment_; }
 
     // Runs one change and reloads the page after it; `said`, when given, is spoken once the page
-    // shows the change (what it took away).
+    // shows the change (what it took away). `removes` names what a removal takes away: while
+    // it runs, the same removal does nothing.
     void write(std::function<QCoro::Task<>(SettingsStore &)> work, const char *what,
-        const QString &said = QString());
+        const QString &said = QString(), const QString &removes = QString());
 
 private:
     SettingsEnvironment environment_;
     WriteState *w_;
+    AdminRemovals *removals_;
 };
 
 } // namespace tolvane

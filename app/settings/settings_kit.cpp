@@ -134,7 +134,7 @@ SettingsForm::SettingsForm(
 
 SettingsCard::SettingsCard(
     const std::optional<QString> &title, const std::optional<QString> &footer, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), title_(title.value_or(QString()))
 {
     const SettingsStyle::Card &style = SettingsStyle::card;
     auto *stack = new QVBoxLayout(this);

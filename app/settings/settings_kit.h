@@ -92,12 +92,15 @@ public:
         const std::optional<QString> &footer = std::nullopt, QWidget *parent = nullptr);
 
     void add(QWidget *row);
+    // The caption as written (it shows in capitals); empty without one.
+    QString title() const { return title_; }
     QVBoxLayout *rows() const { return rows_; }
     QWidget *box() const { return box_; }
     TLLabel *caption() const { return caption_; }
     TLLabel *footer() const { return footer_; }
 
 private:
+    QString title_;
     QWidget *box_;
     QVBoxLayout *rows_;
     TLLabel *caption_ = nullptr;

@@ -32,6 +32,7 @@ class QToolButton;
 
 namespace tolvane {
 
+class AdminRemovals;
 class LinkRow;
 class TLButton;
 class TLLabel;
@@ -97,6 +98,7 @@ public:
 
     void save();
     void chooseLogo();
+    // Nothing while a removal runs.
     void removeLogo();
 
 private:
@@ -112,6 +114,7 @@ private:
     Reload reload_;
     WriteState *w_;
     WriteState *tw_;
+    AdminRemovals *removals_;
     SettingsField *name_;
     SettingsField *color_;
     QWidget *swatch_;
@@ -201,7 +204,7 @@ public:
 
     void openInvite();
     void setRole(qint64 id, const QString &role);
-    // Removes the member `name` from the workspace.
+    // Removes the member `name` from the workspace; nothing while that member's removal runs.
     void remove(qint64 id, const QString &name);
 
 private:
@@ -210,6 +213,7 @@ private:
     SettingsEnvironment environment_;
     Reload reload_;
     WriteState *w_;
+    AdminRemovals *removals_;
     SettingsCard *card_;
     TLLabel *count_;
     TLButton *invite_;
@@ -232,17 +236,23 @@ public:
 
     DevicesContent(const SettingsEnvironment &environment, const QList<TeamDevice> &devices,
         Reload reload, QWidget *parent = nullptr);
+    // A later load: the list is built again in place.
+    void setValue(const QList<TeamDevice> &devices);
 
     QWidget *deviceRow(qint64 id) const;
     QList<qint64> shownDevices() const;
     WriteState *state() const { return w_; }
-    // Signs out the device `name`.
+    // Signs out the device `name`; nothing while that device's sign-out runs.
     void signOut(qint64 id, const QString &name);
 
 private:
+    void fill(const QList<TeamDevice> &devices);
+
     SettingsEnvironment environment_;
     Reload reload_;
     WriteState *w_;
+    AdminRemovals *removals_;
+    SettingsCard *card_;
     QList<qint64> shown_;
 };
 

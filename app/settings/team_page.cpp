@@ -112,7 +112,8 @@ TeamContent::TeamContent(const SettingsEnvironment &environment,
         parent),
       environment_(environment),
       reload_(std::move(reload)),
-      w_(new WriteState(this))
+      w_(new WriteState(this)),
+      removals_(new AdminRemovals(this))
 {
     const SettingsStyle::Team &style = SettingsStyle::team;
     setObjectName(QStringLiteral("teamContent"));
@@ -129,6 +130,8 @@ TeamContent::TeamContent(const SettingsEnvironment &environment,
     invite_->setSymbol("person.badge.plus"_sym);
     invite_->setObjectName(QStringLiteral("inviteButton"));
     headerLine->addWidget(invite_);
+    // Where the keys go once no member is left below.
+    adminListEnd(invite_, QStringLiteral("members"));
     card_->add(header);
     add(card_);
     connect(invite_, &QAbstractButton::clicked, this, &TeamContent::openInvite);
@@ -154,6 +157,7 @@ QToolButton *TeamContent::roleMenu(qint64 id) const
 void TeamContent::fill(const QList<TeamMemberRow> &members)
 {
     const SettingsStyle::Team &style = SettingsStyle::team;
+    const AdminRebuild rebuild(this);
     for (QWidget *old : std::as_const(rows_))
         tlRetire(old);
     rows_.clear();
@@ -182,6 +186,7 @@ void TeamContent::fill(const QList<TeamMemberRow> &members)
         first->setSpacing(style.nameGap);
         auto *name = teamLabel(member.name, style.nameSize, QFont::DemiBold, TL::textPrimary);
         name->setObjectName(QStringLiteral("memberName"));
+        adminListRow(row, QStringLiteral("members"), QString::number(member.id), name);
         first->addWidget(name);
         const bool isMe = signedIn && myId == member.id;
         if (isMe) {
@@ -252,9 +257,12 @@ void TeamContent::setRole(qint64 id, const QString &role)
 
 void TeamContent::remove(qint64 id, const QString &name)
 {
+    AdminRemovals::Hold hold = removals_->hold(QString::number(id));
+    if (!hold)
+        return;
     SettingsStore *store = &environment_.store;
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(name);
-    tl::launch(this)(w_->run([store, id] { return teamRemoveWork(store, id); },
+    tl::launch(this)(w_->run([store, id, hold] { return teamRemoveWork(store, id); },
                          adminSaying(this, said, reload_)),
         "team removal");
 }

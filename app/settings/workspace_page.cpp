@@ -196,7 +196,8 @@ WorkspaceContent::WorkspaceContent(
       loaded_(loaded),
       reload_(std::move(reload)),
       w_(new WriteState(this)),
-      tw_(new WriteState(this))
+      tw_(new WriteState(this)),
+      removals_(new AdminRemovals(this))
 {
     const SettingsStyle::Workspace &style = SettingsStyle::workspace;
     setObjectName(QStringLiteral("workspaceContent"));
@@ -310,6 +311,7 @@ void WorkspaceContent::syncLogo()
 {
     // The mark shows the loaded record, not the fields being edited.
     auto *line = static_cast<QHBoxLayout *>(logoRow_->layout());
+    const AdminRebuild rebuild(logoRow_);
     tlClearLayout(line);
     const bool hasLogo = loaded_.logoUrl.has_value();
     mark_ = environment_.parts.brandMark ? environment_.parts.brandMark(loaded_.logoUrl,
@@ -325,6 +327,8 @@ void WorkspaceContent::syncLogo()
             {TLButtonStyle::Kind::secondary, TLButtonStyle::Size::regular});
     logoButton_->setObjectName(QStringLiteral("logoButton"));
     connect(logoButton_, &QAbstractButton::clicked, this, &WorkspaceContent::chooseLogo);
+    // Where the keys go once the logo is removed.
+    adminListEnd(logoButton_, QStringLiteral("logo"));
     line->addWidget(logoButton_);
     removeButton_ = nullptr;
     if (hasLogo) {
@@ -332,6 +336,7 @@ void WorkspaceContent::syncLogo()
             {TLButtonStyle::Kind::reject, TLButtonStyle::Size::regular});
         removeButton_->setObjectName(QStringLiteral("removeLogoButton"));
         connect(removeButton_, &QAbstractButton::clicked, this, &WorkspaceContent::removeLogo);
+        adminListRow(removeButton_, QStringLiteral("logo"), QStringLiteral("logo"));
         line->addWidget(removeButton_);
     }
 }
@@ -389,10 +394,13 @@ void WorkspaceContent::chooseLogo()
 
 void WorkspaceContent::removeLogo()
 {
+    AdminRemovals::Hold hold = removals_->hold(QStringLiteral("logo"));
+    if (!hold)
+        return;
     SettingsStore *store = &environment_.store;
     const QPointer<Session> session(&environment_.session);
     // The picture going is all a sighted person sees.
-    tl::launch(this)(w_->run([store, session] { return workspaceRemoveWork(store, session); },
+    tl::launch(this)(w_->run([store, session, hold] { return workspaceRemoveWork(store, session); },
                          adminSaying(this, SettingsText::tr("Logo removed"), reload_)),
         "logo removal");
 }

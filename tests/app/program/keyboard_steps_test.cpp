@@ -383,8 +383,8 @@ TEST_F(KeyboardStepsTest, DeletingAnEntryOrASurveyIsSaid)
 
 // What the settings pages take away, each by keyboard (Tab to its button, Return; the
 // confirmation where there is one; the role menu's last item for a member): the thing's row goes,
-// a screen reader hears what went, and the keys stay on the page, at the place of the control
-// that went, directly.
+// a screen reader hears what went, and the keys stay on the page, directly, on what removes
+// nothing when pressed again: the next row's name, else the one before it, else the list's field.
 TEST_F(KeyboardStepsTest, EverySettingsRemovalIsSaid)
 {
     openAtTheList();
@@ -401,22 +401,40 @@ TEST_F(KeyboardStepsTest, EverySettingsRemovalIsSaid)
         QString landsOn;        // its accessible name; empty: anywhere on the page
     };
     const Case cases[] = {
-        // The last key's: the key before it, at the same place in its row.
+        // The last key's: the name of the key before it.
         {SettingsPage::apiKeys, QStringLiteral("Revoke Changelog bot"),
             QStringLiteral("Revoked \u201CChangelog bot\u201D"), false, false,
-            QStringLiteral("Revoke Order sync")},
+            QStringLiteral("Order sync")},
         {SettingsPage::agents, QStringLiteral("Revoke Returns helper"),
-            QStringLiteral("Revoked \u201CReturns helper\u201D")},
+            QStringLiteral("Revoked \u201CReturns helper\u201D"), false, false,
+            QStringLiteral("Parcel Scout")},
+        // The only origin's: the field to add one.
         {SettingsPage::install, QStringLiteral("Remove https://harbortea.example"),
-            QStringLiteral("Removed \u201Chttps://harbortea.example\u201D")},
+            QStringLiteral("Removed \u201Chttps://harbortea.example\u201D"), false, false,
+            QStringLiteral("Origin to allow")},
         {SettingsPage::collections, QStringLiteral("Disconnect Harbor Leaves"),
-            QStringLiteral("Disconnected \u201CHarbor Leaves\u201D"), true},
+            QStringLiteral("Disconnected \u201CHarbor Leaves\u201D"), true, false,
+            QStringLiteral("Unnamed collection")},
         {SettingsPage::domains, QStringLiteral("removeDomain"),
-            QStringLiteral("Removed \u201Chelp.harbortea.example\u201D")},
+            QStringLiteral("Removed \u201Chelp.harbortea.example\u201D"), false, false,
+            QStringLiteral("Domain")},
         {SettingsPage::devices, QStringLiteral("Sign out Malik Osei's phone"),
             QStringLiteral("Signed out \u201CMalik Osei's phone\u201D")},
         {SettingsPage::team, QStringLiteral("Role of Ines Varga"),
-            QStringLiteral("Removed \u201CInes Varga\u201D"), false, true},
+            QStringLiteral("Removed \u201CInes Varga\u201D"), false, true,
+            QStringLiteral("Tomas Lind")},
+    };
+    // A control a second press would remove something with.
+    const auto removes = [](const QWidget *widget) {
+        const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        if (!button)
+            return false;
+        const QString said = button->accessibleName() + u' ' + button->text();
+        for (const char *word : {"Revoke", "Remove", "Disconnect", "Sign out"}) {
+            if (said.contains(QLatin1String(word)))
+                return true;
+        }
+        return false;
     };
     const auto buttonNamed = [&](const QString &name) -> QAbstractButton * {
         QWidget *page = split()->detailScreen();
@@ -456,10 +474,10 @@ TEST_F(KeyboardStepsTest, EverySettingsRemovalIsSaid)
         EXPECT_EQ(buttonNamed(c.button), nullptr) << "still shown";
         expectFocusOn(
             [&](QWidget *widget) {
-                return inDetail(widget)
+                return inDetail(widget) && !removes(widget)
                     && (c.landsOn.isEmpty() || widget->accessibleName() == c.landsOn);
             },
-            "the page, where the removed control was");
+            "the page, on what took the removed row's place");
         if (HasFatalFailure())
             return;
     }

@@ -4,12 +4,16 @@
 // admin, a router, the settings environment, standing replies for the pages' reads and their
 // writes, and a look at what each write sent.
 
+#include "app/chrome/split_layout.h"
 #include "app/design/button.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/label.h"
+#include "app/design/metrics.h"
 #include "app/design/reveal_sheet.h"
+#include "app/design/text_size.h"
 #include "app/design/write_state.h"
 #include "app/settings/settings_environment.h"
+#include "app/settings/settings_view.h"
 #include "app/shell/app_router.h"
 #include "core/stores/settings_store.h"
 #include "tests/support/print_qt.h"
@@ -20,6 +24,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -30,6 +35,47 @@
 #include <memory>
 
 namespace tolvane::test {
+
+// The rule between two columns of the program's window.
+inline constexpr int settingsColumnRule = 1;
+
+// The settings section as the program's window of `size` shows it at the stored text size, shown:
+// the sidebar's column (left empty), the settings list and the page host (`*host`, which shows the
+// router's page), each as wide as the program makes it. A window narrower than its least size at
+// that text size takes that size.
+inline std::unique_ptr<QWidget> settingsWindow(
+    const SettingsEnvironment &environment, QSize size, SettingsDetailHost **host)
+{
+    auto window = std::make_unique<QWidget>();
+    auto *row = new QHBoxLayout(window.get());
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(settingsColumnRule);
+    auto *sidebar = new QWidget;
+    auto *list = new SettingsListView(environment);
+    *host = new SettingsDetailHost(environment);
+    const qreal scale = SplitLayout::columnScale(TextSize::storedRawValue());
+    const int least = std::max(
+        TLLayout::windowMinSize.width(), qRound(TLLayout::windowMinSize.width() * scale));
+    const int width = std::max(size.width(), least);
+    const int sidebarWidth = SplitLayout::sidebarWidth();
+    const int listWidth
+        = std::max(SplitLayout::listWidth(Section::settings), list->minimumSizeHint().width());
+    // Short of room the sidebar gives way first: the page keeps what it has beside the inbox's
+    // columns at the least window.
+    const int floor
+        = least - sidebarWidth - SplitLayout::listWidth(Section::inbox) - 2 * settingsColumnRule;
+    const int detail = std::max(floor, width - sidebarWidth - listWidth - 2 * settingsColumnRule);
+    sidebar->setFixedWidth(std::max(0, width - listWidth - detail - 2 * settingsColumnRule));
+    list->setFixedWidth(listWidth);
+    // The page gets its column, whatever it asks for: one that needs more is cut.
+    (*host)->setFixedWidth(detail);
+    row->addWidget(sidebar);
+    row->addWidget(list);
+    row->addWidget(*host, 1);
+    window->resize(width, std::max(size.height(), TLLayout::windowMinSize.height()));
+    window->show();
+    return window;
+}
 
 class AdminFixture : public ScreenFixture {
 protected:
@@ -96,6 +142,14 @@ protected:
         window->resize(size);
         window->show();
         return page;
+    }
+
+    // The settings section in `window`, as settingsWindow makes it; answers the host.
+    SettingsDetailHost *showSettings(QSize size)
+    {
+        SettingsDetailHost *host = nullptr;
+        window = settingsWindow(environment(), size, &host);
+        return host;
     }
 
     // The requests to `method` `path` so far.

@@ -2,11 +2,13 @@
 // auto-fund rule on and off, and its failures whatever the credit block's state.
 
 #include "app/design/link_row.h"
+#include "app/design/segmented.h"
 #include "app/design/write_error.h"
 #include "app/settings/bounties_page.h"
 #include "core/services/format.h"
 #include "tests/app/settings/admin_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/await.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/wait.h"
 
@@ -109,6 +111,77 @@ TEST_F(BountiesPageTest, TurnOnSendsTheRuleAndTurnOffClearsIt)
     ASSERT_TRUE(test::waitUntil([&] { return turnOn() != nullptr; }));
     EXPECT_EQ(child<SettingsField>(page, "ruleUsd")->text(), "1e1");
     EXPECT_TRUE(turnOn()->isEnabled());
+}
+
+// "Turn off" leaves the rule in the form it turns into: what was typed when it was turned on,
+// and, where the page opened with the rule on and nothing was typed, the rule itself. A chain the
+// credit no longer offers is not kept: the picker cannot show it.
+TEST_F(BountiesPageTest, TurningTheRuleOffLeavesItInTheForm)
+{
+    const auto form = [&] {
+        return QStringList{child<SettingsField>(page, "ruleUsd")->text(),
+            child<QComboBox>(page, "ruleChain")->currentData().toString(),
+            child<SettingsEditor>(page, "ruleAcceptanceField")->text(),
+            child<TLSegmented>(page, "ruleWindowPicker")->currentValue()};
+    };
+    const auto turnOff = [&](const QByteArray &after) {
+        serve(autoFundPath, after);
+        const qsizetype sent = to("PATCH", autoFundPath).size();
+        EXPECT_TRUE(click(child<QAbstractButton>(page, "turnOff")));
+        EXPECT_TRUE(waitForRequest("PATCH", autoFundPath, int(sent) + 1));
+        EXPECT_TRUE(test::waitUntil([&] { return turnOn() != nullptr; }));
+    };
+
+    // Typed, turned on, shown as the rule, turned off: the form holds what was typed.
+    serve(autoFundPath, ruleOff);
+    open();
+    type(child<SettingsField>(page, "ruleUsd")->lineEdit(), QStringLiteral("12.5"));
+    auto *chain = child<QComboBox>(page, "ruleChain");
+    chain->setCurrentIndex(2);
+    emit chain->activated(2);
+    auto *acceptance = child<SettingsEditor>(page, "ruleAcceptanceField");
+    acceptance->editor()->setFocus();
+    QTest::keyClicks(acceptance->editor(), "Photos of the parcel.");
+    ASSERT_TRUE(click(child<QAbstractButton>(page, "window-120")));
+    const QStringList typed{"12.5", "solana", "Photos of the parcel.", "120"};
+    ASSERT_EQ(form(), typed);
+    serve(autoFundPath, R"({"config":{"usd":12.5,"network":"solana",
+        "acceptance":"Photos of the parcel.","enabledAt":"2026-01-01T00:00:00Z","sources":[],
+        "skipped":[],"windowHours":120},"credit":[]})");
+    ASSERT_TRUE(click(turnOn()));
+    ASSERT_TRUE(waitForRequest("PATCH", autoFundPath));
+    ASSERT_TRUE(test::waitUntil([&] { return child(page, "ruleSummary") != nullptr; }));
+    test::await(page->autoFund()->reload());
+    turnOff(ruleOff);
+    EXPECT_EQ(form(), typed);
+    EXPECT_TRUE(turnOn()->isEnabled());
+
+    // Opened with the rule on, nothing typed: the form takes the rule turned off.
+    struct Case {
+        const char *rule;
+        QStringList form;
+    };
+    const Case cases[] = {
+        {R"({"config":{"usd":25,"network":"base","acceptance":"A tracking link.",
+            "enabledAt":"2026-01-01T00:00:00Z","sources":["email"],"skipped":[],
+            "windowHours":24},"credit":[]})",
+            {"25", "base", "A tracking link.", "24"}},
+        // A chain the credit no longer has, an acceptance left empty, a window the picker does
+        // not offer: "Choose", nothing, the picker's own.
+        {R"({"config":{"usd":0.5,"network":"polygon","acceptance":"",
+            "enabledAt":"2026-01-01T00:00:00Z","sources":[],"skipped":[],"windowHours":36},
+            "credit":[]})",
+            {"0.5", "", "", "72"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        delete page.data();
+        serve(autoFundPath, c.rule);
+        open();
+        turnOff(ruleOff);
+        EXPECT_EQ(form(), c.form);
+        EXPECT_EQ(turnOn()->isEnabled(), !c.form[1].isEmpty());
+    }
 }
 
 TEST_F(BountiesPageTest, AFailedRuleChangeShowsWithoutTheCredit)

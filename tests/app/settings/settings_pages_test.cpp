@@ -528,6 +528,88 @@ TEST_F(SettingsPagesTest, DevicesSignOutAnotherAndThisOne)
     EXPECT_EQ(writes().first(), "DELETE /api/v1/app/team/devices/11 ");
 }
 
+// What the team, devices and workspace pages take away, by the keyboard: pressed twice before
+// the page shows the result, it is sent once; the keys then land on the next member's or
+// device's name, or on the logo's upload, where a press removes nothing.
+TEST_F(SettingsPagesTest, AfterARemovalTheKeysLandOnWhatRemovesNothing)
+{
+    team.append(
+        QJsonObject{{"id", 3}, {"name", "Cy"}, {"email", "cy@example.com"}, {"role", "agent"}});
+    devices.append(QJsonObject{{"id", 13}, {"name", "Cy's tablet"}, {"platform", "ipados"},
+        {"appVersion", "2.3"}, {"agentName", "Cy"}});
+    branding.insert("logoUrl", "https://cdn.example.com/logo.png");
+    struct Case {
+        SettingsPage page;
+        std::function<QWidget *()> control; // what removes, once the page shows
+        std::function<void(QWidget *control)> press;
+        QString write;
+        std::function<QWidget *()> landing;
+    };
+    const auto shown = [&]() -> QWidget * { return host->pageView()->content(); };
+    const auto inRow = [&](const char *row, const char *name) {
+        return [&, row, name]() -> QWidget * {
+            QWidget *holder = shown() ? shown()->findChild<QWidget *>(row) : nullptr;
+            return holder ? holder->findChild<QWidget *>(name) : nullptr;
+        };
+    };
+    const auto space = [](QWidget *control) {
+        control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control, Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    };
+    const Case cases[] = {
+        // The role menu's last item, chosen twice.
+        {SettingsPage::team, inRow("member-2", "roleMenu"),
+            [](QWidget *control) {
+                control->setFocus(Qt::TabFocusReason);
+                QAction *remove = static_cast<QToolButton *>(control)->menu()->findChild<QAction *>(
+                    "removeMember");
+                remove->trigger();
+                remove->trigger();
+            },
+            "DELETE /api/v1/app/team/2 ", inRow("member-3", "memberName")},
+        {SettingsPage::devices, inRow("device-12", "signOutDevice"), space,
+            "DELETE /api/v1/app/team/devices/12 ", inRow("device-13", "deviceName")},
+        {SettingsPage::workspace,
+            [&]() -> QWidget * {
+                return shown() ? shown()->findChild<QWidget *>("removeLogoButton") : nullptr;
+            },
+            space, "DELETE /api/v1/app/branding/logo ",
+            [&]() -> QWidget * {
+                return shown() ? shown()->findChild<QWidget *>("logoButton") : nullptr;
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(rawValue(c.page).toStdString());
+        if (!host) {
+            host = std::make_unique<SettingsDetailHost>(environment());
+            host->resize(900, 760);
+            host->show();
+            QApplication::setActiveWindow(host.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        }
+        router.setSettingsPage(c.page);
+        QWidget *control = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (control = c.control()) && repliesRead(); }));
+        test::runQueued();
+        service.clear();
+        c.press(control);
+        ASSERT_TRUE(waitUntil([&] { return !writes().isEmpty() && repliesRead(); }));
+        ASSERT_TRUE(requestsSettled());
+        QWidget *landing = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            return (landing = c.landing()) && QApplication::focusWidget() == landing;
+        })) << (QApplication::focusWidget()
+                ? QApplication::focusWidget()->objectName().toStdString()
+                : std::string("nothing"));
+        QTest::keyClick(landing, Qt::Key_Space);
+        ASSERT_TRUE(requestsSettled());
+        EXPECT_EQ(writes(), QStringList{c.write});
+        if (c.page == SettingsPage::devices)
+            check(*host, "settings-devices-removed");
+    }
+}
+
 // --- Account ----------------------------------------------------------------------------------
 
 TEST_F(SettingsPagesTest, AccountSavesBothValuesAsTyped)

@@ -12,9 +12,11 @@
 #include "app/settings/domains_page.h"
 #include "app/settings/email_page.h"
 #include "app/settings/install_page.h"
+#include "app/settings/settings_view.h"
 #include "tests/app/settings/admin_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
 #include <QtGui/QClipboard>
@@ -31,16 +33,17 @@ const QString domainsPath = QStringLiteral("/api/v1/app/domains");
 const QString forwardingPath = QStringLiteral("/api/v1/app/inbox-forwarding");
 const QString sendPath = QStringLiteral("/api/v1/app/send-domain");
 
-QByteArray installRecord(const char *position, bool identify)
+QByteArray installRecord(
+    const char *position, bool identify, const QString &key = QStringLiteral("wk_live_1"))
 {
-    return QStringLiteral(R"({"widgetKey":"wk_live_1","allowedOrigins":["https://shop.example"],
+    return QStringLiteral(R"({"widgetKey":"%3","allowedOrigins":["https://shop.example"],
         "portalEmbedOrigins":[],"boardSlug":"harbor","boardUrl":"https://tolvane.test/b/harbor",
-        "scriptSnippet":"<script src=\"https://tolvane.test/w.js\" data-key=\"wk_live_1\"></script>",
+        "scriptSnippet":"<script src=\"https://tolvane.test/w.js\" data-key=\"%3\"></script>",
         "embedSnippet":"<iframe src=\"https://tolvane.test/b/harbor\"></iframe>",
         "changelogSnippet":"","identifyConfigured":%1,"portalThemeMode":"auto",
         "widgetPosition":"%2","widgetLanguage":"en","widgetStrings":{},
         "blockedOrigins":[{"origin":"https://copycat.example"},{"origin":7}]})")
-        .arg(identify ? "true" : "false", QString::fromLatin1(position))
+        .arg(identify ? "true" : "false", QString::fromLatin1(position), key)
         .toUtf8();
 }
 
@@ -146,7 +149,8 @@ TEST_F(InstallPageTest, OriginsAndSlug)
 
 // Adding an origin with Return: the page is built again from the reload, and the focus is in the
 // new origin field, ready for the next one, not on whatever follows in the window. Removing one
-// leaves it on the next origin's Remove.
+// leaves it on the origin that took its place, not on that one's Remove, which a second Space
+// would press.
 TEST_F(InstallPageTest, TheFocusStaysWhereThePersonActedAcrossTheReload)
 {
     serve(installPath, installRecord("right", false));
@@ -165,7 +169,7 @@ TEST_F(InstallPageTest, TheFocusStaysWhereThePersonActedAcrossTheReload)
     ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == originField(); }))
         << "focus on " << focusName();
 
-    // Two origins now; Remove on the first leaves the focus on the Remove of the one left.
+    // Two origins now; Remove on the first leaves the focus on the one left.
     serve(installPath,
         QByteArray(installRecord("right", false))
             .replace(R"(["https://shop.example"])", R"(["https://b.example"])"));
@@ -176,8 +180,8 @@ TEST_F(InstallPageTest, TheFocusStaysWhereThePersonActedAcrossTheReload)
     ASSERT_TRUE(waitForRequest("DELETE", originsPath));
     ASSERT_TRUE(idle(page->state()));
     ASSERT_TRUE(test::waitUntil([&] {
-        QWidget *focus = QApplication::focusWidget();
-        return focus && focus->objectName() == "remove" && page->isAncestorOf(focus);
+        auto *focus = qobject_cast<QLabel *>(QApplication::focusWidget());
+        return focus && focus->text() == "https://b.example" && page->isAncestorOf(focus);
     })) << "focus on "
         << focusName();
 }
@@ -278,6 +282,48 @@ TEST_F(InstallPageTest, Screenshots)
     // Narrow: the key row goes onto two lines.
     window->resize(420, 760);
     EXPECT_TRUE(test::fitsWithoutCuts(*window, "install narrow"));
+}
+
+// A rotated widget key is longer than the seed's: one word the width of a narrow column. Its
+// snippet breaks it where the line ends, the key's Copy keeps its whole title and the key shows
+// whole (set smaller on its two lines where it must be), at every text size, in the program's
+// default and least window, without the page scrolling sideways.
+TEST_F(InstallPageTest, ARotatedKeyFitsAtEveryTextSize)
+{
+    const test::TempHome standard; // the text size set here is this test's only
+    const QString key = QStringLiteral("wk_live_3f9c1e2b4d5a6c8e0f1b2a3c4d5e6f7a8b9c0d1e");
+    ASSERT_EQ(key.size(), 48);
+    serve(installPath, installRecord("right", true, key));
+    router.setSettingsPage(SettingsPage::install);
+    for (const TextSize::Case value : TextSize::allCases) {
+        const QString text = TextSize(value).rawValue();
+        TextSize::defaults().setText(QLatin1String(TextSize::defaultsKey), text);
+        for (const QSize size : {TLLayout::windowDefaultSize, TLLayout::windowMinSize}) {
+            const QString what
+                = text + QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
+            SCOPED_TRACE(what.toStdString());
+            SettingsDetailHost *host = showSettings(size);
+            InstallContent *content = nullptr;
+            ASSERT_TRUE(test::waitUntil(
+                [&] { return (content = host->findChild<InstallContent *>()) && repliesRead(); }));
+            settle();
+            EXPECT_TRUE(test::fitsWithoutCuts(*window, "install with a rotated key, " + what));
+            auto *row = child<CopyValueRow>(content, "widgetKey");
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->copyButton()->text(), "Copy");
+            EXPECT_GE(row->copyButton()->width(), row->copyButton()->sizeHint().width());
+            // The whole key is read, on its two lines set smaller where it must be.
+            for (auto *shown : row->findChildren<ClampedText *>("copyValue")) {
+                if (shown->isVisible()) {
+                    EXPECT_EQ(shown->linesAt(shown->width()).join(QString()), key);
+                }
+            }
+            if (size == TLLayout::windowDefaultSize
+                && (value == TextSize::Case::standard || value == TextSize::Case::huge))
+                test::saveScreenshots(*window, "settings-install-rotated-key-" + text);
+        }
+    }
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
 QByteArray domainRecord(bool plan, const char *domain, bool verified, bool live)
