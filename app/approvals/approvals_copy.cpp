@@ -2,6 +2,8 @@
 
 #include "app/approvals/approvals_text.h"
 #include "app/design/marks.h"
+#include "core/markdown/markdown_block.h"
+#include "core/stores/review.h"
 
 #include <algorithm>
 
@@ -109,6 +111,14 @@ QString newTicketFailure(const APIError &error)
 QString contextProblem(const APIError &problem)
 {
     return ApprovalsText::tr("Could not load the conversation this answers: ") + failure(problem);
+}
+
+QString stageDescription(const PendingDraft &draft)
+{
+    const QString reply = MarkdownBlock::plainPreview(draft.body);
+    return DraftSource::of(draft.author).isOutsideAgent()
+        ? ApprovalsText::tr("Draft reply by an outside agent: %1").arg(reply)
+        : ApprovalsText::tr("Draft reply by KELO: %1").arg(reply);
 }
 
 } // namespace ApprovalsCopy
