@@ -113,12 +113,14 @@ QString contextProblem(const APIError &problem)
     return ApprovalsText::tr("Could not load the conversation this answers: ") + failure(problem);
 }
 
-QString stageDescription(const PendingDraft &draft)
+QString stageHeadingName(const PendingDraft &draft)
 {
+    const QString title = ticketTitle(draft);
     const QString reply = MarkdownBlock::plainPreview(draft.body);
+    // One pass over the format, so a title holding "%2" stays as it is.
     return DraftSource::of(draft.author).isOutsideAgent()
-        ? ApprovalsText::tr("Draft reply by an outside agent: %1").arg(reply)
-        : ApprovalsText::tr("Draft reply by KELO: %1").arg(reply);
+        ? ApprovalsText::tr("%1. Draft reply by an outside agent: %2").arg(title, reply)
+        : ApprovalsText::tr("%1. Draft reply by KELO: %2").arg(title, reply);
 }
 
 } // namespace ApprovalsCopy

@@ -67,7 +67,10 @@ QScrollArea *stageScroll(QWidget *content, const QString &name)
 } // namespace
 
 // A decision key held down repeats: each repeat would decide on whatever draft the stage shows by
-// then. Repeats are taken before any shortcut sees them, while the stage is in their window.
+// then. Repeats are taken before any shortcut sees them, while the stage is in their window. The
+// toolkit marks them, but not always: X sends a repeat as the key going up and down again at the
+// same moment, and where the two arrive apart both read as real. A key that was up for no time
+// at all was never let go.
 class ApprovalsStage::DecisionKeys : public QObject {
 public:
     explicit DecisionKeys(ApprovalsStage *stage) : QObject(stage), stage_(stage)
@@ -78,10 +81,18 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress
+            && type != QEvent::KeyRelease)
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (!key->isAutoRepeat() || !stageDecisionKey(*key))
+        if (type == QEvent::KeyRelease) {
+            // Events made without a time (by a program) say nothing about how long it was up.
+            if (!key->isAutoRepeat() && key->timestamp() != 0)
+                releasedAt_.insert(key->key(), key->timestamp());
+            return false;
+        }
+        if (!stageDecisionKey(*key) || !held(*key))
             return false;
         const auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget || !stage_->isVisible() || widget->window() != stage_->window())
@@ -92,7 +103,20 @@ protected:
     }
 
 private:
+    // Shorter than any key a hand lets go of and presses again.
+    static constexpr quint64 heldGapMs = 10;
+
+    bool held(const QKeyEvent &key) const
+    {
+        if (key.isAutoRepeat())
+            return true;
+        const auto released = releasedAt_.constFind(key.key());
+        return key.timestamp() != 0 && released != releasedAt_.cend()
+            && key.timestamp() >= *released && key.timestamp() - *released <= heldGapMs;
+    }
+
     ApprovalsStage *stage_;
+    QHash<int, quint64> releasedAt_;
 };
 
 ApprovalsStage::ApprovalsStage(ApprovalsStore &store, ContextFactory makeContext, AppRouter &router,
@@ -299,7 +323,7 @@ void ApprovalsStage::rebuild()
 
     // The old content may hold the button whose click led here: it goes once the click is done,
     // hidden at once so its shortcuts stop answering.
-    const bool hadFocus = TLKeyboard::holdsFocus(content_);
+    const bool hadFocus = holdsKeys(content_);
     QWidget *old = content_;
     content_ = next;
     body_->addWidget(content_);
@@ -367,7 +391,7 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
     };
     // A draft that went (decided here or elsewhere) fades out where its card stood; an edited one
     // is made again in place; the others keep their cards, and an open sheet with them.
-    const bool hadFocus = TLKeyboard::holdsFocus(content_);
+    const bool hadFocus = holdsKeys(content_);
     QHash<qint64, QPointer<QWidget>> entries;
     for (const PendingDraft &draft : before) {
         QWidget *entry = allDraftsEntries_.value(draft.id);
@@ -395,19 +419,21 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
             TLTransition::cardComes(entry);
     }
     allDraftsEntries_ = entries;
-    if (hadFocus && !TLKeyboard::holdsFocus(content_) && !TLKeyboard::land(content_))
+    if (hadFocus && !holdsKeys(content_) && !TLKeyboard::land(content_))
         TLKeyboard::land(this);
 }
 
 QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
 {
     auto *page = new QWidget;
+    // The column keeps the title's ring room at its sides, taken from the page's padding.
+    constexpr int room = ApprovalsStyle::stageTitleRoom;
     auto *centre = new QHBoxLayout(page);
-    centre->setContentsMargins(ApprovalsStyle::stageInsets);
+    centre->setContentsMargins(ApprovalsStyle::stageInsets - QMargins(room, 0, room, 0));
     centre->setSpacing(0);
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("stageColumn"));
-    column->setMaximumWidth(ApprovalsStyle::stageColumnMaxWidth);
+    column->setMaximumWidth(ApprovalsStyle::stageColumnMaxWidth + 2 * room);
     const auto side = [] {
         return new QSpacerItem(ApprovalsStyle::stageSide - ApprovalsStyle::stageSideKept, 0,
             QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -416,7 +442,7 @@ QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
     centre->addWidget(column, 100);
     centre->addSpacerItem(side());
     auto *stack = new QVBoxLayout(column);
-    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setContentsMargins(room, 0, room, 0);
     stack->setSpacing(ApprovalsStyle::stageGap);
 
     stageDraft_ = draft;
@@ -437,8 +463,12 @@ QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
 
     auto *header = new QVBoxLayout;
     header->setSpacing(TLSpace::gapY::sm);
-    header->addWidget(new StageHeading(
-        ApprovalsCopy::ticketTitle(draft), ApprovalsCopy::stageDescription(draft)));
+    // The title's text stands in line with the column; its ring reaches into the room around.
+    auto *title = new QVBoxLayout;
+    title->setContentsMargins(-room, -room, -room, -room);
+    title->addWidget(new StageHeading(
+        ApprovalsCopy::ticketTitle(draft), ApprovalsCopy::stageHeadingName(draft)));
+    header->addLayout(title);
     header->addWidget(buildTicketLine(draft, shownTicket()));
     stack->addLayout(header);
 
@@ -662,6 +692,14 @@ bool ApprovalsStage::takesPress(qint64 draftId, bool inPlace) const
     return inPlace || !settling_ || *settling_ != draftId;
 }
 
+bool ApprovalsStage::holdsKeys(const QWidget *area) const
+{
+    // The window's own focus, also while another window has the keys (a sheet over it, or no
+    // window at all as a sheet closes): they come back to it.
+    const QWidget *focus = window()->focusWidget();
+    return area && focus && (focus == area || area->isAncestorOf(focus));
+}
+
 bool ApprovalsStage::keysInWindow() const
 {
     const QWidget *focus = QApplication::focusWidget();
@@ -734,7 +772,7 @@ void ApprovalsStage::decisionDone(qint64 draftId)
     // No draft came after it (the queue is empty, or a refused only draft is not chosen): the
     // keys stay in the pane, never on the window around it.
     focusOwed_ = false;
-    if (isVisible() && !TLKeyboard::holdsFocus(this) && !TLKeyboard::land(content_))
+    if (isVisible() && !holdsKeys(this) && !TLKeyboard::land(content_))
         TLKeyboard::land(this);
 }
 

@@ -138,6 +138,8 @@ private:
     // The draft `draftId` has come on screen: it takes decisions once shown for `durationMs`.
     void settle(qint64 draftId, int durationMs);
     bool keysInWindow() const;
+    // Whether the keys are in `area`, or come back there when its window is active again.
+    bool holdsKeys(const QWidget *area) const;
     // Whether the stage keeps showing a draft decided on it while the service has not answered.
     bool holdsDecidedDraft() const;
     // The store took the decision: said at once, and the stage moves on, before the draft leaves

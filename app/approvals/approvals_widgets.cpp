@@ -144,14 +144,17 @@ void ProgressStrip::paintEvent(QPaintEvent *)
     }
 }
 
-StageHeading::StageHeading(const QString &title, const QString &description, QWidget *parent)
+StageHeading::StageHeading(const QString &title, const QString &spoken, QWidget *parent)
     : TLLabel(title, TLFont::title(), TL::textPrimary, parent)
 {
     setObjectName(QStringLiteral("stageTitle"));
     setWordWrap(true);
+    // Its ring goes round the text, not through it.
+    constexpr int room = ApprovalsStyle::stageTitleRoom;
+    setContentsMargins(room, room, room, room);
     // Reached by Tab as well, before the draft's buttons: the draft is read before it is decided.
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleDescription(description);
+    setAccessibleName(spoken);
 }
 
 void StageHeading::paintEvent(QPaintEvent *event)

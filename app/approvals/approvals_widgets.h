@@ -81,11 +81,12 @@ private:
 };
 
 // The stage's title: where the keys go when a decision brings the next draft on stage, read by a
-// screen reader as that draft (its title, then `description`), never as a button that decides.
+// screen reader as that draft (`spoken`: its title, who drafted it and the reply; a screen reader
+// reads a focused label's name, not its description), never as a button that decides.
 class StageHeading : public TLLabel {
     Q_OBJECT
 public:
-    StageHeading(const QString &title, const QString &description, QWidget *parent = nullptr);
+    StageHeading(const QString &title, const QString &spoken, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

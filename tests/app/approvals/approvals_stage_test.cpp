@@ -117,6 +117,18 @@ protected:
         QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), true);
         QApplication::sendEvent(keyTarget(window), &press);
     }
+    // The same as X sends it where the toolkit cannot tell: the key up and down again at the
+    // same moment (`at`, in the events' milliseconds), neither marked as a repeat.
+    static void repeatUnmarked(
+        QWidget &window, Qt::Key key, Qt::KeyboardModifiers modifiers, quint64 at)
+    {
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        release.setTimestamp(at);
+        QApplication::sendEvent(keyTarget(window), &release);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        press.setTimestamp(at);
+        QApplication::sendEvent(keyTarget(window), &press);
+    }
     // The approve requests the service received.
     qsizetype approvals() const { return decisions().filter(QStringLiteral("approve")).size(); }
 
@@ -459,9 +471,10 @@ TEST_F(ApprovalsStageTest, TheNextDraftTakesNoPressUntilItHasBeenSeen)
     }
 }
 
-// Ctrl+Return held down approves one draft: the keyboard's repeats reach neither the next draft
-// nor, for an outside agent's, its payment, however long the key is held; Ctrl+Shift+R held
-// opens nothing. A new press after the key went up decides the draft shown.
+// Ctrl+Return held down approves one draft: the keyboard's repeats, marked as such or sent as X
+// sends them when the toolkit cannot tell (up and down at the same moment), reach neither the
+// next draft nor, for an outside agent's, its payment, however long the key is held;
+// Ctrl+Shift+R held opens nothing. A new press after the key went up decides the draft shown.
 TEST_F(ApprovalsStageTest, AHeldKeyDecidesOnce)
 {
     for (const bool bounty : {false, true}) {
@@ -477,7 +490,10 @@ TEST_F(ApprovalsStageTest, AHeldKeyDecidesOnce)
         // Held for over a second, repeating every 40 ms.
         for (int held = 0; held < 30; ++held) {
             settle(40);
-            repeat(*stage, Qt::Key_Return, Qt::ControlModifier);
+            if (held % 3 == 2)
+                repeatUnmarked(*stage, Qt::Key_Return, Qt::ControlModifier, 10'000 + held * 40);
+            else
+                repeat(*stage, Qt::Key_Return, Qt::ControlModifier);
         }
         QTest::keyRelease(keyTarget(*stage), Qt::Key_Return, Qt::ControlModifier);
         ASSERT_TRUE(requestsSettled());
@@ -537,24 +553,30 @@ TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
     approveKeys(window);
     ASSERT_TRUE(waitUntil([&] { return router.draftId() == 102 && approvals() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty() && heard.last().startsWith("focus"); }));
-    EXPECT_EQ(heard, (QStringList{"said Approved", "focus stageTitle Where is my parcel?"}));
+    EXPECT_EQ(heard,
+        (QStringList{"said Approved",
+            "focus stageTitle Where is my parcel?. Draft reply by an outside agent: Your parcel "
+            "is on its way."}));
     QWidget *title = QApplication::focusWidget();
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(stage->isAncestorOf(title));
-    EXPECT_EQ(title->accessibleDescription(),
-        "Draft reply by an outside agent: Your parcel is on its way.");
+    EXPECT_EQ(qobject_cast<QLabel *>(title)->text(), "Where is my parcel?");
     EXPECT_TRUE(TLFocus::visible(title));
     EXPECT_GT(test::focusRingPixels(title), 40);
 
-    // Rejected through the sheet: the keys were on the title before it opened.
+    // Rejected through the sheet: the keys were on the title before it opened. As the sheet
+    // closes no window has the keys until the desktop gives them back to the main one, while the
+    // next draft comes and its conversation arrives: the keys come back to its title.
     settle();
     heard.clear();
     rejectKeys(window);
     auto *sheet = shown<QDialog>(*stage, "rejectSheet");
     ASSERT_NE(sheet, nullptr);
     QTest::mouseClick(sheet->findChild<QAbstractButton *>("confirm"), Qt::LeftButton);
+    QApplication::setActiveWindow(nullptr);
     ASSERT_TRUE(waitUntil([&] { return router.draftId() == 103 && approvals() == 1; }));
     ASSERT_EQ(decisions().last(), "reject 102");
+    ASSERT_TRUE(waitUntil([&] { return bubbleText(*stage) == "Question of ticket 3"; }));
     activate(window);
     ASSERT_TRUE(waitUntil([&] {
         QWidget *focus = QApplication::focusWidget();
@@ -562,8 +584,8 @@ TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
     }));
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "stageTitle");
     ASSERT_GE(heard.size(), 2);
-    EXPECT_EQ(
-        heard.mid(heard.size() - 2), (QStringList{"said Rejected", "focus stageTitle Subject 3"}));
+    EXPECT_EQ(heard.mid(heard.size() - 2),
+        (QStringList{"said Rejected", "focus stageTitle Subject 3. Draft reply by KELO: Reply 3"}));
 }
 
 } // namespace approvals_stage_test

@@ -202,7 +202,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
         const std::optional<PendingDraft> shown = stage->currentDraft();
         return widget->objectName() == QLatin1String("stageTitle") && stage->isAncestorOf(widget)
             && shown && shown->id == router().draftId()
-            && widget->accessibleDescription().endsWith(MarkdownBlock::plainPreview(shown->body));
+            && widget->accessibleName().endsWith(MarkdownBlock::plainPreview(shown->body));
     };
     expectFocusOn(onNextTitle, "the next draft's title takes the keys after the rejection");
     if (HasFatalFailure())
