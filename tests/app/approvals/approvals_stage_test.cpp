@@ -510,7 +510,7 @@ TEST_F(ApprovalsStageTest, AHeldKeyDecidesOnce)
     }
 }
 
-// The way through the queue: Return on a row opens the draft, Ctrl+Return approves it.
+// The way through the queue by keys: Return on a row opens the draft, Ctrl+Return approves it.
 // The screen reader hears "Approved", then the keys reach the next draft's title, read as that
 // draft (its title, who drafted it and the reply): not its approve button, not a row of the
 // queue. A rejection through its sheet ends the same way, never on the window around the pane.
