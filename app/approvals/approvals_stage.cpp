@@ -54,6 +54,40 @@ bool stageDecisionKey(const QKeyEvent &key)
     return key.key() == Qt::Key_R && modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
 }
 
+// A widget laid out as if it were `outset` smaller on every side: its box reaches that far
+// beyond its place, over the room its neighbours keep (a title whose focus ring stands around
+// text that lines up with the rest).
+class StageOutset : public QWidgetItem {
+public:
+    StageOutset(QWidget *widget, int outset) : QWidgetItem(widget), outset_(outset) { }
+
+    QSize sizeHint() const override { return inner(QWidgetItem::sizeHint()); }
+    QSize minimumSize() const override { return inner(QWidgetItem::minimumSize()); }
+    QSize maximumSize() const override { return inner(QWidgetItem::maximumSize()); }
+    int heightForWidth(int width) const override
+    {
+        return inner(QWidgetItem::heightForWidth(width + 2 * outset_));
+    }
+    int minimumHeightForWidth(int width) const override
+    {
+        return inner(QWidgetItem::minimumHeightForWidth(width + 2 * outset_));
+    }
+    void setGeometry(const QRect &rect) override
+    {
+        QWidgetItem::setGeometry(rect.marginsAdded(QMargins(outset_, outset_, outset_, outset_)));
+    }
+
+private:
+    QSize inner(const QSize &size) const
+    {
+        return QSize(inner(size.width()), inner(size.height()));
+    }
+    // A length of the widget less the outset on both sides; none (-1) stays none.
+    int inner(int length) const { return length < 0 ? length : std::max(0, length - 2 * outset_); }
+
+    int outset_;
+};
+
 QScrollArea *stageScroll(QWidget *content, const QString &name)
 {
     auto *scroll = new TLScrollArea;
@@ -464,11 +498,9 @@ QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
     auto *header = new QVBoxLayout;
     header->setSpacing(TLSpace::gapY::sm);
     // The title's text stands in line with the column; its ring reaches into the room around.
-    auto *title = new QVBoxLayout;
-    title->setContentsMargins(-room, -room, -room, -room);
-    title->addWidget(new StageHeading(
-        ApprovalsCopy::ticketTitle(draft), ApprovalsCopy::stageHeadingName(draft)));
-    header->addLayout(title);
+    header->addItem(new StageOutset(new StageHeading(ApprovalsCopy::ticketTitle(draft),
+                                        ApprovalsCopy::stageHeadingName(draft), column),
+        room));
     header->addWidget(buildTicketLine(draft, shownTicket()));
     stack->addLayout(header);
 

@@ -147,6 +147,14 @@ TEST_F(ApprovalsStageTest, PositionTitleCustomerAndMessage)
     EXPECT_EQ(strip->current(), 2);
     EXPECT_EQ(shown<QLabel>(*stage, "stageTitle")->text(), "Subject 3");
     EXPECT_EQ(shown<QLabel>(*stage, "stageTitle")->textFormat(), Qt::PlainText);
+    // The title's text lines up with the rest of the column; the room for its focus ring lies
+    // around it.
+    const auto textLeft = [&](const QLabel *label) {
+        return label->mapTo(stage.get(), label->contentsRect().topLeft()).x();
+    };
+    auto *title = shown<QLabel>(*stage, "stageTitle");
+    EXPECT_EQ(textLeft(title), textLeft(shown<QLabel>(*stage, "stagePosition")));
+    EXPECT_GE(title->contentsMargins().left(), 3);
 
     ASSERT_TRUE(waitUntil([&] { return bubbleText(*stage) == "Question of ticket 3"; }));
     EXPECT_EQ(shown<StageBubble>(*stage)->author(), "Customer 3");
