@@ -2,6 +2,8 @@
 
 #include "app/approvals/approvals_text.h"
 #include "app/design/marks.h"
+#include "core/markdown/markdown_block.h"
+#include "core/stores/review.h"
 
 #include <algorithm>
 
@@ -109,6 +111,16 @@ QString newTicketFailure(const APIError &error)
 QString contextProblem(const APIError &problem)
 {
     return ApprovalsText::tr("Could not load the conversation this answers: ") + failure(problem);
+}
+
+QString stageHeadingName(const PendingDraft &draft)
+{
+    const QString title = ticketTitle(draft);
+    const QString reply = MarkdownBlock::plainPreview(draft.body);
+    // One pass over the format, so a title holding "%2" stays as it is.
+    return DraftSource::of(draft.author).isOutsideAgent()
+        ? ApprovalsText::tr("%1. Draft reply by an outside agent: %2").arg(title, reply)
+        : ApprovalsText::tr("%1. Draft reply by KELO: %2").arg(title, reply);
 }
 
 } // namespace ApprovalsCopy

@@ -42,6 +42,9 @@ QString failure(const APIError &error);
 // What the new-ticket sheet says when the ticket was not created, or may have been.
 QString newTicketFailure(const APIError &error);
 QString contextProblem(const APIError &problem);
+// How a screen reader names the draft on the stage: its title, who drafted it, then the reply in
+// plain words.
+QString stageHeadingName(const PendingDraft &draft);
 
 } // namespace ApprovalsCopy
 

@@ -5,6 +5,7 @@
 #include "app/approvals/approvals_text.h"
 #include "app/approvals/approvals_widgets.h"
 #include "app/design/accessibility.h"
+#include "app/design/appearance.h"
 #include "app/design/button.h"
 #include "app/design/clear_layout.h"
 #include "app/design/fit.h"
@@ -24,7 +25,10 @@
 #include "app/shell/app_router.h"
 #include "core/stores/approvals_store.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QShowEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
@@ -41,25 +45,48 @@ namespace {
 const QString stageOneAtATime = QStringLiteral("oneAtATime");
 const QString stageAllDrafts = QStringLiteral("allDrafts");
 
-// A decision taken from the pane. The neighbour is worked out before the service is asked; the
-// selection moves to it whatever the answer, also when the pane has gone meanwhile. Nothing here
-// touches the pane.
-QCoro::Task<> stageDecide(QPointer<ApprovalsStore> store, QPointer<AppRouter> router,
-    qint64 draftId, bool approving, std::optional<QString> reason, bool moves)
+// Ctrl+Return, Ctrl+Enter and Ctrl+Shift+R: the keys that decide on the draft on the stage.
+bool stageDecisionKey(const QKeyEvent &key)
 {
-    // A press while the draft is being decided is not taken: it neither asks again nor moves.
-    if (!store || store->isDeciding(draftId))
-        co_return;
-    const std::optional<qint64> next = ReviewQueue::next(draftId, store->drafts());
-    // The task is made before the co_await: g++ 12 mishandles temporaries with destructors
-    // inside one.
-    QCoro::Task<> decision
-        = approving ? store->approve(draftId) : store->reject(draftId, std::move(reason));
-    co_await std::move(decision);
-    // The selection moves on as one springy change: the stage follows it with that motion.
-    if (moves && router)
-        TLMotion::animated(TLMotion::spring(), [&] { router->setDraftId(next); });
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        return modifiers == Qt::ControlModifier;
+    return key.key() == Qt::Key_R && modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
 }
+
+// A widget laid out as if it were `outset` smaller on every side: its box reaches that far
+// beyond its place, over the room its neighbours keep (a title whose focus ring stands around
+// text that lines up with the rest).
+class StageOutset : public QWidgetItem {
+public:
+    StageOutset(QWidget *widget, int outset) : QWidgetItem(widget), outset_(outset) { }
+
+    QSize sizeHint() const override { return inner(QWidgetItem::sizeHint()); }
+    QSize minimumSize() const override { return inner(QWidgetItem::minimumSize()); }
+    QSize maximumSize() const override { return inner(QWidgetItem::maximumSize()); }
+    int heightForWidth(int width) const override
+    {
+        return inner(QWidgetItem::heightForWidth(width + 2 * outset_));
+    }
+    int minimumHeightForWidth(int width) const override
+    {
+        return inner(QWidgetItem::minimumHeightForWidth(width + 2 * outset_));
+    }
+    void setGeometry(const QRect &rect) override
+    {
+        QWidgetItem::setGeometry(rect.marginsAdded(QMargins(outset_, outset_, outset_, outset_)));
+    }
+
+private:
+    QSize inner(const QSize &size) const
+    {
+        return QSize(inner(size.width()), inner(size.height()));
+    }
+    // A length of the widget less the outset on both sides; none (-1) stays none.
+    int inner(int length) const { return length < 0 ? length : std::max(0, length - 2 * outset_); }
+
+    int outset_;
+};
 
 QScrollArea *stageScroll(QWidget *content, const QString &name)
 {
@@ -73,14 +100,68 @@ QScrollArea *stageScroll(QWidget *content, const QString &name)
 
 } // namespace
 
+// A decision key held down repeats: each repeat would decide on whatever draft the stage shows by
+// then. Repeats are taken before any shortcut sees them, while the stage is in their window. The
+// toolkit marks them, but not always: X sends a repeat as the key going up and down again at the
+// same moment, and where the two arrive apart both read as real. A key that was up for no time
+// at all was never let go.
+class ApprovalsStage::DecisionKeys : public QObject {
+public:
+    explicit DecisionKeys(ApprovalsStage *stage) : QObject(stage), stage_(stage)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress
+            && type != QEvent::KeyRelease)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (type == QEvent::KeyRelease) {
+            // Events made without a time (by a program) say nothing about how long it was up.
+            if (!key->isAutoRepeat() && key->timestamp() != 0)
+                releasedAt_.insert(key->key(), key->timestamp());
+            return false;
+        }
+        if (!stageDecisionKey(*key) || !held(*key))
+            return false;
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || !stage_->isVisible() || widget->window() != stage_->window())
+            return false;
+        // Accepted and kept: no shortcut fires, and no widget takes the key instead.
+        event->accept();
+        return true;
+    }
+
+private:
+    // Shorter than any key a hand lets go of and presses again.
+    static constexpr quint64 heldGapMs = 10;
+
+    bool held(const QKeyEvent &key) const
+    {
+        if (key.isAutoRepeat())
+            return true;
+        const auto released = releasedAt_.constFind(key.key());
+        return key.timestamp() != 0 && released != releasedAt_.cend()
+            && key.timestamp() >= *released && key.timestamp() - *released <= heldGapMs;
+    }
+
+    ApprovalsStage *stage_;
+    QHash<int, quint64> releasedAt_;
+};
+
 ApprovalsStage::ApprovalsStage(ApprovalsStore &store, ContextFactory makeContext, AppRouter &router,
-    StageParts parts, Defaults preferences, QWidget *parent)
+    StageParts parts, Defaults preferences, async::Clock &clock, QWidget *parent)
     : QWidget(parent),
       store_(&store),
       makeContext_(std::move(makeContext)),
       router_(router),
       parts_(std::move(parts)),
-      preferences_(std::move(preferences))
+      preferences_(std::move(preferences)),
+      clock_(clock)
 {
     setObjectName(QStringLiteral("approvalsStage"));
     if (const std::optional<bool> saved = preferences_.boolean(QString::fromLatin1(modeKey)))
@@ -114,6 +195,8 @@ ApprovalsStage::ApprovalsStage(ApprovalsStore &store, ContextFactory makeContext
     connect(&router, &AppRouter::draftIdChanged, this, &ApprovalsStage::sync);
     connect(&store, &ApprovalsStore::draftsChanged, this, &ApprovalsStage::sync);
     connect(&store, &ApprovalsStore::decidingChanged, this, &ApprovalsStage::showDeciding);
+    connect(&store, &ApprovalsStore::draftDecided, this, &ApprovalsStage::draftDecided);
+    new DecisionKeys(this);
     sync();
 }
 
@@ -153,7 +236,23 @@ void ApprovalsStage::sync()
     syncing_ = true;
     syncContext();
     syncing_ = false;
-    rebuild();
+    if (!refreshPlace())
+        rebuild();
+}
+
+bool ApprovalsStage::refreshPlace()
+{
+    const std::optional<PendingDraft> draft = currentDraft();
+    if (!router_.approvalsOneAtATime() || !draft || showing_ != Showing::stage || !content_
+        || shownDraftId_ != draft->id || stageDraft_ != draft || !store_)
+        return false;
+    const QList<PendingDraft> &drafts = store_->drafts();
+    const std::optional<qsizetype> place = ReviewQueue::position(draft->id, drafts);
+    if (auto *position = content_->findChild<QLabel *>(QStringLiteral("stagePosition")))
+        position->setText(ApprovalsCopy::position(place.value_or(0), drafts.size()));
+    if (auto *strip = content_->findChild<ProgressStrip *>(QStringLiteral("stageProgress")))
+        strip->setPlace(int(drafts.size()), place ? int(*place - 1) : -1);
+    return true;
 }
 
 void ApprovalsStage::syncContext()
@@ -200,8 +299,21 @@ const Ticket *ApprovalsStage::shownTicket() const
     return &*context_->ticket();
 }
 
+bool ApprovalsStage::holdsDecidedDraft() const
+{
+    if (!router_.approvalsOneAtATime() || showing_ != Showing::stage || !shownDraftId_ || !content_)
+        return false;
+    const auto decided = decisions_.constFind(*shownDraftId_);
+    return decided != decisions_.cend() && decided->onStage && !decided->returned;
+}
+
 void ApprovalsStage::rebuild()
 {
+    // A draft decided on the stage stays there, shown as being decided, until the service has
+    // answered; the stage then moves on to its neighbour in one step. The queue keeps its
+    // selection on a listed draft meanwhile, and that draft never passes by on the stage.
+    if (holdsDecidedDraft())
+        return;
     const std::optional<PendingDraft> draft = currentDraft();
     Showing showing = Showing::allDrafts;
     if (router_.approvalsOneAtATime())
@@ -232,11 +344,20 @@ void ApprovalsStage::rebuild()
     // else quickly.
     const TLAnimation &motion = TLMotion::ofChange(TLMotion::quick());
     const bool stageGoes = showing_ == Showing::stage && content_ && shownDraftId_ != stageId;
-    const bool stageComes = stageId && shownDraftId_ != stageId && isVisible();
+    const bool stageComes = stageId && shownDraftId_ != stageId;
+
+    // The stage leaves a draft decided here once the service answered: the keys go on with it.
+    if (stageGoes && shownDraftId_) {
+        const auto decided = decisions_.find(*shownDraftId_);
+        if (decided != decisions_.end() && decided->returned && decided->carriesFocus) {
+            decided->carriesFocus = false;
+            focusOwed_ = true;
+        }
+    }
 
     // The old content may hold the button whose click led here: it goes once the click is done,
     // hidden at once so its shortcuts stop answering.
-    const bool hadFocus = TLKeyboard::holdsFocus(content_);
+    const bool hadFocus = holdsKeys(content_);
     QWidget *old = content_;
     content_ = next;
     body_->addWidget(content_);
@@ -259,12 +380,29 @@ void ApprovalsStage::rebuild()
     }
     showing_ = showing;
     shownDraftId_ = stageId;
-    // Focus that was on the old content goes to the new one: the next draft's approve button,
-    // else the mode switch.
-    if (hadFocus && !TLKeyboard::land(content_))
-        TLKeyboard::land(this);
-
     if (stageComes) {
+        // Arriving with the stage's motion or the card's, whichever ends last.
+        const int arrival = TLAppearance::reduceMotion()
+            ? 0
+            : std::max(motion.durationMs, TLMotion::standard().durationMs);
+        settle(*stageId, std::max(settleMs, arrival));
+    } else if (!stageId) {
+        settling_.reset();
+        ++settleTurn_;
+    }
+    // Keys that were on the old content, or that a decision moved on, go to the next draft's
+    // title: read as that draft, and deciding nothing. Without a draft on the stage they stay in
+    // the pane (the mode switch) when they were on the content; a decision whose draft is not
+    // followed by another yet keeps them where they are until it has moved on.
+    if (auto *heading = content_->findChild<StageHeading *>();
+        heading && (hadFocus || focusOwed_)) {
+        heading->setFocus(Qt::OtherFocusReason);
+        focusOwed_ = false;
+    } else if (hadFocus && !TLKeyboard::land(content_)) {
+        TLKeyboard::land(this);
+    }
+
+    if (stageComes && isVisible()) {
         TLTransition::riseIn(content_, 0, motion);
         if (QWidget *card
             = content_->findChild<QWidget *>(QStringLiteral("draftCard-%1").arg(*stageId)))
@@ -287,7 +425,7 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
     };
     // A draft that went (decided here or elsewhere) fades out where its card stood; an edited one
     // is made again in place; the others keep their cards, and an open sheet with them.
-    const bool hadFocus = TLKeyboard::holdsFocus(content_);
+    const bool hadFocus = holdsKeys(content_);
     QHash<qint64, QPointer<QWidget>> entries;
     for (const PendingDraft &draft : before) {
         QWidget *entry = allDraftsEntries_.value(draft.id);
@@ -315,19 +453,21 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
             TLTransition::cardComes(entry);
     }
     allDraftsEntries_ = entries;
-    if (hadFocus && !TLKeyboard::holdsFocus(content_) && !TLKeyboard::land(content_))
+    if (hadFocus && !holdsKeys(content_) && !TLKeyboard::land(content_))
         TLKeyboard::land(this);
 }
 
 QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
 {
     auto *page = new QWidget;
+    // The column keeps the title's ring room at its sides, taken from the page's padding.
+    constexpr int room = ApprovalsStyle::stageTitleRoom;
     auto *centre = new QHBoxLayout(page);
-    centre->setContentsMargins(ApprovalsStyle::stageInsets);
+    centre->setContentsMargins(ApprovalsStyle::stageInsets - QMargins(room, 0, room, 0));
     centre->setSpacing(0);
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("stageColumn"));
-    column->setMaximumWidth(ApprovalsStyle::stageColumnMaxWidth);
+    column->setMaximumWidth(ApprovalsStyle::stageColumnMaxWidth + 2 * room);
     const auto side = [] {
         return new QSpacerItem(ApprovalsStyle::stageSide - ApprovalsStyle::stageSideKept, 0,
             QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -336,9 +476,10 @@ QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
     centre->addWidget(column, 100);
     centre->addSpacerItem(side());
     auto *stack = new QVBoxLayout(column);
-    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setContentsMargins(room, 0, room, 0);
     stack->setSpacing(ApprovalsStyle::stageGap);
 
+    stageDraft_ = draft;
     const QList<PendingDraft> drafts = store_->drafts();
     const std::optional<qsizetype> place = ReviewQueue::position(draft.id, drafts);
     auto *positionRow = new QHBoxLayout;
@@ -356,10 +497,10 @@ QWidget *ApprovalsStage::buildStage(const PendingDraft &draft)
 
     auto *header = new QVBoxLayout;
     header->setSpacing(TLSpace::gapY::sm);
-    auto *title = new TLLabel(ApprovalsCopy::ticketTitle(draft), TLFont::title(), TL::textPrimary);
-    title->setObjectName(QStringLiteral("stageTitle"));
-    title->setWordWrap(true);
-    header->addWidget(title);
+    // The title's text stands in line with the column; its ring reaches into the room around.
+    header->addItem(new StageOutset(new StageHeading(ApprovalsCopy::ticketTitle(draft),
+                                        ApprovalsCopy::stageHeadingName(draft), column),
+        room));
     header->addWidget(buildTicketLine(draft, shownTicket()));
     stack->addLayout(header);
 
@@ -483,15 +624,15 @@ QWidget *ApprovalsStage::card(const PendingDraft &draft, DraftCardStyle style)
         Format::relative(draft.createdAt, QDateTime::currentDateTimeUtc()), draft.body, style,
         style == DraftCardStyle::stage, store_ && store_->isDeciding(id),
         [self, id, inPlace] {
-            if (self)
+            if (self && self->takesPress(id, inPlace))
                 self->approve(id, inPlace);
         },
-        [self, draft] {
-            if (self)
+        [self, draft, inPlace] {
+            if (self && self->takesPress(draft.id, inPlace))
                 self->startEditing(draft);
         },
-        [self, draft] {
-            if (self)
+        [self, draft, inPlace] {
+            if (self && self->takesPress(draft.id, inPlace))
                 self->startRejecting(draft);
         }};
     QWidget *made = parts_.card(content, nullptr);
@@ -556,17 +697,141 @@ void ApprovalsStage::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), TL::paneBackground.resolve(this));
 }
 
+void ApprovalsStage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The draft on the stage is in front of the person from now on.
+    if (!event->spontaneous() && showing_ == Showing::stage && shownDraftId_)
+        settle(*shownDraftId_, settling_ ? settleMsNow_ : settleMs);
+}
+
+void ApprovalsStage::settle(qint64 draftId, int durationMs)
+{
+    settling_ = draftId;
+    settleMsNow_ = durationMs;
+    const quint64 turn = ++settleTurn_;
+    // Counted from when it shows; a stage made out of sight starts counting in showEvent.
+    if (!isVisible())
+        return;
+    clock_.after(durationMs, this, [this, turn] {
+        if (turn == settleTurn_)
+            settling_.reset();
+    });
+}
+
+bool ApprovalsStage::takesPress(qint64 draftId, bool inPlace) const
+{
+    return inPlace || !settling_ || *settling_ != draftId;
+}
+
+bool ApprovalsStage::holdsKeys(const QWidget *area) const
+{
+    // The window's own focus, also while another window has the keys (a sheet over it, or no
+    // window at all as a sheet closes): they come back to it.
+    const QWidget *focus = window()->focusWidget();
+    return area && focus && (focus == area || area->isAncestorOf(focus));
+}
+
+bool ApprovalsStage::keysInWindow() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return isVisible() && (!focus || focus->window() == window());
+}
+
+// A decision taken from the pane. The neighbour (`next`, when the selection moves) was worked out
+// before the service is asked; the selection moves to it whatever the answer, also when the pane
+// has gone meanwhile. The pane is told when the answer came and when the selection has moved.
+QCoro::Task<> ApprovalsStage::decide(QPointer<ApprovalsStore> store, QPointer<AppRouter> router,
+    QPointer<ApprovalsStage> stage, qint64 draftId, bool approving, std::optional<QString> reason,
+    std::optional<std::optional<qint64>> next)
+{
+    // The task is made before the co_await: g++ 12 mishandles temporaries with destructors
+    // inside one.
+    QCoro::Task<> decision
+        = approving ? store->approve(draftId) : store->reject(draftId, std::move(reason));
+    co_await std::move(decision);
+    if (stage)
+        stage->decisionReturned(draftId);
+    // The selection moves on as one springy change: the stage follows it with that motion.
+    TLMotion::animated(TLMotion::spring(), [&] {
+        if (next && router)
+            router->setDraftId(*next);
+        if (stage)
+            stage->followDecision();
+    });
+    if (stage)
+        stage->decisionDone(draftId);
+}
+
+void ApprovalsStage::draftDecided(qint64 draftId, bool approved)
+{
+    const auto decided = decisions_.find(draftId);
+    if (decided == decisions_.end())
+        return;
+    decided->returned = true;
+    TLAccessible::announceInWindow(
+        this, approved ? ApprovalsText::tr("Approved") : ApprovalsText::tr("Rejected"));
+    if (!decided->onStage)
+        return;
+    const std::optional<qint64> next = decided->next;
+    TLMotion::animated(TLMotion::spring(), [&] {
+        router_.setDraftId(next);
+        followDecision();
+    });
+}
+
+void ApprovalsStage::decisionReturned(qint64 draftId)
+{
+    const auto decided = decisions_.find(draftId);
+    if (decided != decisions_.end())
+        decided->returned = true;
+}
+
+void ApprovalsStage::followDecision()
+{
+    const std::optional<PendingDraft> draft = currentDraft();
+    const std::optional<qint64> current
+        = draft && router_.approvalsOneAtATime() ? std::optional(draft->id) : std::nullopt;
+    if (showing_ == Showing::stage && shownDraftId_ != current)
+        rebuild();
+}
+
+void ApprovalsStage::decisionDone(qint64 draftId)
+{
+    decisions_.remove(draftId);
+    if (!focusOwed_ || !decisions_.isEmpty())
+        return;
+    // No draft came after it (the queue is empty, or a refused only draft is not chosen): the
+    // keys stay in the pane, never on the window around it.
+    focusOwed_ = false;
+    if (isVisible() && !holdsKeys(this) && !TLKeyboard::land(content_))
+        TLKeyboard::land(this);
+}
+
 void ApprovalsStage::approve(qint64 draftId, bool inPlace)
 {
+    // A press while the draft is being decided is not taken: it neither asks again nor moves.
+    if (!store_ || store_->isDeciding(draftId))
+        return;
+    const std::optional<qint64> next = ReviewQueue::next(draftId, store_->drafts());
+    decisions_.insert(draftId, Decision{true, next, !inPlace, !inPlace && keysInWindow()});
     tl::launch(this)(
-        stageDecide(store_, QPointer<AppRouter>(&router_), draftId, true, std::nullopt, !inPlace),
+        decide(store_, QPointer<AppRouter>(&router_), this, draftId, true, std::nullopt,
+            inPlace ? std::nullopt : std::optional<std::optional<qint64>>(next)),
         "draft approval");
 }
 
 void ApprovalsStage::reject(qint64 draftId, std::optional<QString> reason)
 {
-    tl::launch(this)(
-        stageDecide(store_, QPointer<AppRouter>(&router_), draftId, false, std::move(reason), true),
+    if (!store_ || store_->isDeciding(draftId))
+        return;
+    const std::optional<qint64> next = ReviewQueue::next(draftId, store_->drafts());
+    // The keys were in the window before the sheet took them.
+    const bool onStage = router_.approvalsOneAtATime();
+    decisions_.insert(
+        draftId, Decision{false, next, onStage, onStage && rejectCarriesFocus_ && isVisible()});
+    tl::launch(this)(decide(store_, QPointer<AppRouter>(&router_), this, draftId, false,
+                         std::move(reason), std::optional<std::optional<qint64>>(next)),
         "draft rejection");
 }
 
@@ -592,6 +857,7 @@ void ApprovalsStage::startRejecting(const PendingDraft &draft)
     if (!sheet)
         return;
     rejecting_ = draft;
+    rejectCarriesFocus_ = keysInWindow();
     sheet->setObjectName(QStringLiteral("rejectSheet"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);

@@ -9,8 +9,15 @@
 // The draft card and the reject and edit sheets are handed in (`StageParts`): the stage only says
 // what to show and what each action does. After an approval on the stage, and after a rejection
 // in either mode, the selection moves to the neighbouring draft, worked out before the service is
-// asked and applied whatever it answers.
+// asked and applied whatever it answers. What was decided is said, and the keys go on to the
+// draft's title on the stage, which reads as that draft.
+//
+// Decisions may follow each other quickly, but only on a draft the person has seen: a draft that
+// comes on the stage takes no decision (its keys, its buttons) until it has been shown for
+// `settleMs`, or for its arrival motion where that is longer. A press before then does nothing.
+// A decision key held down never decides again: its auto-repeat is not taken in this window.
 
+#include "core/async/clock.h"
 #include "core/storage/defaults.h"
 #include "core/stores/review.h"
 
@@ -74,10 +81,14 @@ public:
     // child); the stage asks once, when it first shows a draft.
     using ContextFactory = std::function<ReviewContext *(QObject *parent)>;
 
+    // How long a draft is on the stage before it takes a decision, at the least.
+    static constexpr int settleMs = 500;
+
     // `router` outlives the stage; the store may go first. `preferences` keeps the mode (the
-    // standard defaults in the program).
+    // standard defaults in the program). `clock` measures how long a draft has been shown.
     ApprovalsStage(ApprovalsStore &store, ContextFactory makeContext, AppRouter &router,
-        StageParts parts, Defaults preferences, QWidget *parent = nullptr);
+        StageParts parts, Defaults preferences, async::Clock &clock = async::Clock::timers(),
+        QWidget *parent = nullptr);
 
     // The "Mode" switch, for the window's toolbar; the stage shows it above its content until
     // the window takes it.
@@ -88,6 +99,9 @@ public:
     // The draft the router selects, when listed.
     std::optional<PendingDraft> currentDraft() const;
     ReviewContext *context() const { return context_; }
+    // The draft on the stage has been shown long enough to take a decision (always true when no
+    // draft is on the stage).
+    bool settled() const { return !settling_.has_value(); }
     // The draft whose reject or edit sheet is open.
     const std::optional<PendingDraft> &rejecting() const { return rejecting_; }
     const std::optional<PendingDraft> &editing() const { return editing_; }
@@ -102,8 +116,45 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    class DecisionKeys;
+    // A decision taken here on the draft the stage shows, until the stage has moved on from it.
+    struct Decision {
+        bool approving = true;
+        // Where the selection goes after it, worked out before the service was asked.
+        std::optional<qint64> next;
+        // Taken on the stage (one at a time): the stage stays on the draft until the answer.
+        bool onStage = false;
+        // The keys were in this window when it was taken: they go on to the next draft.
+        bool carriesFocus = false;
+        // The service answered (the selection moves on next, also after a refusal).
+        bool returned = false;
+    };
+
+    // Whether a press on the draft's card counts now.
+    bool takesPress(qint64 draftId, bool inPlace) const;
+    // The draft `draftId` has come on screen: it takes decisions once shown for `durationMs`.
+    void settle(qint64 draftId, int durationMs);
+    bool keysInWindow() const;
+    // Whether the keys are in `area`, or come back there when its window is active again.
+    bool holdsKeys(const QWidget *area) const;
+    // Whether the stage keeps showing a draft decided on it while the service has not answered.
+    bool holdsDecidedDraft() const;
+    // The store took the decision: said at once, and the stage moves on, before the draft leaves
+    // the queue (the queue would otherwise take the keys to one of its rows first).
+    void draftDecided(qint64 draftId, bool approved);
+    void decisionReturned(qint64 draftId);
+    // Brings the stage to the selection once the decision has moved it (it may not have changed).
+    void followDecision();
+    void decisionDone(qint64 draftId);
+    static QCoro::Task<> decide(QPointer<ApprovalsStore> store, QPointer<AppRouter> router,
+        QPointer<ApprovalsStage> stage, qint64 draftId, bool approving,
+        std::optional<QString> reason, std::optional<std::optional<qint64>> next);
+    // The same draft still on the stage, only its place in the queue changed: told in place, so
+    // the keys stay where they are.
+    bool refreshPlace();
     std::optional<qint64> currentTicketId() const;
     void sync();
     // The cards shown follow the decisions under way.
@@ -134,13 +185,25 @@ private:
     std::optional<qint64> answeredTicket_; // the current ticket whose load has returned
     std::optional<PendingDraft> rejecting_;
     std::optional<PendingDraft> editing_;
+    bool rejectCarriesFocus_ = false;
+
+    async::Clock &clock_;
+    // The draft on the stage while it is not yet settled, and the turn of its wait.
+    std::optional<qint64> settling_;
+    int settleMsNow_ = settleMs;
+    quint64 settleTurn_ = 0;
+    QHash<qint64, Decision> decisions_;
+    // A decision moved the keys off the stage while it passed through no draft: the next draft's
+    // stage takes them.
+    bool focusOwed_ = false;
 
     TLSegmented *modeSwitch_;
     QVBoxLayout *body_;
     QWidget *content_ = nullptr;
     Showing showing_ = Showing::emptyStage;
     std::optional<qint64> shownDraftId_;
-    bool syncing_ = false; // inside sync(), which rebuilds once at its end
+    std::optional<PendingDraft> stageDraft_; // the draft the stage was built from
+    bool syncing_ = false;                   // inside sync(), which rebuilds once at its end
     // The drafts the "All drafts" list shows, and their entries; the list is built only when
     // shown.
     QList<PendingDraft> listBuiltFrom_;

@@ -39,6 +39,9 @@ struct ApprovalsStyle {
     static constexpr QMargins stageInsets{
         stageSideKept, TLSpace::padY::page, stageSideKept, TLSpace::padY::page};
     static constexpr int stageColumnMaxWidth = 600;
+    // Room around the stage's title for its focus ring, kept inside the column's sides so that
+    // the title stands where the rest of the column does.
+    static constexpr int stageTitleRoom = TLControl::focusRingWidth + TLControl::focusHaloWidth + 1;
     static constexpr int stageGap = TLSpace::s18;
     static constexpr int ticketLineStackedGap = TLSpace::s6;
     static constexpr int priorityDotSide = 8;

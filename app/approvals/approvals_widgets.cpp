@@ -5,6 +5,7 @@
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/elide.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
@@ -106,6 +107,16 @@ ProgressStrip::ProgressStrip(int count, int current, QWidget *parent)
     setMinimumHeight(ApprovalsStyle::progressHeight);
 }
 
+void ProgressStrip::setPlace(int count, int current)
+{
+    if (count == count_ && current == current_)
+        return;
+    count_ = count;
+    current_ = current;
+    updateGeometry();
+    update();
+}
+
 QRectF ProgressStrip::capsuleRect(int index) const
 {
     constexpr qreal gap = ApprovalsStyle::progressGap;
@@ -131,6 +142,29 @@ void ProgressStrip::paintEvent(QPaintEvent *)
         painter.setBrush((i == current_ ? TL::accent : TL::hairline).resolve(this));
         painter.drawPath(tlRoundedRect(capsuleRect(i), ApprovalsStyle::progressRadius));
     }
+}
+
+StageHeading::StageHeading(const QString &title, const QString &spoken, QWidget *parent)
+    : TLLabel(title, TLFont::title(), TL::textPrimary, parent)
+{
+    setObjectName(QStringLiteral("stageTitle"));
+    setWordWrap(true);
+    // Its ring goes round the text, not through it.
+    constexpr int room = ApprovalsStyle::stageTitleRoom;
+    setContentsMargins(room, room, room, room);
+    // Reached by Tab as well, before the draft's buttons: the draft is read before it is decided.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(spoken);
+}
+
+void StageHeading::paintEvent(QPaintEvent *event)
+{
+    TLLabel::paintEvent(event);
+    if (!TLFocus::visible(this))
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    TLFocus::paintRing(painter, QRectF(rect()), TLRadius::r4, this);
 }
 
 StageBubble::StageBubble(

@@ -1,10 +1,12 @@
 #pragma once
 
 // Small pieces the approval screens share: a one-line text that is cut rather than wrapped, the
-// queue's failure banner, the stage's position strip and the customer's message bubble.
+// queue's failure banner, the stage's position strip and heading, and the customer's message
+// bubble.
 
 #include "app/design/color.h"
 #include "app/design/font.h"
+#include "app/design/label.h"
 
 #include <QtWidgets/QWidget>
 
@@ -13,8 +15,6 @@
 class QAbstractButton;
 
 namespace tolvane {
-
-class TLLabel;
 
 // One line of plain text, cut with "…" (at the end or in the middle) when it does not fit.
 class ElidedText : public QWidget {
@@ -67,6 +67,7 @@ public:
     int count() const { return count_; }
     // Counted from 0; -1 for none.
     int current() const { return current_; }
+    void setPlace(int count, int current);
     QRectF capsuleRect(int index) const;
 
     QSize sizeHint() const override;
@@ -77,6 +78,18 @@ protected:
 private:
     int count_;
     int current_;
+};
+
+// The stage's title: where the keys go when a decision brings the next draft on stage, read by a
+// screen reader as that draft (`spoken`: its title, who drafted it and the reply; a screen reader
+// reads a focused label's name, not its description), never as a button that decides.
+class StageHeading : public TLLabel {
+    Q_OBJECT
+public:
+    StageHeading(const QString &title, const QString &spoken, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // The customer's message that a draft answers.

@@ -26,6 +26,7 @@
 #include <QtGui/QShortcut>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QStyle>
 
 #include <algorithm>
 
@@ -48,6 +49,40 @@ int badgeHeightNow()
 {
     return TextSize::scaled(badgeHeight);
 }
+
+// The draft's age after its "· ". The dot only separates it from the piece before it: where the
+// two do not fit one line and the time starts the next, it shows without the dot. It is measured
+// with the dot all the same, so the line it lands on never changes with what it shows.
+class DraftTime : public TLLabel {
+public:
+    explicit DraftTime(const QString &time)
+        : TLLabel(
+            QStringLiteral("\u00B7 ") + time, TLFont::of(ThreadStyle::cardTime), TL::textTertiary),
+          time_(time)
+    {
+        setObjectName(QStringLiteral("draftTime"));
+    }
+
+    // Its row is a flow without margins: a line starts at its left edge.
+    bool startsLine() const { return geometry().x() == 0; }
+    QString shown() const { return startsLine() ? time_ : text(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!startsLine()) {
+            TLLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        style()->drawItemText(&painter, contentsRect(),
+            static_cast<int>(alignment()) | Qt::TextSingleLine, palette(), isEnabled(), time_,
+            foregroundRole());
+    }
+
+private:
+    QString time_;
+};
 
 // Every card that binds its shortcuts, in the order they were made.
 QList<QPointer<DraftCard>> &shortcutCards()
@@ -188,17 +223,16 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
     }
     if (timeText) {
         // The time goes with the piece before it, so no line of the header starts with its "·"
-        // (an outside agent without a wallet has only the badge before it).
+        // (an outside agent without a wallet has only the badge before it). Where the two are
+        // wider than the card together (the badge at the largest text), the time goes under it
+        // without the dot, rather than holding the card wider than its column.
         auto *pair = new QWidget;
         pair->setObjectName(QStringLiteral("draftByline"));
-        auto *pairRow = new QHBoxLayout(pair);
-        pairRow->setContentsMargins(0, 0, 0, 0);
-        pairRow->setSpacing(TLSpace::gapX::sm);
-        pairRow->addWidget(named, 0, Qt::AlignVCenter);
-        auto *label = new TLLabel(QStringLiteral("\u00B7 ") + *timeText,
-            TLFont::of(ThreadStyle::cardTime), TL::textTertiary);
-        label->setObjectName(QStringLiteral("draftTime"));
-        pairRow->addWidget(label, 0, Qt::AlignVCenter);
+        auto *pairRow = new TLFlowLayout(pair, TLSpace::gapX::sm);
+        pairRow->setCentersRows(true);
+        pairRow->addWidget(named);
+        time_ = new DraftTime(*timeText);
+        pairRow->addWidget(time_);
         named = pair;
     }
     row->addWidget(named);
@@ -343,6 +377,11 @@ QString DraftCard::approveTitle() const
 {
     return source_.isOutsideAgent() ? ThreadText::tr("Approve, send and pay")
                                     : ThreadText::tr("Approve and send");
+}
+
+QString DraftCard::shownTime() const
+{
+    return time_ ? static_cast<const DraftTime *>(time_)->shown() : QString();
 }
 
 int DraftCard::buttonArrangement() const

@@ -64,6 +64,9 @@ public:
     // Whether this card's shortcuts answer now: it binds them and is the first such card shown in
     // its window (see the keyboard map in the source).
     bool ownsShortcuts() const;
+    // The age as the header shows it now: after its "· ", or without the dot where it starts a
+    // line of its own. Empty without a time.
+    QString shownTime() const;
     // Which button arrangement shows: 0 the row, 1 the stack.
     int buttonArrangement() const;
     // A decision on the draft is under way: Approve says it is at work and takes no second press
@@ -92,6 +95,7 @@ private:
     std::function<void()> onEdit_;
     std::function<void()> onReject_;
     TLFit *buttons_ = nullptr;
+    QWidget *time_ = nullptr;
     QList<QShortcut *> shortcuts_;
     bool deciding_ = false;
 };

@@ -145,6 +145,7 @@ QCoro::Task<> ApprovalsStore::approve(qint64 draftId)
     if (!decided)
         co_return;
     const std::optional<qint64> ticketId = ticketOf(draftId);
+    emit draftDecided(draftId, true);
     removeDraft(draftId);
     if (wins_)
         wins_->record(Win::DraftApproved, QDateTime::currentDateTimeUtc());
@@ -161,6 +162,7 @@ QCoro::Task<> ApprovalsStore::reject(qint64 draftId, std::optional<QString> reas
     if (!decided)
         co_return;
     const std::optional<qint64> ticketId = ticketOf(draftId);
+    emit draftDecided(draftId, false);
     removeDraft(draftId);
     co_await announce(draftId, ticketId, WorkspaceEvents::Decision::rejected);
 }

@@ -75,6 +75,9 @@ signals:
     void isLoadingChanged();
     void errorChanged();
     void decidingChanged();
+    // An approval or rejection asked for here went through: sent as the service answered, just
+    // before the draft leaves `drafts`, so a screen can say so before the list changes.
+    void draftDecided(qint64 draftId, bool approved);
 
 private:
     struct TicketStates {

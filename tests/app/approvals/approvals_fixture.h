@@ -3,8 +3,8 @@
 // What the approval screens' tests share: a client of the fake service whose handler keeps a
 // small queue (pending drafts, their tickets and threads) and answers approvals, rejections,
 // edits and new tickets the way the service does; the queue and inbox stores over it; a router;
-// and stand-ins for the draft card and the reject and edit sheets, which the screens take as
-// parts.
+// a clock the test moves, for how long a draft has been on the stage; and stand-ins for the draft
+// card and the reject and edit sheets, which the screens take as parts.
 
 #include "app/approvals/approvals_stage.h"
 #include "app/design/appearance.h"
@@ -14,6 +14,7 @@
 #include "core/stores/inbox_store.h"
 #include "core/stores/review.h"
 #include "tests/support/client_fixture.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QJsonArray>
@@ -128,6 +129,9 @@ protected:
         service.setHandler([this](const FakeService::Request &request) { return handle(request); });
     }
     ~ApprovalsFixture() override { TLAppearance::setReduceMotion(false); }
+
+    // Time passes for a draft on the stage: past this, it takes decisions.
+    void settle(qint64 milliseconds = ApprovalsStage::settleMs) { clock.advance(milliseconds); }
 
     // The review contexts the bundle would make, over the fixture's client.
     ApprovalsStage::ContextFactory contexts()
@@ -258,6 +262,7 @@ protected:
     QMap<qint64, QJsonArray> timelines;
     ApprovalsStore store{*client};
     AppRouter router;
+    ManualClock clock;
 };
 
 inline QList<qint64> draftIds(const QList<PendingDraft> &drafts)

@@ -42,7 +42,7 @@ protected:
     std::unique_ptr<ApprovalsStage> open()
     {
         auto stage = std::make_unique<ApprovalsStage>(
-            store, contexts(), router, test::standInParts(), preferences);
+            store, contexts(), router, test::standInParts(), preferences, clock);
         stage->resize(720, 700);
         stage->show();
         test::runQueued();
@@ -110,12 +110,13 @@ TEST_F(ApprovalsMotionTest, MovingToAnotherDraftFadesTheStages)
 }
 
 // After a decision the selection moves on as one spring: the next stage fades in on it. (The
-// decided draft leaves the queue first, so its stage has already begun to fade out.)
+// decided draft stays on the stage until the service answered, and goes from there.)
 TEST_F(ApprovalsMotionTest, TheMoveAfterADecisionSprings)
 {
     fill(3);
     router.setDraftId(102);
     auto stage = open();
+    settle();
     test::ManualAnimations animations;
     QTest::mouseClick(
         shown<QWidget>(*stage, "draftCard-102")->findChild<QAbstractButton *>("approve"),

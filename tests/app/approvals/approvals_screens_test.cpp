@@ -45,7 +45,8 @@ TEST_F(ApprovalsScreensTest, QueueWithStage)
     auto *view = new ApprovalsView(store, router);
     view->setFixedWidth(340);
     row->addWidget(view);
-    auto *stage = new ApprovalsStage(store, contexts(), router, test::standInParts(), preferences);
+    auto *stage
+        = new ApprovalsStage(store, contexts(), router, test::standInParts(), preferences, clock);
     row->addWidget(stage, 1);
     window.resize(1100, 720);
     window.show();

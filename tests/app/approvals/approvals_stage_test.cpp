@@ -2,13 +2,21 @@
 
 #include "app/approvals/approvals_view.h"
 #include "app/approvals/approvals_widgets.h"
+#include "app/approvals/queue_row.h"
+#include "app/design/accessibility.h"
 #include "app/design/fit.h"
+#include "app/design/focus.h"
 #include "app/design/pane_states.h"
 #include "app/design/segmented.h"
 #include "tests/app/approvals/approvals_fixture.h"
+#include "tests/support/accessibility_check.h"
+#include "tests/support/print_qt.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -35,7 +43,7 @@ protected:
     std::unique_ptr<ApprovalsStage> open()
     {
         auto stage = std::make_unique<ApprovalsStage>(
-            store, contexts(), router, test::standInParts(), preferences);
+            store, contexts(), router, test::standInParts(), preferences, clock);
         stage->resize(720, 700);
         stage->show();
         return stage;
@@ -69,6 +77,61 @@ protected:
         return {};
     }
 
+    // Three drafts from `base` + 1 on; the second, "Where is my parcel?", is an outside agent's
+    // answer to a bounty when `bounty` holds.
+    void fillWithSecond(qint64 base, bool bounty)
+    {
+        pending.clear();
+        addDraft(base + 1, 1, QStringLiteral("Order #4821 ships today."));
+        addDraft(base + 2, 2, QStringLiteral("Your parcel is on its way."),
+            bounty ? std::optional(QStringLiteral("x402:base:0x8f3Ca1e2b4D5967aB1c2d3E4f5A6b7C8d9"))
+                   : std::nullopt);
+        addDraft(base + 3, 3, QStringLiteral("Reply 3"));
+        tickets[2].insert("subject", "Where is my parcel?");
+        pending[1].insert("ticketSubject", "Where is my parcel?");
+        test::await(store.load());
+        service.clear();
+    }
+    static void activate(QWidget &window)
+    {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    // Where keys go in the window: the focus, else the window.
+    static QWidget *keyTarget(QWidget &window)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && focus->window() == window.window() ? focus : window.window();
+    }
+    static void approveKeys(QWidget &window)
+    {
+        QTest::keyClick(keyTarget(window), Qt::Key_Return, Qt::ControlModifier);
+    }
+    static void rejectKeys(QWidget &window)
+    {
+        QTest::keyClick(keyTarget(window), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    // A key held down: the keyboard's repeat of its press.
+    static void repeat(QWidget &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), true);
+        QApplication::sendEvent(keyTarget(window), &press);
+    }
+    // The same as X sends it where the toolkit cannot tell: the key up and down again at the
+    // same moment (`at`, in the events' milliseconds), neither marked as a repeat.
+    static void repeatUnmarked(
+        QWidget &window, Qt::Key key, Qt::KeyboardModifiers modifiers, quint64 at)
+    {
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        release.setTimestamp(at);
+        QApplication::sendEvent(keyTarget(window), &release);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        press.setTimestamp(at);
+        QApplication::sendEvent(keyTarget(window), &press);
+    }
+    // The approve requests the service received.
+    qsizetype approvals() const { return decisions().filter(QStringLiteral("approve")).size(); }
+
     Defaults preferences = Defaults::inMemory();
 };
 
@@ -84,6 +147,14 @@ TEST_F(ApprovalsStageTest, PositionTitleCustomerAndMessage)
     EXPECT_EQ(strip->current(), 2);
     EXPECT_EQ(shown<QLabel>(*stage, "stageTitle")->text(), "Subject 3");
     EXPECT_EQ(shown<QLabel>(*stage, "stageTitle")->textFormat(), Qt::PlainText);
+    // The title's text lines up with the rest of the column; the room for its focus ring lies
+    // around it.
+    const auto textLeft = [&](const QLabel *label) {
+        return label->mapTo(stage.get(), label->contentsRect().topLeft()).x();
+    };
+    auto *title = shown<QLabel>(*stage, "stageTitle");
+    EXPECT_EQ(textLeft(title), textLeft(shown<QLabel>(*stage, "stagePosition")));
+    EXPECT_GE(title->contentsMargins().left(), 3);
 
     ASSERT_TRUE(waitUntil([&] { return bubbleText(*stage) == "Question of ticket 3"; }));
     EXPECT_EQ(shown<StageBubble>(*stage)->author(), "Customer 3");
@@ -117,15 +188,18 @@ TEST_F(ApprovalsStageTest, ApprovingOnTheStageMovesToTheNeighbour)
     fill(3);
     router.setDraftId(102);
     auto stage = open();
+    settle();
     QTest::mouseClick(button(*stage, 102, "approve"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return router.draftId() == 103; }));
     EXPECT_EQ(test::draftIds(store.drafts()), (QList<qint64>{101, 103}));
 
     // The last one: the one before it.
+    settle();
     QTest::mouseClick(button(*stage, 103, "approve"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return router.draftId() == 101; }));
 
     // The only one: nothing selected, "All caught up".
+    settle();
     QTest::mouseClick(button(*stage, 101, "approve"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return store.drafts().isEmpty(); }));
     EXPECT_EQ(router.draftId(), std::nullopt);
@@ -140,6 +214,7 @@ TEST_F(ApprovalsStageTest, ARefusedApprovalStillMovesOn)
     auto stage = open();
     service.enqueueFor(
         "/api/v1/app/approvals/101/approve", Reply::error(403, "forbidden", "Not allowed to send"));
+    settle();
     QTest::mouseClick(button(*stage, 101, "approve"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return store.error().has_value(); }));
     EXPECT_EQ(*store.error(), APIError::forbidden("forbidden", "Not allowed to send"));
@@ -153,6 +228,7 @@ TEST_F(ApprovalsStageTest, RejectingWithAReasonMovesOnInBothModes)
     fill(3);
     router.setDraftId(101);
     auto stage = open();
+    settle();
     QTest::mouseClick(button(*stage, 101, "reject"), Qt::LeftButton);
     auto *sheet = shown<QDialog>(*stage, "rejectSheet");
     ASSERT_NE(sheet, nullptr);
@@ -206,6 +282,7 @@ TEST_F(ApprovalsStageTest, ApprovingTwiceQuicklySendsOneApproval)
     router.setDraftId(101);
     auto stage = open();
     service.enqueueFor("/api/v1/app/approvals/101/approve", Reply::data("{}").after(250));
+    settle();
     QAbstractButton *approve = button(*stage, 101, "approve");
     QTest::mouseClick(approve, Qt::LeftButton);
     // The card shows the approval under way, and a second press is not taken: the pane stays
@@ -228,6 +305,7 @@ TEST_F(ApprovalsStageTest, ADecisionOutlivesItsPane)
     router.setDraftId(101);
     auto stage = open();
     service.enqueueFor("/api/v1/app/approvals/101/approve", Reply::data("{}").after(200));
+    settle();
     QTest::mouseClick(button(*stage, 101, "approve"), Qt::LeftButton);
     stage.reset();
     ASSERT_TRUE(waitUntil([&] { return store.drafts().size() == 1; }));
@@ -305,7 +383,7 @@ TEST_F(ApprovalsStageTest, ModeIsAPreferenceAndKeepsTheSelection)
     // A new stage takes the saved mode.
     preferences.setBoolean(ApprovalsStage::modeKey, false);
     AppRouter fresh;
-    ApprovalsStage again(store, contexts(), fresh, test::standInParts(), preferences);
+    ApprovalsStage again(store, contexts(), fresh, test::standInParts(), preferences, clock);
     EXPECT_FALSE(fresh.approvalsOneAtATime());
     EXPECT_EQ(again.showing(), Showing::allDrafts);
 }
@@ -315,6 +393,7 @@ TEST_F(ApprovalsStageTest, EditingKeepsTheSelectionAndShowsTheNewText)
     fill(2);
     router.setDraftId(102);
     auto stage = open();
+    settle();
     QTest::mouseClick(button(*stage, 102, "edit"), Qt::LeftButton);
     auto *sheet = shown<QDialog>(*stage, "editSheet");
     ASSERT_NE(sheet, nullptr);
@@ -348,6 +427,173 @@ TEST_F(ApprovalsStageTest, NarrowStageStacksTheTicketLine)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->indexForWidth(560), 0);
     EXPECT_EQ(line->indexForWidth(120), 1);
+}
+
+// A press acts only on a draft the person has seen. After a decision the next draft comes on the
+// stage; a second Ctrl+Return 100 ms later (or any press of its keys and buttons within half a
+// second) does nothing, is not kept for later, and never approves an outside agent's draft,
+// which would pay its bounty. Once the draft has been shown half a second it is decided as
+// quickly as the person likes.
+TEST_F(ApprovalsStageTest, TheNextDraftTakesNoPressUntilItHasBeenSeen)
+{
+    for (const bool bounty : {false, true}) {
+        SCOPED_TRACE(bounty ? "outside agent" : "KELO");
+        const qint64 base = bounty ? 200 : 100;
+        fillWithSecond(base, bounty);
+        router.setDraftId(base + 1);
+        auto stage = open();
+        activate(*stage);
+        settle();
+        approveKeys(*stage);
+        ASSERT_TRUE(waitUntil(
+            [&] { return router.draftId() == base + 2 && button(*stage, base + 2, "approve"); }));
+        EXPECT_EQ(shown<QWidget>(*stage, QStringLiteral("draftCard-%1").arg(base + 2))
+                      ->property("outsideAgent")
+                      .toBool(),
+            bounty);
+        EXPECT_FALSE(stage->settled());
+
+        settle(100);
+        approveKeys(*stage);
+        settle(200);
+        approveKeys(*stage);
+        rejectKeys(*stage);
+        settle(199);
+        for (const char *name : {"approve", "edit", "reject"})
+            QTest::mouseClick(button(*stage, base + 2, name), Qt::LeftButton);
+        EXPECT_FALSE(stage->rejecting().has_value());
+        EXPECT_FALSE(stage->editing().has_value());
+        EXPECT_FALSE(store.isDeciding(base + 2));
+        ASSERT_TRUE(requestsSettled());
+        EXPECT_EQ(decisions(), QStringList{QStringLiteral("approve %1").arg(base + 1)});
+        EXPECT_EQ(router.draftId(), base + 2);
+
+        // Half a second on the stage: the next press decides, at once.
+        settle(1);
+        EXPECT_TRUE(stage->settled());
+        approveKeys(*stage);
+        ASSERT_TRUE(waitUntil([&] { return router.draftId() == base + 3; }));
+        EXPECT_EQ(decisions(),
+            (QStringList{QStringLiteral("approve %1").arg(base + 1),
+                QStringLiteral("approve %1").arg(base + 2)}));
+    }
+}
+
+// Ctrl+Return held down approves one draft: the keyboard's repeats, marked as such or sent as X
+// sends them when the toolkit cannot tell (up and down at the same moment), reach neither the
+// next draft nor, for an outside agent's, its payment, however long the key is held;
+// Ctrl+Shift+R held opens nothing. A new press after the key went up decides the draft shown.
+TEST_F(ApprovalsStageTest, AHeldKeyDecidesOnce)
+{
+    for (const bool bounty : {false, true}) {
+        SCOPED_TRACE(bounty ? "outside agent" : "KELO");
+        const qint64 base = bounty ? 200 : 100;
+        fillWithSecond(base, bounty);
+        router.setDraftId(base + 1);
+        auto stage = open();
+        activate(*stage);
+        settle();
+        QTest::keyPress(keyTarget(*stage), Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(waitUntil([&] { return router.draftId() == base + 2; }));
+        // Held for over a second, repeating every 40 ms.
+        for (int held = 0; held < 30; ++held) {
+            settle(40);
+            if (held % 3 == 2)
+                repeatUnmarked(*stage, Qt::Key_Return, Qt::ControlModifier, 10'000 + held * 40);
+            else
+                repeat(*stage, Qt::Key_Return, Qt::ControlModifier);
+        }
+        QTest::keyRelease(keyTarget(*stage), Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(requestsSettled());
+        EXPECT_EQ(approvals(), 1);
+        EXPECT_EQ(decisions(), QStringList{QStringLiteral("approve %1").arg(base + 1)});
+        EXPECT_EQ(router.draftId(), base + 2);
+        for (int held = 0; held < 5; ++held)
+            repeat(*stage, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_FALSE(stage->rejecting().has_value());
+
+        approveKeys(*stage);
+        ASSERT_TRUE(waitUntil([&] { return approvals() == 2; }));
+        EXPECT_EQ(decisions().last(), QStringLiteral("approve %1").arg(base + 2));
+    }
+}
+
+// The way through the queue by keys: Return on a row opens the draft, Ctrl+Return approves it.
+// The screen reader hears "Approved", then the keys reach the next draft's title, read as that
+// draft (its title, who drafted it and the reply): not its approve button, not a row of the
+// queue. A rejection through its sheet ends the same way, never on the window around the pane.
+TEST_F(ApprovalsStageTest, AfterADecisionTheKeysReachTheNextDraftsTitle)
+{
+    fillWithSecond(100, true);
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *queue = new ApprovalsView(store, router);
+    row->addWidget(queue);
+    auto *stage
+        = new ApprovalsStage(store, contexts(), router, test::standInParts(), preferences, clock);
+    row->addWidget(stage, 1);
+    window.resize(1100, 720);
+    window.show();
+    activate(window);
+    ASSERT_TRUE(waitUntil([&] { return queue->rows().size() == 3; }));
+
+    QStringList heard;
+    const auto unwatch = qScopeGuard([] { TLAccessible::setEventWatcher({}); });
+    TLAccessible::setEventWatcher([&](QWidget *widget, QAccessible::Event, const QString &name) {
+        if (widget->objectName() == QLatin1String("tlAnnouncement"))
+            heard.append(QStringLiteral("said ") + name);
+    });
+    const auto focused = [&](QWidget *widget) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        heard.append(
+            QStringLiteral("focus ") + widget->objectName() + u' ' + face->text(QAccessible::Name));
+    };
+    QObject::connect(qApp, &QApplication::focusChanged, &window, [&](QWidget *, QWidget *now) {
+        if (now)
+            focused(now);
+    });
+
+    queue->row(101)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(queue->row(101), Qt::Key_Return);
+    ASSERT_EQ(router.draftId(), 101);
+    settle();
+    heard.clear();
+    approveKeys(window);
+    ASSERT_TRUE(waitUntil([&] { return router.draftId() == 102 && approvals() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty() && heard.last().startsWith("focus"); }));
+    EXPECT_EQ(heard,
+        (QStringList{"said Approved",
+            "focus stageTitle Where is my parcel?. Draft reply by an outside agent: Your parcel "
+            "is on its way."}));
+    QWidget *title = QApplication::focusWidget();
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(stage->isAncestorOf(title));
+    EXPECT_EQ(qobject_cast<QLabel *>(title)->text(), "Where is my parcel?");
+    EXPECT_TRUE(TLFocus::visible(title));
+    EXPECT_GT(test::focusRingPixels(title), 40);
+
+    // Rejected through the sheet: the keys were on the title before it opened. As the sheet
+    // closes no window has the keys until the desktop gives them back to the main one, while the
+    // next draft comes and its conversation arrives: the keys come back to its title.
+    settle();
+    heard.clear();
+    rejectKeys(window);
+    auto *sheet = shown<QDialog>(*stage, "rejectSheet");
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->findChild<QAbstractButton *>("confirm"), Qt::LeftButton);
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_TRUE(waitUntil([&] { return router.draftId() == 103 && approvals() == 1; }));
+    ASSERT_EQ(decisions().last(), "reject 102");
+    ASSERT_TRUE(waitUntil([&] { return bubbleText(*stage) == "Question of ticket 3"; }));
+    activate(window);
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && stage->isAncestorOf(focus) && focus->isVisible();
+    }));
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "stageTitle");
+    ASSERT_GE(heard.size(), 2);
+    EXPECT_EQ(heard.mid(heard.size() - 2),
+        (QStringList{"said Rejected", "focus stageTitle Subject 3. Draft reply by KELO: Reply 3"}));
 }
 
 } // namespace approvals_stage_test

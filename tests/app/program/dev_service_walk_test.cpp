@@ -433,13 +433,17 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
         });
         return found;
     };
+    // A draft takes a decision once it has been on the stage a moment.
+    const auto settled = [&] { return until([&] { return stage->settled(); }); };
     ASSERT_FALSE(approvals.drafts().isEmpty());
     router().setDraftId(approvals.drafts().constFirst().id);
     const qsizetype waiting = approvals.drafts().size();
+    ASSERT_TRUE(settled());
     QTest::mouseClick(card("approveButton"), Qt::LeftButton);
     ASSERT_TRUE(until([&] { return approvals.drafts().size() == waiting - 1; }));
 
     router().setDraftId(approvals.drafts().constFirst().id);
+    ASSERT_TRUE(settled());
     QTest::mouseClick(card("editButton"), Qt::LeftButton);
     QDialog *stageEditing = dialog(QStringLiteral("editSheet"));
     ASSERT_NE(stageEditing, nullptr);
@@ -453,6 +457,7 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
     }));
 
     router().setDraftId(approvals.drafts().constFirst().id);
+    ASSERT_TRUE(settled());
     QTest::mouseClick(card("rejectButton"), Qt::LeftButton);
     QDialog *stageRejecting = dialog(QStringLiteral("rejectSheet"));
     ASSERT_NE(stageRejecting, nullptr);

@@ -7,8 +7,9 @@
 //   reply with two lines   Tab past the draft's buttons, type, Shift+Return, type, Return
 //   approve a draft        Shift+Tab back to Approve, Return (focus goes on to the reply field)
 //   reject with a reason   Ctrl+2 (Approvals; focus lands on the queue), Return on the draft,
-//                          Ctrl+Shift+R, type the reason, Tab Tab, Return
-//   approve the next       Ctrl+Return (focus stays on the queue's current row); Ctrl+Return
+//                          Ctrl+Shift+R once it has been on the stage a moment, type the
+//                          reason, Tab Tab, Return (focus goes on to the next draft's title)
+//   approve the next       Ctrl+Return (focus goes on to the next draft's title); Ctrl+Return
 //                          again while it is on its way does nothing
 //   create a ticket        Ctrl+N, type, Tab between the fields, Tab to Create, Return
 //   switch workspace       Shift+Tab to the workspace picker, Space, Down, Return
@@ -27,6 +28,7 @@
 #include "app/signin/signin_view.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_view.h"
+#include "core/markdown/markdown_block.h"
 #include "core/stores/review.h"
 #include "core/stores/thread_store.h"
 #include "tests/app/program/keyboard_fixture.h"
@@ -173,6 +175,10 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     test::saveScreenshots(*window, QStringLiteral("keyboard-queue-row"));
     const qint64 rejected = *router().draftId();
     const qsizetype waiting = stores().approvals().drafts().size();
+    ApprovalsStage *stage = split() ? split()->findChild<ApprovalsStage *>() : nullptr;
+    ASSERT_NE(stage, nullptr);
+    // A draft takes its keys once it has been on the stage a moment.
+    ASSERT_TRUE(test::waitUntil([&] { return stage->settled(); }));
     press(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     expectFocusNamed(QStringLiteral("reasonField"), "Ctrl+Shift+R opens the reason");
     if (HasFatalFailure())
@@ -191,12 +197,14 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
                 && *router().draftId() != rejected;
         },
         10000));
-    expectFocusOn(
-        [&](QWidget *widget) {
-            auto *row = qobject_cast<QueueRow *>(widget);
-            return row && row->draftId() == router().draftId();
-        },
-        "the queue's next draft takes the keys after the rejection");
+    // The title of the draft now on the stage: read as that draft, deciding nothing.
+    const auto onNextTitle = [&](QWidget *widget) {
+        const std::optional<PendingDraft> shown = stage->currentDraft();
+        return widget->objectName() == QLatin1String("stageTitle") && stage->isAncestorOf(widget)
+            && shown && shown->id == router().draftId()
+            && widget->accessibleName().endsWith(MarkdownBlock::plainPreview(shown->body));
+    };
+    expectFocusOn(onNextTitle, "the next draft's title takes the keys after the rejection");
     if (HasFatalFailure())
         return;
 
@@ -210,6 +218,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
             [&](const QNetworkReply *reply) { return reply->url().path() == approvePath; });
     };
     service.hold(QStringLiteral("POST"), approvePath);
+    ASSERT_TRUE(test::waitUntil([&] { return stage->settled(); }));
     press(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }, 10000));
     EXPECT_EQ(approvals(), 1);
@@ -217,8 +226,6 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     test::runQueued();
     EXPECT_EQ(approvals(), 1) << "the second press sent the approval again";
     EXPECT_EQ(router().draftId(), approved);
-    ApprovalsStage *stage = split() ? split()->findChild<ApprovalsStage *>() : nullptr;
-    ASSERT_NE(stage, nullptr);
     ASSERT_TRUE(stage->currentDraft().has_value());
     EXPECT_EQ(stage->currentDraft()->id, approved);
     EXPECT_TRUE(stores().approvals().isDeciding(approved));
@@ -230,12 +237,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
                 && *router().draftId() != approved;
         },
         10000));
-    expectFocusOn(
-        [&](QWidget *widget) {
-            auto *row = qobject_cast<QueueRow *>(widget);
-            return row && row->draftId() == router().draftId();
-        },
-        "the queue's next draft takes the keys after the approval");
+    expectFocusOn(onNextTitle, "the next draft's title takes the keys after the approval");
     if (HasFatalFailure())
         return;
 

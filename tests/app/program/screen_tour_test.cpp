@@ -190,6 +190,67 @@ TEST_F(ScreenTourTest, TheRoadmapIdeasActionsStayTogether)
     }
 }
 
+// The review pane's mode switch is whole in both modes at the window's minimum with the largest
+// text, light and dark: each segment inside its track, the track inside the pane and clear of
+// the scroll bars beside it.
+TEST_F(ScreenTourTest, TheApprovalsModeSwitchIsWholeAtTheSmallestSize)
+{
+    open();
+    ASSERT_TRUE(waitForWorkspace(workspaceName));
+    use(smallestWithLargestText);
+    router().setSection(Section::approvals);
+    Stores *stores = mainView()->stores();
+    ASSERT_TRUE(test::waitUntil([&] { return !stores->approvals().drafts().isEmpty(); }));
+    router().setDraftId(stores->approvals().drafts().first().id);
+    for (const bool oneAtATime : {true, false}) {
+        SCOPED_TRACE(oneAtATime ? "one at a time" : "all drafts");
+        router().setApprovalsOneAtATime(oneAtATime);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return detail() && firstNamed<QWidget>(detail(), "^draftCard"); }));
+        test::runQueued();
+        auto *modes = window->findChild<QWidget *>(QStringLiteral("modeSwitch"));
+        ASSERT_NE(modes, nullptr);
+        ASSERT_TRUE(modes->isVisible());
+        const auto inWindow = [&](const QWidget *widget) {
+            return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+        };
+        const QRect track = inWindow(modes);
+        for (const char *name : {"modeOneAtATime", "modeAllDrafts"}) {
+            auto *segment = modes->findChild<QWidget *>(QLatin1String(name));
+            ASSERT_NE(segment, nullptr);
+            EXPECT_TRUE(track.contains(inWindow(segment))) << name;
+            EXPECT_GE(segment->width(), segment->sizeHint().width()) << name;
+        }
+        // The pane shows the whole track: no part of it lies beyond the column's view, and no
+        // scroll bar stands over it or beside it without a gap.
+        for (QWidget *up = modes->parentWidget(); up && up != window.get();
+             up = up->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                EXPECT_TRUE(inWindow(area->viewport()).contains(track)) << "beyond the view";
+                for (const QScrollBar *bar :
+                    {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+                    if (bar->isVisible()) {
+                        EXPECT_FALSE(inWindow(bar).intersects(track)) << "under a scroll bar";
+                    }
+                }
+            }
+        }
+        const QString name = QStringLiteral("tour-approvals-%1-minimum-huge")
+                                 .arg(QLatin1String(oneAtATime ? "stage" : "all-drafts"));
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            TLAppearance::setSystemScheme(scheme);
+            EXPECT_TRUE(test::fitsWithoutCuts(*window, name));
+        }
+        TLAppearance::setSystemScheme(Scheme::light);
+        EXPECT_EQ(test::saveScreenshots(*window, name).size(), 2);
+        // Every card of the list, also those below the window's edge.
+        if (QWidget *list
+            = oneAtATime ? nullptr : firstNamed<QWidget>(detail(), "^allDraftsList$")) {
+            EXPECT_EQ(test::saveScreenshots(*list, name + QStringLiteral("-page")).size(), 2);
+        }
+    }
+}
+
 // For review: each screen the last round of changes touched, at the default size and at the
 // window's minimum with the largest text, light and dark, each checked for cuts as it is saved.
 TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)

@@ -1,12 +1,15 @@
 #include "app/design/button.h"
 #include "app/design/flow_layout.h"
 #include "app/design/scroll.h"
+#include "app/design/text_size.h"
+#include "app/design/text_size_root.h"
 #include "app/markdown/markdown_article.h"
 #include "app/thread/draft_card.h"
 #include "tests/app/thread/thread_fixture.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAccessible>
 #include <QtWidgets/QBoxLayout>
 
@@ -248,30 +251,45 @@ TEST_F(DraftCardTest, AnOutsideAgentsDraftStaysInsideANarrowColumn)
     }
 }
 
-// Wherever the header wraps, its time goes with the piece before it: no line starts with a bare
-// "· 12m", also for an outside agent without a wallet, whose badge is the last piece before it.
+// Wherever the header wraps, no line starts with a bare "· 12m": the time goes with the piece
+// before it, also for an outside agent without a wallet, whose badge is the last piece before it.
+// Only where the two are wider than the card together (the badge at the largest text) does the
+// time go under it, then without its dot, so that the card is never held wider than its column.
 TEST_F(DraftCardTest, NoHeaderLineStartsWithTheTimesDot)
 {
     const DraftSource sources[] = {DraftSource::kelo(), DraftSource::outsideAgent(std::nullopt),
         DraftSource::outsideAgent(QStringLiteral("0xABCDEF0123456789"))};
-    for (const DraftSource &source : sources) {
-        auto *card = new DraftCard(source, QStringLiteral("42m"), QStringLiteral("Hello."),
-            DraftCard::Style::inline_, false, {}, {}, {});
-        TLScrollArea column;
-        column.setWidget(card);
-        const int least = column.minimumSizeHint().width();
-        column.show();
-        for (int width = least; width <= 640; width += 6) {
-            column.resize(width, 500);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto standard
+        = qScopeGuard([] { TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::standard)); });
+    for (const TextSize::Case size : {TextSize::Case::standard, TextSize::Case::huge}) {
+        TLTextSizeRoot::setTextSize(TextSize(size));
+        for (const DraftSource &source : sources) {
+            SCOPED_TRACE(TextSize(size).rawValue().toStdString());
+            auto *card = new DraftCard(source, QStringLiteral("42m"), QStringLiteral("Hello."),
+                DraftCard::Style::inline_, false, {}, {}, {});
+            TLScrollArea column;
+            column.setWidget(card);
+            const int least = column.minimumSizeHint().width();
+            column.show();
             const auto *time = card->findChild<QLabel *>(QStringLiteral("draftTime"));
             ASSERT_NE(time, nullptr);
-            // The wrapping row: the time is never the first thing on one of its lines.
-            const QWidget *row = time->parentWidget();
-            while (row && !qobject_cast<const TLFlowLayout *>(row->layout()))
-                row = row->parentWidget();
-            ASSERT_NE(row, nullptr);
-            EXPECT_GT(time->mapTo(row, QPoint(0, 0)).x(), 0) << width;
+            for (int width = least; width <= 640; width += 6) {
+                column.resize(width, 500);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                // The wrapping row: the time is the first thing on one of its lines only where
+                // it shows no dot.
+                const QWidget *row = time->parentWidget();
+                while (row && !qobject_cast<const TLFlowLayout *>(row->layout()))
+                    row = row->parentWidget();
+                ASSERT_NE(row, nullptr);
+                const bool first = time->mapTo(row, QPoint(0, 0)).x() == 0;
+                EXPECT_EQ(
+                    card->shownTime(), first ? QStringLiteral("42m") : QStringLiteral("\u00B7 42m"))
+                    << width;
+                if (first) {
+                    EXPECT_LT(row->width(), row->sizeHint().width()) << width;
+                }
+            }
         }
     }
 }
