@@ -453,6 +453,19 @@ void ApprovalsStage::syncAllDrafts(const QList<PendingDraft> &drafts)
             TLTransition::cardComes(entry);
     }
     allDraftsEntries_ = entries;
+    // Cards that came, or moved up or down: a second click or Space meant for the card that stood
+    // there would reach the one that took its place.
+    QHash<qint64, qsizetype> stoodAt;
+    for (qsizetype at = 0; at < before.size(); ++at)
+        stoodAt.insert(before.at(at).id, at);
+    QSet<qint64> moved;
+    for (qsizetype at = 0; at < drafts.size(); ++at) {
+        const auto stood = stoodAt.constFind(drafts.at(at).id);
+        if (stood == stoodAt.cend() || *stood != at)
+            moved.insert(drafts.at(at).id);
+    }
+    if (!moved.isEmpty() && !before.isEmpty() && isVisible())
+        settleList(moved);
     if (hadFocus && !holdsKeys(content_) && !TLKeyboard::land(content_))
         TLKeyboard::land(this);
 }
@@ -721,7 +734,19 @@ void ApprovalsStage::settle(qint64 draftId, int durationMs)
 
 bool ApprovalsStage::takesPress(qint64 draftId, bool inPlace) const
 {
-    return inPlace || !settling_ || *settling_ != draftId;
+    if (inPlace)
+        return !listSettling_.contains(draftId);
+    return !settling_ || *settling_ != draftId;
+}
+
+void ApprovalsStage::settleList(const QSet<qint64> &moved)
+{
+    const quint64 turn = ++listSettleTurn_;
+    listSettling_ += moved;
+    clock_.after(settleMs, this, [this, turn] {
+        if (turn == listSettleTurn_)
+            listSettling_.clear();
+    });
 }
 
 bool ApprovalsStage::holdsKeys(const QWidget *area) const

@@ -23,6 +23,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -102,6 +103,8 @@ public:
     // The draft on the stage has been shown long enough to take a decision (always true when no
     // draft is on the stage).
     bool settled() const { return !settling_.has_value(); }
+    // The list of all drafts has stood still long enough since its cards last moved.
+    bool listSettled() const { return listSettling_.isEmpty(); }
     // The draft whose reject or edit sheet is open.
     const std::optional<PendingDraft> &rejecting() const { return rejecting_; }
     const std::optional<PendingDraft> &editing() const { return editing_; }
@@ -137,6 +140,7 @@ private:
     bool takesPress(qint64 draftId, bool inPlace) const;
     // The draft `draftId` has come on screen: it takes decisions once shown for `durationMs`.
     void settle(qint64 draftId, int durationMs);
+    void settleList(const QSet<qint64> &moved);
     bool keysInWindow() const;
     // Whether the keys are in `area`, or come back there when its window is active again.
     bool holdsKeys(const QWidget *area) const;
@@ -192,6 +196,10 @@ private:
     std::optional<qint64> settling_;
     int settleMsNow_ = settleMs;
     quint64 settleTurn_ = 0;
+    // The cards of the list of all drafts that have just come or moved (one above them went or
+    // came): the card now under the pointer or the keys is not the one the person looked at.
+    QSet<qint64> listSettling_;
+    quint64 listSettleTurn_ = 0;
     QHash<qint64, Decision> decisions_;
     // A decision moved the keys off the stage while it passed through no draft: the next draft's
     // stage takes them.

@@ -24,6 +24,23 @@ constexpr int bannerOuter = TLSpace::padX::md; // from the edges of what it lies
 constexpr int bannerPadding = 10;
 constexpr qreal bannerRadius = TLRadius::row;
 
+// The text's own line breaks kept as breaks inside one paragraph.
+QString clampedLines(const QString &text)
+{
+    QString shown = text;
+    shown.replace(u'\n', QChar::LineSeparator);
+    return shown;
+}
+
+// Long words break where the line ends rather than run past it.
+void beginWrapping(QTextLayout &layout)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+}
+
 } // namespace
 
 ClampedText::ClampedText(
@@ -66,13 +83,9 @@ QStringList ClampedText::linesIn(const QFont &font, int width) const
     if (width <= 0)
         return lines;
     const QFontMetrics metrics(font);
-    QString shown = text_;
-    shown.replace(u'\n', QChar::LineSeparator);
+    const QString shown = clampedLines(text_);
     QTextLayout layout(shown, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    beginWrapping(layout);
     while (true) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
@@ -93,13 +106,8 @@ QStringList ClampedText::linesIn(const QFont &font, int width) const
 
 bool ClampedText::fitsIn(const QFont &font, int width) const
 {
-    QString shown = text_;
-    shown.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(shown, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    QTextLayout layout(clampedLines(text_), font);
+    beginWrapping(layout);
     int count = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);

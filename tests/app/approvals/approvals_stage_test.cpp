@@ -276,6 +276,34 @@ TEST_F(ApprovalsStageTest, ApprovingFromAllDraftsStaysPut)
         EXPECT_FALSE(request.path.startsWith("/api/v1/app/tickets/2"));
 }
 
+// In the list of all drafts the card below moves up into the place of an approved one: the second
+// half of a double click lands on it, and must not approve a draft nobody looked at.
+TEST_F(ApprovalsStageTest, ACardThatMovedUpTakesNoPressUntilItHasStoodStill)
+{
+    fill(3);
+    router.setDraftId(101);
+    router.setApprovalsOneAtATime(false);
+    auto stage = open();
+    ASSERT_EQ(stage->showing(), Showing::allDrafts);
+    EXPECT_TRUE(stage->listSettled());
+    QTest::mouseClick(button(*stage, 101, "approve"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return button(*stage, 101, "approve") == nullptr; }));
+    EXPECT_FALSE(stage->listSettled());
+    settle(ApprovalsStage::settleMs - 1);
+    for (const char *name : {"approve", "edit", "reject"})
+        QTest::mouseClick(button(*stage, 102, name), Qt::LeftButton);
+    EXPECT_FALSE(stage->rejecting().has_value());
+    EXPECT_FALSE(stage->editing().has_value());
+    ASSERT_TRUE(requestsSettled());
+    EXPECT_EQ(decisions(), QStringList{"approve 101"});
+
+    settle(1);
+    EXPECT_TRUE(stage->listSettled());
+    QTest::mouseClick(button(*stage, 102, "approve"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return store.drafts().size() == 1; }));
+    EXPECT_EQ(decisions(), (QStringList{"approve 101", "approve 102"}));
+}
+
 TEST_F(ApprovalsStageTest, ApprovingTwiceQuicklySendsOneApproval)
 {
     fill(3);
