@@ -814,10 +814,11 @@ void ApprovalsStage::decisionReturned(qint64 draftId)
 
 void ApprovalsStage::followDecision()
 {
+    if (showing_ != Showing::stage)
+        return;
     const std::optional<PendingDraft> draft = currentDraft();
-    const std::optional<qint64> current
-        = draft && router_.approvalsOneAtATime() ? std::optional(draft->id) : std::nullopt;
-    if (showing_ == Showing::stage && shownDraftId_ != current)
+    const bool staged = draft && router_.approvalsOneAtATime();
+    if (staged ? shownDraftId_ != draft->id : shownDraftId_.has_value())
         rebuild();
 }
 
