@@ -11,10 +11,11 @@
 // Each counter "ratio" is the median of the program's figure over the empty window's, taken in
 // pairs, one run of each after the other, the side that starts first alternating from pair to
 // pair; "ratio_min" and "ratio_max" are the pairs' spread, and the figures beside them the
-// medians of each side. Both sides start alike: after the disk has taken what the last process
-// wrote, with this process asleep until the moment it waits for. The
-// moments are reported by a small library preloaded into both processes
-// (bench/launch/launch_probe.cpp), so the program carries no code for being measured.
+// medians of each side. Both sides start alike: a moment after the last process ended and the disk
+// took what it wrote, with this process asleep until the moment it waits for. A start counts
+// from the child's exec, as a probe outside the benchmark counts. The moments are reported by a
+// small library preloaded into both processes (bench/launch/launch_probe.cpp), so the program
+// carries no code for being measured.
 //
 // The bench runs in a throwaway profile with a private session bus and keyring (it starts itself
 // again under dbus-run-session) and the development service in this process; the signed-in runs
@@ -42,6 +43,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +62,36 @@ long long launchNow()
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
 
+// Written by the child between fork and exec, so only what is safe there: the clock, digits made
+// by hand and one write(2) to its standard error, which the benchmark reads with the probe's lines.
+// The start counts from here, as a probe outside the benchmark counts from its exec: what the
+// parent spends forking (it holds the development service and Qt) is no part of the program's
+// start.
+void launchStampExec()
+{
+    char line[64] = "tolvane-launch-probe exec ";
+    char digits[24];
+    int count = 0;
+    for (long long now = launchNow(); now > 0 || count == 0; now /= 10)
+        digits[count++] = char('0' + now % 10);
+    int length = 26;
+    while (count > 0)
+        line[length++] = digits[--count];
+    line[length++] = '\n';
+    for (int written = 0; written < length;) {
+        const ssize_t step = ::write(STDERR_FILENO, line + written, size_t(length - written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0)
+            return;
+        written += int(step);
+    }
+}
+
+// How long a start waits after the last process ended: about what a person, or a probe that starts
+// programs one after another, leaves between two starts.
+constexpr useconds_t launchSettleMicroseconds = 300'000;
+
 int launchSetting(const char *name, int fallback)
 {
     bool ok = false;
@@ -66,30 +99,36 @@ int launchSetting(const char *name, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
-// Runs the event loop (the development service answers in this process) until `done` or 30 s.
-// It sleeps between events: a loop that polled would keep a core busy for the whole launch, and
-// on a machine of two cores the process being measured would share the other one with
-// everything else, so its time would swing with whatever else ran.
+// Runs the event loop (the development service answers in this process) until `done` or the
+// deadline. It sleeps between events: what `done` waits for (a line from the child, its end, the
+// development service's answer) each wakes the loop, and one timer wakes it at the deadline. A
+// loop that polled, or a timer that ticked, would wake this process again and again while the
+// child starts, and on a busy machine of two cores the child would share its core with it.
 template <typename Done> bool launchWait(Done done, int milliseconds = 30'000)
 {
     QElapsedTimer clock;
     clock.start();
-    // Wakes the loop now and then to look at `done` and the deadline.
-    QTimer tick;
-    tick.start(10);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(milliseconds);
     while (!done()) {
-        if (clock.elapsed() > milliseconds)
+        if (clock.elapsed() >= milliseconds)
             return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
 
-// Lets what the last process left behind (files it wrote, still being flushed to the disk) settle
-// before the next one starts, so neither side of a pair starts in the other's wake.
+// Lets what the last process left behind settle before the next one starts, so neither side of a
+// pair starts in the other's wake: the files it wrote, still being flushed to the disk, and what
+// its end set going elsewhere (the display server and the session bus letting go of it). Started
+// at once after the last one was reaped, a process took twice as long to map as the same one
+// started by hand a moment later, and the added time, the same for both sides, hid most of the
+// program's difference from the empty window.
 void launchSettle()
 {
     ::sync();
+    ::usleep(launchSettleMicroseconds);
 }
 
 struct Memory {
@@ -228,7 +267,7 @@ Launch launchOnce(const QString &program, Until until, bool rest)
     environment.insert(QStringLiteral("TOLVANE_PROBE_COVER"), QStringLiteral("inboxSkeleton"));
     process.setProcessEnvironment(environment);
     Launch launch;
-    long long mapAt = 0, listAt = 0;
+    long long execAt = 0, mapAt = 0, listAt = 0;
     QByteArray pending;
     QObject::connect(&process, &QProcess::readyReadStandardError, [&] {
         pending += process.readAllStandardError();
@@ -239,7 +278,9 @@ Launch launchOnce(const QString &program, Until until, bool rest)
             const QList<QByteArray> words = line.split(' ');
             if (words.size() != 3 || words[0] != "tolvane-launch-probe")
                 continue;
-            if (words[1] == "map" && !mapAt)
+            if (words[1] == "exec" && !execAt)
+                execAt = words[2].toLongLong();
+            else if (words[1] == "map" && !mapAt)
                 mapAt = words[2].toLongLong();
             else if (words[1] == "list" && !listAt)
                 listAt = words[2].toLongLong();
@@ -247,10 +288,12 @@ Launch launchOnce(const QString &program, Until until, bool rest)
                 ++launch.covered;
         }
     });
+    process.setChildProcessModifier(launchStampExec);
     launchSettle();
-    const long long startedAt = launchNow();
     process.start(program, {});
-    const bool reached = launchWait([&] { return until == Until::map ? mapAt != 0 : listAt != 0; });
+    const bool reached = launchWait(
+        [&] { return execAt != 0 && (until == Until::map ? mapAt != 0 : listAt != 0); });
+    const long long startedAt = execAt;
     if (reached) {
         if (mapAt)
             launch.mapMs = double(mapAt - startedAt) / 1e6;
@@ -258,9 +301,7 @@ Launch launchOnce(const QString &program, Until until, bool rest)
             launch.listMs = double(listAt - startedAt) / 1e6;
         if (rest) {
             const int seconds = launchSetting("TOLVANE_BENCH_REST_SECONDS", 3);
-            QElapsedTimer resting;
-            resting.start();
-            launchWait([&] { return resting.elapsed() >= seconds * 1000; }, seconds * 1000 + 1000);
+            launchWait([] { return false; }, seconds * 1000);
             launch.memory = launchMemory(process.processId());
             launchKeepMappings(program, process.processId());
         }
