@@ -50,8 +50,8 @@ struct PlotFrame {
 // One drawn series: the shade under a line chart's first series, a series' line or its last
 // point, or one set of stacked bars. The framework makes a series, and a drawn item with its own
 // stroke and outline, for every run of a line between missing values, and an object for every
-// bar; this draws all runs or bars of one series as one path, made once for each plot area, so
-// its cost follows the plot's size and not the count of missing values or bars.
+// bar; this draws all runs of one series as one path, or its bars in one call, made once for each
+// plot area, so its cost follows the plot's size and not the count of missing values or bars.
 class PlotSeriesItem final : public QGraphicsItem {
 public:
     // `bars`: a set of stacked bars, each a rectangle of categories and values.
@@ -74,11 +74,12 @@ public:
             return;
         using Kind = ChartPicture::Series::Kind;
         if (series_.kind == Kind::bars) {
+            placedBars_.clear();
             for (const QRectF &bar : std::as_const(bars_)) {
                 const QRectF drawn
                     = QRectF(frame.at(bar.topLeft()), frame.at(bar.bottomRight())).normalized();
                 if (!drawn.isEmpty())
-                    line_.addRect(drawn);
+                    placedBars_.append(drawn);
             }
             return;
         }
@@ -127,8 +128,12 @@ public:
             paintPoints(*painter);
             break;
         case Kind::bars:
-            painter->setClipRect(frame_.area);
-            painter->fillPath(line_, series_.color);
+            // Rectangles, filled on the painter's own path for them: a path of many would be
+            // traced edge by edge.
+            painter->setClipRect(frame_.area, Qt::IntersectClip);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(series_.color);
+            painter->drawRects(placedBars_);
             break;
         }
         painter->restore();
@@ -137,7 +142,7 @@ public:
 private:
     void paintShade(QPainter &painter) const
     {
-        painter.setClipRect(frame_.area);
+        painter.setClipRect(frame_.area, Qt::IntersectClip);
         painter.setPen(Qt::NoPen);
         QColor top = series_.color;
         top.setAlphaF(series_.color.alphaF() * plotShadeOpacity);
@@ -172,7 +177,8 @@ private:
         const auto fraction = [](qreal v) { return v - std::floor(v); };
         const qreal x1 = fraction(area.left()), y1 = fraction(area.top());
         const qreal x2 = fraction(area.width() + 0.5), y2 = fraction(area.height() + 0.5);
-        painter.setClipRect(area.adjusted(-x1, -y1, std::max(x1, x2), std::max(y1, y2)));
+        painter.setClipRect(
+            area.adjusted(-x1, -y1, std::max(x1, x2), std::max(y1, y2)), Qt::IntersectClip);
         painter.setPen(QPen(series_.color, plotLineWidth, Qt::SolidLine,
             series_.dense ? Qt::FlatCap : Qt::RoundCap,
             series_.dense ? Qt::BevelJoin : Qt::RoundJoin));
@@ -197,7 +203,8 @@ private:
     PlotFrame frame_;
     const QList<QRectF> bars_;
     QList<QPainterPath> shapes_; // shade: one closed shape a run
-    QPainterPath line_;          // line: every run; bars: every bar
+    QPainterPath line_;          // line: every run
+    QList<QRectF> placedBars_;   // bars: where each is drawn
 };
 
 class QtChartPlot final : public QChartView, public ChartPlot {
