@@ -235,6 +235,80 @@ void recordStackedPage(benchmark::State &state)
 }
 BENCHMARK(recordStackedPage)->Arg(40'000)->Unit(benchmark::kMillisecond);
 
+// The volume report with no value on every other day: a line broken after each value it has.
+QByteArray gappedReport(int rows)
+{
+    QByteArray daily;
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray day = QDate(2020, 1, 1).addDays(i).toString(Qt::ISODate).toLatin1();
+        const bool missing = i % 2 == 1;
+        daily += QByteArray(i ? "," : "") + R"({"date":")" + day + R"(","new":)"
+            + (missing ? QByteArray("null") : QByteArray::number(i % 50)) + R"(,"resolved":)"
+            + (missing ? QByteArray("null") : QByteArray::number(i % 30)) + "}";
+    }
+    return R"({"timezone":"UTC","result":{"headline":{"new":900,"resolved":560},)"
+           R"("series":{"daily":[)"
+        + daily + "]}}}";
+}
+
+// The baseline of the broken line: the document parser alone over its reply, and the heap the
+// parsed document holds.
+void parseGapsBare(benchmark::State &state)
+{
+    const QByteArray bytes = gappedReport(int(state.range(0)));
+    qint64 held = 0;
+    for (auto _ : state) {
+        const qint64 before = heapBytes();
+        QJsonDocument document = QJsonDocument::fromJson(bytes);
+        held = std::max(held, heapBytes() - before);
+        benchmark::DoNotOptimize(document);
+    }
+    state.counters["heap_mb"] = double(held) / (1 << 20);
+}
+BENCHMARK(parseGapsBare)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The broken line shaped and shown: the stall and heap of the page, beside the bare parse.
+void showGapsStall(benchmark::State &state)
+{
+    showStall(state, gappedReport(int(state.range(0))));
+}
+BENCHMARK(showGapsStall)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Its PDF page: recorded on the main thread, and the heap the recording holds; then the
+// document written from the recording (on a worker in the program).
+void recordGapsPage(benchmark::State &state)
+{
+    const ReportPresentation presentation
+        = ReportPresentation::make(parsed(gappedReport(int(state.range(0)))),
+            QStringLiteral("volume"), english, QTimeZone::utc());
+    qint64 held = 0;
+    for (auto _ : state) {
+        const qint64 before = heapBytes();
+        auto drawing = tolvane::drawReportPage(presentation, QStringLiteral("Volume"));
+        held = std::max(held, heapBytes() - before);
+        benchmark::DoNotOptimize(drawing);
+    }
+    state.counters["heap_mb"] = double(held) / (1 << 20);
+}
+BENCHMARK(recordGapsPage)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+void writeGapsDocument(benchmark::State &state)
+{
+    const ReportPresentation presentation
+        = ReportPresentation::make(parsed(gappedReport(int(state.range(0)))),
+            QStringLiteral("volume"), english, QTimeZone::utc());
+    const auto drawing = tolvane::drawReportPage(presentation, QStringLiteral("Volume"));
+    qint64 held = 0;
+    for (auto _ : state) {
+        const qint64 before = heapBytes();
+        auto document = tolvane::writeReportPDF(*drawing);
+        held = std::max(held, heapBytes() - before);
+        benchmark::DoNotOptimize(document);
+    }
+    state.counters["heap_mb"] = double(held) / (1 << 20);
+}
+BENCHMARK(writeGapsDocument)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
 // What a PDF of a long list costs: the page recorded on the main thread, and the document
 // written from the recording (on a worker in the program).
 void recordListPage(benchmark::State &state)

@@ -583,7 +583,7 @@ void ReportBody::addTable(const ReportPresentation &report, qsizetype index)
     auto *shown
         = new ReportTable(ReportRules::tableColumns(table), ReportRules::tableRows(table), block);
     // Named by its heading, as written: a screen reader entering the table says which it is.
-    shown->setAccessibleName(table.title);
+    shown->setTableName(table.title);
     lines->addWidget(shown);
     tables_.append(block);
     place(block);

@@ -335,13 +335,16 @@ ChartPlan ReportPresentation::Chart::planned() const
         return made;
     }
 
-    // The plot spans half a category either side of the first and the last.
+    // The plot spans half a category either side of the first and the last. A gap narrower than
+    // one of its parts is not seen, so it does not break a line: a series then has no more runs
+    // than the plot has parts, however many of its values are missing.
     const double from = -0.5, to = double(made.categoryCount) - 0.5;
+    const double part = (to - from) / ChartPlan::columns;
     for (const QList<std::optional<double>> &series : std::as_const(values)) {
         ChartPlan::Series drawn;
         qsizetype room = ChartPlan::pointLimit;
         bool cut = false;
-        for (const QList<QPointF> &segment : chartSegments(series, categories.ofPoint)) {
+        for (const QList<QPointF> &segment : chartSegments(series, categories.ofPoint, part)) {
             QList<QPointF> reduced = chartReduced(segment, from, to, ChartPlan::columns);
             if (reduced.size() > room) {
                 reduced.resize(room);

@@ -43,22 +43,32 @@ bool chartHolds(double value)
 }
 
 QList<QList<QPointF>> chartSegments(
-    const QList<std::optional<double>> &values, const QList<int> &categoryOfPoint)
+    const QList<std::optional<double>> &values, const QList<int> &categoryOfPoint, double unseen)
 {
     QList<QList<QPointF>> segments;
     QList<QPointF> run;
+    // Whether a missing value came after the run's last point.
+    bool broken = false;
     const qsizetype n = std::min(values.size(), categoryOfPoint.size());
     for (qsizetype k = 0; k < n; ++k) {
         const auto &value = values.at(k);
-        if (value && chartHolds(*value)) {
-            run.append(QPointF(categoryOfPoint.at(k), *value));
-        } else if (!run.isEmpty()) {
-            segments.append(run);
-            run.clear();
+        if (!value || !chartHolds(*value)) {
+            broken = !run.isEmpty();
+            continue;
         }
+        const QPointF point(categoryOfPoint.at(k), *value);
+        if (broken) {
+            const double gap = point.x() - run.last().x();
+            if (!(gap > 0 && gap < unseen)) {
+                segments.append(std::move(run));
+                run.clear();
+            }
+            broken = false;
+        }
+        run.append(point);
     }
     if (!run.isEmpty())
-        segments.append(run);
+        segments.append(std::move(run));
     return segments;
 }
 

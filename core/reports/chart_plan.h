@@ -35,9 +35,12 @@ inline constexpr double chartValueLimit = 1e300;
 bool chartHolds(double value);
 
 // The runs of a series between missing values, as (category, value) points. A value the chart
-// cannot hold counts as missing.
-QList<QList<QPointF>> chartSegments(
-    const QList<std::optional<double>> &values, const QList<int> &categoryOfPoint);
+// cannot hold counts as missing. A gap between values in rising order that is narrower than
+// `unseen` categories does not break the run: on a plot of thousands of categories such a gap is
+// thinner than the line's own caps, and every gap that stays then spans a part of the axis, so a
+// series has no more runs than its plot has parts.
+QList<QList<QPointF>> chartSegments(const QList<std::optional<double>> &values,
+    const QList<int> &categoryOfPoint, double unseen = 0);
 
 // A run of points in rising category order, cut into `columns` equal parts of the span
 // `from`..`to`: of each part only its first, lowest, highest and last point, in their order. A

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <functional>
 #include <limits>
+#include <random>
 
 namespace tolvane {
 namespace report_presentation_test {
@@ -127,7 +131,7 @@ TEST(ReportPresentationModel, AChartsPlanIsWorkedOutWithIt)
     for (int i = 0; i < 5000; ++i) {
         chart.points.append(P::Chart::Point{u"p%1"_qs.arg(i),
             {{u"a"_qs, i % 97 == 0 ? 500.0 : double(i % 13)},
-                {u"b"_qs, i == 4000 ? std::nullopt : std::optional<double>(-i % 5)}}});
+                {u"b"_qs, i >= 4000 && i < 4020 ? std::nullopt : std::optional<double>(-i % 5)}}});
     }
     const ChartPlan plan = chart.planned();
     EXPECT_EQ(plan.categoryCount, 5000);
@@ -138,8 +142,9 @@ TEST(ReportPresentationModel, AChartsPlanIsWorkedOutWithIt)
     ASSERT_EQ(plan.series[0].segments.size(), 1);
     EXPECT_LE(plan.series[0].segments[0].size(), 4 * ChartPlan::columns);
     EXPECT_EQ(plan.series[0].segments[0].first(), QPointF(0, 500));
-    ASSERT_EQ(plan.series[1].segments.size(), 2); // the missing value splits the run
-    EXPECT_EQ(plan.series[1].segments[1].first(), QPointF(4001, -1));
+    // Missing values wider than a part of the axis split the run; a narrower gap is not seen.
+    ASSERT_EQ(plan.series[1].segments.size(), 2);
+    EXPECT_EQ(plan.series[1].segments[1].first(), QPointF(4020, 0));
     EXPECT_EQ(plan.series[1].last, QPointF(4999, -4));
     EXPECT_EQ(plan.largest, 500);
     EXPECT_EQ(plan.smallest, -4);
@@ -248,6 +253,167 @@ TEST(ReportPresentationModel, ValuesTheAxisCannotHoldAreMissing)
                 {QPointF(5, 3), QPointF(6, -1), QPointF(7, 6e299), QPointF(7, 6e299)}}));
         EXPECT_EQ(plan.series[0].last, QPointF(7, 6e299));
         EXPECT_EQ(plan.largest, 6e299);
+    }
+}
+
+// A daily reply whose "new" and "resolved" are `value(i)` on day i: a JSON text for the day,
+// or an empty text for no member at all.
+JSONValue dailyReply(int days, const std::function<QByteArray(int)> &value,
+    const std::function<QByteArray(int)> &label = {})
+{
+    QByteArray rows;
+    for (int i = 0; i < days; ++i) {
+        const QByteArray day
+            = label ? label(i) : QDate(2020, 1, 1).addDays(i).toString(Qt::ISODate).toLatin1();
+        const QByteArray v = value(i);
+        const QByteArray members
+            = v.isEmpty() ? QByteArray() : R"(,"new":)" + v + R"(,"resolved":)" + v;
+        rows += QByteArray(i ? "," : "") + R"({"date":")" + day + "\"" + members + "}";
+    }
+    return JSONValue::fromJson(json::parse(R"({"series":{"daily":[)" + rows + "]}}"));
+}
+
+// What any chart's plan holds, whatever its values: no more than the plot can show, numbers the
+// axis can hold, inside the axis and the extent.
+void expectBounded(const ChartPlan &plan, bool bars, const std::string &name)
+{
+    EXPECT_TRUE(std::isfinite(plan.smallest) && std::isfinite(plan.largest)) << name;
+    EXPECT_LE(plan.smallest, 0) << name;
+    EXPECT_GE(plan.largest, 0) << name;
+    for (const ChartPlan::Series &series : plan.series) {
+        if (bars) {
+            EXPECT_LE(plan.categoryCount, ChartPlan::barLimit) << name;
+            EXPECT_EQ(series.perCategory.size(), plan.categoryCount) << name;
+            // A bar's average of values at the limit may round past it by a last digit.
+            for (double v : series.perCategory)
+                EXPECT_TRUE(std::isfinite(v) && std::abs(v) <= chartValueLimit * (1 + 1e-12))
+                    << name;
+            continue;
+        }
+        EXPECT_LE(series.segments.size(), ChartPlan::pointLimit) << name;
+        qsizetype points = 0;
+        for (const QList<QPointF> &run : series.segments) {
+            EXPECT_FALSE(run.isEmpty()) << name;
+            points += run.size();
+            for (const QPointF &p : run) {
+                EXPECT_TRUE(chartHolds(p.y())) << name;
+                EXPECT_TRUE(p.x() >= 0 && p.x() < plan.categoryCount) << name;
+                EXPECT_TRUE(p.y() >= plan.smallest && p.y() <= plan.largest) << name;
+            }
+        }
+        EXPECT_LE(points, ChartPlan::pointLimit) << name;
+    }
+}
+
+// A value missing on every other label, or one too large to draw, would break a line into as many
+// runs as it has values. A gap narrower than a part of the axis cannot be seen and does not break
+// the line, so no series has more runs than the plot has parts; gaps as wide as a part or wider
+// still show, and the whole line is drawn, up to its last value.
+TEST(ReportPresentationModel, MissingValuesNeverMultiplyALinesRuns)
+{
+    const auto everyOther = [](const char *missing) {
+        return
+            [missing](int i) { return i % 2 ? QByteArray(missing) : QByteArray::number(i % 50); };
+    };
+    struct Case {
+        const char *name;
+        int days;
+        std::function<QByteArray(int)> value;
+        qsizetype runs; // of the first series
+    };
+    const Case cases[] = {
+        {"2,000 labels, every other one null", 2'000, everyOther("null"), 1},
+        {"10,000 labels, every other one null", 10'000, everyOther("null"), 1},
+        {"10,000 labels, every other one without a value", 10'000, everyOther(""), 1},
+        {"10,000 labels, every other one past the limit", 10'000, everyOther("1e301"), 1},
+        {"10,000 labels, two of three past the limit either way", 10'000,
+            [](int i) {
+                return i % 3 == 0 ? QByteArray::number(i % 7)
+                                  : QByteArray(i % 3 == 1 ? "1.7e308" : "-1e301");
+            },
+            1},
+        // As wide as a part of the axis or wider, gaps are seen and kept.
+        {"1,000 labels, every other one null", 1'000, everyOther("null"), 500},
+        {"10,000 labels, a month missing every quarter", 10'000,
+            [](int i) { return i % 90 < 30 ? QByteArray("null") : QByteArray::number(i % 9); },
+            111},
+        {"30 labels, one missing", 30,
+            [](int i) { return i == 12 ? QByteArray("null") : QByteArray::number(i); }, 2},
+    };
+    // Labels of their own, as weeks are: calendar days show without their year and fold over it.
+    const auto week = [](int i) { return "w" + QByteArray::number(i + 1); };
+    for (const Case &c : cases) {
+        const P shaped
+            = P::make(dailyReply(c.days, c.value, week), u"volume"_qs, us, QTimeZone::utc());
+        ASSERT_TRUE(shaped.chart && shaped.chart->plan) << c.name;
+        const ChartPlan &plan = *shaped.chart->plan;
+        expectBounded(plan, false, c.name);
+        ASSERT_EQ(plan.series.size(), 2) << c.name;
+        for (const ChartPlan::Series &series : plan.series) {
+            EXPECT_EQ(series.segments.size(), c.runs) << c.name;
+            EXPECT_LE(series.segments.size(), ChartPlan::columns) << c.name;
+            // Nothing is cut: the line reaches its last value, at the day that holds it.
+            const auto held = [&](int day) {
+                const QByteArray v = c.value(day);
+                return !v.isEmpty() && v != "null" && chartHolds(v.toDouble());
+            };
+            int lastDay = c.days - 1;
+            while (lastDay > 0 && !held(lastDay))
+                --lastDay;
+            const bool lastHeld = lastDay == c.days - 1;
+            EXPECT_EQ(series.segments.last().last().x(), double(lastDay)) << c.name;
+            EXPECT_EQ(series.last.has_value(), lastHeld) << c.name;
+        }
+    }
+
+    // Calendar days of many years share a year's labels: on 366 categories a missing day is
+    // seen and breaks the line, and the runs are held to the point limit like the line's points.
+    const P folded
+        = P::make(dailyReply(10'000, everyOther("null")), u"volume"_qs, us, QTimeZone::utc());
+    ASSERT_TRUE(folded.chart && folded.chart->plan);
+    EXPECT_EQ(folded.chart->plan->categoryCount, 366);
+    expectBounded(*folded.chart->plan, false, "folded");
+}
+
+// Replies of any mix of values a chart may meet, made from fixed seeds: numbers small and large,
+// values past the limit either way, nulls and members left out, on days and on labels that repeat,
+// as lines and as stacked bars. Their plans stay within what a plot shows.
+TEST(ReportPresentationModel, ChartsOfAnyValuesStayBounded)
+{
+    const QByteArrayList values{"null", "", "0", "3", "-2", "12.5", "1e300", "-1e300", "1e301",
+        "-1e301", "1.7e308", "-1.7e308", "5e-324", "299"};
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        std::mt19937 random(seed);
+        const int days = std::array{3, 700, 1'300, 5'000, 12'000, 2'500}[seed - 1];
+        // Mostly one kind of value, with runs of others: the shapes a reply takes.
+        QList<QByteArray> chosen;
+        QByteArray current = values[0];
+        for (int i = 0; i < days; ++i) {
+            if (random() % 4 == 0)
+                current = values[random() % values.size()];
+            chosen.append(current);
+        }
+        const bool repeats = seed % 2 == 0;
+        // Labels of their own, or calendar days that come back.
+        const auto label = [repeats](int i) {
+            return repeats ? QDate(2020, 1, 1).addDays(i % 40).toString(Qt::ISODate).toLatin1()
+                           : "w" + QByteArray::number(i);
+        };
+        for (const char16_t *report : {u"volume", u"ai-vs-human"}) {
+            const std::string name
+                = "seed " + std::to_string(seed) + ", " + QString::fromUtf16(report).toStdString();
+            const P shaped = P::make(dailyReply(
+                                         days, [&](int i) { return chosen[i]; }, label),
+                QString::fromUtf16(report), us, QTimeZone::utc());
+            if (!shaped.chart || !shaped.chart->plan)
+                continue;
+            expectBounded(
+                *shaped.chart->plan, shaped.chart->style == P::Chart::Style::StackedBars, name);
+            if (!repeats && shaped.chart->style == P::Chart::Style::Line) {
+                for (const ChartPlan::Series &series : shaped.chart->plan->series)
+                    EXPECT_LE(series.segments.size(), ChartPlan::columns) << name;
+            }
+        }
     }
 }
 

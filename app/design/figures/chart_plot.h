@@ -35,8 +35,11 @@ struct ChartPicture {
     struct Series {
         enum class Kind { shade, line, lastPoint, bars };
         Kind kind = Kind::line;
-        QString name;              // bars: the set's name
-        QList<QPointF> points;     // shade, line, lastPoint
+        QString name; // bars: the set's name
+        // Shade, line: the runs between missing values, all drawn as one. A run of one point
+        // draws nothing, as a line through one point has no length.
+        QList<QList<QPointF>> runs;
+        QList<QPointF> points;     // lastPoint
         QList<double> perCategory; // bars: one value a category
         QColor color;
         // A line of more points than the plot has pixels: its corners are too close to see, so

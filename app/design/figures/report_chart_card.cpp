@@ -200,26 +200,29 @@ void ReportChartCard::buildChart()
     picture.medium = medium_;
     if (picture.stacked) {
         for (qsizetype s = 0; s < plan.series.size() && s < chart_.seriesNames.size(); ++s) {
-            picture.series.append(Series{Series::Kind::bars, chart_.seriesNames[s], {},
+            picture.series.append(Series{Series::Kind::bars, chart_.seriesNames[s], {}, {},
                 plan.series[s].perCategory, chartSeriesColor(s).resolve(this)});
         }
     } else {
-        // Shades first (under every line), then each series' lines and its last point.
-        QList<Series> shades, drawn;
+        // The shade first (under every line), then each series' line, all its runs as one, and
+        // its last point. Only the first series is shaded, from its line down to zero.
         for (qsizetype s = 0; s < plan.series.size(); ++s) {
             const QColor color = chartSeriesColor(s).resolve(this);
-            for (const QList<QPointF> &segment : plan.series[s].segments) {
-                // The first series is shaded from its line down to zero.
-                if (s == 0)
-                    shades.prepend(Series{Series::Kind::shade, {}, segment, {}, color});
-                drawn.append(Series{Series::Kind::line, {}, segment, {}, color,
-                    segment.size() > ChartPlan::columns});
+            const QList<QList<QPointF>> &runs = plan.series[s].segments;
+            if (s == 0 && !runs.isEmpty())
+                picture.series.append(Series{Series::Kind::shade, {}, runs, {}, {}, color});
+            qsizetype points = 0;
+            for (const QList<QPointF> &run : runs)
+                points += run.size();
+            if (!runs.isEmpty()) {
+                picture.series.append(Series{
+                    Series::Kind::line, {}, runs, {}, {}, color, points > ChartPlan::columns});
             }
-            if (plan.series[s].last)
-                drawn.append(
-                    Series{Series::Kind::lastPoint, {}, {*plan.series[s].last}, {}, color});
+            if (plan.series[s].last) {
+                picture.series.append(
+                    Series{Series::Kind::lastPoint, {}, {}, {*plan.series[s].last}, {}, color});
+            }
         }
-        picture.series = shades + drawn;
     }
 
     const ChartValueAxis range = chartValueAxis(plan.smallest, plan.largest);

@@ -270,6 +270,11 @@ ReportTable::ReportTable(
     setSizePolicy(policy);
 }
 
+void ReportTable::setTableName(const QString &name)
+{
+    grid_->setAccessibleName(name);
+}
+
 bool ReportTable::isScrolling() const
 {
     return grid_->layoutFor(width()).scrolls;

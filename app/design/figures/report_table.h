@@ -37,6 +37,10 @@ public:
     ReportTable(
         const QList<Column> &columns, const QList<QList<Cell>> &rows, QWidget *parent = nullptr);
 
+    // Names the table for a screen reader. The name goes on the grid, the object read as the
+    // table, so the table is heard by its name and not as a nameless one inside a named box.
+    void setTableName(const QString &name);
+
     // Whether the table is too wide for its width and scrolls.
     bool isScrolling() const;
     QScrollArea *scrollArea() const { return scroll_; }

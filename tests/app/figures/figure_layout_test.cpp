@@ -438,6 +438,29 @@ TEST(ChartLayout, CategoriesAndSegments)
     };
     for (const Case &c : cases)
         EXPECT_EQ(chartSegments(c.values, x), c.segments) << c.name;
+
+    // A gap narrower than the unseen width, between values in rising order, does not break the
+    // run; one as wide or wider does, and so does a step back over the axis.
+    struct Joined {
+        const char *name;
+        QList<std::optional<double>> values;
+        QList<int> x;
+        double unseen;
+        QList<QList<QPointF>> segments;
+    };
+    const std::optional<double> none;
+    const Joined joined[] = {
+        {"a narrow gap is closed", {1, none, 2}, {0, 1, 2}, 2.5, {{{0, 1}, {2, 2}}}},
+        {"a gap as wide stays", {1, none, 2}, {0, 1, 2}, 2, {{{0, 1}}, {{2, 2}}}},
+        {"a value past the limit is a gap too", {1, 1e301, -1e301, 2}, {0, 1, 2, 3}, 3.5,
+            {{{0, 1}, {3, 2}}}},
+        {"every other value missing", {1, none, 2, none, 3}, {0, 1, 2, 3, 4}, 3,
+            {{{0, 1}, {2, 2}, {4, 3}}}},
+        {"a step back is never closed", {1, none, 2}, {5, 6, 0}, 100, {{{5, 1}}, {{0, 2}}}},
+        {"gaps at the ends join nothing", {none, 1, 2, none}, {0, 1, 2, 3}, 10, {{{1, 1}, {2, 2}}}},
+    };
+    for (const Joined &c : joined)
+        EXPECT_EQ(chartSegments(c.values, c.x, c.unseen), c.segments) << c.name;
 }
 
 // A long run keeps, of each part of the axis, its first, lowest, highest and last point in their

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace tolvane;
@@ -346,6 +347,40 @@ TEST_F(FigureWidgets, FoldedBarsSayWhatEachBarHolds)
         EXPECT_FALSE(text.startsWith(QStringLiteral("Each bar"))) << text.toStdString();
 }
 
+// A line with a missing value on every other one of thousands of days, or values too large to
+// draw, is drawn by as many items as the same line without gaps (both end on a value): the runs
+// of a series are one drawing, not one series of the chart each.
+TEST_F(FigureWidgets, MissingValuesAddNothingToDraw)
+{
+    const auto daily = [](const std::function<std::optional<double>(int)> &value) {
+        ReportPresentation::Chart chart
+            = sampleChart(ReportPresentation::Chart::Style::Line, 0, {"Tickets", "Resolved"});
+        for (int i = 0; i < 3'001; ++i) {
+            ReportPresentation::Chart::Point point;
+            point.label = QDate(2000, 1, 1).addDays(i).toString(Qt::ISODate);
+            for (const QString &name : std::as_const(chart.seriesNames))
+                point.values.insert(name, value(i));
+            chart.points.append(point);
+        }
+        return chart;
+    };
+    const auto drawnItems = [](const ReportPresentation::Chart &chart) {
+        ReportChartCard card(chart);
+        card.resize(760, card.heightForWidth(760));
+        card.show();
+        QCoreApplication::processEvents();
+        return chartScene(card).items;
+    };
+    ReportChartCard probe(daily([](int i) { return double(i % 40); }));
+    if (!probe.chartView()->inherits("QChartView"))
+        GTEST_SKIP() << "the chart library did not open";
+    const qsizetype whole = drawnItems(daily([](int i) { return double(i % 40); }));
+    EXPECT_EQ(drawnItems(daily(
+                  [](int i) { return i % 2 ? std::nullopt : std::optional<double>(i % 40); })),
+        whole);
+    EXPECT_EQ(drawnItems(daily([](int i) { return i % 2 ? 1e301 : double(i % 40); })), whole);
+}
+
 TEST_F(FigureWidgets, GuardedTexts)
 {
     RingCard ring({RingSegment("Email", 12.9, TLSeries::indigo),
@@ -480,6 +515,22 @@ TEST_F(FigureWidgets, Screenshots)
     shoot(new SankeyView(one), 720, "figures-flow-one-node");
 
     shoot(new ReportChartCard(sampleChart(Style::Line, 30)), 760, "figures-chart-line");
+    // The shaded first series broken twice: each run its own shade, the gaps left open.
+    ReportPresentation::Chart broken = sampleChart(Style::Line, 30, {"Tickets", "Resolved"});
+    for (int d : {6, 7, 8, 19})
+        broken.points[d].values.insert("Tickets", std::nullopt);
+    shoot(new ReportChartCard(broken), 760, "figures-chart-line-gaps");
+    // Thousands of days, every other one missing: the gaps are thinner than the line.
+    ReportPresentation::Chart alternate = sampleChart(Style::Line, 0, {"Tickets", "Resolved"});
+    for (int i = 0; i < 10'000; ++i) {
+        ReportPresentation::Chart::Point point;
+        point.label = QDate(2000, 1, 1).addDays(i).toString(Qt::ISODate);
+        point.values.insert(
+            "Tickets", i % 2 ? std::nullopt : std::optional<double>(20 + 8 * std::sin(i / 400.0)));
+        point.values.insert("Resolved", i % 2 ? 1e301 : 10 + i % 5);
+        alternate.points.append(point);
+    }
+    shoot(new ReportChartCard(alternate), 760, "figures-chart-line-alternate");
     shoot(new ReportChartCard(sampleChart(Style::StackedBars, 7)), 760, "figures-chart-bars");
     ReportPresentation::Chart weeks = sampleChart(Style::StackedBars, 0, {"AI", "People"});
     for (int i = 0; i < 40'000; ++i) {

@@ -86,10 +86,17 @@ TEST_F(ReportBodyTest, BlocksInOrderOnlyWhenTheirConditionHolds)
         (QStringList{"reportPlanBanner", "reportHeader", "reportHeadline", "moreFigures",
             "reportNote", "reportPicture", "reportTable-0", "reportMeanings"}));
     EXPECT_TRUE(qobject_cast<WorldMapCard *>(body.picture()));
-    // The table is named by its heading: a screen reader says which table it enters.
+    // The table is named by its heading: a screen reader says which table it enters. The name
+    // is on what is read as the table, not on a box around it.
     auto *table = body.findChild<QWidget *>("reportTable-0")->findChild<ReportTable *>();
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(table)->text(QAccessible::Name), "By day");
+    QStringList named;
+    for (QWidget *widget : table->findChildren<QWidget *>()) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(widget);
+        if (read && read->role() == QAccessible::Table)
+            named.append(read->text(QAccessible::Name));
+    }
+    EXPECT_EQ(named, QStringList{"By day"});
     EXPECT_EQ(body.headline()->cards().size(), 3);
     EXPECT_EQ(body.moreFigures()->tiles().size(), 1);
     EXPECT_EQ(body.findChild<QLabel *>("reportSubtitle")->text(), "1–7 Dec · Berlin time");
