@@ -306,6 +306,11 @@ void WorkspaceContent::syncLogo()
         adminListRow(removeButton_, QStringLiteral("logo"), QStringLiteral("logo"));
         line->addWidget(removeButton_);
     }
+    // Made anew, the buttons would come last in the window's Tab order: they follow the save
+    // bar, where they are drawn, so Tab goes on from a save to the logo.
+    QWidget::setTabOrder(saveBar_->button(), logoButton_);
+    if (removeButton_)
+        QWidget::setTabOrder(logoButton_, removeButton_);
 }
 
 void WorkspaceContent::save()
