@@ -102,7 +102,7 @@ void LoaderBase::applyValueShown()
 
 void LoaderBase::applyFailure(const APIError &failure)
 {
-    if (resource_->hasValue())
+    if (page_)
         return; // a failed reload leaves the page as it was
     error_ = failure;
     // The failure text is shown as it came, never looked up as one of our texts.

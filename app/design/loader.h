@@ -1,28 +1,29 @@
 #pragma once
 
-// A page that loads one value from the service when it is first shown: a spinner until the
-// first load ends, then the page built from the value, or a failure pane with "Try again" while
-// no value has loaded. Later loads (the page's reload, a retry) replace the value when they
-// succeed and change nothing on screen when they fail after a value was shown. When loads
-// overlap, only the most recently started one is applied.
+// A page that shows one value a store loads from the service, loaded when the page is first
+// shown: a spinner until that load ends, then the page built from the value, or a failure pane
+// with "Try again" while no value has been shown. Later loads (the page's reload, a retry, a
+// load another screen asked of the store) replace the value when they succeed and change
+// nothing on screen when they fail after a value was shown. When loads overlap, only the most
+// recently started one is applied.
 //
-//     auto *loader = new Loader<TeamInfo, TeamPage>(
-//         [client] { return client->team(); },
+//     auto *loader = new Loader<TeamInfo, TeamPage>(store.team(),
+//         [store = &store] { return store->loadTeam(); },
 //         [](const TeamInfo &team, Loader<TeamInfo, TeamPage>::Reload reload) {
 //             return new TeamPage(team, std::move(reload));
 //         });
 //
-// The loaded value, the load running and its failure, kept with its kind, are an
-// `async::Resource` the loader observes; the failure pane words the failure with the family's
-// words (`setFailureWords`), the failure's own message unless a family gives its own.
+// The value, the load running and its failure, kept with its kind, are the store's
+// `async::Resource`, which the loader observes and never owns; the failure pane words the
+// failure with the family's words (`setFailureWords`), the failure's own message unless a family
+// gives its own.
 //
 // The page is built once, from the first value. A page with `setValue(const Value &)` gets each
 // later value through it and keeps its own state (fields being edited, a WriteState); any other
 // page is built anew from each new value.
 //
 // `load` must not be a capturing lambda coroutine (its captures would die with the loader while
-// it waits): let it return the service call's task, as above, or pass what it needs as the
-// parameters of a coroutine of its own.
+// it waits): let it return the store operation's task, as above.
 
 #include "client/transport/api_error.h"
 #include "core/async/resource.h"
@@ -107,19 +108,21 @@ private:
 
 template <typename Value, typename Page = QWidget> class Loader : public LoaderBase {
 public:
-    using Load = std::function<QCoro::Task<Value>()>;
+    // Asks the store for a load into the resource and ends when that load ends.
+    using Load = std::function<QCoro::Task<>()>;
     using Reload = std::function<QCoro::Task<>()>;
     using Content = std::function<Page *(const Value &, Reload)>;
 
-    Loader(Load load, Content content, QWidget *parent = nullptr)
+    // Shows `resource`, which a store holds and keeps (it outlives the loader); `load` asks the
+    // store to load it again.
+    Loader(async::Resource<Value> &resource, Load load, Content content, QWidget *parent = nullptr)
         : LoaderBase(parent),
           load_(std::make_shared<const Load>(std::move(load))),
           content_(std::move(content)),
-          resource_(new async::Resource<Value>(this))
+          resource_(&resource)
     {
         observe(resource_);
     }
-
     // The last value loaded.
     const std::optional<Value> &value() const { return resource_->value(); }
     Page *page() const { return static_cast<Page *>(pageWidget()); }
@@ -129,8 +132,7 @@ protected:
     {
         // The frame keeps the load function alive should the loader die while it waits.
         const std::shared_ptr<const Load> load = load_;
-        QCoro::Task<Value> call = (*load)();
-        co_await resource_->load(std::move(call));
+        co_await (*load)();
     }
 
     void applyValue() override

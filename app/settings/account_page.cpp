@@ -9,7 +9,7 @@
 #include "app/settings/settings_style.h"
 #include "app/settings/settings_text.h"
 #include "core/session/session.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -33,21 +33,12 @@ protected:
     }
 };
 
-// The name and signature go out exactly as they stand, both every time; the member's record
-// refresh belongs to the write and outlives the page.
-QCoro::Task<> accountSaveWork(
-    SettingsStore *store, QPointer<Session> session, QString name, QString signature)
-{
-    co_await store->updateAccount(name, signature);
-    if (session)
-        co_await session->refreshMe();
-}
-
 } // namespace
 
 AccountPage::AccountPage(const SettingsEnvironment &environment, QWidget *parent)
     : SettingsLoader<Account, AccountContent>(
-        [store = &environment.store] { return store->account(); },
+        environment.stores.account().account(),
+        [store = &environment.stores.account()] { return store->loadAccount(); },
         [environment](const Account &account, Reload reload) {
             return new AccountContent(environment, account, std::move(reload));
         },
@@ -157,14 +148,13 @@ void AccountContent::sync()
 
 void AccountContent::save()
 {
-    SettingsStore *store = &environment_.store;
-    const QPointer<Session> session(&environment_.session);
+    // The name and signature go out exactly as they stand, both every time; the member's record
+    // follows the write, also when the page has closed meanwhile.
+    AccountSettingsStore *store = &environment_.stores.account();
     const QString name = name_->text();
     const QString signature = signature_->text();
     tl::launch(this)(
-        w_->run([store, session, name,
-                    signature] { return accountSaveWork(store, session, name, signature); },
-            reload_),
+        w_->run([store, name, signature] { return store->saveAccount(name, signature); }, reload_),
         "account save");
 }
 

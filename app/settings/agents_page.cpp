@@ -14,7 +14,7 @@
 #include "app/settings/agents_rules.h"
 #include "app/settings/settings_text.h"
 #include "client/admin/team.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMenu>
@@ -31,19 +31,6 @@ QVBoxLayout *agentsColumn(QWidget *owner)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     return column;
-}
-
-// The replies of these writes are not shown: the section's reload brings the new values.
-QCoro::Task<> agentsSetDoor(
-    SettingsStore *store, std::optional<bool> open, std::optional<bool> accessRequests)
-{
-    co_await store->setDoor(open, accessRequests);
-}
-
-QCoro::Task<> agentsSetReplies(
-    SettingsStore *store, std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap)
-{
-    co_await store->setExternalAgent(liveReplies, dailyReplyCap);
 }
 
 } // namespace
@@ -255,7 +242,7 @@ CredentialSheet::CredentialSheet(WriteState *state, AdminMinting *minting, QWidg
     column->addWidget(label_);
     column->addWidget(wallet_);
     // A failed "Create" is told here, where the member is looking, as well as on the page.
-    column->addWidget(new WriteError(state, &SettingsRules::failureText));
+    column->addWidget(new SettingsError(state));
     column->addStretch(1);
     setBody(body);
 
@@ -299,49 +286,49 @@ AgentsPage::AgentsPage(const SettingsEnvironment &environment, QWidget *parent)
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("agentsPage"));
-    SettingsStore *store = &environment_.store;
-    door_ = new SettingsLoader<DoorView, DoorSection>([store] { return store->door(); },
+    AgentSettingsStore *store = &environment_.stores.agents();
+    door_ = new SettingsLoader<DoorView, DoorSection>(
+        store->door(), [store] { return store->loadDoor(); },
         [this](const DoorView &value, auto) { return new DoorSection(this, value); });
     door_->setObjectName(QStringLiteral("doorLoader"));
     replies_ = new SettingsLoader<ExternalAgentSettings, RepliesSection>(
-        [store] { return store->externalAgent(); },
+        store->externalAgent(), [store] { return store->loadExternalAgent(); },
         [this](
             const ExternalAgentSettings &value, auto) { return new RepliesSection(this, value); });
     replies_->setObjectName(QStringLiteral("repliesLoader"));
     credentials_ = new SettingsLoader<QList<Credential>, CredentialsSection>(
-        [store] { return store->credentials(); },
+        store->credentials(), [store] { return store->loadCredentials(); },
         [this](
             const QList<Credential> &value, auto) { return new CredentialsSection(this, value); });
     credentials_->setObjectName(QStringLiteral("credentialsLoader"));
     add(door_);
     add(replies_);
     add(credentials_);
-    add(new WriteError(w_, &SettingsRules::failureText));
+    add(new SettingsError(w_));
 }
 
 void AgentsPage::setDoor(std::optional<bool> open, std::optional<bool> accessRequests)
 {
-    SettingsStore *store = &environment_.store;
+    AgentSettingsStore *store = &environment_.stores.agents();
     tl::launch(this)(
-        w_->run(
-            [store, open, accessRequests] { return agentsSetDoor(store, open, accessRequests); },
+        w_->run([store, open, accessRequests] { return store->setDoor(open, accessRequests); },
             adminReloadOf(door_)),
         "agent door");
 }
 
 void AgentsPage::setReplies(std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap)
 {
-    SettingsStore *store = &environment_.store;
+    AgentSettingsStore *store = &environment_.stores.agents();
     tl::launch(this)(
         w_->run([store, liveReplies,
-                    dailyReplyCap] { return agentsSetReplies(store, liveReplies, dailyReplyCap); },
+                    dailyReplyCap] { return store->setExternalAgent(liveReplies, dailyReplyCap); },
             adminReloadOf(replies_)),
         "outside-agent replies");
 }
 
 void AgentsPage::setTier(const AnyID &id, const QString &tool, const QString &tier)
 {
-    SettingsStore *store = &environment_.store;
+    AgentSettingsStore *store = &environment_.stores.agents();
     tl::launch(this)(
         w_->run([store, id, tool, tier] { return store->setCredentialTier(id, tool, tier); },
             adminReloadOf(credentials_)),
@@ -353,7 +340,7 @@ void AgentsPage::revoke(const AnyID &id, const QString &label)
     AdminRemovals::Hold hold = removals_->hold(id.value);
     if (!hold)
         return;
-    SettingsStore *store = &environment_.store;
+    AgentSettingsStore *store = &environment_.stores.agents();
     const QString said = SettingsText::tr("Revoked \u201C%1\u201D").arg(label);
     tl::launch(this)(w_->run([store, id, hold] { return store->revokeCredential(id); },
                          adminSaying(this, said, adminReloadOf(credentials_))),
@@ -374,7 +361,7 @@ void AgentsPage::create()
     AdminMinting::Hold hold = minting_->hold();
     if (!hold || !sheet_ || !AgentsRules::canCreate(sheet_->label()->text()))
         return;
-    SettingsStore *store = &environment_.store;
+    AgentSettingsStore *store = &environment_.stores.agents();
     const QPointer<AgentsPage> self(this);
     const QPointer<QWidget> window(this->window());
     const QString label = sheet_->label()->text();
@@ -385,18 +372,23 @@ void AgentsPage::create()
         "credential mint");
 }
 
-QCoro::Task<> AgentsPage::mint(QPointer<AgentsPage> page, QPointer<QWidget> window,
-    SettingsStore *store, QString label, std::optional<QString> wallet)
+QCoro::Task<std::optional<APIError>> AgentsPage::mint(QPointer<AgentsPage> page,
+    QPointer<QWidget> window, AgentSettingsStore *store, QString label,
+    std::optional<QString> wallet)
 {
-    const MintedKey key = co_await store->mintCredential(label, wallet);
+    QCoro::Task<async::Outcome<MintedKey>> minting = store->mintCredential(label, wallet);
+    const async::Outcome<MintedKey> key = co_await std::move(minting);
+    if (!key)
+        co_return key.failedWith();
     if (page) {
-        page->minted(key.plaintextKey);
-        co_return;
+        page->minted(key->plaintextKey);
+        co_return std::nullopt;
     }
     // The page was left while the credential was minted: it exists now, so it is shown anyway.
-    adminReveal(nullptr, SettingsText::tr("Agent credential"), key.plaintextKey,
+    adminReveal(nullptr, SettingsText::tr("Agent credential"), key->plaintextKey,
         SettingsText::tr("Give this to the agent. It is shown once and cannot be recovered."),
         window);
+    co_return std::nullopt;
 }
 
 void AgentsPage::minted(const std::optional<QString> &secret)

@@ -119,8 +119,9 @@ public:
 private:
     void create();
     void minted(const std::optional<QString> &secret);
-    static QCoro::Task<> mint(QPointer<AgentsPage> page, QPointer<QWidget> window,
-        SettingsStore *store, QString label, std::optional<QString> wallet);
+    static QCoro::Task<std::optional<APIError>> mint(QPointer<AgentsPage> page,
+        QPointer<QWidget> window, AgentSettingsStore *store, QString label,
+        std::optional<QString> wallet);
 
     SettingsEnvironment environment_;
     WriteState *w_;

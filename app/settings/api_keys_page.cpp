@@ -13,7 +13,7 @@
 #include "app/settings/api_keys_rules.h"
 #include "app/settings/settings_style.h"
 #include "app/settings/settings_text.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -108,7 +108,11 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
         });
         add(row);
     }
-    add(new WriteError(page_->state(), &SettingsRules::failureText));
+    // A rotation that went unanswered is worded with the prefix the keys read again show.
+    const QPointer<ApiKeysPage> page(page_);
+    add(new WriteError(page_->state(), [page](const APIError &failure) {
+        return page ? page->failureText(failure) : SettingsRules::failureText(failure);
+    }));
 }
 
 // --- The new-key sheet ------------------------------------------------------------------------
@@ -152,7 +156,7 @@ ApiKeySheet::ApiKeySheet(WriteState *state, AdminMinting *minting, QWidget *pare
     form->add(scopes);
     column->addWidget(form, 1);
     // A failed "Create" is told here, where the member is looking, as well as on the page.
-    auto *failure = new WriteError(state, &SettingsRules::failureText);
+    auto *failure = new SettingsError(state);
     failure->setContentsMargins(side, 0, side, 0);
     column->addWidget(failure);
     setBody(body);
@@ -195,7 +199,8 @@ void ApiKeySheet::sync()
 
 ApiKeysPage::ApiKeysPage(const SettingsEnvironment &environment, QWidget *parent)
     : SettingsLoader<QList<ApiKey>, ApiKeysContent>(
-        [store = &environment.store] { return store->apiKeys(); },
+        environment.stores.agents().apiKeys(),
+        [store = &environment.stores.agents()] { return store->loadApiKeys(); },
         [this](const QList<ApiKey> &keys, Reload) { return new ApiKeysContent(this, keys); },
         parent),
       environment_(environment),
@@ -220,7 +225,7 @@ void ApiKeysPage::create()
     AdminMinting::Hold hold = minting_->hold();
     if (!hold || !sheet_ || !ApiKeysRules::canCreate(sheet_->label()->text(), sheet_->scopes()))
         return;
-    SettingsStore *store = &environment_.store;
+    AgentSettingsStore *store = &environment_.stores.agents();
     const QPointer<ApiKeysPage> self(this);
     const QPointer<QWidget> window(this->window());
     const QString label = sheet_->label()->text();
@@ -236,7 +241,7 @@ void ApiKeysPage::rotate(const AnyID &id)
     AdminMinting::Hold hold = minting_->hold();
     if (!hold)
         return;
-    SettingsStore *store = &environment_.store;
+    AgentSettingsStore *store = &environment_.stores.agents();
     const QPointer<ApiKeysPage> self(this);
     const QPointer<QWidget> window(this->window());
     tl::launch(this)(
@@ -250,25 +255,60 @@ void ApiKeysPage::revoke(const AnyID &id, const QString &label)
     AdminRemovals::Hold hold = removals_->hold(id.value);
     if (!hold)
         return;
-    SettingsStore *store = &environment_.store;
+    AgentSettingsStore *store = &environment_.stores.agents();
     const QString said = SettingsText::tr("Revoked \u201C%1\u201D").arg(label);
     tl::launch(this)(w_->run([store, id, hold] { return store->revokeApiKey(id); },
                          adminSaying(this, said, adminReloadOf(this))),
         "API key revoke");
 }
 
-QCoro::Task<> ApiKeysPage::mint(QPointer<ApiKeysPage> page, QPointer<QWidget> window,
-    SettingsStore *store, QString label, QStringList scopes)
+QCoro::Task<std::optional<APIError>> ApiKeysPage::mint(QPointer<ApiKeysPage> page,
+    QPointer<QWidget> window, AgentSettingsStore *store, QString label, QStringList scopes)
 {
-    const MintedKey key = co_await store->mintApiKey(label, scopes);
-    revealed(page, window, key.plaintextKey, true);
+    QCoro::Task<async::Outcome<MintedKey>> minting = store->mintApiKey(label, scopes);
+    const async::Outcome<MintedKey> key = co_await std::move(minting);
+    if (!key)
+        co_return key.failedWith();
+    revealed(page, window, key->plaintextKey, true);
+    co_return std::nullopt;
 }
 
-QCoro::Task<> ApiKeysPage::rotateWork(
-    QPointer<ApiKeysPage> page, QPointer<QWidget> window, SettingsStore *store, AnyID id)
+QCoro::Task<std::optional<APIError>> ApiKeysPage::rotateWork(
+    QPointer<ApiKeysPage> page, QPointer<QWidget> window, AgentSettingsStore *store, AnyID id)
 {
-    const MintedKey key = co_await store->rotateApiKey(id);
-    revealed(page, window, key.plaintextKey, false);
+    QCoro::Task<async::Outcome<MintedKey>> rotating = store->rotateApiKey(id);
+    const async::Outcome<MintedKey> key = co_await std::move(rotating);
+    if (!key) {
+        // The store has read the keys again: the prefix live now is known before the failure
+        // shows.
+        if (page) {
+            page->uncertain_ = key.error().isOutcomeUnknown() ? std::optional(id) : std::nullopt;
+            page->livePrefix_.reset();
+            if (page->uncertain_ && page->value()) {
+                for (const ApiKey &listed : *page->value()) {
+                    if (listed.id == id)
+                        page->livePrefix_ = listed.keyPrefix;
+                }
+            }
+        }
+        co_return key.failedWith();
+    }
+    revealed(page, window, key->plaintextKey, false);
+    co_return std::nullopt;
+}
+
+QString ApiKeysPage::failureText(const APIError &failure) const
+{
+    if (!failure.isOutcomeUnknown() || !uncertain_)
+        return SettingsRules::failureText(failure);
+    if (!livePrefix_)
+        return SettingsText::tr(
+            "The key may have been rotated, and its old secret may no longer work. Rotate it "
+            "again to see a new secret.");
+    return SettingsText::tr(
+        "The key may have been rotated: the key live now starts with \u201C%1\u201D. Rotate it "
+        "again to see a new secret.")
+        .arg(*livePrefix_);
 }
 
 void ApiKeysPage::revealed(QPointer<ApiKeysPage> page, QPointer<QWidget> window,

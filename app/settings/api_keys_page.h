@@ -74,16 +74,18 @@ public:
     void rotate(const AnyID &id);
     // Acts at once; nothing while that key's revocation runs.
     void revoke(const AnyID &id, const QString &label);
+    // The words of a failure of the page's writes.
+    QString failureText(const APIError &failure) const;
 
 private:
     void create();
     void minted(const std::optional<QString> &secret, bool fromSheet);
     static void revealed(QPointer<ApiKeysPage> page, QPointer<QWidget> window,
         const std::optional<QString> &secret, bool fromSheet);
-    static QCoro::Task<> mint(QPointer<ApiKeysPage> page, QPointer<QWidget> window,
-        SettingsStore *store, QString label, QStringList scopes);
-    static QCoro::Task<> rotateWork(
-        QPointer<ApiKeysPage> page, QPointer<QWidget> window, SettingsStore *store, AnyID id);
+    static QCoro::Task<std::optional<APIError>> mint(QPointer<ApiKeysPage> page,
+        QPointer<QWidget> window, AgentSettingsStore *store, QString label, QStringList scopes);
+    static QCoro::Task<std::optional<APIError>> rotateWork(
+        QPointer<ApiKeysPage> page, QPointer<QWidget> window, AgentSettingsStore *store, AnyID id);
 
     SettingsEnvironment environment_;
     WriteState *w_;
@@ -91,6 +93,9 @@ private:
     AdminRemovals *removals_;
     ApiKeySheet *sheet_ = nullptr;
     QPointer<RevealSheet> reveal_;
+    // The key whose last rotation went unanswered, and its prefix as the keys read again show it.
+    std::optional<AnyID> uncertain_;
+    std::optional<QString> livePrefix_;
 };
 
 } // namespace tolvane

@@ -15,7 +15,7 @@
 #include "app/settings/settings_text.h"
 #include "core/board/answer_window.h"
 #include "core/services/format.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPlainTextEdit>
@@ -33,19 +33,15 @@ QVBoxLayout *bountiesColumn(QWidget *owner)
     return column;
 }
 
-QCoro::Task<> bountiesSetRule(SettingsStore *store, BountiesRules::RuleArguments rule)
-{
-    co_await store->setAutoFund(
-        rule.usd, rule.network, rule.acceptance, std::nullopt, rule.windowHours);
-}
-
 // Turning the rule off leaves it in the form, so turning it on again starts from it.
-QCoro::Task<> bountiesClearRule(
-    QPointer<BountiesPage> page, SettingsStore *store, std::optional<AutoFundConfig> rule)
+QCoro::Task<SettingsFailure> bountiesClearRule(
+    QPointer<BountiesPage> page, MoneySettingsStore *store, std::optional<AutoFundConfig> rule)
 {
-    co_await store->clearAutoFund();
-    if (page && rule)
+    QCoro::Task<SettingsFailure> clearing = store->clearAutoFund();
+    SettingsFailure failure = co_await std::move(clearing);
+    if (!failure && page && rule)
         page->keepInForm(*rule);
+    co_return failure;
 }
 
 } // namespace
@@ -264,19 +260,19 @@ BountiesPage::BountiesPage(const SettingsEnvironment &environment, QWidget *pare
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("bountiesPage"));
-    SettingsStore *store = &environment_.store;
-    credit_
-        = new SettingsLoader<BountiesView, CreditSection>([store] { return store->bounties(true); },
-            [this](const BountiesView &value, auto) { return new CreditSection(this, value); });
+    MoneySettingsStore *store = &environment_.stores.money();
+    credit_ = new SettingsLoader<BountiesView, CreditSection>(
+        store->bounties(), [store] { return store->loadBounties(true); },
+        [this](const BountiesView &value, auto) { return new CreditSection(this, value); });
     credit_->setObjectName(QStringLiteral("creditLoader"));
-    autoFund_
-        = new SettingsLoader<AutoFundView, AutoFundSection>([store] { return store->autoFund(); },
-            [this](const AutoFundView &value, auto) { return new AutoFundSection(this, value); });
+    autoFund_ = new SettingsLoader<AutoFundView, AutoFundSection>(
+        store->autoFund(), [store] { return store->loadAutoFund(); },
+        [this](const AutoFundView &value, auto) { return new AutoFundSection(this, value); });
     autoFund_->setObjectName(QStringLiteral("autoFundLoader"));
     add(credit_);
     add(autoFund_);
     // Below both blocks: a failed rule change is told whether or not the credit has loaded.
-    add(new WriteError(w_, &SettingsRules::failureText));
+    add(new SettingsError(w_));
 }
 
 void BountiesPage::openVault()
@@ -288,11 +284,15 @@ void BountiesPage::turnOn()
 {
     if (!BountiesRules::canTurnOn(ruleUsd, ruleNetwork))
         return;
-    SettingsStore *store = &environment_.store;
+    MoneySettingsStore *store = &environment_.stores.money();
     const BountiesRules::RuleArguments rule
         = BountiesRules::ruleArguments(ruleUsd, ruleNetwork, ruleAcceptance, ruleWindow);
-    tl::launch(this)(
-        w_->run([store, rule] { return bountiesSetRule(store, rule); }, adminReloadOf(autoFund_)),
+    tl::launch(this)(w_->run(
+                         [store, rule] {
+                             return store->setAutoFund(rule.usd, rule.network, rule.acceptance,
+                                 std::nullopt, rule.windowHours);
+                         },
+                         adminReloadOf(autoFund_)),
         "auto-fund on");
 }
 
@@ -301,7 +301,7 @@ void BountiesPage::turnOff()
     AdminRemovals::Hold hold = removals_->hold(QStringLiteral("rule"));
     if (!hold)
         return;
-    SettingsStore *store = &environment_.store;
+    MoneySettingsStore *store = &environment_.stores.money();
     const QPointer<BountiesPage> self(this);
     std::optional<AutoFundConfig> rule;
     if (autoFund_->value())

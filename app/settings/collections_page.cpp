@@ -15,7 +15,7 @@
 #include "app/settings/settings_text.h"
 #include "core/async/outcome.h"
 #include "core/board/discord_channel_ids.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -183,12 +183,12 @@ void AddCollectionSheet::start()
 }
 
 QCoro::Task<> AddCollectionSheet::connectWork(QPointer<AddCollectionSheet> sheet,
-    QPointer<CollectionsPage> page, SettingsStore *store, CollectionsRules::AddRequest request)
+    QPointer<CollectionsPage> page, MoneySettingsStore *store, CollectionsRules::AddRequest request)
 {
-    QCoro::Task<> adding
+    QCoro::Task<SettingsFailure> adding
         = store->addCollection(request.chain, request.address, request.standard, request.tokenIds);
-    const auto added = co_await async::attempt(std::move(adding));
-    const std::optional<QString> failure = added.failure();
+    const SettingsFailure added = co_await std::move(adding);
+    const std::optional<QString> failure = added ? std::optional(added->message()) : std::nullopt;
     if (!failure) {
         // The list reloads even when the sheet was cancelled meanwhile.
         co_await collectionsReload(page);
@@ -222,6 +222,17 @@ CollectionsPage::CollectionsPage(const SettingsEnvironment &environment, QWidget
     build();
 }
 
+MoneySettingsStore &CollectionsPage::store() const
+{
+    return environment_.stores.money();
+}
+
+const std::optional<CollectionsView> &CollectionsPage::view() const
+{
+    static const std::optional<CollectionsView> none;
+    return shown_ ? environment_.stores.money().collections().value() : none;
+}
+
 void CollectionsPage::showEvent(QShowEvent *event)
 {
     SettingsScreen::showEvent(event);
@@ -234,23 +245,20 @@ void CollectionsPage::showEvent(QShowEvent *event)
 QCoro::Task<> CollectionsPage::load()
 {
     const QPointer<CollectionsPage> self(this);
-    SettingsStore *store = &environment_.store;
-    QCoro::Task<CollectionsView> call = store->collections();
-    QCoro::Task<std::optional<async::Outcome<CollectionsView>>> reading
-        = store->newest(QStringLiteral("collections"), std::move(call));
-    std::optional<async::Outcome<CollectionsView>> newest = co_await std::move(reading);
-    // Gone, or overtaken by a newer load: that one decides.
-    if (!self || !newest)
+    MoneySettingsStore *store = &environment_.stores.money();
+    co_await store->loadCollections();
+    // Gone, or overtaken by a newer load: that one decides. The store lives while the page does.
+    if (!self || store->collections().isLoading())
         co_return;
-    async::Outcome<CollectionsView> &loaded = *newest;
-    if (!loaded) {
-        loadError_ = loaded.failure();
-        if (!view_)
+    const async::Resource<CollectionsView> &loaded = store->collections();
+    if (loaded.error()) {
+        loadError_ = loaded.error()->message();
+        if (!shown_)
             build(); // the failure shows only while nothing has loaded
         co_return;
     }
-    view_ = std::move(*loaded);
-    channels_ = savedChannels_ = CollectionsRules::channelsText(view_->discordAskChannels);
+    shown_ = true;
+    channels_ = savedChannels_ = CollectionsRules::channelsText(loaded.value()->discordAskChannels);
     loadError_.reset();
     build();
 }
@@ -261,7 +269,7 @@ void CollectionsPage::build()
     saveBar_ = nullptr;
     rejected_ = nullptr;
     const std::unique_ptr<AdminRebuild> rebuild = adminClearBlocks(this);
-    if (!view_) {
+    if (!shown_) {
         if (loadError_) {
             auto *error = adminNote(*loadError_, style.errorSize, TL::dangerText);
             error->setObjectName(QStringLiteral("loadError"));
@@ -273,7 +281,7 @@ void CollectionsPage::build()
         }
         return;
     }
-    const CollectionsView &view = *view_;
+    const CollectionsView &view = *this->view();
 
     auto *card = new SettingsCard(
         SettingsText::tr("Collections"), CollectionsRules::limitFooter(view.limit));
@@ -355,7 +363,7 @@ void CollectionsPage::build()
         break;
     }
     }
-    card->add(new WriteError(w_, &SettingsRules::failureText));
+    card->add(new SettingsError(w_));
     add(card);
 
     auto *discord = new SettingsCard(SettingsText::tr("Discord /ask channels"));
@@ -410,7 +418,7 @@ void CollectionsPage::syncChannels()
 
 void CollectionsPage::saveChannels()
 {
-    SettingsStore *store = &environment_.store;
+    MoneySettingsStore *store = &environment_.stores.money();
     // Only the ids are sent; pieces that are no channel id never leave.
     const QStringList ids = DiscordChannelIds::parse(channels_).ids;
     const QPointer<CollectionsPage> self(this);
@@ -448,7 +456,7 @@ void CollectionsPage::askDisconnect(const NFTCollection &collection)
             AdminRemovals::Hold hold = removals_->hold(id);
             if (!hold)
                 return;
-            SettingsStore *store = &environment_.store;
+            MoneySettingsStore *store = &environment_.stores.money();
             const QPointer<CollectionsPage> self(this);
             tl::launch(this)(
                 w_->run([store, chain, address,

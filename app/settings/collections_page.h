@@ -44,7 +44,8 @@ private:
     void fitHeight();
     void start();
     static QCoro::Task<> connectWork(QPointer<AddCollectionSheet> sheet,
-        QPointer<CollectionsPage> page, SettingsStore *store, CollectionsRules::AddRequest request);
+        QPointer<CollectionsPage> page, MoneySettingsStore *store,
+        CollectionsRules::AddRequest request);
 
     QPointer<CollectionsPage> page_;
     CollectionsRules::SheetInput input_;
@@ -66,13 +67,14 @@ public:
     explicit CollectionsPage(const SettingsEnvironment &environment, QWidget *parent = nullptr);
 
     WriteState *state() const { return w_; }
-    const std::optional<CollectionsView> &view() const { return view_; }
+    // What the store holds, once this page has shown a load.
+    const std::optional<CollectionsView> &view() const;
     const std::optional<QString> &loadError() const { return loadError_; }
     const QString &channels() const { return channels_; }
     AddCollectionSheet *sheet() const { return sheet_; }
     TLConfirmDialog *confirmation() const { return confirmation_; }
     SettingsSaveBar *saveBar() const { return saveBar_; }
-    SettingsStore &store() const { return environment_.store; }
+    MoneySettingsStore &store() const;
 
     // Loads the record; never fails (a failure is kept in `loadError`).
     QCoro::Task<> load();
@@ -92,7 +94,7 @@ private:
     WriteState *w_;
     AdminRemovals *removals_;
     bool started_ = false;
-    std::optional<CollectionsView> view_;
+    bool shown_ = false;
     std::optional<QString> loadError_;
     QString channels_;
     QString savedChannels_;

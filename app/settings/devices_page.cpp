@@ -16,7 +16,7 @@
 #include "app/settings/settings_text.h"
 #include "core/services/format.h"
 #include "core/session/session.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -65,19 +65,22 @@ std::optional<qint64> devicesOwnId(const Session &session)
 
 // Signing out this computer ends the session whatever the service answered: that belongs to the
 // write, not the page, so it happens also when the page has closed meanwhile.
-QCoro::Task<> devicesSignOutWork(
-    SettingsStore *store, QPointer<Session> session, qint64 id, bool own)
+QCoro::Task<SettingsFailure> devicesSignOutWork(
+    AccountSettingsStore *store, QPointer<Session> session, qint64 id, bool own)
 {
-    co_await store->revokeDevice(id);
-    if (own && session)
+    QCoro::Task<SettingsFailure> revoking = store->revokeDevice(id);
+    SettingsFailure failure = co_await std::move(revoking);
+    if (!failure && own && session)
         co_await session->signOut();
+    co_return failure;
 }
 
 } // namespace
 
 DevicesPage::DevicesPage(const SettingsEnvironment &environment, QWidget *parent)
     : SettingsLoader<QList<TeamDevice>, DevicesContent>(
-        [store = &environment.store] { return store->devices(); },
+        environment.stores.account().devices(),
+        [store = &environment.stores.account()] { return store->loadDevices(); },
         [environment](const QList<TeamDevice> &devices, Reload reload) {
             return new DevicesContent(environment, devices, std::move(reload));
         },
@@ -178,7 +181,7 @@ void DevicesContent::fill(const QList<TeamDevice> &devices)
         line->addWidget(signOut);
         card->add(row);
     }
-    card->add(new WriteError(w_, &SettingsRules::failureText));
+    card->add(new SettingsError(w_));
 }
 
 QWidget *DevicesContent::deviceRow(qint64 id) const
@@ -197,7 +200,7 @@ void DevicesContent::signOut(qint64 id, const QString &name)
     if (!hold)
         return;
     const bool own = devicesOwnId(environment_.session) == id;
-    SettingsStore *store = &environment_.store;
+    AccountSettingsStore *store = &environment_.stores.account();
     const QPointer<Session> session(&environment_.session);
     // Signing out another device reloads the list; this one's sign-out removes the page.
     Reload then = own

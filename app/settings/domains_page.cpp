@@ -15,7 +15,7 @@
 #include "app/settings/domains_rules.h"
 #include "app/settings/settings_style.h"
 #include "app/settings/settings_text.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -180,7 +180,7 @@ void DomainsContent::build(const DomainState &loaded)
         records->add(new DnsTable(loaded.records));
         add(records);
     }
-    add(new WriteError(page_->state(), &SettingsRules::failureText));
+    add(new SettingsError(page_->state()));
     sync();
 }
 
@@ -194,7 +194,8 @@ void DomainsContent::sync()
 
 DomainsPage::DomainsPage(const SettingsEnvironment &environment, QWidget *parent)
     : SettingsLoader<DomainState, DomainsContent>(
-        [store = &environment.store] { return store->domain(); },
+        environment.stores.site().domain(),
+        [store = &environment.stores.site()] { return store->loadDomain(); },
         [this](const DomainState &state, Reload) { return new DomainsContent(this, state); },
         parent),
       environment_(environment),
@@ -208,7 +209,7 @@ void DomainsPage::connectDomain()
 {
     if (!value() || !DomainsRules::canConnect(value()->planAllowed, domain))
         return;
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     const QString typed = domain;
     tl::launch(this)(
         w_->run([store, typed] { return store->setDomain(typed); }, adminReloadOf(this)),
@@ -217,7 +218,7 @@ void DomainsPage::connectDomain()
 
 void DomainsPage::checkAgain()
 {
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     tl::launch(this)(
         w_->run([store] { return store->verifyDomain(); }, adminReloadOf(this)), "domain check");
 }
@@ -227,7 +228,7 @@ void DomainsPage::remove(const QString &removed)
     AdminRemovals::Hold hold = removals_->hold(QStringLiteral("domain"));
     if (!hold)
         return;
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(removed);
     tl::launch(this)(w_->run([store, hold] { return store->removeDomain(); },
                          adminSaying(this, said, adminReloadOf(this))),

@@ -14,7 +14,7 @@
 #include "app/settings/install_page.h"
 #include "app/settings/settings_style.h"
 #include "app/settings/settings_text.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -30,11 +30,6 @@ QVBoxLayout *emailColumn(QWidget *owner)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AdminStyle::rows.sectionGap);
     return column;
-}
-
-QCoro::Task<> emailSetHandle(SettingsStore *store, QString handle)
-{
-    co_await store->setInboxHandle(handle);
 }
 
 TLButton *emailPrimary(const QString &title, const QString &objectName)
@@ -254,29 +249,29 @@ EmailPage::EmailPage(const SettingsEnvironment &environment, QWidget *parent)
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("emailPage"));
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     forwarding_ = new SettingsLoader<InboxForwardingState, ForwardingSection>(
-        [store] { return store->inboxForwarding(); },
+        store->forwarding(), [store] { return store->loadForwarding(); },
         [this](const InboxForwardingState &value, auto) {
             return new ForwardingSection(this, value);
         });
     forwarding_->setObjectName(QStringLiteral("forwardingLoader"));
     sending_ = new SettingsLoader<SendDomainState, SendingSection>(
-        [store] { return store->sendDomain(); },
+        store->sendDomain(), [store] { return store->loadSendDomain(); },
         [this](const SendDomainState &value, auto) { return new SendingSection(this, value); });
     sending_->setObjectName(QStringLiteral("sendingLoader"));
     add(forwarding_);
     add(sending_);
-    add(new WriteError(w_, &SettingsRules::failureText));
+    add(new SettingsError(w_));
 }
 
 void EmailPage::saveHandle()
 {
     if (!forwarding_->value() || !EmailRules::canSaveHandle(*forwarding_->value(), handle))
         return;
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     const QString typed = handle;
-    tl::launch(this)(w_->run([store, typed] { return emailSetHandle(store, typed); },
+    tl::launch(this)(w_->run([store, typed] { return store->setInboxHandle(typed); },
                          adminReloadOf(forwarding_)),
         "inbox handle");
 }
@@ -285,7 +280,7 @@ void EmailPage::setUpDomain()
 {
     if (!sending_->value() || !EmailRules::canSetUp(sending_->value()->planAllowed, sendDomain))
         return;
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     const QString domain = sendDomain;
     const QString mailbox = localPart; // sent even when empty
     tl::launch(this)(
@@ -296,7 +291,7 @@ void EmailPage::setUpDomain()
 
 void EmailPage::checkAgain()
 {
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     tl::launch(this)(
         w_->run([store] { return store->verifySendDomain(); }, adminReloadOf(sending_)),
         "sending domain check");
@@ -307,7 +302,7 @@ void EmailPage::removeDomain(const QString &domain)
     AdminRemovals::Hold hold = removals_->hold(QStringLiteral("sendingDomain"));
     if (!hold)
         return;
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(domain);
     tl::launch(this)(w_->run([store, hold] { return store->removeSendDomain(); },
                          adminSaying(this, said, adminReloadOf(sending_))),
@@ -319,7 +314,7 @@ void EmailPage::saveSignature()
     if (!sending_->value()
         || !EmailRules::canSaveSignature(sending_->value()->replySignature, signature))
         return;
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     const QString typed = signature;
     tl::launch(this)(w_->run([store, typed] { return store->setReplySignature(typed); },
                          adminReloadOf(sending_)),

@@ -18,7 +18,7 @@
 #include "app/settings/install_rules.h"
 #include "app/settings/settings_style.h"
 #include "app/settings/settings_text.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -30,14 +30,12 @@ namespace tolvane {
 
 namespace {
 
-QCoro::Task<> installChange(SettingsStore *store, InstallChange change)
+// The new key shows through the reload that follows.
+QCoro::Task<SettingsFailure> installRotateKey(SiteSettingsStore *store)
 {
-    co_await store->setInstall(std::move(change));
-}
-
-QCoro::Task<> installRotateKey(SettingsStore *store)
-{
-    co_await store->rotateWidgetKey();
+    QCoro::Task<async::Outcome<std::optional<QString>>> rotating = store->rotateWidgetKey();
+    const auto rotated = co_await std::move(rotating);
+    co_return rotated.failedWith();
 }
 
 QWidget *installColumn(std::initializer_list<QWidget *> parts, int gap)
@@ -349,7 +347,7 @@ void InstallContent::build(const InstallConfig &loaded)
     identify->add(adminLine({rotateSecret, nullptr}, 0));
     add(identify);
 
-    add(new WriteError(page->state(), &SettingsRules::failureText));
+    add(new SettingsError(page->state()));
     sync();
 }
 
@@ -370,7 +368,8 @@ void InstallContent::sync()
 
 InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent)
     : SettingsLoader<InstallConfig, InstallContent>(
-        [store = &environment.store] { return store->installConfig(); },
+        environment.stores.site().install(),
+        [store = &environment.stores.site()] { return store->loadInstall(); },
         [this](const InstallConfig &config, Reload) { return new InstallContent(this, config); },
         parent),
       environment_(environment),
@@ -384,10 +383,9 @@ InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent
 
 void InstallPage::change(InstallChange change, const char *what)
 {
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     tl::launch(this)(
-        w_->run([store, change] { return installChange(store, change); }, adminReloadOf(this)),
-        what);
+        w_->run([store, change] { return store->setInstall(change); }, adminReloadOf(this)), what);
 }
 
 void InstallPage::setPosition(const QString &value)
@@ -419,7 +417,7 @@ void InstallPage::rotateWidgetKey()
     AdminMinting::Hold hold = keyRotation_->hold();
     if (!hold)
         return;
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     tl::launch(this)(
         w_->run([store, hold] { return installRotateKey(store); }, adminReloadOf(this)),
         "widget key");
@@ -430,7 +428,7 @@ void InstallPage::removeOrigin(const QString &origin)
     AdminRemovals::Hold hold = removals_->hold(origin);
     if (!hold)
         return;
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(origin);
     tl::launch(this)(w_->run([store, origin, hold] { return store->removeOrigin(origin, false); },
                          adminSaying(this, said, adminReloadOf(this))),
@@ -441,7 +439,7 @@ void InstallPage::addOrigin()
 {
     if (!InstallRules::canAddOrigin(newOrigin))
         return;
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<InstallPage> self(this);
     const QString origin = newOrigin;
     tl::launch(this)(
@@ -449,11 +447,14 @@ void InstallPage::addOrigin()
         "origin add");
 }
 
-QCoro::Task<> InstallPage::add(QPointer<InstallPage> page, SettingsStore *store, QString origin)
+QCoro::Task<SettingsFailure> InstallPage::add(
+    QPointer<InstallPage> page, SiteSettingsStore *store, QString origin)
 {
-    co_await store->addOrigin(origin, false);
-    if (page)
+    QCoro::Task<SettingsFailure> adding = store->addOrigin(origin, false);
+    SettingsFailure failure = co_await std::move(adding);
+    if (!failure && page)
         page->newOrigin.clear();
+    co_return failure;
 }
 
 void InstallPage::rotateIdentifySecret()
@@ -461,7 +462,7 @@ void InstallPage::rotateIdentifySecret()
     AdminMinting::Hold hold = minting_->hold();
     if (!hold)
         return;
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<InstallPage> self(this);
     const QPointer<QWidget> window(this->window());
     tl::launch(this)(w_->run([self, window, store, hold] { return identify(self, window, store); },
@@ -469,19 +470,24 @@ void InstallPage::rotateIdentifySecret()
         "identify secret");
 }
 
-QCoro::Task<> InstallPage::identify(
-    QPointer<InstallPage> page, QPointer<QWidget> window, SettingsStore *store)
+QCoro::Task<SettingsFailure> InstallPage::identify(
+    QPointer<InstallPage> page, QPointer<QWidget> window, SiteSettingsStore *store)
 {
-    const std::optional<QString> secret = co_await store->rotateIdentifySecret();
+    QCoro::Task<async::Outcome<std::optional<QString>>> rotating = store->rotateIdentifySecret();
+    const auto rotated = co_await std::move(rotating);
+    if (!rotated)
+        co_return rotated.failedWith();
+    const std::optional<QString> secret = *rotated;
     if (page) {
         page->revealed(secret);
-        co_return;
+        co_return std::nullopt;
     }
     // The page was left while the secret was made: the old one has stopped working, so the new
     // one is shown anyway.
     adminReveal(nullptr, SettingsText::tr("Identify secret"), secret,
         SettingsText::tr("Sign customer identities with this on your server. It is shown once."),
         window);
+    co_return std::nullopt;
 }
 
 void InstallPage::revealed(const std::optional<QString> &secret)

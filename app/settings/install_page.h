@@ -104,9 +104,10 @@ public:
 private:
     void change(InstallChange change, const char *what);
     void revealed(const std::optional<QString> &secret);
-    static QCoro::Task<> identify(
-        QPointer<InstallPage> page, QPointer<QWidget> window, SettingsStore *store);
-    static QCoro::Task<> add(QPointer<InstallPage> page, SettingsStore *store, QString origin);
+    static QCoro::Task<std::optional<APIError>> identify(
+        QPointer<InstallPage> page, QPointer<QWidget> window, SiteSettingsStore *store);
+    static QCoro::Task<std::optional<APIError>> add(
+        QPointer<InstallPage> page, SiteSettingsStore *store, QString origin);
 
     SettingsEnvironment environment_;
     WriteState *w_;

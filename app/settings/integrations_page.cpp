@@ -15,27 +15,12 @@
 #include "client/transport/api_error.h"
 #include "core/async/outcome.h"
 #include "core/session/session.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
-
-namespace {
-
-QCoro::Task<> integrationsDisconnectWebflow(SettingsStore &store)
-{
-    co_await store.disconnectWebflow();
-}
-
-QCoro::Task<> integrationsWork(
-    SettingsStore *store, std::function<QCoro::Task<>(SettingsStore &)> work)
-{
-    co_await work(*store);
-}
-
-} // namespace
 
 // --- ChatSection ------------------------------------------------------------------------------
 
@@ -44,8 +29,11 @@ ChatSection::ChatSection(
     : SettingsCard(title, std::nullopt, parent), service_(std::move(service)), page_(page)
 {
     setObjectName(service_.key + QStringLiteral("Card"));
+    if (page_)
+        connect(&page_->environment().stores.site().channels(service_.chat),
+            &async::ResourceBase::loaded, this, &ChatSection::channelsRead);
     // Once disconnected the card holds nothing to act on: the keys land on its title.
-    if (service_.disconnect) {
+    if (service_.disconnects) {
         adminTakesKeys(caption());
         adminListEnd(caption(), service_.key);
     }
@@ -63,10 +51,8 @@ void ChatSection::build()
     picker_ = nullptr;
     const IntegrationsRules::ChatCard card = IntegrationsRules::chatCard(state_);
     if (!card.connected) {
-        pickerShown_ = false;
         // A read in flight no longer has a picker to fill.
-        if (page_)
-            page_->environment().store.drop(readKey());
+        pickerShown_ = false;
         auto *status
             = new SettingsValue(SettingsText::tr("Status"), SettingsText::tr("Not connected"));
         status->setObjectName(QStringLiteral("status"));
@@ -95,17 +81,18 @@ void ChatSection::build()
         fillPicker();
         if (!page_)
             return;
-        const auto pick = service_.pick;
-        page_->write(
-            [pick, id](SettingsStore &store) { return pick(store, id); }, "default channel");
+        const SiteSettingsStore::Chat chat = service_.chat;
+        page_->write([chat, id](SiteSettingsStore &store) { return store.setChannel(chat, id); },
+            "default channel");
     });
     add(adminLabelled(SettingsText::tr("Default channel"), picker_));
-    if (service_.disconnect) {
+    if (service_.disconnects) {
         auto *disconnect = adminButton(SettingsText::tr("Disconnect"), "disconnect", true);
         connect(disconnect, &QAbstractButton::clicked, this, [this] {
             if (page_)
-                page_->write(service_.disconnect, "chat disconnect",
-                    SettingsText::tr("Disconnected \u201C%1\u201D").arg(title()), service_.key);
+                page_->write([](SiteSettingsStore &store) { return store.disconnectDiscord(); },
+                    "chat disconnect", SettingsText::tr("Disconnected \u201C%1\u201D").arg(title()),
+                    service_.key);
         });
         auto *line = adminLine({disconnect, nullptr}, 0);
         adminListRow(line, service_.key, service_.key);
@@ -114,9 +101,8 @@ void ChatSection::build()
     // The channels are read when the picker comes into view, not on every reload.
     if (!pickerShown_ && page_) {
         pickerShown_ = true;
-        tl::launch(this)(readChannels(QPointer<ChatSection>(this), &page_->environment().store,
-                             service_.channels, readKey()),
-            "chat channels");
+        tl::launch(this)(
+            page_->environment().stores.site().loadChannels(service_.chat), "chat channels");
     }
 }
 
@@ -134,18 +120,15 @@ void ChatSection::fillPicker()
     adminFitPicker(picker_);
 }
 
-QCoro::Task<> ChatSection::readChannels(QPointer<ChatSection> self, SettingsStore *store,
-    std::function<QCoro::Task<QList<ChatChannel>>(SettingsStore &)> channels, QString key)
+void ChatSection::channelsRead()
 {
-    QCoro::Task<QList<ChatChannel>> call = channels(*store);
-    QCoro::Task<std::optional<async::Outcome<QList<ChatChannel>>>> reading
-        = store->newest(std::move(key), std::move(call));
-    const std::optional<async::Outcome<QList<ChatChannel>>> read = co_await std::move(reading);
-    if (!self || !read)
-        co_return;
+    if (!pickerShown_ || !page_)
+        return;
+    const async::Resource<QList<ChatChannel>> &read
+        = page_->environment().stores.site().channels(service_.chat);
     // A failure is not reported: the picker offers only "Choose".
-    self->list_ = *read ? **read : QList<ChatChannel>();
-    self->fillPicker();
+    list_ = read.error() || !read.value() ? QList<ChatChannel>() : *read.value();
+    fillPicker();
 }
 
 // --- The content ------------------------------------------------------------------------------
@@ -168,15 +151,10 @@ IntegrationsContent::IntegrationsContent(
     intro->add(link);
     add(intro);
 
-    slack_ = new ChatSection(QStringLiteral("Slack"),
-        {QStringLiteral("slack"), [](SettingsStore &store) { return store.slackChannels(); },
-            [](SettingsStore &store, QString id) { return store.setSlackChannel(id); }, {}},
-        page);
+    slack_ = new ChatSection(
+        QStringLiteral("Slack"), {QStringLiteral("slack"), SiteSettingsStore::Chat::slack}, page);
     discord_ = new ChatSection(QStringLiteral("Discord"),
-        {QStringLiteral("discord"), [](SettingsStore &store) { return store.discordChannels(); },
-            [](SettingsStore &store, QString id) { return store.setDiscordChannel(id); },
-            [](SettingsStore &store) { return store.disconnectDiscord(); }},
-        page);
+        {QStringLiteral("discord"), SiteSettingsStore::Chat::discord, true}, page);
     hubspot_ = new SettingsCard(QStringLiteral("HubSpot"));
     hubspot_->setObjectName(QStringLiteral("hubspotCard"));
     webflow_ = new SettingsCard(QStringLiteral("Webflow"));
@@ -191,7 +169,7 @@ IntegrationsContent::IntegrationsContent(
     add(discord_);
     add(hubspot_);
     add(webflow_);
-    add(new WriteError(page->state(), &SettingsRules::failureText));
+    add(new SettingsError(page->state()));
     syncCards();
 }
 
@@ -220,7 +198,7 @@ void IntegrationsContent::syncCards()
         auto *disconnect = adminButton(SettingsText::tr("Disconnect"), "disconnect", true);
         connect(disconnect, &QAbstractButton::clicked, this, [this] {
             if (page_)
-                page_->write([](SettingsStore &store) { return store.disconnectHubspot(); },
+                page_->write([](SiteSettingsStore &store) { return store.disconnectHubspot(); },
                     "HubSpot",
                     SettingsText::tr("Disconnected \u201C%1\u201D").arg(hubspot_->title()),
                     QStringLiteral("hubspot"));
@@ -258,7 +236,8 @@ void IntegrationsContent::syncCards()
             connect(remove, &QAbstractButton::clicked, this, [this, siteId, siteName] {
                 if (page_)
                     page_->write(
-                        [siteId](SettingsStore &store) { return store.removeWebflowSite(siteId); },
+                        [siteId](
+                            SiteSettingsStore &store) { return store.removeWebflowSite(siteId); },
                         "Webflow site",
                         SettingsText::tr("Removed the widget from \u201C%1\u201D").arg(siteName),
                         QStringLiteral("site-") + siteId);
@@ -276,7 +255,8 @@ void IntegrationsContent::syncCards()
             = adminButton(SettingsText::tr("Disconnect Webflow"), "disconnectWebflow", true);
         connect(disconnect, &QAbstractButton::clicked, this, [this] {
             if (page_)
-                page_->write(integrationsDisconnectWebflow, "Webflow disconnect",
+                page_->write([](SiteSettingsStore &store) { return store.disconnectWebflow(); },
+                    "Webflow disconnect",
                     SettingsText::tr("Disconnected \u201C%1\u201D").arg(webflow_->title()),
                     QStringLiteral("webflow"));
         });
@@ -297,7 +277,8 @@ void IntegrationsContent::syncCards()
 
 IntegrationsPage::IntegrationsPage(const SettingsEnvironment &environment, QWidget *parent)
     : SettingsLoader<IntegrationsView, IntegrationsContent>(
-        [store = &environment.store] { return store->integrations(); },
+        environment.stores.site().integrations(),
+        [store = &environment.stores.site()] { return store->loadIntegrations(); },
         [this](
             const IntegrationsView &view, Reload) { return new IntegrationsContent(this, view); },
         parent),
@@ -308,7 +289,8 @@ IntegrationsPage::IntegrationsPage(const SettingsEnvironment &environment, QWidg
     setObjectName(QStringLiteral("integrationsPage"));
 }
 
-void IntegrationsPage::write(std::function<QCoro::Task<>(SettingsStore &)> work, const char *what,
+void IntegrationsPage::write(
+    std::function<QCoro::Task<std::optional<APIError>>(SiteSettingsStore &)> work, const char *what,
     const QString &said, const QString &removes)
 {
     AdminRemovals::Hold hold;
@@ -317,13 +299,11 @@ void IntegrationsPage::write(std::function<QCoro::Task<>(SettingsStore &)> work,
         if (!hold)
             return;
     }
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     WriteState::Work then = adminReloadOf(this);
     if (!said.isEmpty())
         then = adminSaying(this, said, std::move(then));
-    tl::launch(this)(
-        w_->run([store, work, hold] { return integrationsWork(store, work); }, std::move(then)),
-        what);
+    tl::launch(this)(w_->run([store, work, hold] { return work(*store); }, std::move(then)), what);
 }
 
 } // namespace tolvane

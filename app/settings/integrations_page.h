@@ -8,6 +8,7 @@
 #include "app/settings/settings_kit.h"
 #include "app/settings/settings_loader.h"
 #include "client/admin/integrations.h"
+#include "core/stores/settings_stores.h"
 
 #include <QtCore/QPointer>
 
@@ -27,9 +28,9 @@ class ChatSection : public SettingsCard {
 public:
     struct Service {
         QString key; // "slack" or "discord"
-        std::function<QCoro::Task<QList<ChatChannel>>(SettingsStore &)> channels;
-        std::function<QCoro::Task<>(SettingsStore &, QString)> pick;
-        std::function<QCoro::Task<>(SettingsStore &)> disconnect; // none for Slack
+        SiteSettingsStore::Chat chat;
+        // Disconnecting is offered for Discord only.
+        bool disconnects = false;
     };
 
     ChatSection(
@@ -42,9 +43,8 @@ public:
 private:
     void build();
     void fillPicker();
-    static QCoro::Task<> readChannels(QPointer<ChatSection> self, SettingsStore *store,
-        std::function<QCoro::Task<QList<ChatChannel>>(SettingsStore &)> channels, QString key);
-    QString readKey() const { return QStringLiteral("channels/") + service_.key; }
+    // The store read the channels: shown while the picker is.
+    void channelsRead();
 
     Service service_;
     QPointer<IntegrationsPage> page_;
@@ -86,8 +86,8 @@ public:
     // Runs one change and reloads the page after it; `said`, when given, is spoken once the page
     // shows the change (what it took away). `removes` names what a removal takes away: while
     // it runs, the same removal does nothing.
-    void write(std::function<QCoro::Task<>(SettingsStore &)> work, const char *what,
-        const QString &said = QString(), const QString &removes = QString());
+    void write(std::function<QCoro::Task<std::optional<APIError>>(SiteSettingsStore &)> work,
+        const char *what, const QString &said = QString(), const QString &removes = QString());
 
 private:
     SettingsEnvironment environment_;

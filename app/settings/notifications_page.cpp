@@ -15,7 +15,7 @@
 #include "app/shell/notification_settings.h"
 #include "core/async/clock.h"
 #include "core/async/outcome.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
@@ -60,7 +60,8 @@ DeviceStatus notificationsDeviceStatus(const NotificationStatus &status)
 
 NotificationsPage::NotificationsPage(const SettingsEnvironment &environment, QWidget *parent)
     : SettingsLoader<NotificationPrefs, NotificationsContent>(
-        [store = &environment.store] { return store->notificationPrefs(); },
+        environment.stores.account().notifications(),
+        [store = &environment.stores.account()] { return store->loadNotifications(); },
         [environment](const NotificationPrefs &prefs, Reload) {
             return new NotificationsContent(environment, prefs);
         },
@@ -137,7 +138,7 @@ NotificationsContent::NotificationsContent(
         addSwitches(workspaceCard_, true);
         add(workspaceCard_);
     }
-    add(new WriteError(w_, &SettingsRules::failureText));
+    add(new SettingsError(w_));
     syncSwitches();
     syncDeviceCard();
 
@@ -170,7 +171,7 @@ void NotificationsContent::flip(const QString &key, bool workspace, bool on)
     const bool previous = SettingsRules::switchValue(map, key);
     map.insert(key, on);
     syncSwitches();
-    SettingsStore *store = &environment_.store;
+    AccountSettingsStore *store = &environment_.stores.account();
     const QPointer<NotificationsContent> self(this);
     tl::launch(this)(w_->run([self, store, key, workspace, on, previous] {
         return save(self, store, key, workspace, on, previous);
@@ -179,11 +180,11 @@ void NotificationsContent::flip(const QString &key, bool workspace, bool on)
 }
 
 QCoro::Task<std::optional<APIError>> NotificationsContent::save(QPointer<NotificationsContent> self,
-    SettingsStore *store, QString key, bool workspace, bool on, bool previous)
+    AccountSettingsStore *store, QString key, bool workspace, bool on, bool previous)
 {
-    QCoro::Task<NotificationPrefs> saving = store->setNotification(key, on, workspace);
-    const auto saved = co_await async::attempt(std::move(saving));
-    if (saved)
+    QCoro::Task<SettingsFailure> saving = store->setNotification(key, on, workspace);
+    const SettingsFailure failure = co_await std::move(saving);
+    if (!failure)
         co_return std::nullopt;
     // Rolled back only while the switch still holds the value that failed: a later change of the
     // same switch is the member's newer word.
@@ -194,7 +195,7 @@ QCoro::Task<std::optional<APIError>> NotificationsContent::save(QPointer<Notific
             self->syncSwitches();
         }
     }
-    co_return saved.error();
+    co_return failure;
 }
 
 void NotificationsContent::readStatus()

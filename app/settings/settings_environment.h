@@ -1,7 +1,7 @@
 #pragma once
 
 // What every settings page takes from around it. The page host builds each page from a
-// `SettingsEnvironment`: the session, the router, the workspace's settings store, the page's
+// `SettingsEnvironment`: the session, the router, the workspace's settings stores, the page's
 // title, and the parts that come from elsewhere (other families' views, the desktop), which the
 // program fills in and tests replace.
 
@@ -23,8 +23,13 @@ namespace async {
 class Clock;
 }
 
+class AccountSettingsStore;
+class AgentSettingsStore;
+class MoneySettingsStore;
 class Session;
-class SettingsStore;
+class SettingsStores;
+class SiteSettingsStore;
+class TeamSettingsStore;
 struct SettingsEnvironment;
 
 // The service's web host, where the settings pages send the member (the help board's public
@@ -55,7 +60,7 @@ struct SettingsParts {
 struct SettingsEnvironment {
     Session &session;
     AppRouter &router;
-    SettingsStore &store;
+    SettingsStores &stores;
     SettingsParts parts;
     // The title of the page shown, as the host hands it down; none outside the host.
     std::optional<QString> title;

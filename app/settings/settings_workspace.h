@@ -1,10 +1,12 @@
 #pragma once
 
 // The workspace's and the member's own settings pages. Each is made from a SettingsEnvironment,
-// loads what it shows through a Loader when it appears, and writes through its WriteState: the
-// service call and the session's follow-up (a refreshed member record, a sign-out) run to their
-// end even when the page closes; the page's own follow-up (a reload, a fresh read of a switch)
-// only while the page is there.
+// shows what its group's settings store holds through a Loader, which asks the store to load it
+// when the page appears, and writes through the store under its WriteState: the write and what
+// follows it outside the page (the member record read again after a change published on the
+// workspace's events, a sign-out) run to their end even when the page closes; the page's own
+// follow-up (asking the store to read again, a fresh read of a switch) only while the page is
+// there.
 //
 // - `WorkspacePage`: name and colour (only the changed ones are sent), the logo, the AI and
 //   white-label switches, and `PublicAnswersToggle` with its own loader and save model.
@@ -32,7 +34,10 @@ class QToolButton;
 
 namespace tolvane {
 
+class AccountSettingsStore;
 class AdminRemovals;
+class SiteSettingsStore;
+class TeamSettingsStore;
 class LinkRow;
 class TLButton;
 class TLLabel;
@@ -57,7 +62,7 @@ public:
 
 private:
     void syncLink();
-    static QCoro::Task<> reread(QPointer<PublicAnswersContent> self, SettingsStore *store);
+    static QCoro::Task<> reread(QPointer<PublicAnswersContent> self, SiteSettingsStore *store);
 
     SettingsEnvironment environment_;
     PublicAnswers loaded_;
@@ -107,7 +112,7 @@ private:
     void syncLogo();
     void flip(Switch which, bool on);
     static QCoro::Task<> reread(
-        QPointer<WorkspaceContent> self, SettingsStore *store, Switch which);
+        QPointer<WorkspaceContent> self, SiteSettingsStore *store, Switch which);
 
     SettingsEnvironment environment_;
     Branding loaded_;
@@ -163,7 +168,7 @@ private:
     void showMessage();
     void fitToContent();
     SettingsRules::Invitation invitation() const;
-    static QCoro::Task<> send(QPointer<InviteSheet> self, SettingsStore *store, Done done,
+    static QCoro::Task<> send(QPointer<InviteSheet> self, TeamSettingsStore *store, Done done,
         QString email, QString name, QString role);
 
     SettingsEnvironment environment_;
@@ -334,7 +339,7 @@ private:
     static QCoro::Task<> readInto(QPointer<NotificationsContent> self, int watchAttempt);
     static QCoro::Task<> postTest();
     static QCoro::Task<std::optional<APIError>> save(QPointer<NotificationsContent> self,
-        SettingsStore *store, QString key, bool workspace, bool on, bool previous);
+        AccountSettingsStore *store, QString key, bool workspace, bool on, bool previous);
 
     SettingsEnvironment environment_;
     WriteState *w_;

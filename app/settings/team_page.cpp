@@ -23,7 +23,7 @@
 #include "client/transport/api_error.h"
 #include "core/async/outcome.h"
 #include "core/session/session.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
 
 #include <QtGui/QPainter>
 
@@ -71,16 +71,6 @@ private:
     TLKeptFont font_;
 };
 
-QCoro::Task<> teamRoleWork(SettingsStore *store, qint64 id, QString role)
-{
-    co_await store->setRole(id, role);
-}
-
-QCoro::Task<> teamRemoveWork(SettingsStore *store, qint64 id)
-{
-    co_await store->removeTeammate(id);
-}
-
 TLLabel *teamLabel(const QString &text, qreal size, QFont::Weight weight, const TLColor &color)
 {
     auto *label = new TLLabel(text, TLFont::font(size, weight), color);
@@ -94,7 +84,8 @@ TLLabel *teamLabel(const QString &text, qreal size, QFont::Weight weight, const 
 
 TeamPage::TeamPage(const SettingsEnvironment &environment, QWidget *parent)
     : SettingsLoader<QList<TeamMemberRow>, TeamContent>(
-        [store = &environment.store] { return store->team(); },
+        environment.stores.team().team(),
+        [store = &environment.stores.team()] { return store->loadTeam(); },
         [environment](const QList<TeamMemberRow> &members, Reload reload) {
             return new TeamContent(environment, members, std::move(reload));
         },
@@ -245,14 +236,14 @@ void TeamContent::fill(const QList<TeamMemberRow> &members)
         hint_->setObjectName(QStringLiteral("teamHint"));
         keep(hint_);
     }
-    keep(new WriteError(w_, &SettingsRules::failureText));
+    keep(new SettingsError(w_));
 }
 
 void TeamContent::setRole(qint64 id, const QString &role)
 {
-    SettingsStore *store = &environment_.store;
-    tl::launch(this)(w_->run([store, id, role] { return teamRoleWork(store, id, role); }, reload_),
-        "role change");
+    TeamSettingsStore *store = &environment_.stores.team();
+    tl::launch(this)(
+        w_->run([store, id, role] { return store->setRole(id, role); }, reload_), "role change");
 }
 
 void TeamContent::remove(qint64 id, const QString &name)
@@ -260,9 +251,9 @@ void TeamContent::remove(qint64 id, const QString &name)
     AdminRemovals::Hold hold = removals_->hold(QString::number(id));
     if (!hold)
         return;
-    SettingsStore *store = &environment_.store;
+    TeamSettingsStore *store = &environment_.stores.team();
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(name);
-    tl::launch(this)(w_->run([store, id, hold] { return teamRemoveWork(store, id); },
+    tl::launch(this)(w_->run([store, id, hold] { return store->removeTeammate(id); },
                          adminSaying(this, said, reload_)),
         "team removal");
 }
@@ -404,7 +395,7 @@ void InviteSheet::invite()
     busy_ = true; // an earlier error stays on screen until this attempt ends
     setBusy(true);
     syncForm();
-    tl::launch(this)(send(this, &environment_.store, done_, email_->text(), name_->text(),
+    tl::launch(this)(send(this, &environment_.stores.team(), done_, email_->text(), name_->text(),
                          role_->currentValue()),
         "invitation", [this] {
             busy_ = false;
@@ -413,14 +404,14 @@ void InviteSheet::invite()
         });
 }
 
-QCoro::Task<> InviteSheet::send(QPointer<InviteSheet> self, SettingsStore *store, Done done,
+QCoro::Task<> InviteSheet::send(QPointer<InviteSheet> self, TeamSettingsStore *store, Done done,
     QString email, QString name, QString role)
 {
     // Sent once and kept nowhere: the new member signs in with an e-mailed code.
     const QString password = SettingsRules::temporaryPassword();
-    QCoro::Task<std::optional<qint64>> inviting
+    QCoro::Task<async::Outcome<std::optional<qint64>>> inviting
         = store->inviteTeammate(email, name, role, password);
-    const auto invited = co_await async::attempt(std::move(inviting));
+    const auto invited = co_await std::move(inviting);
     const std::optional<QString> failure = invited.failure();
     if (failure) {
         if (!self)

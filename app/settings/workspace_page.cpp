@@ -13,8 +13,7 @@
 #include "app/settings/settings_text.h"
 #include "client/transport/api_error.h"
 #include "core/async/outcome.h"
-#include "core/session/session.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QMimeDatabase>
@@ -56,48 +55,14 @@ private:
     std::optional<QColor> colour_;
 };
 
-// The service calls of the page: each ends the member's record refresh, which outlives the page.
-QCoro::Task<> workspaceBrandingWork(
-    SettingsStore *store, QPointer<Session> session, BrandingChange change)
-{
-    co_await store->setBranding(change);
-    if (session)
-        co_await session->refreshMe();
-}
-
-QCoro::Task<> workspaceUploadWork(SettingsStore *store, QPointer<Session> session, QByteArray bytes)
-{
-    co_await store->uploadLogo(bytes);
-    if (session)
-        co_await session->refreshMe();
-}
-
-QCoro::Task<> workspaceRemoveWork(SettingsStore *store, QPointer<Session> session)
-{
-    co_await store->removeLogo();
-    if (session)
-        co_await session->refreshMe();
-}
-
-QCoro::Task<> workspaceSwitchWork(SettingsStore *store, BrandingChange change)
-{
-    co_await store->setBranding(change);
-}
-
-QCoro::Task<> publicAnswersWork(SettingsStore *store, bool on)
-{
-    co_await store->setPublicAnswers(on);
-}
-
 // The largest logo sent: the sidebar reads logos up to this size, so a larger one could not be
 // shown anyway.
 constexpr qint64 workspaceLogoMaxBytes = 2 * 1024 * 1024;
 
 // A write refused before anything is sent: its text shows as the save's failure.
-QCoro::Task<> workspaceRefuse(QString text)
+QCoro::Task<SettingsFailure> workspaceRefuse(QString text)
 {
-    throw APIError::invalid(text);
-    co_return;
+    co_return APIError::invalid(text);
 }
 
 bool workspaceIsLogoType(const QString &path)
@@ -133,7 +98,7 @@ PublicAnswersContent::PublicAnswersContent(
         link_->setObjectName(QStringLiteral("publicAnswersLink"));
         column->addWidget(link_, 0, Qt::AlignLeft);
     }
-    column->addWidget(new WriteError(w_, &SettingsRules::failureText));
+    column->addWidget(new SettingsError(w_));
     syncLink();
     connect(toggle_, &SettingsToggle::toggled, this, &PublicAnswersContent::flip);
 }
@@ -153,21 +118,21 @@ void PublicAnswersContent::flip(bool on)
 {
     toggle_->setOn(on);
     syncLink();
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<PublicAnswersContent> self(this);
-    tl::launch(this)(w_->run([store, on] { return publicAnswersWork(store, on); },
+    tl::launch(this)(w_->run([store, on] { return store->setPublicAnswers(on); },
                          [self, store] { return reread(self, store); }),
         "public answers switch");
 }
 
 QCoro::Task<> PublicAnswersContent::reread(
-    QPointer<PublicAnswersContent> self, SettingsStore *store)
+    QPointer<PublicAnswersContent> self, SiteSettingsStore *store)
 {
-    const auto fresh = co_await async::attempt(store->publicAnswers());
-    // On a failure the switch stays where the member put it.
-    if (!self || !fresh)
+    co_await store->loadPublicAnswers();
+    // The store lives while the page does; on a failure the switch stays where the member put it.
+    if (!self || store->publicAnswers().error() || !store->publicAnswers().value())
         co_return;
-    self->toggle_->setOn(fresh->enabled);
+    self->toggle_->setOn(store->publicAnswers().value()->enabled);
     self->syncLink();
 }
 
@@ -175,7 +140,8 @@ QCoro::Task<> PublicAnswersContent::reread(
 
 WorkspacePage::WorkspacePage(const SettingsEnvironment &environment, QWidget *parent)
     : SettingsLoader<Branding, WorkspaceContent>(
-        [store = &environment.store] { return store->branding(); },
+        environment.stores.site().branding(),
+        [store = &environment.stores.site()] { return store->loadBranding(); },
         [environment](const Branding &branding, Reload reload) {
             return new WorkspaceContent(environment, branding, std::move(reload));
         },
@@ -252,14 +218,15 @@ WorkspaceContent::WorkspaceContent(
     answers->add(whiteLabel_);
     answers->add(new SettingsDivider);
     const SettingsEnvironment answersEnvironment = environment_;
-    publicAnswers_
-        = new PublicAnswersToggle([store = &environment_.store] { return store->publicAnswers(); },
-            [answersEnvironment](const PublicAnswers &record, PublicAnswersToggle::Reload) {
-                return new PublicAnswersContent(answersEnvironment, record);
-            });
+    SiteSettingsStore *site = &environment_.stores.site();
+    publicAnswers_ = new PublicAnswersToggle(
+        site->publicAnswers(), [site] { return site->loadPublicAnswers(); },
+        [answersEnvironment](const PublicAnswers &record, PublicAnswersToggle::Reload) {
+            return new PublicAnswersContent(answersEnvironment, record);
+        });
     publicAnswers_->setObjectName(QStringLiteral("publicAnswersLoader"));
     answers->add(publicAnswers_);
-    answers->add(new WriteError(tw_, &SettingsRules::failureText));
+    answers->add(new SettingsError(tw_));
     add(answers);
 
     // The fields start from the loaded record, so the page starts clean.
@@ -339,6 +306,11 @@ void WorkspaceContent::syncLogo()
         adminListRow(removeButton_, QStringLiteral("logo"), QStringLiteral("logo"));
         line->addWidget(removeButton_);
     }
+    // Made anew, the buttons would come last in the window's Tab order: they follow the save
+    // bar, where they are drawn, so Tab goes on from a save to the logo.
+    QWidget::setTabOrder(saveBar_->button(), logoButton_);
+    if (removeButton_)
+        QWidget::setTabOrder(logoButton_, removeButton_);
 }
 
 void WorkspaceContent::save()
@@ -349,12 +321,11 @@ void WorkspaceContent::save()
         change.brandColor = color_->text();
     if (name_->text() != loaded_.name)
         change.name = name_->text();
-    SettingsStore *store = &environment_.store;
-    const QPointer<Session> session(&environment_.session);
+    // The workspace's new name or colour is published once taken, also when the page has closed
+    // meanwhile.
+    SiteSettingsStore *store = &environment_.stores.site();
     tl::launch(this)(
-        w_->run([store, session, change] { return workspaceBrandingWork(store, session, change); },
-            reload_),
-        "workspace save");
+        w_->run([store, change] { return store->setBranding(change); }, reload_), "workspace save");
 }
 
 void WorkspaceContent::chooseLogo()
@@ -384,12 +355,9 @@ void WorkspaceContent::chooseLogo()
             return;
         }
     }
-    SettingsStore *store = &environment_.store;
-    const QPointer<Session> session(&environment_.session);
+    SiteSettingsStore *store = &environment_.stores.site();
     tl::launch(this)(
-        w_->run([store, session, bytes] { return workspaceUploadWork(store, session, bytes); },
-            reload_),
-        "logo upload");
+        w_->run([store, bytes] { return store->uploadLogo(bytes); }, reload_), "logo upload");
 }
 
 void WorkspaceContent::removeLogo()
@@ -397,10 +365,9 @@ void WorkspaceContent::removeLogo()
     AdminRemovals::Hold hold = removals_->hold(QStringLiteral("logo"));
     if (!hold)
         return;
-    SettingsStore *store = &environment_.store;
-    const QPointer<Session> session(&environment_.session);
+    SiteSettingsStore *store = &environment_.stores.site();
     // The picture going is all a sighted person sees.
-    tl::launch(this)(w_->run([store, session, hold] { return workspaceRemoveWork(store, session); },
+    tl::launch(this)(w_->run([store, hold] { return store->removeLogo(); },
                          adminSaying(this, SettingsText::tr("Logo removed"), reload_)),
         "logo removal");
 }
@@ -412,20 +379,25 @@ void WorkspaceContent::flip(Switch which, bool on)
         change.aiAutoDraft = on;
     else
         change.fullWhiteLabel = on;
-    SettingsStore *store = &environment_.store;
+    SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<WorkspaceContent> self(this);
-    tl::launch(this)(tw_->run([store, change] { return workspaceSwitchWork(store, change); },
+    tl::launch(this)(tw_->run([store, change] { return store->setBranding(change); },
                          [self, store, which] { return reread(self, store, which); }),
         "workspace switch");
 }
 
 QCoro::Task<> WorkspaceContent::reread(
-    QPointer<WorkspaceContent> self, SettingsStore *store, Switch which)
+    QPointer<WorkspaceContent> self, SiteSettingsStore *store, Switch which)
 {
-    const auto fresh = co_await async::attempt(store->branding());
-    // On a failure the switch keeps the position the member gave it.
-    if (!self || !fresh)
+    co_await store->loadBranding();
+    // The store lives while the page does.
+    if (!self)
         co_return;
+    const async::Resource<Branding> &branding = store->branding();
+    // On a failure the switch keeps the position the member gave it.
+    if (branding.error() || !branding.value())
+        co_return;
+    const Branding *fresh = &*branding.value();
     if (which == Switch::aiDraft)
         self->aiDraft_->setOn(fresh->aiAutoDraftEnabled);
     else

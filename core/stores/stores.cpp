@@ -16,7 +16,7 @@
 #include "core/stores/replay_store.h"
 #include "core/stores/reports_store.h"
 #include "core/stores/review.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
 #include "core/stores/thread_store.h"
 #include "core/stores/vault_store.h"
 #include "core/stores/workspace_events.h"
@@ -112,11 +112,13 @@ Stores::Stores(Session &session, Defaults defaults, Wins *wins, QObject *parent)
       onboarding_(new OnboardingStore(client_, this)),
       grow_(new GrowStore(client_, this)),
       reports_(new ReportsStore(client_, this)),
-      settings_(new SettingsStore(client_, this)),
+      settings_(new SettingsStores(client_, *events_, this)),
       tickets_(new TicketStores(client_, *inbox_, *events_, wins, this))
 {
     knowledge_->setEvents(events_);
     approvals_->setEvents(events_);
+    // A renamed workspace or person shows wherever the member record is read.
+    SettingsStores::followProfile(*events_, session_);
     connect(events_, &WorkspaceEvents::draftDecided, approvals_,
         [queue = approvals_](
             qint64 draftId, WorkspaceEvents::Decision decision, const QObject *by) {

@@ -19,7 +19,9 @@
 // - a newer copy of the ticket in the inbox reloads the conversation;
 // - a draft approved or rejected in a conversation leaves the approval queue at once; every
 //   decision (an edit too) reloads the queue;
-// - a changed article reloads the article store that shows it.
+// - a changed article reloads the article store that shows it;
+// - a settings write that changed the workspace's name, colour or logo, or the person's name,
+//   has the session read its member record again before the write ends.
 //
 // It is also the only writer of the widget snapshot: `refresh` brings the inbox and the approval
 // queue up to date and writes what the desktop widget and the tray panel show.
@@ -53,7 +55,7 @@ class ReportRunStore;
 class ReportsStore;
 class ReviewContext;
 class Session;
-class SettingsStore;
+class SettingsStores;
 class ThreadStore;
 class VaultStore;
 class Wins;
@@ -108,7 +110,8 @@ public:
     OnboardingStore &onboarding() const { return *onboarding_; }
     GrowStore &grow() const { return *grow_; }
     ReportsStore &reports() const { return *reports_; }
-    SettingsStore &settings() const { return *settings_; }
+    // The settings pages' stores, one per group of pages.
+    SettingsStores &settings() const { return *settings_; }
     TicketStores &tickets() const { return *tickets_; }
     // What the workspace's stores publish and subscribe to.
     WorkspaceEvents &events() const { return *events_; }
@@ -160,7 +163,7 @@ private:
     OnboardingStore *onboarding_;
     GrowStore *grow_;
     ReportsStore *reports_;
-    SettingsStore *settings_;
+    SettingsStores *settings_;
     TicketStores *tickets_;
     std::function<void()> widgetReload_;
 };

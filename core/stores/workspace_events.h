@@ -36,6 +36,12 @@ public:
     // The work a ticket's change sets off, awaited by the operation that made the change.
     using TicketFollower = std::function<QCoro::Task<>(TicketChange change)>;
 
+    // What a settings write changed that other screens show: the workspace's name, colour or
+    // logo, or the signed-in person's own name.
+    enum class ProfileChange { workspace, member };
+    Q_ENUM(ProfileChange)
+    using ProfileFollower = std::function<QCoro::Task<>(ProfileChange change)>;
+
     explicit WorkspaceEvents(QObject *parent = nullptr) : QObject(parent) { }
 
     // `follower` runs after every ticket change, while `context` lives, after the subscribers of
@@ -55,6 +61,22 @@ public:
         emit ticketChanged(ticketId, change, ticket);
         co_await follow(followers, change);
     }
+    // `follower` runs after every profile change, while `context` lives (the session reads the
+    // person's record again, which carries the workspace).
+    void followProfile(QObject *context, ProfileFollower follower)
+    {
+        profileFollowers_.append({context, std::move(follower)});
+    }
+    // Tells the subscribers at once, then ends when the followers' work has ended.
+    QCoro::Task<> publishProfile(ProfileChange change)
+    {
+        const QList<ProfileFollowerOf> followers = profileFollowers_;
+        emit profileChanged(change);
+        for (const ProfileFollowerOf &follower : followers) {
+            if (follower.context)
+                co_await follower.work(change);
+        }
+    }
     // `by` is the store that decided it, which follows its own decision already.
     void publishDraft(qint64 draftId, Decision decision, const QObject *by = nullptr)
     {
@@ -72,6 +94,7 @@ signals:
     void draftDecided(
         qint64 draftId, tolvane::WorkspaceEvents::Decision decision, const QObject *by);
     void articleChanged(qint64 articleId, bool removed);
+    void profileChanged(tolvane::WorkspaceEvents::ProfileChange change);
 
 private:
     struct Follower {
@@ -88,6 +111,12 @@ private:
     }
 
     QList<Follower> followers_;
+
+    struct ProfileFollowerOf {
+        QPointer<QObject> context;
+        ProfileFollower work;
+    };
+    QList<ProfileFollowerOf> profileFollowers_;
 };
 
 } // namespace tolvane

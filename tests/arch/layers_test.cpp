@@ -292,6 +292,23 @@ QStringList check(
                     + QStringLiteral(" names APIClient: under app/ only app/shell/ may"));
         }
     }
+    // A screen reads what the service holds only through its family's stores, which hold it:
+    // it reads no call's outcome itself and keeps no loaded value of its own. The design kit
+    // (the save model, the loader over a store's resource) and the shell are the exceptions.
+    static const QRegularExpression ownRead(
+        QStringLiteral("\\basync::attempt\\s*\\(|\\bnew\\s+async::Resource\\b"));
+    for (const Source &source : sources) {
+        if (!source.path.startsWith(QLatin1String("app/"))
+            || source.path.startsWith(QLatin1String("app/shell/"))
+            || source.path.startsWith(QLatin1String("app/design/")))
+            continue;
+        const QStringList lines = source.text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines.at(i).contains(ownRead))
+                findings.append(source.path + u':' + QString::number(i + 1)
+                    + QStringLiteral(" reads the service itself: screens read through a store"));
+        }
+    }
     // The include that makes each edge, to name it in a circle.
     QHash<QString, QHash<QString, Include>> moduleEdges;
     QHash<QString, QHash<QString, Include>> folderEdges;
@@ -472,6 +489,16 @@ TEST(Layers, TheCheckCatchesUpwardIncludesAndCircles)
         {"a screen naming the client it was handed",
             {{"app/approvals/a.h", "namespace tolvane {\nclass APIClient;\n}\n"}},
             {"app/approvals/a.h:2 names APIClient: under app/ only app/shell/ may"}},
+        {"a settings page reading a call itself",
+            {{"app/settings/p.cpp", "auto x = co_await async::attempt(call);\n"}},
+            {"app/settings/p.cpp:1 reads the service itself: screens read through a store"}},
+        {"a page keeping what it loaded",
+            {{"app/settings/q.cpp", "\n  auto *r = new async::Resource<Branding>(this);\n"}},
+            {"app/settings/q.cpp:2 reads the service itself: screens read through a store"}},
+        {"the kit and the stores may",
+            {{"app/design/w.cpp", "co_await async::attempt(work);\n"},
+                {"core/stores/s.cpp", "co_await async::attempt(client_.x());\n"}},
+            {}},
         {"the shell and the core may call it",
             {{"app/shell/s.cpp", "#include \"client/api_client.h\"\nAPIClient *c;\n"},
                 {"core/stores/c.cpp", "#include \"client/api_client.h\"\n"},

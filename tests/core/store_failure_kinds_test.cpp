@@ -15,9 +15,10 @@
 #include "core/stores/replay_store.h"
 #include "core/stores/reports_store.h"
 #include "core/stores/review.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
 #include "core/stores/thread_store.h"
 #include "core/stores/vault_store.h"
+#include "core/stores/workspace_events.h"
 #include "tests/support/client_fixture.h"
 
 #include <QtCore/QTemporaryDir>
@@ -203,13 +204,45 @@ TEST_F(StoreFailureKinds, EveryStoreKeepsTheKindOfItsFailure)
                     QLocale::c(), QTimeZone::utc()}));
                 return store.error();
             }},
-        // A settings page's value is a resource of the page, loaded through the settings store.
-        {"settings",
+        // Each settings store keeps what its pages show with the failure of its last read, and
+        // answers a write's failure.
+        {"settings account",
             [](APIClient &api, const DiskCache &) {
-                SettingsStore store(api);
-                async::Resource<Account> account;
-                test::await(account.load(store.account()));
-                return account.error();
+                WorkspaceEvents events;
+                AccountSettingsStore store(api, events);
+                test::await(store.loadAccount());
+                return store.account().error();
+            }},
+        {"settings team",
+            [](APIClient &api, const DiskCache &) {
+                TeamSettingsStore store(api);
+                test::await(store.loadTeam());
+                return store.team().error();
+            }},
+        {"settings site",
+            [](APIClient &api, const DiskCache &) {
+                WorkspaceEvents events;
+                SiteSettingsStore store(api, events);
+                test::await(store.loadBranding());
+                return store.branding().error();
+            }},
+        {"settings agents",
+            [](APIClient &api, const DiskCache &) {
+                AgentSettingsStore store(api);
+                test::await(store.loadApiKeys());
+                return store.apiKeys().error();
+            }},
+        {"settings money",
+            [](APIClient &api, const DiskCache &) {
+                MoneySettingsStore store(api);
+                test::await(store.loadAutoFund());
+                return store.autoFund().error();
+            }},
+        {"settings write",
+            [](APIClient &api, const DiskCache &) -> std::optional<APIError> {
+                TeamSettingsStore store(api);
+                const auto done = test::await(store.setRole(2, QStringLiteral("agent")));
+                return done.value ? *done.value : std::nullopt;
             }},
         // The checklist never fails: a fact that could not be read stays unknown.
         {"onboarding",

@@ -7,7 +7,7 @@
 #include "core/stores/crew_store.h"
 #include "core/stores/inbox_store.h"
 #include "core/stores/replay_store.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
 #include "core/stores/vault_store.h"
 #include "tests/support/manual_replay_clock.h"
 #include "tests/support/session_fixture.h"
@@ -272,57 +272,129 @@ TEST_F(StoresTest, SectionStoresReadTheBundlesWorkspaceAndEndWithTheirPage)
     }
 }
 
-// The settings pages' store: what a page reads arrives as sent, a refusal keeps its kind, and a
-// reply that comes after the bundle ended still ends the page's call.
-TEST_F(StoresTest, TheSettingsStoreReadsWritesAndKeepsTheFailuresKind)
+// The settings pages' stores: what a page reads arrives as sent into the store's resource, a
+// refusal keeps its kind, overlapping reads publish only the newest, and a write that comes back
+// after the bundle ended still ends with the service's answer.
+TEST_F(StoresTest, TheSettingsStoresHoldWhatTheyReadAndKeepTheFailuresKind)
 {
     auto stores = std::make_unique<Stores>(*session, &owner);
-    SettingsStore &settings = stores->settings();
+    AccountSettingsStore &settings = stores->settings().account();
     service.enqueueFor(QStringLiteral("/api/v1/app/team/devices"),
         Reply::data(
             R"([{"id":3,"name":"Desk","platform":"macos","lastSeenAt":"2024-05-01T00:00:00Z","current":false}])"));
-    const auto devices = test::await(settings.devices());
-    ASSERT_TRUE(devices.ok()) << devices.error->message().toStdString();
-    EXPECT_EQ(devices.value->value(0).name, "Desk");
+    test::await(settings.loadDevices());
+    ASSERT_TRUE(settings.devices().value().has_value());
+    EXPECT_EQ(settings.devices().error(), std::nullopt);
+    EXPECT_EQ(settings.devices().value()->value(0).name, "Desk");
     EXPECT_EQ(service.last().header("x-workspace"), QByteArray("7"));
 
     service.enqueueFor(
         QStringLiteral("/api/v1/app/team/devices/3"), Reply::error(403, "forbidden", "Not yours"));
     const auto refused = test::await(settings.revokeDevice(3));
-    ASSERT_FALSE(refused.ok());
-    EXPECT_TRUE(refused.error->is<APIError::Forbidden>());
-    EXPECT_EQ(refused.error->message(), "Not yours");
+    ASSERT_TRUE(refused.value && refused.value->has_value());
+    EXPECT_TRUE((*refused.value)->is<APIError::Forbidden>());
+    EXPECT_EQ((*refused.value)->message(), "Not yours");
 
-    // A page's newest read of a place answers; an overtaken one, or one whose place was
-    // dropped, answers nothing, even when it failed. Other places are left alone.
+    // Overlapping reads: the newest started publishes; an overtaken one, even a failed one,
+    // changes nothing, and the value read before stays through a failure.
     const QString devicesPath = QStringLiteral("/api/v1/app/team/devices");
-    const QByteArray one = R"([{"id":3,"name":"Desk","platform":"macos"}])";
+    const QByteArray two
+        = R"([{"id":3,"name":"Desk","platform":"macos"},{"id":4,"name":"Pad","platform":"ios"}])";
     service.enqueueFor(devicesPath, Reply::error(500, "x", "Stale").after(200));
-    service.enqueueFor(devicesPath, Reply::data(one));
-    service.enqueueFor(devicesPath, Reply::data(one).after(100));
-    auto older = settings.newest(QStringLiteral("devices"), settings.devices());
-    auto newer = settings.newest(QStringLiteral("devices"), settings.devices());
-    auto elsewhere = settings.newest(QStringLiteral("other"), settings.devices());
-    const auto newest = test::await(std::move(newer));
-    ASSERT_TRUE(newest.value && newest.value->has_value());
-    EXPECT_TRUE(newest.value->value().ok());
-    EXPECT_FALSE(test::await(std::move(older)).value->has_value());
-    EXPECT_TRUE(test::await(std::move(elsewhere)).value->has_value());
-    service.enqueueFor(devicesPath, Reply::error(500, "x", "Dropped").after(100));
-    auto dropped = settings.newest(QStringLiteral("devices"), settings.devices());
-    settings.drop(QStringLiteral("devices"));
-    EXPECT_FALSE(test::await(std::move(dropped)).value->has_value());
+    service.enqueueFor(devicesPath, Reply::data(two));
+    int published = 0;
+    QObject::connect(
+        &settings.devices(), &async::ResourceBase::loaded, &owner, [&] { ++published; });
+    auto older = settings.loadDevices();
+    auto newer = settings.loadDevices();
+    test::await(std::move(newer));
+    test::await(std::move(older));
+    EXPECT_EQ(published, 1);
+    EXPECT_EQ(settings.devices().error(), std::nullopt);
+    EXPECT_EQ(settings.devices().value()->size(), 2);
+    service.enqueueFor(devicesPath, Reply::error(500, "x", "Down"));
+    test::await(settings.loadDevices());
+    EXPECT_TRUE(settings.devices().error().has_value());
+    EXPECT_EQ(settings.devices().value()->size(), 2);
     service.clear();
 
     // The workspace ends while a write is on its way: the call still ends, with the service's
     // answer, and nothing else is asked.
     service.enqueueFor(
         QStringLiteral("/api/v1/app/team/devices/4"), Reply::data(R"({"ok":true})").after(100));
-    auto late = stores->settings().revokeDevice(4);
+    auto late = stores->settings().account().revokeDevice(4);
     stores.reset();
-    EXPECT_TRUE(test::await(std::move(late)).ok());
+    const auto ended = test::await(std::move(late));
+    ASSERT_TRUE(ended.value.has_value());
+    EXPECT_EQ(*ended.value, std::nullopt);
     EXPECT_TRUE(repliesRead());
     EXPECT_EQ(service.requests().size(), 1);
+}
+
+// A settings write whose result other screens show is published on the workspace's events, and
+// the session reads its member record before the write ends; a write that shows nowhere else
+// publishes nothing, and a refused one neither.
+TEST_F(StoresTest, ASettingsWriteOtherScreensShowIsPublished)
+{
+    auto stores = std::make_unique<Stores>(*session, &owner);
+    QList<WorkspaceEvents::ProfileChange> heard;
+    QObject::connect(&stores->events(), &WorkspaceEvents::profileChanged, &owner,
+        [&](WorkspaceEvents::ProfileChange change) { heard.append(change); });
+    const QString me = QStringLiteral("/api/v1/me");
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<SettingsFailure>(SettingsStores &)> write;
+        QString path;
+        QByteArray reply;
+        std::optional<WorkspaceEvents::ProfileChange> published;
+        bool refused = false;
+    };
+    const QByteArray branding
+        = R"({"brandColor":"#6366F1","name":"Acme","slug":"acme","fullWhiteLabel":false,"aiAutoDraftEnabled":true,"whiteLabelAllowed":true})";
+    const QByteArray account = R"({"id":1,"name":"Ann","email":"ann@example.com","role":"admin"})";
+    const auto renamed = [](SettingsStores &settings) {
+        BrandingChange change;
+        change.name = QStringLiteral("Acme");
+        return settings.site().setBranding(change);
+    };
+    const Case cases[] = {
+        {"workspace renamed", renamed, "/api/v1/app/branding", branding,
+            WorkspaceEvents::ProfileChange::workspace},
+        {"logo removed", [](SettingsStores &settings) { return settings.site().removeLogo(); },
+            "/api/v1/app/branding/logo", R"({"ok":true})",
+            WorkspaceEvents::ProfileChange::workspace},
+        {"person renamed",
+            [](SettingsStores &settings) {
+                return settings.account().saveAccount(QStringLiteral("Ann"), QString());
+            },
+            "/api/v1/app/account", account, WorkspaceEvents::ProfileChange::member},
+        {"a switch alone",
+            [](SettingsStores &settings) {
+                BrandingChange change;
+                change.aiAutoDraft = false;
+                return settings.site().setBranding(change);
+            },
+            "/api/v1/app/branding", branding, std::nullopt},
+        {"rename refused", renamed, "/api/v1/app/branding", branding, std::nullopt, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        service.clear();
+        service.enqueueFor(
+            c.path, c.refused ? Reply::error(400, "invalid", "No") : Reply::data(c.reply));
+        const auto done = test::await(c.write(stores->settings()));
+        ASSERT_TRUE(done.value.has_value());
+        EXPECT_EQ(done.value->has_value(), c.refused);
+        if (c.published) {
+            EXPECT_EQ(heard, QList{*c.published});
+            // Read before the write ended.
+            EXPECT_EQ(service.count("GET", me), 1);
+        } else {
+            EXPECT_TRUE(heard.isEmpty());
+            EXPECT_EQ(service.count("GET", me), 0);
+        }
+    }
 }
 
 } // namespace stores_test

@@ -15,7 +15,8 @@
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_view.h"
 #include "app/shell/app_router.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
+#include "core/stores/workspace_events.h"
 #include "tests/support/print_qt.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/screenshot.h"
@@ -100,11 +101,15 @@ protected:
         ScreenFixture::TearDown();
     }
 
-    // The settings store over the current session's client, made again for a new session.
-    SettingsStore &settingsStore()
+    // The settings stores over the current session's client, with the workspace's events the
+    // session follows as the program's bundle has it follow them; made again for a new session.
+    SettingsStores &settingsStore()
     {
         if (!settings || !settingsFor) {
-            settings = std::make_unique<SettingsStore>(session->client());
+            settings.reset();
+            workspaceEvents = std::make_unique<WorkspaceEvents>();
+            settings = std::make_unique<SettingsStores>(session->client(), *workspaceEvents);
+            SettingsStores::followProfile(*workspaceEvents, *session);
             settingsFor = session.get();
         }
         return *settings;
@@ -277,7 +282,8 @@ protected:
     QStringList okFor;
     std::unique_ptr<QWidget> window;
 
-    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<WorkspaceEvents> workspaceEvents;
+    std::unique_ptr<SettingsStores> settings;
     QPointer<Session> settingsFor; // the session `settings` was made over
 };
 

@@ -5,6 +5,9 @@
 #include "app/design/write_error.h"
 #include "app/settings/agents_page.h"
 #include "app/settings/api_keys_page.h"
+#include "client/api_client.h"
+#include "core/stores/settings_stores.h"
+#include "core/stores/workspace_events.h"
 #include "tests/app/settings/admin_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
@@ -388,6 +391,47 @@ TEST_F(ApiKeysPageTest, AKeyThatArrivesAfterThePageWasLeftIsShown)
         ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull(); }));
         EXPECT_FALSE(anyWidgetShows(late));
     }
+}
+
+// A rotation the service never answers may have gone through: its old secret may be dead and
+// the new one was never shown. The keys are read again, the list shows the prefix live now, the
+// page says so, and nothing was sent twice.
+TEST_F(ApiKeysPageTest, ARotationLeftUnansweredShowsTheLivePrefix)
+{
+    APIClient impatient(
+        session->client().context(), &network, {.requestTimeout = std::chrono::milliseconds(200)});
+    WorkspaceEvents events;
+    SettingsStores stores(impatient, events);
+    page = show(new ApiKeysPage(SettingsEnvironment{
+        *session, router, stores, SettingsParts{}, QStringLiteral("API keys")}));
+    ASSERT_TRUE(test::waitUntil([&] { return page->page() != nullptr; }));
+    const QString rotatePath = keysPath + "/41";
+    service.hold("POST", rotatePath);
+    answer("POST", rotatePath, R"({"plaintextKey":"tk_7q_secret"})");
+    // The service rotates the key and lists its new prefix; its answer never arrives.
+    serve(keysPath, R"([
+        {"id":41,"label":"Order sync","keyPrefix":"tk_7q","scopes":["tickets:read"],
+         "status":"active","createdAt":"2026-01-01T10:00:00Z"}])");
+    const qsizetype reads = to("GET", keysPath).size();
+    ASSERT_TRUE(click(child<QAbstractButton>(child(page, "key-41"), "rotate")));
+    ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }, 5000));
+    EXPECT_TRUE(page->state()->error()->isOutcomeUnknown());
+    EXPECT_EQ(to("GET", keysPath).size(), reads + 1);
+    EXPECT_EQ(child<QLabel>(child(page, "key-41"), "keyLine")->text(),
+        "tk_7q\u2026 \u00B7 tickets:read");
+    QStringList said;
+    for (const WriteError *line : page->findChildren<WriteError *>()) {
+        if (line->isVisible())
+            said.append(line->label()->text());
+    }
+    EXPECT_EQ(said,
+        QStringList{
+            "The key may have been rotated: the key live now starts with \u201Ctk_7q\u201D. "
+            "Rotate it again to see a new secret."});
+    EXPECT_EQ(page->reveal(), nullptr);
+    EXPECT_FALSE(page->isMinting());
+    service.releaseHeld();
+    EXPECT_EQ(to("POST", rotatePath).size(), 1);
 }
 
 TEST_F(ApiKeysPageTest, Screenshots)

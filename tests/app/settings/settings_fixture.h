@@ -10,7 +10,8 @@
 #include "app/design/desktop_open.h"
 #include "app/settings/settings_environment.h"
 #include "app/shell/app_router.h"
-#include "core/stores/settings_store.h"
+#include "core/stores/settings_stores.h"
+#include "core/stores/workspace_events.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/temp_home.h"
@@ -71,11 +72,15 @@ protected:
         service.clear();
     }
 
-    // The settings store over the current session's client, made again for a new session.
-    SettingsStore &settingsStore()
+    // The settings stores over the current session's client, with the workspace's events the
+    // session follows as the program's bundle has it follow them; made again for a new session.
+    SettingsStores &settingsStore()
     {
         if (!settings || !settingsFor) {
-            settings = std::make_unique<SettingsStore>(session->client());
+            settings.reset();
+            workspaceEvents = std::make_unique<WorkspaceEvents>();
+            settings = std::make_unique<SettingsStores>(session->client(), *workspaceEvents);
+            SettingsStores::followProfile(*workspaceEvents, *session);
             settingsFor = session.get();
         }
         return *settings;
@@ -251,7 +256,8 @@ protected:
     int settingsOpened = 0;
     bool settingsProgram = true; // whether the desktop has a notification settings program
 
-    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<WorkspaceEvents> workspaceEvents;
+    std::unique_ptr<SettingsStores> settings;
     QPointer<Session> settingsFor; // the session `settings` was made over
 };
 

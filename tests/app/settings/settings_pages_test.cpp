@@ -169,6 +169,24 @@ TEST_F(SettingsPagesTest, WorkspaceSendsOnlyWhatChangedAndIsCleanAgain)
     check(*host, "settings-workspace-failed");
 }
 
+// The save reloads the branding, which builds the logo's buttons again: Tab still goes on from the
+// save bar to the logo, where the person was, not to the window's frame.
+TEST_F(SettingsPagesTest, TabAfterAKeyboardSaveGoesOnToTheLogo)
+{
+    auto *page = open<WorkspaceContent>(SettingsPage::workspace);
+    ASSERT_NE(page, nullptr);
+    type(page->nameField(), "Acme");
+    const QPointer<TLButton> before = page->logoButton();
+    page->saveBar()->button()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->saveBar()->button(), Qt::Key_Space);
+    ASSERT_TRUE(settled(page->state()));
+    // Built again, and shown.
+    ASSERT_TRUE(waitUntil([&] { return before.isNull() && page->logoButton()->isVisible(); }));
+    ASSERT_TRUE(TLKeyboard::holdsFocus(page->saveBar()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page->logoButton());
+}
+
 TEST_F(SettingsPagesTest, WorkspaceSwitchesSaveAtOnce)
 {
     branding.insert("whiteLabelAllowed", false);

@@ -1,0 +1,440 @@
+#include "core/stores/settings_stores.h"
+
+#include "client/api_client.h"
+#include "core/session/session.h"
+#include "core/stores/workspace_events.h"
+
+#include <QtCore/QPointer>
+
+#include <utility>
+
+namespace tolvane {
+
+namespace {
+
+// A write read as its failure, with its kind.
+template <typename T> QCoro::Task<SettingsFailure> settingsFailureOf(QCoro::Task<T> call)
+{
+    const async::Outcome<T> done = co_await async::attempt(std::move(call));
+    co_return done.failedWith();
+}
+
+QCoro::Task<> settingsRefreshMember(QPointer<Session> session)
+{
+    if (session)
+        co_await session->refreshMe();
+}
+
+} // namespace
+
+AccountSettingsStore::AccountSettingsStore(
+    APIClient &client, WorkspaceEvents &events, QObject *parent)
+    : QObject(parent), client_(client), events_(events)
+{ }
+
+QCoro::Task<> AccountSettingsStore::loadAccount()
+{
+    QCoro::Task<Account> call = client_.account();
+    co_await account_.load(std::move(call));
+}
+
+QCoro::Task<> AccountSettingsStore::loadDevices()
+{
+    QCoro::Task<QList<TeamDevice>> call = client_.devices();
+    co_await devices_.load(std::move(call));
+}
+
+QCoro::Task<> AccountSettingsStore::loadNotifications()
+{
+    QCoro::Task<NotificationPrefs> call = client_.notificationPrefs();
+    co_await notifications_.load(std::move(call));
+}
+
+QCoro::Task<SettingsFailure> AccountSettingsStore::saveAccount(QString name, QString signature)
+{
+    const QPointer<AccountSettingsStore> self(this);
+    QCoro::Task<Account> saving = client_.updateAccount(name, signature);
+    const async::Outcome<Account> saved = co_await async::attempt(std::move(saving));
+    if (saved && self)
+        co_await self->events_.publishProfile(WorkspaceEvents::ProfileChange::member);
+    co_return saved.failedWith();
+}
+
+QCoro::Task<SettingsFailure> AccountSettingsStore::revokeDevice(qint64 id)
+{
+    return settingsFailureOf(client_.revokeDevice(id));
+}
+
+QCoro::Task<SettingsFailure> AccountSettingsStore::setNotification(
+    QString type, bool enabled, bool workspace)
+{
+    return settingsFailureOf(client_.setNotification(std::move(type), enabled, workspace));
+}
+
+TeamSettingsStore::TeamSettingsStore(APIClient &client, QObject *parent)
+    : QObject(parent), client_(client)
+{ }
+
+QCoro::Task<> TeamSettingsStore::loadTeam()
+{
+    QCoro::Task<QList<TeamMemberRow>> call = client_.team();
+    co_await team_.load(std::move(call));
+}
+
+QCoro::Task<SettingsFailure> TeamSettingsStore::setRole(qint64 id, QString role)
+{
+    return settingsFailureOf(client_.setRole(id, std::move(role)));
+}
+
+QCoro::Task<SettingsFailure> TeamSettingsStore::removeTeammate(qint64 id)
+{
+    return settingsFailureOf(client_.removeTeammate(id));
+}
+
+QCoro::Task<async::Outcome<std::optional<qint64>>> TeamSettingsStore::inviteTeammate(
+    QString email, QString name, QString role, QString tempPassword)
+{
+    return async::attempt(client_.inviteTeammate(
+        std::move(email), std::move(name), std::move(role), std::move(tempPassword)));
+}
+
+SiteSettingsStore::SiteSettingsStore(APIClient &client, WorkspaceEvents &events, QObject *parent)
+    : QObject(parent), client_(client), events_(events)
+{ }
+
+QCoro::Task<> SiteSettingsStore::loadBranding()
+{
+    QCoro::Task<Branding> call = client_.branding();
+    co_await branding_.load(std::move(call));
+}
+
+QCoro::Task<> SiteSettingsStore::loadPublicAnswers()
+{
+    QCoro::Task<PublicAnswers> call = client_.publicAnswers();
+    co_await publicAnswers_.load(std::move(call));
+}
+
+QCoro::Task<> SiteSettingsStore::loadInstall()
+{
+    QCoro::Task<InstallConfig> call = client_.installConfig();
+    co_await install_.load(std::move(call));
+}
+
+QCoro::Task<> SiteSettingsStore::loadDomain()
+{
+    QCoro::Task<DomainState> call = client_.domain();
+    co_await domain_.load(std::move(call));
+}
+
+QCoro::Task<> SiteSettingsStore::loadForwarding()
+{
+    QCoro::Task<InboxForwardingState> call = client_.inboxForwarding();
+    co_await forwarding_.load(std::move(call));
+}
+
+QCoro::Task<> SiteSettingsStore::loadSendDomain()
+{
+    QCoro::Task<SendDomainState> call = client_.sendDomain();
+    co_await sendDomain_.load(std::move(call));
+}
+
+QCoro::Task<> SiteSettingsStore::loadIntegrations()
+{
+    QCoro::Task<IntegrationsView> call = client_.integrations();
+    co_await integrations_.load(std::move(call));
+}
+
+QCoro::Task<> SiteSettingsStore::loadChannels(Chat chat)
+{
+    QCoro::Task<QList<ChatChannel>> call
+        = chat == Chat::slack ? client_.slackChannels() : client_.discordChannels();
+    co_await channels(chat).load(std::move(call));
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::presented(SettingsFailure failure)
+{
+    if (!failure)
+        co_await events_.publishProfile(WorkspaceEvents::ProfileChange::workspace);
+    co_return failure;
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::setBranding(BrandingChange change)
+{
+    // Only the name and the colour show elsewhere; the switches alone are the page's own.
+    const bool shown = change.name.has_value() || change.brandColor.has_value();
+    const QPointer<SiteSettingsStore> self(this);
+    QCoro::Task<SettingsFailure> writing
+        = settingsFailureOf(client_.setBranding(std::move(change)));
+    SettingsFailure failure = co_await std::move(writing);
+    if (!shown || !self)
+        co_return failure;
+    co_return co_await self->presented(std::move(failure));
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::uploadLogo(QByteArray image)
+{
+    const QPointer<SiteSettingsStore> self(this);
+    QCoro::Task<SettingsFailure> writing = settingsFailureOf(client_.uploadLogo(std::move(image)));
+    SettingsFailure failure = co_await std::move(writing);
+    if (!self)
+        co_return failure;
+    co_return co_await self->presented(std::move(failure));
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::removeLogo()
+{
+    const QPointer<SiteSettingsStore> self(this);
+    QCoro::Task<SettingsFailure> writing = settingsFailureOf(client_.removeLogo());
+    SettingsFailure failure = co_await std::move(writing);
+    if (!self)
+        co_return failure;
+    co_return co_await self->presented(std::move(failure));
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::setPublicAnswers(bool enabled)
+{
+    return settingsFailureOf(client_.setPublicAnswers(enabled));
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::setInstall(InstallChange change)
+{
+    return settingsFailureOf(client_.setInstall(std::move(change)));
+}
+
+QCoro::Task<async::Outcome<std::optional<QString>>> SiteSettingsStore::rotateWidgetKey()
+{
+    return async::attempt(client_.rotateWidgetKey());
+}
+
+QCoro::Task<async::Outcome<std::optional<QString>>> SiteSettingsStore::rotateIdentifySecret()
+{
+    return async::attempt(client_.rotateIdentifySecret());
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::addOrigin(QString origin, bool portal)
+{
+    return settingsFailureOf(client_.addOrigin(std::move(origin), portal));
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::removeOrigin(QString origin, bool portal)
+{
+    return settingsFailureOf(client_.removeOrigin(std::move(origin), portal));
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::setDomain(QString domain)
+{
+    return settingsFailureOf(client_.setDomain(std::move(domain)));
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::verifyDomain()
+{
+    return settingsFailureOf(client_.verifyDomain());
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::removeDomain()
+{
+    return settingsFailureOf(client_.removeDomain());
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::setInboxHandle(QString handle)
+{
+    return settingsFailureOf(client_.setInboxHandle(std::move(handle)));
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::setSendDomain(
+    QString domain, std::optional<QString> localPart)
+{
+    return settingsFailureOf(client_.setSendDomain(std::move(domain), std::move(localPart)));
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::verifySendDomain()
+{
+    return settingsFailureOf(client_.verifySendDomain());
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::removeSendDomain()
+{
+    return settingsFailureOf(client_.removeSendDomain());
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::setReplySignature(QString signature)
+{
+    return settingsFailureOf(client_.setReplySignature(std::move(signature)));
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::setChannel(Chat chat, QString channelId)
+{
+    return settingsFailureOf(chat == Chat::slack ? client_.setSlackChannel(std::move(channelId))
+                                                 : client_.setDiscordChannel(std::move(channelId)));
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::disconnectDiscord()
+{
+    return settingsFailureOf(client_.disconnectDiscord());
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::disconnectHubspot()
+{
+    return settingsFailureOf(client_.disconnectHubspot());
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::disconnectWebflow()
+{
+    return settingsFailureOf(client_.disconnectWebflow());
+}
+
+QCoro::Task<SettingsFailure> SiteSettingsStore::removeWebflowSite(QString id)
+{
+    return settingsFailureOf(client_.removeWebflowSite(std::move(id)));
+}
+
+AgentSettingsStore::AgentSettingsStore(APIClient &client, QObject *parent)
+    : QObject(parent), client_(client)
+{ }
+
+QCoro::Task<> AgentSettingsStore::loadDoor()
+{
+    QCoro::Task<DoorView> call = client_.door();
+    co_await door_.load(std::move(call));
+}
+
+QCoro::Task<> AgentSettingsStore::loadExternalAgent()
+{
+    QCoro::Task<ExternalAgentSettings> call = client_.externalAgent();
+    co_await externalAgent_.load(std::move(call));
+}
+
+QCoro::Task<> AgentSettingsStore::loadCredentials()
+{
+    QCoro::Task<QList<Credential>> call = client_.credentials();
+    co_await credentials_.load(std::move(call));
+}
+
+QCoro::Task<> AgentSettingsStore::loadApiKeys()
+{
+    QCoro::Task<QList<ApiKey>> call = client_.apiKeys();
+    co_await apiKeys_.load(std::move(call));
+}
+
+QCoro::Task<SettingsFailure> AgentSettingsStore::setDoor(
+    std::optional<bool> open, std::optional<bool> requests)
+{
+    return settingsFailureOf(client_.setDoor(open, requests));
+}
+
+QCoro::Task<SettingsFailure> AgentSettingsStore::setExternalAgent(
+    std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap)
+{
+    return settingsFailureOf(client_.setExternalAgent(liveReplies, dailyReplyCap));
+}
+
+QCoro::Task<SettingsFailure> AgentSettingsStore::setCredentialTier(
+    AnyID id, QString tool, QString tier)
+{
+    return settingsFailureOf(
+        client_.setCredentialTier(std::move(id), std::move(tool), std::move(tier)));
+}
+
+QCoro::Task<SettingsFailure> AgentSettingsStore::revokeCredential(AnyID id)
+{
+    return settingsFailureOf(client_.revokeCredential(std::move(id)));
+}
+
+QCoro::Task<async::Outcome<MintedKey>> AgentSettingsStore::mintCredential(
+    QString label, std::optional<QString> walletAddress)
+{
+    return async::attempt(client_.mintCredential(std::move(label), std::move(walletAddress)));
+}
+
+QCoro::Task<async::Outcome<MintedKey>> AgentSettingsStore::mintApiKey(
+    QString label, QStringList scopes)
+{
+    return async::attempt(client_.mintApiKey(std::move(label), std::move(scopes)));
+}
+
+QCoro::Task<SettingsFailure> AgentSettingsStore::revokeApiKey(AnyID id)
+{
+    return settingsFailureOf(client_.revokeApiKey(std::move(id)));
+}
+
+QCoro::Task<async::Outcome<MintedKey>> AgentSettingsStore::rotateApiKey(AnyID id)
+{
+    const QPointer<AgentSettingsStore> self(this);
+    QCoro::Task<MintedKey> rotating = client_.rotateApiKey(std::move(id));
+    async::Outcome<MintedKey> rotated = co_await async::attempt(std::move(rotating));
+    // The service may have rotated it: its old secret is then dead and the new prefix is what
+    // the keys show.
+    if (!rotated && rotated.error().isOutcomeUnknown() && self)
+        co_await self->loadApiKeys();
+    co_return rotated;
+}
+
+MoneySettingsStore::MoneySettingsStore(APIClient &client, QObject *parent)
+    : QObject(parent), client_(client)
+{ }
+
+QCoro::Task<> MoneySettingsStore::loadBounties(bool deposit)
+{
+    QCoro::Task<BountiesView> call = client_.bounties(deposit);
+    co_await bounties_.load(std::move(call));
+}
+
+QCoro::Task<> MoneySettingsStore::loadAutoFund()
+{
+    QCoro::Task<AutoFundView> call = client_.autoFund();
+    co_await autoFund_.load(std::move(call));
+}
+
+QCoro::Task<> MoneySettingsStore::loadCollections()
+{
+    QCoro::Task<CollectionsView> call = client_.collections();
+    co_await collections_.load(std::move(call));
+}
+
+QCoro::Task<SettingsFailure> MoneySettingsStore::setAutoFund(double usd, QString network,
+    std::optional<QString> acceptance, std::optional<QStringList> sources,
+    std::optional<qint64> windowHours)
+{
+    return settingsFailureOf(client_.setAutoFund(
+        usd, std::move(network), std::move(acceptance), std::move(sources), windowHours));
+}
+
+QCoro::Task<SettingsFailure> MoneySettingsStore::clearAutoFund()
+{
+    return settingsFailureOf(client_.clearAutoFund());
+}
+
+QCoro::Task<SettingsFailure> MoneySettingsStore::addCollection(
+    QString chain, QString address, QString standard, std::optional<QStringList> tokenIds)
+{
+    return settingsFailureOf(client_.addCollection(
+        std::move(chain), std::move(address), std::move(standard), std::move(tokenIds)));
+}
+
+QCoro::Task<SettingsFailure> MoneySettingsStore::removeCollection(QString chain, QString address)
+{
+    return settingsFailureOf(client_.removeCollection(std::move(chain), std::move(address)));
+}
+
+QCoro::Task<SettingsFailure> MoneySettingsStore::setDiscordAskChannels(QStringList channelIds)
+{
+    return settingsFailureOf(client_.setDiscordAskChannels(std::move(channelIds)));
+}
+
+SettingsStores::SettingsStores(APIClient &client, WorkspaceEvents &events, QObject *parent)
+    : QObject(parent),
+      account_(new AccountSettingsStore(client, events, this)),
+      team_(new TeamSettingsStore(client, this)),
+      site_(new SiteSettingsStore(client, events, this)),
+      agents_(new AgentSettingsStore(client, this)),
+      money_(new MoneySettingsStore(client, this))
+{ }
+
+void SettingsStores::followProfile(WorkspaceEvents &events, Session &session)
+{
+    const QPointer<Session> guarded(&session);
+    events.followProfile(&session,
+        [guarded](WorkspaceEvents::ProfileChange) { return settingsRefreshMember(guarded); });
+}
+
+} // namespace tolvane

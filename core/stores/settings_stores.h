@@ -1,0 +1,261 @@
+#pragma once
+
+// The settings pages' stores, one per group of pages: the person's own account, the team, the
+// workspace's site and install, its agents and keys, and its money. Each holds what its pages
+// show as `async::Resource`s (the value of the last load that succeeded, whether a load runs, the
+// newest load's failure with its kind; the newest load publishes) and makes the pages' writes,
+// each answering its failure with its kind instead of throwing it. A page shows a resource
+// through its loader, asks the store to load it, writes through the store and, once a write went
+// through, asks the store to read again what the write changed: every page showing that value
+// then follows. A write whose result another screen shows (the workspace's name, colour or logo,
+// the person's name) is published on the workspace's events before the write ends. Main thread.
+
+#include "client/admin/agents.h"
+#include "client/admin/domains.h"
+#include "client/admin/integrations.h"
+#include "client/admin/site.h"
+#include "client/admin/team.h"
+#include "client/board/signals.h"
+#include "client/conversation/reports.h"
+#include "client/json/any_id.h"
+#include "client/json/json_value.h"
+#include "client/market/autofund.h"
+#include "client/market/bounties.h"
+#include "client/market/collections.h"
+#include "core/async/outcome.h"
+#include "core/async/resource.h"
+
+#include <QtCore/QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace tolvane {
+
+class APIClient;
+class Session;
+class WorkspaceEvents;
+
+// A write's failure with its kind; nothing when it went through.
+using SettingsFailure = std::optional<APIError>;
+
+// The person's own account, this workspace's devices and the notification switches.
+class AccountSettingsStore : public QObject {
+    Q_OBJECT
+public:
+    // `client` and `events` outlive the store.
+    AccountSettingsStore(APIClient &client, WorkspaceEvents &events, QObject *parent = nullptr);
+
+    async::Resource<Account> &account() { return account_; }
+    async::Resource<QList<TeamDevice>> &devices() { return devices_; }
+    async::Resource<NotificationPrefs> &notifications() { return notifications_; }
+
+    QCoro::Task<> loadAccount();
+    QCoro::Task<> loadDevices();
+    QCoro::Task<> loadNotifications();
+
+    // Sends both as they stand; once taken, publishes the person's changed record.
+    QCoro::Task<SettingsFailure> saveAccount(QString name, QString signature);
+    QCoro::Task<SettingsFailure> revokeDevice(qint64 id);
+    QCoro::Task<SettingsFailure> setNotification(QString type, bool enabled, bool workspace);
+
+private:
+    APIClient &client_;
+    WorkspaceEvents &events_;
+    async::Resource<Account> account_;
+    async::Resource<QList<TeamDevice>> devices_;
+    async::Resource<NotificationPrefs> notifications_;
+};
+
+// The workspace's members.
+class TeamSettingsStore : public QObject {
+    Q_OBJECT
+public:
+    TeamSettingsStore(APIClient &client, QObject *parent = nullptr);
+
+    async::Resource<QList<TeamMemberRow>> &team() { return team_; }
+    QCoro::Task<> loadTeam();
+
+    QCoro::Task<SettingsFailure> setRole(qint64 id, QString role);
+    QCoro::Task<SettingsFailure> removeTeammate(qint64 id);
+    // The new member's id when the service gave one.
+    QCoro::Task<async::Outcome<std::optional<qint64>>> inviteTeammate(
+        QString email, QString name, QString role, QString tempPassword);
+
+private:
+    APIClient &client_;
+    async::Resource<QList<TeamMemberRow>> team_;
+};
+
+// How the workspace presents itself and where it is reached: branding and public answers, the
+// widget's install, the help board's domain, e-mail, integrations.
+class SiteSettingsStore : public QObject {
+    Q_OBJECT
+public:
+    enum class Chat { slack, discord };
+
+    SiteSettingsStore(APIClient &client, WorkspaceEvents &events, QObject *parent = nullptr);
+
+    async::Resource<Branding> &branding() { return branding_; }
+    async::Resource<PublicAnswers> &publicAnswers() { return publicAnswers_; }
+    async::Resource<InstallConfig> &install() { return install_; }
+    async::Resource<DomainState> &domain() { return domain_; }
+    async::Resource<InboxForwardingState> &forwarding() { return forwarding_; }
+    async::Resource<SendDomainState> &sendDomain() { return sendDomain_; }
+    async::Resource<IntegrationsView> &integrations() { return integrations_; }
+    async::Resource<QList<ChatChannel>> &channels(Chat chat)
+    {
+        return chat == Chat::slack ? slackChannels_ : discordChannels_;
+    }
+
+    QCoro::Task<> loadBranding();
+    QCoro::Task<> loadPublicAnswers();
+    QCoro::Task<> loadInstall();
+    QCoro::Task<> loadDomain();
+    QCoro::Task<> loadForwarding();
+    QCoro::Task<> loadSendDomain();
+    QCoro::Task<> loadIntegrations();
+    QCoro::Task<> loadChannels(Chat chat);
+
+    // A change of the name, colour or logo is published once taken; the switches are not
+    // shown elsewhere.
+    QCoro::Task<SettingsFailure> setBranding(BrandingChange change);
+    QCoro::Task<SettingsFailure> uploadLogo(QByteArray image);
+    QCoro::Task<SettingsFailure> removeLogo();
+    QCoro::Task<SettingsFailure> setPublicAnswers(bool enabled);
+
+    QCoro::Task<SettingsFailure> setInstall(InstallChange change);
+    // The new key or secret, when the service answered one.
+    QCoro::Task<async::Outcome<std::optional<QString>>> rotateWidgetKey();
+    QCoro::Task<async::Outcome<std::optional<QString>>> rotateIdentifySecret();
+    QCoro::Task<SettingsFailure> addOrigin(QString origin, bool portal);
+    QCoro::Task<SettingsFailure> removeOrigin(QString origin, bool portal);
+
+    QCoro::Task<SettingsFailure> setDomain(QString domain);
+    QCoro::Task<SettingsFailure> verifyDomain();
+    QCoro::Task<SettingsFailure> removeDomain();
+
+    QCoro::Task<SettingsFailure> setInboxHandle(QString handle);
+    QCoro::Task<SettingsFailure> setSendDomain(QString domain, std::optional<QString> localPart);
+    QCoro::Task<SettingsFailure> verifySendDomain();
+    QCoro::Task<SettingsFailure> removeSendDomain();
+    QCoro::Task<SettingsFailure> setReplySignature(QString signature);
+
+    QCoro::Task<SettingsFailure> setChannel(Chat chat, QString channelId);
+    QCoro::Task<SettingsFailure> disconnectDiscord();
+    QCoro::Task<SettingsFailure> disconnectHubspot();
+    QCoro::Task<SettingsFailure> disconnectWebflow();
+    QCoro::Task<SettingsFailure> removeWebflowSite(QString id);
+
+private:
+    // Publishes a change of what other screens show of the workspace, once `write` was taken.
+    QCoro::Task<SettingsFailure> presented(SettingsFailure failure);
+
+    APIClient &client_;
+    WorkspaceEvents &events_;
+    async::Resource<Branding> branding_;
+    async::Resource<PublicAnswers> publicAnswers_;
+    async::Resource<InstallConfig> install_;
+    async::Resource<DomainState> domain_;
+    async::Resource<InboxForwardingState> forwarding_;
+    async::Resource<SendDomainState> sendDomain_;
+    async::Resource<IntegrationsView> integrations_;
+    async::Resource<QList<ChatChannel>> slackChannels_;
+    async::Resource<QList<ChatChannel>> discordChannels_;
+};
+
+// The agents' door, the external agent, its credentials and the API keys.
+class AgentSettingsStore : public QObject {
+    Q_OBJECT
+public:
+    AgentSettingsStore(APIClient &client, QObject *parent = nullptr);
+
+    async::Resource<DoorView> &door() { return door_; }
+    async::Resource<ExternalAgentSettings> &externalAgent() { return externalAgent_; }
+    async::Resource<QList<Credential>> &credentials() { return credentials_; }
+    async::Resource<QList<ApiKey>> &apiKeys() { return apiKeys_; }
+
+    QCoro::Task<> loadDoor();
+    QCoro::Task<> loadExternalAgent();
+    QCoro::Task<> loadCredentials();
+    QCoro::Task<> loadApiKeys();
+
+    QCoro::Task<SettingsFailure> setDoor(std::optional<bool> open, std::optional<bool> requests);
+    QCoro::Task<SettingsFailure> setExternalAgent(
+        std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap);
+    QCoro::Task<SettingsFailure> setCredentialTier(AnyID id, QString tool, QString tier);
+    QCoro::Task<SettingsFailure> revokeCredential(AnyID id);
+    QCoro::Task<async::Outcome<MintedKey>> mintCredential(
+        QString label, std::optional<QString> walletAddress);
+
+    QCoro::Task<async::Outcome<MintedKey>> mintApiKey(QString label, QStringList scopes);
+    QCoro::Task<SettingsFailure> revokeApiKey(AnyID id);
+    QCoro::Task<async::Outcome<MintedKey>> rotateApiKey(AnyID id);
+
+private:
+    APIClient &client_;
+    async::Resource<DoorView> door_;
+    async::Resource<ExternalAgentSettings> externalAgent_;
+    async::Resource<QList<Credential>> credentials_;
+    async::Resource<QList<ApiKey>> apiKeys_;
+};
+
+// Bounty credit, the auto-fund rule and the token-gated collections.
+class MoneySettingsStore : public QObject {
+    Q_OBJECT
+public:
+    MoneySettingsStore(APIClient &client, QObject *parent = nullptr);
+
+    async::Resource<BountiesView> &bounties() { return bounties_; }
+    async::Resource<AutoFundView> &autoFund() { return autoFund_; }
+    async::Resource<CollectionsView> &collections() { return collections_; }
+
+    // `deposit`: with the deposit addresses.
+    QCoro::Task<> loadBounties(bool deposit);
+    QCoro::Task<> loadAutoFund();
+    QCoro::Task<> loadCollections();
+
+    QCoro::Task<SettingsFailure> setAutoFund(double usd, QString network,
+        std::optional<QString> acceptance, std::optional<QStringList> sources,
+        std::optional<qint64> windowHours);
+    QCoro::Task<SettingsFailure> clearAutoFund();
+
+    QCoro::Task<SettingsFailure> addCollection(
+        QString chain, QString address, QString standard, std::optional<QStringList> tokenIds);
+    QCoro::Task<SettingsFailure> removeCollection(QString chain, QString address);
+    QCoro::Task<SettingsFailure> setDiscordAskChannels(QStringList channelIds);
+
+private:
+    APIClient &client_;
+    async::Resource<BountiesView> bounties_;
+    async::Resource<AutoFundView> autoFund_;
+    async::Resource<CollectionsView> collections_;
+};
+
+// The five, made together for one workspace (the bundle's `settings()`), children of `parent`.
+class SettingsStores : public QObject {
+    Q_OBJECT
+public:
+    SettingsStores(APIClient &client, WorkspaceEvents &events, QObject *parent = nullptr);
+
+    AccountSettingsStore &account() const { return *account_; }
+    TeamSettingsStore &team() const { return *team_; }
+    SiteSettingsStore &site() const { return *site_; }
+    AgentSettingsStore &agents() const { return *agents_; }
+    MoneySettingsStore &money() const { return *money_; }
+
+    // The session reads its member record again after every profile change published on
+    // `events`, while it lives: the workspace label and every other place that shows the
+    // workspace or the person then follow.
+    static void followProfile(WorkspaceEvents &events, Session &session);
+
+private:
+    AccountSettingsStore *account_;
+    TeamSettingsStore *team_;
+    SiteSettingsStore *site_;
+    AgentSettingsStore *agents_;
+    MoneySettingsStore *money_;
+};
+
+} // namespace tolvane
