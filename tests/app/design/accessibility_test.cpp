@@ -12,6 +12,7 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/wait.h"
 
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -629,13 +630,12 @@ TEST_F(Accessibility, TheCheckFindsWhatAScreenReaderCannotRead)
                 return text;
             },
             "links drawn in its text: 1, links to a screen reader: 0"},
-        {"a drop-down list whose list has its value unselected",
+        {"a drop-down list whose current item cannot be selected in its list",
             [] {
                 auto *combo = new QComboBox;
                 combo->setAccessibleName(QStringLiteral("Category"));
                 combo->addItems({QStringLiteral("None"), QStringLiteral("Billing")});
-                QAccessible::queryAccessibleInterface(combo);
-                combo->view()->selectionModel()->clearSelection();
+                qobject_cast<QStandardItemModel *>(combo->model())->item(0)->setSelectable(false);
                 return combo;
             },
             "is not the item selected in its list"},
