@@ -174,6 +174,7 @@ WelcomeSheet::WelcomeSheet(AppRouter &router, Defaults suite, QWidget *parent)
         showPage();
         setFixedSize(width, height);
     });
+    primaryText_ = primary_->text();
 }
 
 QString WelcomeSheet::shownTitle() const
@@ -197,6 +198,7 @@ void WelcomeSheet::next()
     }
     ++page_;
     showPage();
+    announcePage();
 }
 
 void WelcomeSheet::back()
@@ -205,6 +207,26 @@ void WelcomeSheet::back()
         return;
     --page_;
     showPage();
+    announcePage();
+}
+
+void WelcomeSheet::announcePage()
+{
+    // The keys stay on the footer's buttons while the page above them changes: a listener hears
+    // the new page through the window, its title first.
+    QStringList parts{title_->text(), dots_->accessibleName(), body_->text()};
+    // The button under the keys was renamed with the page ("Get started" on the last one): the
+    // reader says nothing of a new name on the focus.
+    if (primary_->hasFocus() && primary_->text() != primaryText_)
+        parts.append(primary_->text());
+    primaryText_ = primary_->text();
+    QStringList said;
+    for (const QString &part : std::as_const(parts)) {
+        const QString text = part.trimmed();
+        const bool ends = text.endsWith(u'.') || text.endsWith(u'?') || text.endsWith(u'!');
+        said.append(ends ? text : text + u'.');
+    }
+    TLAccessible::announceInWindow(this, said.join(u' '));
 }
 
 void WelcomeSheet::showPage()
@@ -222,15 +244,14 @@ void WelcomeSheet::showPage()
 WelcomeDots::WelcomeDots(int count, QWidget *parent) : QWidget(parent), count_(count)
 {
     setFixedSize(sizeHint());
-    setAccessibleName(ApprovalsText::tr("Page"));
+    // Read as the text they stand for: a progress bar's value is read as a percent.
+    TLAccessible::setRole(this, QAccessible::StaticText);
     syncValue();
 }
 
 void WelcomeDots::syncValue()
 {
-    // The dots are drawn; a screen reader reads which page of how many this is.
-    TLAccessible::setValue(this, QAccessible::ProgressBar, current_ + 1, 1, count_,
-        ApprovalsText::tr("%1 of %2").arg(current_ + 1).arg(count_));
+    setAccessibleName(ApprovalsText::tr("Page %1 of %2").arg(current_ + 1).arg(count_));
 }
 
 void WelcomeDots::setCurrent(int current)

@@ -49,6 +49,8 @@ public:
 
 private:
     void showPage();
+    // Says the page now shown: its title, which page of how many, its text.
+    void announcePage();
 
     AppRouter &router_;
     Defaults suite_;
@@ -60,6 +62,7 @@ private:
     TLButton *skip_;
     TLButton *back_;
     TLButton *primary_;
+    QString primaryText_; // the primary button's text when a page was last said
 };
 
 // The page dots: the current page a wide accent capsule, the others narrow hairline dots.

@@ -5,14 +5,18 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QPair>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QAccessibleWidget>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
+
+#include <algorithm>
 
 namespace tolvane::TLAccessible {
 
@@ -29,6 +33,8 @@ constexpr char accessibleMaximumProperty[] = "tlAccessibleMaximum";
 constexpr char accessibleValueTextProperty[] = "tlAccessibleValueText";
 constexpr char accessibleTableName[] = "tlAccessibleTable";
 constexpr char accessibleLinksName[] = "tlAccessibleLinks";
+constexpr char accessibleComboFollowsProperty[] = "tlAccessibleComboFollows";
+constexpr char accessibleSpokenLineProperty[] = "tlAccessibleSpokenLine";
 
 // What a painted table holds, kept beside its widget.
 class AccessibleTableData : public QObject {
@@ -87,6 +93,16 @@ public:
     QVariant minimumValue() const override { return widget()->property(accessibleMinimumProperty); }
     QVariant minimumStepSize() const override { return 1.0; }
 
+    QAccessibleInterface *parent() const override
+    {
+        // The window's spoken line answers to the application: a reader says a notification
+        // with the objects it sits in, and a dialog among them is said whole (its title and
+        // every text in it) before what is said.
+        if (widget()->property(accessibleSpokenLineProperty).toBool())
+            return QAccessible::queryAccessibleInterface(qApp);
+        return QAccessibleWidget::parent();
+    }
+
     QAccessible::Role role() const override
     {
         const QVariant role = widget()->property(accessibleRoleProperty);
@@ -130,6 +146,8 @@ public:
                 text = widget()->property(accessibleAlertProperty).toString();
             if (text.isEmpty() && button())
                 text = accessibleWithoutMnemonic(button()->text());
+            if (const QString value = unspokenValue(); !value.isEmpty())
+                text = text.isEmpty() ? value : text + QStringLiteral(", ") + value;
             break;
         case QAccessible::Value:
             if (hasValue())
@@ -175,14 +193,97 @@ public:
 private:
     QAbstractButton *button() const { return qobject_cast<QAbstractButton *>(widget()); }
     bool hasValue() const { return widget()->property(accessibleValueProperty).isValid(); }
+    // The value's text where a screen reader would not say it: the reader says a value only as
+    // the percent its numbers make ("2 of 5 done" is heard as "40 percent"), so a text that is
+    // not that percent goes with the name.
+    QString unspokenValue() const
+    {
+        if (!hasValue())
+            return QString();
+        const QString shown = widget()->property(accessibleValueTextProperty).toString();
+        const double minimum = minimumValue().toDouble();
+        const double maximum = maximumValue().toDouble();
+        const double share
+            = maximum > minimum ? (currentValue().toDouble() - minimum) / (maximum - minimum) : 0.0;
+        const QString percent = QString::number(qRound(share * 100));
+        return shown.contains(percent) ? QString() : shown;
+    }
 };
+
+// Selects the current item of `combo`'s list, open or not. A screen reader says a closed
+// drop-down list's new value as the item selected in its list, and Qt selects that item only
+// when the list first opens: until then a change made with the keys is not heard.
+void comboSelectCurrent(QComboBox *combo)
+{
+    QAbstractItemView *view = combo->view();
+    QItemSelectionModel *selection = view ? view->selectionModel() : nullptr;
+    if (!selection || !combo->model())
+        return;
+    const QModelIndex current = combo->model()->index(
+        combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
+    if (!current.isValid()) {
+        selection->clearSelection();
+        return;
+    }
+    if (selection->isSelected(current) && selection->selectedIndexes().size() == 1)
+        return;
+    selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+}
+
+// Keeps `combo`'s current item selected as it changes: before the combo box tells of its new
+// value, so the value it is read with is the new one.
+void comboFollowCurrent(QComboBox *combo)
+{
+    if (combo->property(accessibleComboFollowsProperty).toBool())
+        return;
+    combo->setProperty(accessibleComboFollowsProperty, true);
+    QObject::connect(
+        combo, &QComboBox::currentIndexChanged, combo, [combo] { comboSelectCurrent(combo); });
+    comboSelectCurrent(combo);
+}
 
 // A drop-down list, named by what it chooses. Qt's own interface names a combo box by its current
 // value on this platform and leaves the label to a relation some readers never follow; this one
 // gives the name set on it (or its label's text) as its name and the current item as its value.
-class ComboInterface : public QAccessibleWidget {
+class ComboInterface : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit ComboInterface(QComboBox *combo) : QAccessibleWidget(combo, QAccessible::ComboBox) { }
+    explicit ComboInterface(QComboBox *combo) : QAccessibleWidget(combo, QAccessible::ComboBox)
+    {
+        comboFollowCurrent(combo);
+    }
+
+    // The value as the combo box's text: Qt 6.4 gives the platform no selection of the list, so
+    // a reader falls back to the text a drop-down list shows.
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QString text(int start, int end) const override
+    {
+        const QString value = text(QAccessible::Value);
+        start = std::clamp(start, 0, int(value.size()));
+        end = end < 0 ? int(value.size()) : std::clamp(end, start, int(value.size()));
+        return value.mid(start, end - start);
+    }
+    int characterCount() const override { return int(text(QAccessible::Value).size()); }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = offset;
+        *end = offset;
+        return QString();
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -213,9 +314,11 @@ public:
     int childCount() const override { return combo()->view() ? 1 : 0; }
     QAccessibleInterface *child(int index) const override
     {
-        return index == 0 && combo()->view()
-            ? QAccessible::queryAccessibleInterface(combo()->view())
-            : nullptr;
+        if (index != 0 || !combo()->view())
+            return nullptr;
+        // A value set with the combo box's signals blocked moved no selection.
+        comboSelectCurrent(combo());
+        return QAccessible::queryAccessibleInterface(combo()->view());
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
@@ -583,6 +686,10 @@ bool accessibleOwnsClass(const QString &key, const QObject *object)
     // adds to Qt's only what properties set on them say, so it may be made before they are set.
     if (key == QLatin1String("QAbstractButton") || key == QLatin1String("QWidget"))
         return true;
+    // A stack of pages is a holder like any other: Qt's interface gives it a role of its own,
+    // which a screen reader says ("layered pane") each time the focus enters one.
+    if (key == QLatin1String("QStackedWidget"))
+        return true;
     if (!key.startsWith(QLatin1String("tolvane::")))
         return false;
     const QMetaObject *base = object->metaObject();
@@ -592,7 +699,8 @@ bool accessibleOwnsClass(const QString &key, const QObject *object)
         return false;
     const QLatin1String name(base->className());
     return name == QLatin1String("QWidget") || name == QLatin1String("QAbstractButton")
-        || name == QLatin1String("QPushButton") || name == QLatin1String("QFrame");
+        || name == QLatin1String("QPushButton") || name == QLatin1String("QFrame")
+        || name == QLatin1String("QStackedWidget");
 }
 
 QAccessibleInterface *accessibleFactory(const QString &key, QObject *object)
@@ -623,6 +731,120 @@ void accessibleWatch(QWidget *widget, QAccessible::Event type)
     }
 }
 
+DeliveryWatcher &accessibleDeliveryWatcher()
+{
+    static DeliveryWatcher watcher;
+    return watcher;
+}
+
+// The order events reach the screen reader in. A text field's caret moves as it takes the focus
+// (Qt selects a field's text as Tab enters it, before it says the field is focused) or just
+// before (a screen places the caret, then focuses the field); a reader that hears of the caret
+// first takes the field as focused already and says nothing of the focus that follows. So what
+// a text tells of its caret and selection waits while the text is not yet said to be focused:
+// until it is, or until the event loop turns.
+struct AccessibleEventOrder {
+    struct Held {
+        QPointer<QObject> object;
+        QAccessible::Event type;
+        int cursor = 0;
+        int start = 0;
+        int end = 0;
+    };
+    QPointer<QObject> focus; // what was last said to be focused
+    QList<Held> held;
+    bool releaseQueued = false;
+};
+
+AccessibleEventOrder &accessibleEventOrder()
+{
+    static AccessibleEventOrder order;
+    return order;
+}
+
+// Passes `event` on to the platform, which Qt does only while no handler is installed.
+void accessibleDeliver(QAccessibleEvent *event)
+{
+    const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(handler);
+    if (const DeliveryWatcher &watcher = accessibleDeliveryWatcher())
+        watcher(event->object(), event->type());
+}
+
+// Delivers what waits for `object` (every object's, when null) in the order it came.
+void accessibleRelease(QObject *object)
+{
+    AccessibleEventOrder &order = accessibleEventOrder();
+    QList<AccessibleEventOrder::Held> ready;
+    for (auto it = order.held.begin(); it != order.held.end();) {
+        if (!object || it->object == object) {
+            ready.append(*it);
+            it = order.held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const AccessibleEventOrder::Held &held : std::as_const(ready)) {
+        if (!held.object)
+            continue;
+        if (held.type == QAccessible::TextCaretMoved) {
+            QAccessibleTextCursorEvent event(held.object, held.cursor);
+            accessibleDeliver(&event);
+        } else {
+            QAccessibleTextSelectionEvent event(held.object, held.start, held.end);
+            accessibleDeliver(&event);
+        }
+    }
+}
+
+} // namespace
+
+void deliver(QAccessibleEvent *event)
+{
+    AccessibleEventOrder &order = accessibleEventOrder();
+    QObject *object = event->object();
+    switch (event->type()) {
+    case QAccessible::TableModelChanged:
+        // Qt has told the table's interface already, before this handler; the platform takes
+        // nothing from it, and passing it on would tell the table twice.
+        return;
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+        if (object && object != order.focus) {
+            AccessibleEventOrder::Held held{object, event->type()};
+            if (event->type() == QAccessible::TextCaretMoved) {
+                held.cursor = static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition();
+            } else {
+                const auto *selection = static_cast<QAccessibleTextSelectionEvent *>(event);
+                held.start = selection->selectionStart();
+                held.end = selection->selectionEnd();
+            }
+            order.held.append(held);
+            if (!order.releaseQueued) {
+                order.releaseQueued = true;
+                QTimer::singleShot(0, qApp, [] {
+                    accessibleEventOrder().releaseQueued = false;
+                    accessibleRelease(nullptr);
+                });
+            }
+            return;
+        }
+        break;
+    case QAccessible::Focus:
+        accessibleDeliver(event);
+        order.focus = object;
+        if (object)
+            accessibleRelease(object);
+        return;
+    default:
+        break;
+    }
+    accessibleDeliver(event);
+}
+
+namespace {
+
 void accessibleSend(QWidget *widget, QAccessible::Event type)
 {
     QAccessibleEvent event(widget, type);
@@ -646,6 +868,7 @@ QWidget *windowAnnouncer(QWidget *window)
         said->setAttribute(Qt::WA_TransparentForMouseEvents);
         said->setGeometry(0, 0, 1, 1);
         setRole(said, QAccessible::Notification);
+        said->setProperty(accessibleSpokenLineProperty, true);
         said->hide();
     }
     return said;
@@ -701,6 +924,7 @@ void install()
         return;
     installed = true;
     QAccessible::installFactory(accessibleFactory);
+    QAccessible::installUpdateHandler(deliver);
 }
 
 void setRole(QWidget *widget, QAccessible::Role role)
@@ -853,6 +1077,11 @@ int focusedLink(const QWidget *text)
 void setEventWatcher(EventWatcher watcher)
 {
     accessibleWatcher() = std::move(watcher);
+}
+
+void setDeliveryWatcher(DeliveryWatcher watcher)
+{
+    accessibleDeliveryWatcher() = std::move(watcher);
 }
 
 } // namespace tolvane::TLAccessible

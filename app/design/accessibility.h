@@ -104,4 +104,14 @@ using EventWatcher
     = std::function<void(QWidget *widget, QAccessible::Event type, const QString &name)>;
 void setEventWatcher(EventWatcher watcher);
 
+// Passes `event` on to assistive technology as a screen reader needs it: what a text tells of its
+// caret and selection waits until the text is said to be focused (a reader that hears of them
+// first takes the text as focused already and says nothing of the focus that follows), or until
+// the event loop turns. Qt sends every event here while a screen reader listens (`install`).
+void deliver(QAccessibleEvent *event);
+
+// Also called with every event `deliver` passes on, in the order it goes. None by default.
+using DeliveryWatcher = std::function<void(QObject *object, QAccessible::Event type)>;
+void setDeliveryWatcher(DeliveryWatcher watcher);
+
 } // namespace tolvane::TLAccessible

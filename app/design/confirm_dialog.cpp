@@ -22,9 +22,10 @@ TLConfirmDialog::TLConfirmDialog(const Texts &texts, Role role, QWidget *parent)
 {
     // The title bar names the choice: a long question ("Spend 10.00 USDC of Base credit on this
     // ticket?") would be cut there; the question itself wraps in the dialog and names it aloud.
+    // The detail is read as the dialog's text, from its label: given as the dialog's description
+    // too, it would be read twice.
     setWindowTitle(texts.confirm);
     setAccessibleName(texts.question);
-    setAccessibleDescription(texts.detail);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);

@@ -1,8 +1,11 @@
 #include "app/design/keyboard.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/metrics.h"
+#include "app/design/texts.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -48,6 +51,17 @@ QAbstractButton *keyboardReturnTarget(QObject *watched, const QKeyEvent *key)
     return button;
 }
 
+// A choice of several (a segment) chosen by Return is said as Space's is: a screen reader says
+// a radio button's new state only when Space made it.
+void keyboardSayChosen(QAbstractButton *button, bool wasChecked)
+{
+    if (wasChecked || !button->isChecked())
+        return;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+    if (iface && iface->role() == QAccessible::RadioButton)
+        TLAccessible::announceInWindow(button, DesignText::tr("selected"));
+}
+
 // Scrolls the whole of a control Tab reached into view: the field's box with its ring, not only
 // the line its caret is on (all a scroll area asks for of a text field).
 void keyboardReveal(QWidget *focused)
@@ -84,7 +98,9 @@ protected:
             if (QAbstractButton *button
                 = keyboardReturnTarget(watched, static_cast<QKeyEvent *>(event))) {
                 event->accept();
+                const bool wasChecked = button->isChecked();
                 button->click();
+                keyboardSayChosen(button, wasChecked);
                 return true;
             }
             break;

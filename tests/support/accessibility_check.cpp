@@ -13,12 +13,15 @@
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QWidget>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace tolvane::test {
 
@@ -126,6 +129,33 @@ bool checkHasValue(QAccessibleInterface *iface)
     return value && value->currentValue().isValid();
 }
 
+// The name of the item selected in a drop-down list's list, which is what a screen reader reads
+// as its value; empty when none or several are.
+QString checkSelectedItem(QAccessibleInterface *combo)
+{
+    QStringList selected;
+    for (int i = 0; i < combo->childCount(); ++i) {
+        QAccessibleInterface *list = combo->child(i);
+        for (int row = 0; list && row < list->childCount(); ++row) {
+            QAccessibleInterface *item = list->child(row);
+            if (item && item->state().selected)
+                selected.append(item->text(QAccessible::Name));
+        }
+    }
+    return selected.size() == 1 ? selected.first() : QString();
+}
+
+// How a screen reader says a progress bar's value: the percent its numbers make.
+int checkSpokenPercent(QAccessibleValueInterface *value)
+{
+    const double minimum = value->minimumValue().toDouble();
+    const double maximum = value->maximumValue().toDouble();
+    if (maximum <= minimum)
+        return 0;
+    return int(
+        std::lround((value->currentValue().toDouble() - minimum) / (maximum - minimum) * 100));
+}
+
 // The controls under one named object (the window, a named group), by what a screen reader says
 // of each: two alike are two a listener cannot tell apart.
 struct CheckGroups {
@@ -222,6 +252,47 @@ void checkInterface(QAccessibleInterface *iface, QStringList &findings, QSet<con
                 .arg(where, roleName(role)));
     if (role == QAccessible::ProgressBar && !checkHasValue(iface))
         findings.append(QStringLiteral("%1 \"%2\": a progress bar with no value").arg(where, name));
+    if (role == QAccessible::ProgressBar && checkHasValue(iface)) {
+        // The reader says the percent and nothing of the text: a text that is not that percent
+        // (a page of several, steps done) is heard only with the name.
+        const QString percent = QString::number(checkSpokenPercent(iface->valueInterface()));
+        const QString shown = iface->text(QAccessible::Value).trimmed();
+        if (!shown.contains(percent) && !name.contains(shown))
+            findings.append(
+                QStringLiteral("%1 \"%2\": a progress value read as %3 percent, with no text: "
+                               "\"%4\" is heard by no one")
+                    .arg(where, name, percent, shown));
+    }
+    if (role == QAccessible::Dialog && !description.trimmed().isEmpty()) {
+        // A reader opening a dialog says its name, the texts shown in it, then its description.
+        const QString said = description.trimmed();
+        bool shown = false;
+        const std::function<void(QAccessibleInterface *, int)> find
+            = [&](QAccessibleInterface *at, int level) {
+                  for (int i = 0; at && !shown && level < 32 && i < at->childCount(); ++i) {
+                      QAccessibleInterface *child = at->child(i);
+                      if (!child || child->state().invisible)
+                          continue;
+                      shown = child->role() == QAccessible::StaticText
+                          && child->text(QAccessible::Name).trimmed() == said;
+                      find(child, level + 1);
+                  }
+              };
+        find(iface, 0);
+        if (shown)
+            findings.append(
+                QStringLiteral("%1 \"%2\": its description is a text shown in it, read twice as "
+                               "it opens: %3")
+                    .arg(where, name, said));
+    }
+    if (role == QAccessible::ComboBox && !iface->text(QAccessible::Value).isEmpty()) {
+        const QString value = iface->text(QAccessible::Value);
+        if (const QString item = checkSelectedItem(iface); item != value)
+            findings.append(
+                QStringLiteral("%1 \"%2\": its value \"%3\" is not the item selected in its "
+                               "list (\"%4\"), which is what a screen reader reads")
+                    .arg(where, name, value, item));
+    }
     if (role == QAccessible::Table) {
         QAccessibleTableInterface *table = iface->tableInterface();
         if (!table || table->columnCount() == 0 || iface->childCount() == 0)
@@ -308,6 +379,90 @@ bool checkIsSpoken(QWidget *widget, QAccessible::Event type, const QString &name
     return widget->isVisible() && widget->window()->isVisible() && !widget->isWindow();
 }
 
+// What Qt tells a screen reader of the focus and of a text's caret and selection, and when: it
+// tells no one in tests, so this sends the same events from the widgets' signals, through the
+// design system's delivery, as Qt does (a field's caret or selection as it changes, the focus
+// once the focused widget has taken it).
+class CheckQtEvents : public QObject {
+public:
+    CheckQtEvents() : generation_(++generations())
+    {
+        for (QWidget *widget : QApplication::allWidgets())
+            follow(widget);
+        qApp->installEventFilter(this);
+        // Where the focus is as the log starts, as Qt told it then.
+        if (QWidget *focus = QApplication::focusWidget()) {
+            QAccessibleEvent event(focus, QAccessible::Focus);
+            TLAccessible::deliver(&event);
+        }
+        connect(qApp, &QApplication::focusChanged, this, [](QWidget *, QWidget *now) {
+            if (!now)
+                return;
+            QAccessibleEvent event(now, QAccessible::Focus);
+            TLAccessible::deliver(&event);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish && watched->isWidgetType())
+            follow(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    static int &generations()
+    {
+        static int count = 0;
+        return count;
+    }
+
+    void follow(QWidget *widget)
+    {
+        static constexpr char followed[] = "tlCheckQtEvents";
+        if (widget->property(followed).toInt() == generation_)
+            return;
+        widget->setProperty(followed, generation_);
+        if (auto *line = qobject_cast<QLineEdit *>(widget)) {
+            // A field with text selected tells of the selection, not of the caret.
+            connect(line, &QLineEdit::cursorPositionChanged, this, [line](int, int now) {
+                if (line->hasSelectedText())
+                    return;
+                QAccessibleTextCursorEvent caret(line, now);
+                TLAccessible::deliver(&caret);
+            });
+            connect(line, &QLineEdit::selectionChanged, this, [line] {
+                QAccessibleTextSelectionEvent selection(
+                    line, line->selectionStart(), line->selectionStart() + line->selectionLength());
+                TLAccessible::deliver(&selection);
+            });
+        } else if (auto *rich = qobject_cast<QTextEdit *>(widget)) {
+            connect(rich, &QTextEdit::cursorPositionChanged, this, [rich] {
+                QAccessibleTextCursorEvent caret(rich, rich->textCursor().position());
+                TLAccessible::deliver(&caret);
+            });
+        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
+            connect(plain, &QPlainTextEdit::cursorPositionChanged, this, [plain] {
+                QAccessibleTextCursorEvent caret(plain, plain->textCursor().position());
+                TLAccessible::deliver(&caret);
+            });
+        }
+    }
+
+    int generation_;
+};
+
+QString checkDescribe(QObject *object)
+{
+    if (!object)
+        return QStringLiteral("(item)");
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    return QStringLiteral("%1 (%2 \"%3\")")
+        .arg(checkPath(object), iface ? roleName(iface->role()) : QString(),
+            iface ? iface->text(QAccessible::Name) : QString());
+}
+
 } // namespace
 
 QString roleName(QAccessible::Role role)
@@ -384,11 +539,49 @@ AccessibleEventLog::AccessibleEventLog()
         [this](QWidget *widget, QAccessible::Event type, const QString &name) {
             entries_.append({type, widget, name, checkIsSpoken(widget, type, name)});
         });
+    TLAccessible::setDeliveryWatcher([this](QObject *object, QAccessible::Event type) {
+        delivered_.append({type, object, checkDescribe(object)});
+    });
+    qtEvents_ = new CheckQtEvents;
 }
 
 AccessibleEventLog::~AccessibleEventLog()
 {
+    delete qtEvents_;
+    TLAccessible::setDeliveryWatcher({});
     TLAccessible::setEventWatcher({});
+}
+
+QStringList AccessibleEventLog::orderFindings() const
+{
+    QStringList findings;
+    const QObject *focus = nullptr;
+    // The texts whose caret or selection was told since the focus last moved, while something
+    // else was focused.
+    QHash<const QObject *, QString> early;
+    for (const Delivered &event : delivered_) {
+        switch (event.type) {
+        case QAccessible::TextCaretMoved:
+        case QAccessible::TextSelectionChanged:
+            if (event.object && event.object != focus && !early.contains(event.object))
+                early.insert(event.object, event.where);
+            break;
+        case QAccessible::Focus:
+            focus = event.object;
+            if (const auto found = early.constFind(focus); found != early.cend()) {
+                findings.append(
+                    QStringLiteral("%1: its caret moved before it was said to be focused, so "
+                                   "its focus is never read")
+                        .arg(*found));
+            }
+            // Told before an earlier focus, the reader had found the text unfocused.
+            early.clear();
+            break;
+        default:
+            break;
+        }
+    }
+    return findings;
 }
 
 QStringList AccessibleEventLog::spoken() const

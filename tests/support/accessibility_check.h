@@ -19,6 +19,10 @@
 // A finding names the object by its object names from the window down, its role and what is
 // wrong.
 //
+// A drop-down list is read by the item selected in its list, whether or not the list was ever
+// opened: its value is that item's name. A progress bar is read as the percent its numbers make,
+// never by its text: a text that is not that percent (a page of several) is heard by no one.
+//
 // With it, what the keyboard scenarios assert after each step: where focus is, and that the focus
 // ring is drawn there.
 
@@ -68,13 +72,32 @@ public:
     AccessibleEventLog &operator=(const AccessibleEventLog &) = delete;
 
     const QList<Entry> &entries() const { return entries_; }
+
+    // Every event as it goes on to the screen reader, in that order: the focus and a text's caret
+    // and selection as Qt sends them (modelled on the widgets' own signals, since Qt tells
+    // no one in tests) with what the design system sends, passed through its delivery.
+    struct Delivered {
+        QAccessible::Event type;
+        QObject *object;
+        QString where; // the object's path, role and name when the event was sent
+    };
+    const QList<Delivered> &delivered() const { return delivered_; }
+    // What the order of those events leaves unsaid: a text whose caret or selection moved before
+    // it was said to be focused is taken as focused already, and its focus is never read.
+    QStringList orderFindings() const;
     // What the screen reader says, in order: the names of the notifications that came on screen
     // presented as it needs them.
     QStringList spoken() const;
-    void clear() { entries_.clear(); }
+    void clear()
+    {
+        entries_.clear();
+        delivered_.clear();
+    }
 
 private:
     QList<Entry> entries_;
+    QList<Delivered> delivered_;
+    QObject *qtEvents_;
 };
 
 } // namespace tolvane::test

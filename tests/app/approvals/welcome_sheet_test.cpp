@@ -4,6 +4,7 @@
 #include "app/design/button.h"
 #include "app/design/text_size.h"
 #include "app/shell/app_router.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/wait.h"
 
@@ -79,6 +80,37 @@ TEST_F(WelcomeSheetTest, PagesButtonsAndDots)
     EXPECT_EQ(router.section(), Section::inbox);
     EXPECT_EQ(router.ticketId(), std::nullopt);
     EXPECT_FALSE(router.showWelcome());
+}
+
+// A listener hears which page of three is shown as those words (not a percent), and each new
+// page, forward or back, with its title first.
+TEST_F(WelcomeSheetTest, EachPageIsSaidWithItsTitle)
+{
+    test::AccessibleEventLog events;
+    QPointer<WelcomeSheet> sheet = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_EQ(test::accessibilityFindings(sheet), QStringList());
+    QAccessibleInterface *dots = QAccessible::queryAccessibleInterface(sheet->dots());
+    ASSERT_NE(dots, nullptr);
+    EXPECT_EQ(dots->text(QAccessible::Name), QStringLiteral("Page 1 of 3"));
+    EXPECT_EQ(dots->valueInterface(), nullptr) << "a value is read as a percent";
+
+    sheet->primaryButton()->setFocus();
+    QTest::keyClick(sheet, Qt::Key_Return);
+    QTest::keyClick(sheet, Qt::Key_Return);
+    EXPECT_EQ(dots->text(QAccessible::Name), QStringLiteral("Page 3 of 3"));
+    QTest::mouseClick(sheet->backButton(), Qt::LeftButton);
+    EXPECT_EQ(events.spoken(),
+        (QStringList{QStringLiteral("The AI drafts. You approve. Page 2 of 3. KELO writes a reply "
+                                    "to each question. Nothing reaches a customer until you "
+                                    "approve it in Approvals, so you stay in control."),
+            QStringLiteral("Teach it with articles. Page 3 of 3. The AI answers from your help "
+                           "articles. Every article you publish is a question it can answer next "
+                           "time. Get started."),
+            QStringLiteral("The AI drafts. You approve. Page 2 of 3. KELO writes a reply to each "
+                           "question. Nothing reaches a customer until you approve it in "
+                           "Approvals, so you stay in control.")}));
+    sheet->close();
 }
 
 TEST_F(WelcomeSheetTest, SkipFinishesClosingDoesNot)

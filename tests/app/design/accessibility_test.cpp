@@ -12,15 +12,18 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/wait.h"
 
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
 #include <functional>
@@ -285,6 +288,143 @@ TEST_F(Accessibility, ADropDownListIsNamedForWhatItChooses)
     EXPECT_EQ(test::accessibilityFindings(&window), QStringList());
 }
 
+// A screen reader says a closed drop-down list's new value as the item selected in its list, and
+// reads its value on arrival from its text (the toolkit gives it no selection to read): the
+// item is the current one from the start, never opened, and follows each change of the keys.
+TEST_F(Accessibility, ADropDownListIsReadByItsSelectedItem)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *type = new QComboBox;
+    type->addItems({QStringLiteral("CSAT, 1 to 5"), QStringLiteral("NPS, 0 to 10")});
+    type->setAccessibleName(QStringLiteral("Type"));
+    column->addWidget(type);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(type);
+    const auto selectedItems = [&] {
+        QStringList names;
+        QAccessibleInterface *list = iface->child(0);
+        for (int row = 0; list && row < list->childCount(); ++row) {
+            if (list->child(row)->state().selected)
+                names.append(list->child(row)->text(QAccessible::Name));
+        }
+        return names;
+    };
+    EXPECT_EQ(selectedItems(), QStringList{QStringLiteral("CSAT, 1 to 5")});
+    EXPECT_EQ(test::accessibilityFindings(&window), QStringList());
+
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down);
+    ASSERT_EQ(type->currentIndex(), 1);
+    EXPECT_FALSE(type->view()->isVisible()) << "Down changes a closed list in place";
+    EXPECT_EQ(selectedItems(), QStringList{QStringLiteral("NPS, 0 to 10")});
+    EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("NPS, 0 to 10"));
+    ASSERT_NE(iface->textInterface(), nullptr) << "where a reader finds no selected item";
+    EXPECT_EQ(iface->textInterface()->text(0, -1), QStringLiteral("NPS, 0 to 10"));
+    type->setCurrentIndex(-1);
+    EXPECT_EQ(selectedItems(), QStringList());
+    EXPECT_EQ(test::accessibilityFindings(&window), QStringList());
+}
+
+// Return chooses a segment as Space does, and is heard as Space is: a reader says a choice's new
+// state only when Space made it.
+TEST_F(Accessibility, ASegmentChosenByReturnIsSaid)
+{
+    test::AccessibleEventLog events;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *sizes = new TLSegmented;
+    sizes->setAccessibleName(QStringLiteral("Text size"));
+    sizes->addSegment(QStringLiteral("Default"), QStringLiteral("default"));
+    QAbstractButton *large = sizes->addSegment(QStringLiteral("Large"), QStringLiteral("large"));
+    sizes->setCurrentValue(QStringLiteral("default"));
+    column->addWidget(sizes);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    large->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(large, Qt::Key_Return);
+    ASSERT_EQ(sizes->currentValue(), QStringLiteral("large"));
+    QTest::keyClick(large, Qt::Key_Return); // already chosen: nothing changes, nothing is said
+    EXPECT_EQ(events.spoken(), QStringList{QStringLiteral("selected")});
+}
+
+// A stack of pages holds the page shown and says nothing itself: its role, said as the focus
+// enters it, would be heard on the way into every screen.
+TEST_F(Accessibility, APageStackIsNotSaid)
+{
+    QStackedWidget stack;
+    stack.addWidget(new QLabel(QStringLiteral("Inbox")));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&stack);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Client);
+    EXPECT_EQ(iface->childCount(), 1);
+}
+
+// A text field is said to be focused before its caret or selection moves, however the two come:
+// Tab into a field with text (Qt selects it on the way in), or a screen that places the caret and
+// then focuses the field. The reader otherwise takes the field as focused and says nothing.
+TEST_F(Accessibility, AFieldIsSaidFocusedBeforeItsCaretMoves)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *start = new QPushButton(QStringLiteral("Start"));
+    column->addWidget(start);
+    auto *line = new QLineEdit(QStringLiteral("refund"));
+    line->setAccessibleName(QStringLiteral("Search"));
+    column->addWidget(line);
+    auto *reply = new QPlainTextEdit(QStringLiteral("Thanks for writing"));
+    reply->setAccessibleName(QStringLiteral("Reply to the customer"));
+    reply->setTabChangesFocus(true);
+    column->addWidget(reply);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    struct Case {
+        const char *what;
+        QWidget *field;
+        std::function<void()> step;
+    };
+    const Case cases[] = {
+        {"Tab into a field with text", line, [&] { QTest::keyClick(start, Qt::Key_Tab); }},
+        {"the caret placed, then the field focused", line,
+            [&] {
+                line->setCursorPosition(2);
+                line->setFocus(Qt::OtherFocusReason);
+            }},
+        {"a text's caret placed at its end, then focused", reply,
+            [&] {
+                reply->moveCursor(QTextCursor::End);
+                reply->setFocus(Qt::OtherFocusReason);
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        start->setFocus();
+        reply->moveCursor(QTextCursor::Start);
+        test::AccessibleEventLog events;
+        c.step();
+        QCoreApplication::processEvents(); // the loop turns: nothing is left waiting
+        ASSERT_TRUE(c.field->hasFocus());
+        EXPECT_EQ(events.orderFindings(), QStringList());
+        QList<QAccessible::Event> told;
+        for (const auto &event : events.delivered()) {
+            if (event.object == c.field)
+                told.append(event.type);
+        }
+        ASSERT_GE(told.size(), 2) << "the focus and the caret or selection";
+        EXPECT_EQ(told.first(), QAccessible::Focus);
+    }
+
+    // Typing in the focused field tells of the caret at once.
+    line->setFocus();
+    test::AccessibleEventLog events;
+    QTest::keyClick(line, Qt::Key_Home);
+    ASSERT_FALSE(events.delivered().isEmpty());
+    EXPECT_EQ(events.delivered().last().type, QAccessible::TextCaretMoved);
+}
+
 // What is said is said through the window's spoken line, presented as the screen reader needs it
 // to speak: a notification inside the window, showing, named with the text; brought on screen
 // again for each thing said, the same text twice included. It is never an alert: a window with
@@ -323,6 +463,8 @@ TEST_F(Accessibility, WhatIsSaidIsANotificationComingOnScreenInTheWindow)
     EXPECT_EQ(iface->text(QAccessible::Name), failure->text());
     EXPECT_TRUE(said->isVisible());
     EXPECT_FALSE(said->size().isEmpty()) << "an object of no size is not showing";
+    EXPECT_EQ(iface->parent(), QAccessible::queryAccessibleInterface(qApp))
+        << "a reader says a notification with what it sits in: a dialog's title and texts first";
 
     QAccessibleInterface *top = QAccessible::queryAccessibleInterface(&window);
     for (int i = 0; i < top->childCount(); ++i)
@@ -488,6 +630,24 @@ TEST_F(Accessibility, TheCheckFindsWhatAScreenReaderCannotRead)
                 return text;
             },
             "links drawn in its text: 1, links to a screen reader: 0"},
+        {"a drop-down list whose current item cannot be selected in its list",
+            [] {
+                auto *combo = new QComboBox;
+                combo->setAccessibleName(QStringLiteral("Category"));
+                combo->addItems({QStringLiteral("None"), QStringLiteral("Billing")});
+                qobject_cast<QStandardItemModel *>(combo->model())->item(0)->setSelectable(false);
+                return combo;
+            },
+            "is not the item selected in its list"},
+        {"a value whose text is no percent",
+            [] {
+                auto *bar = new QWidget;
+                bar->setAccessibleName(QStringLiteral("Onboarding"));
+                TLAccessible::setValue(
+                    bar, QAccessible::ProgressBar, 2, 0, 5, QStringLiteral("2 of 5 done"));
+                return bar;
+            },
+            ""},
         {"a holder claiming the focus of its field",
             [] {
                 auto *holder = new QWidget;

@@ -1,5 +1,6 @@
 #include "app/design/confirm_dialog.h"
 
+#include "tests/support/accessibility_check.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
@@ -64,6 +65,16 @@ TEST_F(ConfirmDialog, TextsShowAsGiven)
     EXPECT_EQ(question->textFormat(), Qt::PlainText);
     // Without a detail, its line takes no room.
     EXPECT_TRUE(dialog.findChild<QLabel *>("confirmDetail")->isHidden());
+}
+
+// A reader opening the dialog says its question, then the detail shown under it, once.
+TEST_F(ConfirmDialog, ItsQuestionAndDetailAreReadOnce)
+{
+    TLConfirmDialog dialog(signOutTexts(), Role::destructive, &parent_);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.accessibleName(), "Sign out of Tolvane?");
+    EXPECT_EQ(accessibilityFindings(&dialog), QStringList());
 }
 
 // Return and Escape cancel; only the choice's own button confirms, once, and the dialog goes.

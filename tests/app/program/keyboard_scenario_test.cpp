@@ -77,6 +77,8 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     ASSERT_TRUE(test::waitUntil(
         [&] { return focus() && focus()->objectName() == QLatin1String("ticketList"); }, 10000))
         << "focus is on " << describe(focus()).toStdString();
+    // Every field the keys arrive in is said to be focused before its caret moves.
+    test::AccessibleEventLog events;
 
     // Open a conversation: the first listed ticket with one KELO draft waiting.
     const QList<Ticket> tickets = stores().inbox().tickets();
@@ -354,6 +356,60 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     ASSERT_TRUE(test::waitUntil(
         [&] { return session().state() == Session::State::signedIn && mainView(); }, 10000));
     expectFocusNamed(QStringLiteral("ticketList"), "signed in, the inbox's list takes the keys");
+    EXPECT_EQ(events.orderFindings(), QStringList());
+}
+
+// The fields the keys arrive in, each heard as it takes the focus: the inbox's search by
+// Shift+Tab, the reply of a conversation opened by Return, the articles' search by the
+// first Tab.
+TEST_F(KeyboardScenarioTest, FieldsTheKeysArriveInAreSaidFocused)
+{
+    open();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
+    test::await(stores().approvals().load());
+    ASSERT_TRUE(test::waitUntil([&] { return !stores().approvals().isLoading(); }, 10000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return focus() && focus()->objectName() == QLatin1String("ticketList"); }, 10000));
+    test::AccessibleEventLog events;
+
+    ASSERT_GT(pressUntil(Qt::Key_Tab, Qt::ShiftModifier,
+                  [&] { return focus() && focus()->objectName() == QLatin1String("searchField"); }),
+        0);
+    EXPECT_EQ(events.orderFindings(), QStringList()) << "the search";
+    ASSERT_GT(pressUntil(Qt::Key_Tab, Qt::NoModifier,
+                  [&] { return focus() && focus()->objectName() == QLatin1String("ticketList"); }),
+        0);
+
+    // A ticket with no draft waiting opens at its reply.
+    const QList<Ticket> tickets = stores().inbox().tickets();
+    const QList<PendingDraft> drafts = stores().approvals().drafts();
+    int target = -1;
+    for (int row = 1; row < tickets.size() && target < 0; ++row) {
+        if (std::none_of(drafts.begin(), drafts.end(),
+                [&](const PendingDraft &draft) { return draft.ticketId == tickets[row].id; }))
+            target = row;
+    }
+    ASSERT_GT(target, 0) << "no ticket without a draft below the first";
+    for (int step = 0; step < target; ++step)
+        press(Qt::Key_Down);
+    ASSERT_EQ(router().ticketId(), tickets[target].id);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return thread() && thread()->store() && thread()->store()->thread(); }, 10000));
+    events.clear();
+    press(Qt::Key_Return);
+    expectFocusNamed(QStringLiteral("replyField"), "Return opens the conversation at its reply");
+    EXPECT_EQ(events.orderFindings(), QStringList()) << "the reply";
+
+    press(Qt::Key_3, Qt::ControlModifier);
+    ASSERT_EQ(router().section(), Section::knowledge);
+    ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
+    events.clear();
+    const int toSearch = pressUntil(Qt::Key_Tab, Qt::NoModifier,
+        [&] { return focus() && focus()->accessibleName() == QLatin1String("Search articles"); });
+    ASSERT_GT(toSearch, 0) << "Tab never reached the articles' search";
+    EXPECT_EQ(events.orderFindings(), QStringList()) << "the articles' search";
 }
 
 } // namespace keyboard_scenario_test
