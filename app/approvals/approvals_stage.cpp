@@ -194,6 +194,12 @@ ApprovalsStage::ApprovalsStage(ApprovalsStore &store, ContextFactory makeContext
     });
     connect(&router, &AppRouter::draftIdChanged, this, &ApprovalsStage::sync);
     connect(&store, &ApprovalsStore::draftsChanged, this, &ApprovalsStage::sync);
+    const auto queueSettling = [this] {
+        if (showing_ == Showing::emptyStage && queueUnsettled() != emptyStageBlank_)
+            rebuild();
+    };
+    connect(&store, &ApprovalsStore::isLoadingChanged, this, queueSettling);
+    connect(&store, &ApprovalsStore::knownChanged, this, queueSettling);
     connect(&store, &ApprovalsStore::decidingChanged, this, &ApprovalsStage::showDeciding);
     connect(&store, &ApprovalsStore::draftDecided, this, &ApprovalsStage::draftDecided);
     new DecisionKeys(this);
@@ -654,8 +660,21 @@ QWidget *ApprovalsStage::card(const PendingDraft &draft, DraftCardStyle style)
     return made;
 }
 
+bool ApprovalsStage::queueUnsettled() const
+{
+    return !store_ || (store_->drafts().isEmpty() && (store_->isLoading() || !store_->isKnown()));
+}
+
 QWidget *ApprovalsStage::buildEmptyStage()
 {
+    // "All caught up" beside a queue that is loading or could not load would say that nothing
+    // waits, which nobody knows yet.
+    emptyStageBlank_ = queueUnsettled();
+    if (emptyStageBlank_) {
+        auto *blank = new QWidget;
+        blank->setObjectName(QStringLiteral("emptyStageWaiting"));
+        return blank;
+    }
     const bool waiting = store_ && !store_->drafts().isEmpty();
     auto *view = new EmptyStateView(
         EmptyState{ApprovalsText::tr("all caught up"),

@@ -167,6 +167,9 @@ private:
     void rebuild();
     QWidget *buildStage(const PendingDraft &draft);
     QWidget *buildEmptyStage();
+    // The queue is empty and not known to be: its first load runs or failed, or it loads again.
+    // The empty stage then says nothing of it.
+    bool queueUnsettled() const;
     QWidget *buildAllDrafts();
     QWidget *allDraftsEntry(const PendingDraft &draft);
     // The "All drafts" list brought to `drafts` in place: cards come and go, the rest stay.
@@ -212,6 +215,7 @@ private:
     std::optional<qint64> shownDraftId_;
     std::optional<PendingDraft> stageDraft_; // the draft the stage was built from
     bool syncing_ = false;                   // inside sync(), which rebuilds once at its end
+    bool emptyStageBlank_ = false;           // the empty stage shown says nothing
     // The drafts the "All drafts" list shows, and their entries; the list is built only when
     // shown.
     QList<PendingDraft> listBuiltFrom_;

@@ -97,6 +97,10 @@ ApprovalsView::ApprovalsView(ApprovalsStore &store, AppRouter &router, QWidget *
             std::nullopt, false, {}},
         new SymbolTile("checkmark.seal"_sym, TL::textSecondary, true));
     pages_->addWidget(empty_);
+    failedHolder_ = new QWidget;
+    failedHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    new QVBoxLayout(failedHolder_);
+    pages_->addWidget(failedHolder_);
     outer->addWidget(pages_, 1);
 
     // Laid over the content, along its bottom edge.
@@ -110,14 +114,14 @@ ApprovalsView::ApprovalsView(ApprovalsStore &store, AppRouter &router, QWidget *
     connect(&store, &ApprovalsStore::staleClosedChanged, this, &ApprovalsView::syncStale);
     connect(&store, &ApprovalsStore::staleSpamChanged, this, &ApprovalsView::syncStale);
     connect(&store, &ApprovalsStore::isDiscardingChanged, this, &ApprovalsView::syncStale);
-    connect(&store, &ApprovalsStore::errorChanged, this, &ApprovalsView::syncError);
+    connect(&store, &ApprovalsStore::errorChanged, this, &ApprovalsView::syncContent);
+    connect(&store, &ApprovalsStore::knownChanged, this, &ApprovalsView::syncContent);
     connect(&router, &AppRouter::draftIdChanged, this, &ApprovalsView::syncCurrent);
 
     subtitle_ = ApprovalsCopy::waitingSubtitle(shownDrafts_.size());
     rebuildRows();
     syncContent();
     syncStale();
-    syncError();
 }
 
 QString ApprovalsView::title() const
@@ -132,9 +136,12 @@ QString ApprovalsView::subtitle() const
 
 ApprovalsView::Content ApprovalsView::content() const
 {
-    if (pages_->currentWidget() == queueScroll_)
+    const QWidget *shown = pages_->currentWidget();
+    if (shown == queueScroll_)
         return Content::queue;
-    return pages_->currentWidget() == loading_ ? Content::loading : Content::empty;
+    if (shown == failedHolder_)
+        return Content::failed;
+    return shown == loading_ ? Content::loading : Content::empty;
 }
 
 QList<QueueRow *> ApprovalsView::rows() const
@@ -245,10 +252,33 @@ void ApprovalsView::rebuildRows()
 
 void ApprovalsView::syncContent()
 {
-    if (!shownDrafts_.isEmpty())
-        pages_->setCurrentWidget(queueScroll_);
-    else
-        pages_->setCurrentWidget(store_ && store_->isLoading() ? loading_ : empty_);
+    QWidget *shown = queueScroll_;
+    if (shownDrafts_.isEmpty()) {
+        // A queue that could not be read is no empty queue: its failure stands in its place.
+        if (!store_ || store_->isLoading())
+            shown = loading_;
+        else if (!store_->isKnown() && store_->error())
+            shown = failedHolder_;
+        else
+            shown = empty_;
+    }
+    if (shown == failedHolder_) {
+        const QString text = ApprovalsCopy::failure(*store_->error());
+        if (!failure_ || text != failureText_) {
+            delete failure_;
+            failureText_ = text;
+            failure_ = new EmptyStateView(
+                EmptyState{std::nullopt, ApprovalsText::tr("Could not load the queue"), text,
+                    ApprovalsText::tr("Retry"), false, [this] { refresh(); }},
+                new SymbolTile("exclamationmark.triangle"_sym, TL::textSecondary));
+            failure_->setObjectName(QStringLiteral("approvalsFailed"));
+            failedHolder_->layout()->addWidget(failure_);
+            if (isVisible())
+                TLAccessible::announceInWindow(this, text);
+        }
+    }
+    pages_->setCurrentWidget(shown);
+    syncError();
 }
 
 void ApprovalsView::syncCurrent()
@@ -289,7 +319,8 @@ void ApprovalsView::syncStale()
 
 void ApprovalsView::syncError()
 {
-    const std::optional<QString> error = store_ && store_->error()
+    // Over the list only: a queue that could not be read shows its failure in its own place.
+    const std::optional<QString> error = store_ && store_->error() && content() != Content::failed
         ? std::optional(ApprovalsCopy::failure(*store_->error()))
         : std::nullopt;
     // The text first: the banner is announced as it comes on screen.

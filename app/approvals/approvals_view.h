@@ -4,8 +4,9 @@
 // store's order. A click selects a draft for the review stage through the router; whenever the
 // list changes the selection is kept on a listed draft. Above the list a banner reports the
 // drafts whose tickets were closed or marked spam and discards them after a confirmation; below
-// it, a failed load or decision shows with "Retry". The store is loaded each time the view is
-// shown, on `refresh()` and on "Retry".
+// it, a failed load or decision shows with "Retry" (a queue that could not be read at all shows
+// its failure and "Retry" in the list's place). The store is loaded each time the view is shown,
+// on `refresh()` and on "Retry".
 
 #include "client/conversation/tickets.h"
 
@@ -39,7 +40,7 @@ public:
     QString title() const;
     QString subtitle() const;
 
-    enum class Content { queue, loading, empty };
+    enum class Content { queue, loading, empty, failed };
     Content content() const;
     QList<QueueRow *> rows() const;
     QueueRow *row(qint64 draftId) const;
@@ -48,6 +49,8 @@ public:
     TLButton *discardButton() const { return discardButton_; }
     QueueErrorBanner *errorBanner() const { return errorBanner_; }
     EmptyStateView *emptyState() const { return empty_; }
+    // Null while the failure is not shown in the list's place.
+    EmptyStateView *failureState() const { return failure_; }
     // The open discard confirmation, if any.
     TLConfirmDialog *discardConfirmation() const;
 
@@ -91,6 +94,9 @@ private:
     QWidget *queueList_ = nullptr;
     QWidget *loading_;
     EmptyStateView *empty_;
+    QWidget *failedHolder_;
+    EmptyStateView *failure_ = nullptr;
+    QString failureText_;
     QueueErrorBanner *errorBanner_;
 };
 

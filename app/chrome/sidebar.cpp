@@ -351,7 +351,7 @@ void KeloCardFace::setLines(const QString &headline, const QString &waiting)
 {
     headline_ = headline;
     waiting_ = waiting;
-    setAccessibleName(headline + u' ' + waiting);
+    setAccessibleName(waiting.isEmpty() ? headline : headline + u' ' + waiting);
     updateGeometry();
     update();
 }
@@ -607,7 +607,9 @@ Sidebar::Sidebar(
     connect(&router, &AppRouter::sectionChanged, this, &Sidebar::sync);
     connect(&session, &Session::changed, this, &Sidebar::sync);
     connect(&stores.inbox(), &InboxStore::ticketsChanged, this, &Sidebar::sync);
+    connect(&stores.inbox(), &InboxStore::knownChanged, this, &Sidebar::sync);
     connect(&stores.approvals(), &ApprovalsStore::draftsChanged, this, &Sidebar::sync);
+    connect(&stores.approvals(), &ApprovalsStore::knownChanged, this, &Sidebar::sync);
     connect(&stores.grow(), &GrowStore::signalsViewChanged, this, &Sidebar::sync);
     connect(&stores.onboarding(), &OnboardingStore::changed, this, &Sidebar::sync);
     connect(&OnboardingMemoryEvents::instance(), &OnboardingMemoryEvents::changed, this,
@@ -703,8 +705,16 @@ void Sidebar::sync()
         getStarted_->setProgress(done, steps.size());
     }
 
-    const Mood mood = moodFrom(stores_.inbox().tickets().size(), pending, clock_().time().hour());
-    kelo_->setLines(ChromeText::tr("KELO is %1").arg(moodWord(mood)), waitingLine(pending));
+    // A list that could not load counts nothing: no mood is read from it, and the queue's count
+    // is not said.
+    const bool queueKnown = stores_.approvals().isKnown();
+    if (stores_.inbox().isKnown() && queueKnown) {
+        const Mood mood
+            = moodFrom(stores_.inbox().tickets().size(), pending, clock_().time().hour());
+        kelo_->setLines(ChromeText::tr("KELO is %1").arg(moodWord(mood)), waitingLine(pending));
+    } else {
+        kelo_->setLines(ChromeText::tr("KELO"), queueKnown ? waitingLine(pending) : QString());
+    }
     placeCards();
 }
 

@@ -277,6 +277,10 @@ InboxView::InboxView(
     emptyHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     new QVBoxLayout(emptyHolder_);
     stack_->addWidget(emptyHolder_);
+    failedHolder_ = new QWidget(stack_);
+    failedHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    new QVBoxLayout(failedHolder_);
+    stack_->addWidget(failedHolder_);
     column->addWidget(stack_, 1);
 
     connect(model_, &TicketListModel::aboutToReset, this, [this] { syncingSelection_ = true; });
@@ -313,7 +317,8 @@ InboxView::InboxView(
             updateState();
         });
         connect(store_, &InboxStore::priorityChanged, this, &InboxView::syncPriorityMenu);
-        connect(store_, &InboxStore::errorChanged, this, &InboxView::updateBanner);
+        connect(store_, &InboxStore::errorChanged, this, &InboxView::updateState);
+        connect(store_, &InboxStore::knownChanged, this, &InboxView::updateState);
     }
     if (router_)
         connect(router_, &AppRouter::ticketIdChanged, this, [this] {
@@ -331,7 +336,6 @@ InboxView::InboxView(
     syncPriorityMenu();
     setTipShown(wins_ && wins_->showWidgetTip());
     updateState();
-    updateBanner();
     syncSelection();
 }
 
@@ -512,11 +516,32 @@ QString InboxView::subtitle() const
     return subtitle_;
 }
 
+void InboxView::showFailure(const QString &text)
+{
+    if (failure_ && text == failureText_)
+        return;
+    delete failure_;
+    failureText_ = text;
+    EmptyState content;
+    content.title = InboxText::tr("Could not load the inbox");
+    content.message = text;
+    content.actionTitle = InboxText::tr("Retry");
+    content.action = [this] { refresh(); };
+    auto *view = new EmptyStateView(std::move(content),
+        new SymbolTile("exclamationmark.triangle"_sym, TL::textSecondary, false), failedHolder_);
+    view->setObjectName(QStringLiteral("inboxFailed"));
+    failedHolder_->layout()->addWidget(view);
+    failure_ = view;
+}
+
 InboxView::Pane InboxView::pane() const
 {
-    if (stack_->currentWidget() == list_)
+    QWidget *shown = stack_->currentWidget();
+    if (shown == list_)
         return Pane::list;
-    return stack_->currentWidget() == emptyHolder_ ? Pane::empty : Pane::skeleton;
+    if (shown == emptyHolder_)
+        return Pane::empty;
+    return shown == failedHolder_ ? Pane::failed : Pane::skeleton;
 }
 
 void InboxView::updateState()
@@ -524,9 +549,12 @@ void InboxView::updateState()
     const bool searching = !query_.isEmpty();
     const bool loading = store_ && store_->isLoading();
     const bool noTickets = !store_ || store_->tickets().isEmpty();
+    // An empty list whose load failed is no empty inbox: it shows the failure, and its count
+    // says nothing.
+    const bool failed = noTickets && !loading && store_ && store_->error();
 
     QString subtitle;
-    if (store_ && !(noTickets && loading))
+    if (store_ && store_->hasLoaded() && store_->isKnown() && !(noTickets && loading))
         subtitle = QString::number(store_->totalDocs()) + filterSuffix(store_->filter());
     if (subtitle != subtitle_) {
         subtitle_ = subtitle;
@@ -543,8 +571,17 @@ void InboxView::updateState()
 
     QWidget *shown = list_;
     if (!searching && noTickets)
-        shown = loading ? skeleton_->parentWidget() : emptyHolder_;
+        shown = loading ? skeleton_->parentWidget() : failed ? failedHolder_ : emptyHolder_;
+    if (shown == failedHolder_) {
+        const QString text = store_->error()->message();
+        const bool said = stack_->currentWidget() == failedHolder_ && text == failureText_;
+        showFailure(text);
+        // Said as it comes, as the banner is said where it shows instead.
+        if (!said && isVisible())
+            TLAccessible::announceInWindow(this, text);
+    }
     stack_->setCurrentWidget(shown);
+    updateBanner();
     // Focus that landed on the search field while the list was loading goes on to the list.
     if (shown == list_ && TLKeyboard::holdsLandedFocus(search_))
         TLKeyboard::land(this);
@@ -574,9 +611,11 @@ void InboxView::setTipShown(bool shown)
 
 void InboxView::updateBanner()
 {
-    // The service's own words for every kind of failure.
-    const std::optional<QString> error
-        = store_ && store_->error() ? std::optional(store_->error()->message()) : std::nullopt;
+    // The service's own words for every kind of failure; over the rows only, since a list that
+    // could not load shows its failure in its own place.
+    const std::optional<QString> error = store_ && store_->error() && pane() != Pane::failed
+        ? std::optional(store_->error()->message())
+        : std::nullopt;
     if (!error) {
         delete banner_;
         banner_ = nullptr;

@@ -2,7 +2,8 @@
 
 // The inbox section's list: the workspace's tickets of one status filter and priority, search,
 // paging as the last row comes into view, the loading and empty states, the widget tip, a
-// "New ticket" action and a failure banner with "Retry". Everything it lists lives in the
+// "New ticket" action, and a failure with "Retry": in the list's place where nothing could be
+// listed, in a banner over the rows otherwise. Everything it lists lives in the
 // workspace's InboxStore; the selection and the new-ticket request live in the AppRouter. The
 // screen starts loads only for a refresh (the window's F5, the refresh button), "Retry" and paging.
 
@@ -66,12 +67,15 @@ public:
     QLineEdit *searchField() const { return search_; }
     QListView *listView() const { return list_; }
     TicketListModel *listModel() const { return model_; }
-    // Null while no error is shown.
+    // Null while no error is shown over rows.
     ErrorBanner *errorBanner() const { return banner_; }
-    // What the list area shows.
-    enum class Pane { list, skeleton, empty };
+    // What the list area shows: `failed` is an empty list whose load failed, its failure and
+    // "Retry" in the list's place.
+    enum class Pane { list, skeleton, empty, failed };
     Pane pane() const;
     QWidget *emptyState() const { return empty_; }
+    // Null while the failure is not shown in the list's place.
+    QWidget *failureState() const { return failure_; }
     QWidget *filterBar() const { return filterBar_; }
     QWidget *widgetTip() const { return tipBox_; }
     QToolButton *priorityButton() const { return priority_; }
@@ -94,6 +98,7 @@ private:
     QWidget *makeHeader();
     QWidget *makeFilterBar();
     void rebuildEmptyState();
+    void showFailure(const QString &text);
     void syncPriorityMenu();
     void updateState();
     void updateBanner();
@@ -133,6 +138,9 @@ private:
     QWidget *skeleton_ = nullptr;
     QWidget *emptyHolder_ = nullptr;
     QWidget *empty_ = nullptr;
+    QWidget *failedHolder_ = nullptr;
+    QWidget *failure_ = nullptr;
+    QString failureText_;
     TicketListModel *model_ = nullptr;
     TicketRowDelegate *delegate_ = nullptr;
     ErrorBanner *banner_ = nullptr;

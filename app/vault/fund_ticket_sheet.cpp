@@ -7,7 +7,6 @@
 #include "app/design/field_well.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
-#include "app/design/text_size_root.h"
 #include "app/design/form_field.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
@@ -15,6 +14,7 @@
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
 #include "app/design/symbol_view.h"
+#include "app/design/text_size_root.h"
 #include "app/shell/app_router.h"
 #include "app/vault/vault_rules.h"
 #include "app/vault/vault_style.h"
@@ -38,6 +38,15 @@ TLLabel *sheetLabel(const QString &text, const TLType &type, const TLColor &colo
     auto *out = new TLLabel(text, TLFont::of(type), color, parent);
     out->setWordWrap(true);
     return out;
+}
+
+// What the ticket's bounty is, as far as the service said.
+QString fundedText(const TicketBounty &bounty)
+{
+    if (bounty.amountUsd && bounty.network)
+        return VaultText::tr("This ticket is funded: %1 USDC on %2.")
+            .arg(vault::bare(*bounty.amountUsd), vault::networkTitle(*bounty.network));
+    return VaultText::tr("This ticket is funded.");
 }
 
 QVBoxLayout *group(int spacing)
@@ -183,15 +192,31 @@ FundTicketSheet::FundTicketSheet(
     pay->addWidget(shortRow_);
     stack->addLayout(pay);
 
-    // The store's failure.
-    error_ = sheetLabel(QString(), sheetMetrics.error, TL::dangerText, content);
-    error_->setObjectName(QStringLiteral("fundError"));
-    stack->addWidget(error_);
     stack->addStretch(1);
 
     setBody(content, Body::scrolling);
 
     setFooterInsets({sheetMetrics.padding, 0, sheetMetrics.padding, sheetMetrics.padding});
+    // What the sheet says after a funding (the store's failure, or the ticket read back as
+    // funded) stands over the buttons, outside the scrolling body: it comes after the sheet was
+    // sized, and at the body's end its last lines would lie under the buttons.
+    auto *messages = new QWidget(this);
+    messages_ = messages;
+    messages->setObjectName(QStringLiteral("fundMessages"));
+    messages->setVisible(false);
+    auto *messageColumn = group(sheetMetrics.groupSpacing);
+    messageColumn->setContentsMargins(
+        sheetMetrics.padding, 0, sheetMetrics.padding, sheetMetrics.groupSpacing);
+    messages->setLayout(messageColumn);
+    error_ = sheetLabel(QString(), sheetMetrics.error, TL::dangerText, messages);
+    error_->setObjectName(QStringLiteral("fundError"));
+    messageColumn->addWidget(error_);
+    funded_ = sheetLabel(QString(), sheetMetrics.error, TL::successText, messages);
+    funded_->setObjectName(QStringLiteral("fundedNote"));
+    funded_->setVisible(false);
+    messageColumn->addWidget(funded_);
+    if (auto *column = qobject_cast<QVBoxLayout *>(layout()))
+        column->insertWidget(column->indexOf(footer()), messages);
     cancel_ = addCancel(VaultText::tr("Cancel"), QStringLiteral("cancelButton"));
     fund_ = new TLButton(
         VaultText::tr("Fund"), {TLButtonStyle::Kind::primary, TLButtonStyle::Size::regular});
@@ -222,11 +247,7 @@ FundTicketSheet *FundTicketSheet::present(
     BountyStore *store, const QString &subject, AppRouter *router, QWidget *parent)
 {
     auto *sheet = new FundTicketSheet(store, subject, router, parent);
-    // The whole sheet where the window has the height, else the window's height, scrolling.
-    int height = sheet->wantedHeight();
-    if (parent)
-        height = std::min(height, parent->window()->height());
-    sheet->resize(sheet->width(), height);
+    sheet->fitHeight();
     // It opens on the amount chosen, the first thing to decide, not on the first field.
     for (ChoiceChip *chip : std::as_const(sheet->presets_)) {
         if (chip->isChosen()) {
@@ -236,6 +257,15 @@ FundTicketSheet *FundTicketSheet::present(
     }
     sheet->TLSheet::present();
     return sheet;
+}
+
+void FundTicketSheet::fitHeight()
+{
+    // The whole sheet where the window has the height, else the window's height, scrolling.
+    int height = wantedHeight();
+    if (parentWidget())
+        height = std::min(height, parentWidget()->window()->height());
+    resize(width(), height);
 }
 
 bool FundTicketSheet::focusNextPrevChild(bool next)
@@ -257,7 +287,8 @@ int FundTicketSheet::wantedHeight() const
     const int across = width() - TLControl::scrollBarWidth;
     const int contentHeight = content->hasHeightForWidth() ? content->heightForWidth(across)
                                                            : content->sizeHint().height();
-    return contentHeight + footer()->sizeHint().height();
+    const int messagesHeight = messages_->isHidden() ? 0 : messages_->heightForWidth(width());
+    return contentHeight + messagesHeight + footer()->sizeHint().height();
 }
 
 void FundTicketSheet::choosePreset(double value)
@@ -400,13 +431,24 @@ void FundTicketSheet::sync()
         shortNote_->setText(
             VaultText::tr("No network has %1 USDC of credit.").arg(vault::bare(*chosen)));
 
-    const std::optional<QString> error = store_ && store_->error()
+    // A ticket that carries a bounty is funded: a funding that got no answer and was read back
+    // as taken says so in place of its doubt, and nothing offers to fund it again.
+    const std::optional<TicketBounty> bounty = store_ ? store_->bounty() : std::nullopt;
+    const std::optional<QString> funded
+        = bounty ? std::optional(fundedText(*bounty)) : std::nullopt;
+    if (funded)
+        TLAccessible::announce(funded_, *funded);
+    funded_->setText(funded.value_or(QString()));
+    funded_->setVisible(funded.has_value());
+
+    const std::optional<QString> error = store_ && store_->error() && !funded
         ? std::optional(vault::fundProblem(*store_->error()))
         : std::nullopt;
     if (error)
         TLAccessible::announce(error_, *error);
     error_->setText(error.value_or(QString()));
     error_->setVisible(error.has_value());
+    messages_->setVisible(error || funded);
 
     if (busy)
         fund_->setText(VaultText::tr("Funding…"));
@@ -417,7 +459,9 @@ void FundTicketSheet::sync()
                            .arg(vault::bare(*chosen), vault::networkTitle(choice_.network)));
     // The title carries the service's network name: an "&" in it must not become a shortcut.
     fund_->setShortcut(QKeySequence());
-    fund_->setEnabled(!busy && choice_.fundEnabled(cap, payable));
+    fund_->setEnabled(!busy && !funded && choice_.fundEnabled(cap, payable));
+    fund_->setVisible(!funded);
+    cancel_->setText(funded ? VaultText::tr("Close") : VaultText::tr("Cancel"));
     // A funding under way keeps the sheet until it ends, also once closed.
     setBusy(busy);
 }
@@ -443,7 +487,7 @@ void FundTicketSheet::askToFund()
 void FundTicketSheet::fundNow()
 {
     const std::optional<double> chosen = choice_.chosenAmount();
-    if (!store_ || store_->isBusy() || !chosen)
+    if (!store_ || store_->isBusy() || store_->bounty() || !chosen)
         return;
     tl::launch(this)(
         fund(this, store_, *chosen, choice_.network, choice_.acceptance), "ticket fund");

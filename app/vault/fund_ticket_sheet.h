@@ -5,7 +5,9 @@
 // then a confirmation naming the amount and the network. The amount is rounded to cents before
 // it is checked, shown and sent, so what the confirmation names is what is spent. One funding at
 // a time: the store refuses a second one, and the sheet closes only on a funding that went
-// through. A failure keeps the sheet open with everything as typed.
+// through. A failure keeps the sheet open with everything as typed. Once the ticket is read as
+// funded (a funding that got no answer and went through after all), the sheet says so and offers
+// no funding.
 
 #include "app/design/confirm_dialog.h"
 #include "app/design/sheet.h"
@@ -53,6 +55,8 @@ public:
     TLButton *cancelButton() const { return cancel_; }
     LinkButton *vaultLink() const { return vaultLink_; }
     TLLabel *errorLabel() const { return error_; }
+    // Shown while the ticket carries a bounty.
+    TLLabel *fundedLabel() const { return funded_; }
     TLConfirmDialog *confirmation() const { return confirm_; }
     // The height that shows the whole sheet at its width.
     int wantedHeight() const;
@@ -74,6 +78,8 @@ private:
     void rebuildNetworks();
     void sync();
     void openVault();
+    // The sheet as tall as it needs, within its window's height.
+    void fitHeight();
     static QCoro::Task<> fund(QPointer<FundTicketSheet> self, QPointer<BountyStore> store,
         double amount, QString network, QString acceptance);
 
@@ -96,7 +102,9 @@ private:
     QWidget *shortRow_;
     TLLabel *shortNote_;
     LinkButton *vaultLink_;
+    QWidget *messages_;
     TLLabel *error_;
+    TLLabel *funded_;
     TLButton *cancel_;
     TLButton *fund_;
     QPointer<TLConfirmDialog> confirm_;

@@ -39,6 +39,8 @@ QCoro::Task<> ApprovalsStore::read(bool keepsError)
     if (!pending) {
         if (!keepsError)
             setError(pending.failedWith());
+        readFailed_ = true;
+        syncKnown();
         co_return;
     }
 
@@ -69,11 +71,21 @@ QCoro::Task<> ApprovalsStore::read(bool keepsError)
         (isStale ? stale : live).append(draft);
     }
     closedTickets_ = states.closed;
+    readFailed_ = false;
     async::setProperty(this, drafts_, std::move(live), &ApprovalsStore::draftsChanged);
     async::setProperty(this, stale_, std::move(stale), &ApprovalsStore::staleChanged);
     countStale();
     if (!keepsError)
         setError(std::nullopt);
+    syncKnown();
+}
+
+void ApprovalsStore::syncKnown()
+{
+    if (isKnown() == toldKnown_)
+        return;
+    toldKnown_ = isKnown();
+    emit knownChanged();
 }
 
 QCoro::Task<ApprovalsStore::TicketStates> ApprovalsStore::lookUp(QList<qint64> ids)
@@ -224,8 +236,10 @@ QCoro::Task<> ApprovalsStore::announce(
 void ApprovalsStore::drop(qint64 draftId)
 {
     markDecided(draftId);
-    if (drafts_.removeIf([draftId](const PendingDraft &d) { return d.id == draftId; }) > 0)
+    if (drafts_.removeIf([draftId](const PendingDraft &d) { return d.id == draftId; }) > 0) {
         emit draftsChanged();
+        syncKnown();
+    }
 }
 
 void ApprovalsStore::markDecided(qint64 draftId)
@@ -238,6 +252,7 @@ void ApprovalsStore::removeDraft(qint64 draftId)
     markDecided(draftId);
     drafts_.removeIf([draftId](const PendingDraft &d) { return d.id == draftId; });
     emit draftsChanged();
+    syncKnown();
 }
 
 void ApprovalsStore::countStale()

@@ -39,6 +39,9 @@ public:
     // The last failure, with its kind: the screen words it.
     const std::optional<APIError> &error() const { return error_; }
     qsizetype count() const { return drafts_.size(); }
+    // False for an empty queue whose latest read failed: that is no empty queue, and `count`
+    // says nothing while this is false.
+    bool isKnown() const { return !drafts_.isEmpty() || !readFailed_; }
     // An approve or reject of the draft is under way (until the queue was read again, where the
     // service did not answer).
     bool isDeciding(qint64 draftId) const { return deciding_.contains(draftId); }
@@ -74,6 +77,7 @@ signals:
     void isDiscardingChanged();
     void isLoadingChanged();
     void errorChanged();
+    void knownChanged();
     void decidingChanged();
     // An approval or rejection asked for here went through: sent as the service answered, just
     // before the draft leaves `drafts`, so a screen can say so before the list changes.
@@ -96,6 +100,8 @@ private:
     void removeDraft(qint64 draftId);
     // Counts the stale drafts by the class their ticket had at the last load.
     void countStale();
+    // Tells of a change of `isKnown` since it was last told.
+    void syncKnown();
 
     APIClient &client_;
     Wins *wins_;
@@ -106,6 +112,8 @@ private:
     qint64 staleSpam_ = 0;
     bool isDiscarding_ = false;
     bool isLoading_ = false;
+    bool readFailed_ = false; // the latest read of the queue
+    bool toldKnown_ = true;
     std::optional<APIError> error_;
     // The tickets the last load found closed; every other stale draft is a spam one.
     QSet<qint64> closedTickets_;

@@ -87,11 +87,22 @@ InboxStore::InboxStore(APIClient &client, DiskCache cache, Defaults defaults, QO
     cursor_ = defaults_.text(QString::fromLatin1(cursorKey));
     if (auto cached = cache_.read<QList<Ticket>>(QString::fromLatin1(cacheKey)))
         tickets_ = std::move(*cached);
+    toldKnown_ = {loaded_, isKnown()};
 }
 
 void InboxStore::setError(std::optional<APIError> error)
 {
     async::setProperty(this, error_, std::move(error), &InboxStore::errorChanged);
+    syncKnown();
+}
+
+void InboxStore::syncKnown()
+{
+    const std::pair<bool, bool> now{loaded_, isKnown()};
+    if (now == toldKnown_)
+        return;
+    toldKnown_ = now;
+    emit knownChanged();
 }
 
 void InboxStore::setFilter(Filter filter)
@@ -153,6 +164,7 @@ QCoro::Task<> InboxStore::load(bool reset)
                     }
                 }
             }
+            loaded_ = true;
             setTickets(std::move(list));
             setCounters(*reply);
             setError(std::nullopt);
@@ -285,6 +297,7 @@ QCoro::Task<std::optional<QList<TicketHit>>> InboxStore::search(QString query)
 void InboxStore::setTickets(QList<Ticket> tickets)
 {
     async::setProperty(this, tickets_, std::move(tickets), &InboxStore::ticketsChanged);
+    syncKnown();
 }
 
 void InboxStore::setCounters(const TicketPage &reply)

@@ -15,6 +15,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <utility>
+
 namespace tolvane {
 
 class APIClient;
@@ -44,6 +46,12 @@ public:
     qint64 pendingApprovals() const { return pendingApprovals_; }
     // The last load's failure, with its kind: the screen words it.
     const std::optional<APIError> &error() const { return error_; }
+    // A page of the list was read from the service since the store was made: `totalDocs` is the
+    // service's count, not a start value.
+    bool hasLoaded() const { return loaded_; }
+    // False for an empty list whose latest load failed: that is no empty inbox, and what is
+    // counted from it says nothing while this is false.
+    bool isKnown() const { return !tickets_.isEmpty() || !error_; }
     Filter filter() const { return filter_; }
     const std::optional<QString> &priority() const { return priority_; }
     bool canLoadMore() const { return page_ < totalPages_; }
@@ -82,6 +90,8 @@ signals:
     void isLoadingChanged();
     void pendingApprovalsChanged();
     void errorChanged();
+    // `hasLoaded` or `isKnown` changed.
+    void knownChanged();
     void filterChanged();
     void priorityChanged();
 
@@ -90,6 +100,8 @@ private:
     void setTickets(QList<Ticket> tickets);
     void setCounters(const TicketPage &page);
     void writeCache() const;
+    // Tells of a change of `hasLoaded` or `isKnown` since they were last told.
+    void syncKnown();
     // A reset load nobody awaits; what escapes it is logged and its loading flag cleared.
     void startReset();
 
@@ -102,6 +114,8 @@ private:
     qint64 totalPages_ = 0;
     qint64 totalDocs_ = 0;
     bool isLoading_ = false;
+    bool loaded_ = false;
+    std::pair<bool, bool> toldKnown_{false, false};
     qint64 pendingApprovals_ = 0;
     std::optional<APIError> error_;
     Filter filter_ = Filter::Active;

@@ -18,16 +18,29 @@ namespace tolvane {
 
 namespace {
 
-// A read whose failure only means "no reply". The task starts at once, so several of these
-// started one after another run concurrently.
-template <typename T> QCoro::Task<std::optional<T>> onboardingRead(QCoro::Task<T> task)
+// A read whose failure only means "no reply". `answered`: the service answered it, also with a
+// refusal; a read that found no service (gone, failing, or a gateway in its place) tells nothing.
+template <typename T> struct OnboardingRead {
+    std::optional<T> value;
+    bool answered = false;
+};
+
+bool serviceAnswered(const APIError &error)
+{
+    return !error.is<APIError::Transport>() && !error.is<APIError::Server>()
+        && !error.is<APIError::RateLimited>();
+}
+
+// The task starts at once, so several of these started one after another run concurrently.
+template <typename T> QCoro::Task<OnboardingRead<T>> onboardingRead(QCoro::Task<T> task)
 {
     try {
-        co_return co_await std::move(task);
-    } catch (const APIError &) {
-        co_return std::nullopt;
+        T value = co_await std::move(task);
+        co_return OnboardingRead<T>{std::move(value), true};
+    } catch (const APIError &error) {
+        co_return OnboardingRead<T>{std::nullopt, serviceAnswered(error)};
     } catch (const std::exception &) {
-        co_return std::nullopt;
+        co_return OnboardingRead<T>{};
     }
 }
 
@@ -62,23 +75,30 @@ QCoro::Task<> OnboardingStore::load(bool notificationsOn, bool notificationsBloc
     // A load that a newer one overtook keeps its answer to itself.
     if (!run)
         co_return;
+    // Not one read reached the service: nothing is known of the workspace, and a checklist of
+    // the steps that need no service would read as a progress of none done.
+    if (!forwarding.answered && !install.answered && !integrations.answered && !articles.answered
+        && !crew.answered && !reports.answered && !team.answered)
+        co_return;
 
     OnboardingSignals facts;
-    facts.channelConnected = Onboarding::channelConnected(forwarding, install, integrations);
-    if (team)
-        facts.teamSize = team->size();
-    if (articles) {
+    facts.channelConnected
+        = Onboarding::channelConnected(forwarding.value, install.value, integrations.value);
+    if (team.value)
+        facts.teamSize = team.value->size();
+    if (const auto &list = articles.value) {
         // Exact: "Published" or a missing status is not a publication.
-        facts.publishedArticles = std::count_if(articles->cbegin(), articles->cend(),
+        facts.publishedArticles = std::count_if(list->cbegin(), list->cend(),
             [](const KbArticleSummary &a) { return a.status == u"published"; });
     }
-    if (crew) {
+    if (const auto &members = crew.value) {
         // Reaching the milestone is what counts; whether the member has seen it does not.
-        facts.approvedFirstDraft = std::any_of(crew->milestones.cbegin(), crew->milestones.cend(),
-            [](const CrewMilestone &m) { return m.id == u"first_approval"; });
+        facts.approvedFirstDraft
+            = std::any_of(members->milestones.cbegin(), members->milestones.cend(),
+                [](const CrewMilestone &m) { return m.id == u"first_approval"; });
     }
-    if (reports)
-        facts.reportTimezone = reports->timezone;
+    if (reports.value)
+        facts.reportTimezone = reports.value->timezone;
     facts.notificationsOn = notificationsOn;
     facts.notificationsBlocked = notificationsBlocked;
     async::setProperty(this, signals_, std::move(facts), &OnboardingStore::changed);
@@ -109,9 +129,9 @@ QCoro::Task<> OnboardingStore::useLocalTimezone()
     }
 
     const auto reports = co_await onboardingRead(client_.reports());
-    if (!self || !reports)
+    if (!self || !reports.value)
         co_return;
-    signals_.reportTimezone = reports->timezone;
+    signals_.reportTimezone = reports.value->timezone;
     emit changed();
 }
 

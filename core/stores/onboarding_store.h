@@ -33,7 +33,9 @@ public:
     bool loaded() const { return loaded_; }
 
     // Reads the workspace's state in one concurrent round and replaces every fact. Never fails:
-    // a failed read leaves its fact unknown. When loads overlap, the one started last wins.
+    // a failed read leaves its fact unknown. A round in which no read reached the service (it is
+    // gone, failing, or a gateway answers for it) changes nothing, so it never makes the store
+    // `loaded`. When loads overlap, the one started last wins.
     QCoro::Task<> load(bool notificationsOn, bool notificationsBlocked);
     // The notification permission changed (after a request, or when the application becomes
     // active again). No service call.

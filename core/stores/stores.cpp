@@ -197,6 +197,12 @@ QCoro::Task<> Stores::refresh(QString workspaceName)
     co_await approvals_->load();
     if (!self || !isCurrent())
         co_return;
+    // Lists that could not be read count nothing: their zeros would tell the widget that nothing
+    // is open and nothing waits. So does an inbox whose load failed before any page came (its
+    // rows, if any, are the cache's; its total is none). The snapshot written last stays.
+    const bool inboxCounts = inbox_->isKnown() && (inbox_->hasLoaded() || !inbox_->error());
+    if (!inboxCounts || !approvals_->isKnown())
+        co_return;
     cache_.write(snapshot(workspaceName, QDateTime::currentDateTimeUtc()),
         QString::fromLatin1(WidgetSnapshot::key));
     if (widgetReload_)

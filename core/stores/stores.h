@@ -139,7 +139,9 @@ public:
     WidgetSnapshot snapshot(const QString &workspaceName, const QDateTime &now) const;
 
     // Follows the change feed, then reloads the approval queue, then writes the snapshot (also
-    // when either failed: the stores keep their own errors). Never fails. Writes nothing when,
+    // when either failed: the stores keep their own errors), unless either list is empty after a
+    // failed read, or the inbox failed before any page came: the snapshot written last stays
+    // rather than counting them as 0. Never fails. Writes nothing when,
     // after the awaits, the bundle is gone or no longer the signed-in session's current one: a
     // late refresh never brings back a snapshot that sign-out removed.
     QCoro::Task<> refresh(QString workspaceName);

@@ -2,11 +2,13 @@
 #include "client/admin/integrations.h"
 #include "client/admin/site.h"
 #include "core/services/checklist.h"
+#include "core/session/context_box.h"
 #include "core/stores/onboarding_store.h"
 #include "tests/support/client_fixture.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtNetwork/QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -399,7 +401,8 @@ TEST_F(OnboardingLoad, FirstApprovalAndReportTimezone)
 
 TEST_F(OnboardingLoad, AllReadsFailingLeaveOnlyTheNotificationStep)
 {
-    service.setFallback(FakeService::Reply::json("garbage", 500));
+    // Refused, each of them: the service answered, and a refused read removes only its step.
+    service.setFallback(FakeService::Reply::error(403, "forbidden", "Not for you"));
     load(true, false);
     EXPECT_TRUE(store.loaded());
     EXPECT_EQ(service.requests().size(), 7);
@@ -417,6 +420,52 @@ TEST_F(OnboardingLoad, AllReadsFailingLeaveOnlyTheNotificationStep)
         FakeService::Reply::data(R"({"not": "a list"})"));
     load();
     EXPECT_EQ(store.facts().teamSize, std::nullopt);
+}
+
+// A round in which no read reached the service tells nothing of the workspace: the store stays
+// as it was (not loaded, so no checklist of none done), rather than listing the one step that
+// needs no service. A round with one answer is a load.
+TEST_F(OnboardingLoad, ReadsThatReachNoServiceLeaveItAsItWas)
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    auto gone = std::make_shared<ContextBox>(
+        QUrl(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort())), QStringLiteral("2.3"));
+    probe.close();
+    gone->setToken(QStringLiteral("device-token"));
+    gone->setWorkspace(7);
+    APIClient offline(gone, &network);
+    const struct {
+        const char *name;
+        std::optional<FakeService::Reply> fallback; // none: the service is gone
+    } cases[] = {
+        {"the service gone", std::nullopt},
+        {"the service failing", FakeService::Reply::json("garbage", 500)},
+        {"a gateway in its place", FakeService::Reply::json("<html>Bad gateway</html>", 502)},
+        {"rate limited", FakeService::Reply::error(429, "slow_down", "Slow down")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OnboardingStore fresh(c.fallback ? *client : offline);
+        if (c.fallback)
+            service.setFallback(*c.fallback);
+        test::await(fresh.load(true, false));
+        EXPECT_FALSE(fresh.loaded());
+        EXPECT_EQ(fresh.facts(), OnboardingSignals());
+    }
+
+    // Once loaded, a round that reaches no service keeps the facts it had.
+    answerEverything();
+    load();
+    ASSERT_EQ(store.facts(), everythingAnswered());
+    for (const char *path : {"/api/v1/app/inbox-forwarding", "/api/v1/app/install",
+             "/api/v1/app/integrations", "/api/v1/app/team", "/api/v1/app/kb/articles",
+             "/api/v1/app/crew", "/api/v1/app/reports"})
+        service.route(QStringLiteral("GET"), QString::fromLatin1(path),
+            FakeService::Reply::json("garbage", 503));
+    load();
+    EXPECT_TRUE(store.loaded());
+    EXPECT_EQ(store.facts(), everythingAnswered());
 }
 
 TEST_F(OnboardingLoad, OverlappingLoadsEndWithTheLaterOnesFacts)

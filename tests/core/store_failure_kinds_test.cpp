@@ -244,12 +244,12 @@ TEST_F(StoreFailureKinds, EveryStoreKeepsTheKindOfItsFailure)
                 const auto done = test::await(store.setRole(2, QStringLiteral("agent")));
                 return done.value ? *done.value : std::nullopt;
             }},
-        // The checklist never fails: a fact that could not be read stays unknown.
+        // The checklist never fails: a fact that could not be read stays unknown (and a round
+        // that reached no service leaves it unloaded, as checklist_test shows).
         {"onboarding",
             [](APIClient &api, const DiskCache &) -> std::optional<APIError> {
                 OnboardingStore store(api);
                 test::await(store.load(false, false));
-                EXPECT_TRUE(store.loaded());
                 return std::nullopt;
             },
             {"offline", "unauthorized", "forbidden", "not found", "invalid", "conflict",

@@ -191,6 +191,41 @@ TEST_F(StoresTest, TheSnapshotIsBuiltFromTheStoresAfterARefresh)
     }
 }
 
+// Lists that could not be read count nothing: an inbox that never loaded, or a queue whose read
+// failed while it lists nothing, leaves the snapshot written last as it was, not zeros.
+TEST_F(StoresTest, ARefreshOfListsThatCouldNotLoadKeepsTheLastSnapshot)
+{
+    WidgetSnapshot last;
+    last.workspaceName = QStringLiteral("Seven");
+    last.openTickets = 4;
+    last.pendingApprovals = 2;
+    last.updatedAt = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
+    const Reply down = Reply::error(503, "down", "Resting");
+    const struct {
+        const char *name;
+        Reply list;
+        Reply queue;
+    } cases[] = {
+        {"the inbox could not load", down, drafts(2)},
+        {"the queue could not load", page(tickets(3), 3), down},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        cache.write(last, QString::fromLatin1(WidgetSnapshot::key));
+        service.clear();
+        service.route("GET", ticketsPath, c.list);
+        service.route("GET", changesPath, noChanges);
+        service.route("GET", pendingPath, c.queue);
+        Stores stores(*session, defaults, nullptr, &owner);
+        test::await(stores.inbox().load(true));
+        test::await(stores.refresh(QStringLiteral("Seven")));
+        const auto snapshot = written();
+        ASSERT_TRUE(snapshot.has_value());
+        EXPECT_EQ(snapshot->openTickets, 4);
+        EXPECT_EQ(snapshot->pendingApprovals, 2);
+    }
+}
+
 // Sign-out clears the cache folder while a refresh waits for the service: the refresh must not
 // write the snapshot back.
 TEST_F(StoresTest, ALateRefreshWritesNothing)

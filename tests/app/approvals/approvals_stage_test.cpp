@@ -183,6 +183,38 @@ TEST_F(ApprovalsStageTest, EmptyStages)
     EXPECT_EQ(emptyTitle(*stage), "Pick a draft");
 }
 
+// "All caught up" says that nothing waits, which only a read of the queue tells: while the queue
+// loads (the service hanging, at first and again) and after a read that failed the stage says
+// nothing; a read that finds the queue empty brings it.
+TEST_F(ApprovalsStageTest, NoCaughtUpUntilAReadFindsTheQueueEmpty)
+{
+    auto stage = open();
+    const QString pendingPath = QStringLiteral("/api/v1/app/approvals/pending");
+    service.hold(QStringLiteral("GET"), pendingPath);
+    auto hanging = store.load();
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount() == 1; }));
+    ASSERT_TRUE(store.isLoading());
+    EXPECT_EQ(stage->showing(), Showing::emptyStage);
+    EXPECT_EQ(emptyTitle(*stage), "");
+    service.releaseHeld();
+    test::await(std::move(hanging));
+    EXPECT_EQ(emptyTitle(*stage), "All caught up");
+
+    service.enqueueFor(pendingPath, Reply::error(503, "down", "The queue is resting."));
+    test::await(store.load());
+    ASSERT_TRUE(store.error().has_value());
+    EXPECT_EQ(emptyTitle(*stage), "");
+    test::await(store.load());
+    EXPECT_EQ(emptyTitle(*stage), "All caught up");
+    service.hold(QStringLiteral("GET"), pendingPath);
+    auto again = store.load();
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount() == 1; }));
+    EXPECT_EQ(emptyTitle(*stage), "");
+    service.releaseHeld();
+    test::await(std::move(again));
+    EXPECT_EQ(emptyTitle(*stage), "All caught up");
+}
+
 TEST_F(ApprovalsStageTest, ApprovingOnTheStageMovesToTheNeighbour)
 {
     fill(3);

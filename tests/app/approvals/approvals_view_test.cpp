@@ -56,6 +56,27 @@ TEST_F(ApprovalsViewTest, SkeletonWhileTheFirstLoadRunsThenTheEmptyState)
     EXPECT_TRUE(view->errorBanner()->isHidden());
 }
 
+// A queue that could not be read is no empty queue: its failure and "Retry" stand in the list's
+// place, not "Nothing to approve" over a banner; "Retry" reads it again.
+TEST_F(ApprovalsViewTest, AQueueThatCouldNotLoadShowsItsFailureInItsPlace)
+{
+    service.enqueueFor(
+        "/api/v1/app/approvals/pending", Reply::error(503, "down", "The queue is resting."));
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return view->content() == Content::failed; }));
+    ASSERT_NE(view->failureState(), nullptr);
+    EXPECT_EQ(view->failureState()->messageText()->accessibleName(),
+        ApprovalsCopy::failure(*store.error()));
+    EXPECT_TRUE(view->errorBanner()->isHidden());
+    ASSERT_NE(view->failureState()->actionButton(), nullptr);
+
+    addDraft(7, 1);
+    QTest::mouseClick(view->failureState()->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->content() == Content::queue; }));
+    EXPECT_EQ(view->rows().size(), 1);
+    EXPECT_TRUE(view->errorBanner()->isHidden());
+}
+
 TEST_F(ApprovalsViewTest, TheQueueInStoreOrderAndNoSkeletonOnReload)
 {
     addDraft(11, 1, "**Hi** [docs](https://x.test)\n\n- item");

@@ -240,6 +240,28 @@ TEST_F(SidebarTest, MoodReadsTheClock)
     EXPECT_EQ(sidebar->keloCard()->headline(), "KELO is idle");
 }
 
+// Lists that could not load count nothing (the service gone or failing): no mood is read from
+// them, no "Nothing waiting on you" is said, and no Get started progress of nothing done shows.
+// Once they load, the card speaks again.
+TEST_F(SidebarTest, ListsThatCouldNotLoadCountNothing)
+{
+    auto sidebar = makeSidebar();
+    sidebar->setClock([] { return QDateTime(QDate(2024, 5, 1), QTime(9, 0)); });
+    service.setFallback(Reply::error(503, "down", "Resting."));
+    test::await(stores->inbox().load(true));
+    test::await(stores->approvals().load());
+    test::await(stores->onboarding().load(false, false));
+    EXPECT_EQ(sidebar->keloCard()->headline(), "KELO");
+    EXPECT_EQ(sidebar->keloCard()->waitingLine(), "");
+    EXPECT_EQ(sidebar->keloCard()->accessibleName(), "KELO");
+    EXPECT_FALSE(stores->onboarding().loaded());
+    EXPECT_FALSE(sidebar->getStartedCard()->isVisible());
+
+    loadQueue(0, 0);
+    EXPECT_EQ(sidebar->keloCard()->headline(), "KELO is idle");
+    EXPECT_EQ(sidebar->keloCard()->waitingLine(), "Nothing waiting on you");
+}
+
 TEST_F(SidebarTest, SignOutAsksFirst)
 {
     auto sidebar = makeSidebar();

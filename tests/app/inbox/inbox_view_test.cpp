@@ -18,6 +18,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
@@ -52,6 +53,21 @@ protected:
     QAbstractButton *button(QWidget &view, const char *name)
     {
         return view.findChild<QAbstractButton *>(QString::fromLatin1(name));
+    }
+
+    // What a person sees in `view`: the labels' texts and the names of the other shown widgets.
+    static QStringList shownTexts(const QWidget &view)
+    {
+        QStringList out;
+        for (const QWidget *widget : view.findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(&view))
+                continue;
+            const auto *label = qobject_cast<const QLabel *>(widget);
+            const QString text = label ? label->text() : widget->accessibleName();
+            if (!text.isEmpty())
+                out.append(text);
+        }
+        return out;
     }
 
     QStringList rowSubjects(const InboxView &view)
@@ -194,6 +210,69 @@ TEST_F(InboxViewTest, RetryAfterAFailureReloadsAndTheBannerGoes)
     ASSERT_TRUE(waitUntil([&] { return view->errorBanner() == nullptr; }));
     EXPECT_EQ(requestsTo("/api/v1/app/tickets", "page=1"), 1);
     EXPECT_EQ(rowSubjects(*view).size(), 4);
+}
+
+// An empty list whose load failed is no empty inbox, whatever answered in the service's place:
+// the failure and "Retry" stand in the list's place (no banner says it again), the count says
+// nothing, and "Retry" loads.
+TEST_F(InboxViewTest, AListThatCouldNotLoadShowsItsFailureNotInboxZero)
+{
+    auto view = makeView();
+    const QString ticketsPath = QStringLiteral("/api/v1/app/tickets");
+    const struct {
+        const char *name;
+        test::FakeService::Reply reply;
+    } cases[] = {
+        {"the service failing",
+            test::FakeService::Reply::error(503, "down", "The inbox is resting.")},
+        {"a gateway in its place", test::FakeService::Reply::json("<html>Bad gateway</html>", 502)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.enqueueFor(ticketsPath, c.reply);
+        view->refresh();
+        ASSERT_TRUE(waitUntil([&] { return !inbox().isLoading() && inbox().error(); }));
+        EXPECT_EQ(view->pane(), InboxView::Pane::failed);
+        EXPECT_EQ(view->subtitle(), "");
+        EXPECT_EQ(view->errorBanner(), nullptr);
+        auto *failure = qobject_cast<EmptyStateView *>(view->failureState());
+        ASSERT_NE(failure, nullptr);
+        ASSERT_TRUE(failure->isVisible());
+        EXPECT_EQ(failure->messageText()->accessibleName(), inbox().error()->message());
+        const QStringList shown = shownTexts(*view);
+        EXPECT_FALSE(shown.contains("Inbox zero")) << shown.join(" | ").toStdString();
+        EXPECT_FALSE(shown.contains("inbox clear"));
+        ASSERT_NE(failure->actionButton(), nullptr);
+        EXPECT_EQ(failure->actionButton()->text(), "Retry");
+    }
+    test::saveScreenshots(*view, "inbox-could-not-load");
+
+    service.clear();
+    QTest::mouseClick(
+        qobject_cast<EmptyStateView *>(view->failureState())->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->pane() == InboxView::Pane::list; }));
+    EXPECT_EQ(requestsTo(ticketsPath, "page=1"), 1);
+    EXPECT_EQ(rowSubjects(*view).size(), 3);
+    EXPECT_EQ(view->subtitle(), "3 open");
+    EXPECT_EQ(view->errorBanner(), nullptr);
+}
+
+// Rows kept from an earlier visit stay over a failed load, under its banner, but the count of a
+// list the service never gave says nothing rather than 0.
+TEST_F(InboxViewTest, CachedRowsOverAFailedLoadCountNothing)
+{
+    loadInbox();
+    stores = std::make_unique<Stores>(
+        *session, Defaults::atFile(home.path() + "/shared.json"), &wins, nullptr);
+    ASSERT_EQ(inbox().tickets().size(), 3);
+    auto view = makeView();
+    service.enqueueFor("/api/v1/app/tickets",
+        test::FakeService::Reply::error(503, "down", "The inbox is resting."));
+    view->refresh();
+    ASSERT_TRUE(waitUntil([&] { return view->errorBanner() != nullptr; }));
+    EXPECT_EQ(view->pane(), InboxView::Pane::list);
+    EXPECT_EQ(rowSubjects(*view).size(), 3);
+    EXPECT_EQ(view->subtitle(), "");
 }
 
 // The store keeps the failure's kind; the banner words each kind.

@@ -5,6 +5,8 @@
 #include "app/vault/bounty_banner.h"
 #include "app/vault/fund_ticket_sheet.h"
 #include "app/vault/vault_widgets.h"
+#include "client/api_client.h"
+#include "core/session/context_box.h"
 #include "core/stores/bounty_store.h"
 #include "tests/app/vault/vault_fixture.h"
 #include "tests/support/accessibility_check.h"
@@ -291,6 +293,45 @@ TEST_F(BountyScreensTest, AFailedFundKeepsTheSheetOpen)
     EXPECT_FALSE(sheet.isNull());
 }
 
+// The service takes a funding and never answers: after the time-out the badge is read again and
+// shows the ticket funded, so the sheet says so in place of its doubt and offers nothing to fund
+// again. However Fund is pressed after that, one attach reaches the service.
+TEST_F(BountyScreensTest, AFundingReadBackAsFundedOffersNoSecond)
+{
+    auto context = std::make_shared<ContextBox>(service.baseURL(), QStringLiteral("2.3"));
+    context->setToken(QStringLiteral("device-token"));
+    context->setWorkspace(7);
+    APIClient impatient(context, &network, {.requestTimeout = std::chrono::milliseconds(200)});
+    store = new BountyStore(impatient, test::ticketId, host.get());
+    load();
+    QPointer<FundTicketSheet> sheet = openSheet();
+    service.hold(QStringLiteral("POST"), test::bountiesPath);
+    QTest::mouseClick(sheet->fundButton(), Qt::LeftButton);
+    confirm(sheet);
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return store->bounty().has_value() && !store->isBusy(); }, 10000));
+    ASSERT_FALSE(sheet.isNull());
+    ASSERT_TRUE(store->error().has_value());
+    EXPECT_TRUE(store->error()->isOutcomeUnknown());
+    EXPECT_TRUE(sheet->fundedLabel()->isVisible());
+    EXPECT_EQ(sheet->fundedLabel()->text(), "This ticket is funded: 1.00 USDC on Polygon.");
+    EXPECT_FALSE(sheet->errorLabel()->isVisible());
+    EXPECT_FALSE(sheet->fundButton()->isVisible());
+    EXPECT_FALSE(sheet->fundButton()->isEnabled());
+    EXPECT_EQ(sheet->cancelButton()->text(), "Close");
+
+    // Nothing funds it again: the button, Return, a question asked or answered all the same.
+    QTest::mouseClick(sheet->fundButton(), Qt::LeftButton);
+    QTest::keyClick(sheet->otherField(), Qt::Key_Return);
+    sheet->askToFund();
+    sheet->fundNow();
+    test::runQueued();
+    EXPECT_EQ(sheet->confirmation(), nullptr);
+    EXPECT_EQ(actions("attach").size(), 1);
+    service.dropHeld();
+    host.reset();
+}
+
 // The choice of network follows the amount, and a credit that arrives late chooses nothing.
 TEST_F(BountyScreensTest, NetworkChoiceAndTheVaultLink)
 {
@@ -374,6 +415,9 @@ TEST_F(BountyScreensTest, ChecksAndScreenshots)
     EXPECT_TRUE(test::fitsWithoutCuts(*host));
     EXPECT_EQ(test::saveScreenshots(*host, "vault-bounty-banner").size(), 2);
 
+    // The sheet funds a ticket that carries no bounty yet.
+    bounty.reset();
+    test::await(store->refreshBadge());
     QPointer<FundTicketSheet> sheet = openSheet();
     EXPECT_TRUE(sheet->fundButton()->isEnabled());
     EXPECT_EQ(test::accessibilityFindings(sheet), QStringList());
@@ -466,6 +510,59 @@ TEST_F(BountyScreensTest, SheetFitsAtEveryTextSize)
         ASSERT_TRUE(waitUntil([&] { return sheet->confirmation() == nullptr; }));
         sheet->reject();
         ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    }
+    TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+}
+
+// What the sheet says after a funding, above its buttons, is read whole over the smallest window
+// at every text size: the doubt of one that got no answer, then the ticket read back as funded.
+TEST_F(BountyScreensTest, TheSheetsMessagesFitAtEveryTextSize)
+{
+    // Every line of `label` shows: inside each of its holders, and clear of the buttons.
+    const auto wholeInView = [](FundTicketSheet *sheet, QWidget *label) {
+        QWidget *window = label->window();
+        const auto inWindow = [window](const QWidget *widget) {
+            return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        };
+        const QRect shown = inWindow(label);
+        for (QWidget *up = label->parentWidget(); up && up != window; up = up->parentWidget()) {
+            if (!inWindow(up).contains(shown))
+                return false;
+        }
+        return window->rect().contains(shown) && !shown.intersects(inWindow(sheet->cancelButton()))
+            && !(sheet->fundButton()->isVisible()
+                && shown.intersects(inWindow(sheet->fundButton())));
+    };
+    load();
+    host->resize(960, 600);
+    for (const TextSize::Case value : TextSize::allCases) {
+        const QString size = TextSize(value).rawValue();
+        SCOPED_TRACE(size.toStdString());
+        TextSize::defaults().setText(QLatin1String(TextSize::defaultsKey), size);
+        bounty.reset();
+        test::await(store->refreshBadge());
+        QPointer<FundTicketSheet> sheet = openSheet();
+        store->setError(APIError::outcomeUnknown(APIError::timedOutText()));
+        bounty = QJsonObject{
+            {"bountyId", 9}, {"amountUsd", 20}, {"network", "polygon"}, {"status", "open"}};
+        for (const bool funded : {false, true}) {
+            if (funded)
+                test::await(store->refreshBadge());
+            const QString state = funded ? "funded" : "no-answer";
+            EXPECT_EQ(sheet->errorLabel()->isVisible(), !funded);
+            EXPECT_EQ(sheet->fundedLabel()->isVisible(), funded);
+            test::runQueued();
+            EXPECT_TRUE(wholeInView(sheet, funded ? sheet->fundedLabel() : sheet->errorLabel()));
+            for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+                TLAppearance::setSystemScheme(scheme);
+                EXPECT_TRUE(test::fitsWithoutCuts(*sheet, size + ", " + state));
+            }
+            TLAppearance::setSystemScheme(Scheme::light);
+            test::saveScreenshots(*sheet, "vault-fund-sheet-" + state + "-" + size);
+        }
+        sheet->reject();
+        ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+        store->setError(std::nullopt);
     }
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
