@@ -70,7 +70,12 @@ public:
     // `client`, `inbox`, `events` belong to the bundle that owns this object.
     TicketStores(
         APIClient &client, InboxStore &inbox, WorkspaceEvents &events, Wins *wins, QObject *parent);
+    ~TicketStores() override;
 
+    // The conversation's store. When the last one made was of this ticket and could not read it,
+    // the new one starts from that failure without asking the service again (the inbox shown
+    // again makes a new screen): it is read again when the person asks, by a refresh, or once
+    // the failure was dismissed or another ticket was shown in between.
     ThreadStore *thread(qint64 ticketId, QObject *parent);
     BountyStore *bounty(qint64 ticketId, QObject *parent);
 
@@ -82,11 +87,15 @@ signals:
 private:
     // Merges a ticket a conversation changed into the inbox; `leaving` tells when it left.
     void merge(const Ticket &ticket, bool leaving);
+    // Keeps or forgets the failure of `store`'s ticket, as its last load left it.
+    void noteReading(const ThreadStore &store);
 
     APIClient &client_;
     InboxStore &inbox_;
     WorkspaceEvents &events_;
     Wins *wins_;
+    struct Unread;
+    std::unique_ptr<Unread> unread_; // the ticket last shown, while it could not be read
 };
 
 class Stores : public QObject {
