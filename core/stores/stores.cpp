@@ -194,20 +194,6 @@ bool Stores::isCurrent() const
         && currentWorkspaceId(session_) == workspaceId_;
 }
 
-WidgetSnapshot Stores::snapshot(const QString &workspaceName, const QDateTime &now) const
-{
-    WidgetSnapshot snapshot;
-    snapshot.workspaceName = workspaceName;
-    // The service's total only counts for the open filter; another filter's list is all there is.
-    snapshot.openTickets = inbox_->filter() == InboxStore::Filter::Active
-        ? inbox_->totalDocs()
-        : qint64(inbox_->tickets().size());
-    snapshot.pendingApprovals = approvals_->count();
-    snapshot.recent = WidgetSnapshot::recentFrom(inbox_->tickets());
-    snapshot.updatedAt = now;
-    return snapshot;
-}
-
 QCoro::Task<> Stores::refresh(QString workspaceName)
 {
     const QPointer<Stores> self(this);
@@ -219,8 +205,36 @@ QCoro::Task<> Stores::refresh(QString workspaceName)
     co_await approvals_->load();
     if (!self || !isCurrent())
         co_return;
-    cache_.write(snapshot(workspaceName, QDateTime::currentDateTimeUtc()),
-        QString::fromLatin1(WidgetSnapshot::key));
+
+    // The widget and the tray panel count and list the open tickets, whatever the inbox lists:
+    // while it lists others (another tab, one priority), the open ones are read beside it.
+    const auto listsOpen
+        = [this] { return inbox_->filter() == InboxStore::Filter::Active && !inbox_->priority(); };
+    std::optional<TicketPage> open;
+    if (!listsOpen()) {
+        QCoro::Task<TicketPage> reading
+            = client_.tickets(1, InboxStore::rawValue(InboxStore::Filter::Active));
+        auto read = co_await async::attempt(std::move(reading));
+        if (!self || !isCurrent())
+            co_return;
+        if (read)
+            open = std::move(*read);
+    }
+    WidgetSnapshot snapshot;
+    snapshot.workspaceName = workspaceName;
+    if (open) {
+        snapshot.openTickets = open->totalDocs;
+        snapshot.recent = WidgetSnapshot::recentFrom(open->data);
+    } else if (listsOpen()) {
+        snapshot.openTickets = inbox_->totalDocs();
+        snapshot.recent = WidgetSnapshot::recentFrom(inbox_->tickets());
+    } else {
+        // Nothing counted the open tickets: the snapshot written before stays, with its age.
+        co_return;
+    }
+    snapshot.pendingApprovals = approvals_->count();
+    snapshot.updatedAt = QDateTime::currentDateTimeUtc();
+    cache_.write(snapshot, QString::fromLatin1(WidgetSnapshot::key));
     if (widgetReload_)
         widgetReload_();
 }

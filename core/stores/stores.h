@@ -59,7 +59,6 @@ class VaultStore;
 class Wins;
 class WorkspaceEvents;
 struct Ticket;
-struct WidgetSnapshot;
 
 // The per-ticket stores of one workspace, for a conversation's screen: a fresh pair each time it
 // shows a ticket, children of the screen, connected to the workspace's inbox and approval queue.
@@ -140,14 +139,13 @@ public:
     // The workspace the bundle was made for; nothing when the session had none.
     std::optional<qint64> workspaceId() const { return workspaceId_; }
 
-    // The snapshot as the stores hold it now: `openTickets` is the service's total for the open
-    // filter and the loaded count for the others; at most five recent tickets in list order.
-    WidgetSnapshot snapshot(const QString &workspaceName, const QDateTime &now) const;
-
     // Follows the change feed, then reloads the approval queue, then writes the snapshot (also
-    // when either failed: the stores keep their own errors). Never fails. Writes nothing when,
-    // after the awaits, the bundle is gone or no longer the signed-in session's current one: a
-    // late refresh never brings back a snapshot that sign-out removed.
+    // when either failed: the stores keep their own errors): the open tickets (the service's
+    // total, at most five of them in list order) whatever the inbox lists, read from the service
+    // while it lists other tickets, and the drafts waiting. Never fails. Writes nothing when,
+    // after the awaits, the bundle is gone or no longer the signed-in session's current one (a
+    // late refresh never brings back a snapshot that sign-out removed), nor when the open
+    // tickets could not be read.
     QCoro::Task<> refresh(QString workspaceName);
 
     // Whether the bundle still speaks for the session: signed in, and the session's current

@@ -80,6 +80,47 @@ TEST_F(InboxWidgetTest, ThreeSizesWithTheRefreshedSnapshot)
     }
 }
 
+// While the inbox shows its Closed tab, the widget still counts and lists the open tickets.
+TEST_F(InboxWidgetTest, CountsTheOpenTicketsUnderTheClosedTab)
+{
+    const auto listed = [](const char *status, int first, int count, int total) {
+        QJsonArray list;
+        for (int id = first; id < first + count; ++id)
+            list.append(QJsonObject{{"id", id},
+                {"subject", QStringLiteral("%1 %2").arg(QLatin1String(status)).arg(id)},
+                {"status", status}, {"updatedAt", "2024-05-01T10:00:00Z"}});
+        return test::FakeService::Reply::json(QJsonDocument(
+            QJsonObject{{"data", list}, {"page", 1}, {"totalPages", 1},
+                {"totalDocs", total}}).toJson(QJsonDocument::Compact));
+    };
+    service.setHandler(
+        [&](const test::FakeService::Request &request) -> std::optional<test::FakeService::Reply> {
+            if (request.path != QLatin1String("/api/v1/app/tickets"))
+                return std::nullopt;
+            return request.query.contains("status=closed") ? listed("closed", 100, 2, 2)
+                                                           : listed("active", 1, 5, 18);
+        });
+    service.route("GET", QStringLiteral("/api/v1/changes"),
+        test::FakeService::Reply::data(
+            R"({"cursor":"c2","tickets":[],"more":false,"pendingDrafts":0})"));
+    service.route("GET", QStringLiteral("/api/v1/app/approvals/pending"),
+        test::FakeService::Reply::data(
+            R"([{"id":101,"type":"ai_draft","body":"b","draftStatus":"draft",)"
+            R"("createdAt":"2024-05-01T00:00:00Z"},)"
+            R"({"id":102,"type":"ai_draft","body":"b","draftStatus":"draft",)"
+            R"("createdAt":"2024-05-01T00:00:00Z"}])"));
+    stores->inbox().setFilter(InboxStore::Filter::Closed);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !stores->inbox().isLoading() && stores->inbox().tickets().size() == 2; }));
+    test::await(stores->refresh(QStringLiteral("Seven")));
+
+    InboxWidgetWindow window(WidgetFamily::large, {cache.directory()}, opener);
+    window.show();
+    EXPECT_EQ(shown(window, "widgetCount"), QStringList({"18", "2"}));
+    EXPECT_EQ(shown(window, "widgetSubject"),
+        QStringList({"active 1", "active 2", "active 3", "active 4", "active 5"}));
+}
+
 // The large size is as tall as what it shows: the five rows the application writes reach down
 // to its bottom padding, no empty band under them. A snapshot with a sixth row makes it taller
 // rather than cutting a row; one with fewer rows keeps the size, its content at the top.
