@@ -12,6 +12,7 @@
 #include "tests/support/wait.h"
 #include "widget/widget_style.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtWidgets/QAbstractButton>
@@ -247,6 +248,30 @@ TEST_F(InboxWidgetTest, FindsTheSnapshotOfAProgramStartedAfterIt)
     ASSERT_TRUE(test::waitUntil([&] {
         return shown(window, "widgetCount") == QStringList({"6", "0"});
     }));
+}
+
+// A new account with a data folder and no cache folder yet: the widget watches the nearest
+// folder on the way to the program's own folder, not the home folder above the missing cache
+// folder; once the program has made its folder, that one and the folder above it.
+TEST_F(InboxWidgetTest, WatchesOnlyTheWayToTheProgramsOwnFolder)
+{
+    test::TempHome fresh;
+    ASSERT_TRUE(QDir().mkpath(fresh.dataHome()));
+    const QStringList folders = InboxWidget::cacheFolders();
+    ASSERT_EQ(folders.size(), 2);
+    ASSERT_FALSE(QFileInfo::exists(fresh.cacheHome()));
+    InboxWidgetWindow window(WidgetFamily::medium, folders, opener);
+    EXPECT_EQ(window.watchedFolders(), QStringList{fresh.dataHome()});
+
+    const DiskCache program = DiskCache::shared(TolvaneDefaults::appGroup());
+    ASSERT_EQ(program.directory(), folders.first());
+    const auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+    const QStringList own = sorted({folders.first(), QFileInfo(folders.first()).absolutePath()});
+    EXPECT_TRUE(test::waitUntil([&] { return sorted(window.watchedFolders()) == own; }))
+        << window.watchedFolders().join(u'|').toStdString();
 }
 
 TEST_F(InboxWidgetTest, ReadingChangesNothingSoNothingIsReadAgain)
