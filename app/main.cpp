@@ -28,7 +28,6 @@
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QSystemTrayIcon>
 
 #include <memory>
 
@@ -132,9 +131,9 @@ int main(int argc, char **argv)
             context.openURL(link);
         TLAppearanceStartup::watchDesktopPortal();
 
-        // Closing the last window ends the program only when no tray icon can bring it back.
-        const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
-        delegate.setKeepsRunningWithoutWindows(hasTray);
+        // Closing the last window ends the program only while no tray icon can bring it back:
+        // until a tray holds the icon, which may come after the program.
+        delegate.setKeepsRunningWithoutWindows(false);
         delegate.applicationDidFinishLaunching();
 
         // The tray icon opens the panel; its rows and buttons bring the main window forward.
@@ -148,8 +147,9 @@ int main(int argc, char **argv)
                 [&window](bool) { window.bringForward(); });
             QObject::connect(panel, &MenuBarView::quitRequested, &app, &QCoreApplication::quit);
         }
-        if (hasTray)
-            tray->show();
+        QObject::connect(tray.get(), &TrayIcon::docked, &delegate,
+            [&delegate] { delegate.setKeepsRunningWithoutWindows(true); });
+        tray->showInTray();
     });
 
     window.show();

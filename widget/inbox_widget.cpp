@@ -371,8 +371,10 @@ void InboxWidgetWindow::setFamily(WidgetFamily family)
 void InboxWidgetWindow::watch()
 {
     // The folder read now and those the application would rather write to: each one that
-    // exists, and the nearest existing folder above it, so that a folder made later (the
-    // application's first start, a sign-out) is seen, and watched in its turn.
+    // exists, and the folder above it, so that a folder made later (the application's first
+    // start, a sign-out) is seen, and watched in its turn. Only the application's own folder is
+    // followed further up, to the nearest folder that exists: a fallback's parent missing too
+    // (no cache folder yet on a new account) would have it watch the whole home folder.
     QStringList wanted;
     const QString current = InboxWidget::currentFolder(folders_);
     for (const QString &path : std::as_const(folders_)) {
@@ -380,7 +382,7 @@ void InboxWidgetWindow::watch()
         if (folder.isDir())
             wanted << folder.absoluteFilePath();
         QString above = folder.absolutePath();
-        while (!QFileInfo(above).isDir()) {
+        while (path == folders_.first() && !QFileInfo(above).isDir()) {
             const QString next = QFileInfo(above).absolutePath();
             if (next == above)
                 break;
@@ -401,6 +403,11 @@ void InboxWidgetWindow::watch()
         if (!watched.contains(path))
             watcher_->addPath(path);
     }
+}
+
+QStringList InboxWidgetWindow::watchedFolders() const
+{
+    return watcher_->directories();
 }
 
 void InboxWidgetWindow::reload()

@@ -5,8 +5,8 @@
 // request, writes nothing and keeps no preference. It reads the snapshot again every 900
 // seconds and whenever the cache folder changes (the application replaces the file
 // atomically), and asks to sign in when there is none. Started before the application has
-// made its folders, it watches the nearest folders that exist on the way to them, and reads the
-// snapshot once it is written. Its links open the application through
+// made its folders, it watches the nearest folder that exists on the way to the application's
+// own, and reads the snapshot once it is written. Its links open the application through
 // its "tolvane" links.
 
 #include "core/services/widget_snapshot.h"
@@ -108,6 +108,8 @@ public:
     void showPlaceholder();
     InboxWidgetView *view() const { return view_; }
     const QTimer &timer() const { return timer_; }
+    // The folders watched for a snapshot written or a folder made on the way to one.
+    QStringList watchedFolders() const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -14,6 +14,7 @@
 #include "app/design/scheme.h"
 #include "app/design/state_motion.h"
 #include "app/shell/app_router.h"
+#include "core/async/clock.h"
 #include "core/services/format.h"
 #include "core/services/routes.h"
 #include "core/session/session.h"
@@ -444,6 +445,30 @@ TrayIcon::TrayIcon(
             panel_->popUp(geometry());
     });
     connect(this, &QObject::destroyed, panel_.data(), &QObject::deleteLater);
+}
+
+void TrayIcon::showInTray()
+{
+    showInTray([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, async::Clock::timers());
+}
+
+void TrayIcon::showInTray(TrayCheck available, async::Clock &clock)
+{
+    lookForTray(std::move(available), clock, trayLooks);
+}
+
+void TrayIcon::lookForTray(TrayCheck available, async::Clock &clock, int looksLeft)
+{
+    if (available()) {
+        show();
+        emit docked();
+        return;
+    }
+    if (looksLeft <= 0)
+        return;
+    clock.after(trayLookMs, this, [this, available = std::move(available), &clock, looksLeft] {
+        lookForTray(available, clock, looksLeft - 1);
+    });
 }
 
 } // namespace tolvane

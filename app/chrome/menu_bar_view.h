@@ -23,6 +23,10 @@ namespace tolvane {
 class AppRouter;
 class Session;
 
+namespace async {
+class Clock;
+}
+
 class MenuBarView : public QFrame {
     Q_OBJECT
 
@@ -76,15 +80,32 @@ class TrayIcon : public QSystemTrayIcon {
     Q_OBJECT
 
 public:
+    // Whether a tray is there to hold the icon.
+    using TrayCheck = std::function<bool()>;
+    // A tray that comes after the program is looked for this often, this many times.
+    static constexpr int trayLookMs = 1000;
+    static constexpr int trayLooks = 120;
+
     TrayIcon(Session &session, AppRouter &router, MenuBarView::MarkFactory mark = {},
         QObject *parent = nullptr);
     MenuBarView *panel() const { return panel_; }
+
+    // Shows the icon once a tray holds it: at once when there is one, else when one comes (a
+    // panel the session starts after the program), looked for on `clock` for two minutes.
+    void showInTray();
+    void showInTray(TrayCheck available, async::Clock &clock);
 
     // The tray's picture: the symbol on an accent tile, the same whatever the program's or the
     // tray's scheme, so it shows on a light tray and on a dark one alike.
     static QIcon image();
 
+signals:
+    // The icon is in a tray: the program can be reached without a window.
+    void docked();
+
 private:
+    void lookForTray(TrayCheck available, async::Clock &clock, int looksLeft);
+
     QPointer<MenuBarView> panel_;
 };
 

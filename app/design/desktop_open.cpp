@@ -10,7 +10,11 @@
 #include "app/design/popover.h"
 #include "app/design/texts.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QVBoxLayout>
@@ -24,15 +28,71 @@ constexpr int desktopNoticeWidth = 300;
 // A path or address has no spaces to wrap at: it breaks anywhere, over at most this many lines.
 constexpr int desktopNoticeAddressLines = 6;
 
-bool desktopHandOver(const QUrl &url)
-{
-    return QDesktopServices::openUrl(url);
-}
-
 TLDesktop::Opener &desktopOpener()
 {
-    static TLDesktop::Opener opener = desktopHandOver;
+    static TLDesktop::Opener opener;
     return opener;
+}
+
+QString &desktopHandler()
+{
+    static QString program;
+    return program;
+}
+
+// The handler's answer, while `context` lives. The toolkit's own hand-over takes the handler
+// for answered once it started it, so the handler runs here: its exit is the answer. It ends with
+// the program at the latest (a browser it started stays open); its output goes nowhere.
+void desktopHandOver(
+    const QUrl &url, const QPointer<QObject> &context, std::function<void(bool)> answered)
+{
+    const auto answer = [context, answered](bool taken) {
+        if (context && answered)
+            answered(taken);
+    };
+    // The toolkit runs xdg-open on a desktop's display only; elsewhere (offscreen) it answers
+    // itself.
+    QString chosen = desktopHandler();
+    const QString platform = QGuiApplication::platformName();
+    if (chosen.isEmpty()
+        && (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))))
+        chosen = QStringLiteral("xdg-open");
+    const QString program = chosen.isEmpty() ? QString() : QStandardPaths::findExecutable(chosen);
+    if (program.isEmpty()) {
+        answer(QDesktopServices::openUrl(url));
+        return;
+    }
+    auto *handler = new QProcess(QCoreApplication::instance());
+    handler->setProgram(program);
+    handler->setArguments(
+        {url.isLocalFile() ? url.toLocalFile() : QString::fromUtf8(url.toEncoded())});
+    handler->setStandardInputFile(QProcess::nullDevice());
+    handler->setStandardOutputFile(QProcess::nullDevice());
+    handler->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(handler, &QProcess::finished, handler,
+        [handler, answer](int code, QProcess::ExitStatus status) {
+            handler->deleteLater();
+            answer(status == QProcess::NormalExit && code == 0);
+        });
+    QObject::connect(handler, &QProcess::errorOccurred, handler,
+        [handler, answer](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            handler->deleteLater();
+            answer(false);
+        });
+    handler->start();
+}
+
+void desktopHand(const QUrl &url, QObject *context, std::function<void(bool)> answered)
+{
+    if (const TLDesktop::Opener &opener = desktopOpener()) {
+        const bool taken = opener(url);
+        if (answered)
+            answered(taken);
+        return;
+    }
+    desktopHandOver(url, QPointer<QObject>(context), std::move(answered));
 }
 
 // What did not open, as the notice says it and what its button copies.
@@ -106,7 +166,12 @@ namespace TLDesktop {
 
 void setOpener(Opener opener)
 {
-    desktopOpener() = opener ? std::move(opener) : Opener(desktopHandOver);
+    desktopOpener() = std::move(opener);
+}
+
+void setHandler(QString program)
+{
+    desktopHandler() = std::move(program);
 }
 
 TLPopover *notice(const QWidget *anchor)
@@ -140,20 +205,23 @@ QWidget *unopenedContent(const QUrl &url)
     return content;
 }
 
-bool hand(const QUrl &url)
+void hand(const QUrl &url, QObject *context, std::function<void(bool taken)> answered)
 {
-    return desktopOpener()(url);
+    desktopHand(url, context, std::move(answered));
 }
 
-bool open(const QUrl &url, QWidget *anchor)
+void open(const QUrl &url, QWidget *anchor)
 {
     QWidget *from = anchor ? anchor : desktopFallbackAnchor();
     desktopDropNotice(from);
-    if (hand(url))
-        return true;
-    if (from)
-        desktopShowNotice(unopenedContent(url), from);
-    return false;
+    if (!from) {
+        desktopHand(url, nullptr, {});
+        return;
+    }
+    desktopHand(url, from, [from, url](bool taken) {
+        if (!taken)
+            desktopShowNotice(unopenedContent(url), from);
+    });
 }
 
 void say(const QString &sentence, QWidget *anchor)

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace tolvane {
@@ -17,18 +18,26 @@ class TLPopover;
 
 namespace TLDesktop {
 
-// How every address is handed over: true when something took it. The desktop's handler unless a
-// test says otherwise (an empty opener restores it).
+// How every address is handed over, for tests: true when something took it. Unset (an empty
+// opener), the desktop's handler takes it.
 using Opener = std::function<bool(const QUrl &)>;
 void setOpener(Opener opener);
 
-// Hands `url` over and answers whether something took it, saying nothing: for a screen that says
-// a failure in a place of its own.
-bool hand(const QUrl &url);
+// The program the desktop's hand-over runs with the address as its one argument: xdg-open, unless
+// a test names another (empty restores it). It may answer only after the hand-over returned (it
+// ends with the program it started, when that stays in front): an exit other than 0, or a
+// program that does not start, means nothing took the address. Where it is not installed, the
+// toolkit's own hand-over answers at once.
+void setHandler(QString program);
 
-// Hands `url` over; answers whether something took it. When nothing did, the notice hangs from
-// `anchor` (from the active window's menu bar, else the window itself, when there is no anchor).
-bool open(const QUrl &url, QWidget *anchor);
+// Hands `url` over, saying nothing, for a screen that says a failure in a place of its own:
+// `answered` learns whether something took it, while `context` lives, at once or once the
+// desktop's handler has answered.
+void hand(const QUrl &url, QObject *context, std::function<void(bool taken)> answered);
+
+// Hands `url` over. When nothing takes it, the notice hangs from `anchor` (from the active
+// window's menu bar, else the window itself, when there is no anchor), as long as that lives.
+void open(const QUrl &url, QWidget *anchor);
 
 // Says `sentence` in the same notice, for a hand-over that is no address (a settings program the
 // desktop does not have).

@@ -1,7 +1,6 @@
 #include "app/root/app_context.h"
 
 #include "app/root/distribution.h"
-#include "app/root/root_text.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/app_router.h"
 #include "app/shell/open_url.h"
@@ -26,11 +25,6 @@ QUrl contextManifestURL()
 
 } // namespace
 
-QString AppContext::credentialLabel(const QUrl &baseURL)
-{
-    return RootText::tr("Tolvane sign-in for %1").arg(baseURL.host());
-}
-
 AppContext::AppContext(AppSetup setup, QObject *parent)
     : QObject(parent), delegate_(setup.delegate), network_(setup.network)
 {
@@ -43,9 +37,7 @@ AppContext::AppContext(AppSetup setup, QObject *parent)
     const QString version = Distribution::version();
     std::shared_ptr<TokenStore> tokens = setup.tokens
         ? std::move(setup.tokens)
-        : std::make_shared<KeychainTokenStore>(QString::fromLatin1(identity::bundleIdentifier),
-            QString::fromLatin1(KeychainTokenStore::deviceAccount), std::nullopt,
-            credentialLabel(baseURL_));
+        : std::make_shared<KeychainTokenStore>(KeychainTokenStore::device(baseURL_));
     DiskCache cache = DiskCache::shared(TolvaneDefaults::appGroup());
     suite_ = TolvaneDefaults::suite();
     session_ = std::make_unique<Session>(

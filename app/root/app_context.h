@@ -61,9 +61,6 @@ public:
     explicit AppContext(AppSetup setup, QObject *parent = nullptr);
     ~AppContext() override;
 
-    // The credential's name in the user's keyring: "Tolvane sign-in for <the service's host>".
-    static QString credentialLabel(const QUrl &baseURL);
-
     AppRouter &router() const { return *router_; }
     UpdateCheck &updates() const { return *updates_; }
     Session &session() const { return *session_; }

@@ -71,6 +71,13 @@ void AppDelegate::applicationDidFinishLaunching()
         app->setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
 }
 
+void AppDelegate::setKeepsRunningWithoutWindows(bool keep)
+{
+    keepsRunning_ = keep;
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        app->setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
+}
+
 void AppDelegate::requestNotificationPermission()
 {
     AppDelegate *delegate = shared();

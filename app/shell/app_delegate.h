@@ -75,7 +75,8 @@ public:
     // back or quit it: the tray icon does both, so with one the application keeps running.
     bool applicationShouldTerminateAfterLastWindowClosed() const { return !keepsRunning_; }
     // Whether the application stays when its last window closes; true unless told otherwise.
-    void setKeepsRunningWithoutWindows(bool keep) { keepsRunning_ = keep; }
+    // Applied at once: a tray that comes after the launch keeps it running from then on.
+    void setKeepsRunningWithoutWindows(bool keep);
 
     // Asks, without waiting, whether notifications may be shown; the answer arrives in
     // `notificationAuthorizationDidResolve`. Does nothing while no delegate exists.

@@ -80,15 +80,26 @@ QCoro::Task<DesktopNotifications::Authorization> DesktopNotifications::authoriza
                                                           : QStringLiteral("no session bus");
         co_return Authorization{false, reason};
     }
-    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("NameHasOwner"));
+    const auto askBus = [](const char *method) {
+        return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+            QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+            QString::fromLatin1(method));
+    };
+    QDBusMessage ask = askBus("NameHasOwner");
     ask << service_;
-    const QDBusPendingReply<bool> reply = bus_.asyncCall(ask, callTimeoutMs);
-    co_await finished(reply);
-    if (reply.isError())
-        co_return Authorization{false, reply.error().message()};
-    co_return Authorization{reply.value(), std::nullopt};
+    const QDBusPendingReply<bool> owned = bus_.asyncCall(ask, callTimeoutMs);
+    co_await finished(owned);
+    if (owned.isError())
+        co_return Authorization{false, owned.error().message()};
+    if (owned.value())
+        co_return Authorization{true, std::nullopt};
+    // A server the bus starts on the first notification (installed, not yet running) is on too.
+    const QDBusPendingReply<QStringList> startable
+        = bus_.asyncCall(askBus("ListActivatableNames"), callTimeoutMs);
+    co_await finished(startable);
+    if (startable.isError())
+        co_return Authorization{false, startable.error().message()};
+    co_return Authorization{startable.value().contains(service_), std::nullopt};
 }
 
 QCoro::Task<std::optional<uint>> DesktopNotifications::post(

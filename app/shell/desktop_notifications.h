@@ -5,7 +5,7 @@
 // payload comes back through `activated`, to be routed like a tapped push notification.
 //
 // There is no permission dialog on this platform: notifications count as allowed while a
-// notification server answers on the bus, and as denied while none does.
+// notification server answers on the bus or the bus can start one, and as denied while neither.
 
 #include <QtCore/QHash>
 #include <QtCore/QObject>
@@ -42,7 +42,8 @@ public:
 
     const QString &service() const { return service_; }
 
-    // Granted while the server name has an owner on the bus. Never blocks; never throws.
+    // Granted while the server name has an owner on the bus, or the bus starts its server when
+    // asked (an activatable name). Never blocks; never throws.
     QCoro::Task<Authorization> authorization();
 
     // Shows a notification; a click on it emits `activated` with `payload`. The server's id, or

@@ -55,12 +55,12 @@ QString TicketThreadView::failureText(const ThreadStore::Failure &failure)
             if (!noAnswer->error.isOutcomeUnknown())
                 return ThreadText::tr("This reply was not sent: %1").arg(noAnswer->error.message());
             return ThreadText::tr("No answer from the service: this reply may have been sent. "
-                                 "Check the conversation before sending it again.");
+                                  "Check the conversation before sending it again.");
         case ThreadStore::NoAnswer::Write::approval:
             if (!noAnswer->error.isOutcomeUnknown())
                 return noAnswer->error.message();
             return ThreadText::tr("No answer from the service: this draft may have been approved "
-                                 "and sent. Check the conversation before approving it again.");
+                                  "and sent. Check the conversation before approving it again.");
         }
         return noAnswer->error.message();
     }
@@ -139,7 +139,7 @@ TicketThreadView::TicketThreadView(
     composerHolder_->raise();
     column_->addWidget(body_, 1);
 
-    connect(&stores, &TicketStores::leftInbox, this, &TicketThreadView::leftInbox);
+    connect(&stores, &TicketStores::leftInbox, this, &TicketThreadView::closeConversation);
 }
 
 TicketThreadView::~TicketThreadView() = default;
@@ -245,6 +245,9 @@ void TicketThreadView::start()
     emit storeChanged(store_);
     bounty_ = stores_->bounty(ticketId_, this);
     emit bountyStoreChanged(bounty_);
+    // A ticket that could not be read when last shown waits for the person to ask again.
+    if (store.loadFailed())
+        return;
     tl::launch(this)(bounty_->load(), "ticket bounty load");
     tl::launch(this)(store.load(), "thread load");
     tl::launch(this)(store.loadAssignable(), "thread members");
@@ -252,11 +255,19 @@ void TicketThreadView::start()
 
 void TicketThreadView::refresh()
 {
-    if (store_)
-        tl::launch(this)(store_->refresh(), "thread refresh");
+    if (!store_)
+        return;
+    // What a ticket that could not be read has not been asked for either comes along.
+    const bool unread = store_->loadFailed();
+    tl::launch(this)(store_->refresh(), "thread refresh");
+    if (!unread)
+        return;
+    tl::launch(this)(store_->loadAssignable(), "thread members");
+    if (bounty_)
+        tl::launch(this)(bounty_->load(), "ticket bounty load");
 }
 
-void TicketThreadView::leftInbox(qint64 ticketId)
+void TicketThreadView::closeConversation(qint64 ticketId)
 {
     // The conversation closes with its ticket, unless the router already shows another one.
     if (router_ && router_->ticketId() == ticketId)
@@ -377,9 +388,17 @@ void TicketThreadView::updateBanner()
     }
     banner_ = new ErrorBanner(
         *error, ThreadText::tr("Dismiss"),
-        [store = QPointer<ThreadStore>(store_)] {
-            if (store)
-                store->setError(std::nullopt);
+        [self = QPointer<TicketThreadView>(this), store = QPointer<ThreadStore>(store_)] {
+            if (!store)
+                return;
+            // Without the failure, a ticket that could not be read has nothing left to show: the
+            // conversation closes, and the inbox shows what it shows without one.
+            const bool unread = store->loadFailed();
+            const qint64 ticketId = store->ticketId();
+            const QPointer<TicketThreadView> view = self;
+            store->setError(std::nullopt);
+            if (unread && view)
+                view->closeConversation(ticketId);
         },
         bannerHolder_);
     bannerHolder_->layout()->addWidget(banner_);

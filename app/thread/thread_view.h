@@ -6,12 +6,14 @@
 // given) and a BountyStore beside it; both end with the view or the next ticket. Those stores
 // come connected to the inbox and the approval queue; the view only closes the conversation
 // (clears the router's ticket) when a change confirmed here took the ticket out of the inbox's
-// list. A host that closes the conversation when the router's ticket goes replaces the view with
-// deleteLater(): the clearing comes from inside the store's own work.
+// list, and when the failure of a ticket that could not be read is dismissed. A host that closes
+// the conversation when the router's ticket goes replaces the view with deleteLater(): the
+// clearing comes from inside the store's own work.
 //
 // A ticket that could not be read (it does not exist, or the service was out of reach) shows the
 // failure and no composer, and is read again only when asked (refresh), not each time the
-// conversation comes back on screen.
+// conversation comes back on screen, in this view or the next one made for it (TicketStores
+// keeps the failure).
 //
 // The header stays above the scrolling timeline while there is height for both; in a short
 // window at a large text size it scrolls at the top of the timeline instead.
@@ -102,7 +104,8 @@ protected:
 
 private:
     void start();
-    void leftInbox(qint64 ticketId);
+    // Clears the router's ticket when it is still `ticketId`.
+    void closeConversation(qint64 ticketId);
     void threadChanged();
     void updateBanner();
     void syncComposer();

@@ -616,8 +616,16 @@ QWidget *VaultView::buildStanding()
 
 void VaultView::openPage(const QUrl &url)
 {
-    const bool opened = TLDesktop::hand(url);
-    const std::optional<QUrl> unopened = opened ? std::nullopt : std::optional<QUrl>(url);
+    // The desktop may answer later: until it says nothing took the page, none is said.
+    showUnopened(std::nullopt);
+    TLDesktop::hand(url, this, [this, url](bool taken) {
+        if (!taken)
+            showUnopened(url);
+    });
+}
+
+void VaultView::showUnopened(const std::optional<QUrl> &unopened)
+{
     if (unopened == unopened_)
         return;
     unopened_ = unopened;

@@ -73,6 +73,8 @@ private:
     void chooseAmount(double amount);
     // Opens a payment page; one the desktop would not open is said in place.
     void openPage(const QUrl &url);
+    // The page said as not opened, or none.
+    void showUnopened(const std::optional<QUrl> &unopened);
     void addUnopened(QVBoxLayout *stack);
     QWidget *buildStanding();
 

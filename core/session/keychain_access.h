@@ -28,7 +28,8 @@ inline constexpr qint32 keychainUnavailable = 5;
 
 // The library's one entry point: starts the job and calls `done` once, on the calling thread,
 // when it ends. A write gives the item `label` (when not empty), the name a person sees in the
-// keyring; the item is still found by service and key alone.
+// keyring, and a read renames an item found under another name; the item is still found by
+// service and key alone.
 using KeychainStart = void (*)(KeychainOperation operation, const QString &service,
     const QString &key, const QString &text, const QString &label,
     const std::function<void(KeychainOutcome)> &done);

@@ -22,8 +22,9 @@ const QString secretService = QStringLiteral("org.freedesktop.secrets");
 // QtKeychain names its Secret Service item by the service and finds it by two attributes, the
 // key ("user") and the service ("server"). The label is only what a person reads in their
 // keyring, so it is set on the item found by those attributes, which stay as they were: items
-// written before are found the same way. Then `then` runs, whatever came of it; a keyring with
-// no such item (another backend) keeps its own naming.
+// written before are found the same way, and one named otherwise (written before the label was
+// given, or by another writer) is renamed; one named so already is left alone. Then `then` runs,
+// whatever came of it; a keyring with no such item (another backend) keeps its own naming.
 void keychainLabel(const QString &service, const QString &key, const QString &label,
     const std::function<void()> &then)
 {
@@ -54,17 +55,36 @@ void keychainLabel(const QString &service, const QString &key, const QString &la
                 then();
                 return;
             }
+            const auto done = [left, then] {
+                if (--*left == 0)
+                    then();
+            };
+            const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+            const QString itemInterface = QStringLiteral("org.freedesktop.Secret.Item");
             for (const QDBusObjectPath &item : unlocked) {
-                QDBusMessage naming = QDBusMessage::createMethodCall(secretService, item.path(),
-                    QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-                naming << QStringLiteral("org.freedesktop.Secret.Item") << QStringLiteral("Label")
-                       << QVariant::fromValue(QDBusVariant(label));
-                auto *setting = new QDBusPendingCallWatcher(bus.asyncCall(naming));
-                QObject::connect(setting, &QDBusPendingCallWatcher::finished, setting,
-                    [left, then](QDBusPendingCallWatcher *set) {
-                        set->deleteLater();
-                        if (--*left == 0)
-                            then();
+                QDBusMessage reading = QDBusMessage::createMethodCall(
+                    secretService, item.path(), properties, QStringLiteral("Get"));
+                reading << itemInterface << QStringLiteral("Label");
+                auto *asking = new QDBusPendingCallWatcher(bus.asyncCall(reading));
+                QObject::connect(asking, &QDBusPendingCallWatcher::finished, asking,
+                    [bus, label, done, path = item.path(), properties, itemInterface](
+                        QDBusPendingCallWatcher *asked) mutable {
+                        asked->deleteLater();
+                        const QDBusPendingReply<QDBusVariant> named = *asked;
+                        if (!named.isError() && named.value().variant().toString() == label) {
+                            done();
+                            return;
+                        }
+                        QDBusMessage naming = QDBusMessage::createMethodCall(
+                            secretService, path, properties, QStringLiteral("Set"));
+                        naming << itemInterface << QStringLiteral("Label")
+                               << QVariant::fromValue(QDBusVariant(label));
+                        auto *setting = new QDBusPendingCallWatcher(bus.asyncCall(naming));
+                        QObject::connect(setting, &QDBusPendingCallWatcher::finished, setting,
+                            [done](QDBusPendingCallWatcher *set) {
+                                set->deleteLater();
+                                done();
+                            });
                     });
             }
         });
@@ -98,16 +118,20 @@ extern "C" __attribute__((visibility("default"))) void tolvane_keychain_start(
     job->setKey(key);
     const bool writing = operation == tolvane::KeychainOperation::write;
     QObject::connect(job, &QKeychain::Job::finished, job,
-        [done, writing, service, key, label](QKeychain::Job *finished) {
+        [done, operation, writing, service, key, label](QKeychain::Job *finished) {
             tolvane::KeychainOutcome outcome;
             outcome.status = finished->error();
             outcome.notFound = finished->error() == QKeychain::EntryNotFound;
             if (auto *reading = qobject_cast<QKeychain::ReadPasswordJob *>(finished))
                 outcome.text = reading->textData();
-            if (writing && outcome.status == 0)
+            if (writing && outcome.status == 0) {
                 keychainLabel(service, key, label, [done, outcome] { done(outcome); });
-            else
-                done(outcome);
+                return;
+            }
+            done(outcome);
+            // An item read is named as this program names it, after the reader has its answer.
+            if (operation == tolvane::KeychainOperation::read && outcome.status == 0)
+                keychainLabel(service, key, label, [] {});
         });
     job->start();
 }

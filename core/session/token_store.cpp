@@ -1,5 +1,7 @@
 #include "core/session/token_store.h"
 
+#include "client/i18n/texts.h"
+#include "client/identity.h"
 #include "core/session/keychain_access.h"
 #include "core/storage/log.h"
 
@@ -11,6 +13,14 @@ KeychainError::KeychainError(qint32 status)
           "The credential store refused the change (status " + std::to_string(status) + ").")
 { }
 
+KeychainTokenStore KeychainTokenStore::device(const QUrl &baseURL)
+{
+    return KeychainTokenStore(QString::fromLatin1(identity::bundleIdentifier),
+        QString::fromLatin1(deviceAccount), std::nullopt,
+        i18n::lookup(QStringLiteral("tolvane_core"), "Session", "Tolvane sign-in for %1")
+            .arg(baseURL.host()));
+}
+
 KeychainTokenStore::KeychainTokenStore(
     QString service, QString account, std::optional<QString> accessGroup, QString label)
     : service_(std::move(service)),
@@ -21,7 +31,8 @@ KeychainTokenStore::KeychainTokenStore(
 
 QCoro::Task<std::optional<QString>> KeychainTokenStore::read()
 {
-    QCoro::Task<KeychainOutcome> reading = runKeychain(KeychainOperation::read, service_, account_);
+    QCoro::Task<KeychainOutcome> reading
+        = runKeychain(KeychainOperation::read, service_, account_, {}, label_);
     const KeychainOutcome outcome = co_await std::move(reading);
     if (outcome.status != 0) {
         if (!outcome.notFound)

@@ -6,6 +6,7 @@
 
 #include <QtCore/QMutex>
 #include <QtCore/QString>
+#include <QtCore/QUrl>
 
 #include <qcoro/qcorotask.h>
 
@@ -46,12 +47,16 @@ class KeychainTokenStore final : public TokenStore {
 public:
     // `accessGroup` has no counterpart in the Secret Service; it is kept for callers that share
     // one configuration across platforms and otherwise ignored.
-    // `label` names the item for a person reading their keyring; it is given on every write.
+    // `label` names the item for a person reading their keyring; it is given on every write,
+    // and on a read to an item named otherwise.
     KeychainTokenStore(
         QString service, QString account, std::optional<QString> accessGroup, QString label = {});
 
     // The account the device credential is stored under.
     static constexpr char deviceAccount[] = "device-session";
+    // The device credential's item for the service at `baseURL`: the bundle identifier, the
+    // device account, named "Tolvane sign-in for <its host>".
+    static KeychainTokenStore device(const QUrl &baseURL);
 
     const QString &service() const { return service_; }
     const QString &account() const { return account_; }

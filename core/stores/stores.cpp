@@ -59,9 +59,22 @@ TicketStores::TicketStores(
     });
 }
 
+struct TicketStores::Unread {
+    qint64 ticketId;
+    ThreadStore::Failure failure;
+};
+
+TicketStores::~TicketStores() = default;
+
 ThreadStore *TicketStores::thread(qint64 ticketId, QObject *parent)
 {
     auto *store = new ThreadStore(ticketId, client_, wins_, &events_, parent);
+    if (unread_ && unread_->ticketId != ticketId)
+        unread_.reset();
+    if (unread_)
+        store->startFailed(unread_->failure);
+    connect(store, &ThreadStore::errorChanged, this, [this, store] { noteReading(*store); });
+    connect(store, &ThreadStore::threadChanged, this, [this, store] { noteReading(*store); });
     const QPointer<InboxStore> inbox(&inbox_);
     // A newer copy of this ticket in the inbox: the conversation reloads.
     connect(&inbox_, &InboxStore::ticketsChanged, store, [store, inbox] {
@@ -77,6 +90,17 @@ ThreadStore *TicketStores::thread(qint64 ticketId, QObject *parent)
         }
     });
     return store;
+}
+
+void TicketStores::noteReading(const ThreadStore &store)
+{
+    if (store.loadFailed() && store.error()) {
+        unread_ = std::make_unique<Unread>(Unread{store.ticketId(), *store.error()});
+        return;
+    }
+    // Read at last, or the failure dismissed.
+    if (unread_ && unread_->ticketId == store.ticketId())
+        unread_.reset();
 }
 
 BountyStore *TicketStores::bounty(qint64 ticketId, QObject *parent)
@@ -172,20 +196,6 @@ bool Stores::isCurrent() const
         && currentWorkspaceId(session_) == workspaceId_;
 }
 
-WidgetSnapshot Stores::snapshot(const QString &workspaceName, const QDateTime &now) const
-{
-    WidgetSnapshot snapshot;
-    snapshot.workspaceName = workspaceName;
-    // The service's total only counts for the open filter; another filter's list is all there is.
-    snapshot.openTickets = inbox_->filter() == InboxStore::Filter::Active
-        ? inbox_->totalDocs()
-        : qint64(inbox_->tickets().size());
-    snapshot.pendingApprovals = approvals_->count();
-    snapshot.recent = WidgetSnapshot::recentFrom(inbox_->tickets());
-    snapshot.updatedAt = now;
-    return snapshot;
-}
-
 QCoro::Task<> Stores::refresh(QString workspaceName)
 {
     const QPointer<Stores> self(this);
@@ -197,14 +207,45 @@ QCoro::Task<> Stores::refresh(QString workspaceName)
     co_await approvals_->load();
     if (!self || !isCurrent())
         co_return;
-    // Lists that could not be read count nothing: their zeros would tell the widget that nothing
-    // is open and nothing waits. So does an inbox whose load failed before any page came (its
-    // rows, if any, are the cache's; its total is none). The snapshot written last stays.
-    const bool inboxCounts = inbox_->isKnown() && (inbox_->hasLoaded() || !inbox_->error());
-    if (!inboxCounts || !approvals_->isKnown())
+    // A queue that could not be read counts nothing: its zero would tell the widget that nothing
+    // waits. The snapshot written last stays.
+    if (!approvals_->isKnown())
         co_return;
-    cache_.write(snapshot(workspaceName, QDateTime::currentDateTimeUtc()),
-        QString::fromLatin1(WidgetSnapshot::key));
+
+    // The widget and the tray panel count and list the open tickets, whatever the inbox lists:
+    // while it lists others (another tab, one priority), the open ones are read beside it.
+    const auto listsOpen
+        = [this] { return inbox_->filter() == InboxStore::Filter::Active && !inbox_->priority(); };
+    std::optional<TicketPage> open;
+    if (!listsOpen()) {
+        QCoro::Task<TicketPage> reading
+            = client_.tickets(1, InboxStore::rawValue(InboxStore::Filter::Active));
+        auto read = co_await async::attempt(std::move(reading));
+        if (!self || !isCurrent())
+            co_return;
+        if (read)
+            open = std::move(*read);
+    }
+    WidgetSnapshot snapshot;
+    snapshot.workspaceName = workspaceName;
+    if (open) {
+        snapshot.openTickets = open->totalDocs;
+        snapshot.recent = WidgetSnapshot::recentFrom(open->data);
+    } else if (listsOpen()) {
+        // An inbox that could not be read counts nothing either, nor one whose load failed before
+        // any page came (its rows, if any, are the cache's; its total is none).
+        const bool inboxCounts = inbox_->isKnown() && (inbox_->hasLoaded() || !inbox_->error());
+        if (!inboxCounts)
+            co_return;
+        snapshot.openTickets = inbox_->totalDocs();
+        snapshot.recent = WidgetSnapshot::recentFrom(inbox_->tickets());
+    } else {
+        // Nothing counted the open tickets: the snapshot written before stays, with its age.
+        co_return;
+    }
+    snapshot.pendingApprovals = approvals_->count();
+    snapshot.updatedAt = QDateTime::currentDateTimeUtc();
+    cache_.write(snapshot, QString::fromLatin1(WidgetSnapshot::key));
     if (widgetReload_)
         widgetReload_();
 }

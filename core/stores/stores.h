@@ -61,7 +61,6 @@ class VaultStore;
 class Wins;
 class WorkspaceEvents;
 struct Ticket;
-struct WidgetSnapshot;
 
 // The per-ticket stores of one workspace, for a conversation's screen: a fresh pair each time it
 // shows a ticket, children of the screen, connected to the workspace's inbox and approval queue.
@@ -72,7 +71,12 @@ public:
     // `client`, `inbox`, `events` belong to the bundle that owns this object.
     TicketStores(
         APIClient &client, InboxStore &inbox, WorkspaceEvents &events, Wins *wins, QObject *parent);
+    ~TicketStores() override;
 
+    // The conversation's store. When the last one made was of this ticket and could not read it,
+    // the new one starts from that failure without asking the service again (the inbox shown
+    // again makes a new screen): it is read again when the person asks, by a refresh, or once
+    // the failure was dismissed or another ticket was shown in between.
     ThreadStore *thread(qint64 ticketId, QObject *parent);
     BountyStore *bounty(qint64 ticketId, QObject *parent);
 
@@ -84,11 +88,15 @@ signals:
 private:
     // Merges a ticket a conversation changed into the inbox; `leaving` tells when it left.
     void merge(const Ticket &ticket, bool leaving);
+    // Keeps or forgets the failure of `store`'s ticket, as its last load left it.
+    void noteReading(const ThreadStore &store);
 
     APIClient &client_;
     InboxStore &inbox_;
     WorkspaceEvents &events_;
     Wins *wins_;
+    struct Unread;
+    std::unique_ptr<Unread> unread_; // the ticket last shown, while it could not be read
 };
 
 class Stores : public QObject {
@@ -134,16 +142,15 @@ public:
     // The workspace the bundle was made for; nothing when the session had none.
     std::optional<qint64> workspaceId() const { return workspaceId_; }
 
-    // The snapshot as the stores hold it now: `openTickets` is the service's total for the open
-    // filter and the loaded count for the others; at most five recent tickets in list order.
-    WidgetSnapshot snapshot(const QString &workspaceName, const QDateTime &now) const;
-
     // Follows the change feed, then reloads the approval queue, then writes the snapshot (also
-    // when either failed: the stores keep their own errors), unless either list is empty after a
-    // failed read, or the inbox failed before any page came: the snapshot written last stays
-    // rather than counting them as 0. Never fails. Writes nothing when,
-    // after the awaits, the bundle is gone or no longer the signed-in session's current one: a
-    // late refresh never brings back a snapshot that sign-out removed.
+    // when either failed: the stores keep their own errors): the open tickets (the service's
+    // total, at most five of them in list order) whatever the inbox lists, read from the service
+    // while it lists other tickets, and the drafts waiting. Never fails. Writes nothing when,
+    // after the awaits, the bundle is gone or no longer the signed-in session's current one (a
+    // late refresh never brings back a snapshot that sign-out removed), nor when the open
+    // tickets or the queue could not be read (an empty list after a failed read, or an inbox
+    // that failed before any page came): the snapshot written last stays rather than counting
+    // them as 0.
     QCoro::Task<> refresh(QString workspaceName);
 
     // Whether the bundle still speaks for the session: signed in, and the session's current

@@ -19,6 +19,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QUrlQuery>
 
 #include <algorithm>
 #include <functional>
@@ -99,16 +100,21 @@ TEST_F(StoresTest, MakingABundleAsksNothing)
     EXPECT_TRUE(service.requests().isEmpty());
 }
 
+// The widget and the tray panel show the open tickets whatever the inbox lists: while another
+// tab (or one priority) is chosen, the open ones are read beside it, and when they cannot be, the
+// snapshot written before stays.
 TEST_F(StoresTest, TheSnapshotIsBuiltFromTheStoresAfterARefresh)
 {
     struct Case {
         const char *name;
         Filter filter;
+        std::optional<QString> priority;
         QJsonArray list;
         qint64 totalDocs;
+        std::optional<Reply> open; // the open tickets read beside another list
         Reply changes;
         int pending;
-        qint64 openTickets;
+        std::optional<qint64> openTickets;          // nothing: no snapshot written
         QList<WidgetSnapshot::RecentTicket> recent; // empty: the first five as made
     };
     const auto recentOf = [](const QJsonArray &list) {
@@ -122,6 +128,10 @@ TEST_F(StoresTest, TheSnapshotIsBuiltFromTheStoresAfterARefresh)
         return out;
     };
     const QJsonArray seven = tickets(7);
+    const QJsonArray closed = tickets(2, [](int id, QJsonObject &t) {
+        t["id"] = 100 + id;
+        t["status"] = "closed";
+    });
     const QJsonArray fallbacks = tickets(5, [](int id, QJsonObject &t) {
         QJsonObject customer = t["customer"].toObject();
         if (id == 1)
@@ -140,54 +150,74 @@ TEST_F(StoresTest, TheSnapshotIsBuiltFromTheStoresAfterARefresh)
         if (id != 3)
             t["customer"] = customer;
     });
+    const Reply unreachable = Reply::error(503, "offline", "Offline");
     const Case cases[] = {
-        {"open filter: the service's total, first five of seven", Filter::Active, seven, 23,
-            noChanges, 2, 23, recentOf(seven)},
-        {"closed filter: the loaded count", Filter::Closed, seven, 23, noChanges, 0, 7,
-            recentOf(seven)},
-        {"spam filter, empty list", Filter::Spam, QJsonArray(), 4, noChanges, 1, 0, {}},
-        {"open filter, empty list, no total", Filter::Active, QJsonArray(), 0, noChanges, 0, 0, {}},
-        {"fallbacks", Filter::Active, fallbacks, 5, noChanges, 0, 5,
+        {"open filter: the service's total, first five of seven", Filter::Active, std::nullopt,
+            seven, 23, std::nullopt, noChanges, 2, 23, recentOf(seven)},
+        {"closed filter: the open tickets, not the closed ones", Filter::Closed, std::nullopt,
+            closed, 2, page(seven, 18), noChanges, 0, 18, recentOf(seven)},
+        {"spam filter, nothing open", Filter::Spam, std::nullopt, closed, 5, page({}, 0), noChanges,
+            1, 0, {}},
+        {"one priority: all the open tickets", Filter::Active, QStringLiteral("urgent"), closed, 2,
+            page(seven, 18), noChanges, 0, 18, recentOf(seven)},
+        {"closed filter, the open tickets cannot be read", Filter::Closed, std::nullopt, closed, 2,
+            unreachable, noChanges, 0, std::nullopt, {}},
+        {"open filter, empty list, no total", Filter::Active, std::nullopt, QJsonArray(), 0,
+            std::nullopt, noChanges, 0, 0, {}},
+        {"fallbacks", Filter::Active, std::nullopt, fallbacks, 5, std::nullopt, noChanges, 0, 5,
             {{1, "Subject 1", "c1@example.com", "normal", "2024-05-09T10:00:00Z"},
                 {2, "Subject 2", "", "normal", "2024-05-08T10:00:00Z"},
                 {3, "Subject 3", std::nullopt, "normal", "2024-05-07T10:00:00Z"},
                 {4, "Subject 4", "Customer 4", "normal", "2024-04-01T00:00:00Z"},
                 {5, "Subject 5", "Customer 5", std::nullopt, std::nullopt}}},
-        {"the change feed fails", Filter::Active, seven, 23,
-            Reply::error(503, "offline", "Offline"), 2, 23, recentOf(seven)},
+        {"the change feed fails", Filter::Active, std::nullopt, seven, 23, std::nullopt,
+            unreachable, 2, 23, recentOf(seven)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         cache.remove(QString::fromLatin1(WidgetSnapshot::key));
         service.clear();
-        service.route("GET", ticketsPath, page(c.list, c.totalDocs));
+        service.setHandler([&c](const FakeService::Request &request) -> std::optional<Reply> {
+            if (request.path != ticketsPath)
+                return std::nullopt;
+            const QUrlQuery query(QString::fromLatin1(request.query));
+            const bool open
+                = query.queryItemValue("status") == "active" && !query.hasQueryItem("priority");
+            return open && c.open ? *c.open : page(c.list, c.totalDocs);
+        });
         service.route("GET", changesPath, c.changes);
         service.route("GET", pendingPath, drafts(c.pending));
 
         Stores stores(*session, defaults, nullptr, &owner);
         int reloads = 0;
         stores.setWidgetReload([&] { ++reloads; });
-        if (c.filter == Filter::Active) {
+        if (c.filter == Filter::Active && !c.priority) {
             test::await(stores.inbox().load(true));
         } else {
             stores.inbox().setFilter(c.filter);
+            stores.inbox().setPriority(c.priority);
             ASSERT_TRUE(test::waitUntil(
                 [&] { return service.requests().size() == 1 && !stores.inbox().isLoading(); }));
         }
         const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
         test::await(stores.refresh(QStringLiteral("Seven")));
 
+        // The feed first, then the queue, one after the other.
+        const QStringList order = sent().filter(QRegularExpression("changes|approvals"));
+        EXPECT_EQ(order, (QStringList{"GET /api/v1/changes", "GET /api/v1/app/approvals/pending"}));
         const auto snapshot = written();
+        if (!c.openTickets) {
+            EXPECT_EQ(snapshot, std::nullopt);
+            EXPECT_EQ(reloads, 0);
+            continue;
+        }
         ASSERT_TRUE(snapshot.has_value());
         EXPECT_EQ(snapshot->workspaceName, "Seven");
-        EXPECT_EQ(snapshot->openTickets, c.openTickets);
+        EXPECT_EQ(snapshot->openTickets, *c.openTickets);
         EXPECT_EQ(snapshot->pendingApprovals, c.pending);
         EXPECT_EQ(snapshot->recent, c.recent);
         EXPECT_GE(snapshot->updatedAt, before);
         EXPECT_EQ(reloads, 1);
-        // The feed first, then the queue, one after the other.
-        const QStringList order = sent().filter(QRegularExpression("changes|approvals"));
-        EXPECT_EQ(order, (QStringList{"GET /api/v1/changes", "GET /api/v1/app/approvals/pending"}));
     }
 }
 

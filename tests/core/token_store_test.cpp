@@ -107,6 +107,29 @@ TEST_F(KeychainStore, WritesReadsOverwritesAndClears)
     EXPECT_TRUE(test::await(store.clear()).ok());
 }
 
+// An item written before the program named it (or by a writer that names it only by its
+// service) is renamed the first time the program reads it, and read as before.
+TEST_F(KeychainStore, AnItemNamedOtherwiseIsRenamedWhenRead)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("secret-tool")).isEmpty())
+        GTEST_SKIP() << "secret-tool is not installed (scripts/setup installs it)";
+    KeychainTokenStore bare(store.service(), store.account(), std::nullopt);
+    ASSERT_TRUE(test::await(bare.write(QStringLiteral("earlier"))).ok());
+    QStringList found;
+    ASSERT_TRUE(test::waitUntil([&] {
+        found = labels();
+        return found.size() == 1 && !found.first().startsWith(QLatin1String("secret-tool"));
+    })) << found.join(u'|').toStdString();
+    ASSERT_NE(found.first(), store.label());
+
+    EXPECT_EQ(*test::await(store.read()).value, QStringLiteral("earlier"));
+    EXPECT_TRUE(test::waitUntil([&] {
+        found = labels();
+        return found == QStringList{store.label()};
+    })) << found.join(u'|').toStdString();
+    EXPECT_EQ(*test::await(bare.read()).value, QStringLiteral("earlier"));
+}
+
 TEST(InMemoryTokenStore, HoldsClearsAndReplaces)
 {
     InMemoryTokenStore store(QStringLiteral("given"));

@@ -1,6 +1,7 @@
 // tolvane-dev-signin: signs this profile in for running the application against the development
 // service, by storing the development credential where the application keeps its own: the
-// user's Secret Service item of the application, account "device-session".
+// user's Secret Service item of the application, account "device-session", named as the
+// application names it for the service it talks to.
 //
 //   tolvane-dev-signin [--token T]
 //
@@ -8,9 +9,9 @@
 // service accepts for dana@tolvane.test). It is never printed. Ends with 0 once stored, 1 when
 // the store refused it.
 
-#include "client/identity.h"
 #include "core/async/work.h"
 #include "core/session/token_store.h"
+#include "core/storage/defaults.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -61,8 +62,9 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    tolvane::KeychainTokenStore store(QString::fromLatin1(tolvane::identity::bundleIdentifier),
-        QString::fromLatin1(tolvane::KeychainTokenStore::deviceAccount), std::nullopt);
+    // The item the program reads, named as the program names it, for the service it talks to.
+    tolvane::KeychainTokenStore store
+        = tolvane::KeychainTokenStore::device(tolvane::TolvaneDefaults::baseURL());
     // Started once the event loop runs, so its end can always stop the loop.
     QTimer::singleShot(0, &app, [&app, &store, token] {
         tolvane::async::detach (&app)(storeCredential(store, token), "development sign-in");

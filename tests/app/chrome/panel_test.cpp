@@ -57,6 +57,56 @@ TEST_F(PanelTest, TheTrayPictureIsTheSameInEitherScheme)
     EXPECT_TRUE(glyph);
 }
 
+// A panel whose tray starts after the program (a session's autostart in either order): the icon
+// shows, and the program keeps running without windows, once the tray comes; a tray there at
+// once holds it at once; none coming within the looking time leaves it hidden, looked for no more.
+TEST_F(PanelTest, TheTrayIconShowsWhenATrayComesLater)
+{
+    struct Case {
+        const char *name;
+        std::optional<int> trayAfterLooks; // nothing: no tray comes
+    };
+    const Case cases[] = {
+        {"a tray there at once", 0},
+        {"a tray a few seconds later", 5},
+        {"a tray at the last look", TrayIcon::trayLooks},
+        {"no tray comes", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ManualClock clock;
+        bool tray = c.trayAfterLooks == 0;
+        int looks = 0;
+        int docked = 0;
+        TrayIcon icon(*session, router);
+        QObject::connect(&icon, &TrayIcon::docked, &icon, [&] { ++docked; });
+        icon.showInTray(
+            [&] {
+                ++looks;
+                return tray;
+            },
+            clock);
+        EXPECT_EQ(icon.isVisible(), tray);
+        if (!tray) {
+            const int before = c.trayAfterLooks ? *c.trayAfterLooks : TrayIcon::trayLooks;
+            clock.advance(qint64(before - 1) * TrayIcon::trayLookMs);
+            EXPECT_FALSE(icon.isVisible());
+            EXPECT_EQ(docked, 0);
+            tray = c.trayAfterLooks.has_value();
+            clock.advance(TrayIcon::trayLookMs);
+        }
+        EXPECT_EQ(icon.isVisible(), c.trayAfterLooks.has_value());
+        EXPECT_EQ(docked, c.trayAfterLooks ? 1 : 0);
+        // Once held, or once the looking time is over, nothing more is looked for.
+        EXPECT_EQ(clock.pending(), 0);
+        const int looked = looks;
+        tray = true;
+        clock.advance(qint64(10) * TrayIcon::trayLookMs);
+        EXPECT_EQ(looks, looked);
+        EXPECT_EQ(icon.isVisible(), c.trayAfterLooks.has_value());
+    }
+}
+
 TEST_F(PanelTest, ShowsTheSnapshotTheRefreshWrote)
 {
     MenuBarView panel(*session, router);

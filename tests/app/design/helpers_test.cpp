@@ -400,6 +400,43 @@ TEST_F(LinkRowTest, ALinkNoBrowserOpenedIsSaidWithTheAddressToCopy)
     TLDesktop::setOpener({});
 }
 
+// The desktop's handler may answer after the hand-over returned: one that gives up (a desktop
+// with no browser, "no method available") is said in place once it has; one that opened the
+// link says nothing.
+TEST_F(LinkRowTest, ALinkTheDesktopsHandlerGaveUpOnIsSaid)
+{
+    const QUrl url(QStringLiteral("https://help.example.com/a"));
+    struct Case {
+        const char *handler;
+        bool taken;
+    };
+    for (const Case &c : {Case{"false", false}, Case{"true", true}}) {
+        SCOPED_TRACE(c.handler);
+        TLDesktop::setHandler(QString::fromLatin1(c.handler));
+        QObject asker;
+        std::optional<bool> answered;
+        TLDesktop::hand(url, &asker, [&](bool taken) { answered = taken; });
+        ASSERT_TRUE(test::waitUntil([&] { return answered.has_value(); }));
+        EXPECT_EQ(*answered, c.taken);
+    }
+
+    TLDesktop::setHandler(QStringLiteral("false"));
+    QWidget holder;
+    auto *layout = new QVBoxLayout(&holder);
+    auto *row = new LinkRow(QStringLiteral("Docs"), url.toString());
+    layout->addWidget(row);
+    holder.show();
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return row->unopenedNotice() != nullptr; }));
+    auto *text = row->unopenedNotice()->findChild<QLabel *>("linkNotOpenedText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "No browser opened the link. Copy it and open it in your browser.");
+    EXPECT_EQ(row->unopenedNotice()->findChild<ClampedText *>("linkNotOpenedAddress")->text(),
+        url.toString());
+    row->unopenedNotice()->close();
+    TLDesktop::setHandler({});
+}
+
 class WriteErrorTest : public ClientFixture { };
 
 TEST_F(WriteErrorTest, ShowsASignedOutFailureAndTakesNoSpaceWithoutOne)

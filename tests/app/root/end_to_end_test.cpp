@@ -174,6 +174,19 @@ TEST_F(EndToEndTest, SignedInItRefreshesWritesTheSnapshotAndTakesLinksFromLaterS
     ASSERT_TRUE(signin.waitForFinished(settleMs));
     ASSERT_EQ(signin.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(signin.exitCode(), 0);
+    // Named as the program names its own item, for the service it talks to.
+    if (!QStandardPaths::findExecutable(QStringLiteral("secret-tool")).isEmpty()) {
+        QProcess search;
+        search.setProcessEnvironment(environment(QStringLiteral("runtime-b")));
+        search.start(QStringLiteral("secret-tool"),
+            {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("server"),
+                QStringLiteral("app.tolvane.desktop"), QStringLiteral("user"),
+                QStringLiteral("device-session")});
+        ASSERT_TRUE(search.waitForFinished(settleMs));
+        EXPECT_TRUE(QString::fromUtf8(search.readAllStandardOutput())
+                        .contains(QStringLiteral("label = Tolvane sign-in for 127.0.0.1\n")))
+            << search.readAllStandardError().toStdString();
+    }
 
     startProgram(first, QStringLiteral("runtime-b"), {});
     ASSERT_TRUE(test::waitUntil([&] { return snapshot().has_value(); }, settleMs))

@@ -11,6 +11,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtDBus/QDBusConnection>
@@ -228,6 +230,64 @@ TEST_F(NotificationBusTest, PermissionFollowsWhetherAServerAnswers)
         EXPECT_EQ(AppDelegate::shared(), nullptr);
         AppDelegate::requestNotificationPermission();
     }
+}
+
+// A server the desktop has installed and not started yet: the bus starts it for the first
+// notification, so notifications count as on. A bus of its own, whose services folder has one.
+TEST(NotificationActivationTest, AServerTheBusCanStartCountsAsOn)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not installed (scripts/setup installs it)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString services = dir.filePath(QStringLiteral("services"));
+    ASSERT_TRUE(QDir().mkpath(services));
+    const QString standard = QString::fromLatin1(DesktopNotifications::standardService);
+    QFile service(services + QStringLiteral("/") + standard + QStringLiteral(".service"));
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+    service.write(("[D-BUS Service]\nName=" + standard + "\nExec=/bin/false\n").toUtf8());
+    service.close();
+    QFile config(dir.filePath(QStringLiteral("bus.conf")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral(
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig><type>session</type><listen>unix:tmpdir=%1</listen><auth>EXTERNAL</auth>"
+        "<servicedir>%2</servicedir><policy context=\"default\">"
+        "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+        "<allow own=\"*\"/></policy></busconfig>\n")
+                     .arg(dir.path(), services)
+                     .toUtf8());
+    config.close();
+
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"),
+        {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+            QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(bus.waitForStarted());
+    ASSERT_TRUE(test::waitUntil([&] { return bus.canReadLine(); }));
+    const QString address = QString::fromUtf8(bus.readLine().trimmed());
+    const QString connectionName = QStringLiteral("activatable-notifications");
+    {
+        const QDBusConnection connection = QDBusConnection::connectToBus(address, connectionName);
+        ASSERT_TRUE(connection.isConnected());
+        struct Case {
+            QString service;
+            bool granted;
+        };
+        for (const Case &c :
+            {Case{standard, true}, Case{QStringLiteral("app.tolvane.test.Nobody"), false}}) {
+            SCOPED_TRACE(c.service.toStdString());
+            DesktopNotifications notifications(connection, c.service);
+            const auto answer = test::await(notifications.authorization());
+            ASSERT_TRUE(answer.ok());
+            EXPECT_EQ(answer.value->granted, c.granted);
+            EXPECT_EQ(answer.value->error, std::nullopt);
+        }
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+    bus.kill();
+    bus.waitForFinished();
 }
 
 // The program's mark: its installed file where the icon theme holds it (servers that look no

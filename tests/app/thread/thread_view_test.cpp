@@ -326,6 +326,49 @@ TEST_F(ThreadViewTest, ATicketThatCouldNotBeReadOffersNoReplyAndWaitsToBeAskedAg
     EXPECT_TRUE(composer->isVisibleTo(view.get()));
 }
 
+// Each return to the inbox makes a new conversation: the ticket that could not be read is not
+// asked for again by the next one either, only once the person asks. Dismissing its failure
+// closes the conversation, so the inbox shows its placeholder; opening the ticket after that, or
+// after another one, asks again.
+TEST_F(ThreadViewTest, AMissingTicketIsAskedForOnceAcrossReturnsToTheInbox)
+{
+    const QString missingPath = QStringLiteral("/api/v1/app/tickets/99999");
+    const QString membersPath = missingPath + QStringLiteral("/assignable");
+    router.setTicketId(99999);
+    for (int shown = 0; shown < 3; ++shown) {
+        SCOPED_TRACE(shown);
+        auto view = makeView(99999);
+        ASSERT_TRUE(waitUntil([&] { return view->errorBanner() != nullptr; }));
+        ASSERT_TRUE(requestsSettled());
+        EXPECT_EQ(view->title(), "Ticket");
+    }
+    EXPECT_EQ(requestsTo(missingPath), 1);
+    EXPECT_EQ(requestsTo(membersPath), 1);
+
+    // The person asks: read again, with what it never read.
+    {
+        auto view = makeView(99999);
+        view->refresh();
+        ASSERT_TRUE(waitUntil([&] { return requestsTo(membersPath) == 2; }));
+        ASSERT_TRUE(requestsSettled());
+        EXPECT_EQ(requestsTo(missingPath), 2);
+        ASSERT_NE(view->errorBanner(), nullptr);
+
+        QTest::mouseClick(view->errorBanner()->actionButton(), Qt::LeftButton);
+        EXPECT_EQ(router.ticketId(), std::nullopt);
+    }
+    auto dismissed = makeView(99999);
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(missingPath) == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return dismissed->errorBanner() != nullptr; }));
+    dismissed.reset();
+
+    auto other = makeView(1);
+    ASSERT_TRUE(waitUntil([&] { return loaded(*other); }));
+    other.reset();
+    auto afterOther = makeView(99999);
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(missingPath) == 4; }));
+}
+
 TEST_F(ThreadViewTest, SwitchingTicketsWhileALoadIsSlow)
 {
     service.enqueueFor(threadPath,

@@ -318,6 +318,19 @@ TEST_F(VaultViewTest, APaymentPageNoBrowserOpenedIsSaidWithItsLink)
     }
 }
 
+// "Buy with a card" where the desktop has no browser: its handler starts, then gives up. The
+// page is said as not opened all the same, once the handler has answered.
+TEST_F(VaultViewTest, APaymentPageTheDesktopsHandlerGaveUpOnIsSaid)
+{
+    TLDesktop::setOpener({});
+    TLDesktop::setHandler(QStringLiteral("false"));
+    openLoaded();
+    click("buyButton");
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>("unopenedLink") != nullptr; }));
+    EXPECT_EQ(text("unopenedLinkText"), "https://pay.example.com/checkout/abc");
+    TLDesktop::setHandler({});
+}
+
 // Starting a deposit makes the page again: it keeps its place, the started deposit comes into
 // view, and its address breaks anywhere rather than widen the page.
 TEST_F(VaultViewTest, AStartedDepositStaysInViewAndNeverWidensThePage)

@@ -12,6 +12,7 @@
 #include "tests/support/wait.h"
 #include "widget/widget_style.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtWidgets/QAbstractButton>
@@ -78,6 +79,47 @@ TEST_F(InboxWidgetTest, ThreeSizesWithTheRefreshedSnapshot)
             QList<QUrl>({QUrl("tolvane://inbox"), QUrl("tolvane://approvals"),
                 QUrl("tolvane://ticket/2")}));
     }
+}
+
+// While the inbox shows its Closed tab, the widget still counts and lists the open tickets.
+TEST_F(InboxWidgetTest, CountsTheOpenTicketsUnderTheClosedTab)
+{
+    const auto listed = [](const char *status, int first, int count, int total) {
+        QJsonArray list;
+        for (int id = first; id < first + count; ++id)
+            list.append(QJsonObject{{"id", id},
+                {"subject", QStringLiteral("%1 %2").arg(QLatin1String(status)).arg(id)},
+                {"status", status}, {"updatedAt", "2024-05-01T10:00:00Z"}});
+        return test::FakeService::Reply::json(QJsonDocument(
+            QJsonObject{{"data", list}, {"page", 1}, {"totalPages", 1},
+                {"totalDocs", total}}).toJson(QJsonDocument::Compact));
+    };
+    service.setHandler(
+        [&](const test::FakeService::Request &request) -> std::optional<test::FakeService::Reply> {
+            if (request.path != QLatin1String("/api/v1/app/tickets"))
+                return std::nullopt;
+            return request.query.contains("status=closed") ? listed("closed", 100, 2, 2)
+                                                           : listed("active", 1, 5, 18);
+        });
+    service.route("GET", QStringLiteral("/api/v1/changes"),
+        test::FakeService::Reply::data(
+            R"({"cursor":"c2","tickets":[],"more":false,"pendingDrafts":0})"));
+    service.route("GET", QStringLiteral("/api/v1/app/approvals/pending"),
+        test::FakeService::Reply::data(
+            R"([{"id":101,"type":"ai_draft","body":"b","draftStatus":"draft",)"
+            R"("createdAt":"2024-05-01T00:00:00Z"},)"
+            R"({"id":102,"type":"ai_draft","body":"b","draftStatus":"draft",)"
+            R"("createdAt":"2024-05-01T00:00:00Z"}])"));
+    stores->inbox().setFilter(InboxStore::Filter::Closed);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !stores->inbox().isLoading() && stores->inbox().tickets().size() == 2; }));
+    test::await(stores->refresh(QStringLiteral("Seven")));
+
+    InboxWidgetWindow window(WidgetFamily::large, {cache.directory()}, opener);
+    window.show();
+    EXPECT_EQ(shown(window, "widgetCount"), QStringList({"18", "2"}));
+    EXPECT_EQ(shown(window, "widgetSubject"),
+        QStringList({"active 1", "active 2", "active 3", "active 4", "active 5"}));
 }
 
 // The large size is as tall as what it shows: the five rows the application writes reach down
@@ -206,6 +248,30 @@ TEST_F(InboxWidgetTest, FindsTheSnapshotOfAProgramStartedAfterIt)
     ASSERT_TRUE(test::waitUntil([&] {
         return shown(window, "widgetCount") == QStringList({"6", "0"});
     }));
+}
+
+// A new account with a data folder and no cache folder yet: the widget watches the nearest
+// folder on the way to the program's own folder, not the home folder above the missing cache
+// folder; once the program has made its folder, that one and the folder above it.
+TEST_F(InboxWidgetTest, WatchesOnlyTheWayToTheProgramsOwnFolder)
+{
+    test::TempHome fresh;
+    ASSERT_TRUE(QDir().mkpath(fresh.dataHome()));
+    const QStringList folders = InboxWidget::cacheFolders();
+    ASSERT_EQ(folders.size(), 2);
+    ASSERT_FALSE(QFileInfo::exists(fresh.cacheHome()));
+    InboxWidgetWindow window(WidgetFamily::medium, folders, opener);
+    EXPECT_EQ(window.watchedFolders(), QStringList{fresh.dataHome()});
+
+    const DiskCache program = DiskCache::shared(TolvaneDefaults::appGroup());
+    ASSERT_EQ(program.directory(), folders.first());
+    const auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+    const QStringList own = sorted({folders.first(), QFileInfo(folders.first()).absolutePath()});
+    EXPECT_TRUE(test::waitUntil([&] { return sorted(window.watchedFolders()) == own; }))
+        << window.watchedFolders().join(u'|').toStdString();
 }
 
 TEST_F(InboxWidgetTest, ReadingChangesNothingSoNothingIsReadAgain)
