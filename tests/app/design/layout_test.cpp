@@ -227,6 +227,80 @@ TEST(StackRow, SideBySideWhileThereIsRoomElseStacked)
     }
 }
 
+// Items given an alignment (a row of buttons) keep their ideal widths side by side and stacked,
+// where they would otherwise share the row or take its width.
+TEST(StackRow, AlignedItemsKeepTheirIdealWidths)
+{
+    const struct {
+        int width;
+        QRect first;  // ideal 100
+        QRect second; // ideal 80
+        QRect third;  // ideal 120, taller
+    } rows[] = {
+        {500, QRect(0, 0, 100, 20), QRect(110, 0, 80, 20), QRect(200, 0, 120, 30)}, // rest empty
+        {320, QRect(0, 0, 100, 20), QRect(110, 0, 80, 20), QRect(200, 0, 120, 30)},
+        {319, QRect(0, 0, 100, 20), QRect(0, 26, 80, 20), QRect(0, 52, 120, 30)},
+        {90, QRect(0, 0, 90, 20), QRect(0, 26, 80, 20), QRect(0, 52, 90, 30)}, // at most the row
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.width);
+        QWidget host;
+        auto *stack = new TLStackRow(&host, 10);
+        stack->setStackedSpacing(6);
+        QList<QWidget *> items;
+        for (const QSize hint : {QSize(100, 20), QSize(80, 20), QSize(120, 30)}) {
+            items.append(new Sized(hint));
+            stack->addWidget(items.last());
+            stack->setAlignment(items.last(), Qt::AlignLeft);
+        }
+        EXPECT_EQ(stack->sideBySideWidth(), 320);
+        stack->setGeometry(QRect(0, 0, row.width, stack->heightForWidth(row.width)));
+        EXPECT_EQ(items[0]->geometry(), row.first);
+        EXPECT_EQ(items[1]->geometry(), row.second);
+        EXPECT_EQ(items[2]->geometry(), row.third);
+    }
+}
+
+// A row inside a row stacks only after the outer one: the caption goes above first, and the
+// buttons beside each other go under one another only where even they do not fit.
+TEST(StackRow, ARowInsideARowStacksAfterIt)
+{
+    const struct {
+        int width;
+        bool outerStacks;
+        bool innerStacks;
+    } rows[] = {{400, false, false}, {260, false, false}, {259, true, false}, {150, true, false},
+        {149, true, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.width);
+        QWidget host;
+        auto *outer = new TLStackRow(&host, 10);
+        auto *caption = new Sized(QSize(100, 20));
+        outer->addWidget(caption);
+        outer->setAlignment(caption, Qt::AlignLeft);
+        auto *buttons = new QWidget;
+        auto *inner = new TLStackRow(buttons, 10);
+        inner->setContentsMargins(0, 0, 0, 0);
+        auto *ask = new Sized(QSize(80, 20));
+        inner->addWidget(ask);
+        inner->setAlignment(ask, Qt::AlignLeft);
+        auto *send = new Sized(QSize(60, 20));
+        send->setMinimumWidth(60);
+        inner->addWidget(send, 1);
+        outer->addWidget(buttons, 1);
+        EXPECT_EQ(outer->stacksAt(row.width), row.outerStacks);
+        outer->setGeometry(QRect(0, 0, row.width, outer->heightForWidth(row.width)));
+        inner->setGeometry(buttons->rect());
+        EXPECT_EQ(inner->stacksAt(buttons->width()), row.innerStacks);
+        // Side by side, Send takes what Ask leaves.
+        if (!row.innerStacks) {
+            EXPECT_EQ(send->geometry().right(), buttons->width() - 1);
+        }
+        EXPECT_EQ(buttons->y() > caption->y(), row.outerStacks);
+        EXPECT_EQ(send->y() > ask->y(), row.innerStacks);
+    }
+}
+
 // Segments stand side by side while their titles fit, sharing the rest; narrower, they take
 // rows of equal columns as wide as the widest title, never less than a title and never more
 // than the width given.
