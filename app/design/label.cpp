@@ -340,7 +340,8 @@ void TLLabel::paintEvent(QPaintEvent *event)
         }
         painter.setPen(
             palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-        layout.draw(&painter, room.topLeft(), selections);
+        // Only the lines the paint reaches: a long value is thousands of lines.
+        layout.draw(&painter, room.topLeft(), selections, QRectF(event->rect()));
         return;
     }
     if (elideMode_ == Qt::ElideNone) {
