@@ -1,7 +1,11 @@
 // The inbox list with 10,000 tickets from the cache: the time to the first painted frame, the
 // time to paint one frame while scrolling, and the memory the loaded list adds, each beside a
 // baseline measured in the same run (decoding the same tickets alone; an empty list view).
+// Also a 100,000-character address, one word, in a label that breaks words: its first frame and
+// one mouse move while selecting, beside the same text in an ordinary wrapping label.
 
+#include "app/design/font.h"
+#include "app/design/label.h"
 #include "app/inbox/ticket_list.h"
 #include "client/api_client.h"
 #include "client/json/record.h"
@@ -10,11 +14,13 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -188,6 +194,93 @@ void BM_ListMemory(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ListMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A label of a 100,000-character address in a column, selectable by mouse: one that breaks
+// words, or the ordinary wrapping label it is measured against.
+struct BenchLabel {
+    explicit BenchLabel(bool breaksWords)
+    {
+        QString address;
+        address.reserve(100'000);
+        for (int i = 0; i < 100'000; ++i)
+            address.append(QChar(i % 7 == 0 ? u'0' + i % 10 : u'a' + i % 26));
+        label = new TLLabel(address, TLFont::mono(13));
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setWordWrap(true);
+        label->setBreaksWords(breaksWords);
+        auto *column = new QVBoxLayout(&host);
+        column->addWidget(label);
+        host.resize(480, 720);
+        host.show();
+    }
+    void paintFrame(QImage &target)
+    {
+        QPainter painter(&target);
+        host.render(&painter);
+    }
+    void move(const QPoint &at)
+    {
+        QMouseEvent event(QEvent::MouseMove, at, label->mapToGlobal(at), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(label, &event);
+    }
+    QWidget host;
+    TLLabel *label;
+};
+
+QImage labelFrame()
+{
+    return QImage(480, 720, QImage::Format_ARGB32_Premultiplied);
+}
+
+void labelFirstFrame(benchmark::State &state, bool breaksWords)
+{
+    QImage frame = labelFrame();
+    for (auto _ : state) {
+        BenchLabel label(breaksWords);
+        label.paintFrame(frame);
+    }
+}
+
+void labelSelectMove(benchmark::State &state, bool breaksWords)
+{
+    BenchLabel label(breaksWords);
+    QImage frame = labelFrame();
+    label.paintFrame(frame);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4),
+        label.label->mapToGlobal(QPointF(4, 4)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(label.label, &press);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        label.move(QPoint(step * 37 % 400, 10 + step * 13 % 600));
+        label.paintFrame(frame);
+    }
+}
+
+void BM_LongAddressFirstFrame(benchmark::State &state)
+{
+    labelFirstFrame(state, true);
+}
+BENCHMARK(BM_LongAddressFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_LongAddressFirstFrameWrappingBaseline(benchmark::State &state)
+{
+    labelFirstFrame(state, false);
+}
+BENCHMARK(BM_LongAddressFirstFrameWrappingBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_LongAddressSelectMove(benchmark::State &state)
+{
+    labelSelectMove(state, true);
+}
+BENCHMARK(BM_LongAddressSelectMove)->Unit(benchmark::kMillisecond);
+
+void BM_LongAddressSelectMoveWrappingBaseline(benchmark::State &state)
+{
+    labelSelectMove(state, false);
+}
+BENCHMARK(BM_LongAddressSelectMoveWrappingBaseline)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

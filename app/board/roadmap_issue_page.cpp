@@ -14,6 +14,7 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/rule.h"
+#include "app/design/stack_row.h"
 #include "app/markdown/markdown_article.h"
 #include "app/shell/app_router.h"
 #include "core/board/roadmap_stats.h"
@@ -102,27 +103,25 @@ void RoadmapIssuePage::rebuild()
     const QString created = issueDay(issue.createdAt);
     if (!created.isEmpty())
         meta_.append(created);
-    auto *meta = new TLFit;
+    // The pill and the texts in a line while it fits, else one under another.
+    auto *meta = new QWidget;
     meta->setObjectName(QStringLiteral("issueMeta"));
-    for (const bool across : {true, false}) {
-        QBoxLayout *line = across ? static_cast<QBoxLayout *>(new QHBoxLayout)
-                                  : static_cast<QBoxLayout *>(new QVBoxLayout);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(across ? style.metaSpacing : style.metaStackedSpacing);
-        auto *pill = new Pill(BoardVocabulary::roadmapStatusTitle(issue.status),
-            BoardVocabulary::roadmapStatusColour(issue.status));
-        pill->setObjectName(QStringLiteral("statusPill"));
-        line->addWidget(pill, 0, across ? Qt::AlignVCenter : Qt::AlignLeft);
-        const TLColor colours[] = {
-            TL::textSecondary, issue.isPublic ? TL::textSecondary : TL::warning, TL::textTertiary};
-        for (qsizetype i = 0; i < meta_.size(); ++i) {
-            auto *text = new TLLabel(meta_.at(i), TLFont::of(style.meta), colours[i]);
-            text->setObjectName(QStringLiteral("meta%1").arg(i));
-            line->addWidget(text, 0, across ? Qt::AlignVCenter : Qt::AlignLeft);
-        }
-        if (across)
-            line->addStretch(1);
-        meta->addCandidate(line);
+    auto *line = new TLStackRow(meta, style.metaSpacing);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setStackedSpacing(style.metaStackedSpacing);
+    line->setCentersRow(true);
+    auto *pill = new Pill(BoardVocabulary::roadmapStatusTitle(issue.status),
+        BoardVocabulary::roadmapStatusColour(issue.status));
+    pill->setObjectName(QStringLiteral("statusPill"));
+    line->addWidget(pill);
+    line->setAlignment(pill, Qt::AlignLeft);
+    const TLColor colours[]
+        = {TL::textSecondary, issue.isPublic ? TL::textSecondary : TL::warning, TL::textTertiary};
+    for (qsizetype i = 0; i < meta_.size(); ++i) {
+        auto *text = new TLLabel(meta_.at(i), TLFont::of(style.meta), colours[i]);
+        text->setObjectName(QStringLiteral("meta%1").arg(i));
+        line->addWidget(text);
+        line->setAlignment(text, Qt::AlignLeft);
     }
     headerColumn->addWidget(meta);
     addItem(header);

@@ -6,6 +6,7 @@
 #include "app/design/painting.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
@@ -48,6 +49,73 @@ bool mayChangeScheme(const QEvent *event)
     }
 }
 
+// The width of `text` on one line, or `cap` where it is wider: only as much of a long text is
+// measured as the cap needs.
+int labelOneLineWidth(const QFont &font, const QString &text, int cap)
+{
+    for (qsizetype length = 256;; length *= 2) {
+        if (length >= text.size())
+            return std::min(tlTextWidth(font, text), cap);
+        const int width = tlTextWidth(font, text.left(length));
+        if (width >= cap)
+            return cap;
+    }
+}
+
+// Lines of `width` breaking at word boundaries and, inside a word longer than a line, anywhere.
+// Qt finds such a word too long again for each line it breaks, by laying out the whole rest of
+// it, which takes time by the square of its length (a long address from the service). A line
+// that starts where the rest of the word is surely wider than the line is broken anywhere at
+// once, which gives the same line; the rest is measured once, a piece at a time, as far as that
+// takes.
+void labelLayBrokenWords(QTextLayout &layout, Qt::Alignment alignment, int width)
+{
+    const QString text = layout.text();
+    const QFontMetricsF metrics(layout.font());
+    const qreal surely = width + metrics.maxWidth();
+    constexpr qsizetype piece = 512;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    QTextOption words(alignment);
+    words.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextOption anywhere(alignment);
+    anywhere.setWrapMode(QTextOption::WrapAnywhere);
+    qsizetype start = 0;
+    qsizetype wordEnd = 0;  // where the word the next line starts in ends
+    qsizetype measured = 0; // the rest of it is measured up to here
+    qreal rest = 0;         // its width from the line's start to there
+    qreal y = 0;
+    layout.beginLayout();
+    for (;;) {
+        if (start >= wordEnd) {
+            breaks.setPosition(start);
+            const qsizetype next = breaks.toNextBoundary();
+            wordEnd = next > start ? next : text.size();
+            measured = start;
+            rest = 0;
+        }
+        while (rest <= surely && measured < wordEnd) {
+            const qsizetype length = std::min(wordEnd - measured, piece);
+            rest += metrics.horizontalAdvance(text.mid(measured, length));
+            measured += length;
+        }
+        layout.setTextOption(rest > surely ? anywhere : words);
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        start = line.textStart() + line.textLength();
+        if (start >= measured) {
+            measured = start;
+            rest = 0;
+        } else {
+            rest -= line.naturalTextWidth();
+        }
+    }
+    layout.endLayout();
+}
+
 } // namespace
 
 TLLabel::TLLabel(
@@ -64,15 +132,19 @@ TLLabel::TLLabel(
     followScheme(this, [this] { syncColor(); });
 }
 
+TLLabel::~TLLabel() = default;
+
 QSize TLLabel::sizeHint() const
 {
     if (breaksWords_) {
         // Its whole text on one line, as a wrapping label's is (below), capped alike.
-        const QFontMetrics metrics(font());
+        keepLinesFor({text(), font(), alignment()});
+        if (oneLineWidth_ < 0)
+            oneLineWidth_
+                = labelOneLineWidth(font(), text(), 80 * fontMetrics().averageCharWidth());
         const QMargins margins = contentsMargins();
         const int frame = 2 * margin() + margins.left() + margins.right();
-        const int line = std::min(tlTextWidth(font(), text()), 80 * metrics.averageCharWidth());
-        return QSize(line + frame, heightForWidth(line + frame));
+        return QSize(oneLineWidth_ + frame, heightForWidth(oneLineWidth_ + frame));
     }
     const QSize hint = QLabel::sizeHint();
     if (!wordWrap() || text().contains(u'\n'))
@@ -146,12 +218,32 @@ QRect TLLabel::textRoom() const
     return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
 }
 
-void TLLabel::layLines(QTextLayout &layout, int width) const
+void TLLabel::keepLinesFor(const LinesKey &key) const
 {
-    QTextOption option(alignment());
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setFont(font());
-    tlLayLines(layout, option, std::max(1, width));
+    if (key == linesKey_)
+        return;
+    linesKey_ = key;
+    lines_.reset();
+    linesWidth_ = -1;
+    heights_.clear();
+    oneLineWidth_ = -1;
+}
+
+const QTextLayout &TLLabel::lines(int width) const
+{
+    width = std::max(1, width);
+    keepLinesFor({text(), font(), alignment()});
+    if (lines_ && linesWidth_ == width)
+        return *lines_;
+    lines_ = std::make_unique<QTextLayout>(text(), font());
+    labelLayBrokenWords(*lines_, alignment(), width);
+    linesWidth_ = width;
+    ++linesLaidOut_;
+    // A layout asks for the heights of a few widths, again and again.
+    if (heights_.size() > 16)
+        heights_.clear();
+    heights_.insert(width, static_cast<int>(std::ceil(lines_->boundingRect().height())));
+    return *lines_;
 }
 
 int TLLabel::heightForWidth(int width) const
@@ -160,10 +252,13 @@ int TLLabel::heightForWidth(int width) const
         return QLabel::heightForWidth(width);
     const QMargins margins = contentsMargins();
     const int frame = 2 * margin();
-    QTextLayout layout(text());
-    layLines(layout, width - frame - margins.left() - margins.right());
-    return static_cast<int>(std::ceil(layout.boundingRect().height())) + frame + margins.top()
-        + margins.bottom();
+    const int room = std::max(1, width - frame - margins.left() - margins.right());
+    keepLinesFor({text(), font(), alignment()});
+    auto known = heights_.constFind(room);
+    const int height = known != heights_.constEnd()
+        ? *known
+        : static_cast<int>(std::ceil(lines(room).boundingRect().height()));
+    return height + frame + margins.top() + margins.bottom();
 }
 
 bool TLLabel::selectsByMouse() const
@@ -174,8 +269,7 @@ bool TLLabel::selectsByMouse() const
 int TLLabel::positionAt(const QPoint &point) const
 {
     const QRect room = textRoom();
-    QTextLayout layout(text());
-    layLines(layout, room.width());
+    const QTextLayout &layout = lines(room.width());
     const QPointF at = point - room.topLeft();
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
@@ -234,8 +328,7 @@ void TLLabel::paintEvent(QPaintEvent *event)
     if (breaksWords_) {
         QPainter painter(this);
         const QRect room = textRoom();
-        QTextLayout layout(text());
-        layLines(layout, room.width());
+        const QTextLayout &layout = lines(room.width());
         QList<QTextLayout::FormatRange> selections;
         if (hasSelectedText()) {
             QTextLayout::FormatRange selected;
@@ -247,7 +340,8 @@ void TLLabel::paintEvent(QPaintEvent *event)
         }
         painter.setPen(
             palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-        layout.draw(&painter, room.topLeft(), selections);
+        // Only the lines the paint reaches: a long value is thousands of lines.
+        layout.draw(&painter, room.topLeft(), selections, QRectF(event->rect()));
         return;
     }
     if (elideMode_ == Qt::ElideNone) {

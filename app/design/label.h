@@ -8,7 +8,10 @@
 #include "app/design/emphasis.h"
 #include "app/design/font.h"
 
+#include <QtCore/QHash>
 #include <QtWidgets/QLabel>
+
+#include <memory>
 
 class QTextLayout;
 
@@ -19,6 +22,7 @@ class TLLabel : public QLabel {
 public:
     explicit TLLabel(const QString &text, const TLScaledFont &font,
         const TLColor &color = TL::textPrimary, QWidget *parent = nullptr);
+    ~TLLabel() override;
 
     void setColor(const TLColor &color);
     const TLColor &color() const { return color_; }
@@ -44,6 +48,9 @@ public:
     bool breaksWords() const { return breaksWords_; }
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
+    // How many times the text was laid out in lines, which a label that breaks words does once
+    // for each width, text and font (tests).
+    int linesLaidOut() const { return linesLaidOut_; }
 
 protected:
     bool event(QEvent *event) override;
@@ -54,9 +61,20 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    // What the lines were laid out from; any change lays them out again.
+    struct LinesKey {
+        QString text;
+        QFont font;
+        Qt::Alignment alignment;
+        bool operator==(const LinesKey &) const = default;
+    };
+
     void syncColor();
-    // The text laid out in lines of the label's width (breaking words).
-    void layLines(QTextLayout &layout, int width) const;
+    // The text in lines of `width` (breaking words): kept for the last width asked, so painting,
+    // measuring and selecting at the label's width lay it out once.
+    const QTextLayout &lines(int width) const;
+    // Drops what was laid out for another text, font or alignment.
+    void keepLinesFor(const LinesKey &key) const;
     QRect textRoom() const;
     // The position in the text nearest to `point`, laid out at the label's width.
     int positionAt(const QPoint &point) const;
@@ -66,6 +84,12 @@ private:
     Qt::TextElideMode elideMode_ = Qt::ElideNone;
     bool breaksWords_ = false;
     int selectionAnchor_ = -1; // while the mouse selects
+    mutable LinesKey linesKey_;
+    mutable std::unique_ptr<QTextLayout> lines_;
+    mutable int linesWidth_ = -1;
+    mutable QHash<int, int> heights_; // text heights by width
+    mutable int oneLineWidth_ = -1;   // the whole text on one line, capped as sizeHint caps it
+    mutable int linesLaidOut_ = 0;
 };
 
 // One of our own sentences with **strong** runs in `strongColor` (emphasis.h): `format` is ours,

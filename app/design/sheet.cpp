@@ -170,12 +170,21 @@ void TLSheet::setDefaultButton(TLButton *button)
 
 void TLSheet::setOpener(QWidget *widget)
 {
+    givenOpener_ = widget;
+    // Before the sheet opens, it is taken as it does (the focus then is no longer the opener).
+    if (isVisible())
+        takeOpener(widget);
+}
+
+bool TLSheet::takeOpener(QWidget *widget)
+{
     QWidget *place = parentWidget();
     if (!widget || !place || widget->window() != place->window())
-        return;
+        return false;
     opener_ = widget;
     openerPlace_
         = place->isWindow() ? TLKeyboard::KeptFocus{} : TLKeyboard::keepFocus(place, widget);
+    return true;
 }
 
 void TLSheet::setInitialFocus(QWidget *widget)
@@ -230,6 +239,7 @@ void TLSheet::done(int result)
 {
     QPointer<QWidget> opener = opener_;
     opener_.clear();
+    givenOpener_.clear();
     // Where the member was went meanwhile (a page that reloaded under the sheet): back to the
     // same control in the new content, else to the place the sheet was opened over, given before
     // the window is active again, so it does not take its first control first.
@@ -258,13 +268,15 @@ void TLSheet::paintEvent(QPaintEvent *)
 
 void TLSheet::showEvent(QShowEvent *event)
 {
-    QWidget *holder = QApplication::focusWidget();
-    if (holder && holder != this && !isAncestorOf(holder))
-        opener_ = holder;
-    else if (!opener_ && parentWidget())
-        opener_ = parentWidget()->window()->focusWidget();
-    if (parentWidget() && !parentWidget()->isWindow() && opener_)
-        openerPlace_ = TLKeyboard::keepFocus(parentWidget(), opener_);
+    if (!takeOpener(givenOpener_)) {
+        QWidget *holder = QApplication::focusWidget();
+        if (holder && holder != this && !isAncestorOf(holder))
+            opener_ = holder;
+        else if (!opener_ && parentWidget())
+            opener_ = parentWidget()->window()->focusWidget();
+        if (parentWidget() && !parentWidget()->isWindow() && opener_)
+            openerPlace_ = TLKeyboard::keepFocus(parentWidget(), opener_);
+    }
     QDialog::showEvent(event);
     QWidget *first = initialFocus_ ? initialFocus_.data() : firstField();
     if (first)

@@ -79,8 +79,9 @@ public:
     // Where focus goes when the sheet opens; by default the first field.
     void setInitialFocus(QWidget *widget);
     // Where focus goes back to when the sheet closes, in place of what held it as the sheet
-    // opened: the control whose action opened it after a wait, while the focus moved on. Only a
-    // control in the window under the sheet.
+    // opened: the control whose action opened it after a wait, while the focus moved on. Given
+    // before the sheet opens or while it is open, it holds for that opening. Only a control in
+    // the window under the sheet.
     void setOpener(QWidget *widget);
 
     void setBusy(bool busy);
@@ -101,6 +102,8 @@ private:
     void syncBusy();
     void retire();
     QWidget *firstField() const;
+    // Focus goes back to `widget` on close; false where it is no control under the sheet.
+    bool takeOpener(QWidget *widget);
 
     QVBoxLayout *root_;
     QWidget *header_ = nullptr;
@@ -115,6 +118,7 @@ private:
     TLButton *cancel_ = nullptr;
     QPointer<QWidget> initialFocus_;
     QPointer<QWidget> opener_;
+    QPointer<QWidget> givenOpener_;     // by setOpener, for the next close
     TLKeyboard::KeptFocus openerPlace_; // the opener's place in what the sheet is over
     QPointer<WriteState> writes_;
     bool busy_ = false;

@@ -23,6 +23,19 @@ int heightAt(const QLayoutItem *item, int width)
     return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
 }
 
+bool keepsIdealWidth(const QLayoutItem *item)
+{
+    return (item->alignment() & Qt::AlignHorizontal_Mask) != 0;
+}
+
+// The row laying out `item`, where the item is a row of its own.
+const TLStackRow *innerRow(QLayoutItem *item)
+{
+    if (QWidget *widget = item->widget())
+        return qobject_cast<const TLStackRow *>(widget->layout());
+    return qobject_cast<const TLStackRow *>(item->layout());
+}
+
 } // namespace
 
 TLStackRow::TLStackRow(QWidget *parent, int spacing) : TLArrangedLayout(parent), spacing_(spacing)
@@ -61,7 +74,14 @@ int TLStackRow::stretchOf(const QLayoutItem *item) const
 bool TLStackRow::anyStretches(const QList<QLayoutItem *> &items) const
 {
     return std::any_of(items.begin(), items.end(),
-        [this](const QLayoutItem *item) { return stretchOf(item) > 0; });
+        [this](const QLayoutItem *item) { return stretchOf(item) > 0 && !keepsIdealWidth(item); });
+}
+
+int TLStackRow::weightOf(const QLayoutItem *item, bool anyStretch) const
+{
+    if (keepsIdealWidth(item))
+        return 0;
+    return anyStretch ? stretchOf(item) : 1;
 }
 
 int TLStackRow::gapsBetween(qsizetype count) const
@@ -79,7 +99,7 @@ int TLStackRow::sideWidth(const QLayoutItem *item) const
 QList<int> TLStackRow::shareOut(const QList<QLayoutItem *> &items, int room) const
 {
     const bool anyStretch = anyStretches(items);
-    const auto weight = [&](const QLayoutItem *item) { return anyStretch ? stretchOf(item) : 1; };
+    const auto weight = [&](const QLayoutItem *item) { return weightOf(item, anyStretch); };
     QList<int> widths(items.size(), -1);
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (weight(items[i]) == 0)
@@ -138,15 +158,26 @@ QList<QLayoutItem *> TLStackRow::shownItems() const
     return shown;
 }
 
-bool TLStackRow::stacksAt(int width) const
+int TLStackRow::sideBySideWidth() const
 {
     const QList<QLayoutItem *> shown = shownItems();
     const QMargins m = contentsMargins();
     const bool anyStretch = anyStretches(shown);
     int together = gapsBetween(shown.size());
-    for (const QLayoutItem *item : shown)
-        together += !anyStretch || stretchOf(item) > 0 ? leastWidth(item) : sideWidth(item);
-    return together > width - m.left() - m.right();
+    for (QLayoutItem *item : shown) {
+        if (weightOf(item, anyStretch) == 0)
+            together += sideWidth(item);
+        else if (const TLStackRow *inner = innerRow(item))
+            together += std::max(inner->sideBySideWidth(), leastWidth(item));
+        else
+            together += leastWidth(item);
+    }
+    return together + m.left() + m.right();
+}
+
+bool TLStackRow::stacksAt(int width) const
+{
+    return sideBySideWidth() > width;
 }
 
 QSize TLStackRow::minimumSize() const
@@ -182,7 +213,8 @@ int TLStackRow::arrange(const QRect &rect, bool apply) const
         const int between = stackedSpacing_ >= 0 ? stackedSpacing_ : spacing_;
         int y = area.y();
         for (QLayoutItem *item : shown) {
-            const int width = std::min(area.width(), greatestWidth(item));
+            const int width = std::min(
+                area.width(), keepsIdealWidth(item) ? sideWidth(item) : greatestWidth(item));
             const int height = heightAt(item, width);
             if (apply)
                 item->setGeometry(QRect(area.x(), y, width, height));

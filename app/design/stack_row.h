@@ -8,6 +8,10 @@
 // items at their least widths and the others at their ideal ones. Stacked, each item takes the
 // row's width up to its greatest. Every item is as tall as its width needs and sits at the top.
 // The row's least width is its widest item's.
+// An item given a horizontal alignment (`setAlignment`, a row of buttons) keeps its ideal width
+// in both arrangements, at most the row's, at the left; the room it leaves stays empty.
+// A row inside another (a widget laid out by a `TLStackRow`) stacks only after the outer one
+// has: the outer row counts it at the width its items need side by side.
 
 #include "app/design/arranged_layout.h"
 #include "app/design/metrics.h"
@@ -26,6 +30,8 @@ public:
 
     // Whether the items stand one under the other at `width` (the layout's own, margins in).
     bool stacksAt(int width) const;
+    // The least width at which the items stand side by side, margins in.
+    int sideBySideWidth() const;
 
     // Between items side by side; stacked, the same unless set apart.
     void setSpacing(int spacing) override;
@@ -47,6 +53,8 @@ private:
 
     int stretchOf(const QLayoutItem *item) const;
     bool anyStretches(const QList<QLayoutItem *> &items) const;
+    // An item's share of the room side by side: 0 for one that keeps its ideal width.
+    int weightOf(const QLayoutItem *item, bool anyStretch) const;
     // The room the spacing takes between `count` items side by side.
     int gapsBetween(qsizetype count) const;
     // The width an item has side by side before the stretching items share the rest.

@@ -2,7 +2,6 @@
 
 #include "app/design/accessibility.h"
 #include "app/design/button.h"
-#include "app/design/fit.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/keyboard.h"
@@ -11,6 +10,7 @@
 #include "app/design/metrics.h"
 #include "app/design/painting.h"
 #include "app/design/spinner.h"
+#include "app/design/stack_row.h"
 #include "app/thread/thread_style.h"
 #include "app/thread/thread_text.h"
 #include "core/stores/thread_store.h"
@@ -20,6 +20,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
+
+#include <algorithm>
 
 namespace tolvane {
 
@@ -148,86 +150,59 @@ Composer::Composer(ThreadStore *store, QWidget *parent) : QWidget(parent), store
     fieldBox->addWidget(field_);
     stack->addLayout(fieldBox);
 
-    actions_ = new TLFit;
+    // The caption and Ask beside each other and Send at the end while they fit; narrower, the
+    // caption above; narrower still, one under the other, Send at the right.
+    actions_ = new QWidget;
     actions_->setObjectName(QStringLiteral("composerActions"));
-    const auto caption = [] {
-        auto *label = new TLLabel(ThreadText::tr("Replying to the customer"),
-            TLFont::of(ThreadStyle::composerCaption), TL::textTertiary);
-        label->setObjectName(QStringLiteral("composerCaption"));
-        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        return label;
-    };
-    const auto ask = [this] {
-        auto *button = new TLButton(ThreadText::tr("Ask for contact details"),
-            {TLButtonStyle::Kind::ghost, TLButtonStyle::Size::regular});
-        button->setObjectName(QStringLiteral("askContactButton"));
-        button->setToolTip(ThreadText::tr("Email the customer asking for their contact details"));
-        button->setAutoDefault(false);
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        connect(button, &QPushButton::clicked, this, &Composer::askForContact);
-        return button;
-    };
-    const auto cluster = [this] {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(TLSpace::gapX::sm);
-        // A small turning arc while a send is under way.
-        auto *spinner = new TLSpinner;
-        spinner->setObjectName(QStringLiteral("sendProgress"));
-        spinner->setSide(ThreadStyle::spinnerSide);
-        spinner->setFixedSize(ThreadStyle::spinnerSide, ThreadStyle::spinnerSide);
-        spinner->setVisible(false);
-        spinners_.append(spinner);
-        auto *sendButton = new ComposerSendButton;
-        sendButtons_.append(sendButton);
-        connect(sendButton, &QPushButton::clicked, this, &Composer::send);
-        row->addWidget(spinner, 0, Qt::AlignVCenter);
-        row->addWidget(sendButton, 0, Qt::AlignVCenter);
-        return row;
-    };
-    const auto padded = [](QLayout *layout) {
-        layout->setContentsMargins(ThreadStyle::composerActionsInsets);
-        return layout;
-    };
-    {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(TLSpace::gapX::sm);
-        row->addWidget(caption(), 0, Qt::AlignVCenter);
-        row->addWidget(ask(), 0, Qt::AlignVCenter);
-        row->addSpacing(TLSpace::gapX::sm);
-        row->addStretch(1);
-        row->addLayout(cluster());
-        auto *holder = new QWidget;
-        holder->setLayout(padded(row));
-        actions_->addCandidate(holder);
-    }
-    {
-        auto *column = new QVBoxLayout;
-        column->setSpacing(ThreadStyle::composerStackedGap);
-        column->addWidget(caption(), 0, Qt::AlignLeft);
-        auto *row = new QHBoxLayout;
-        row->setSpacing(TLSpace::gapX::sm);
-        row->addWidget(ask(), 0, Qt::AlignVCenter);
-        row->addSpacing(TLSpace::gapX::sm);
-        row->addStretch(1);
-        row->addLayout(cluster());
-        column->addLayout(row);
-        auto *holder = new QWidget;
-        holder->setLayout(padded(column));
-        actions_->addCandidate(holder);
-    }
-    {
-        auto *column = new QVBoxLayout;
-        column->setSpacing(ThreadStyle::composerStackedGap);
-        column->addWidget(caption(), 0, Qt::AlignLeft);
-        column->addWidget(ask(), 0, Qt::AlignLeft);
-        auto *row = new QHBoxLayout;
-        row->addStretch(1);
-        row->addLayout(cluster());
-        column->addLayout(row);
-        auto *holder = new QWidget;
-        holder->setLayout(padded(column));
-        actions_->addCandidate(holder);
-    }
+    actionRow_ = new TLStackRow(actions_, TLSpace::gapX::sm);
+    actionRow_->setContentsMargins(ThreadStyle::composerActionsInsets);
+    actionRow_->setStackedSpacing(ThreadStyle::composerStackedGap);
+    actionRow_->setCentersRow(true);
+    auto *caption = new TLLabel(ThreadText::tr("Replying to the customer"),
+        TLFont::of(ThreadStyle::composerCaption), TL::textTertiary);
+    caption->setObjectName(QStringLiteral("composerCaption"));
+    caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    actionRow_->addWidget(caption);
+    actionRow_->setAlignment(caption, Qt::AlignLeft);
+
+    buttons_ = new QWidget;
+    // Ask and Send stay apart by the gap the row keeps before a stretch.
+    buttonRow_ = new TLStackRow(buttons_, 2 * TLSpace::gapX::sm);
+    buttonRow_->setContentsMargins(0, 0, 0, 0);
+    buttonRow_->setStackedSpacing(ThreadStyle::composerStackedGap);
+    buttonRow_->setCentersRow(true);
+    auto *ask = new TLButton(ThreadText::tr("Ask for contact details"),
+        {TLButtonStyle::Kind::ghost, TLButtonStyle::Size::regular});
+    ask->setObjectName(QStringLiteral("askContactButton"));
+    ask->setToolTip(ThreadText::tr("Email the customer asking for their contact details"));
+    ask->setAutoDefault(false);
+    ask->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(ask, &QPushButton::clicked, this, &Composer::askForContact);
+    buttonRow_->addWidget(ask);
+    buttonRow_->setAlignment(ask, Qt::AlignLeft);
+
+    // Send at the right end of whatever room it is given, never narrower than it and the
+    // spinner.
+    auto *cluster = new QWidget;
+    cluster->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    auto *clusterRow = new QHBoxLayout(cluster);
+    clusterRow->setContentsMargins(0, 0, 0, 0);
+    clusterRow->setSpacing(TLSpace::gapX::sm);
+    clusterRow->addStretch(1);
+    // A small turning arc while a send is under way.
+    auto *spinner = new TLSpinner;
+    spinner->setObjectName(QStringLiteral("sendProgress"));
+    spinner->setSide(ThreadStyle::spinnerSide);
+    spinner->setFixedSize(ThreadStyle::spinnerSide, ThreadStyle::spinnerSide);
+    spinner->setVisible(false);
+    spinner_ = spinner;
+    auto *sendButton = new ComposerSendButton;
+    sendButton_ = sendButton;
+    connect(sendButton, &QPushButton::clicked, this, &Composer::send);
+    clusterRow->addWidget(spinner_, 0, Qt::AlignVCenter);
+    clusterRow->addWidget(sendButton, 0, Qt::AlignVCenter);
+    buttonRow_->addWidget(cluster, 1);
+    actionRow_->addWidget(buttons_, 1);
     stack->addWidget(actions_);
 
     connect(field_, &ComposerField::submitted, this, &Composer::send);
@@ -253,7 +228,24 @@ bool Composer::canSend() const
 
 int Composer::arrangement() const
 {
-    return actions_->currentIndex();
+    if (!actionRow_->stacksAt(actions_->width()))
+        return 0;
+    return buttonRow_->stacksAt(buttons_->width()) ? 2 : 1;
+}
+
+QSize Composer::sizeHint() const
+{
+    QSize hint = QWidget::sizeHint();
+    hint.setHeight(std::max(hint.height(), heightForWidth(width())));
+    return hint;
+}
+
+void Composer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A new width may stack the action row or put it back in one line.
+    if (heightForWidth(width()) != height())
+        updateGeometry();
 }
 
 void Composer::sync()
@@ -266,10 +258,8 @@ void Composer::sync()
     }
     const bool live = canSend();
     const bool sending = store_ && store_->isSending();
-    for (QWidget *button : sendButtons_)
-        button->setEnabled(live);
-    for (QWidget *spinner : spinners_)
-        spinner->setVisible(sending);
+    sendButton_->setEnabled(live);
+    spinner_->setVisible(sending);
 }
 
 void Composer::send()

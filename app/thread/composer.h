@@ -3,7 +3,8 @@
 // The reply box at the foot of a conversation. The text lives in the thread's store (`draft`),
 // so it stays while the store lives; sending and asking for contact details are the store's work.
 // Return sends (the store refuses an empty reply or a second send), Shift+Return breaks the line,
-// Ctrl+Return sends as well; the action row takes the first of three arrangements that fits.
+// Ctrl+Return sends as well; the action row stands in one line, else the caption goes above, else
+// everything stacks.
 
 #include "app/design/field_well.h"
 
@@ -14,7 +15,7 @@
 
 namespace tolvane {
 
-class TLFit;
+class TLStackRow;
 class ThreadStore;
 
 // The reply field: Return submits, Shift+Return inserts a line break, and Ctrl+Return is taken
@@ -42,9 +43,13 @@ public:
     ComposerField *field() const { return field_; }
     // Which arrangement of the action row shows: 0 one row, 1 caption above a row, 2 all stacked.
     int arrangement() const;
+    // Its height is fixed, and a fixed height is read from the size hint: the hint is as tall as
+    // the composer's width needs, the action row stacked there or not.
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void sync();
@@ -55,9 +60,12 @@ private:
     QPointer<ThreadStore> store_;
     QWidget *box_;
     ComposerField *field_;
-    TLFit *actions_;
-    QList<QWidget *> sendButtons_;
-    QList<QWidget *> spinners_;
+    QWidget *actions_;
+    TLStackRow *actionRow_; // the caption, then the buttons
+    QWidget *buttons_;
+    TLStackRow *buttonRow_; // Ask, then Send
+    QWidget *sendButton_;
+    QWidget *spinner_;
     bool syncing_ = false;
 };
 

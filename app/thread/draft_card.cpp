@@ -4,7 +4,6 @@
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/elide.h"
-#include "app/design/fit.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
@@ -12,6 +11,7 @@
 #include "app/design/label.h"
 #include "app/design/painting.h"
 #include "app/design/rule.h"
+#include "app/design/stack_row.h"
 #include "app/design/symbol_view.h"
 #include "app/design/text_size.h"
 #include "app/markdown/markdown_article.h"
@@ -269,18 +269,14 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
     }
     content->addSpacing(m.buttonsGap);
 
-    // The buttons in a row when it fits, else stacked with Approve on top. Each arrangement has
-    // buttons of its own; only the one shown can be pressed.
-    buttons_ = new TLFit;
+    // The buttons in a row when it fits, else stacked with Approve on top.
+    buttons_ = new QWidget;
     buttons_->setObjectName(QStringLiteral("draftButtons"));
-    auto *inRow = new QHBoxLayout;
-    inRow->setSpacing(m.buttonSpacing);
-    addButtons(inRow, true);
-    buttons_->addCandidate(inRow);
-    auto *stacked = new QVBoxLayout;
-    stacked->setSpacing(ThreadStyle::cardStackedButtonGap);
-    addButtons(stacked, false);
-    buttons_->addCandidate(stacked);
+    buttonRow_ = new TLStackRow(buttons_, m.buttonSpacing);
+    buttonRow_->setContentsMargins(0, 0, 0, 0);
+    buttonRow_->setStackedSpacing(ThreadStyle::cardStackedButtonGap);
+    buttonRow_->setCentersRow(true);
+    addButtons();
     content->addWidget(buttons_);
 
     // The keyboard map of a conversation (the thread screen, its drafts and its composer), made
@@ -324,53 +320,43 @@ DraftCard::~DraftCard()
     });
 }
 
-void DraftCard::addButtons(QLayout *layout, bool row)
+void DraftCard::addButtons()
 {
     const Metrics &m = metrics(style_);
-    auto *approve = new TLButton(approveTitle(), {TLButtonStyle::Kind::primary, m.buttonSize()});
-    approve->setObjectName(QStringLiteral("approveButton"));
-    approve->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_Return)));
+    approve_ = new TLButton(approveTitle(), {TLButtonStyle::Kind::primary, m.buttonSize()});
+    approve_->setObjectName(QStringLiteral("approveButton"));
+    approve_->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::Key_Return)));
     // Stacked in a narrow column at the largest text, its title may take a second line.
-    approve->setWrapsTitle(!row);
+    approve_->setWrapsTitle(true);
     // Where focus lands when the drafts around it are rebuilt.
-    TLKeyboard::setLanding(approve, TLKeyboard::Landing::decision);
-    auto *edit
-        = new TLButton(ThreadText::tr("Edit"), {TLButtonStyle::Kind::secondary, m.buttonSize()});
-    edit->setObjectName(QStringLiteral("editButton"));
-    auto *reject
-        = new TLButton(ThreadText::tr("Reject"), {TLButtonStyle::Kind::reject, m.buttonSize()});
-    reject->setObjectName(QStringLiteral("rejectButton"));
-    reject->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)));
+    TLKeyboard::setLanding(approve_, TLKeyboard::Landing::decision);
+    edit_ = new TLButton(ThreadText::tr("Edit"), {TLButtonStyle::Kind::secondary, m.buttonSize()});
+    edit_->setObjectName(QStringLiteral("editButton"));
+    reject_ = new TLButton(ThreadText::tr("Reject"), {TLButtonStyle::Kind::reject, m.buttonSize()});
+    reject_->setObjectName(QStringLiteral("rejectButton"));
+    reject_->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)));
     const auto wire = [this](TLButton *button, std::function<void()> DraftCard::*action) {
         connect(button, &QPushButton::clicked, this, [this, action] {
             if (this->*action && !deciding_)
                 (this->*action)();
         });
     };
-    wire(approve, &DraftCard::onApprove_);
-    wire(edit, &DraftCard::onEdit_);
-    wire(reject, &DraftCard::onReject_);
-    const Qt::Alignment align = row ? Qt::AlignVCenter : Qt::AlignLeft;
-    layout->addWidget(approve);
-    layout->addWidget(edit);
-    layout->addWidget(reject);
-    for (QWidget *button : {static_cast<QWidget *>(approve), static_cast<QWidget *>(edit),
-             static_cast<QWidget *>(reject)})
-        layout->setAlignment(button, align);
-    if (auto *box = qobject_cast<QBoxLayout *>(layout))
-        box->addStretch(1);
+    wire(approve_, &DraftCard::onApprove_);
+    wire(edit_, &DraftCard::onEdit_);
+    wire(reject_, &DraftCard::onReject_);
+    // Each as wide as its title, from the left, in a row or stacked.
+    for (TLButton *button : {approve_, edit_, reject_}) {
+        buttonRow_->addWidget(button);
+        buttonRow_->setAlignment(button, Qt::AlignLeft);
+    }
 }
 
 void DraftCard::setDeciding(bool deciding)
 {
     deciding_ = deciding;
-    for (TLButton *button : findChildren<TLButton *>()) {
-        const QString name = button->objectName();
-        if (name == QLatin1String("approveButton"))
-            button->setText(deciding ? ThreadText::tr("Approving…") : approveTitle());
-        else if (name == QLatin1String("editButton") || name == QLatin1String("rejectButton"))
-            button->setEnabled(!deciding);
-    }
+    approve_->setText(deciding ? ThreadText::tr("Approving…") : approveTitle());
+    edit_->setEnabled(!deciding);
+    reject_->setEnabled(!deciding);
 }
 
 QString DraftCard::approveTitle() const
@@ -386,7 +372,7 @@ QString DraftCard::shownTime() const
 
 int DraftCard::buttonArrangement() const
 {
-    return buttons_->currentIndex();
+    return buttonRow_->stacksAt(buttons_->width()) ? 1 : 0;
 }
 
 bool DraftCard::ownsShortcuts() const

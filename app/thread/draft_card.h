@@ -18,7 +18,8 @@ class QShortcut;
 namespace tolvane {
 
 class MarkdownArticle;
-class TLFit;
+class TLButton;
+class TLStackRow;
 
 // The hue and the text colour of a draft's source, wherever a draft is shown.
 struct DraftSourceColors {
@@ -84,7 +85,7 @@ private:
     struct Metrics;
     static const Metrics &metrics(Style style);
     QRectF cardRect() const;
-    void addButtons(QLayout *layout, bool row);
+    void addButtons();
     QString approveTitle() const;
     static void assignShortcuts(QWidget *window);
 
@@ -94,7 +95,11 @@ private:
     std::function<void()> onApprove_;
     std::function<void()> onEdit_;
     std::function<void()> onReject_;
-    TLFit *buttons_ = nullptr;
+    QWidget *buttons_ = nullptr;
+    TLStackRow *buttonRow_ = nullptr;
+    TLButton *approve_ = nullptr;
+    TLButton *edit_ = nullptr;
+    TLButton *reject_ = nullptr;
     QWidget *time_ = nullptr;
     QList<QShortcut *> shortcuts_;
     bool deciding_ = false;

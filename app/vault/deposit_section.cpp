@@ -192,7 +192,8 @@ void DepositSection::build(QVBoxLayout *stack)
                   row->setSpacing(metrics.rowGap);
                   // An address has no spaces to wrap at: it breaks anywhere rather than widen
                   // the page.
-                  auto *value = new AnywhereText(shown, metrics.value, TL::textPrimary, box);
+                  auto *value = new TLLabel(shown, TLFont::of(metrics.value), TL::textPrimary, box);
+                  value->setBreaksWords(true);
                   value->setObjectName(name);
                   row->addWidget(value, 1);
                   row->addSpacing(TLSpace::gapX::sm);

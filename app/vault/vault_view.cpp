@@ -435,7 +435,8 @@ void VaultView::addUnopened(QVBoxLayout *stack)
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(TLSpace::gapX::sm);
-    auto *shown = new AnywhereText(link, metrics.note, TL::textSecondary, box);
+    auto *shown = new TLLabel(link, TLFont::of(metrics.note), TL::textSecondary, box);
+    shown->setBreaksWords(true);
     shown->setObjectName(QStringLiteral("unopenedLinkText"));
     row->addWidget(shown, 1);
     auto *copy = new CopyButton(link, VaultText::tr("Copy link"), box);

@@ -194,44 +194,6 @@ BulletLine::BulletLine(const QString &text, const TLType &type, int gap, QWidget
     row->addWidget(text_, 1);
 }
 
-AnywhereText::AnywhereText(
-    const QString &text, const TLType &type, const TLColor &color, QWidget *parent)
-    : QWidget(parent), text_(text), color_(color)
-{
-    TLFont::set(this, TLFont::of(type));
-    setAccessibleName(text);
-    TLAccessible::setRole(this, QAccessible::StaticText);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-QSize AnywhereText::sizeHint() const
-{
-    const QFontMetrics metrics(font());
-    return QSize(tlTextWidth(font(), text_), metrics.height());
-}
-
-QSize AnywhereText::minimumSizeHint() const
-{
-    // A few characters a line at least; it breaks anywhere below its whole width.
-    const QFontMetrics metrics(font());
-    return QSize(std::min(sizeHint().width(), 4 * metrics.averageCharWidth()), metrics.height());
-}
-
-int AnywhereText::heightForWidth(int width) const
-{
-    const QRect room(0, 0, std::max(1, width), QWIDGETSIZE_MAX);
-    return QFontMetrics(font()).boundingRect(room, Qt::TextWrapAnywhere, text_).height();
-}
-
-void AnywhereText::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setPen(color_.resolve(this));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, text_);
-}
-
 namespace vault {
 
 namespace {

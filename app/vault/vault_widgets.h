@@ -68,28 +68,6 @@ private:
     TLStateMotion *change_ = nullptr; // made with the first change that moves
 };
 
-// A value without spaces that may break between any two characters (a deposit address): a word
-// that cannot wrap would widen its page. Shown as typed; its copy button copies it whole.
-class AnywhereText : public QWidget {
-    Q_OBJECT
-public:
-    AnywhereText(
-        const QString &text, const TLType &type, const TLColor &color, QWidget *parent = nullptr);
-
-    const QString &text() const { return text_; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString text_;
-    TLColor color_;
-};
-
 // A borderless button that reads as a link: an optional symbol and the title in the accent's
 // text colour.
 class LinkButton : public QAbstractButton {

@@ -2,6 +2,7 @@
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
+#include "app/design/painting.h"
 #include "app/design/scroll.h"
 #include "app/design/segmented.h"
 #include "app/design/stack_row.h"
@@ -9,6 +10,7 @@
 #include "tests/support/design_fixture.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QRandomGenerator>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QTextLayout>
@@ -17,6 +19,8 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
 
 namespace tolvane::test {
 namespace layout_test {
@@ -223,6 +227,80 @@ TEST(StackRow, SideBySideWhileThereIsRoomElseStacked)
     }
 }
 
+// Items given an alignment (a row of buttons) keep their ideal widths side by side and stacked,
+// where they would otherwise share the row or take its width.
+TEST(StackRow, AlignedItemsKeepTheirIdealWidths)
+{
+    const struct {
+        int width;
+        QRect first;  // ideal 100
+        QRect second; // ideal 80
+        QRect third;  // ideal 120, taller
+    } rows[] = {
+        {500, QRect(0, 0, 100, 20), QRect(110, 0, 80, 20), QRect(200, 0, 120, 30)}, // rest empty
+        {320, QRect(0, 0, 100, 20), QRect(110, 0, 80, 20), QRect(200, 0, 120, 30)},
+        {319, QRect(0, 0, 100, 20), QRect(0, 26, 80, 20), QRect(0, 52, 120, 30)},
+        {90, QRect(0, 0, 90, 20), QRect(0, 26, 80, 20), QRect(0, 52, 90, 30)}, // at most the row
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.width);
+        QWidget host;
+        auto *stack = new TLStackRow(&host, 10);
+        stack->setStackedSpacing(6);
+        QList<QWidget *> items;
+        for (const QSize hint : {QSize(100, 20), QSize(80, 20), QSize(120, 30)}) {
+            items.append(new Sized(hint));
+            stack->addWidget(items.last());
+            stack->setAlignment(items.last(), Qt::AlignLeft);
+        }
+        EXPECT_EQ(stack->sideBySideWidth(), 320);
+        stack->setGeometry(QRect(0, 0, row.width, stack->heightForWidth(row.width)));
+        EXPECT_EQ(items[0]->geometry(), row.first);
+        EXPECT_EQ(items[1]->geometry(), row.second);
+        EXPECT_EQ(items[2]->geometry(), row.third);
+    }
+}
+
+// A row inside a row stacks only after the outer one: the caption goes above first, and the
+// buttons beside each other go under one another only where even they do not fit.
+TEST(StackRow, ARowInsideARowStacksAfterIt)
+{
+    const struct {
+        int width;
+        bool outerStacks;
+        bool innerStacks;
+    } rows[] = {{400, false, false}, {260, false, false}, {259, true, false}, {150, true, false},
+        {149, true, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.width);
+        QWidget host;
+        auto *outer = new TLStackRow(&host, 10);
+        auto *caption = new Sized(QSize(100, 20));
+        outer->addWidget(caption);
+        outer->setAlignment(caption, Qt::AlignLeft);
+        auto *buttons = new QWidget;
+        auto *inner = new TLStackRow(buttons, 10);
+        inner->setContentsMargins(0, 0, 0, 0);
+        auto *ask = new Sized(QSize(80, 20));
+        inner->addWidget(ask);
+        inner->setAlignment(ask, Qt::AlignLeft);
+        auto *send = new Sized(QSize(60, 20));
+        send->setMinimumWidth(60);
+        inner->addWidget(send, 1);
+        outer->addWidget(buttons, 1);
+        EXPECT_EQ(outer->stacksAt(row.width), row.outerStacks);
+        outer->setGeometry(QRect(0, 0, row.width, outer->heightForWidth(row.width)));
+        inner->setGeometry(buttons->rect());
+        EXPECT_EQ(inner->stacksAt(buttons->width()), row.innerStacks);
+        // Side by side, Send takes what Ask leaves.
+        if (!row.innerStacks) {
+            EXPECT_EQ(send->geometry().right(), buttons->width() - 1);
+        }
+        EXPECT_EQ(buttons->y() > caption->y(), row.outerStacks);
+        EXPECT_EQ(send->y() > ask->y(), row.innerStacks);
+    }
+}
+
 // Segments stand side by side while their titles fit, sharing the rest; narrower, they take
 // rows of equal columns as wide as the widest title, never less than a title and never more
 // than the width given.
@@ -328,6 +406,119 @@ TEST(Label, ALongWordBreaksAnywhereAndStaysSelectable)
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
+}
+
+// One word of `length` characters, as a wallet address or a DNS name from the service may be.
+QString longWord(int length)
+{
+    QString word;
+    word.reserve(length);
+    for (int i = 0; i < length; ++i)
+        word.append(QChar(i % 7 == 0 ? u'0' + i % 10 : u'a' + i % 26));
+    return word;
+}
+
+// Painting, measuring and selecting a label that breaks words use the lines laid out for its
+// width; only a new width, text or font lays them out again.
+TEST(Label, ABrokenWordsLabelLaysItsTextOutOncePerWidth)
+{
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    const QString address = longWord(4000);
+    auto *label = new TLLabel(address, TLFont::mono(12));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setBreaksWords(true);
+    column->addWidget(label);
+    column->addStretch(1);
+    host.resize(400, 3000);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QCoreApplication::processEvents();
+    const int settled = label->linesLaidOut();
+    label->repaint();
+    label->sizeHint();
+    label->minimumSizeHint();
+    label->heightForWidth(label->width());
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(2, 2));
+    for (int step = 1; step <= 20; ++step) {
+        const QPoint at(step * 15 % label->width(), step * 40);
+        QMouseEvent move(QEvent::MouseMove, at, label->mapToGlobal(at), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(label, &move);
+        label->repaint();
+    }
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(20, 800));
+    EXPECT_FALSE(label->selectedText().isEmpty());
+    EXPECT_EQ(label->linesLaidOut(), settled);
+
+    host.resize(300, 3000);
+    QCoreApplication::processEvents();
+    label->repaint();
+    EXPECT_EQ(label->linesLaidOut(), settled + 1);
+
+    // The lines follow the text and the font.
+    const int tall = label->heightForWidth(300);
+    label->setText(address.left(10));
+    EXPECT_LT(label->heightForWidth(300), tall);
+    label->setText(address);
+    EXPECT_EQ(label->heightForWidth(300), tall);
+    TLFont::set(label, TLFont::mono(24));
+    EXPECT_GT(label->heightForWidth(300), tall);
+}
+
+// Whatever the text, the width and the selection: the label breaks as Qt's own word-or-anywhere
+// wrapping does, paints, and selects only within its text.
+TEST(Label, BrokenWordsHoldForAnyTextWidthAndSelection)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("x"),
+        longWord(3000),
+        QStringLiteral("a b ") + QString(2000, u'w') + QStringLiteral(" c"),
+        QStringLiteral("e\u0301").repeated(500),
+        QStringLiteral("\U0001F642").repeated(400) + QStringLiteral("ab"),
+        QStringLiteral("\u05E9\u05DC\u05D5\u05DD ").repeated(40) + QString(2000, u'x'),
+        QStringLiteral("abc\u200B").repeated(300),
+        QStringLiteral("line\nbreak ") + QString(1500, u'z'),
+        QString(300, u' '),
+        QStringLiteral("\t").repeated(50) + longWord(200),
+    };
+    QRandomGenerator random(67);
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.left(12).toStdString());
+        TLLabel label(text, TLFont::body());
+        label.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label.setBreaksWords(true);
+        for (const int width : {1, 9, 61, 333, 1500}) {
+            SCOPED_TRACE(width);
+            QTextLayout plain(text, label.font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            const int height = static_cast<int>(std::ceil(tlLayLines(plain, option, width)));
+            EXPECT_EQ(label.heightForWidth(width), height);
+            label.resize(width, label.heightForWidth(width));
+            for (int press = 0; press < 3; ++press) {
+                const auto point = [&] {
+                    return QPoint(
+                        random.bounded(-5, width + 5), random.bounded(-5, label.height() + 5));
+                };
+                const QPoint from = point();
+                const QPoint to = point();
+                QTest::mousePress(&label, Qt::LeftButton, {}, from);
+                QMouseEvent move(QEvent::MouseMove, to, label.mapToGlobal(to), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(&label, &move);
+                QTest::mouseRelease(&label, Qt::LeftButton, {}, to);
+                if (label.hasSelectedText()) {
+                    EXPECT_GE(label.selectionStart(), 0);
+                    EXPECT_LE(label.selectionStart() + label.selectedText().size(), text.size());
+                }
+                EXPECT_FALSE(label.grab().isNull());
+            }
+        }
+        QTest::mouseDClick(&label, Qt::LeftButton, {}, QPoint(1, 1));
+        EXPECT_EQ(label.selectedText().size(), text.size());
+    }
 }
 
 // A scroll area that scrolls down only asks its layout for the width its content needs beside

@@ -111,6 +111,28 @@ TEST_F(Sheet, OpensWindowModalWithFocusInItsFirstFieldAndGivesItBackOnClose)
     }
 }
 
+// The control whose action opened the sheet after a wait takes the focus back on close, whether
+// it was named before the sheet opened or while it was open; the focus had moved on meanwhile.
+TEST_F(Sheet, TheOpenerGivenBeforeOrAfterOpeningTakesTheFocusBack)
+{
+    for (const bool beforeOpening : {true, false}) {
+        SCOPED_TRACE(beforeOpening ? "before opening" : "while open");
+        elsewhere_->setFocus(Qt::OtherFocusReason);
+        const FormSheet form = makeForm(&window_);
+        const QPointer<TLSheet> sheet = form.sheet;
+        if (beforeOpening)
+            sheet->setOpener(opener_);
+        sheet->present();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == sheet; }));
+        if (!beforeOpening)
+            sheet->setOpener(opener_);
+        QTest::keyClick(sheet.data(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+        EXPECT_EQ(window_.focusWidget(), opener_);
+    }
+}
+
 // Return presses the default button only while it can be pressed, and never from inside a
 // multi-line field, where it breaks the line.
 TEST_F(Sheet, ReturnPressesTheDefaultButtonFromAOneLineFieldOnly)

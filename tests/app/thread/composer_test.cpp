@@ -1,6 +1,7 @@
 #include "app/thread/composer.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
+#include "app/thread/thread_style.h"
 #include "tests/app/thread/thread_fixture.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
@@ -211,13 +212,22 @@ TEST_F(ComposerTest, CtrlReturnInTheFieldSendsWhileAPendingDraftHoldsIt)
     EXPECT_EQ(approved, QStringList{"approve"});
 }
 
+// One set of controls in every arrangement, Send always at the row's right end.
 TEST_F(ComposerTest, TheActionRowFallsBackTwiceAsTheWindowNarrows)
 {
     const int widths[] = {720, 470, 300};
+    QPushButton *send = sendButton();
+    ASSERT_NE(send, nullptr);
+    EXPECT_EQ(composer->findChildren<QPushButton *>().size(), 2); // Ask and Send
     for (int i = 0; i < 3; ++i) {
         window->resize(widths[i], 240);
         QCoreApplication::processEvents();
         EXPECT_EQ(composer->arrangement(), i) << widths[i];
+        EXPECT_EQ(sendButton(), send);
+        auto *actions = composer->findChild<QWidget *>("composerActions");
+        EXPECT_EQ(send->mapTo(actions, QPoint(send->width(), 0)).x(),
+            actions->width() - ThreadStyle::composerActionsInsets.right())
+            << widths[i];
     }
 }
 

@@ -186,6 +186,9 @@ TEST_F(DraftCardTest, ButtonsStackWhenTheRowDoesNotFitAndTheReplyIsNeverCut)
         const auto *reject = shown<TLButton>(*view, "rejectButton");
         ASSERT_TRUE(approve && reject);
         EXPECT_LT(approve->y(), reject->y()); // Approve on top
+        // One set of buttons, each stacked as wide as its title.
+        EXPECT_EQ(view->findChildren<TLButton *>("approveButton").size(), 1);
+        EXPECT_EQ(reject->width(), reject->sizeHint().width());
         const auto *article = view->findChild<MarkdownArticle *>();
         EXPECT_GE(article->height(), article->heightForWidth(article->width()));
         EXPECT_GT(view->heightForWidth(300), view->heightForWidth(900));

@@ -80,10 +80,8 @@ protected:
     }
     QString text(const QString &name) const
     {
-        if (auto *label = find<QLabel>(name))
-            return label->text();
-        auto *anywhere = find<AnywhereText>(name);
-        return anywhere ? anywhere->text() : QStringLiteral("<none: %1>").arg(name);
+        auto *label = find<QLabel>(name);
+        return label ? label->text() : QStringLiteral("<none: %1>").arg(name);
     }
     void click(const QString &name)
     {
