@@ -291,11 +291,19 @@ void ApprovalsView::syncCurrent()
 
 void ApprovalsView::syncLanding()
 {
-    // Focus lands on the current draft's row, else on the first.
+    // Focus lands on the current draft's row, else on the first; the queue is one Tab stop, there.
     const std::optional<qint64> current = router_.draftId();
-    for (QueueRow *row : rows())
-        TLKeyboard::setLanding(row,
-            current == row->draftId() ? TLKeyboard::Landing::current : TLKeyboard::Landing::list);
+    const QList<QueueRow *> queue = rows();
+    QueueRow *currentRow = nullptr;
+    for (QueueRow *row : queue) {
+        const bool isCurrent = current == row->draftId();
+        TLKeyboard::setLanding(
+            row, isCurrent ? TLKeyboard::Landing::current : TLKeyboard::Landing::list);
+        if (isCurrent)
+            currentRow = row;
+    }
+    if (queueList_)
+        TLKeyboard::setListRows(queueList_, queue, currentRow);
 }
 
 void ApprovalsView::syncStale()

@@ -8,6 +8,7 @@
 #include "app/design/elide.h"
 #include "app/design/figures/figure_cards.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/link_row.h"
 #include "app/shell/app_router.h"
@@ -119,6 +120,7 @@ QWidget *RoadmapOverview::ideaCard(const QString &eyebrow, const QList<RoadmapIs
     auto *column = new QVBoxLayout(rows);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    QList<QWidget *> listed;
     for (const RoadmapIssue &issue : ideas) {
         const QString detail
             = shippedCard ? shippedDetail(issue) : BoardVocabulary::count(issue.votes);
@@ -140,8 +142,10 @@ QWidget *RoadmapOverview::ideaCard(const QString &eyebrow, const QList<RoadmapIs
         row->lines()->addLayout(line);
         connect(row, &QAbstractButton::clicked, this, [this, issue] { open(issue); });
         column->addWidget(row);
+        listed.append(row);
         shown.append(issue.title + u'|' + detail);
     }
+    TLKeyboard::setListRows(rows, listed);
     card->addContent(rows);
     return card;
 }

@@ -11,6 +11,7 @@
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/form_field.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/rule.h"
@@ -330,6 +331,7 @@ void SignalPage::showGroup()
         auto *rowsColumn = new QVBoxLayout(rows);
         rowsColumn->setContentsMargins(0, 0, 0, 0);
         rowsColumn->setSpacing(0);
+        QList<QWidget *> listed;
         for (const SignalDetail::LinkedTicket &ticket : detail_->tickets) {
             auto *row = new BoardRow(ticket.id.value, false);
             row->setObjectName(QStringLiteral("ticketRow-%1").arg(ticket.id.value));
@@ -350,7 +352,9 @@ void SignalPage::showGroup()
                 child->setAttribute(Qt::WA_TransparentForMouseEvents);
             connect(row, &QAbstractButton::clicked, this, [this, ticket] { openTicket(ticket); });
             rowsColumn->addWidget(row);
+            listed.append(row);
         }
+        TLKeyboard::setListRows(rows, listed);
         tickets->addContent(rows);
     }
     groupPage_->addItem(tickets);

@@ -157,8 +157,10 @@ TLScrollFields::TLScrollFields(SurveyInput &input, QWidget *parent) : QWidget(pa
     add_->setSymbol("plus"_sym);
     connect(add_, &QAbstractButton::clicked, this, &TLScrollFields::addQuestion);
     extraColumn->addWidget(add_, 0, Qt::AlignLeft);
+    // The label names the questions as a group; "Add question" keeps its own title.
+    TLAccessible::setRole(extra, QAccessible::Grouping);
     auto *extraRow = new TLFormField(
-        BoardText::tr("Extra questions (makes this a form on its own page)"), extra, add_);
+        BoardText::tr("Extra questions (makes this a form on its own page)"), extra);
     // As tall as its questions need, also where its label wraps.
     extraRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     column->addWidget(extraRow);

@@ -12,6 +12,7 @@
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/keyboard.h"
 #include "app/design/marks.h"
 #include "app/design/motion.h"
 #include "app/design/painting.h"
@@ -602,7 +603,8 @@ Sidebar::Sidebar(
     signOut_ = new SignOutButton(footer);
     connect(signOut_, &QAbstractButton::clicked, this, &Sidebar::confirmSignOut);
     footerColumn->addWidget(signOut_);
-    column->addWidget(sidebarPadded(footer, ChromeStyle::footerInsets, this));
+    footerBox_ = sidebarPadded(footer, ChromeStyle::footerInsets, this);
+    column->addWidget(footerBox_);
 
     connect(&router, &AppRouter::sectionChanged, this, &Sidebar::sync);
     connect(&session, &Session::changed, this, &Sidebar::sync);
@@ -679,8 +681,11 @@ qint64 Sidebar::openSignals() const
 void Sidebar::sync()
 {
     const qint64 pending = stores_.approvals().count();
+    SidebarRow *current = nullptr;
     for (SidebarRow *row : rows_) {
         row->setSelected(router_.section() == row->section());
+        if (row->isSelected())
+            current = row;
         qint64 count = 0;
         if (row->section() == Section::approvals)
             count = pending;
@@ -688,6 +693,8 @@ void Sidebar::sync()
             count = openSignals();
         row->setCount(count);
     }
+    // The sections are one Tab stop, at the open one; Up and Down go through them.
+    TLKeyboard::setListRows(sections_->widget(), rows_, current);
 
     const std::optional<qint64> workspace
         = session_.workspace() ? std::optional<qint64>(session_.workspace()->id) : std::nullopt;
@@ -881,6 +888,10 @@ void Sidebar::placeCards()
         } else {
             rowsColumn_->removeWidget(box);
             column_->insertWidget(column_->indexOf(sections_) + (box == keloBox_ ? 2 : 1), box);
+            // Taken back into the sidebar it would stand last: Tab and a screen reader reach it
+            // where it is drawn, above "Sign out".
+            if (footerBox_)
+                box->stackUnder(footerBox_);
             box->layout()->setContentsMargins(
                 box == keloBox_ ? ChromeStyle::keloInsets : ChromeStyle::getStartedInsets);
         }

@@ -215,6 +215,8 @@ private:
     KeloCardFace *kelo_;
     QWidget *keloBox_;
     bool cardsScroll_ = false;
+    // "Sign out" and its rule, drawn last.
+    QWidget *footerBox_ = nullptr;
     QAbstractButton *signOut_;
     QPointer<TLConfirmDialog> dialog_;
 };

@@ -4,6 +4,7 @@
 #include "app/chrome/chrome_text.h"
 #include "app/chrome/section_intro.h"
 #include "app/chrome/sidebar.h"
+#include "app/design/accessibility.h"
 #include "app/design/appearance.h"
 #include "app/design/icon.h"
 #include "app/design/keyboard.h"
@@ -330,7 +331,13 @@ SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
     splitter_->setStretchFactor(2, 1);
     sidebarColumn_->setVisible(sidebarShown_);
 
-    connect(&router, &AppRouter::sectionChanged, this, &SplitLayout::rebuildColumns);
+    connect(&router, &AppRouter::sectionChanged, this, [this] {
+        rebuildColumns();
+        // The keys land on the new section's first control, which does not say where it is: the
+        // section is said after it, with the window it opened in.
+        TLAccessible::announceInWindow(
+            this, ChromeText::tr("%1, %2").arg(title(router_.section()), window()->windowTitle()));
+    });
     connect(&router, &AppRouter::ticketIdChanged, this, &SplitLayout::syncDetail);
     connect(&session, &Session::workspaceChanged, this, &SplitLayout::syncDetail);
     connect(&stores.onboarding(), &OnboardingStore::changed, this, &SplitLayout::syncDetail);

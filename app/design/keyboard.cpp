@@ -186,6 +186,101 @@ void setLanding(QWidget *widget, Landing kind)
     widget->setProperty(landingProperty, int(kind));
 }
 
+namespace {
+
+// The rows of one list and which of them Tab reaches; a child of the list, found by its name.
+class ListStop : public QObject {
+public:
+    explicit ListStop(QWidget *list) : QObject(list) { setObjectName(QLatin1String(name)); }
+
+    static constexpr char name[] = "tlListStop";
+
+    void setRows(const QList<QWidget *> &rows, QWidget *current)
+    {
+        for (const QPointer<QWidget> &row : std::as_const(rows_)) {
+            if (row && !rows.contains(row.data()))
+                row->removeEventFilter(this);
+        }
+        rows_.clear();
+        for (QWidget *row : rows) {
+            rows_.append(row);
+            row->installEventFilter(this);
+        }
+        current_ = current;
+        sync();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            stop_ = qobject_cast<QWidget *>(watched);
+            current_ = nullptr;
+            sync();
+        } else if (event->type() == QEvent::KeyPress) {
+            if (const int step = listStep(static_cast<QKeyEvent *>(event))) {
+                this->step(qobject_cast<QWidget *>(watched), step);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    void sync()
+    {
+        QWidget *stop = nullptr;
+        for (const QPointer<QWidget> &row : std::as_const(rows_)) {
+            if (row && row->hasFocus())
+                stop = row;
+        }
+        for (QWidget *candidate : {current_.data(), stop_.data()}) {
+            if (!stop && candidate && rows_.contains(candidate))
+                stop = candidate;
+        }
+        if (!stop) {
+            for (const QPointer<QWidget> &row : std::as_const(rows_)) {
+                if (row) {
+                    stop = row;
+                    break;
+                }
+            }
+        }
+        stop_ = stop;
+        for (const QPointer<QWidget> &row : std::as_const(rows_)) {
+            if (row)
+                row->setFocusPolicy(row == stop ? Qt::StrongFocus : Qt::ClickFocus);
+        }
+    }
+
+    // The next shown, enabled row `step` along from `row`; none past either end.
+    void step(QWidget *row, int step)
+    {
+        for (qsizetype at = rows_.indexOf(row) + step; at >= 0 && at < rows_.size(); at += step) {
+            QWidget *next = rows_.at(at);
+            if (next && next->isVisible() && next->isEnabled()) {
+                next->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    }
+
+    QList<QPointer<QWidget>> rows_;
+    QPointer<QWidget> current_;
+    QPointer<QWidget> stop_;
+};
+
+} // namespace
+
+void setListRows(QWidget *list, const QList<QWidget *> &rows, QWidget *current)
+{
+    auto *stop = static_cast<ListStop *>(
+        list->findChild<QObject *>(QLatin1String(ListStop::name), Qt::FindDirectChildrenOnly));
+    if (!stop)
+        stop = new ListStop(list);
+    stop->setRows(rows, current);
+}
+
 bool holdsFocus(const QWidget *area)
 {
     const QWidget *focus = QApplication::focusWidget();

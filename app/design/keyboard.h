@@ -18,6 +18,7 @@
 // `land`: a widget marked with `setLanding` when one is shown (the list of a screen, the approve
 // button of a draft), else the first one Tab would reach.
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/Qt>
@@ -48,6 +49,18 @@ enum class Landing {
 // first kind above wins, then the first in Tab order. A mark on a widget that holds others
 // (a column) stands for each one inside it that has no mark of its own.
 void setLanding(QWidget *widget, Landing kind);
+
+// Makes `rows` of `list` one Tab stop, as a list view is: Tab and Shift+Tab reach the row with
+// the focus, else `current` (the open item's row), else the row the focus was last on, else the
+// first; Up and Down move the focus between the shown rows, stopping at either end. The rows keep
+// taking the focus from a click or from the program, and the row that takes it becomes the stop.
+// Call again whenever the rows or the current one change.
+void setListRows(QWidget *list, const QList<QWidget *> &rows, QWidget *current = nullptr);
+template <typename Row>
+void setListRows(QWidget *list, const QList<Row *> &rows, QWidget *current = nullptr)
+{
+    setListRows(list, QList<QWidget *>(rows.cbegin(), rows.cend()), current);
+}
 
 // Whether the focus is on `area` or inside it.
 bool holdsFocus(const QWidget *area);

@@ -54,6 +54,9 @@ void TLListRow::setSelected(bool selected)
     selected_ = selected;
     syncTitle();
     update();
+    // Tab comes back into the list at the open item's row.
+    if (auto *column = qobject_cast<TLRowColumn *>(parentWidget()))
+        column->syncTabStop();
 }
 
 void TLListRow::setTitle(QWidget *title, qreal size)
@@ -165,8 +168,6 @@ void TLRowColumn::addSection(const QString &heading)
 void TLRowColumn::addRow(TLListRow *row)
 {
     row->setParent(this);
-    connect(row, &TLListRow::stepRequested, this,
-        [this, row](int step) { TLListRow::stepFocus(rows_, row, step); });
     column_->addWidget(row);
     column_->addSpacing(metrics_.rowSpacing);
     rows_.append(row);
@@ -206,6 +207,7 @@ void TLRowColumn::finish()
         if (!handOffKey_.isEmpty() && row->key() == handOffKey_)
             TLKeyboard::setLanding(row, TLKeyboard::Landing::current);
     }
+    syncTabStop();
     if (!hadFocus_)
         return;
     if (TLListRow *next = rowAfterRemoval(focusedKey_, focusedIndex_)) {
@@ -216,6 +218,22 @@ void TLRowColumn::finish()
         if (row->key() == focusedKey_)
             row->setFocus();
     }
+}
+
+void TLRowColumn::syncTabStop()
+{
+    // One stop for the whole column: where focus lands coming back from a closed page, else the
+    // open item's row.
+    TLListRow *current = nullptr;
+    for (TLListRow *row : std::as_const(rows_)) {
+        if (!handOffKey_.isEmpty() && row->key() == handOffKey_)
+            current = row;
+    }
+    for (TLListRow *row : std::as_const(rows_)) {
+        if (!current && row->isSelected())
+            current = row;
+    }
+    TLKeyboard::setListRows(this, rows_, current);
 }
 
 } // namespace tolvane

@@ -9,6 +9,7 @@
 // `TLRowColumn` is the page such rows stand on: sections of rows under their eyebrows, a stretch
 // under the last. It is rebuilt with `clear`, then sections and rows in order, then `finish`; the
 // focus stays on the row of the same key across a rebuild, and Up and Down step through its rows.
+// The column is one Tab stop, at the open item's row (`TLKeyboard::setListRows`).
 // When the focused or the open item's row is gone (the item was deleted), the row that took its
 // place takes the focus, or is where focus lands (`TLKeyboard::Landing::current`).
 // Rows added while the column is on screen show at once, so focus handed on in the same change
@@ -117,6 +118,9 @@ public:
     const QStringList &headings() const { return headings_; }
 
 private:
+    friend class TLListRow;
+    // Gives Tab to one row of the column (`TLKeyboard::setListRows`).
+    void syncTabStop();
     // The row now standing where the row of `key` stood at `index`, when that row is gone.
     TLListRow *rowAfterRemoval(const QString &key, qsizetype index) const;
 

@@ -6,6 +6,7 @@
 #include "app/design/focus.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/rule.h"
 #include "app/design/scroll.h"
@@ -285,13 +286,17 @@ void HelpCenterView::syncList()
             if (model_)
                 model_->select(slug);
         });
-        connect(row, &HelpArticleRow::stepRequested, this,
-            [this, row](int step) { TLListRow::stepFocus(rows_, row, step); });
         rowsColumn_->addWidget(row);
         rows_.append(row);
         if (focused && selected)
             row->setFocus();
     }
+    HelpArticleRow *current = nullptr;
+    for (HelpArticleRow *row : std::as_const(rows_)) {
+        if (row->isSelected())
+            current = row;
+    }
+    TLKeyboard::setListRows(holder, rows_, current);
     noMatches_->setVisible(articles.isEmpty() && !store.articles().isEmpty());
 }
 

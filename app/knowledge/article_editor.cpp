@@ -1,5 +1,6 @@
 #include "app/knowledge/article_editor.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/clear_layout.h"
@@ -217,9 +218,12 @@ QCoro::Task<> finishArticle(QPointer<ArticleEditor> editor, std::function<void()
 {
     if (onSaved)
         onSaved();
-    if (editor)
-        editor->accept();
-    co_return;
+    if (!editor)
+        co_return;
+    // The sheet closing is all a sighted person sees: the window it closes over says it.
+    const QPointer<QWidget> under(editor->parentWidget());
+    editor->accept();
+    TLAccessible::announceInWindow(under, KnowledgeText::tr("Article saved"));
 }
 
 } // namespace

@@ -60,7 +60,10 @@ ArticleRow::ArticleRow(const KbArticleSummary &article, bool isSelected, QWidget
     title_->setObjectName(QStringLiteral("articleTitle"));
     first->addWidget(title_, 1);
     if (!KnowledgeRules::isPublished(article.status)) {
-        pill_ = StatusPill::draft(this);
+        auto *pill = StatusPill::draft(this);
+        pill_ = pill;
+        // The row is read by its name alone: the state it shows goes with the title.
+        setAccessibleName(article.title + QStringLiteral(", ") + pill->label());
         pill_->setObjectName(QStringLiteral("draftPill"));
         pill_->setAttribute(Qt::WA_TransparentForMouseEvents);
         first->addWidget(pill_, 0, Qt::AlignVCenter);

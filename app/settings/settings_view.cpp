@@ -270,10 +270,6 @@ void SettingsListView::rebuild()
             auto *row = new SettingsRow(page, chosen == page);
             connect(row, &QAbstractButton::clicked, this,
                 [this, page] { environment_.router.setSettingsPage(page); });
-            connect(row, &SettingsRow::stepRequested, this, [this, row](int step) {
-                TLListRow::stepFocus(rows_, row, step);
-                syncTabStop();
-            });
             column_->addWidget(row);
             built_.append(row);
             rows_.append(row);
@@ -295,21 +291,13 @@ void SettingsListView::syncSelection()
 
 void SettingsListView::syncTabStop()
 {
-    // One Tab stop for the whole list, as a list view is: the row with the focus, else the open
-    // page's, else the first; Up and Down walk the rest.
-    SettingsRow *stop = nullptr;
+    // One Tab stop for the whole list, as a list view is.
+    SettingsRow *current = nullptr;
     for (SettingsRow *row : std::as_const(rows_)) {
-        if (row->hasFocus())
-            stop = row;
+        if (row->isSelected())
+            current = row;
     }
-    for (SettingsRow *row : std::as_const(rows_)) {
-        if (!stop && row->isSelected())
-            stop = row;
-    }
-    if (!stop && !rows_.isEmpty())
-        stop = rows_.first();
-    for (SettingsRow *row : std::as_const(rows_))
-        row->setFocusPolicy(row == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    TLKeyboard::setListRows(this, rows_, current);
 }
 
 // --- Page and host ----------------------------------------------------------------------------

@@ -265,13 +265,18 @@ void Composer::sync()
 void Composer::send()
 {
     // No test of canSend here: the store refuses an empty reply or a second send itself.
-    tl::launch(this)(sendReply(store_), "reply send");
+    tl::launch(this)(sendReply(store_, window()), "reply send");
 }
 
-QCoro::Task<> Composer::sendReply(QPointer<ThreadStore> store)
+QCoro::Task<> Composer::sendReply(QPointer<ThreadStore> store, QPointer<QWidget> window)
 {
-    if (store)
-        co_await store->send();
+    if (!store)
+        co_return;
+    // Built before the co_await: g++ 12 mishandles a temporary task inside one.
+    QCoro::Task<bool> sending = store->send();
+    // The field emptying is all a sighted person sees of a reply gone out.
+    if (co_await std::move(sending))
+        TLAccessible::announceInWindow(window, ThreadText::tr("Reply sent"));
 }
 
 void Composer::askForContact()

@@ -55,7 +55,8 @@ private:
     void sync();
     void send();
     void askForContact();
-    static QCoro::Task<> sendReply(QPointer<ThreadStore> store);
+    // Says "Reply sent" in `window` once the reply went out.
+    static QCoro::Task<> sendReply(QPointer<ThreadStore> store, QPointer<QWidget> window);
 
     QPointer<ThreadStore> store_;
     QWidget *box_;

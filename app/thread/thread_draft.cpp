@@ -1,5 +1,6 @@
 #include "app/thread/thread_draft.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/field_well.h"
@@ -18,6 +19,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QPlainTextEdit>
 
+#include <algorithm>
 #include <memory>
 
 namespace tolvane {
@@ -41,24 +43,50 @@ ThreadDraft::ThreadDraft(const PendingDraft &draft, std::function<void()> approv
     box->addWidget(card_);
 }
 
+namespace {
+
+// Approves (no reason) or rejects the draft, and says so in `window` once the store took the
+// decision: the card going is all a sighted person sees.
+QCoro::Task<> decideDraft(QPointer<ThreadStore> thread, qint64 id, bool approving,
+    std::optional<QString> reason, QPointer<QWidget> window)
+{
+    // Built before the co_await: g++ 12 mishandles a temporary task inside one.
+    QCoro::Task<> deciding
+        = approving ? thread->approve(id) : thread->reject(id, std::move(reason));
+    co_await std::move(deciding);
+    if (!thread || !thread->thread())
+        co_return;
+    const QList<PendingDraft> &waiting = thread->thread()->pendingDrafts;
+    if (std::any_of(waiting.cbegin(), waiting.cend(),
+            [id](const PendingDraft &draft) { return draft.id == id; }))
+        co_return;
+    TLAccessible::announceInWindow(
+        window, approving ? ThreadText::tr("Approved") : ThreadText::tr("Rejected"));
+}
+
+} // namespace
+
 ThreadDraft *ThreadDraft::forStore(const PendingDraft &draft, ThreadStore *store, QWidget *parent)
 {
     const QPointer<ThreadStore> thread(store);
     const qint64 id = draft.id;
     // The view the sheets open over, known once it is built.
     const auto host = std::make_shared<QPointer<ThreadDraft>>();
-    const auto approve = [thread, id] {
+    const auto windowOf = [host] { return QPointer<QWidget>(*host ? (*host)->window() : nullptr); };
+    const auto approve = [thread, id, windowOf] {
         if (thread)
-            async::detach(thread)(thread->approve(id), "draft approve");
+            async::detach(thread)(
+                decideDraft(thread, id, true, std::nullopt, windowOf()), "draft approve");
     };
     // The sheets hang off the window, not the card: a reload that rebuilds the drafts while a
     // sheet is open must not take the sheet with it.
-    const auto reject = [thread, id, draft, host] {
+    const auto reject = [thread, id, draft, host, windowOf] {
         RejectSheet::present(
             draft,
-            [thread, id](std::optional<QString> reason) {
+            [thread, id, window = windowOf()](std::optional<QString> reason) {
                 if (thread)
-                    async::detach(thread)(thread->reject(id, std::move(reason)), "draft reject");
+                    async::detach(thread)(
+                        decideDraft(thread, id, false, std::move(reason), window), "draft reject");
             },
             *host ? (*host)->window() : nullptr);
     };

@@ -129,6 +129,14 @@ TEST_F(SurveyScreensTest, CreatingAFormSendsEveryFieldAsTyped)
     QTest::keyClicks(fields->followUpField()->edit(), " ");
     QTest::keyClicks(fields->patternField()->edit(), "/pricing*");
 
+    // "Add question" is read by its own title, inside the group the form's label names.
+    QAccessibleInterface *add = QAccessible::queryAccessibleInterface(fields->addQuestionButton());
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->text(QAccessible::Name), "Add question");
+    ASSERT_NE(add->parent(), nullptr);
+    EXPECT_EQ(add->parent()->role(), QAccessible::Grouping);
+    EXPECT_EQ(add->parent()->text(QAccessible::Name),
+        "Extra questions (makes this a form on its own page)");
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(fields->addQuestionButton(), Qt::LeftButton);
     ASSERT_EQ(fields->promptFields().size(), 3);

@@ -4,6 +4,7 @@
 #include "app/chrome/menus.h"
 #include "app/design/appearance.h"
 #include "app/design/confirm_dialog.h"
+#include "app/design/keyboard.h"
 #include "app/design/marks.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/board_store.h"
@@ -228,6 +229,61 @@ TEST(SidebarMood, WordsAtTheBoundaries)
     EXPECT_EQ(Sidebar::waitingLine(0), "Nothing waiting on you");
     EXPECT_EQ(Sidebar::waitingLine(1), "1 drafts waiting on you");
     EXPECT_EQ(Sidebar::waitingLine(12), "12 drafts waiting on you");
+}
+
+// Tab goes down the sidebar as it is drawn, also after the cards moved out of the scrolling
+// list and back (a short window grown tall): the sections are one stop, at the open one, and Up
+// and Down go through them; the cards come before "Sign out" under them.
+TEST_F(SidebarTest, TabGoesDownTheSidebarAsItIsDrawn)
+{
+    auto sidebar = makeSidebar();
+    sidebar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sidebar.get()));
+    router.setSection(Section::knowledge);
+    for (const int height : {300, 760}) {
+        sidebar->resize(288, height);
+        test::runQueued();
+    }
+    sidebar->picker()->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> stops{sidebar->picker()};
+    for (QWidget *stop = TLKeyboard::nextInOrder(sidebar.get(), true);
+         stop && !stops.contains(stop); stop = TLKeyboard::nextInOrder(sidebar.get(), true)) {
+        stops.append(stop);
+        stop->setFocus(Qt::TabFocusReason);
+    }
+    QStringList order;
+    for (QWidget *stop : std::as_const(stops)) {
+        if (stop == sidebar->picker())
+            order << "picker";
+        else if (auto *row = qobject_cast<SidebarRow *>(stop))
+            order << rawValue(row->section());
+        else if (stop == sidebar->keloCard())
+            order << "kelo";
+        else if (stop == sidebar->signOutButton())
+            order << "sign out";
+        else
+            order << stop->objectName();
+    }
+    EXPECT_EQ(order, QStringList({"picker", "knowledge", "kelo", "sign out"}));
+
+    SidebarRow *knowledge = sidebar->row(Section::knowledge);
+    knowledge->setFocus(Qt::TabFocusReason);
+    struct Step {
+        Qt::Key key;
+        Section lands;
+    };
+    for (const Step step : {Step{Qt::Key_Down, Section::reports},
+             Step{Qt::Key_Up, Section::knowledge}, Step{Qt::Key_Up, Section::approvals},
+             Step{Qt::Key_Up, Section::inbox}, Step{Qt::Key_Up, Section::inbox}}) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(QApplication::focusWidget(), sidebar->row(step.lands))
+            << rawValue(step.lands).toStdString();
+    }
+    // The row the keys are on is the stop Tab comes back to; the section is still Knowledge.
+    EXPECT_EQ(router.section(), Section::knowledge);
+    EXPECT_EQ(TLKeyboard::nextInOrder(sidebar.get(), false), sidebar->picker());
+    sidebar->picker()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(TLKeyboard::nextInOrder(sidebar.get(), true), sidebar->row(Section::inbox));
 }
 
 TEST_F(SidebarTest, MoodReadsTheClock)

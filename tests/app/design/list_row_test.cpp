@@ -170,6 +170,77 @@ TEST_F(ListRows, ARebuildKeepsTheFocusOnTheRowOfTheSameKeyAndTakesNoneItHadNot)
         EXPECT_FALSE(each->hasFocus()) << qPrintable(each->key());
 }
 
+// Tab in the order of the widget tree, as the program's window takes it.
+class TreeOrderWindow : public QWidget {
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget *target = TLKeyboard::nextInOrder(this, next);
+        if (target)
+            target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return target;
+    }
+};
+
+// The column is one Tab stop, as a list view is: Tab comes in at the open item's row, or at the
+// row the keys were on; Up and Down go through the rows, and Tab from any of them leaves.
+TEST_F(ListRows, TheColumnIsOneTabStopAtTheOpenRowOrWhereTheKeysWere)
+{
+    TreeOrderWindow window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit;
+    before->setObjectName(QStringLiteral("before"));
+    layout->addWidget(before);
+    auto *column = new TLRowColumn(metrics, QStringLiteral("eyebrow"));
+    layout->addWidget(column);
+    auto *after = new QLineEdit;
+    after->setObjectName(QStringLiteral("after"));
+    layout->addWidget(after);
+    const auto rebuild = [&](const QString &open) {
+        column->clear();
+        for (const QString &key : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
+            column->addRow(row(key, key == open));
+        column->finish();
+    };
+    rebuild(QStringLiteral("2"));
+    activate(window);
+    if (HasFatalFailure())
+        return;
+    const auto focusName = [] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus ? focus->objectName() : QString();
+    };
+    // Each step: a key, then where the focus is.
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *lands;
+    };
+    const auto walk = [&](const char *what, std::initializer_list<Step> steps) {
+        SCOPED_TRACE(what);
+        for (const Step &step : steps) {
+            QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+            EXPECT_EQ(focusName(), QLatin1String(step.lands));
+        }
+    };
+    before->setFocus();
+    walk("in at the open row, out at once",
+        {{Qt::Key_Tab, Qt::NoModifier, "row-2"}, {Qt::Key_Tab, Qt::NoModifier, "after"},
+            {Qt::Key_Tab, Qt::ShiftModifier, "row-2"}, {Qt::Key_Tab, Qt::ShiftModifier, "before"}});
+    walk("the arrows move the stop",
+        {{Qt::Key_Tab, Qt::NoModifier, "row-2"}, {Qt::Key_Down, Qt::NoModifier, "row-3"},
+            {Qt::Key_Down, Qt::NoModifier, "row-3"}, {Qt::Key_Tab, Qt::NoModifier, "after"},
+            {Qt::Key_Tab, Qt::ShiftModifier, "row-3"}, {Qt::Key_Up, Qt::NoModifier, "row-2"},
+            {Qt::Key_Up, Qt::NoModifier, "row-1"}, {Qt::Key_Tab, Qt::ShiftModifier, "before"}});
+    // Another item opened, the rows selected anew or built anew: Tab comes in at its row.
+    column->rows().at(1)->setSelected(false);
+    column->rows().at(2)->setSelected(true);
+    walk("at the row selected since", {{Qt::Key_Tab, Qt::NoModifier, "row-3"}});
+    before->setFocus();
+    rebuild(QStringLiteral("1"));
+    walk("at the open row of the rows built anew", {{Qt::Key_Tab, Qt::NoModifier, "row-1"}});
+}
+
 // The open item deleted: its page closes in the same change that rebuilds the list, and the
 // focus it held is handed to the list at once. It lands on the row that took the item's place,
 // not on the list's first control, although the layout has not shown the new rows yet.

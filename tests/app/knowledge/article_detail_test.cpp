@@ -112,12 +112,15 @@ TEST_F(ArticleDetailTest, CreateFromTheListWithExactBody)
     ASSERT_TRUE(editor->saveButton()->isEnabled());
     QApplication::setActiveWindow(editor);
     const QPointer<ArticleEditor> sheet(editor);
+    test::AccessibleEventLog heard;
     QTest::keyClick(editor->bodyEditor(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(deleted(sheet));
     EXPECT_EQ(writes(),
         QStringList{
             R"(POST /api/v1/app/kb/articles {"body":"Two days.","categoryId":1,"title":" Shipping times "})"});
     ASSERT_TRUE(waitUntil([&] { return list->rows().size() == 3; }));
+    // The sheet closing is all a sighted person sees: the window under it says it.
+    EXPECT_EQ(heard.spoken(), QStringList{"Article saved"});
 }
 
 TEST_F(ArticleDetailTest, EditPublishUnpublishWithExactBodies)

@@ -59,10 +59,21 @@ TEST_F(KnowledgeViewTest, GroupsRowsAndSelection)
     EXPECT_EQ(view->groupNames(), (QStringList{"Billing", "Orders", "Uncategorised", "returns"}));
     EXPECT_EQ(view->emptyOverlay(), nullptr);
 
-    // A pill unless published; a preview only when there is one, clamped to two lines.
-    EXPECT_FALSE(row(*view, 1)->hasDraftPill());
-    EXPECT_TRUE(row(*view, 2)->hasDraftPill());
-    EXPECT_TRUE(row(*view, 3)->hasDraftPill());
+    // A pill unless published, heard with the title as it is seen with it; a preview only when
+    // there is one, clamped to two lines.
+    struct Case {
+        qint64 id;
+        bool pill;
+        QString heard;
+    };
+    for (const Case &c : {Case{1, false, "Where is my order?"}, Case{2, true, "Refunds, Draft"},
+             Case{3, true, "Gift cards, Draft"}}) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(row(*view, c.id)->hasDraftPill(), c.pill);
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(row(*view, c.id));
+        ASSERT_NE(heard, nullptr);
+        EXPECT_EQ(heard->text(QAccessible::Name), c.heard);
+    }
     EXPECT_EQ(row(*view, 2)->previewText(), nullptr);
     ASSERT_NE(row(*view, 3)->previewText(), nullptr);
     EXPECT_EQ(row(*view, 3)->previewText()->linesAt(300).size(), 2);

@@ -5,7 +5,9 @@
 // The tasks and their keys:
 //   open a conversation    Down to its row, Return (focus goes to its draft's approve button)
 //   reply with two lines   Tab past the draft's buttons, type, Shift+Return, type, Return
-//   approve a draft        Shift+Tab back to Approve, Return (focus goes on to the reply field)
+//                          ("Reply sent" is announced)
+//   approve a draft        Shift+Tab back to Approve, Return (focus goes on to the reply field;
+//                          "Approved" is announced)
 //   reject with a reason   Ctrl+2 (Approvals; focus lands on the queue), Return on the draft,
 //                          Ctrl+Shift+R once it has been on the stage a moment, type the
 //                          reason, Tab Tab, Return (focus goes on to the next draft's title)
@@ -126,6 +128,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     type(QStringLiteral("Thanks for writing."));
     press(Qt::Key_Return, Qt::ShiftModifier);
     type(QStringLiteral("A new parcel ships today."));
+    test::AccessibleEventLog heard;
     press(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil(
         [&] {
@@ -133,6 +136,10 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
             return store && store->thread() && store->thread()->timeline.size() > messagesBefore;
         },
         10000));
+    // The field emptying is all a sighted person sees: a screen reader hears it.
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return heard.spoken().contains(QStringLiteral("Reply sent")); }, 10000))
+        << heard.spoken().join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(thread()->store()->thread()->timeline.last().body.toStdString(),
         "Thanks for writing.\nA new parcel ships today.");
     expectFocusNamed(QStringLiteral("replyField"), "the reply field keeps the keys after sending");
@@ -144,6 +151,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     expectFocusNamed(QStringLiteral("approveButton"), "Shift+Tab goes back to Approve");
     if (HasFatalFailure())
         return;
+    heard.clear();
     press(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil(
         [&] {
@@ -151,6 +159,9 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
             return store && store->thread() && store->thread()->pendingDrafts.isEmpty();
         },
         10000));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return heard.spoken().contains(QStringLiteral("Approved")); }, 10000))
+        << heard.spoken().join(QStringLiteral(", ")).toStdString();
     expectFocusNamed(
         QStringLiteral("replyField"), "the decided draft's focus goes on to the reply field");
 

@@ -16,10 +16,15 @@
 //                                Space on the role menu, Up, Return); what went is announced
 //   Tab in a split section       Tab from the list goes on to the detail, not back to the sidebar
 //   search the inbox             type a word nothing matches ("No matches" is announced)
+//   open each section            its key ("Knowledge, Tolvane" is announced); Tab once round the
+//                                window stops once in each list, Up and Down go through it
 //   the help window              type a search, Tab reaches its rows; Escape and Ctrl+W close it
 
+#include "app/approvals/queue_row.h"
 #include "app/board/board_list.h"
+#include "app/chrome/sidebar.h"
 #include "app/crew/crew_view.h"
+#include "app/design/list_row.h"
 #include "app/design/reveal_sheet.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
@@ -614,6 +619,106 @@ TEST_F(KeyboardStepsTest, TabGoesFromTheListToTheDetail)
     ASSERT_GT(presses, 0) << "Tab never reached the page";
     EXPECT_FALSE(throughSidebar) << "Tab went round through the sidebar first: "
                                  << path.join(QStringLiteral(" > ")).toStdString();
+}
+
+// A row of a list whose rows are widgets of their own.
+bool isListRow(const QWidget *widget)
+{
+    return qobject_cast<const TLListRow *>(widget) || qobject_cast<const QueueRow *>(widget)
+        || qobject_cast<const SidebarRow *>(widget);
+}
+
+// A section opened by its key says which it is, with the window's title: the keys land on its
+// first control, which does not. Each list in the window then is one Tab stop (the sidebar's
+// sections, the section's list, the rows of a card on its page), and Up and Down go through it.
+TEST_F(KeyboardStepsTest, ASectionSaysWhichItIsAndEachListIsOneTabStop)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        Section section;
+        QString said;
+    };
+    const Case cases[] = {
+        {Qt::Key_2, Qt::ControlModifier, Section::approvals, QStringLiteral("Approvals, Tolvane")},
+        {Qt::Key_3, Qt::ControlModifier, Section::knowledge, QStringLiteral("Knowledge, Tolvane")},
+        {Qt::Key_4, Qt::ControlModifier, Section::reports, QStringLiteral("Reports, Tolvane")},
+        {Qt::Key_1, Qt::ControlModifier | Qt::AltModifier, Section::roadmap,
+            QStringLiteral("Roadmap, Tolvane")},
+        {Qt::Key_2, Qt::ControlModifier | Qt::AltModifier, Section::changelog,
+            QStringLiteral("Changelog, Tolvane")},
+        {Qt::Key_3, Qt::ControlModifier | Qt::AltModifier, Section::surveys,
+            QStringLiteral("Surveys, Tolvane")},
+        {Qt::Key_4, Qt::ControlModifier | Qt::AltModifier, Section::signalsView,
+            QStringLiteral("Signals, Tolvane")},
+        {Qt::Key_8, Qt::ControlModifier, Section::settings, QStringLiteral("Settings, Tolvane")},
+        {Qt::Key_1, Qt::ControlModifier, Section::inbox, QStringLiteral("Inbox, Tolvane")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(rawValue(c.section).toStdString());
+        test::AccessibleEventLog events;
+        press(c.key, c.modifiers);
+        ASSERT_EQ(router().section(), c.section);
+        EXPECT_TRUE(test::waitUntil([&] { return events.spoken().contains(c.said); }, 10000))
+            << events.spoken().join(QStringLiteral(", ")).toStdString();
+        // Loaded: the section's list shows its rows.
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                if (!test::requestsSettled(network) || !split()->listScreen())
+                    return false;
+                const QList<QWidget *> shown = split()->listScreen()->findChildren<QWidget *>();
+                return c.section == Section::inbox
+                    || std::count_if(shown.cbegin(), shown.cend(),
+                           [](QWidget *widget) { return isListRow(widget) && widget->isVisible(); })
+                    >= 2;
+            },
+            10000));
+        test::runQueued();
+
+        // Tab once round the window: the rows each list gives a stop to.
+        QMap<QWidget *, QStringList> stopsOfList;
+        QWidget *start = focus();
+        ASSERT_NE(start, nullptr);
+        QWidget *listStop = nullptr;
+        int presses = 0;
+        do {
+            press(Qt::Key_Tab);
+            QWidget *now = focus();
+            ASSERT_NE(now, nullptr);
+            if (isListRow(now)) {
+                stopsOfList[now->parentWidget()].append(now->accessibleName());
+                if (!listStop && split()->listScreen()->isAncestorOf(now))
+                    listStop = now;
+            }
+        } while (focus() != start && ++presses < 300);
+        ASSERT_EQ(focus(), start) << "Tab never came round";
+        for (auto list = stopsOfList.cbegin(); list != stopsOfList.cend(); ++list) {
+            EXPECT_EQ(list.value().size(), 1)
+                << "Tab stops in one list: " << list.value().join(", ").toStdString();
+        }
+        if (c.section == Section::inbox)
+            continue;
+        // Down (Up from the last) goes to the neighbouring row, and Tab leaves the list from it.
+        ASSERT_NE(listStop, nullptr) << "Tab never reached the section's list";
+        QList<QWidget *> rows;
+        for (QWidget *row : listStop->parentWidget()->findChildren<QWidget *>(
+                 QString(), Qt::FindDirectChildrenOnly)) {
+            if (isListRow(row) && row->isVisible())
+                rows.append(row);
+        }
+        ASSERT_GE(rows.size(), 2);
+        ASSERT_GT(pressUntil(Qt::Key_Tab, Qt::NoModifier, [&] { return focus() == listStop; }), 0);
+        const bool last = rows.last() == listStop;
+        press(last ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_EQ(focus(), rows.at(rows.indexOf(listStop) + (last ? -1 : 1)))
+            << "the arrow went to " << describe(focus()).toStdString();
+        press(Qt::Key_Tab);
+        EXPECT_FALSE(isListRow(focus()) && focus()->parentWidget() == listStop->parentWidget())
+            << "Tab stayed in the list, on " << describe(focus()).toStdString();
+    }
 }
 
 TEST_F(KeyboardStepsTest, ASearchThatFindsNothingIsAnnounced)

@@ -12,6 +12,7 @@
 #include "app/design/error_banner.h"
 #include "app/design/figures/sankey_view.h"
 #include "app/design/fit.h"
+#include "app/design/keyboard.h"
 #include "app/design/spinner.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
@@ -534,10 +535,19 @@ void ScreenTourTest::reachRowsHalfHidden(const Size &size)
             [&](SidebarRow *) { router().setSection(Section::inbox); }, clickShown},
         {"the focus given to the row", Section::replay, [&](SidebarRow *) {},
             [&](SidebarRow *row) { row->setFocus(Qt::OtherFocusReason); }},
-        {"Tab from the row above", Section::knowledge,
-            [&](SidebarRow *row) { focusOn(neighbour(row, -1)); }, press(Qt::Key_Tab)},
-        {"Shift+Tab from the row below", Section::roadmap,
-            [&](SidebarRow *row) { focusOn(neighbour(row, 1)); },
+        // The sections are one Tab stop, at the one shown.
+        {"Tab into the list from the picker above it", Section::knowledge,
+            [&](SidebarRow *row) {
+                focusOn(sidebar->picker());
+                router().setSection(row->section());
+            },
+            press(Qt::Key_Tab)},
+        {"Shift+Tab into the list from what follows it", Section::roadmap,
+            [&](SidebarRow *row) {
+                router().setSection(row->section());
+                focusOn(row);
+                focusOn(TLKeyboard::nextInOrder(window.get(), true));
+            },
             press(Qt::SHIFT | Qt::Key_Backtab)},
         {"Down from the row above", Section::changelog,
             [&](SidebarRow *row) { focusOn(neighbour(row, -1)); }, press(Qt::Key_Down)},
