@@ -57,26 +57,15 @@ TicketStores::TicketStores(
     events.followTickets(this, [inbox = QPointer<InboxStore>(&inbox_)](Change change) {
         return reloadInbox(inbox, change);
     });
+    // The inbox's list goes to the events, where an open conversation follows a newer copy of
+    // its ticket.
+    connect(&inbox_, &InboxStore::ticketsChanged, &events,
+        [inbox = &inbox_, hub = &events] { hub->publishListed(inbox->tickets()); });
 }
 
 ThreadStore *TicketStores::thread(qint64 ticketId, QObject *parent)
 {
-    auto *store = new ThreadStore(ticketId, client_, wins_, &events_, parent);
-    const QPointer<InboxStore> inbox(&inbox_);
-    // A newer copy of this ticket in the inbox: the conversation reloads.
-    connect(&inbox_, &InboxStore::ticketsChanged, store, [store, inbox] {
-        if (!inbox)
-            return;
-        for (const Ticket &listed : inbox->tickets()) {
-            if (listed.id != store->ticketId())
-                continue;
-            const std::optional<Ticket> shown = store->ticket();
-            if (listed.updatedAt != (shown ? shown->updatedAt : std::nullopt))
-                async::detach(store)(store->load(), "conversation follows the inbox");
-            return;
-        }
-    });
-    return store;
+    return new ThreadStore(ticketId, client_, wins_, &events_, parent);
 }
 
 BountyStore *TicketStores::bounty(qint64 ticketId, QObject *parent)
