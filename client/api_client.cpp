@@ -177,7 +177,7 @@ QCoro::Task<Exchange> exchange(
     // One deadline for the whole exchange, every redirect included.
     const QDeadlineTimer deadline = limits.startDeadline();
     // A read changes nothing on the service, whatever became of it.
-    const bool writes = prepared.method != "GET" && prepared.method != "HEAD";
+    const bool writes = isWrite(QString::fromLatin1(prepared.method));
     for (int hop = 0;; ++hop) {
         if (!network)
             throw APIError::transport(ReplyRead::text(ReplyRead::End::Gone));
@@ -198,16 +198,22 @@ QCoro::Task<Exchange> exchange(
                                   : APIError::transport(std::move(text));
         };
         ReplyRead read = co_await readReply(reply.get(), limits.maxBytes, deadline);
-        if (!read.finished())
-            throw failed(read.failure());
-
-        const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        // The status is the service's answer; what became of the connection matters only when
+        // none came. A write answered 2xx was taken, whatever became of its body afterwards (cut
+        // short, held past the deadline, too large).
+        const QVariant statusAttribute
+            = reply.get() ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
         if (!statusAttribute.isValid()) {
+            if (!read.finished())
+                throw failed(read.failure());
             if (reply->error() != QNetworkReply::NoError)
                 throw failed(ReplyRead::networkFailure(*reply.get()));
             throw failed(QStringLiteral("no response"));
         }
         const int status = statusAttribute.toInt();
+        const bool taken = writes && status >= 200 && status <= 299;
+        if (!read.finished() && !taken)
+            throw failed(read.failure());
         if (hop < maxRedirects) {
             if (auto next = redirected(prepared, status, *reply.get())) {
                 prepared = std::move(*next);
@@ -314,7 +320,13 @@ QCoro::Task<QList<QByteArray>> APIClient::sendChunked(QString method, QString pa
         co_return reply.body;
     qCCritical(apiLog, "%s %s -> %ld", qUtf8Printable(method), qUtf8Printable(path),
         static_cast<long>(reply.status));
-    throw APIError::mapFailure(reply.status, ReplyRead::joined(reply.body), reply.retryAfter);
+    APIError failure
+        = APIError::mapFailure(reply.status, ReplyRead::joined(reply.body), reply.retryAfter);
+    // A gateway that gave up on the service says nothing of whether the write reached it: as
+    // with a time-out, the service may have applied it.
+    if (isWrite(method) && failure.isGatewayFailure())
+        throw APIError::outcomeUnknown(failure.message());
+    throw failure;
 }
 
 } // namespace tolvane

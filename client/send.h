@@ -8,6 +8,8 @@
 #include "client/transport/api_error.h"
 #include "client/transport/replies.h"
 
+#include <type_traits>
+
 namespace tolvane {
 
 // What most calls send: the credential and the workspace header.
@@ -25,13 +27,27 @@ template <typename T> T decodeReply(const QByteArray &body, bool raw)
     }
 }
 
+// The records that only confirm a write.
+template <typename T>
+inline constexpr bool confirmsWrite = std::is_same_v<T, EmptyOK> || std::is_same_v<T, OK>;
+
 template <typename T>
 QCoro::Task<T> APIClient::send(QString method, QString path, QueryItems query,
     std::optional<RequestBody> body, SendFlags flags)
 {
     const bool raw = flags.raw;
+    // A 2xx answer to a write means the service took it, whatever its body: a confirmation cut
+    // short, empty or of another shape confirms all the same.
+    const bool confirmation = confirmsWrite<T> && isWrite(method);
     const QByteArray reply = co_await sendRaw(
         std::move(method), std::move(path), std::move(query), std::move(body), flags);
+    if (confirmation) {
+        try {
+            co_return decodeReply<T>(reply, raw);
+        } catch (const APIError &) {
+            co_return T{};
+        }
+    }
     co_return decodeReply<T>(reply, raw);
 }
 

@@ -20,6 +20,22 @@ QString apiText(const char *english)
     return i18n::lookup(QStringLiteral("tolvane_api"), "APIError", english);
 }
 
+// The message of a failure whose body the service did not word.
+QString unwordedText(int status)
+{
+    return QStringLiteral("request failed (%1)").arg(status);
+}
+
+bool unworded(const APIError::Server &failure)
+{
+    return failure.message == unwordedText(failure.status);
+}
+
+bool isGatewayStatus(int status)
+{
+    return status == 502 || status == 503 || status == 504;
+}
+
 } // namespace
 
 QString APIError::decodingText()
@@ -38,7 +54,13 @@ QString APIError::message() const
             [](const RateLimited &) {
                 return apiText("Too many requests. Try again in a moment.");
             },
-            [](const Server &e) { return e.message; },
+            [](const Server &e) {
+                if (e.status < 500 || !unworded(e))
+                    return e.message;
+                if (isGatewayStatus(e.status))
+                    return apiText("The service is unavailable right now. Try again in a moment.");
+                return apiText("The service ran into a problem. Try again in a moment.");
+            },
             [](const Transport &e) { return e.text; },
             [](const Decoding &e) { return e.text; },
             [](const Unauthorized &) { return apiText("Signed out. Please sign in again."); },
@@ -58,6 +80,12 @@ bool APIError::isOutcomeUnknown() const
 {
     const auto *transport = as<Transport>();
     return transport && transport->outcomeUnknown;
+}
+
+bool APIError::isGatewayFailure() const
+{
+    const auto *failure = as<Server>();
+    return failure && isGatewayStatus(failure->status) && unworded(*failure);
 }
 
 QString APIError::timedOutText()
@@ -81,7 +109,7 @@ APIError APIError::mapFailure(
         code = parsed.error.code;
         message = parsed.error.message;
     } catch (const json::DecodeError &) {
-        message = QStringLiteral("request failed (%1)").arg(status);
+        message = unwordedText(status);
     }
     switch (status) {
     case 401:

@@ -90,14 +90,16 @@ public:
     template <typename T> const T *as() const { return std::get_if<T>(&case_); }
     template <typename T> bool is() const { return std::holds_alternative<T>(case_); }
 
-    // What the user reads; the two texts of our own are translated, the service's are shown as
-    // sent.
+    // What the user reads; the texts of our own are translated, the service's are shown as
+    // sent. A server failure the service did not word reads as one of our own.
     QString message() const;
     // The service refused the action because of the workspace's plan.
     bool isPlanRequired() const;
     // A write that may have been applied although it failed: what it changed must be read
     // again before it is offered again.
     bool isOutcomeUnknown() const;
+    // A 502, 503 or 504 that the service did not word itself: a gateway in front of it answered.
+    bool isGatewayFailure() const;
     // The words of a time-out, as the network layer says them.
     static QString timedOutText();
 

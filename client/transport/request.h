@@ -24,6 +24,12 @@ inline QJsonValue jsonNull()
     return QJsonValue(QJsonValue::Null);
 }
 
+// Any method but GET and HEAD may change something on the service.
+inline bool isWrite(QStringView method)
+{
+    return method != u"GET" && method != u"HEAD";
+}
+
 struct SendFlags {
     bool auth = false;            // attach the credential; fail before sending without one
     bool raw = false;             // the reply is the record itself, not an envelope

@@ -199,6 +199,8 @@ QCoro::Task<> ApprovalsStore::edit(qint64 draftId, QString body)
         setError(edited.failedWith());
         co_return;
     }
+    if (events_)
+        events_->publishDraft(draftId, WorkspaceEvents::Decision::edited, this);
     co_await load();
 }
 
@@ -221,16 +223,27 @@ QCoro::Task<> ApprovalsStore::announce(
 {
     if (!events_)
         co_return;
-    events_->publishDraft(draftId, decision, this);
-    if (decision != WorkspaceEvents::Decision::approved || !ticketId)
+    if (decision != WorkspaceEvents::Decision::approved || !ticketId) {
+        events_->publishDraft(draftId, decision, this);
         co_return;
+    }
     const QPointer<ApprovalsStore> self(this);
     const auto thread = co_await async::attempt(client_.thread(*ticketId));
-    // The reply went out either way: a failed read only leaves the row for the inbox's own
-    // refresh.
-    if (!self || !events_ || !thread)
+    if (!self || !events_)
         co_return;
-    events_->publishTicket(*ticketId, WorkspaceEvents::TicketChange::reply, thread->ticket);
+    // The reply went out either way: a failed read only leaves the row for the inbox's own
+    // refresh, and the open conversation reads itself when told of the decision.
+    if (!thread) {
+        events_->publishDraft(draftId, decision, this);
+        co_return;
+    }
+    // The conversation read goes first, so the open conversation shows it rather than reading it
+    // again when told of the decision.
+    events_->publishThread(*thread);
+    events_->publishDraft(draftId, decision, this);
+    QCoro::Task<> told
+        = events_->publishTicket(*ticketId, WorkspaceEvents::TicketChange::reply, thread->ticket);
+    co_await std::move(told);
 }
 
 void ApprovalsStore::drop(qint64 draftId)

@@ -92,8 +92,8 @@ private:
     QCoro::Task<> read(bool keepsError);
     QCoro::Task<> decisionFailed(APIError error);
     QCoro::Task<TicketStates> lookUp(QList<qint64> ids);
-    // Tells the workspace of a decision taken here; after an approval, which sent the draft as
-    // a reply, also of its ticket as the service has it now.
+    // Tells the workspace of a decision taken here (an edit too); after an approval, which sent
+    // the draft as a reply, also of its ticket and conversation as the service has them now.
     QCoro::Task<> announce(
         qint64 draftId, std::optional<qint64> ticketId, WorkspaceEvents::Decision decision);
     std::optional<qint64> ticketOf(qint64 draftId) const;

@@ -57,6 +57,10 @@ TicketStores::TicketStores(
     events.followTickets(this, [inbox = QPointer<InboxStore>(&inbox_)](Change change) {
         return reloadInbox(inbox, change);
     });
+    // The inbox's list goes to the events, where an open conversation follows a newer copy of
+    // its ticket.
+    connect(&inbox_, &InboxStore::ticketsChanged, &events,
+        [inbox = &inbox_, hub = &events] { hub->publishListed(inbox->tickets()); });
 }
 
 struct TicketStores::Unread {
@@ -75,20 +79,6 @@ ThreadStore *TicketStores::thread(qint64 ticketId, QObject *parent)
         store->startFailed(unread_->failure);
     connect(store, &ThreadStore::errorChanged, this, [this, store] { noteReading(*store); });
     connect(store, &ThreadStore::threadChanged, this, [this, store] { noteReading(*store); });
-    const QPointer<InboxStore> inbox(&inbox_);
-    // A newer copy of this ticket in the inbox: the conversation reloads.
-    connect(&inbox_, &InboxStore::ticketsChanged, store, [store, inbox] {
-        if (!inbox)
-            return;
-        for (const Ticket &listed : inbox->tickets()) {
-            if (listed.id != store->ticketId())
-                continue;
-            const std::optional<Ticket> shown = store->ticket();
-            if (listed.updatedAt != (shown ? shown->updatedAt : std::nullopt))
-                async::detach(store)(store->load(), "conversation follows the inbox");
-            return;
-        }
-    });
     return store;
 }
 

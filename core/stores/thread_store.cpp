@@ -9,13 +9,23 @@
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvane {
 
 ThreadStore::ThreadStore(
     qint64 ticketId, APIClient &client, Wins *wins, WorkspaceEvents *events, QObject *parent)
     : QObject(parent), ticketId_(ticketId), client_(client), wins_(wins), events_(events)
-{ }
+{
+    if (!events)
+        return;
+    connect(events, &WorkspaceEvents::draftDecided, this,
+        [this](qint64 draftId, WorkspaceEvents::Decision, const QObject *by) {
+            followDecision(draftId, by);
+        });
+    connect(events, &WorkspaceEvents::threadRead, this, &ThreadStore::takeThread);
+    connect(events, &WorkspaceEvents::ticketsListed, this, &ThreadStore::followListed);
+}
 
 QCoro::Task<> ThreadStore::publish(WorkspaceEvents::TicketChange change)
 {
@@ -69,16 +79,83 @@ QCoro::Task<> ThreadStore::read(bool keepsError)
         co_return;
     loadShown_ = generation;
     fresh_ = loaded.ok();
+    bool arrived = false;
     if (loaded) {
-        thread_ = std::move(*loaded);
-        emit threadChanged();
-        if (!keepsError)
-            setError(std::nullopt);
+        arrived = show(std::move(*loaded), keepsError);
     } else if (!keepsError) {
-        setError(loaded.failedWith());
+        // A failed read shows nothing new: a reply that may have been sent stays the warning.
+        setError(unanswered_ ? Failure(NoAnswer{NoAnswer::Write::reply, unanswered_->error})
+                             : Failure(*loaded.failedWith()));
     }
     if (generation == loadsStarted_)
         async::setProperty(this, isLoading_, false, &ThreadStore::isLoadingChanged);
+    // The inbox row shows the reply at once, not at the next refresh.
+    if (arrived)
+        co_await publish(WorkspaceEvents::TicketChange::reply);
+}
+
+bool ThreadStore::show(TicketThread thread, bool keepsError)
+{
+    thread_ = std::move(thread);
+    emit threadChanged();
+    const bool arrived = unanswered_
+        && std::any_of(
+            thread_->timeline.cbegin(), thread_->timeline.cend(), [&](const TimelineEntry &entry) {
+                return entry.isReply() && !unanswered_->before.contains(entry.id)
+                    && entry.body.trimmed() == unanswered_->text;
+            });
+    if (!arrived) {
+        // A load without the reply says nothing of it: it may still land.
+        if (!keepsError)
+            setError(unanswered_
+                    ? std::optional<Failure>(NoAnswer{NoAnswer::Write::reply, unanswered_->error})
+                    : std::nullopt);
+        return false;
+    }
+    const QString text = std::exchange(unanswered_, std::nullopt)->text;
+    const auto *noAnswer = error_ ? std::get_if<NoAnswer>(&*error_) : nullptr;
+    if (!keepsError || (noAnswer && noAnswer->write == NoAnswer::Write::reply))
+        setError(std::nullopt);
+    // Sent: the composer empties, unless the person has written something else since.
+    if (draft_.trimmed() == text)
+        setDraft(QString());
+    return true;
+}
+
+void ThreadStore::followDecision(qint64 draftId, const QObject *by)
+{
+    if (by == this || !thread_)
+        return;
+    const bool shown = std::any_of(thread_->pendingDrafts.cbegin(), thread_->pendingDrafts.cend(),
+        [draftId](const PendingDraft &draft) { return draft.id == draftId; });
+    if (shown)
+        async::detach(this)(load(), "conversation follows a decision made elsewhere");
+}
+
+void ThreadStore::takeThread(const TicketThread &thread)
+{
+    if (thread.ticket.id != ticketId_)
+        return;
+    // As a load that answered now: any load still in flight began before this read answered.
+    loadShown_ = ++loadsStarted_;
+    fresh_ = true;
+    const bool arrived = show(thread, false);
+    async::setProperty(this, isLoading_, false, &ThreadStore::isLoadingChanged);
+    if (arrived)
+        async::detach(this)(
+            publish(WorkspaceEvents::TicketChange::reply), "a reply found in a conversation read");
+}
+
+void ThreadStore::followListed(const QList<Ticket> &tickets)
+{
+    for (const Ticket &listed : tickets) {
+        if (listed.id != ticketId_)
+            continue;
+        const std::optional<Ticket> shown = ticket();
+        if (listed.updatedAt != (shown ? shown->updatedAt : std::nullopt))
+            async::detach(this)(load(), "conversation follows the inbox");
+        return;
+    }
 }
 
 QCoro::Task<> ThreadStore::refresh()
@@ -134,6 +211,8 @@ QCoro::Task<bool> ThreadStore::send()
     const QString text = draft_.trimmed();
     if (text.isEmpty() || isSending_)
         co_return false;
+    // Sent again while a reply's outcome is unknown: the person was told it may be there.
+    unanswered_.reset();
     const QPointer<ThreadStore> self(this);
     const async::Raised sending(this, isSending_, &ThreadStore::isSendingChanged);
     QSet<qint64> shown;
@@ -154,25 +233,15 @@ QCoro::Task<bool> ThreadStore::send()
     }
     if (!sent) {
         // The service may have posted it before the answer was lost: Send stays busy until the
-        // conversation shows whether it did, and a reply that is there counts as sent.
+        // conversation shows whether it did, and a reply that is there counts as sent. One that
+        // is not may still land: every later load looks for it.
+        unanswered_ = UnansweredReply{text, shown, sent.error()};
         setError(NoAnswer{NoAnswer::Write::reply, sent.error()});
         co_await read(true);
-        if (!self)
-            co_return false;
-        const bool posted = thread_
-            && std::any_of(thread_->timeline.cbegin(), thread_->timeline.cend(),
-                [&](const TimelineEntry &entry) {
-                    return entry.isReply() && !shown.contains(entry.id)
-                        && entry.body.trimmed() == text;
-                });
-        if (!posted)
-            co_return false;
-        setError(std::nullopt);
-        setDraft(QString());
-    } else {
-        setDraft(QString());
-        co_await load();
+        co_return self && !unanswered_;
     }
+    setDraft(QString());
+    co_await load();
     // The inbox row shows the reply at once, not at the next refresh.
     if (self)
         co_await publish(WorkspaceEvents::TicketChange::reply);

@@ -6,8 +6,10 @@
 //
 // The store publishes what it changed to its workspace's events (workspace_events.h): the ticket
 // with what changed after a status, spam, priority, assignee change, a reopen, a reply sent or a
-// refresh, and each decision on a draft. The workspace's bundle (stores.h) makes these stores and
-// hands them its events; no screen does.
+// refresh, and each decision on a draft. It follows what the events tell of its ticket from
+// elsewhere: a decision on one of its drafts, the conversation read by another store after a
+// change it made, a newer copy of the ticket in the inbox. The workspace's bundle (stores.h) makes
+// these stores and hands them its events; no screen does.
 
 #include "client/conversation/tickets.h"
 #include "client/transport/api_error.h"
@@ -37,7 +39,9 @@ public:
     // A reply or an approval the service gave no answer to: it never got there (a transport
     // failure before the request was out), or it went out and no answer came
     // (`error.isOutcomeUnknown()`: the service may have applied it, and the conversation has been
-    // read again by the time the store shows it, unless that read failed too).
+    // read again by the time the store shows it, unless that read failed too). A reply whose
+    // outcome is unknown stays so, through every load that does not show it, until one does (it
+    // counts as sent) or the person sends again.
     struct NoAnswer {
         enum class Write { reply, approval };
         Write write;
@@ -81,8 +85,9 @@ public:
     QCoro::Task<> load();
     QCoro::Task<> refresh();
     QCoro::Task<> loadAssignable();
-    // Posts the draft; on success, and when a reply that went noAnswer turns up in the
-    // conversation read again after it, the draft is cleared.
+    // Posts the draft; on success the draft is cleared. A reply whose outcome is unknown counts as
+    // sent once a load shows it in the conversation (the read right after it, or any later one):
+    // the draft is cleared then, unless it was changed meanwhile, and the inbox is told.
     QCoro::Task<bool> send();
     QCoro::Task<> setStatus(QString status);
     QCoro::Task<> setSpam(bool spam);
@@ -112,9 +117,23 @@ signals:
     void refreshedAtChanged();
 
 private:
+    // A reply that went out with no answer and has not shown up in the conversation since.
+    struct UnansweredReply {
+        QString text;
+        QSet<qint64> before; // the entries the conversation showed when it went out
+        APIError error;
+    };
+
     // Reads the conversation; `keepsError` leaves the failure shown alone (the read is the end of
     // an action that failed).
     QCoro::Task<> read(bool keepsError);
+    // Shows a conversation the service answered with; true when it brought in the unanswered
+    // reply.
+    bool show(TicketThread thread, bool keepsError);
+    // What the workspace's events tell of this ticket from elsewhere.
+    void followDecision(qint64 draftId, const QObject *by);
+    void takeThread(const TicketThread &thread);
+    void followListed(const QList<Ticket> &tickets);
     // Keeps a decision's failure; one that may have been applied reads the conversation again.
     QCoro::Task<> decisionFailed(APIError error, bool approving);
     // Runs `action`; on success reloads. Failures go to `error`.
@@ -144,6 +163,7 @@ private:
     quint64 loadsStarted_ = 0;
     quint64 loadShown_ = 0;
     QSet<qint64> deciding_;
+    std::optional<UnansweredReply> unanswered_;
 };
 
 } // namespace tolvane

@@ -82,6 +82,13 @@ public:
     {
         emit draftDecided(draftId, decision, by);
     }
+    // A store read a ticket's conversation after a change it made there (the queue, after
+    // approving one of its drafts): an open conversation of that ticket shows this read rather
+    // than making its own.
+    void publishThread(const TicketThread &thread) { emit threadRead(thread); }
+    // The inbox's list as it now stands (a load, the change feed, a merged change): an open
+    // conversation whose ticket it lists in another version reads itself again.
+    void publishListed(const QList<Ticket> &tickets) { emit ticketsListed(tickets); }
     // An article was created, edited, published or unpublished, or (`removed`) deleted.
     void publishArticle(qint64 articleId, bool removed = false)
     {
@@ -93,6 +100,8 @@ signals:
         const std::optional<tolvane::Ticket> &ticket);
     void draftDecided(
         qint64 draftId, tolvane::WorkspaceEvents::Decision decision, const QObject *by);
+    void threadRead(const tolvane::TicketThread &thread);
+    void ticketsListed(const QList<tolvane::Ticket> &tickets);
     void articleChanged(qint64 articleId, bool removed);
     void profileChanged(tolvane::WorkspaceEvents::ProfileChange change);
 

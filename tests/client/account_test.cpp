@@ -47,33 +47,24 @@ TEST_F(AccountCalls, RequestShapes)
             },
             "PATCH", "/api/v1/devices/me", "",
             R"({"pushToken":"0aff","pushEnv":"production","appVersion":"2.3"})",
-            test::Reads::Record, "{}"},
+            test::Reads::Confirmation, "{}"},
         {"signOutDevice", [](APIClient &c) { return c.signOutDevice(); }, "DELETE",
-            "/api/v1/devices/me", "", nullptr, test::Reads::Record, "{}"},
+            "/api/v1/devices/me", "", nullptr, test::Reads::Confirmation, "{}"},
     };
     checkAll(rows);
 }
 
-TEST_F(AccountCalls, ConfirmationsNeedAnObject)
+// A write answered 2xx was taken, whatever its body: the code went out, the device signed out.
+TEST_F(AccountCalls, AWriteAnswered2xxIsTakenWhateverItsBody)
 {
-    struct Case {
-        test::FakeService::Reply reply;
-        bool ok;
-    };
-    const Case cases[] = {
-        {test::FakeService::Reply::json("{}"), true},
-        {test::FakeService::Reply::json(R"({"ok":true})"), true},
-        {test::FakeService::Reply::json(""), false},
-        {test::FakeService::Reply::json("[]"), false},
-    };
-    for (const Case &c : cases) {
-        service.enqueue(c.reply);
-        EXPECT_EQ(test::await(client->requestCode(QStringLiteral("a@b.c"))).ok(), c.ok)
-            << c.reply.body.toStdString();
+    for (const QByteArray &body :
+        {QByteArray("{}"), QByteArray(R"({"ok":true})"), QByteArray(), QByteArray("[]")}) {
+        service.enqueue(test::FakeService::Reply::json(body));
+        EXPECT_TRUE(test::await(client->requestCode(QStringLiteral("a@b.c"))).ok())
+            << body.toStdString();
     }
     service.enqueue(test::FakeService::Reply::json("", 200));
-    EXPECT_EQ(
-        test::await(client->signOutDevice()).error, APIError::decoding(APIError::decodingText()));
+    EXPECT_TRUE(test::await(client->signOutDevice()).ok());
 }
 
 TEST_F(AccountCalls, ASessionIsReturnedWhateverItsFlagSays)

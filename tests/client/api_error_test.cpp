@@ -104,6 +104,35 @@ TEST(APIError, MessagesAndEquality)
     EXPECT_EQ(APIError::rateLimited(3).message(),
         QStringLiteral("Too many requests. Try again in a moment."));
 
+    // A server failure the service did not word reads in words of our own; a gateway's (502, 503,
+    // 504) is one that may have let a write through. Other statuses and the service's words stay.
+    const struct {
+        int status;
+        const char *message;
+        const char *words;
+        bool gateway;
+    } servers[] = {
+        {502, "request failed (502)",
+            "The service is unavailable right now. Try again in a moment.", true},
+        {503, "request failed (503)",
+            "The service is unavailable right now. Try again in a moment.", true},
+        {504, "request failed (504)",
+            "The service is unavailable right now. Try again in a moment.", true},
+        {500, "request failed (500)", "The service ran into a problem. Try again in a moment.",
+            false},
+        {502, "Bad gateway upstream", "Bad gateway upstream", false},
+        {504, "request failed (502)", "request failed (502)", false},
+        {302, "request failed (302)", "request failed (302)", false},
+        {422, "request failed (422)", "request failed (422)", false},
+    };
+    for (const auto &c : servers) {
+        const APIError error = APIError::server(c.status, QString::fromLatin1(c.message));
+        EXPECT_EQ(error.message(), QString::fromLatin1(c.words)) << c.status << " " << c.message;
+        EXPECT_EQ(error.isGatewayFailure(), c.gateway) << c.status << " " << c.message;
+    }
+    EXPECT_FALSE(
+        APIError::forbidden(QString(), QStringLiteral("request failed (403)")).isGatewayFailure());
+
     EXPECT_EQ(APIError::transport(QStringLiteral("x")), APIError::transport(QStringLiteral("x")));
     EXPECT_NE(
         APIError::server(500, QStringLiteral("m")), APIError::server(502, QStringLiteral("m")));
@@ -131,6 +160,9 @@ TEST(APIError, OwnTextsAreTranslatedWithEnglishAsFallback)
         LocaleGuard french(QLocale(QLocale::French, QLocale::France));
         EXPECT_EQ(APIError::rateLimited(1).message(),
             QStringLiteral("Trop de requêtes. Réessayez dans un instant."));
+        EXPECT_EQ(APIError::server(502, QStringLiteral("request failed (502)")).message(),
+            QStringLiteral(
+                "Le service est indisponible pour le moment. Réessayez dans un instant."));
     }
     {
         LocaleGuard japanese(QLocale(QLocale::Japanese, QLocale::Japan));

@@ -19,26 +19,28 @@ std::vector<test::CallShape> roadmapShapes()
         {"updateIssue, status only", callOf([twelve](APIClient &c) {
              return c.updateIssue(twelve, QStringLiteral("planned"), std::nullopt, std::nullopt);
          }),
-            "PATCH", "/api/v1/app/roadmap/12", "", R"({"status":"planned"})"},
+            "PATCH", "/api/v1/app/roadmap/12", "", R"({"status":"planned"})",
+            test::Reads::Confirmation},
         {"updateIssue, private only", callOf([twelve](APIClient &c) {
              return c.updateIssue(twelve, std::nullopt, std::nullopt, false);
          }),
-            "PATCH", "/api/v1/app/roadmap/12", "", R"({"isPublic":false})"},
+            "PATCH", "/api/v1/app/roadmap/12", "", R"({"isPublic":false})",
+            test::Reads::Confirmation},
         {"updateIssue, all three", callOf([twelve](APIClient &c) {
              return c.updateIssue(twelve, QStringLiteral("shipped"), QString(), true);
          }),
             "PATCH", "/api/v1/app/roadmap/12", "",
-            R"({"status":"shipped","version":"","isPublic":true})"},
+            R"({"status":"shipped","version":"","isPublic":true})", test::Reads::Confirmation},
         {"updateIssue, nothing given still sends the empty object", callOf([twelve](APIClient &c) {
              return c.updateIssue(twelve, std::nullopt, std::nullopt, std::nullopt);
          }),
-            "PATCH", "/api/v1/app/roadmap/12", "", "{}"},
+            "PATCH", "/api/v1/app/roadmap/12", "", "{}", test::Reads::Confirmation},
         {"deleteIssue, numeric id",
             callOf([twelve](APIClient &c) { return c.deleteIssue(twelve); }), "DELETE",
-            "/api/v1/app/roadmap/12", "", nullptr},
+            "/api/v1/app/roadmap/12", "", nullptr, test::Reads::Confirmation},
         {"deleteIssue, id with letters and a space",
             callOf([lettered](APIClient &c) { return c.deleteIssue(lettered); }), "DELETE",
-            "/api/v1/app/roadmap/Ab-9%20x", "", nullptr},
+            "/api/v1/app/roadmap/Ab-9%20x", "", nullptr, test::Reads::Confirmation},
         {"feedbackConfig", callOf([](APIClient &c) { return c.feedbackConfig(); }), "GET",
             "/api/v1/app/feedback-config", "", nullptr, test::Reads::Record,
             R"({"boardUrl":"https://b.example/w","totalIssues":3,"openIssues":1})"},
@@ -56,16 +58,19 @@ std::vector<test::CallShape> roadmapShapes()
         {"updateChangelog", callOf([](APIClient &c) {
              return c.updateChangelog(AnyID(qint64(4)), QString(), QStringLiteral("b"));
          }),
-            "PATCH", "/api/v1/app/changelog/4", "", R"({"title":"","body":"b"})"},
+            "PATCH", "/api/v1/app/changelog/4", "", R"({"title":"","body":"b"})",
+            test::Reads::Confirmation},
         {"setChangelogStatus, published",
             callOf([](APIClient &c) { return c.setChangelogStatus(AnyID(qint64(4)), true); }),
-            "PATCH", "/api/v1/app/changelog/4", "", R"({"status":"published"})"},
+            "PATCH", "/api/v1/app/changelog/4", "", R"({"status":"published"})",
+            test::Reads::Confirmation},
         {"setChangelogStatus, draft",
             callOf([](APIClient &c) { return c.setChangelogStatus(AnyID(qint64(4)), false); }),
-            "PATCH", "/api/v1/app/changelog/4", "", R"({"status":"draft"})"},
+            "PATCH", "/api/v1/app/changelog/4", "", R"({"status":"draft"})",
+            test::Reads::Confirmation},
         {"deleteChangelog",
             callOf([](APIClient &c) { return c.deleteChangelog(AnyID(qint64(4))); }), "DELETE",
-            "/api/v1/app/changelog/4", "", nullptr},
+            "/api/v1/app/changelog/4", "", nullptr, test::Reads::Confirmation},
     };
 }
 

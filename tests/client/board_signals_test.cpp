@@ -25,7 +25,7 @@ std::vector<test::CallShape> signalShapes()
             "/api/v1/app/signals", "", nullptr, test::Reads::Record,
             R"({"groups":[],"enabled":true,"canManage":false})"},
         {"setSignalsEnabled", callOf([](APIClient &c) { return c.setSignalsEnabled(true); }),
-            "PATCH", "/api/v1/app/signals", "", R"({"enabled":true})"},
+            "PATCH", "/api/v1/app/signals", "", R"({"enabled":true})", test::Reads::Confirmation},
         {"signal", callOf([id](APIClient &c) { return c.signalDetail(id); }), "GET",
             "/api/v1/app/signals/g%2F1", "", nullptr, test::Reads::Record,
             R"({"group":{"id":"g1","title":"t","kind":"k","status":"open",
@@ -33,22 +33,24 @@ std::vector<test::CallShape> signalShapes()
         {"signalAction, resolve", callOf([id](APIClient &c) {
              return c.signalAction(id, QStringLiteral("resolve"), std::nullopt, std::nullopt);
          }),
-            "POST", "/api/v1/app/signals/g%2F1", "", R"({"action":"resolve"})"},
+            "POST", "/api/v1/app/signals/g%2F1", "", R"({"action":"resolve"})",
+            test::Reads::Confirmation},
         {"signalAction, ignore with a pattern", callOf([id](APIClient &c) {
              return c.signalAction(
                  id, QStringLiteral("ignore"), std::nullopt, QStringLiteral("ResizeObserver"));
          }),
             "POST", "/api/v1/app/signals/g%2F1", "",
-            R"({"action":"ignore","pattern":"ResizeObserver"})"},
+            R"({"action":"ignore","pattern":"ResizeObserver"})", test::Reads::Confirmation},
         {"signalAction, reason and pattern", callOf([](APIClient &c) {
              return c.signalAction(
                  AnyID(qint64(3)), QStringLiteral("ignore"), QString(), QStringLiteral("x"));
          }),
-            "POST", "/api/v1/app/signals/3", "",
-            R"({"action":"ignore","reason":"","pattern":"x"})"},
+            "POST", "/api/v1/app/signals/3", "", R"({"action":"ignore","reason":"","pattern":"x"})",
+            test::Reads::Confirmation},
         {"onboarding",
             callOf([](APIClient &c) { return c.onboarding(QStringLiteral("install-widget")); }),
-            "POST", "/api/v1/app/onboarding", "", R"({"step":"install-widget"})"},
+            "POST", "/api/v1/app/onboarding", "", R"({"step":"install-widget"})",
+            test::Reads::Confirmation},
         {"boardKind", callOf([](APIClient &c) { return c.boardKind(); }), "GET",
             "/api/v1/app/tasks", "", nullptr, test::Reads::Record, R"({"kind":"open"})"},
         {"postTask", callOf([](APIClient &c) {

@@ -59,17 +59,19 @@ std::vector<test::CallShape> surveyShapes()
         {"updateSurvey, empty question list leaves the key out", callOf([bare](APIClient &c) {
              return c.updateSurvey(AnyID(QStringLiteral("7")), bare);
          }),
-            "PATCH", "/api/v1/app/surveys/7", "", R"({"name":"N","type":"csat","question":"Q"})"},
+            "PATCH", "/api/v1/app/surveys/7", "", R"({"name":"N","type":"csat","question":"Q"})",
+            test::Reads::Confirmation},
         {"setSurveyStatus", callOf([](APIClient &c) {
              return c.setSurveyStatus(AnyID(qint64(7)), QStringLiteral("archived"));
          }),
-            "PATCH", "/api/v1/app/surveys/7", "", R"({"status":"archived"})"},
+            "PATCH", "/api/v1/app/surveys/7", "", R"({"status":"archived"})",
+            test::Reads::Confirmation},
         {"deleteSurvey with responses",
             callOf([](APIClient &c) { return c.deleteSurvey(AnyID(qint64(7)), true); }), "DELETE",
-            "/api/v1/app/surveys/7", "withResponses=1", nullptr},
+            "/api/v1/app/surveys/7", "withResponses=1", nullptr, test::Reads::Confirmation},
         {"deleteSurvey alone",
             callOf([](APIClient &c) { return c.deleteSurvey(AnyID(qint64(7)), false); }), "DELETE",
-            "/api/v1/app/surveys/7", "", nullptr},
+            "/api/v1/app/surveys/7", "", nullptr, test::Reads::Confirmation},
         {"surveyResults",
             callOf([](APIClient &c) { return c.surveyResults(AnyID(QStringLiteral("0012"))); }),
             "GET", "/api/v1/app/surveys/0012/results", "", nullptr, test::Reads::Record, R"(3)"},
@@ -115,13 +117,11 @@ TEST_F(SurveyCalls, ReadTheirReplies)
     service.enqueue(FakeService::Reply::json(R"({"results":1})"));
     EXPECT_EQ(test::await(client->surveyResults(AnyID(qint64(1)))).error, test::decodingError());
 
-    // Calls that answer nothing still need an object under "data".
+    // Writes that answer nothing were taken, whatever their body.
     for (const char *body :
         {R"({"data":null})", R"({"data":[]})", R"({"data":{"ok":"yes"}})", "", R"({"ok":true})"}) {
         service.enqueue(FakeService::Reply::json(body));
-        EXPECT_EQ(
-            test::await(client->deleteSurvey(AnyID(qint64(1)), false)).error, test::decodingError())
-            << body;
+        EXPECT_TRUE(test::await(client->deleteSurvey(AnyID(qint64(1)), false)).ok()) << body;
     }
     service.enqueue(FakeService::Reply::data(R"({"ok":false,"extra":1})"));
     EXPECT_TRUE(test::await(client->deleteSurvey(AnyID(qint64(1)), false)).ok());

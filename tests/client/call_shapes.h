@@ -2,8 +2,9 @@
 
 // One row per call: what the call must put on the wire, and how it reads its reply. Signed in,
 // every row must send exactly its request and read its reply in the row's form and not in the
-// other one; confirmations must also refuse a "data" that is not an object. Signed out, the calls
-// that need the credential fail before sending and the others go out without it.
+// other one; confirmations of a read must also refuse a "data" that is not an object, while a
+// write answered 2xx was taken, whatever its body. Signed out, the calls that need the credential
+// fail before sending and the others go out without it.
 
 #include "client/json/record.h"
 #include "tests/client/both_readers.h"
@@ -61,6 +62,12 @@ struct CallShape {
     bool otherFormFails = true;
 };
 
+// A 2xx answer to a write means the service took it: its confirmation is read whatever its body.
+inline bool takenWhateverItsBody(const CallShape &row)
+{
+    return row.reads == Reads::Confirmation && isWrite(QString::fromLatin1(row.method));
+}
+
 inline const APIError &decodingError()
 {
     static const APIError error = APIError::decoding(APIError::decodingText());
@@ -112,30 +119,35 @@ protected:
 
         if (row.otherFormFails) {
             service.enqueue(replyOf(row, true));
-            EXPECT_EQ(await(row.run(*client)).error, decodingError()) << "the other reply form";
+            const Outcome<void> other = await(row.run(*client));
+            if (takenWhateverItsBody(row))
+                EXPECT_TRUE(other.ok()) << "a write's confirmation in the other reply form";
+            else
+                EXPECT_EQ(other.error, decodingError()) << "the other reply form";
         }
     }
 
     // A confirmation needs an object under "data"; a dropped reply may be any JSON value. Both
-    // need the envelope.
+    // need the envelope, but for a write's confirmation, taken whatever its body.
     void expectReplyKinds(std::span<const CallShape> rows)
     {
         for (const CallShape &row : rows) {
             if (row.reads != Reads::Confirmation && row.reads != Reads::Anything)
                 continue;
             SCOPED_TRACE(row.name);
+            const bool taken = takenWhateverItsBody(row);
             for (const char *data : {"[]", "null", "\"done\""}) {
                 service.enqueue(FakeService::Reply::data(data));
                 const auto outcome = await(row.run(*client));
-                if (row.reads == Reads::Anything)
+                if (row.reads == Reads::Anything || taken)
                     EXPECT_TRUE(outcome.ok()) << data;
                 else
                     EXPECT_EQ(outcome.error, decodingError()) << data;
             }
             service.enqueue(FakeService::Reply::data(R"({"ok":"yes"})"));
-            EXPECT_EQ(await(row.run(*client)).ok(), row.reads == Reads::Anything);
+            EXPECT_EQ(await(row.run(*client)).ok(), row.reads == Reads::Anything || taken);
             service.enqueue(FakeService::Reply::json(R"({"ok":true})"));
-            EXPECT_FALSE(await(row.run(*client)).ok()) << "a reply without \"data\"";
+            EXPECT_EQ(await(row.run(*client)).ok(), taken) << "a reply without \"data\"";
         }
     }
 

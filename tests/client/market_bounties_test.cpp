@@ -42,7 +42,8 @@ std::vector<test::CallShape> bountyShapes()
             R"({"action":"attach","ticketId":41,"amountUsd":5,"network":"polygon",
                 "acceptance":""})"},
         {"voidBounty", callOf([](APIClient &c) { return c.voidBounty(41, 9); }), "POST",
-            "/api/v1/app/bounties", "", R"({"action":"void","ticketId":41,"bountyId":9})"},
+            "/api/v1/app/bounties", "", R"({"action":"void","ticketId":41,"bountyId":9})",
+            test::Reads::Confirmation},
         {"bountyBadges, none", callOf([](APIClient &c) { return c.bountyBadges({}); }), "POST",
             "/api/v1/app/bounties", "", R"({"action":"badges","ids":[]})"},
         {"bountyBadges, two", callOf([](APIClient &c) {
@@ -100,8 +101,9 @@ TEST_F(BountyCalls, ReadTheirReplies)
     service.enqueue(FakeService::Reply::data(R"({"url":"file:///etc/passwd"})"));
     EXPECT_EQ(test::await(client->topUpURL(10)).value, QStringLiteral("file:///etc/passwd"));
 
+    // A write answered 2xx was taken, whatever its body.
     service.enqueue(FakeService::Reply::data("[]"));
-    EXPECT_EQ(test::await(client->voidBounty(1, 2)).error, test::decodingError());
+    EXPECT_TRUE(test::await(client->voidBounty(1, 2)).ok());
 
     service.enqueue(FakeService::Reply::data(R"({"41":{"status":"open"},"7":null})"));
     const auto badges = test::await(client->bountyBadges({41, 7}));

@@ -538,6 +538,69 @@ TEST_F(Pipeline, ARequestWithoutAnAnswerTimesOutAndAWriteSaysItMayHaveBeenApplie
     }
 }
 
+// A status is the service's answer: a write answered 2xx was taken, whatever became of its body.
+// A gateway's 502, 503 or 504 says nothing of whether the write got past it: as with a time-out,
+// it may have been applied. The service's own failures, and every failure of a read, stay what
+// they were; the ones the service did not word read in words of our own.
+TEST_F(Pipeline, AWriteAnswered2xxWasTakenAndAGatewaysAnswerLeavesItUnknown)
+{
+    const QString path = QStringLiteral("/api/v1/written");
+    const QString unavailable
+        = QStringLiteral("The service is unavailable right now. Try again in a moment.");
+    enum class Alter { none, cut, gateway };
+    struct Case {
+        const char *name;
+        const char *method;
+        Alter alter;
+        int status; // the reply's, or the gateway's
+        QByteArray body;
+        // the outcome: taken, or the failure and its words
+        std::optional<APIError> error;
+        QString words;
+    };
+    const QByteArray confirmed = R"({"data":{"ok":true}})";
+    const Case cases[] = {
+        {"cut short", "POST", Alter::cut, 200, confirmed, std::nullopt, {}},
+        {"empty", "POST", Alter::none, 200, "", std::nullopt, {}},
+        {"not enveloped", "PATCH", Alter::none, 200, R"({"ok":true})", std::nullopt, {}},
+        {"cut short, read", "GET", Alter::cut, 200, confirmed,
+            APIError::decoding(APIError::decodingText()), APIError::decodingText()},
+        {"gateway 502", "POST", Alter::gateway, 502, confirmed,
+            APIError::outcomeUnknown(unavailable), unavailable},
+        {"gateway 503", "DELETE", Alter::gateway, 503, confirmed,
+            APIError::outcomeUnknown(unavailable), unavailable},
+        {"gateway 504", "POST", Alter::gateway, 504, confirmed,
+            APIError::outcomeUnknown(unavailable), unavailable},
+        {"gateway 502, read", "GET", Alter::gateway, 502, confirmed,
+            APIError::server(502, QStringLiteral("request failed (502)")), unavailable},
+        {"the service's own 503", "POST", Alter::none, 503,
+            R"({"error":{"code":"busy","message":"Down for upkeep"}})",
+            APIError::server(503, QStringLiteral("Down for upkeep")),
+            QStringLiteral("Down for upkeep")},
+        {"server 500 unworded", "POST", Alter::none, 500, "<html>oops</html>",
+            APIError::server(500, QStringLiteral("request failed (500)")),
+            QStringLiteral("The service ran into a problem. Try again in a moment.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clear();
+        const QString method = QString::fromLatin1(c.method);
+        if (c.alter == Alter::cut)
+            service.cutShort(method, path, 5);
+        if (c.alter == Alter::gateway)
+            service.answerAsGateway(method, path, c.status);
+        service.enqueueFor(
+            path, FakeService::Reply::json(c.body, c.alter == Alter::none ? c.status : 200));
+        const auto outcome = test::await(
+            APIClientProbe::send<EmptyOK>(*client, method, path, {}, std::nullopt, scoped));
+        EXPECT_EQ(outcome.error, c.error) << outcome.unexpected.toStdString();
+        if (outcome.error) {
+            EXPECT_EQ(outcome.error->message(), c.words);
+        }
+        EXPECT_EQ(service.count(method, path), 1);
+    }
+}
+
 TEST_F(Pipeline, AContextChangeTakesEffectWithTheNextRequest)
 {
     service.enqueue(FakeService::Reply::data("{}"));

@@ -40,7 +40,7 @@ TEST_F(ReportCalls, RequestShapes)
             "", nullptr, test::Reads::Record, R"({"access":{"free":true},"reports":[]})"},
         {"setReportTimezone", [](APIClient &c) { return c.setReportTimezone(q("Europe/Berlin")); },
             "PATCH", "/api/v1/app/reports/timezone", "", R"({"timezone":"Europe/Berlin"})",
-            test::Reads::Record, "{}"},
+            test::Reads::Confirmation, "{}"},
         // A JSON value reads anything, so only the envelope-less object tells the forms apart.
         {"runReport, no range", [](APIClient &c) { return discard(c.runReport(q("volume"))); },
             "GET", "/api/v1/app/reports/volume", "", nullptr, test::Reads::Record, R"({"rows":[]})",

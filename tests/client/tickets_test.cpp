@@ -67,27 +67,27 @@ TEST_F(TicketCalls, RequestShapes)
             "/api/v1/app/approvals/pending", "", nullptr, test::Reads::Record,
             R"([{"id":1,"type":"ai_draft","body":"b","draftStatus":"draft","createdAt":"t"}])"},
         {"reply", [](APIClient &c) { return c.reply(42, q("")); }, "POST",
-            "/api/v1/app/tickets/42/reply", "", R"({"body":""})", test::Reads::Record, "{}"},
+            "/api/v1/app/tickets/42/reply", "", R"({"body":""})", test::Reads::Confirmation, "{}"},
         {"updateTicket, nothing",
             [](APIClient &c) {
                 return c.updateTicket(
                     42, std::nullopt, std::nullopt, AssigneeChange::keep(), std::nullopt);
             },
-            "PATCH", "/api/v1/app/tickets/42", "", "{}", test::Reads::Record, "{}"},
+            "PATCH", "/api/v1/app/tickets/42", "", "{}", test::Reads::Confirmation, "{}"},
         {"updateTicket, everything",
             [](APIClient &c) {
                 return c.updateTicket(42, q("closed"), q("low"), AssigneeChange::set(12), false);
             },
             "PATCH", "/api/v1/app/tickets/42", "",
             R"({"spam":false,"status":"closed","priority":"low","assignee":"12"})",
-            test::Reads::Record, "{}"},
+            test::Reads::Confirmation, "{}"},
         {"updateTicket, clear assignee",
             [](APIClient &c) {
                 return c.updateTicket(
                     42, std::nullopt, std::nullopt, AssigneeChange::clear(), true);
             },
             "PATCH", "/api/v1/app/tickets/42", "", R"({"spam":true,"assignee":null})",
-            test::Reads::Record, "{}"},
+            test::Reads::Confirmation, "{}"},
         {"bulkUpdate",
             [](APIClient &c) {
                 return discard(c.bulkUpdate({1, 2}, q("closed")));
@@ -99,11 +99,11 @@ TEST_F(TicketCalls, RequestShapes)
             "/api/v1/app/tickets/bulk", "", R"({"ids":[],"priority":"high"})", test::Reads::Record,
             R"({"updated":0,"failed":0})"},
         {"reopen", [](APIClient &c) { return c.reopen(42); }, "POST",
-            "/api/v1/app/tickets/42/reopen", "", nullptr, test::Reads::Record, "{}"},
+            "/api/v1/app/tickets/42/reopen", "", nullptr, test::Reads::Confirmation, "{}"},
         {"requestContact", [](APIClient &c) { return c.requestContact(42); }, "POST",
-            "/api/v1/app/tickets/42/request-contact", "", nullptr, test::Reads::Record, "{}"},
+            "/api/v1/app/tickets/42/request-contact", "", nullptr, test::Reads::Confirmation, "{}"},
         {"retractReply", [](APIClient &c) { return c.retractReply(9); }, "POST",
-            "/api/v1/app/replies/9/retract", "", nullptr, test::Reads::Record, "{}"},
+            "/api/v1/app/replies/9/retract", "", nullptr, test::Reads::Confirmation, "{}"},
         {"createTicket, required only",
             [](APIClient &c) { return discard(c.createTicket(q("Hi"), q("c@x"))); }, "POST",
             "/api/v1/app/tickets", "", R"({"subject":"Hi","customerEmail":"c@x"})",
@@ -116,13 +116,14 @@ TEST_F(TicketCalls, RequestShapes)
             R"({"subject":"Hi","customerEmail":"c@x","customerName":"Cy","body":"Hello","priority":"high"})",
             test::Reads::Record, R"({"ticketId":12,"customerId":3})"},
         {"approve", [](APIClient &c) { return c.approve(5); }, "POST",
-            "/api/v1/app/approvals/5/approve", "", nullptr, test::Reads::Record, "{}"},
+            "/api/v1/app/approvals/5/approve", "", nullptr, test::Reads::Confirmation, "{}"},
         {"reject without reason", [](APIClient &c) { return c.reject(5); }, "POST",
-            "/api/v1/app/approvals/5/reject", "", "{}", test::Reads::Record, "{}"},
+            "/api/v1/app/approvals/5/reject", "", "{}", test::Reads::Confirmation, "{}"},
         {"reject, empty reason", [](APIClient &c) { return c.reject(5, q("")); }, "POST",
-            "/api/v1/app/approvals/5/reject", "", R"({"reason":""})", test::Reads::Record, "{}"},
+            "/api/v1/app/approvals/5/reject", "", R"({"reason":""})", test::Reads::Confirmation,
+            "{}"},
         {"editDraft", [](APIClient &c) { return c.editDraft(5, q("New text")); }, "POST",
-            "/api/v1/app/approvals/5/edit", "", R"({"body":"New text"})", test::Reads::Record,
+            "/api/v1/app/approvals/5/edit", "", R"({"body":"New text"})", test::Reads::Confirmation,
             "{}"},
     };
     checkAll(rows);
@@ -151,14 +152,12 @@ TEST_F(TicketCalls, RepliesComeBackUnchanged)
     EXPECT_EQ(created.value->ticketId, 12);
     EXPECT_FALSE(created.value->customerId.has_value());
 
-    // A confirmation needs "data" holding an object.
+    // An approval answered 2xx was taken, whatever its body.
     for (const test::FakeService::Reply &reply :
         {test::FakeService::Reply::json(""), test::FakeService::Reply::json(R"({"ok":true})"),
             test::FakeService::Reply::data("[]")}) {
         service.enqueue(reply);
-        EXPECT_EQ(
-            test::await(client->approve(1)).error, APIError::decoding(APIError::decodingText()))
-            << reply.body.toStdString();
+        EXPECT_TRUE(test::await(client->approve(1)).ok()) << reply.body.toStdString();
     }
     service.enqueue(test::FakeService::Reply::error(404, "nf", "No such ticket"));
     EXPECT_EQ(test::await(client->thread(404)).error, APIError::notFound(q("No such ticket")));

@@ -103,6 +103,8 @@ struct World {
                 bodyOf6 = request.json().toObject().value("body").toString();
             else
                 waiting.removeAll(id);
+            if (action == "approve") // sent as the ticket's reply
+                ticket.insert("updatedAt", "2024-05-02T12:00:00Z");
             if (action != "edit" && arrivesOnDecision)
                 waiting.append(*std::exchange(arrivesOnDecision, std::nullopt));
             return Reply::data(R"({"ok":true})");
@@ -261,10 +263,49 @@ TEST_F(StoreEventsTest, AnApprovalInTheQueueMovesItsInboxRowWithoutARefresh)
     const Ticket row = stores->inbox().tickets().value(0);
     EXPECT_EQ(row.status, QStringLiteral("pending"));
     EXPECT_EQ(row.lastMessageAt, QStringLiteral("2024-05-02T11:00:00Z"));
-    // The open conversation follows the newer row; neither list is read again.
-    EXPECT_TRUE(test::waitUntil([&] { return service.count("GET", threadPath) == 2; }));
+    // The open conversation shows the queue's read of it; neither list is read again.
+    ASSERT_TRUE(requestsSettled());
+    EXPECT_EQ(thread->ticket()->lastMessageAt, QStringLiteral("2024-05-02T11:00:00Z"));
+    EXPECT_EQ(service.count("GET", threadPath), 1);
     EXPECT_EQ(service.count("GET", ticketsPath), 0);
     EXPECT_EQ(service.count("GET", pendingPath), 0);
+}
+
+// A decision in the queue reaches the open conversation through the events, with one read of it
+// in all: the conversation's own for an edit or a rejection, the queue's for an approval (which
+// the queue reads to move the inbox row, and hands on).
+TEST_F(StoreEventsTest, ADecisionInTheQueueReachesTheOpenConversationWithOneRead)
+{
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<>(ApprovalsStore &)> decide;
+        QStringList shown; // the conversation's drafts afterwards
+    };
+    const Case cases[] = {
+        {"edited", [](ApprovalsStore &s) { return s.edit(6, QStringLiteral("Better")); },
+            {"Five", "Better"}},
+        {"rejected", [](ApprovalsStore &s) { return s.reject(5, std::nullopt); }, {"Six"}},
+        {"approved", [](ApprovalsStore &s) { return s.approve(5); }, {"Six"}},
+    };
+    const auto shown = [&] {
+        QStringList bodies;
+        for (const PendingDraft &draft : thread->thread()->pendingDrafts)
+            bodies.append(draft.body);
+        return bodies;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        world.waiting = {5, 6};
+        world.bodyOf6 = QStringLiteral("Six");
+        test::await(stores->approvals().load());
+        test::await(thread->load());
+        ASSERT_EQ(shown(), (QStringList{"Five", "Six"}));
+        service.clear();
+        test::await(c.decide(stores->approvals()));
+        EXPECT_TRUE(test::waitUntil([&] { return shown() == c.shown; }));
+        ASSERT_TRUE(requestsSettled());
+        EXPECT_EQ(service.count("GET", threadPath), 1);
+    }
 }
 
 TEST_F(StoreEventsTest, AConfirmedStatusMergesTheTicketAndSaysWhenItLeftTheInbox)

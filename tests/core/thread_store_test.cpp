@@ -326,6 +326,85 @@ TEST_F(ThreadStoreTest, AReplyWithoutAnAnswerIsLookedForInTheConversationBeforeI
     EXPECT_EQ(events, QStringList{"reply:active"});
 }
 
+// The service took a reply and stopped before answering; at resume it answered the conversation's
+// re-read just before it posted the reply. The reply stays in doubt until a load shows it: loads
+// without it, or failing, leave the warning and the text; the one that brings it in counts it as
+// sent, and nothing Send does afterwards posts it again.
+TEST_F(ThreadStoreTest, AReplyInDoubtStaysSoUntilALoadShowsIt)
+{
+    const QString replyPath = QStringLiteral("/api/v1/app/tickets/42/reply");
+    const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
+    // The conversation with the agent's replies given.
+    const auto conversation = [](QStringList bodies) {
+        QByteArray timeline = R"({"id":1,"type":"customer_message","body":"Help"})";
+        for (qsizetype i = 0; i < bodies.size(); ++i)
+            timeline += R"(,{"id":)" + QByteArray::number(i + 2)
+                + R"(,"type":"agent_reply","body":")" + bodies.at(i).toUtf8() + "\"}";
+        return Reply::data(R"({"ticket":{"id":42,"subject":"s","status":"active"},"timeline":[)"
+            + timeline + R"(],"pendingDrafts":[]})");
+    };
+    const QString first = QStringLiteral("Your parcel ships today.");
+    const QString second = QStringLiteral("Tracking number follows.");
+    APIClient impatient(context, &network, {.requestTimeout = std::chrono::milliseconds(200)});
+    ThreadStore held{42, impatient, &wins, &events_};
+    service.enqueueFor(threadPath, threadReply());
+    test::await(held.load());
+    const auto inDoubt = [&](const QString &text) {
+        const auto *noAnswer
+            = held.error() ? std::get_if<ThreadStore::NoAnswer>(&*held.error()) : nullptr;
+        return noAnswer && noAnswer->write == ThreadStore::NoAnswer::Write::reply
+            && noAnswer->error.isOutcomeUnknown() && held.draft() == text;
+    };
+    // Sends the draft; the service takes it and does not answer, and the re-read lacks it.
+    const auto unanswered = [&] {
+        service.hold(QStringLiteral("POST"), replyPath);
+        service.enqueueFor(replyPath, ok());
+        service.enqueueFor(threadPath, conversation({}));
+        return *test::await(held.send()).value;
+    };
+
+    held.setDraft(first);
+    EXPECT_FALSE(unanswered());
+    EXPECT_TRUE(inDoubt(first));
+    service.enqueueFor(threadPath, conversation({}));
+    test::await(held.load());
+    EXPECT_TRUE(inDoubt(first));
+    service.enqueueFor(threadPath, Reply::error(500, "x", "Server trouble"));
+    test::await(held.refresh());
+    EXPECT_TRUE(inDoubt(first));
+    EXPECT_EQ(events, QStringList{"refreshed:-"});
+
+    service.enqueueFor(threadPath, conversation({first}));
+    test::await(held.load());
+    EXPECT_EQ(held.error(), std::nullopt);
+    EXPECT_EQ(held.draft(), QString());
+    EXPECT_EQ(events, (QStringList{"refreshed:-", "reply:active"}));
+    for (int press = 0; press < 2; ++press)
+        EXPECT_FALSE(*test::await(held.send()).value);
+    EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), 1);
+
+    // In doubt while the person writes on: the copy that lands counts as sent and leaves the new
+    // text to Send.
+    held.setDraft(second);
+    EXPECT_FALSE(unanswered());
+    held.setDraft(second + QStringLiteral(" It is 123."));
+    service.enqueueFor(threadPath, conversation({first, second}));
+    test::await(held.load());
+    EXPECT_EQ(held.error(), std::nullopt);
+    EXPECT_EQ(held.draft(), second + QStringLiteral(" It is 123."));
+
+    // Sent again while the warning says it may be there: the person knows, and it goes out.
+    held.setDraft(second);
+    EXPECT_FALSE(unanswered());
+    EXPECT_TRUE(inDoubt(second));
+    service.enqueueFor(replyPath, ok());
+    service.enqueueFor(threadPath, conversation({first, second, second}));
+    EXPECT_TRUE(*test::await(held.send()).value);
+    EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), 4);
+    EXPECT_EQ(held.error(), std::nullopt);
+    EXPECT_EQ(held.draft(), QString());
+}
+
 // An approval the service may have taken: the draft counts as being decided until the
 // conversation was read again, so a second press sends nothing.
 TEST_F(ThreadStoreTest, AnApprovalWithoutAnAnswerReadsTheConversationBeforeItIsPressedAgain)

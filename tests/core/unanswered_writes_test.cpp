@@ -7,6 +7,7 @@
 #include "core/stores/approvals_store.h"
 #include "core/stores/bounty_store.h"
 #include "core/stores/inbox_store.h"
+#include "core/stores/thread_store.h"
 #include "core/stores/vault_store.h"
 #include "tests/support/client_fixture.h"
 
@@ -140,6 +141,71 @@ TEST_F(UnansweredWrites, EachIsReadAgainAndNeverSentTwice)
         ASSERT_GE(got.size(), c.sent.size()) << got.join(", ").toStdString();
         EXPECT_EQ(got.mid(0, c.sent.size()), c.sent) << got.join(", ").toStdString();
         EXPECT_EQ(got.count(c.sent.first()), 1) << got.join(", ").toStdString();
+    }
+}
+
+// A reply and an approval answered 200 with the body cut short were taken: done at once. Answered
+// 502 by a gateway after the service applied them, they may have been: the conversation or the
+// queue read again shows they were. Either way each goes out once.
+TEST_F(UnansweredWrites, ACutAnswerOrAGatewaysIsNeverSentTwice)
+{
+    const QString replyPath = QStringLiteral("/api/v1/app/tickets/42/reply");
+    const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
+    const QString approvePath = QStringLiteral("/api/v1/app/approvals/5/approve");
+    const QString pendingPath = QStringLiteral("/api/v1/app/approvals/pending");
+    const QString text = QStringLiteral("Your parcel ships today.");
+    for (const int gateway : {0, 502}) {
+        SCOPED_TRACE(gateway ? "a gateway's 502" : "a 200 cut short");
+        // The service: ticket 42's conversation and draft 5 waiting, until each write applies.
+        bool replied = false;
+        bool approved = false;
+        service.clear();
+        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+            if (r.method == "POST" && r.path == replyPath)
+                replied = true;
+            else if (r.method == "POST" && r.path == approvePath)
+                approved = true;
+            else if (r.method == "GET" && r.path == threadPath)
+                return Reply::data(R"({"ticket":{"id":42,"status":"active"},"timeline":[)"
+                    + (replied ? R"({"id":2,"type":"agent_reply","body":")" + text.toUtf8() + "\"}"
+                               : QByteArray())
+                    + R"(],"pendingDrafts":[]})");
+            else if (r.method == "GET" && r.path == pendingPath)
+                return Reply::data(approved ? "[]"
+                                            : R"([{"id":5,"type":"ai_draft","body":"b",)"
+                                              R"("draftStatus":"draft","createdAt":"t"}])");
+            else
+                return std::nullopt;
+            return Reply::data(R"({"ok":true})");
+        });
+        const auto answerBadly = [&](const QString &path) {
+            if (gateway)
+                service.answerAsGateway(QStringLiteral("POST"), path, gateway);
+            else
+                service.cutShort(QStringLiteral("POST"), path, 4);
+        };
+
+        ThreadStore thread(42, *client);
+        test::await(thread.load());
+        thread.setDraft(text);
+        answerBadly(replyPath);
+        EXPECT_TRUE(*test::await(thread.send()).value);
+        EXPECT_FALSE(*test::await(thread.send()).value);
+        EXPECT_EQ(thread.draft(), QString());
+        EXPECT_EQ(thread.error(), std::nullopt);
+        EXPECT_EQ(service.count(QStringLiteral("POST"), replyPath), 1);
+
+        ApprovalsStore queue(*client);
+        test::await(queue.load());
+        ASSERT_EQ(queue.count(), 1);
+        answerBadly(approvePath);
+        test::await(queue.approve(5));
+        EXPECT_EQ(queue.count(), 0);
+        EXPECT_EQ(service.count(QStringLiteral("POST"), approvePath), 1);
+        // Cut short, it left the list at once, approved; the gateway's answer is said, and the
+        // list read again.
+        EXPECT_EQ(queue.error().has_value(), gateway != 0);
+        EXPECT_EQ(service.count(QStringLiteral("GET"), pendingPath), gateway ? 2 : 1);
     }
 }
 

@@ -167,6 +167,8 @@ struct FakeService::Impl {
         QByteArray bytes;
     };
     QList<Held> held;
+    QHash<QString, QQueue<qsizetype>> cuts; // "METHOD path": bytes of each body to send
+    QHash<QString, QQueue<int>> gateways;   // "METHOD path": the gateway's status for each
     bool recording = true;
     int received = 0;
     Reply fallback = Reply::error(404, "not_scripted", "no reply was scripted for this request");
@@ -235,19 +237,32 @@ FakeService::FakeService(quint16 port) : impl_(std::make_unique<Impl>())
                     return impl_->handler(recorded);
                 return std::nullopt;
             };
-            const Reply reply = scripted().value_or(impl_->fallback);
+            Reply reply = scripted().value_or(impl_->fallback);
+            if (const auto gateway = impl_->gateways.find(routeKey);
+                gateway != impl_->gateways.end() && !gateway->isEmpty()) {
+                const int status = gateway->dequeue();
+                reply = Reply{status,
+                    "<html><body><h1>" + QByteArray::number(status) + " Gateway</h1></body></html>",
+                    {{"content-type", "text/html"}}, reply.delayMs};
+            }
             // Written by hand so any status (299, 300, ...) and any header set can be scripted.
             QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
             for (const auto &[key, value] : reply.headers)
                 head += key + ": " + value + "\r\n";
             head += "content-length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
             const QPointer<QTcpSocket> socket = responder.socket();
-            const QByteArray bytes = head + reply.body;
-            auto send = [socket, bytes] {
+            std::optional<qsizetype> cut;
+            if (const auto cuts = impl_->cuts.find(routeKey);
+                cuts != impl_->cuts.end() && !cuts->isEmpty())
+                cut = std::min(cuts->dequeue(), reply.body.size());
+            const QByteArray bytes = head + (cut ? reply.body.first(*cut) : reply.body);
+            auto send = [socket, bytes, cut] {
                 if (!socket)
                     return;
                 socket->write(bytes);
                 socket->flush();
+                if (cut)
+                    socket->disconnectFromHost();
             };
             if (const auto hold = impl_->holds.find(routeKey);
                 hold != impl_->holds.end() && *hold > 0) {
@@ -301,6 +316,16 @@ void FakeService::setHandler(Handler handler)
 void FakeService::hold(const QString &method, const QString &path)
 {
     ++impl_->holds[method + u' ' + path];
+}
+
+void FakeService::cutShort(const QString &method, const QString &path, qsizetype bytes)
+{
+    impl_->cuts[method + u' ' + path].enqueue(bytes);
+}
+
+void FakeService::answerAsGateway(const QString &method, const QString &path, int status)
+{
+    impl_->gateways[method + u' ' + path].enqueue(status);
 }
 
 void FakeService::releaseHeld()

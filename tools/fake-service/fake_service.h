@@ -91,6 +91,14 @@ public:
     void dropHeld();
     // Sends the answers held back (to clients still listening) and holds no more.
     void releaseHeld();
+    // The next answer to `method` `path` (one more for each call) is cut short: its head promises
+    // the whole body, and the connection closes after `bytes` of it (a service or a proxy that went
+    // away mid-answer).
+    void cutShort(const QString &method, const QString &path, qsizetype bytes = 1);
+    // The next request to `method` `path` (one more for each call) is answered as usual, so what
+    // it writes is applied, but a gateway in front of the service answers `status` (502, 503,
+    // 504) in its place, with a page of its own.
+    void answerAsGateway(const QString &method, const QString &path, int status);
     // How many answers are held back now.
     int heldCount() const;
     // Whether `requests()` keeps what arrives (on by default); a long-running service turns it
