@@ -203,7 +203,15 @@ void GrowErrorBanner::sync()
     banner_->setText(error.value_or(QString()));
     // Not shown as a window of its own before it has a place.
     if (parentWidget() || !error)
-        setVisible(error.has_value());
+        setVisible(error.has_value() && !held_);
+}
+
+void GrowErrorBanner::setHeld(bool held)
+{
+    if (held == held_)
+        return;
+    held_ = held;
+    sync();
 }
 
 // --- Pill -----------------------------------------------------------------------------------

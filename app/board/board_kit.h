@@ -126,12 +126,15 @@ public:
     explicit GrowErrorBanner(GrowStore &store, QWidget *parent = nullptr);
 
     ErrorBanner *banner() const { return banner_; }
+    // Held while its column shows the failure in the list's place: it is not said twice.
+    void setHeld(bool held);
 
 private:
     void sync();
 
     QPointer<GrowStore> store_;
     ErrorBanner *banner_;
+    bool held_ = false;
 };
 
 // A short coloured label: a dot in `hue` and the text, shown as given, on the hue's tint; always

@@ -2,6 +2,8 @@
 
 #include "app/board/board_kit.h"
 #include "app/board/board_style.h"
+#include "app/board/board_text.h"
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/font.h"
@@ -14,6 +16,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
+
+using namespace literals;
 
 // --- Row ------------------------------------------------------------------------------------
 
@@ -111,10 +115,36 @@ void BoardListColumn::showEmpty(const EmptyState &state, SymbolTile *art)
     pages_->setCurrentWidget(emptyHolder_);
 }
 
+void BoardListColumn::showFailure(
+    const QString &title, const QString &text, std::function<void()> retry)
+{
+    // A rebuild that finds the same failure leaves it standing, said once.
+    if (failure_ && failureText_ == text)
+        return;
+    hideEmpty();
+    failureText_ = text;
+    EmptyState state;
+    state.title = title;
+    state.message = text;
+    state.actionTitle = BoardText::tr("Retry");
+    state.action = std::move(retry);
+    failure_ = new EmptyStateView(
+        state, new SymbolTile("exclamationmark.triangle"_sym, TL::textSecondary), emptyHolder_);
+    failure_->setObjectName(QStringLiteral("boardFailed"));
+    emptyHolder_->layout()->addWidget(failure_);
+    pages_->setCurrentWidget(emptyHolder_);
+    banner_->setHeld(true);
+    if (isVisible())
+        TLAccessible::announceInWindow(this, text);
+}
+
 void BoardListColumn::hideEmpty()
 {
     delete empty_;
     empty_ = nullptr;
+    delete failure_;
+    failure_ = nullptr;
+    banner_->setHeld(false);
     pages_->setCurrentIndex(0);
 }
 

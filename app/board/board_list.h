@@ -2,13 +2,16 @@
 
 // What the board's list columns share: a column with its title and refresh button (also F5), the
 // board store's error banner under it, then sections of rows under their eyebrows, or an empty
-// state over the whole column; and `BoardRow`, a row that is a button (the open item's row
-// highlighted), stepped through with Up and Down and chosen with Space or Return.
+// state or a failure with "Retry" over the whole column; and `BoardRow`, a row that is a button
+// (the open item's row highlighted), stepped through with Up and Down and chosen with Space or
+// Return.
 
 #include "app/design/list_row.h"
 #include "app/design/pane_states.h"
 
 #include <QtWidgets/QWidget>
+
+#include <functional>
 
 class QHBoxLayout;
 class QStackedWidget;
@@ -54,8 +57,13 @@ public:
 
     // Over the whole list until `hideEmpty`.
     void showEmpty(const EmptyState &state, SymbolTile *art);
+    // A list that could not load: `title`, the failure's `text` and "Retry", over the whole list
+    // until `hideEmpty`, the banner holding back meanwhile.
+    void showFailure(const QString &title, const QString &text, std::function<void()> retry);
     void hideEmpty();
     EmptyStateView *emptyState() const { return empty_; }
+    // Null while no failure is shown in the list's place.
+    EmptyStateView *failureState() const { return failure_; }
 
 signals:
     // The refresh button or F5.
@@ -70,6 +78,8 @@ private:
     TLRowColumn *list_;
     QWidget *emptyHolder_;
     EmptyStateView *empty_ = nullptr;
+    EmptyStateView *failure_ = nullptr;
+    QString failureText_;
 };
 
 } // namespace tolvane

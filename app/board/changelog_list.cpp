@@ -70,7 +70,8 @@ void ChangelogRowView::setSelected(bool selected)
 ChangelogList::ChangelogList(GrowStore &store, AppRouter &router, QWidget *parent)
     : SectionList(BoardText::tr("Changelog"),
         {GrowStore::Key::changelog, &GrowStore::changelogChanged, &AppRouter::changelogId,
-            &AppRouter::setChangelogId, &AppRouter::changelogIdChanged, "changelog load"},
+            &AppRouter::setChangelogId, &AppRouter::changelogIdChanged, "changelog load",
+            QT_TRANSLATE_NOOP("Board", "Could not load the changelog")},
         store, router, parent)
 {
     setObjectName(QStringLiteral("changelogList"));
@@ -95,11 +96,13 @@ void ChangelogList::rebuild()
     }
     finish();
 
-    // Nothing over the list while it has entries, nor before its first load ended.
-    if (!store_->changelog().isEmpty() || !store_->isLoaded(GrowStore::Key::changelog)) {
+    // Nothing over the list while it has entries.
+    if (!store_->changelog().isEmpty()) {
         hideEmpty();
         return;
     }
+    if (!loadedEmpty())
+        return;
     EmptyState state;
     state.prompt = BoardText::tr("no entries");
     state.title = BoardText::tr("Nothing announced yet");

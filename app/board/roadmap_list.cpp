@@ -116,7 +116,8 @@ bool RoadmapRow::isBug() const
 RoadmapList::RoadmapList(GrowStore &store, AppRouter &router, QWidget *parent)
     : SectionList(BoardText::tr("Roadmap"),
         {GrowStore::Key::roadmap, &GrowStore::roadmapChanged, &AppRouter::roadmapId,
-            &AppRouter::setRoadmapId, &AppRouter::roadmapIdChanged, "roadmap load"},
+            &AppRouter::setRoadmapId, &AppRouter::roadmapIdChanged, "roadmap load",
+            QT_TRANSLATE_NOOP("Board", "Could not load the roadmap")},
         store, router, parent)
 {
     setObjectName(QStringLiteral("roadmapList"));
@@ -137,16 +138,16 @@ void RoadmapList::rebuild()
         }
     }
     finish();
-    // Before the first load ends an empty roadmap is simply empty.
-    if (store_->roadmap().isEmpty() && store_->isLoaded(GrowStore::Key::roadmap)) {
+    // Its empty state only once a load found it empty.
+    if (!store_->roadmap().isEmpty()) {
+        hideEmpty();
+    } else if (loadedEmpty()) {
         EmptyState state;
         state.prompt = BoardText::tr("no ideas");
         state.title = BoardText::tr("No ideas yet");
         state.message = BoardText::tr(
             "Customers suggest ideas on your public board, and they appear here to plan.");
         showEmpty(state, new SymbolTile("map"_sym, TL::textSecondary));
-    } else {
-        hideEmpty();
     }
 }
 

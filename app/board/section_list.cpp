@@ -1,6 +1,7 @@
 #include "app/board/section_list.h"
 
 #include "app/board/board_kit.h"
+#include "app/board/board_text.h"
 #include "app/design/button.h"
 #include "app/design/launch.h"
 #include "app/shell/app_router.h"
@@ -32,6 +33,20 @@ void SectionList::refresh()
 {
     if (store_)
         tl::launch(this)(store_->refresh(source_.key), source_.loadName);
+}
+
+bool SectionList::loadedEmpty()
+{
+    if (!store_)
+        return false;
+    if (const std::optional<APIError> &failure = store_->loadFailure(source_.key)) {
+        showFailure(BoardText::tr(source_.failureTitle), failure->message(), [this] { refresh(); });
+        return false;
+    }
+    if (store_->isLoaded(source_.key))
+        return true;
+    hideEmpty();
+    return false;
 }
 
 const std::optional<QString> &SectionList::selected() const

@@ -3,7 +3,8 @@
 // What the list columns of the board's four sections share. A `SectionList` follows one of the
 // board store's lists and one of the router's selections: it loads its list each time it comes
 // on screen and on F5 or its refresh button, rebuilds whenever the store changes, marks the row
-// whose key the router holds and writes a chosen row's key to the router. A section with a
+// whose key the router holds and writes a chosen row's key to the router. An empty list whose
+// load failed shows the failure and "Retry" rather than its empty state. A section with a
 // "new" sheet opens it from the column's header, one at a time.
 
 #include "app/board/board_list.h"
@@ -34,7 +35,8 @@ protected:
         const std::optional<QString> &(AppRouter::*selected)() const;
         void (AppRouter::*select)(std::optional<QString>);
         void (AppRouter::*selectionChanged)();
-        const char *loadName; // the load's name in a failure report
+        const char *loadName;     // the load's name in a failure report
+        const char *failureTitle; // over a failed load's text, marked for the "Board" context
     };
 
     // The section's own constructor ends with `rebuild()`: its rows are its own and cannot be
@@ -45,6 +47,11 @@ protected:
     void showEvent(QShowEvent *event) override;
     // Makes the rows anew from the store.
     virtual void rebuild() = 0;
+
+    // For a list with nothing to list: whether it loaded empty, so its empty state may show.
+    // Otherwise it shows what stands in place of its rows: the failure of its last load with
+    // "Retry", or nothing before its first load ended.
+    bool loadedEmpty();
 
     const std::optional<QString> &selected() const;
     // Adds `row`, which writes its key to the router when chosen.

@@ -67,7 +67,8 @@ QString SignalRowView::metaLine(const SignalGroup &group, const QDateTime &now)
 SignalList::SignalList(GrowStore &store, AppRouter &router, QWidget *parent)
     : SectionList(BoardText::tr("Signals"),
         {GrowStore::Key::signalsView, &GrowStore::signalsViewChanged, &AppRouter::signalId,
-            &AppRouter::setSignalId, &AppRouter::signalIdChanged, "signals load"},
+            &AppRouter::setSignalId, &AppRouter::signalIdChanged, "signals load",
+            QT_TRANSLATE_NOOP("Board", "Could not load the signals")},
         store, router, parent),
       now_([] { return QDateTime::currentDateTimeUtc(); })
 {
@@ -105,7 +106,9 @@ void SignalList::rebuild()
     section(BoardText::tr("Dealt with"), dealtWith);
     finish();
 
-    if (groups.isEmpty() && store_->isLoaded(GrowStore::Key::signalsView)) {
+    if (!groups.isEmpty()) {
+        hideEmpty();
+    } else if (loadedEmpty()) {
         const bool on = view && view->enabled;
         EmptyState state;
         state.prompt = BoardText::tr("no errors");
@@ -114,8 +117,6 @@ void SignalList::rebuild()
             ? BoardText::tr("Errors your customers hit on your site will be grouped here.")
             : BoardText::tr("Turn it on to collect errors from your website widget.");
         showEmpty(state, new SymbolTile("waveform.path.ecg"_sym, TL::textSecondary));
-    } else {
-        hideEmpty();
     }
 }
 

@@ -49,7 +49,8 @@ void SurveyRowView::setSelected(bool selected)
 SurveyList::SurveyList(GrowStore &store, AppRouter &router, QWidget *parent)
     : SectionList(BoardText::tr("Surveys"),
         {GrowStore::Key::surveys, &GrowStore::surveysChanged, &AppRouter::surveyId,
-            &AppRouter::setSurveyId, &AppRouter::surveyIdChanged, "surveys load"},
+            &AppRouter::setSurveyId, &AppRouter::surveyIdChanged, "surveys load",
+            QT_TRANSLATE_NOOP("Board", "Could not load the surveys")},
         store, router, parent)
 {
     setObjectName(QStringLiteral("surveyList"));
@@ -83,10 +84,12 @@ void SurveyList::rebuild()
     finish();
 
     // A survey of an unlisted status still counts as something held: no empty state.
-    if (!store_->surveys().isEmpty() || !store_->isLoaded(GrowStore::Key::surveys)) {
+    if (!store_->surveys().isEmpty()) {
         hideEmpty();
         return;
     }
+    if (!loadedEmpty())
+        return;
     EmptyState state;
     state.prompt = BoardText::tr("no surveys");
     state.title = BoardText::tr("No surveys yet");

@@ -112,6 +112,7 @@ KnowledgeView::KnowledgeView(
     connect(&store, &KnowledgeStore::articlesChanged, this, &KnowledgeView::rebuild);
     connect(&store, &KnowledgeStore::categoriesChanged, this, &KnowledgeView::rebuild);
     connect(&store, &KnowledgeStore::isLoadingChanged, this, &KnowledgeView::rebuild);
+    connect(&store, &KnowledgeStore::loadFailureChanged, this, &KnowledgeView::rebuild);
     connect(&session, &Session::meChanged, this, [this] {
         syncAdmin();
         rebuild();
@@ -238,9 +239,35 @@ void KnowledgeView::rebuild()
     list_->finish();
 
     // The overlay: nothing while there are groups, nor while a first load runs into an empty list.
+    // Lists that could not be read are no empty knowledge base: their failure stands in their
+    // place, whatever the search.
     delete empty_;
     empty_ = nullptr;
-    if (groups.isEmpty() && !store->isLoading()) {
+    const std::optional<QString> failure = store->articles().isEmpty() && !store->isLoading()
+        ? KnowledgeRules::failureText(store->loadFailure())
+        : std::nullopt;
+    if (!failure || *failure != failureText_) {
+        delete failure_;
+        failure_ = nullptr;
+        failureText_.clear();
+    }
+    if (failure) {
+        if (!failure_) {
+            failureText_ = *failure;
+            EmptyState state;
+            state.title = KnowledgeText::tr("Could not load the articles");
+            state.message = *failure;
+            state.actionTitle = KnowledgeText::tr("Retry");
+            state.action = [this] { refresh(); };
+            failure_ = new EmptyStateView(
+                state, new SymbolTile("exclamationmark.triangle"_sym, TL::textSecondary));
+            failure_->setObjectName(QStringLiteral("knowledgeFailed"));
+            emptyHolder_->layout()->addWidget(failure_);
+            if (isVisible())
+                TLAccessible::announceInWindow(this, *failure);
+        }
+        pages_->setCurrentWidget(emptyHolder_);
+    } else if (groups.isEmpty() && !store->isLoading()) {
         EmptyState state;
         if (!query_.isEmpty()) {
             state.prompt = KnowledgeText::tr("no matches");

@@ -2,8 +2,9 @@
 
 // The Knowledge section's list: the workspace's help-centre articles grouped under their category
 // names, a search over titles and previews, a refresh, and for administrators "New category" and
-// "New article" in its header. Choosing a row opens the article through the router; the detail
-// column follows it. The list owns no data: it reads the knowledge store whenever it changes.
+// "New article" in its header, and where nothing could be read the failure with "Retry". Choosing a
+// row opens the article through the router; the detail column follows it. The list owns no data: it
+// reads the knowledge store whenever it changes.
 
 #include "app/design/list_row.h"
 #include "client/conversation/knowledge.h"
@@ -61,8 +62,11 @@ public:
     // The group names shown, in order.
     QStringList groupNames() const;
     QList<ArticleRow *> rows() const;
-    // Null while the list has something to show, or while its first load runs.
+    // Null while the list has something to show, while its first load runs, or while it could
+    // not be read.
     EmptyStateView *emptyOverlay() const { return empty_; }
+    // The failure and "Retry" in the list's place while it could not be read; null otherwise.
+    EmptyStateView *failureState() const { return failure_; }
     // The new-category dialog and the editor sheet while they are open.
     QDialog *categoryDialog() const { return categoryDialog_; }
     QDialog *editorSheet() const { return editor_; }
@@ -95,6 +99,8 @@ private:
     TLRowColumn *list_;
     QWidget *emptyHolder_;
     EmptyStateView *empty_ = nullptr;
+    EmptyStateView *failure_ = nullptr;
+    QString failureText_;
     bool saidNoMatches_ = false; // the overlay shows that nothing matches the search
     QPointer<QDialog> categoryDialog_;
     QPointer<QDialog> editor_;

@@ -123,6 +123,7 @@ void GrowStore::finish(Key key, const async::Generation::Run &run, std::optional
     // A refresh overtaken by a newer one of its key leaves the outcome to that one.
     if (!run)
         return;
+    loadFailures_[static_cast<int>(key)] = failure;
     setError(std::move(failure));
     loaded_.insert(keyText(key));
     emit loadedChanged();

@@ -64,6 +64,12 @@ public:
     // loaded (screens show a skeleton), one in here that is empty is really empty.
     const QSet<QString> &loaded() const { return loaded_; }
     bool isLoaded(Key key) const { return loaded_.contains(keyText(key)); }
+    // The failure of the key's last refresh that ended, none once one succeeded. A list empty
+    // with a failure here could not be read: it is no empty list.
+    const std::optional<APIError> &loadFailure(Key key) const
+    {
+        return loadFailures_[static_cast<int>(key)];
+    }
     // True while any refresh runs.
     bool isLoading() const { return isLoading_; }
     // The last failure of a refresh, a record read or a write; cleared by the next success.
@@ -73,9 +79,9 @@ public:
 
     // Fetches one list and records the outcome; never fails. "roadmap" also fetches the board's
     // configuration at the same time (a failure of that leaves `board` empty, never an error).
-    // On failure the previous lists stay and `error` takes the failure; either way the key joins
-    // `loaded`. When refreshes of one key overlap, the one started last is the one that
-    // publishes.
+    // On failure the previous lists stay and `error` and `loadFailure` take the failure; either
+    // way the key joins `loaded`. When refreshes of one key overlap, the one started last is the
+    // one that publishes.
     QCoro::Task<> refresh(Key key);
 
     // A record page's read of its record, for `reader` (the page). Answers nothing when the read
@@ -116,7 +122,7 @@ signals:
     void changelogChanged();
     void surveysChanged();
     void signalsViewChanged(); // on every assignment, as `boardChanged`
-    void loadedChanged();      // whenever a key is added, also one already there
+    void loadedChanged();      // whenever a refresh ends (its key added, also one already there)
     void isLoadingChanged();
     void errorChanged();
 
@@ -141,6 +147,7 @@ private:
     QList<SurveyRow> surveys_;
     std::optional<SignalsView> signalsView_;
     QSet<QString> loaded_;
+    std::optional<APIError> loadFailures_[4]; // one per key
     bool isLoading_ = false;
     std::optional<APIError> error_;
 

@@ -35,7 +35,10 @@ QCoro::Task<> KnowledgeStore::load()
     if (!run)
         co_return;
     if (!articles || !categories) {
-        setError(articles ? categories.failedWith() : articles.failedWith());
+        const std::optional<APIError> failure
+            = articles ? categories.failedWith() : articles.failedWith();
+        setLoadFailure(failure);
+        setError(failure);
         co_return;
     }
     // Deletions that went through after this load began; earlier ones the reply already lacks.
@@ -47,7 +50,17 @@ QCoro::Task<> KnowledgeStore::load()
     async::setProperty(this, articles_, std::move(*articles), &KnowledgeStore::articlesChanged);
     async::setProperty(
         this, categories_, std::move(*categories), &KnowledgeStore::categoriesChanged);
+    setLoadFailure(std::nullopt);
     setError(std::nullopt);
+}
+
+void KnowledgeStore::setLoadFailure(std::optional<APIError> failure)
+{
+    // Told whenever a load ends with one, also the same again.
+    if (!failure && !loadFailure_)
+        return;
+    loadFailure_ = std::move(failure);
+    emit loadFailureChanged();
 }
 
 void KnowledgeStore::setEvents(WorkspaceEvents *events)

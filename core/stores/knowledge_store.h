@@ -30,6 +30,9 @@ public:
     bool isLoading() const { return isLoading_; }
     // The last failure, with its kind: the screens word it.
     const std::optional<APIError> &error() const { return error_; }
+    // The failure of the last load that ended, none once one succeeded: empty lists with a
+    // failure here could not be read, and are no empty knowledge base.
+    const std::optional<APIError> &loadFailure() const { return loadFailure_; }
 
     void setError(std::optional<APIError> error);
     // Where the writes are published (the bundle's events); none by default.
@@ -53,8 +56,10 @@ signals:
     void categoriesChanged();
     void isLoadingChanged();
     void errorChanged();
+    void loadFailureChanged();
 
 private:
+    void setLoadFailure(std::optional<APIError> failure);
     void announce(qint64 articleId, bool removed = false);
 
     APIClient &client_;
@@ -64,6 +69,7 @@ private:
     QList<KbCategory> categories_;
     bool isLoading_ = false;
     std::optional<APIError> error_;
+    std::optional<APIError> loadFailure_;
     async::Generation loads_;
     // A load that began before a delete went through still lists the deleted article: each
     // deleted id is kept with the number of loads begun by then, and left out of their results.

@@ -163,14 +163,26 @@ TEST_F(SignalsTest, EmptyAndOffStates)
     EXPECT_EQ(test::saveScreenshots(*window, "board-signals-empty").size(), 2);
     EXPECT_EQ(test::accessibilityFindings(window.get()), QStringList());
 
-    // A first load that fails shows the off state under the banner.
+    // A first load that fails is no empty list: its failure and "Retry" stand in its place, said
+    // once there rather than in the banner too, and Retry reads it again.
     store = std::make_unique<GrowStore>(session->client());
     failNext("GET", "/api/v1/app/signals", "Signals are resting");
     openSection();
-    ASSERT_NE(list->emptyState(), nullptr);
-    EXPECT_EQ(list->emptyState()->titleLine()->accessibleName(), QStringLiteral("Signals is off"));
-    EXPECT_TRUE(list->errorBanner()->isVisible());
+    EXPECT_EQ(list->emptyState(), nullptr);
+    ASSERT_NE(list->failureState(), nullptr);
+    EXPECT_TRUE(list->failureState()->isVisible());
+    EXPECT_EQ(list->failureState()->titleLine()->accessibleName(), "Could not load the signals");
+    EXPECT_EQ(list->failureState()->messageText()->accessibleName(), "Signals are resting");
+    EXPECT_FALSE(list->errorBanner()->isVisible());
     EXPECT_EQ(pane->overview()->collectSwitch(), nullptr);
+    EXPECT_EQ(test::saveScreenshots(*window, "board-signals-failed").size(), 2);
+    const int reads = this->reads("/api/v1/app/signals");
+    ASSERT_NE(list->failureState()->actionButton(), nullptr);
+    QTest::mouseClick(list->failureState()->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return list->emptyState() != nullptr; }));
+    EXPECT_EQ(list->emptyState()->titleLine()->accessibleName(), "No errors seen");
+    EXPECT_EQ(list->failureState(), nullptr);
+    EXPECT_EQ(this->reads("/api/v1/app/signals"), reads + 1);
 }
 
 TEST_F(SignalsTest, TheOverviewFiguresAndTheCollectSwitch)

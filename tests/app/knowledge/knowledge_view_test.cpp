@@ -144,6 +144,35 @@ TEST_F(KnowledgeViewTest, EmptyOverlays)
     view->editorSheet()->reject();
 }
 
+// Lists that could not be read are no empty knowledge base: the failure and "Retry" stand in
+// their place, also while a search is typed, and Retry reads them again.
+TEST_F(KnowledgeViewTest, AFailedFirstLoadShowsItsFailureNotAnEmptyList)
+{
+    seed();
+    service.enqueueFor(articlesPath, Reply::error(503, "down", "The articles are resting."));
+    test::AccessibleEventLog said;
+    auto view = open();
+    ASSERT_TRUE(waitUntil([&] { return view->failureState() != nullptr; }));
+    EXPECT_EQ(view->emptyOverlay(), nullptr);
+    EXPECT_EQ(view->failureState()->titleLine()->accessibleName(), "Could not load the articles");
+    EXPECT_EQ(view->failureState()->messageText()->accessibleName(), "The articles are resting.");
+    EXPECT_TRUE(view->failureState()->isVisibleTo(view.get()));
+    EXPECT_EQ(said.spoken(), QStringList{"The articles are resting."});
+    view->findChild<QLineEdit *>("knowledgeSearch")->setText("x");
+    EXPECT_EQ(view->emptyOverlay(), nullptr);
+    ASSERT_NE(view->failureState(), nullptr);
+    view->findChild<QLineEdit *>("knowledgeSearch")->clear();
+    EXPECT_EQ(test::saveScreenshots(*view, "knowledge-failed").size(), 2);
+
+    ASSERT_NE(view->failureState()->actionButton(), nullptr);
+    EXPECT_EQ(view->failureState()->actionButton()->text(), "Retry");
+    QTest::mouseClick(view->failureState()->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->rows().size() == 4; }));
+    EXPECT_EQ(view->failureState(), nullptr);
+    EXPECT_EQ(view->emptyOverlay(), nullptr);
+    EXPECT_EQ(service.count("GET", articlesPath), 2);
+}
+
 TEST_F(KnowledgeViewTest, AnybodyButAnAdministratorSeesNoActions)
 {
     signInAs("agent");
