@@ -15,6 +15,7 @@
 #include "app/design/write_error.h"
 #include "app/design/write_state.h"
 #include "client/transport/api_error.h"
+#include "core/async/resource.h"
 
 #include "tests/support/await.h"
 #include "tests/support/design_fixture.h"
@@ -186,12 +187,15 @@ TEST_F(ComponentsGallery, SavesEveryComponentInBothSchemes)
 TEST_F(ComponentsGallery, SavesTheLoaderStatesAndTheRevealSheet)
 {
     storeTextSize(QStringLiteral("standard"));
+    // The resources a store would hold; they outlive the loaders showing them.
+    async::Resource<QString> refused, slow;
     auto failing = std::make_unique<Loader<QString>>(
-        [] {
-            return []() -> QCoro::Task<QString> {
+        refused,
+        [&refused] {
+            return refused.load([]() -> QCoro::Task<QString> {
                 throw std::runtime_error("Not allowed: the workspace's plan hides this page.");
                 co_return QString();
-            }();
+            }());
         },
         [](const QString &value, auto) { return new TLLabel(value, TLFont::body()); });
     failing->resize(420, 320);
@@ -199,7 +203,8 @@ TEST_F(ComponentsGallery, SavesTheLoaderStatesAndTheRevealSheet)
     EXPECT_EQ(saveScreenshots(*failing, QStringLiteral("design-loader-failed")).size(), 2);
 
     // A load that answers only after the screenshot: the spinner shows meanwhile.
-    auto loading = std::make_unique<Loader<QString>>([] { return componentsSlowLoad(); },
+    auto loading = std::make_unique<Loader<QString>>(
+        slow, [&slow] { return slow.load(componentsSlowLoad()); },
         [](const QString &value, auto) { return new TLLabel(value, TLFont::body()); });
     loading->resize(200, 120);
     EXPECT_EQ(saveScreenshots(*loading, QStringLiteral("design-loader-loading")).size(), 2);

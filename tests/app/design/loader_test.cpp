@@ -1,6 +1,7 @@
 #include "app/design/loader.h"
 
 #include "client/conversation/knowledge.h"
+#include "core/async/resource.h"
 #include "tests/support/client_fixture.h"
 #include "tests/support/print_qt.h"
 #include "tests/support/wait.h"
@@ -32,6 +33,12 @@ QCoro::Task<QString> loaderCategoryNames(APIClient *client)
     co_return names.join(u',');
 }
 
+// What a store does for its loader: loads the names into the resource it holds.
+QCoro::Task<> loaderLoadNames(async::Resource<QString> *names, APIClient *client)
+{
+    co_await names->load(loaderCategoryNames(client));
+}
+
 // A page that takes later values itself, keeping its own state.
 class LoaderTestPage : public QLabel {
 public:
@@ -50,7 +57,9 @@ protected:
     {
         APIClient *api = client.get();
         QStringList *built = &built_;
-        return std::make_unique<Loader<QString, Page>>([api] { return loaderCategoryNames(api); },
+        async::Resource<QString> *names = &names_;
+        return std::make_unique<Loader<QString, Page>>(
+            names_, [api, names] { return loaderLoadNames(names, api); },
             [built, this](const QString &value, typename Loader<QString, Page>::Reload reload) {
                 built->append(value);
                 reload_ = std::move(reload);
@@ -80,6 +89,8 @@ protected:
     }
 
     QStringList built_;
+    // The store's resource the loaders show; it outlives them.
+    async::Resource<QString> names_;
     Loader<QString>::Reload reload_;
 };
 
