@@ -187,6 +187,27 @@ TEST_F(SettingsPagesTest, TabAfterAKeyboardSaveGoesOnToTheLogo)
     EXPECT_EQ(QApplication::focusWidget(), page->logoButton());
 }
 
+// A save by the mouse leaves the person at the save bar too: Shift+Tab goes back to the colour,
+// the control before it, and Tab on to the logo, not to either end of the page.
+TEST_F(SettingsPagesTest, TabAfterAMouseSaveGoesOnFromTheSaveBar)
+{
+    auto *page = open<WorkspaceContent>(SettingsPage::workspace);
+    ASSERT_NE(page, nullptr);
+    for (const Qt::Key key : {Qt::Key_Backtab, Qt::Key_Tab}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+        type(page->nameField(), key == Qt::Key_Tab ? "Acme" : "Acme Two");
+        const QPointer<TLButton> before = page->logoButton();
+        QTest::mouseClick(page->saveBar()->button(), Qt::LeftButton);
+        ASSERT_TRUE(settled(page->state()));
+        ASSERT_TRUE(waitUntil([&] { return before.isNull() && page->logoButton()->isVisible(); }));
+        ASSERT_TRUE(TLKeyboard::holdsFocus(page->saveBar()));
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(QApplication::focusWidget(),
+            key == Qt::Key_Tab ? static_cast<QWidget *>(page->logoButton())
+                               : page->colorField()->lineEdit());
+    }
+}
+
 TEST_F(SettingsPagesTest, WorkspaceSwitchesSaveAtOnce)
 {
     branding.insert("whiteLabelAllowed", false);
