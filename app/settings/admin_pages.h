@@ -104,9 +104,10 @@ private:
 // The follow-up of a write: loads `loader` again, if it is still there.
 WriteState::Work adminReloadOf(LoaderBase *loader);
 
-// A write's follow-up `then` (a reload), after which `said` is spoken in `page`'s window: the
-// row of what a write removed goes without a word, so a screen reader is told ("Revoked …").
-WriteState::Work adminSaying(QWidget *page, const QString &said, WriteState::Work then);
+// A write's follow-up: `then` (a reload), when given, after which `said` is spoken in `page`'s
+// window: the row of what a write removed goes without a word, so a screen reader is told
+// ("Revoked …").
+WriteState::Work adminSaying(QWidget *page, const QString &said, WriteState::Work then = {});
 
 // Shows a freshly minted secret once, over `page`; nothing when the reply carried none. A secret
 // whose page was left meanwhile is not dropped (the old one may already have stopped working):

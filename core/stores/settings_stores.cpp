@@ -19,6 +19,27 @@ template <typename T> QCoro::Task<SettingsFailure> settingsFailureOf(QCoro::Task
     co_return done.failedWith();
 }
 
+// A write that, once taken, ends by reading again what it changed into `store`'s own resource
+// (`reread`, called while the store lives): every page showing that value follows it from there.
+// The write and its read run to their end together, also when the page that asked has gone.
+template <typename T, typename Reread>
+QCoro::Task<async::Outcome<T>> settingsWritten(QObject *store, QCoro::Task<T> call, Reread reread)
+{
+    const QPointer<QObject> self(store);
+    async::Outcome<T> done = co_await async::attempt(std::move(call));
+    if (done && self)
+        co_await reread();
+    co_return done;
+}
+
+template <typename T, typename Reread>
+QCoro::Task<SettingsFailure> settingsSaved(QObject *store, QCoro::Task<T> call, Reread reread)
+{
+    const async::Outcome<T> done
+        = co_await settingsWritten(store, std::move(call), std::move(reread));
+    co_return done.failedWith();
+}
+
 QCoro::Task<> settingsRefreshMember(QPointer<Session> session)
 {
     if (session)
@@ -57,12 +78,16 @@ QCoro::Task<SettingsFailure> AccountSettingsStore::saveAccount(QString name, QSt
     const async::Outcome<Account> saved = co_await async::attempt(std::move(saving));
     if (saved && self)
         co_await self->events_.publishProfile(WorkspaceEvents::ProfileChange::member);
+    if (saved && self)
+        co_await self->loadAccount();
     co_return saved.failedWith();
 }
 
-QCoro::Task<SettingsFailure> AccountSettingsStore::revokeDevice(qint64 id)
+QCoro::Task<SettingsFailure> AccountSettingsStore::revokeDevice(qint64 id, bool thisDevice)
 {
-    return settingsFailureOf(client_.revokeDevice(id));
+    if (thisDevice)
+        return settingsFailureOf(client_.revokeDevice(id));
+    return settingsSaved(this, client_.revokeDevice(id), [this] { return loadDevices(); });
 }
 
 QCoro::Task<SettingsFailure> AccountSettingsStore::setNotification(
@@ -83,19 +108,21 @@ QCoro::Task<> TeamSettingsStore::loadTeam()
 
 QCoro::Task<SettingsFailure> TeamSettingsStore::setRole(qint64 id, QString role)
 {
-    return settingsFailureOf(client_.setRole(id, std::move(role)));
+    return settingsSaved(this, client_.setRole(id, std::move(role)), [this] { return loadTeam(); });
 }
 
 QCoro::Task<SettingsFailure> TeamSettingsStore::removeTeammate(qint64 id)
 {
-    return settingsFailureOf(client_.removeTeammate(id));
+    return settingsSaved(this, client_.removeTeammate(id), [this] { return loadTeam(); });
 }
 
 QCoro::Task<async::Outcome<std::optional<qint64>>> TeamSettingsStore::inviteTeammate(
     QString email, QString name, QString role, QString tempPassword)
 {
-    return async::attempt(client_.inviteTeammate(
-        std::move(email), std::move(name), std::move(role), std::move(tempPassword)));
+    return settingsWritten(this,
+        client_.inviteTeammate(
+            std::move(email), std::move(name), std::move(role), std::move(tempPassword)),
+        [this] { return loadTeam(); });
 }
 
 SiteSettingsStore::SiteSettingsStore(APIClient &client, WorkspaceEvents &events, QObject *parent)

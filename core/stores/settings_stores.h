@@ -5,10 +5,11 @@
 // show as `async::Resource`s (the value of the last load that succeeded, whether a load runs, the
 // newest load's failure with its kind; the newest load publishes) and makes the pages' writes,
 // each answering its failure with its kind instead of throwing it. A page shows a resource
-// through its loader, asks the store to load it, writes through the store and, once a write went
-// through, asks the store to read again what the write changed: every page showing that value
-// then follows. A write whose result another screen shows (the workspace's name, colour or logo,
-// the person's name) is published on the workspace's events before the write ends. Main thread.
+// through its loader, asks the store to load it and writes through the store. A write that went
+// through ends by reading again what it changed into the store's resource: every page showing
+// that value then follows, and no page asks for the read itself. A write whose result another
+// screen shows (the workspace's name, colour or logo, the person's name) is published on the
+// workspace's events before the write ends. Main thread.
 
 #include "client/admin/agents.h"
 #include "client/admin/domains.h"
@@ -57,7 +58,8 @@ public:
 
     // Sends both as they stand; once taken, publishes the person's changed record.
     QCoro::Task<SettingsFailure> saveAccount(QString name, QString signature);
-    QCoro::Task<SettingsFailure> revokeDevice(qint64 id);
+    // `thisDevice`: the revocation ends this session, so the devices are not read again.
+    QCoro::Task<SettingsFailure> revokeDevice(qint64 id, bool thisDevice);
     QCoro::Task<SettingsFailure> setNotification(QString type, bool enabled, bool workspace);
 
 private:

@@ -290,7 +290,7 @@ TEST_F(StoresTest, TheSettingsStoresHoldWhatTheyReadAndKeepTheFailuresKind)
 
     service.enqueueFor(
         QStringLiteral("/api/v1/app/team/devices/3"), Reply::error(403, "forbidden", "Not yours"));
-    const auto refused = test::await(settings.revokeDevice(3));
+    const auto refused = test::await(settings.revokeDevice(3, false));
     ASSERT_TRUE(refused.value && refused.value->has_value());
     EXPECT_TRUE((*refused.value)->is<APIError::Forbidden>());
     EXPECT_EQ((*refused.value)->message(), "Not yours");
@@ -322,7 +322,7 @@ TEST_F(StoresTest, TheSettingsStoresHoldWhatTheyReadAndKeepTheFailuresKind)
     // answer, and nothing else is asked.
     service.enqueueFor(
         QStringLiteral("/api/v1/app/team/devices/4"), Reply::data(R"({"ok":true})").after(100));
-    auto late = stores->settings().account().revokeDevice(4);
+    auto late = stores->settings().account().revokeDevice(4, false);
     stores.reset();
     const auto ended = test::await(std::move(late));
     ASSERT_TRUE(ended.value.has_value());

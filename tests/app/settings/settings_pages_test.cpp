@@ -509,7 +509,7 @@ TEST_F(SettingsPagesTest, InviteSheetFitsAtEveryTextSize)
         SCOPED_TRACE(TextSize(value).rawValue().toStdString());
         TextSize::defaults().setText(
             QLatin1String(TextSize::defaultsKey), TextSize(value).rawValue());
-        auto *sheet = new InviteSheet(environment(), {});
+        auto *sheet = new InviteSheet(environment());
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->show();
         QTest::keyClicks(sheet->emailField()->lineEdit(), "kim@example.com");
