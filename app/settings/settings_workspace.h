@@ -62,7 +62,8 @@ public:
 
 private:
     void syncLink();
-    static QCoro::Task<> reread(QPointer<PublicAnswersContent> self, SiteSettingsStore *store);
+    // Sets the switch to what the write read again.
+    static QCoro::Task<> showReread(QPointer<PublicAnswersContent> self, SiteSettingsStore *store);
 
     SettingsEnvironment environment_;
     PublicAnswers loaded_;
@@ -76,10 +77,8 @@ using PublicAnswersToggle = SettingsLoader<PublicAnswers, PublicAnswersContent>;
 class WorkspaceContent : public SettingsScreen {
     Q_OBJECT
 public:
-    using Reload = std::function<QCoro::Task<>()>;
-
-    WorkspaceContent(const SettingsEnvironment &environment, const Branding &loaded, Reload reload,
-        QWidget *parent = nullptr);
+    WorkspaceContent(
+        const SettingsEnvironment &environment, const Branding &loaded, QWidget *parent = nullptr);
     // A later load: the record changes, the fields keep what was typed.
     void setValue(const Branding &loaded);
 
@@ -111,12 +110,12 @@ private:
     void syncDirty();
     void syncLogo();
     void flip(Switch which, bool on);
-    static QCoro::Task<> reread(
+    // Sets the switch `which` to what the write read again.
+    static QCoro::Task<> showReread(
         QPointer<WorkspaceContent> self, SiteSettingsStore *store, Switch which);
 
     SettingsEnvironment environment_;
     Branding loaded_;
-    Reload reload_;
     WriteState *w_;
     WriteState *tw_;
     AdminRemovals *removals_;

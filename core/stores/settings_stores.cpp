@@ -185,6 +185,13 @@ QCoro::Task<SettingsFailure> SiteSettingsStore::presented(SettingsFailure failur
     co_return failure;
 }
 
+QCoro::Task<SettingsFailure> SiteSettingsStore::rereadBranding(SettingsFailure failure)
+{
+    if (!failure)
+        co_await loadBranding();
+    co_return failure;
+}
+
 QCoro::Task<SettingsFailure> SiteSettingsStore::setBranding(BrandingChange change)
 {
     // Only the name and the colour show elsewhere; the switches alone are the page's own.
@@ -193,9 +200,13 @@ QCoro::Task<SettingsFailure> SiteSettingsStore::setBranding(BrandingChange chang
     QCoro::Task<SettingsFailure> writing
         = settingsFailureOf(client_.setBranding(std::move(change)));
     SettingsFailure failure = co_await std::move(writing);
-    if (!shown || !self)
+    if (!self)
         co_return failure;
-    co_return co_await self->presented(std::move(failure));
+    if (shown)
+        failure = co_await self->presented(std::move(failure));
+    if (!self)
+        co_return failure;
+    co_return co_await self->rereadBranding(std::move(failure));
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::uploadLogo(QByteArray image)
@@ -205,7 +216,10 @@ QCoro::Task<SettingsFailure> SiteSettingsStore::uploadLogo(QByteArray image)
     SettingsFailure failure = co_await std::move(writing);
     if (!self)
         co_return failure;
-    co_return co_await self->presented(std::move(failure));
+    failure = co_await self->presented(std::move(failure));
+    if (!self)
+        co_return failure;
+    co_return co_await self->rereadBranding(std::move(failure));
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::removeLogo()
@@ -215,12 +229,16 @@ QCoro::Task<SettingsFailure> SiteSettingsStore::removeLogo()
     SettingsFailure failure = co_await std::move(writing);
     if (!self)
         co_return failure;
-    co_return co_await self->presented(std::move(failure));
+    failure = co_await self->presented(std::move(failure));
+    if (!self)
+        co_return failure;
+    co_return co_await self->rereadBranding(std::move(failure));
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::setPublicAnswers(bool enabled)
 {
-    return settingsFailureOf(client_.setPublicAnswers(enabled));
+    return settingsSaved(
+        this, client_.setPublicAnswers(enabled), [this] { return loadPublicAnswers(); });
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::setInstall(InstallChange change)

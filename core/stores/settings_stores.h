@@ -120,8 +120,8 @@ public:
     QCoro::Task<> loadIntegrations();
     QCoro::Task<> loadChannels(Chat chat);
 
-    // A change of the name, colour or logo is published once taken; the switches are not
-    // shown elsewhere.
+    // A change of the name, colour or logo is published once taken, before the branding is read
+    // again; the switches are not shown elsewhere.
     QCoro::Task<SettingsFailure> setBranding(BrandingChange change);
     QCoro::Task<SettingsFailure> uploadLogo(QByteArray image);
     QCoro::Task<SettingsFailure> removeLogo();
@@ -153,6 +153,8 @@ public:
 private:
     // Publishes a change of what other screens show of the workspace, once `write` was taken.
     QCoro::Task<SettingsFailure> presented(SettingsFailure failure);
+    // Reads the branding again after a branding write that was taken.
+    QCoro::Task<SettingsFailure> rereadBranding(SettingsFailure failure);
 
     APIClient &client_;
     WorkspaceEvents &events_;

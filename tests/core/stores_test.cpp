@@ -316,6 +316,19 @@ TEST_F(StoresTest, TheSettingsStoresHoldWhatTheyReadAndKeepTheFailuresKind)
     test::await(settings.loadDevices());
     EXPECT_TRUE(settings.devices().error().has_value());
     EXPECT_EQ(settings.devices().value()->size(), 2);
+
+    // A write that is taken ends by reading again what it changed, which the resource publishes
+    // to every page showing it; the refused one above read nothing.
+    service.clear();
+    service.enqueueFor(QStringLiteral("/api/v1/app/team/devices/4"), Reply::data(R"({"ok":true})"));
+    service.enqueueFor(devicesPath, Reply::data(R"([{"id":3,"name":"Desk","platform":"macos"}])"));
+    published = 0;
+    const auto revoked = test::await(settings.revokeDevice(4, false));
+    ASSERT_TRUE(revoked.value.has_value());
+    EXPECT_EQ(*revoked.value, std::nullopt);
+    EXPECT_EQ(service.count("GET", devicesPath), 1);
+    EXPECT_EQ(published, 1);
+    EXPECT_EQ(settings.devices().value()->size(), 1);
     service.clear();
 
     // The workspace ends while a write is on its way: the call still ends, with the service's

@@ -358,7 +358,9 @@ TEST_F(SettingsPagesTest, LogoUploadAndRemoval)
     EXPECT_EQ(page->logoButton()->text(), "Upload logo");
 }
 
-TEST_F(SettingsPagesTest, AWriteOutlivesItsPageButItsFollowUpDoesNot)
+// The write belongs to the store, which reads again what it changed: the write, the member's
+// refresh and the branding's read run to their end when the page has gone, each once.
+TEST_F(SettingsPagesTest, AWriteAndItsReadAgainOutliveItsPage)
 {
     auto *page = open<WorkspaceContent>(SettingsPage::workspace);
     ASSERT_NE(page, nullptr);
@@ -370,11 +372,12 @@ TEST_F(SettingsPagesTest, AWriteOutlivesItsPageButItsFollowUpDoesNot)
     const QPointer<WorkspaceContent> gone(page);
     router.setSettingsPage(SettingsPage::account);
     ASSERT_TRUE(deleted(gone));
-    // The write and the member's refresh run to their end; the page's reload does not.
-    ASSERT_TRUE(waitUntil([&] { return service.count("GET", "/api/v1/me") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", "/api/v1/app/branding") == 1; }));
     ASSERT_TRUE(waitUntil([&] { return repliesRead(); }));
-    EXPECT_EQ(service.count("PATCH", "/api/v1/app/branding"), 1);
-    EXPECT_EQ(service.count("GET", "/api/v1/app/branding"), 0);
+    EXPECT_EQ(writes(), (QStringList{R"(PATCH /api/v1/app/branding {"name":"Later"})"}));
+    EXPECT_EQ(service.count("GET", "/api/v1/me"), 1);
+    EXPECT_EQ(service.count("GET", "/api/v1/app/branding"), 1);
+    EXPECT_TRUE(settingsStore().site().branding().value().has_value());
 }
 
 TEST_F(SettingsPagesTest, PagesThatCannotLoadOfferTryAgain)
