@@ -364,42 +364,48 @@ QCoro::Task<> AgentSettingsStore::loadApiKeys()
 QCoro::Task<SettingsFailure> AgentSettingsStore::setDoor(
     std::optional<bool> open, std::optional<bool> requests)
 {
-    return settingsFailureOf(client_.setDoor(open, requests));
+    return settingsSaved(this, client_.setDoor(open, requests), [this] { return loadDoor(); });
 }
 
 QCoro::Task<SettingsFailure> AgentSettingsStore::setExternalAgent(
     std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap)
 {
-    return settingsFailureOf(client_.setExternalAgent(liveReplies, dailyReplyCap));
+    return settingsSaved(this, client_.setExternalAgent(liveReplies, dailyReplyCap),
+        [this] { return loadExternalAgent(); });
 }
 
 QCoro::Task<SettingsFailure> AgentSettingsStore::setCredentialTier(
     AnyID id, QString tool, QString tier)
 {
-    return settingsFailureOf(
-        client_.setCredentialTier(std::move(id), std::move(tool), std::move(tier)));
+    return settingsSaved(this,
+        client_.setCredentialTier(std::move(id), std::move(tool), std::move(tier)),
+        [this] { return loadCredentials(); });
 }
 
 QCoro::Task<SettingsFailure> AgentSettingsStore::revokeCredential(AnyID id)
 {
-    return settingsFailureOf(client_.revokeCredential(std::move(id)));
+    return settingsSaved(
+        this, client_.revokeCredential(std::move(id)), [this] { return loadCredentials(); });
 }
 
 QCoro::Task<async::Outcome<MintedKey>> AgentSettingsStore::mintCredential(
     QString label, std::optional<QString> walletAddress)
 {
-    return async::attempt(client_.mintCredential(std::move(label), std::move(walletAddress)));
+    return settingsWritten(this, client_.mintCredential(std::move(label), std::move(walletAddress)),
+        [this] { return loadCredentials(); });
 }
 
 QCoro::Task<async::Outcome<MintedKey>> AgentSettingsStore::mintApiKey(
     QString label, QStringList scopes)
 {
-    return async::attempt(client_.mintApiKey(std::move(label), std::move(scopes)));
+    return settingsWritten(this, client_.mintApiKey(std::move(label), std::move(scopes)),
+        [this] { return loadApiKeys(); });
 }
 
 QCoro::Task<SettingsFailure> AgentSettingsStore::revokeApiKey(AnyID id)
 {
-    return settingsFailureOf(client_.revokeApiKey(std::move(id)));
+    return settingsSaved(
+        this, client_.revokeApiKey(std::move(id)), [this] { return loadApiKeys(); });
 }
 
 QCoro::Task<async::Outcome<MintedKey>> AgentSettingsStore::rotateApiKey(AnyID id)
@@ -407,9 +413,9 @@ QCoro::Task<async::Outcome<MintedKey>> AgentSettingsStore::rotateApiKey(AnyID id
     const QPointer<AgentSettingsStore> self(this);
     QCoro::Task<MintedKey> rotating = client_.rotateApiKey(std::move(id));
     async::Outcome<MintedKey> rotated = co_await async::attempt(std::move(rotating));
-    // The service may have rotated it: its old secret is then dead and the new prefix is what
-    // the keys show.
-    if (!rotated && rotated.error().isOutcomeUnknown() && self)
+    // Taken, or left unanswered (the service may have rotated it, its old secret then dead), the
+    // keys are read again: the live prefix is what they show.
+    if ((rotated || rotated.error().isOutcomeUnknown()) && self)
         co_await self->loadApiKeys();
     co_return rotated;
 }
