@@ -1,12 +1,13 @@
 #pragma once
 
 // What the admin settings pages share: short texts in the pages' type, a row of widgets side by
-// side, building a form's blocks again from a new value, and the reload a write runs afterwards.
+// side, building a form's blocks again from a new value, and what follows a write.
 //
 // Every admin page owns one WriteState for its life and runs each write through it with
-// `tl::launch(this)(w->run(work, then))`, `then` being the reload of the block the write
-// changed. A secret the service mints goes straight from the call into `RevealSheet::present`
-// and nowhere else: no member, log or cache of a page holds it.
+// `tl::launch(this)(w->run(work, then))`. A store whose write reads again what it changed needs
+// no `then` but a word said; for the others `then` is the reload of the block the write changed. A
+// secret the service mints goes straight from the call into `RevealSheet::present` and nowhere
+// else: no member, log or cache of a page holds it.
 
 #include "app/design/color.h"
 #include "app/design/keyboard.h"
