@@ -39,16 +39,15 @@ AccountPage::AccountPage(const SettingsEnvironment &environment, QWidget *parent
     : SettingsLoader<Account, AccountContent>(
         environment.stores.account().account(),
         [store = &environment.stores.account()] { return store->loadAccount(); },
-        [environment](const Account &account, Reload reload) {
-            return new AccountContent(environment, account, std::move(reload));
-        },
+        [environment](
+            const Account &account, Reload) { return new AccountContent(environment, account); },
         parent)
 {
     setObjectName(QStringLiteral("accountPage"));
 }
 
 AccountContent::AccountContent(
-    const SettingsEnvironment &environment, const Account &loaded, Reload reload, QWidget *parent)
+    const SettingsEnvironment &environment, const Account &loaded, QWidget *parent)
     : SettingsScreen(SettingsText::tr("Your account"),
         SettingsText::tr(
             "Your name, the signature added under every reply you send, and how large the text "
@@ -56,7 +55,6 @@ AccountContent::AccountContent(
         parent),
       environment_(environment),
       loaded_(loaded),
-      reload_(std::move(reload)),
       w_(new WriteState(this))
 {
     const SettingsStyle::Account &style = SettingsStyle::account;
@@ -149,12 +147,12 @@ void AccountContent::sync()
 void AccountContent::save()
 {
     // The name and signature go out exactly as they stand, both every time; the member's record
-    // follows the write, also when the page has closed meanwhile.
+    // and the account read again follow the write, also when the page has closed meanwhile.
     AccountSettingsStore *store = &environment_.stores.account();
     const QString name = name_->text();
     const QString signature = signature_->text();
     tl::launch(this)(
-        w_->run([store, name, signature] { return store->saveAccount(name, signature); }, reload_),
+        w_->run([store, name, signature] { return store->saveAccount(name, signature); }),
         "account save");
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
 // What the admin settings pages share: short texts in the pages' type, a row of widgets side by
-// side, building a form's blocks again from a new value, and the reload a write runs afterwards.
+// side, building a form's blocks again from a new value, and what follows a write.
 //
 // Every admin page owns one WriteState for its life and runs each write through it with
-// `tl::launch(this)(w->run(work, then))`, `then` being the reload of the block the write
-// changed. A secret the service mints goes straight from the call into `RevealSheet::present`
-// and nowhere else: no member, log or cache of a page holds it.
+// `tl::launch(this)(w->run(work, then))`. A store whose write reads again what it changed needs
+// no `then` but a word said; for the others `then` is the reload of the block the write changed. A
+// secret the service mints goes straight from the call into `RevealSheet::present` and nowhere
+// else: no member, log or cache of a page holds it.
 
 #include "app/design/color.h"
 #include "app/design/keyboard.h"
@@ -104,9 +105,10 @@ private:
 // The follow-up of a write: loads `loader` again, if it is still there.
 WriteState::Work adminReloadOf(LoaderBase *loader);
 
-// A write's follow-up `then` (a reload), after which `said` is spoken in `page`'s window: the
-// row of what a write removed goes without a word, so a screen reader is told ("Revoked …").
-WriteState::Work adminSaying(QWidget *page, const QString &said, WriteState::Work then);
+// A write's follow-up: `then` (a reload), when given, after which `said` is spoken in `page`'s
+// window: the row of what a write removed goes without a word, so a screen reader is told
+// ("Revoked …").
+WriteState::Work adminSaying(QWidget *page, const QString &said, WriteState::Work then = {});
 
 // Shows a freshly minted secret once, over `page`; nothing when the reply carried none. A secret
 // whose page was left meanwhile is not dropped (the old one may already have stopped working):

@@ -311,18 +311,16 @@ void AgentsPage::setDoor(std::optional<bool> open, std::optional<bool> accessReq
 {
     AgentSettingsStore *store = &environment_.stores.agents();
     tl::launch(this)(
-        w_->run([store, open, accessRequests] { return store->setDoor(open, accessRequests); },
-            adminReloadOf(door_)),
+        w_->run([store, open, accessRequests] { return store->setDoor(open, accessRequests); }),
         "agent door");
 }
 
 void AgentsPage::setReplies(std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap)
 {
     AgentSettingsStore *store = &environment_.stores.agents();
-    tl::launch(this)(
-        w_->run([store, liveReplies,
-                    dailyReplyCap] { return store->setExternalAgent(liveReplies, dailyReplyCap); },
-            adminReloadOf(replies_)),
+    tl::launch(this)(w_->run([store, liveReplies, dailyReplyCap] {
+        return store->setExternalAgent(liveReplies, dailyReplyCap);
+    }),
         "outside-agent replies");
 }
 
@@ -330,8 +328,7 @@ void AgentsPage::setTier(const AnyID &id, const QString &tool, const QString &ti
 {
     AgentSettingsStore *store = &environment_.stores.agents();
     tl::launch(this)(
-        w_->run([store, id, tool, tier] { return store->setCredentialTier(id, tool, tier); },
-            adminReloadOf(credentials_)),
+        w_->run([store, id, tool, tier] { return store->setCredentialTier(id, tool, tier); }),
         "credential tier");
 }
 
@@ -342,8 +339,8 @@ void AgentsPage::revoke(const AnyID &id, const QString &label)
         return;
     AgentSettingsStore *store = &environment_.stores.agents();
     const QString said = SettingsText::tr("Revoked \u201C%1\u201D").arg(label);
-    tl::launch(this)(w_->run([store, id, hold] { return store->revokeCredential(id); },
-                         adminSaying(this, said, adminReloadOf(credentials_))),
+    tl::launch(this)(
+        w_->run([store, id, hold] { return store->revokeCredential(id); }, adminSaying(this, said)),
         "credential revoke");
 }
 
@@ -366,9 +363,9 @@ void AgentsPage::create()
     const QPointer<QWidget> window(this->window());
     const QString label = sheet_->label()->text();
     const std::optional<QString> wallet = AgentsRules::walletArgument(sheet_->wallet()->text());
-    tl::launch(this)(w_->run([self, window, store, label, wallet,
-                                 hold] { return mint(self, window, store, label, wallet); },
-                         adminReloadOf(credentials_)),
+    tl::launch(this)(w_->run([self, window, store, label, wallet, hold] {
+        return mint(self, window, store, label, wallet);
+    }),
         "credential mint");
 }
 

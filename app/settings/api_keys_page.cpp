@@ -230,9 +230,9 @@ void ApiKeysPage::create()
     const QPointer<QWidget> window(this->window());
     const QString label = sheet_->label()->text();
     const QStringList scopes = sheet_->scopes();
-    tl::launch(this)(w_->run([self, window, store, label, scopes,
-                                 hold] { return mint(self, window, store, label, scopes); },
-                         adminReloadOf(this)),
+    tl::launch(this)(w_->run([self, window, store, label, scopes, hold] {
+        return mint(self, window, store, label, scopes);
+    }),
         "API key mint");
 }
 
@@ -245,8 +245,7 @@ void ApiKeysPage::rotate(const AnyID &id)
     const QPointer<ApiKeysPage> self(this);
     const QPointer<QWidget> window(this->window());
     tl::launch(this)(
-        w_->run([self, window, store, id, hold] { return rotateWork(self, window, store, id); },
-            adminReloadOf(this)),
+        w_->run([self, window, store, id, hold] { return rotateWork(self, window, store, id); }),
         "API key rotate");
 }
 
@@ -257,8 +256,8 @@ void ApiKeysPage::revoke(const AnyID &id, const QString &label)
         return;
     AgentSettingsStore *store = &environment_.stores.agents();
     const QString said = SettingsText::tr("Revoked \u201C%1\u201D").arg(label);
-    tl::launch(this)(w_->run([store, id, hold] { return store->revokeApiKey(id); },
-                         adminSaying(this, said, adminReloadOf(this))),
+    tl::launch(this)(
+        w_->run([store, id, hold] { return store->revokeApiKey(id); }, adminSaying(this, said)),
         "API key revoke");
 }
 

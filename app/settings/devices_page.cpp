@@ -68,7 +68,7 @@ std::optional<qint64> devicesOwnId(const Session &session)
 QCoro::Task<SettingsFailure> devicesSignOutWork(
     AccountSettingsStore *store, QPointer<Session> session, qint64 id, bool own)
 {
-    QCoro::Task<SettingsFailure> revoking = store->revokeDevice(id);
+    QCoro::Task<SettingsFailure> revoking = store->revokeDevice(id, own);
     SettingsFailure failure = co_await std::move(revoking);
     if (!failure && own && session)
         co_await session->signOut();
@@ -81,23 +81,22 @@ DevicesPage::DevicesPage(const SettingsEnvironment &environment, QWidget *parent
     : SettingsLoader<QList<TeamDevice>, DevicesContent>(
         environment.stores.account().devices(),
         [store = &environment.stores.account()] { return store->loadDevices(); },
-        [environment](const QList<TeamDevice> &devices, Reload reload) {
-            return new DevicesContent(environment, devices, std::move(reload));
+        [environment](const QList<TeamDevice> &devices, Reload) {
+            return new DevicesContent(environment, devices);
         },
         parent)
 {
     setObjectName(QStringLiteral("devicesPage"));
 }
 
-DevicesContent::DevicesContent(const SettingsEnvironment &environment,
-    const QList<TeamDevice> &devices, Reload reload, QWidget *parent)
+DevicesContent::DevicesContent(
+    const SettingsEnvironment &environment, const QList<TeamDevice> &devices, QWidget *parent)
     : SettingsScreen(SettingsText::tr("Devices"),
         SettingsText::tr(
             "Every phone, tablet and computer signed in to this workspace. Signing one out ends "
             "its session at once."),
         parent),
       environment_(environment),
-      reload_(std::move(reload)),
       w_(new WriteState(this)),
       removals_(new AdminRemovals(this)),
       card_(new SettingsCard)
@@ -202,10 +201,11 @@ void DevicesContent::signOut(qint64 id, const QString &name)
     const bool own = devicesOwnId(environment_.session) == id;
     AccountSettingsStore *store = &environment_.stores.account();
     const QPointer<Session> session(&environment_.session);
-    // Signing out another device reloads the list; this one's sign-out removes the page.
-    Reload then = own
-        ? Reload()
-        : adminSaying(this, SettingsText::tr("Signed out \u201C%1\u201D").arg(name), reload_);
+    // Another device's row goes once the list is read again, which is said; this one's sign-out
+    // removes the page.
+    WriteState::Work then = own
+        ? WriteState::Work()
+        : adminSaying(this, SettingsText::tr("Signed out \u201C%1\u201D").arg(name));
     tl::launch(this)(w_->run([store, session, id, own,
                                  hold] { return devicesSignOutWork(store, session, id, own); },
                          then),

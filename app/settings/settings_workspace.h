@@ -62,7 +62,8 @@ public:
 
 private:
     void syncLink();
-    static QCoro::Task<> reread(QPointer<PublicAnswersContent> self, SiteSettingsStore *store);
+    // Sets the switch to what the write read again.
+    static QCoro::Task<> showReread(QPointer<PublicAnswersContent> self, SiteSettingsStore *store);
 
     SettingsEnvironment environment_;
     PublicAnswers loaded_;
@@ -76,10 +77,8 @@ using PublicAnswersToggle = SettingsLoader<PublicAnswers, PublicAnswersContent>;
 class WorkspaceContent : public SettingsScreen {
     Q_OBJECT
 public:
-    using Reload = std::function<QCoro::Task<>()>;
-
-    WorkspaceContent(const SettingsEnvironment &environment, const Branding &loaded, Reload reload,
-        QWidget *parent = nullptr);
+    WorkspaceContent(
+        const SettingsEnvironment &environment, const Branding &loaded, QWidget *parent = nullptr);
     // A later load: the record changes, the fields keep what was typed.
     void setValue(const Branding &loaded);
 
@@ -111,12 +110,12 @@ private:
     void syncDirty();
     void syncLogo();
     void flip(Switch which, bool on);
-    static QCoro::Task<> reread(
+    // Sets the switch `which` to what the write read again.
+    static QCoro::Task<> showReread(
         QPointer<WorkspaceContent> self, SiteSettingsStore *store, Switch which);
 
     SettingsEnvironment environment_;
     Branding loaded_;
-    Reload reload_;
     WriteState *w_;
     WriteState *tw_;
     AdminRemovals *removals_;
@@ -143,10 +142,7 @@ public:
 class InviteSheet : public TLSheet {
     Q_OBJECT
 public:
-    using Done = std::function<QCoro::Task<>()>;
-
-    // `done` runs after a successful invitation, before the message shows (the team's reload).
-    InviteSheet(const SettingsEnvironment &environment, Done done, QWidget *parent = nullptr);
+    explicit InviteSheet(const SettingsEnvironment &environment, QWidget *parent = nullptr);
 
     SettingsField *emailField() const { return email_; }
     SettingsField *nameField() const { return name_; }
@@ -168,11 +164,10 @@ private:
     void showMessage();
     void fitToContent();
     SettingsRules::Invitation invitation() const;
-    static QCoro::Task<> send(QPointer<InviteSheet> self, TeamSettingsStore *store, Done done,
-        QString email, QString name, QString role);
+    static QCoro::Task<> send(QPointer<InviteSheet> self, TeamSettingsStore *store, QString email,
+        QString name, QString role);
 
     SettingsEnvironment environment_;
-    Done done_;
     QVBoxLayout *outer_;
     QWidget *form_;
     QWidget *invitedPane_ = nullptr;
@@ -192,10 +187,8 @@ private:
 class TeamContent : public SettingsScreen {
     Q_OBJECT
 public:
-    using Reload = std::function<QCoro::Task<>()>;
-
     TeamContent(const SettingsEnvironment &environment, const QList<TeamMemberRow> &members,
-        Reload reload, QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     void setValue(const QList<TeamMemberRow> &members);
 
     TLLabel *countLabel() const { return count_; }
@@ -216,7 +209,6 @@ private:
     void fill(const QList<TeamMemberRow> &members);
 
     SettingsEnvironment environment_;
-    Reload reload_;
     WriteState *w_;
     AdminRemovals *removals_;
     SettingsCard *card_;
@@ -237,10 +229,8 @@ public:
 class DevicesContent : public SettingsScreen {
     Q_OBJECT
 public:
-    using Reload = std::function<QCoro::Task<>()>;
-
     DevicesContent(const SettingsEnvironment &environment, const QList<TeamDevice> &devices,
-        Reload reload, QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     // A later load: the list is built again in place.
     void setValue(const QList<TeamDevice> &devices);
 
@@ -254,7 +244,6 @@ private:
     void fill(const QList<TeamDevice> &devices);
 
     SettingsEnvironment environment_;
-    Reload reload_;
     WriteState *w_;
     AdminRemovals *removals_;
     SettingsCard *card_;
@@ -271,10 +260,8 @@ public:
 class AccountContent : public SettingsScreen {
     Q_OBJECT
 public:
-    using Reload = std::function<QCoro::Task<>()>;
-
-    AccountContent(const SettingsEnvironment &environment, const Account &loaded, Reload reload,
-        QWidget *parent = nullptr);
+    AccountContent(
+        const SettingsEnvironment &environment, const Account &loaded, QWidget *parent = nullptr);
     void setValue(const Account &loaded);
 
     bool isDirty() const;
@@ -290,7 +277,6 @@ private:
 
     SettingsEnvironment environment_;
     Account loaded_;
-    Reload reload_;
     WriteState *w_;
     SettingsField *name_;
     SettingsEditor *signature_;

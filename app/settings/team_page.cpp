@@ -86,23 +86,22 @@ TeamPage::TeamPage(const SettingsEnvironment &environment, QWidget *parent)
     : SettingsLoader<QList<TeamMemberRow>, TeamContent>(
         environment.stores.team().team(),
         [store = &environment.stores.team()] { return store->loadTeam(); },
-        [environment](const QList<TeamMemberRow> &members, Reload reload) {
-            return new TeamContent(environment, members, std::move(reload));
+        [environment](const QList<TeamMemberRow> &members, Reload) {
+            return new TeamContent(environment, members);
         },
         parent)
 {
     setObjectName(QStringLiteral("teamPage"));
 }
 
-TeamContent::TeamContent(const SettingsEnvironment &environment,
-    const QList<TeamMemberRow> &members, Reload reload, QWidget *parent)
+TeamContent::TeamContent(
+    const SettingsEnvironment &environment, const QList<TeamMemberRow> &members, QWidget *parent)
     : SettingsScreen(SettingsText::tr("Team"),
         SettingsText::tr(
             "Everyone who can answer tickets in this workspace. Admins can also change settings "
             "and billing."),
         parent),
       environment_(environment),
-      reload_(std::move(reload)),
       w_(new WriteState(this)),
       removals_(new AdminRemovals(this))
 {
@@ -243,7 +242,7 @@ void TeamContent::setRole(qint64 id, const QString &role)
 {
     TeamSettingsStore *store = &environment_.stores.team();
     tl::launch(this)(
-        w_->run([store, id, role] { return store->setRole(id, role); }, reload_), "role change");
+        w_->run([store, id, role] { return store->setRole(id, role); }), "role change");
 }
 
 void TeamContent::remove(qint64 id, const QString &name)
@@ -253,8 +252,8 @@ void TeamContent::remove(qint64 id, const QString &name)
         return;
     TeamSettingsStore *store = &environment_.stores.team();
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(name);
-    tl::launch(this)(w_->run([store, id, hold] { return store->removeTeammate(id); },
-                         adminSaying(this, said, reload_)),
+    tl::launch(this)(
+        w_->run([store, id, hold] { return store->removeTeammate(id); }, adminSaying(this, said)),
         "team removal");
 }
 
@@ -262,18 +261,15 @@ void TeamContent::openInvite()
 {
     if (sheet_)
         return;
-    // Each presentation starts empty; the team reloads behind it after an invitation.
-    Reload reload = reload_;
-    sheet_ = new InviteSheet(environment_, std::move(reload), window());
+    // Each presentation starts empty; the team is read again behind it after an invitation.
+    sheet_ = new InviteSheet(environment_, window());
     sheet_->present();
 }
 
 // --- Invitation -------------------------------------------------------------------------------
 
-InviteSheet::InviteSheet(const SettingsEnvironment &environment, Done done, QWidget *parent)
-    : TLSheet(SettingsText::tr("Invite a teammate"), parent),
-      environment_(environment),
-      done_(std::move(done))
+InviteSheet::InviteSheet(const SettingsEnvironment &environment, QWidget *parent)
+    : TLSheet(SettingsText::tr("Invite a teammate"), parent), environment_(environment)
 {
     const SettingsStyle::Team &style = SettingsStyle::team;
     setObjectName(QStringLiteral("inviteSheet"));
@@ -395,7 +391,7 @@ void InviteSheet::invite()
     busy_ = true; // an earlier error stays on screen until this attempt ends
     setBusy(true);
     syncForm();
-    tl::launch(this)(send(this, &environment_.stores.team(), done_, email_->text(), name_->text(),
+    tl::launch(this)(send(this, &environment_.stores.team(), email_->text(), name_->text(),
                          role_->currentValue()),
         "invitation", [this] {
             busy_ = false;
@@ -404,8 +400,8 @@ void InviteSheet::invite()
         });
 }
 
-QCoro::Task<> InviteSheet::send(QPointer<InviteSheet> self, TeamSettingsStore *store, Done done,
-    QString email, QString name, QString role)
+QCoro::Task<> InviteSheet::send(
+    QPointer<InviteSheet> self, TeamSettingsStore *store, QString email, QString name, QString role)
 {
     // Sent once and kept nowhere: the new member signs in with an e-mailed code.
     const QString password = SettingsRules::temporaryPassword();
@@ -425,9 +421,6 @@ QCoro::Task<> InviteSheet::send(QPointer<InviteSheet> self, TeamSettingsStore *s
         self->syncForm();
         co_return;
     }
-    // The team reloads behind the sheet, also when the sheet was closed meanwhile.
-    if (done)
-        co_await done();
     if (!self)
         co_return;
     self->invited_ = true;

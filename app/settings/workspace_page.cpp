@@ -121,19 +121,20 @@ void PublicAnswersContent::flip(bool on)
     SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<PublicAnswersContent> self(this);
     tl::launch(this)(w_->run([store, on] { return store->setPublicAnswers(on); },
-                         [self, store] { return reread(self, store); }),
+                         [self, store] { return showReread(self, store); }),
         "public answers switch");
 }
 
-QCoro::Task<> PublicAnswersContent::reread(
+QCoro::Task<> PublicAnswersContent::showReread(
     QPointer<PublicAnswersContent> self, SiteSettingsStore *store)
 {
-    co_await store->loadPublicAnswers();
-    // The store lives while the page does; on a failure the switch stays where the member put it.
-    if (!self || store->publicAnswers().error() || !store->publicAnswers().value())
-        co_return;
-    self->toggle_->setOn(store->publicAnswers().value()->enabled);
-    self->syncLink();
+    // The write read the record again; the store lives while the page does. On a failed read
+    // the switch stays where the member put it.
+    if (self && !store->publicAnswers().error() && store->publicAnswers().value()) {
+        self->toggle_->setOn(store->publicAnswers().value()->enabled);
+        self->syncLink();
+    }
+    co_return;
 }
 
 // --- Workspace --------------------------------------------------------------------------------
@@ -142,8 +143,8 @@ WorkspacePage::WorkspacePage(const SettingsEnvironment &environment, QWidget *pa
     : SettingsLoader<Branding, WorkspaceContent>(
         environment.stores.site().branding(),
         [store = &environment.stores.site()] { return store->loadBranding(); },
-        [environment](const Branding &branding, Reload reload) {
-            return new WorkspaceContent(environment, branding, std::move(reload));
+        [environment](const Branding &branding, Reload) {
+            return new WorkspaceContent(environment, branding);
         },
         parent)
 {
@@ -151,7 +152,7 @@ WorkspacePage::WorkspacePage(const SettingsEnvironment &environment, QWidget *pa
 }
 
 WorkspaceContent::WorkspaceContent(
-    const SettingsEnvironment &environment, const Branding &loaded, Reload reload, QWidget *parent)
+    const SettingsEnvironment &environment, const Branding &loaded, QWidget *parent)
     // Opened from "Branding" or "Workspace": it carries the title of the row that opened it.
     : SettingsScreen(environment.title.value_or(SettingsText::tr("Workspace")),
         SettingsText::tr(
@@ -160,7 +161,6 @@ WorkspaceContent::WorkspaceContent(
         parent),
       environment_(environment),
       loaded_(loaded),
-      reload_(std::move(reload)),
       w_(new WriteState(this)),
       tw_(new WriteState(this)),
       removals_(new AdminRemovals(this))
@@ -321,11 +321,11 @@ void WorkspaceContent::save()
         change.brandColor = color_->text();
     if (name_->text() != loaded_.name)
         change.name = name_->text();
-    // The workspace's new name or colour is published once taken, also when the page has closed
-    // meanwhile.
+    // The workspace's new name or colour is published and the branding read again once taken,
+    // also when the page has closed meanwhile.
     SiteSettingsStore *store = &environment_.stores.site();
     tl::launch(this)(
-        w_->run([store, change] { return store->setBranding(change); }, reload_), "workspace save");
+        w_->run([store, change] { return store->setBranding(change); }), "workspace save");
 }
 
 void WorkspaceContent::chooseLogo()
@@ -356,8 +356,7 @@ void WorkspaceContent::chooseLogo()
         }
     }
     SiteSettingsStore *store = &environment_.stores.site();
-    tl::launch(this)(
-        w_->run([store, bytes] { return store->uploadLogo(bytes); }, reload_), "logo upload");
+    tl::launch(this)(w_->run([store, bytes] { return store->uploadLogo(bytes); }), "logo upload");
 }
 
 void WorkspaceContent::removeLogo()
@@ -368,7 +367,7 @@ void WorkspaceContent::removeLogo()
     SiteSettingsStore *store = &environment_.stores.site();
     // The picture going is all a sighted person sees.
     tl::launch(this)(w_->run([store, hold] { return store->removeLogo(); },
-                         adminSaying(this, SettingsText::tr("Logo removed"), reload_)),
+                         adminSaying(this, SettingsText::tr("Logo removed"))),
         "logo removal");
 }
 
@@ -382,26 +381,24 @@ void WorkspaceContent::flip(Switch which, bool on)
     SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<WorkspaceContent> self(this);
     tl::launch(this)(tw_->run([store, change] { return store->setBranding(change); },
-                         [self, store, which] { return reread(self, store, which); }),
+                         [self, store, which] { return showReread(self, store, which); }),
         "workspace switch");
 }
 
-QCoro::Task<> WorkspaceContent::reread(
+QCoro::Task<> WorkspaceContent::showReread(
     QPointer<WorkspaceContent> self, SiteSettingsStore *store, Switch which)
 {
-    co_await store->loadBranding();
-    // The store lives while the page does.
-    if (!self)
-        co_return;
+    // The write read the branding again; the store lives while the page does. On a failed read
+    // the switch keeps the position the member gave it.
     const async::Resource<Branding> &branding = store->branding();
-    // On a failure the switch keeps the position the member gave it.
-    if (branding.error() || !branding.value())
-        co_return;
-    const Branding *fresh = &*branding.value();
-    if (which == Switch::aiDraft)
-        self->aiDraft_->setOn(fresh->aiAutoDraftEnabled);
-    else
-        self->whiteLabel_->setOn(fresh->fullWhiteLabel);
+    if (self && !branding.error() && branding.value()) {
+        const Branding *fresh = &*branding.value();
+        if (which == Switch::aiDraft)
+            self->aiDraft_->setOn(fresh->aiAutoDraftEnabled);
+        else
+            self->whiteLabel_->setOn(fresh->fullWhiteLabel);
+    }
+    co_return;
 }
 
 } // namespace tolvane

@@ -19,6 +19,27 @@ template <typename T> QCoro::Task<SettingsFailure> settingsFailureOf(QCoro::Task
     co_return done.failedWith();
 }
 
+// A write that, once taken, ends by reading again what it changed into `store`'s own resource
+// (`reread`, called while the store lives): every page showing that value follows it from there.
+// The write and its read run to their end together, also when the page that asked has gone.
+template <typename T, typename Reread>
+QCoro::Task<async::Outcome<T>> settingsWritten(QObject *store, QCoro::Task<T> call, Reread reread)
+{
+    const QPointer<QObject> self(store);
+    async::Outcome<T> done = co_await async::attempt(std::move(call));
+    if (done && self)
+        co_await reread();
+    co_return done;
+}
+
+template <typename T, typename Reread>
+QCoro::Task<SettingsFailure> settingsSaved(QObject *store, QCoro::Task<T> call, Reread reread)
+{
+    const async::Outcome<T> done
+        = co_await settingsWritten(store, std::move(call), std::move(reread));
+    co_return done.failedWith();
+}
+
 QCoro::Task<> settingsRefreshMember(QPointer<Session> session)
 {
     if (session)
@@ -57,12 +78,16 @@ QCoro::Task<SettingsFailure> AccountSettingsStore::saveAccount(QString name, QSt
     const async::Outcome<Account> saved = co_await async::attempt(std::move(saving));
     if (saved && self)
         co_await self->events_.publishProfile(WorkspaceEvents::ProfileChange::member);
+    if (saved && self)
+        co_await self->loadAccount();
     co_return saved.failedWith();
 }
 
-QCoro::Task<SettingsFailure> AccountSettingsStore::revokeDevice(qint64 id)
+QCoro::Task<SettingsFailure> AccountSettingsStore::revokeDevice(qint64 id, bool thisDevice)
 {
-    return settingsFailureOf(client_.revokeDevice(id));
+    if (thisDevice)
+        return settingsFailureOf(client_.revokeDevice(id));
+    return settingsSaved(this, client_.revokeDevice(id), [this] { return loadDevices(); });
 }
 
 QCoro::Task<SettingsFailure> AccountSettingsStore::setNotification(
@@ -83,19 +108,21 @@ QCoro::Task<> TeamSettingsStore::loadTeam()
 
 QCoro::Task<SettingsFailure> TeamSettingsStore::setRole(qint64 id, QString role)
 {
-    return settingsFailureOf(client_.setRole(id, std::move(role)));
+    return settingsSaved(this, client_.setRole(id, std::move(role)), [this] { return loadTeam(); });
 }
 
 QCoro::Task<SettingsFailure> TeamSettingsStore::removeTeammate(qint64 id)
 {
-    return settingsFailureOf(client_.removeTeammate(id));
+    return settingsSaved(this, client_.removeTeammate(id), [this] { return loadTeam(); });
 }
 
 QCoro::Task<async::Outcome<std::optional<qint64>>> TeamSettingsStore::inviteTeammate(
     QString email, QString name, QString role, QString tempPassword)
 {
-    return async::attempt(client_.inviteTeammate(
-        std::move(email), std::move(name), std::move(role), std::move(tempPassword)));
+    return settingsWritten(this,
+        client_.inviteTeammate(
+            std::move(email), std::move(name), std::move(role), std::move(tempPassword)),
+        [this] { return loadTeam(); });
 }
 
 SiteSettingsStore::SiteSettingsStore(APIClient &client, WorkspaceEvents &events, QObject *parent)
@@ -158,6 +185,13 @@ QCoro::Task<SettingsFailure> SiteSettingsStore::presented(SettingsFailure failur
     co_return failure;
 }
 
+QCoro::Task<SettingsFailure> SiteSettingsStore::rereadBranding(SettingsFailure failure)
+{
+    if (!failure)
+        co_await loadBranding();
+    co_return failure;
+}
+
 QCoro::Task<SettingsFailure> SiteSettingsStore::setBranding(BrandingChange change)
 {
     // Only the name and the colour show elsewhere; the switches alone are the page's own.
@@ -166,9 +200,13 @@ QCoro::Task<SettingsFailure> SiteSettingsStore::setBranding(BrandingChange chang
     QCoro::Task<SettingsFailure> writing
         = settingsFailureOf(client_.setBranding(std::move(change)));
     SettingsFailure failure = co_await std::move(writing);
-    if (!shown || !self)
+    if (!self)
         co_return failure;
-    co_return co_await self->presented(std::move(failure));
+    if (shown)
+        failure = co_await self->presented(std::move(failure));
+    if (!self)
+        co_return failure;
+    co_return co_await self->rereadBranding(std::move(failure));
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::uploadLogo(QByteArray image)
@@ -178,7 +216,10 @@ QCoro::Task<SettingsFailure> SiteSettingsStore::uploadLogo(QByteArray image)
     SettingsFailure failure = co_await std::move(writing);
     if (!self)
         co_return failure;
-    co_return co_await self->presented(std::move(failure));
+    failure = co_await self->presented(std::move(failure));
+    if (!self)
+        co_return failure;
+    co_return co_await self->rereadBranding(std::move(failure));
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::removeLogo()
@@ -188,12 +229,16 @@ QCoro::Task<SettingsFailure> SiteSettingsStore::removeLogo()
     SettingsFailure failure = co_await std::move(writing);
     if (!self)
         co_return failure;
-    co_return co_await self->presented(std::move(failure));
+    failure = co_await self->presented(std::move(failure));
+    if (!self)
+        co_return failure;
+    co_return co_await self->rereadBranding(std::move(failure));
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::setPublicAnswers(bool enabled)
 {
-    return settingsFailureOf(client_.setPublicAnswers(enabled));
+    return settingsSaved(
+        this, client_.setPublicAnswers(enabled), [this] { return loadPublicAnswers(); });
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::setInstall(InstallChange change)
@@ -319,42 +364,48 @@ QCoro::Task<> AgentSettingsStore::loadApiKeys()
 QCoro::Task<SettingsFailure> AgentSettingsStore::setDoor(
     std::optional<bool> open, std::optional<bool> requests)
 {
-    return settingsFailureOf(client_.setDoor(open, requests));
+    return settingsSaved(this, client_.setDoor(open, requests), [this] { return loadDoor(); });
 }
 
 QCoro::Task<SettingsFailure> AgentSettingsStore::setExternalAgent(
     std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap)
 {
-    return settingsFailureOf(client_.setExternalAgent(liveReplies, dailyReplyCap));
+    return settingsSaved(this, client_.setExternalAgent(liveReplies, dailyReplyCap),
+        [this] { return loadExternalAgent(); });
 }
 
 QCoro::Task<SettingsFailure> AgentSettingsStore::setCredentialTier(
     AnyID id, QString tool, QString tier)
 {
-    return settingsFailureOf(
-        client_.setCredentialTier(std::move(id), std::move(tool), std::move(tier)));
+    return settingsSaved(this,
+        client_.setCredentialTier(std::move(id), std::move(tool), std::move(tier)),
+        [this] { return loadCredentials(); });
 }
 
 QCoro::Task<SettingsFailure> AgentSettingsStore::revokeCredential(AnyID id)
 {
-    return settingsFailureOf(client_.revokeCredential(std::move(id)));
+    return settingsSaved(
+        this, client_.revokeCredential(std::move(id)), [this] { return loadCredentials(); });
 }
 
 QCoro::Task<async::Outcome<MintedKey>> AgentSettingsStore::mintCredential(
     QString label, std::optional<QString> walletAddress)
 {
-    return async::attempt(client_.mintCredential(std::move(label), std::move(walletAddress)));
+    return settingsWritten(this, client_.mintCredential(std::move(label), std::move(walletAddress)),
+        [this] { return loadCredentials(); });
 }
 
 QCoro::Task<async::Outcome<MintedKey>> AgentSettingsStore::mintApiKey(
     QString label, QStringList scopes)
 {
-    return async::attempt(client_.mintApiKey(std::move(label), std::move(scopes)));
+    return settingsWritten(this, client_.mintApiKey(std::move(label), std::move(scopes)),
+        [this] { return loadApiKeys(); });
 }
 
 QCoro::Task<SettingsFailure> AgentSettingsStore::revokeApiKey(AnyID id)
 {
-    return settingsFailureOf(client_.revokeApiKey(std::move(id)));
+    return settingsSaved(
+        this, client_.revokeApiKey(std::move(id)), [this] { return loadApiKeys(); });
 }
 
 QCoro::Task<async::Outcome<MintedKey>> AgentSettingsStore::rotateApiKey(AnyID id)
@@ -362,9 +413,9 @@ QCoro::Task<async::Outcome<MintedKey>> AgentSettingsStore::rotateApiKey(AnyID id
     const QPointer<AgentSettingsStore> self(this);
     QCoro::Task<MintedKey> rotating = client_.rotateApiKey(std::move(id));
     async::Outcome<MintedKey> rotated = co_await async::attempt(std::move(rotating));
-    // The service may have rotated it: its old secret is then dead and the new prefix is what
-    // the keys show.
-    if (!rotated && rotated.error().isOutcomeUnknown() && self)
+    // Taken, or left unanswered (the service may have rotated it, its old secret then dead), the
+    // keys are read again: the live prefix is what they show.
+    if ((rotated || rotated.error().isOutcomeUnknown()) && self)
         co_await self->loadApiKeys();
     co_return rotated;
 }

@@ -5,10 +5,11 @@
 // show as `async::Resource`s (the value of the last load that succeeded, whether a load runs, the
 // newest load's failure with its kind; the newest load publishes) and makes the pages' writes,
 // each answering its failure with its kind instead of throwing it. A page shows a resource
-// through its loader, asks the store to load it, writes through the store and, once a write went
-// through, asks the store to read again what the write changed: every page showing that value
-// then follows. A write whose result another screen shows (the workspace's name, colour or logo,
-// the person's name) is published on the workspace's events before the write ends. Main thread.
+// through its loader, asks the store to load it and writes through the store. A write that went
+// through ends by reading again what it changed into the store's resource: every page showing
+// that value then follows, and no page asks for the read itself. A write whose result another
+// screen shows (the workspace's name, colour or logo, the person's name) is published on the
+// workspace's events before the write ends. Main thread.
 
 #include "client/admin/agents.h"
 #include "client/admin/domains.h"
@@ -57,7 +58,8 @@ public:
 
     // Sends both as they stand; once taken, publishes the person's changed record.
     QCoro::Task<SettingsFailure> saveAccount(QString name, QString signature);
-    QCoro::Task<SettingsFailure> revokeDevice(qint64 id);
+    // `thisDevice`: the revocation ends this session, so the devices are not read again.
+    QCoro::Task<SettingsFailure> revokeDevice(qint64 id, bool thisDevice);
     QCoro::Task<SettingsFailure> setNotification(QString type, bool enabled, bool workspace);
 
 private:
@@ -118,8 +120,8 @@ public:
     QCoro::Task<> loadIntegrations();
     QCoro::Task<> loadChannels(Chat chat);
 
-    // A change of the name, colour or logo is published once taken; the switches are not
-    // shown elsewhere.
+    // A change of the name, colour or logo is published once taken, before the branding is read
+    // again; the switches are not shown elsewhere.
     QCoro::Task<SettingsFailure> setBranding(BrandingChange change);
     QCoro::Task<SettingsFailure> uploadLogo(QByteArray image);
     QCoro::Task<SettingsFailure> removeLogo();
@@ -151,6 +153,8 @@ public:
 private:
     // Publishes a change of what other screens show of the workspace, once `write` was taken.
     QCoro::Task<SettingsFailure> presented(SettingsFailure failure);
+    // Reads the branding again after a branding write that was taken.
+    QCoro::Task<SettingsFailure> rereadBranding(SettingsFailure failure);
 
     APIClient &client_;
     WorkspaceEvents &events_;

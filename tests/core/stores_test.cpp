@@ -355,7 +355,7 @@ TEST_F(StoresTest, TheSettingsStoresHoldWhatTheyReadAndKeepTheFailuresKind)
 
     service.enqueueFor(
         QStringLiteral("/api/v1/app/team/devices/3"), Reply::error(403, "forbidden", "Not yours"));
-    const auto refused = test::await(settings.revokeDevice(3));
+    const auto refused = test::await(settings.revokeDevice(3, false));
     ASSERT_TRUE(refused.value && refused.value->has_value());
     EXPECT_TRUE((*refused.value)->is<APIError::Forbidden>());
     EXPECT_EQ((*refused.value)->message(), "Not yours");
@@ -381,13 +381,26 @@ TEST_F(StoresTest, TheSettingsStoresHoldWhatTheyReadAndKeepTheFailuresKind)
     test::await(settings.loadDevices());
     EXPECT_TRUE(settings.devices().error().has_value());
     EXPECT_EQ(settings.devices().value()->size(), 2);
+
+    // A write that is taken ends by reading again what it changed, which the resource publishes
+    // to every page showing it; the refused one above read nothing.
+    service.clear();
+    service.enqueueFor(QStringLiteral("/api/v1/app/team/devices/4"), Reply::data(R"({"ok":true})"));
+    service.enqueueFor(devicesPath, Reply::data(R"([{"id":3,"name":"Desk","platform":"macos"}])"));
+    published = 0;
+    const auto revoked = test::await(settings.revokeDevice(4, false));
+    ASSERT_TRUE(revoked.value.has_value());
+    EXPECT_EQ(*revoked.value, std::nullopt);
+    EXPECT_EQ(service.count("GET", devicesPath), 1);
+    EXPECT_EQ(published, 1);
+    EXPECT_EQ(settings.devices().value()->size(), 1);
     service.clear();
 
     // The workspace ends while a write is on its way: the call still ends, with the service's
     // answer, and nothing else is asked.
     service.enqueueFor(
         QStringLiteral("/api/v1/app/team/devices/4"), Reply::data(R"({"ok":true})").after(100));
-    auto late = stores->settings().account().revokeDevice(4);
+    auto late = stores->settings().account().revokeDevice(4, false);
     stores.reset();
     const auto ended = test::await(std::move(late));
     ASSERT_TRUE(ended.value.has_value());

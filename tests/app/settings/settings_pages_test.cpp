@@ -187,6 +187,27 @@ TEST_F(SettingsPagesTest, TabAfterAKeyboardSaveGoesOnToTheLogo)
     EXPECT_EQ(QApplication::focusWidget(), page->logoButton());
 }
 
+// A save by the mouse leaves the person at the save bar too: Shift+Tab goes back to the colour,
+// the control before it, and Tab on to the logo, not to either end of the page.
+TEST_F(SettingsPagesTest, TabAfterAMouseSaveGoesOnFromTheSaveBar)
+{
+    auto *page = open<WorkspaceContent>(SettingsPage::workspace);
+    ASSERT_NE(page, nullptr);
+    for (const Qt::Key key : {Qt::Key_Backtab, Qt::Key_Tab}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+        type(page->nameField(), key == Qt::Key_Tab ? "Acme" : "Acme Two");
+        const QPointer<TLButton> before = page->logoButton();
+        QTest::mouseClick(page->saveBar()->button(), Qt::LeftButton);
+        ASSERT_TRUE(settled(page->state()));
+        ASSERT_TRUE(waitUntil([&] { return before.isNull() && page->logoButton()->isVisible(); }));
+        ASSERT_TRUE(TLKeyboard::holdsFocus(page->saveBar()));
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(QApplication::focusWidget(),
+            key == Qt::Key_Tab ? static_cast<QWidget *>(page->logoButton())
+                               : page->colorField()->lineEdit());
+    }
+}
+
 TEST_F(SettingsPagesTest, WorkspaceSwitchesSaveAtOnce)
 {
     branding.insert("whiteLabelAllowed", false);
@@ -337,7 +358,9 @@ TEST_F(SettingsPagesTest, LogoUploadAndRemoval)
     EXPECT_EQ(page->logoButton()->text(), "Upload logo");
 }
 
-TEST_F(SettingsPagesTest, AWriteOutlivesItsPageButItsFollowUpDoesNot)
+// The write belongs to the store, which reads again what it changed: the write, the member's
+// refresh and the branding's read run to their end when the page has gone, each once.
+TEST_F(SettingsPagesTest, AWriteAndItsReadAgainOutliveItsPage)
 {
     auto *page = open<WorkspaceContent>(SettingsPage::workspace);
     ASSERT_NE(page, nullptr);
@@ -349,11 +372,12 @@ TEST_F(SettingsPagesTest, AWriteOutlivesItsPageButItsFollowUpDoesNot)
     const QPointer<WorkspaceContent> gone(page);
     router.setSettingsPage(SettingsPage::account);
     ASSERT_TRUE(deleted(gone));
-    // The write and the member's refresh run to their end; the page's reload does not.
-    ASSERT_TRUE(waitUntil([&] { return service.count("GET", "/api/v1/me") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", "/api/v1/app/branding") == 1; }));
     ASSERT_TRUE(waitUntil([&] { return repliesRead(); }));
-    EXPECT_EQ(service.count("PATCH", "/api/v1/app/branding"), 1);
-    EXPECT_EQ(service.count("GET", "/api/v1/app/branding"), 0);
+    EXPECT_EQ(writes(), (QStringList{R"(PATCH /api/v1/app/branding {"name":"Later"})"}));
+    EXPECT_EQ(service.count("GET", "/api/v1/me"), 1);
+    EXPECT_EQ(service.count("GET", "/api/v1/app/branding"), 1);
+    EXPECT_TRUE(settingsStore().site().branding().value().has_value());
 }
 
 TEST_F(SettingsPagesTest, PagesThatCannotLoadOfferTryAgain)
@@ -488,7 +512,7 @@ TEST_F(SettingsPagesTest, InviteSheetFitsAtEveryTextSize)
         SCOPED_TRACE(TextSize(value).rawValue().toStdString());
         TextSize::defaults().setText(
             QLatin1String(TextSize::defaultsKey), TextSize(value).rawValue());
-        auto *sheet = new InviteSheet(environment(), {});
+        auto *sheet = new InviteSheet(environment());
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->show();
         QTest::keyClicks(sheet->emailField()->lineEdit(), "kim@example.com");
