@@ -110,10 +110,15 @@ template <typename Done> bool launchWait(Done done, int milliseconds = 30'000)
     clock.start();
     QTimer deadline;
     deadline.setSingleShot(true);
-    deadline.start(milliseconds);
+    deadline.setTimerType(Qt::PreciseTimer);
     while (!done()) {
-        if (clock.elapsed() >= milliseconds)
+        const qint64 left = milliseconds - clock.elapsed();
+        if (left <= 0)
             return false;
+        // A timer may wake the loop a little early; one that ended is started again for what is
+        // left, or the loop would wait for an event that never comes.
+        if (!deadline.isActive())
+            deadline.start(int(left));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
