@@ -17,6 +17,7 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvane::TLAccessible {
 
@@ -743,6 +744,12 @@ DeliveryWatcher &accessibleDeliveryWatcher()
 // first takes the field as focused already and says nothing of the focus that follows. So what
 // a text tells of its caret and selection waits while the text is not yet said to be focused:
 // until it is, or until the event loop turns.
+//
+// The focus itself waits too. A change of screen passes it through controls about to go (the
+// button that opened a closing dialog, a card being rebuilt, a picker being removed) before it
+// lands; a reader says each control it hears focused, a removed one included. So the focus is
+// told once the loop has turned and what was deleted on the way is gone, and only where it is
+// then.
 struct AccessibleEventOrder {
     struct Held {
         QPointer<QObject> object;
@@ -751,8 +758,17 @@ struct AccessibleEventOrder {
         int start = 0;
         int end = 0;
     };
+    // A focus not yet told: an object's (with the item inside it, for a view), or an interface's
+    // that stands for no object of its own (a link inside a text).
+    struct HeldFocus {
+        QPointer<QObject> object;
+        int child = -1;
+        QAccessible::Id id = 0;
+        QPointer<QObject> owner; // the widget holding the keyboard's focus for it
+    };
     QPointer<QObject> focus; // what was last said to be focused
     QList<Held> held;
+    QList<HeldFocus> heldFocus;
     bool releaseQueued = false;
 };
 
@@ -798,6 +814,102 @@ void accessibleRelease(QObject *object)
     }
 }
 
+// Whether the focus `held` is still there to be told: neither deleted nor hidden since.
+bool accessibleFocusStands(const AccessibleEventOrder::HeldFocus &held)
+{
+    if (held.id) {
+        QAccessibleInterface *iface = QAccessible::accessibleInterface(held.id);
+        return iface && iface->isValid() && !iface->state().invisible;
+    }
+    if (!held.object)
+        return false;
+    const auto *widget = qobject_cast<QWidget *>(held.object.data());
+    return !widget || widget->isVisible();
+}
+
+// Tells `held` as focused, and what its text told of its caret and selection meanwhile.
+void accessibleTellFocus(const AccessibleEventOrder::HeldFocus &held)
+{
+    AccessibleEventOrder &order = accessibleEventOrder();
+    if (held.id) {
+        QAccessibleInterface *iface = QAccessible::accessibleInterface(held.id);
+        QAccessibleEvent event(iface, QAccessible::Focus);
+        accessibleDeliver(&event);
+        order.focus = nullptr;
+        return;
+    }
+    QAccessibleEvent event(held.object, QAccessible::Focus);
+    event.setChild(held.child);
+    accessibleDeliver(&event);
+    order.focus = held.object;
+    accessibleRelease(held.object);
+}
+
+// Tells the one focus of those waiting that still stands, where the keyboard's focus is if any
+// of them is there, else the latest; the others are dropped.
+void accessibleReleaseFocus()
+{
+    AccessibleEventOrder &order = accessibleEventOrder();
+    const QList<AccessibleEventOrder::HeldFocus> held = std::exchange(order.heldFocus, {});
+    const AccessibleEventOrder::HeldFocus *chosen = nullptr;
+    QObject *keyboard = QApplication::focusWidget();
+    for (auto it = held.crbegin(); it != held.crend(); ++it) {
+        if (!accessibleFocusStands(*it))
+            continue;
+        if (!chosen)
+            chosen = &*it;
+        if (keyboard && it->owner == keyboard) {
+            chosen = &*it;
+            break;
+        }
+    }
+    if (chosen)
+        accessibleTellFocus(*chosen);
+}
+
+// Releases what waits as the loop turns, after what the turn posted: a posted event of low
+// priority goes behind every other one posted before it is handled, so a control deleted later in
+// the turn that focused it is gone by then.
+class AccessibleReleaser : public QObject {
+public:
+    static void queue()
+    {
+        AccessibleEventOrder &order = accessibleEventOrder();
+        static QPointer<AccessibleReleaser> releaser;
+        if (!qApp)
+            return;
+        if (!releaser) {
+            // A release posted to one gone with its application never comes.
+            releaser = new AccessibleReleaser(qApp);
+            order.releaseQueued = false;
+        }
+        if (order.releaseQueued)
+            return;
+        order.releaseQueued = true;
+        QCoreApplication::postEvent(releaser, new QEvent(type()), Qt::LowEventPriority);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != type())
+            return QObject::event(event);
+        accessibleEventOrder().releaseQueued = false;
+        accessibleReleaseFocus();
+        accessibleRelease(nullptr);
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+
+    static QEvent::Type type()
+    {
+        static const auto registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+};
+
 } // namespace
 
 void deliver(QAccessibleEvent *event)
@@ -811,7 +923,12 @@ void deliver(QAccessibleEvent *event)
         return;
     case QAccessible::TextCaretMoved:
     case QAccessible::TextSelectionChanged:
-        if (object && object != order.focus) {
+        // A text telling of its caret while its focus waits is where the focus is: the focus is
+        // told now, so that what it tells goes at once, as typing needs.
+        if (object && !order.heldFocus.isEmpty() && order.heldFocus.last().object == object) {
+            accessibleTellFocus(std::exchange(order.heldFocus, {}).last());
+        }
+        if (object && (object != order.focus || !order.heldFocus.isEmpty())) {
             AccessibleEventOrder::Held held{object, event->type()};
             if (event->type() == QAccessible::TextCaretMoved) {
                 held.cursor = static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition();
@@ -821,22 +938,27 @@ void deliver(QAccessibleEvent *event)
                 held.end = selection->selectionEnd();
             }
             order.held.append(held);
-            if (!order.releaseQueued) {
-                order.releaseQueued = true;
-                QTimer::singleShot(0, qApp, [] {
-                    accessibleEventOrder().releaseQueued = false;
-                    accessibleRelease(nullptr);
-                });
-            }
+            AccessibleReleaser::queue();
             return;
         }
         break;
-    case QAccessible::Focus:
-        accessibleDeliver(event);
-        order.focus = object;
-        if (object)
-            accessibleRelease(object);
+    case QAccessible::Focus: {
+        AccessibleEventOrder::HeldFocus held;
+        if (object) {
+            held.object = object;
+            held.child = event->child();
+            held.owner = object;
+        } else if (QAccessibleInterface *iface = event->accessibleInterface()) {
+            held.id = QAccessible::uniqueId(iface);
+            QAccessibleInterface *parent = iface->parent();
+            held.owner = parent ? parent->object() : nullptr;
+        } else {
+            return;
+        }
+        order.heldFocus.append(held);
+        AccessibleReleaser::queue();
         return;
+    }
     default:
         break;
     }

@@ -107,7 +107,10 @@ void setEventWatcher(EventWatcher watcher);
 // Passes `event` on to assistive technology as a screen reader needs it: what a text tells of its
 // caret and selection waits until the text is said to be focused (a reader that hears of them
 // first takes the text as focused already and says nothing of the focus that follows), or until
-// the event loop turns. Qt sends every event here while a screen reader listens (`install`).
+// the event loop turns. The focus waits for the loop to turn too, after what the turn posted
+// (deferred deletes included), and is then told once, where it is: a control it passed through
+// that was deleted or hidden meanwhile is never said. Qt sends every event here while a screen
+// reader listens (`install`).
 void deliver(QAccessibleEvent *event);
 
 // Also called with every event `deliver` passes on, in the order it goes. None by default.

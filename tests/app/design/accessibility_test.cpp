@@ -12,6 +12,7 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -423,6 +424,56 @@ TEST_F(Accessibility, AFieldIsSaidFocusedBeforeItsCaretMoves)
     QTest::keyClick(line, Qt::Key_Home);
     ASSERT_FALSE(events.delivered().isEmpty());
     EXPECT_EQ(events.delivered().last().type, QAccessible::TextCaretMoved);
+}
+
+// A change of screen passes the focus through controls on their way out before it lands: the
+// reader hears only where it lands, never a control deleted or hidden meanwhile.
+TEST_F(Accessibility, TheFocusIsSaidOnlyWhereItLands)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *remove = new QPushButton(QStringLiteral("Remove"));
+    column->addWidget(remove);
+    QPointer<QPushButton> doomed = new QPushButton(QStringLiteral("Role"));
+    column->addWidget(doomed);
+    auto *hidden = new QPushButton(QStringLiteral("Approve"));
+    column->addWidget(hidden);
+    auto *landing = new QPushButton(QStringLiteral("Invite"));
+    column->addWidget(landing);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    remove->setFocus();
+    QObject::connect(remove, &QPushButton::clicked, &window, [&] {
+        doomed->setFocus();
+        hidden->setFocus();
+        landing->setFocus();
+        hidden->hide();
+        doomed->deleteLater();
+    });
+
+    test::AccessibleEventLog events;
+    QTest::keyClick(remove, Qt::Key_Space);
+    const auto focused = [&] {
+        QStringList where;
+        for (const auto &event : events.delivered()) {
+            if (event.type == QAccessible::Focus)
+                where.append(event.where);
+        }
+        return where;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return !focused().isEmpty(); }));
+    EXPECT_TRUE(doomed.isNull());
+    ASSERT_TRUE(landing->hasFocus());
+    ASSERT_EQ(focused().size(), 1) << focused().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(focused().constFirst().contains(QStringLiteral("\"Invite\"")))
+        << focused().constFirst().toStdString();
+
+    // Later focus moves are told as they come, each once.
+    events.clear();
+    remove->setFocus();
+    ASSERT_TRUE(test::waitUntil([&] { return !focused().isEmpty(); }));
+    EXPECT_EQ(focused().size(), 1);
+    EXPECT_TRUE(focused().constFirst().contains(QStringLiteral("\"Remove\"")));
 }
 
 // What is said is said through the window's spoken line, presented as the screen reader needs it
