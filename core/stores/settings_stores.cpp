@@ -1,6 +1,7 @@
 #include "core/stores/settings_stores.h"
 
 #include "client/api_client.h"
+#include "core/async/work.h"
 #include "core/session/session.h"
 #include "core/stores/workspace_events.h"
 
@@ -413,9 +414,17 @@ QCoro::Task<async::Outcome<MintedKey>> AgentSettingsStore::rotateApiKey(AnyID id
     const QPointer<AgentSettingsStore> self(this);
     QCoro::Task<MintedKey> rotating = client_.rotateApiKey(std::move(id));
     async::Outcome<MintedKey> rotated = co_await async::attempt(std::move(rotating));
-    // Taken, or left unanswered (the service may have rotated it, its old secret then dead), the
-    // keys are read again: the live prefix is what they show.
-    if ((rotated || rotated.error().isOutcomeUnknown()) && self)
+    if (!self)
+        co_return rotated;
+    // Taken: the keys are read again once the caller has the secret, so its sheet opens over the
+    // row that was pressed, which the read then builds anew.
+    if (rotated) {
+        async::detach(self)(self->loadApiKeys(), "API keys read again after a rotation");
+        co_return rotated;
+    }
+    // Left unanswered (the service may have rotated it, its old secret then dead): the keys are
+    // read before the failure is told, as the live prefix is what they show.
+    if (rotated.error().isOutcomeUnknown())
         co_await self->loadApiKeys();
     co_return rotated;
 }

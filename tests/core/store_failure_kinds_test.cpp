@@ -243,7 +243,9 @@ TEST_F(StoreFailureKinds, EveryStoreKeepsTheKindOfItsFailure)
                 TeamSettingsStore store(api);
                 const auto done = test::await(store.setRole(2, QStringLiteral("agent")));
                 return done.value ? *done.value : std::nullopt;
-            }},
+            },
+            // A write answered 2xx was taken, whatever its body.
+            {"decoding"}},
         // The checklist never fails: a fact that could not be read stays unknown (and a round
         // that reached no service leaves it unloaded, as checklist_test shows).
         {"onboarding",
