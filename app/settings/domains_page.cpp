@@ -211,16 +211,13 @@ void DomainsPage::connectDomain()
         return;
     SiteSettingsStore *store = &environment_.stores.site();
     const QString typed = domain;
-    tl::launch(this)(
-        w_->run([store, typed] { return store->setDomain(typed); }, adminReloadOf(this)),
-        "domain connect");
+    tl::launch(this)(w_->run([store, typed] { return store->setDomain(typed); }), "domain connect");
 }
 
 void DomainsPage::checkAgain()
 {
     SiteSettingsStore *store = &environment_.stores.site();
-    tl::launch(this)(
-        w_->run([store] { return store->verifyDomain(); }, adminReloadOf(this)), "domain check");
+    tl::launch(this)(w_->run([store] { return store->verifyDomain(); }), "domain check");
 }
 
 void DomainsPage::remove(const QString &removed)
@@ -230,8 +227,8 @@ void DomainsPage::remove(const QString &removed)
         return;
     SiteSettingsStore *store = &environment_.stores.site();
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(removed);
-    tl::launch(this)(w_->run([store, hold] { return store->removeDomain(); },
-                         adminSaying(this, said, adminReloadOf(this))),
+    tl::launch(this)(
+        w_->run([store, hold] { return store->removeDomain(); }, adminSaying(this, said)),
         "domain remove");
 }
 

@@ -271,9 +271,8 @@ void EmailPage::saveHandle()
         return;
     SiteSettingsStore *store = &environment_.stores.site();
     const QString typed = handle;
-    tl::launch(this)(w_->run([store, typed] { return store->setInboxHandle(typed); },
-                         adminReloadOf(forwarding_)),
-        "inbox handle");
+    tl::launch(this)(
+        w_->run([store, typed] { return store->setInboxHandle(typed); }), "inbox handle");
 }
 
 void EmailPage::setUpDomain()
@@ -284,8 +283,7 @@ void EmailPage::setUpDomain()
     const QString domain = sendDomain;
     const QString mailbox = localPart; // sent even when empty
     tl::launch(this)(
-        w_->run([store, domain, mailbox] { return store->setSendDomain(domain, mailbox); },
-            adminReloadOf(sending_)),
+        w_->run([store, domain, mailbox] { return store->setSendDomain(domain, mailbox); }),
         "sending domain");
 }
 
@@ -293,8 +291,7 @@ void EmailPage::checkAgain()
 {
     SiteSettingsStore *store = &environment_.stores.site();
     tl::launch(this)(
-        w_->run([store] { return store->verifySendDomain(); }, adminReloadOf(sending_)),
-        "sending domain check");
+        w_->run([store] { return store->verifySendDomain(); }), "sending domain check");
 }
 
 void EmailPage::removeDomain(const QString &domain)
@@ -304,8 +301,8 @@ void EmailPage::removeDomain(const QString &domain)
         return;
     SiteSettingsStore *store = &environment_.stores.site();
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(domain);
-    tl::launch(this)(w_->run([store, hold] { return store->removeSendDomain(); },
-                         adminSaying(this, said, adminReloadOf(sending_))),
+    tl::launch(this)(
+        w_->run([store, hold] { return store->removeSendDomain(); }, adminSaying(this, said)),
         "sending domain remove");
 }
 
@@ -316,9 +313,8 @@ void EmailPage::saveSignature()
         return;
     SiteSettingsStore *store = &environment_.stores.site();
     const QString typed = signature;
-    tl::launch(this)(w_->run([store, typed] { return store->setReplySignature(typed); },
-                         adminReloadOf(sending_)),
-        "signature");
+    tl::launch(this)(
+        w_->run([store, typed] { return store->setReplySignature(typed); }), "signature");
 }
 
 } // namespace tolvane

@@ -30,7 +30,7 @@ namespace tolvane {
 
 namespace {
 
-// The new key shows through the reload that follows.
+// The new key shows through the install the store reads again.
 QCoro::Task<SettingsFailure> installRotateKey(SiteSettingsStore *store)
 {
     QCoro::Task<async::Outcome<std::optional<QString>>> rotating = store->rotateWidgetKey();
@@ -384,8 +384,7 @@ InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent
 void InstallPage::change(InstallChange change, const char *what)
 {
     SiteSettingsStore *store = &environment_.stores.site();
-    tl::launch(this)(
-        w_->run([store, change] { return store->setInstall(change); }, adminReloadOf(this)), what);
+    tl::launch(this)(w_->run([store, change] { return store->setInstall(change); }), what);
 }
 
 void InstallPage::setPosition(const QString &value)
@@ -418,9 +417,7 @@ void InstallPage::rotateWidgetKey()
     if (!hold)
         return;
     SiteSettingsStore *store = &environment_.stores.site();
-    tl::launch(this)(
-        w_->run([store, hold] { return installRotateKey(store); }, adminReloadOf(this)),
-        "widget key");
+    tl::launch(this)(w_->run([store, hold] { return installRotateKey(store); }), "widget key");
 }
 
 void InstallPage::removeOrigin(const QString &origin)
@@ -431,7 +428,7 @@ void InstallPage::removeOrigin(const QString &origin)
     SiteSettingsStore *store = &environment_.stores.site();
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(origin);
     tl::launch(this)(w_->run([store, origin, hold] { return store->removeOrigin(origin, false); },
-                         adminSaying(this, said, adminReloadOf(this))),
+                         adminSaying(this, said)),
         "origin remove");
 }
 
@@ -443,18 +440,18 @@ void InstallPage::addOrigin()
     const QPointer<InstallPage> self(this);
     const QString origin = newOrigin;
     tl::launch(this)(
-        w_->run([self, store, origin] { return add(self, store, origin); }, adminReloadOf(this)),
-        "origin add");
+        w_->run([self, store, origin] { return add(self, store, origin); }), "origin add");
 }
 
 QCoro::Task<SettingsFailure> InstallPage::add(
     QPointer<InstallPage> page, SiteSettingsStore *store, QString origin)
 {
-    QCoro::Task<SettingsFailure> adding = store->addOrigin(origin, false);
-    SettingsFailure failure = co_await std::move(adding);
-    if (!failure && page)
-        page->newOrigin.clear();
-    co_return failure;
+    // The typed origin goes before the read that follows rebuilds the field from it.
+    QCoro::Task<SettingsFailure> adding = store->addOrigin(origin, false, [page] {
+        if (page)
+            page->newOrigin.clear();
+    });
+    co_return co_await std::move(adding);
 }
 
 void InstallPage::rotateIdentifySecret()
@@ -465,8 +462,7 @@ void InstallPage::rotateIdentifySecret()
     SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<InstallPage> self(this);
     const QPointer<QWidget> window(this->window());
-    tl::launch(this)(w_->run([self, window, store, hold] { return identify(self, window, store); },
-                         adminReloadOf(this)),
+    tl::launch(this)(w_->run([self, window, store, hold] { return identify(self, window, store); }),
         "identify secret");
 }
 

@@ -77,7 +77,7 @@ void ChatSection::build()
     fillPicker();
     connect(picker_, &QComboBox::activated, this, [this](int index) {
         const QString id = picker_->itemData(index).toString();
-        // The picker shows the loaded channel until the reload brings the new one.
+        // The picker shows the loaded channel until the store reads the new one.
         fillPicker();
         if (!page_)
             return;
@@ -300,9 +300,9 @@ void IntegrationsPage::write(
             return;
     }
     SiteSettingsStore *store = &environment_.stores.site();
-    WriteState::Work then = adminReloadOf(this);
+    WriteState::Work then;
     if (!said.isEmpty())
-        then = adminSaying(this, said, std::move(then));
+        then = adminSaying(this, said);
     tl::launch(this)(w_->run([store, work, hold] { return work(*store); }, std::move(then)), what);
 }
 

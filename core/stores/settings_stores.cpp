@@ -244,94 +244,118 @@ QCoro::Task<SettingsFailure> SiteSettingsStore::setPublicAnswers(bool enabled)
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::setInstall(InstallChange change)
 {
-    return settingsFailureOf(client_.setInstall(std::move(change)));
+    return settingsSaved(
+        this, client_.setInstall(std::move(change)), [this] { return loadInstall(); });
 }
 
 QCoro::Task<async::Outcome<std::optional<QString>>> SiteSettingsStore::rotateWidgetKey()
 {
-    return async::attempt(client_.rotateWidgetKey());
+    return settingsWritten(this, client_.rotateWidgetKey(), [this] { return loadInstall(); });
 }
 
 QCoro::Task<async::Outcome<std::optional<QString>>> SiteSettingsStore::rotateIdentifySecret()
 {
-    return async::attempt(client_.rotateIdentifySecret());
+    const QPointer<SiteSettingsStore> self(this);
+    QCoro::Task<std::optional<QString>> rotating = client_.rotateIdentifySecret();
+    async::Outcome<std::optional<QString>> rotated = co_await async::attempt(std::move(rotating));
+    // Taken: the install is read again once the caller has the secret, so its sheet opens over
+    // the control that was pressed, which the read then builds anew.
+    if (rotated && self)
+        async::detach(self)(self->loadInstall(), "install read again after a new identify secret");
+    co_return rotated;
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::addOrigin(QString origin, bool portal)
+QCoro::Task<SettingsFailure> SiteSettingsStore::addOrigin(
+    QString origin, bool portal, std::function<void()> taken)
 {
-    return settingsFailureOf(client_.addOrigin(std::move(origin), portal));
+    const QPointer<SiteSettingsStore> self(this);
+    QCoro::Task<> adding = client_.addOrigin(std::move(origin), portal);
+    const async::Outcome<void> added = co_await async::attempt(std::move(adding));
+    if (added && taken)
+        taken();
+    if (added && self)
+        co_await self->loadInstall();
+    co_return added.failedWith();
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::removeOrigin(QString origin, bool portal)
 {
-    return settingsFailureOf(client_.removeOrigin(std::move(origin), portal));
+    return settingsSaved(
+        this, client_.removeOrigin(std::move(origin), portal), [this] { return loadInstall(); });
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::setDomain(QString domain)
 {
-    return settingsFailureOf(client_.setDomain(std::move(domain)));
+    return settingsSaved(
+        this, client_.setDomain(std::move(domain)), [this] { return loadDomain(); });
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::verifyDomain()
 {
-    return settingsFailureOf(client_.verifyDomain());
+    return settingsSaved(this, client_.verifyDomain(), [this] { return loadDomain(); });
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::removeDomain()
 {
-    return settingsFailureOf(client_.removeDomain());
+    return settingsSaved(this, client_.removeDomain(), [this] { return loadDomain(); });
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::setInboxHandle(QString handle)
 {
-    return settingsFailureOf(client_.setInboxHandle(std::move(handle)));
+    return settingsSaved(
+        this, client_.setInboxHandle(std::move(handle)), [this] { return loadForwarding(); });
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::setSendDomain(
     QString domain, std::optional<QString> localPart)
 {
-    return settingsFailureOf(client_.setSendDomain(std::move(domain), std::move(localPart)));
+    return settingsSaved(this, client_.setSendDomain(std::move(domain), std::move(localPart)),
+        [this] { return loadSendDomain(); });
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::verifySendDomain()
 {
-    return settingsFailureOf(client_.verifySendDomain());
+    return settingsSaved(this, client_.verifySendDomain(), [this] { return loadSendDomain(); });
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::removeSendDomain()
 {
-    return settingsFailureOf(client_.removeSendDomain());
+    return settingsSaved(this, client_.removeSendDomain(), [this] { return loadSendDomain(); });
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::setReplySignature(QString signature)
 {
-    return settingsFailureOf(client_.setReplySignature(std::move(signature)));
+    return settingsSaved(
+        this, client_.setReplySignature(std::move(signature)), [this] { return loadSendDomain(); });
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::setChannel(Chat chat, QString channelId)
 {
-    return settingsFailureOf(chat == Chat::slack ? client_.setSlackChannel(std::move(channelId))
-                                                 : client_.setDiscordChannel(std::move(channelId)));
+    return settingsSaved(this,
+        chat == Chat::slack ? client_.setSlackChannel(std::move(channelId))
+                            : client_.setDiscordChannel(std::move(channelId)),
+        [this] { return loadIntegrations(); });
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::disconnectDiscord()
 {
-    return settingsFailureOf(client_.disconnectDiscord());
+    return settingsSaved(this, client_.disconnectDiscord(), [this] { return loadIntegrations(); });
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::disconnectHubspot()
 {
-    return settingsFailureOf(client_.disconnectHubspot());
+    return settingsSaved(this, client_.disconnectHubspot(), [this] { return loadIntegrations(); });
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::disconnectWebflow()
 {
-    return settingsFailureOf(client_.disconnectWebflow());
+    return settingsSaved(this, client_.disconnectWebflow(), [this] { return loadIntegrations(); });
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::removeWebflowSite(QString id)
 {
-    return settingsFailureOf(client_.removeWebflowSite(std::move(id)));
+    return settingsSaved(
+        this, client_.removeWebflowSite(std::move(id)), [this] { return loadIntegrations(); });
 }
 
 AgentSettingsStore::AgentSettingsStore(APIClient &client, QObject *parent)

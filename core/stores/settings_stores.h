@@ -30,6 +30,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace tolvane {
@@ -131,7 +132,9 @@ public:
     // The new key or secret, when the service answered one.
     QCoro::Task<async::Outcome<std::optional<QString>>> rotateWidgetKey();
     QCoro::Task<async::Outcome<std::optional<QString>>> rotateIdentifySecret();
-    QCoro::Task<SettingsFailure> addOrigin(QString origin, bool portal);
+    // `taken` runs once the service took the origin, before the install is read again.
+    QCoro::Task<SettingsFailure> addOrigin(
+        QString origin, bool portal, std::function<void()> taken = {});
     QCoro::Task<SettingsFailure> removeOrigin(QString origin, bool portal);
 
     QCoro::Task<SettingsFailure> setDomain(QString domain);
