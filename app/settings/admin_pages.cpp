@@ -23,16 +23,6 @@
 
 namespace tolvane {
 
-namespace {
-
-QCoro::Task<> adminReload(QPointer<LoaderBase> loader)
-{
-    if (loader)
-        co_await loader->reload();
-}
-
-} // namespace
-
 TLLabel *adminNote(const QString &text, qreal size, const TLColor &color)
 {
     auto *label = new TLLabel(text, TLFont::font(size), color);
@@ -261,12 +251,6 @@ WriteState::Work adminSaying(QWidget *page, const QString &said, WriteState::Wor
 {
     const QPointer<QWidget> window(page->window());
     return [window, said, then] { return adminSay(window, said, then); };
-}
-
-WriteState::Work adminReloadOf(LoaderBase *loader)
-{
-    const QPointer<LoaderBase> guarded(loader);
-    return [guarded] { return adminReload(guarded); };
 }
 
 RevealSheet *adminReveal(QWidget *page, const QString &title, const std::optional<QString> &secret,

@@ -102,10 +102,7 @@ private:
     QHash<QString, std::weak_ptr<const int>> running_;
 };
 
-// The follow-up of a write: loads `loader` again, if it is still there.
-WriteState::Work adminReloadOf(LoaderBase *loader);
-
-// A write's follow-up: `then` (a reload), when given, after which `said` is spoken in `page`'s
+// A write's follow-up: `then`, when given, after which `said` is spoken in `page`'s
 // window: the row of what a write removed goes without a word, so a screen reader is told
 // ("Revoked …").
 WriteState::Work adminSaying(QWidget *page, const QString &said, WriteState::Work then = {});

@@ -33,15 +33,16 @@ QVBoxLayout *bountiesColumn(QWidget *owner)
     return column;
 }
 
-// Turning the rule off leaves it in the form, so turning it on again starts from it.
+// Turning the rule off leaves it in the form, so turning it on again starts from it: kept before
+// the read that follows the write builds the form again.
 QCoro::Task<SettingsFailure> bountiesClearRule(
     QPointer<BountiesPage> page, MoneySettingsStore *store, std::optional<AutoFundConfig> rule)
 {
-    QCoro::Task<SettingsFailure> clearing = store->clearAutoFund();
-    SettingsFailure failure = co_await std::move(clearing);
-    if (!failure && page && rule)
-        page->keepInForm(*rule);
-    co_return failure;
+    QCoro::Task<SettingsFailure> clearing = store->clearAutoFund([page, rule] {
+        if (page && rule)
+            page->keepInForm(*rule);
+    });
+    co_return co_await std::move(clearing);
 }
 
 } // namespace
@@ -287,12 +288,10 @@ void BountiesPage::turnOn()
     MoneySettingsStore *store = &environment_.stores.money();
     const BountiesRules::RuleArguments rule
         = BountiesRules::ruleArguments(ruleUsd, ruleNetwork, ruleAcceptance, ruleWindow);
-    tl::launch(this)(w_->run(
-                         [store, rule] {
-                             return store->setAutoFund(rule.usd, rule.network, rule.acceptance,
-                                 std::nullopt, rule.windowHours);
-                         },
-                         adminReloadOf(autoFund_)),
+    tl::launch(this)(w_->run([store, rule] {
+        return store->setAutoFund(
+            rule.usd, rule.network, rule.acceptance, std::nullopt, rule.windowHours);
+    }),
         "auto-fund on");
 }
 
@@ -308,7 +307,7 @@ void BountiesPage::turnOff()
         rule = autoFund_->value()->config;
     tl::launch(this)(
         w_->run([self, store, rule, hold] { return bountiesClearRule(self, store, rule); },
-            adminSaying(this, SettingsText::tr("Auto-fund turned off"), adminReloadOf(autoFund_))),
+            adminSaying(this, SettingsText::tr("Auto-fund turned off"))),
         "auto-fund off");
 }
 

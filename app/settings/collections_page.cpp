@@ -24,15 +24,7 @@
 
 namespace tolvane {
 
-namespace {
-
-QCoro::Task<> collectionsReload(QPointer<CollectionsPage> page)
-{
-    if (page)
-        co_await page->load();
-}
-
-} // namespace
+namespace { } // namespace
 
 // --- The add-collection sheet -----------------------------------------------------------------
 
@@ -177,21 +169,20 @@ void AddCollectionSheet::start()
     error_->hide();
     progress_->show();
     sync();
-    tl::launch(this)(connectWork(QPointer<AddCollectionSheet>(this), page_, &page_->store(),
+    tl::launch(this)(connectWork(QPointer<AddCollectionSheet>(this), &page_->store(),
                          CollectionsRules::addRequest(input_)),
         "collection connect");
 }
 
 QCoro::Task<> AddCollectionSheet::connectWork(QPointer<AddCollectionSheet> sheet,
-    QPointer<CollectionsPage> page, MoneySettingsStore *store, CollectionsRules::AddRequest request)
+    MoneySettingsStore *store, CollectionsRules::AddRequest request)
 {
     QCoro::Task<SettingsFailure> adding
         = store->addCollection(request.chain, request.address, request.standard, request.tokenIds);
     const SettingsFailure added = co_await std::move(adding);
     const std::optional<QString> failure = added ? std::optional(added->message()) : std::nullopt;
     if (!failure) {
-        // The list reloads even when the sheet was cancelled meanwhile.
-        co_await collectionsReload(page);
+        // The store read the list again, also when the sheet was cancelled meanwhile.
         if (sheet)
             sheet->accept();
     }
@@ -219,6 +210,9 @@ CollectionsPage::CollectionsPage(const SettingsEnvironment &environment, QWidget
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("collectionsPage"));
+    // Every read of the list shows here: the page's own and the one that ends each write.
+    connect(&environment_.stores.money().collections(), &async::ResourceBase::loaded, this,
+        &CollectionsPage::showLoaded);
     build();
 }
 
@@ -244,18 +238,18 @@ void CollectionsPage::showEvent(QShowEvent *event)
 
 QCoro::Task<> CollectionsPage::load()
 {
-    const QPointer<CollectionsPage> self(this);
-    MoneySettingsStore *store = &environment_.stores.money();
-    co_await store->loadCollections();
-    // Gone, or overtaken by a newer load: that one decides. The store lives while the page does.
-    if (!self || store->collections().isLoading())
-        co_return;
-    const async::Resource<CollectionsView> &loaded = store->collections();
+    // The page shows the outcome as the store publishes it.
+    co_await environment_.stores.money().loadCollections();
+}
+
+void CollectionsPage::showLoaded()
+{
+    const async::Resource<CollectionsView> &loaded = environment_.stores.money().collections();
     if (loaded.error()) {
         loadError_ = loaded.error()->message();
         if (!shown_)
             build(); // the failure shows only while nothing has loaded
-        co_return;
+        return;
     }
     shown_ = true;
     channels_ = savedChannels_ = CollectionsRules::channelsText(loaded.value()->discordAskChannels);
@@ -421,10 +415,8 @@ void CollectionsPage::saveChannels()
     MoneySettingsStore *store = &environment_.stores.money();
     // Only the ids are sent; pieces that are no channel id never leave.
     const QStringList ids = DiscordChannelIds::parse(channels_).ids;
-    const QPointer<CollectionsPage> self(this);
-    tl::launch(this)(w_->run([store, ids] { return store->setDiscordAskChannels(ids); },
-                         [self] { return collectionsReload(self); }),
-        "discord channels");
+    tl::launch(this)(
+        w_->run([store, ids] { return store->setDiscordAskChannels(ids); }), "discord channels");
 }
 
 void CollectionsPage::openSheet()
@@ -457,11 +449,9 @@ void CollectionsPage::askDisconnect(const NFTCollection &collection)
             if (!hold)
                 return;
             MoneySettingsStore *store = &environment_.stores.money();
-            const QPointer<CollectionsPage> self(this);
-            tl::launch(this)(
-                w_->run([store, chain, address,
-                            hold] { return store->removeCollection(chain, address); },
-                    adminSaying(this, said, [self] { return collectionsReload(self); })),
+            tl::launch(this)(w_->run([store, chain, address,
+                                         hold] { return store->removeCollection(chain, address); },
+                                 adminSaying(this, said)),
                 "collection disconnect");
         });
 }

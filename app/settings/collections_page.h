@@ -43,8 +43,7 @@ private:
     void sync();
     void fitHeight();
     void start();
-    static QCoro::Task<> connectWork(QPointer<AddCollectionSheet> sheet,
-        QPointer<CollectionsPage> page, MoneySettingsStore *store,
+    static QCoro::Task<> connectWork(QPointer<AddCollectionSheet> sheet, MoneySettingsStore *store,
         CollectionsRules::AddRequest request);
 
     QPointer<CollectionsPage> page_;
@@ -87,6 +86,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Shows the newest read of the list.
+    void showLoaded();
     void build();
     void syncChannels();
 

@@ -479,30 +479,43 @@ QCoro::Task<SettingsFailure> MoneySettingsStore::setAutoFund(double usd, QString
     std::optional<QString> acceptance, std::optional<QStringList> sources,
     std::optional<qint64> windowHours)
 {
-    return settingsFailureOf(client_.setAutoFund(
-        usd, std::move(network), std::move(acceptance), std::move(sources), windowHours));
+    return settingsSaved(this,
+        client_.setAutoFund(
+            usd, std::move(network), std::move(acceptance), std::move(sources), windowHours),
+        [this] { return loadAutoFund(); });
 }
 
-QCoro::Task<SettingsFailure> MoneySettingsStore::clearAutoFund()
+QCoro::Task<SettingsFailure> MoneySettingsStore::clearAutoFund(std::function<void()> taken)
 {
-    return settingsFailureOf(client_.clearAutoFund());
+    const QPointer<MoneySettingsStore> self(this);
+    QCoro::Task<AutoFundView> clearing = client_.clearAutoFund();
+    const async::Outcome<AutoFundView> cleared = co_await async::attempt(std::move(clearing));
+    if (cleared && taken)
+        taken();
+    if (cleared && self)
+        co_await self->loadAutoFund();
+    co_return cleared.failedWith();
 }
 
 QCoro::Task<SettingsFailure> MoneySettingsStore::addCollection(
     QString chain, QString address, QString standard, std::optional<QStringList> tokenIds)
 {
-    return settingsFailureOf(client_.addCollection(
-        std::move(chain), std::move(address), std::move(standard), std::move(tokenIds)));
+    return settingsSaved(this,
+        client_.addCollection(
+            std::move(chain), std::move(address), std::move(standard), std::move(tokenIds)),
+        [this] { return loadCollections(); });
 }
 
 QCoro::Task<SettingsFailure> MoneySettingsStore::removeCollection(QString chain, QString address)
 {
-    return settingsFailureOf(client_.removeCollection(std::move(chain), std::move(address)));
+    return settingsSaved(this, client_.removeCollection(std::move(chain), std::move(address)),
+        [this] { return loadCollections(); });
 }
 
 QCoro::Task<SettingsFailure> MoneySettingsStore::setDiscordAskChannels(QStringList channelIds)
 {
-    return settingsFailureOf(client_.setDiscordAskChannels(std::move(channelIds)));
+    return settingsSaved(this, client_.setDiscordAskChannels(std::move(channelIds)),
+        [this] { return loadCollections(); });
 }
 
 SettingsStores::SettingsStores(APIClient &client, WorkspaceEvents &events, QObject *parent)
