@@ -240,10 +240,17 @@ TEST_F(CollectionsPageTest, DisconnectingAndSavingChannels)
     TLConfirmDialog *confirm = page->confirmation();
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->question(), "Disconnect \u201C0x4c2f\u201D?");
+    // The list the write reads again is the one the page shows.
+    serveCollections(true, 2, R"([
+        {"chain":"ethereum","address":"0x8a90cab2b38dba80c64b7734e58ee1db38b8992e",
+         "standard":"erc1155","name":"Harbor Leaves","symbol":"LEAF","tokenIds":["1","2","3"]}])",
+        R"(["123456789012345678"])");
     ASSERT_TRUE(click(confirm->confirmButton()));
     ASSERT_TRUE(waitForRequest("DELETE", collectionsPath));
     EXPECT_EQ(to("DELETE", collectionsPath).last().query, "chain=arbitrum%20nova&address=0x4c2f");
     ASSERT_TRUE(idle(page->state()));
+    EXPECT_EQ(child(page, "collection-arbitrum nova:0x4c2f"), nullptr);
+    EXPECT_NE(child(page, "connectCollection"), nullptr);
 
     auto *editor = child<SettingsEditor>(page, "channelIds");
     ASSERT_TRUE(
