@@ -56,6 +56,22 @@ public:
     QStringList columns;
     QList<QStringList> rows;
     std::function<QRect(int, int)> cellRect;
+    // The cell the table's keyboard focus is on, if it takes focus.
+    int currentRow = -1;
+    int currentColumn = -1;
+
+    bool isCurrent(int row, int column) const
+    {
+        return row == currentRow && column == currentColumn && row >= 0;
+    }
+    // The current cell's index among the table's children (the header's cells come first).
+    int currentIndex() const
+    {
+        if (currentRow < 0 || currentRow >= rows.size() || currentColumn < 0
+            || currentColumn >= columns.size())
+            return -1;
+        return int((currentRow + 1) * columns.size() + currentColumn);
+    }
 };
 
 // The text of a button's label as read aloud: "&&" is an ampersand, a lone "&" marks the mnemonic.
@@ -391,6 +407,11 @@ public:
         state.readOnly = true;
         if (!table_ || !table_->isVisible())
             state.invisible = true;
+        if (table_ && row_ >= 0 && table_->focusPolicy() != Qt::NoFocus) {
+            state.focusable = true;
+            const AccessibleTableData *data = AccessibleTableData::of(table_);
+            state.focused = table_->hasFocus() && data && data->isCurrent(row_, column_);
+        }
         return state;
     }
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -785,7 +806,7 @@ void accessibleDeliver(QAccessibleEvent *event)
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(handler);
     if (const DeliveryWatcher &watcher = accessibleDeliveryWatcher())
-        watcher(event->object(), event->type());
+        watcher(event->object(), event->type(), event->child());
 }
 
 // Delivers what waits for `object` (every object's, when null) in the order it came.
@@ -948,6 +969,11 @@ void deliver(QAccessibleEvent *event)
             held.object = object;
             held.child = event->child();
             held.owner = object;
+            // A table that takes the focus has it on one cell: that cell is what is read.
+            if (const AccessibleTableData *table = held.child < 0 && object->isWidgetType()
+                    ? AccessibleTableData::of(static_cast<QWidget *>(object))
+                    : nullptr)
+                held.child = table->currentIndex();
         } else if (QAccessibleInterface *iface = event->accessibleInterface()) {
             held.id = QAccessible::uniqueId(iface);
             QAccessibleInterface *parent = iface->parent();
@@ -1136,6 +1162,21 @@ void setTable(QWidget *widget, const QStringList &columns, const QList<QStringLi
             widget, QAccessibleTableModelChangeEvent::ModelReset);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+void setTableCurrent(QWidget *widget, int row, int column)
+{
+    AccessibleTableData *data = AccessibleTableData::of(widget);
+    if (!data || (data->currentRow == row && data->currentColumn == column))
+        return;
+    data->currentRow = row;
+    data->currentColumn = column;
+    if (!widget->hasFocus())
+        return;
+    // Sent as Qt sends a widget's focus, through the same delivery.
+    QAccessibleEvent event(widget, QAccessible::Focus);
+    event.setChild(data->currentIndex());
+    deliver(&event);
 }
 
 void setValue(QWidget *widget, QAccessible::Role role, double current, double minimum,

@@ -72,6 +72,9 @@ void announceInWindow(QWidget *context, const QString &text);
 // header). The texts are read when set; set them again when the painting changes.
 void setTable(QWidget *widget, const QStringList &columns, const QList<QStringList> &rows,
     std::function<QRect(int row, int column)> cellRect);
+// For a table set with setTable that takes the focus: the cell at `row`, `column` is the one its
+// keys are on. Its focus is said as that cell's, now when the table has it, else when it comes.
+void setTableCurrent(QWidget *widget, int row, int column);
 
 // Exposes a state `widget` draws as a value between `minimum` and `maximum` (a progress bar, a
 // playback track, a page of several), with `text` as it is read ("2 of 5 done"). `role` is
@@ -114,7 +117,7 @@ void setEventWatcher(EventWatcher watcher);
 void deliver(QAccessibleEvent *event);
 
 // Also called with every event `deliver` passes on, in the order it goes. None by default.
-using DeliveryWatcher = std::function<void(QObject *object, QAccessible::Event type)>;
+using DeliveryWatcher = std::function<void(QObject *object, QAccessible::Event type, int child)>;
 void setDeliveryWatcher(DeliveryWatcher watcher);
 
 } // namespace tolvane::TLAccessible

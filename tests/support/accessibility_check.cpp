@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace tolvane::test {
 
@@ -385,7 +386,8 @@ bool checkIsSpoken(QWidget *widget, QAccessible::Event type, const QString &name
 // once the focused widget has taken it).
 class CheckQtEvents : public QObject {
 public:
-    CheckQtEvents() : generation_(++generations())
+    explicit CheckQtEvents(std::function<void()> input)
+        : generation_(++generations()), input_(std::move(input))
     {
         for (QWidget *widget : QApplication::allWidgets())
             follow(widget);
@@ -406,8 +408,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Polish && watched->isWidgetType())
-            follow(static_cast<QWidget *>(watched));
+        switch (event->type()) {
+        case QEvent::Polish:
+            if (watched->isWidgetType())
+                follow(static_cast<QWidget *>(watched));
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            input_();
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
@@ -451,6 +465,7 @@ private:
     }
 
     int generation_;
+    std::function<void()> input_;
 };
 
 QString checkDescribe(QObject *object)
@@ -539,10 +554,12 @@ AccessibleEventLog::AccessibleEventLog()
         [this](QWidget *widget, QAccessible::Event type, const QString &name) {
             entries_.append({type, widget, name, checkIsSpoken(widget, type, name)});
         });
-    TLAccessible::setDeliveryWatcher([this](QObject *object, QAccessible::Event type) {
-        delivered_.append({type, object, checkDescribe(object)});
+    TLAccessible::setDeliveryWatcher([this](QObject *object, QAccessible::Event type, int child) {
+        delivered_.append({type, object, checkDescribe(object), child});
+        if (type == QAccessible::Focus)
+            focusTold(object);
     });
-    qtEvents_ = new CheckQtEvents;
+    qtEvents_ = new CheckQtEvents([this] { inputSinceFocus_ = true; });
 }
 
 AccessibleEventLog::~AccessibleEventLog()
@@ -552,9 +569,27 @@ AccessibleEventLog::~AccessibleEventLog()
     TLAccessible::setEventWatcher({});
 }
 
+void AccessibleEventLog::focusTold(QObject *object)
+{
+    // Where no key or click sent the focus, and none came before it moved on, the focus was
+    // passing through; a control gone by then was said on its way out.
+    if (!lastFocusByInput_ && !inputSinceFocus_ && lastFocusWas_) {
+        const auto *widget = qobject_cast<const QWidget *>(lastFocus_.data());
+        if (!lastFocus_ || (widget && !widget->isVisible())) {
+            passedThrough_.append(
+                QStringLiteral("%1: said focused on its way out, before the focus landed")
+                    .arg(lastFocusWhere_));
+        }
+    }
+    lastFocusByInput_ = std::exchange(inputSinceFocus_, false);
+    lastFocus_ = object;
+    lastFocusWas_ = object != nullptr;
+    lastFocusWhere_ = delivered_.constLast().where;
+}
+
 QStringList AccessibleEventLog::orderFindings() const
 {
-    QStringList findings;
+    QStringList findings = passedThrough_;
     const QObject *focus = nullptr;
     // The texts whose caret or selection was told since the focus last moved, while something
     // else was focused.

@@ -26,6 +26,7 @@
 // With it, what the keyboard scenarios assert after each step: where focus is, and that the focus
 // ring is drawn there.
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QAccessible>
@@ -79,11 +80,14 @@ public:
     struct Delivered {
         QAccessible::Event type;
         QObject *object;
-        QString where; // the object's path, role and name when the event was sent
+        QString where;  // the object's path, role and name when the event was sent
+        int child = -1; // the child of the object it is about (a table's cell), if any
     };
     const QList<Delivered> &delivered() const { return delivered_; }
     // What the order of those events leaves unsaid: a text whose caret or selection moved before
-    // it was said to be focused is taken as focused already, and its focus is never read.
+    // it was said to be focused is taken as focused already, and its focus is never read. And
+    // what it says that no one wanted: a control said focused, by no key or click, that was
+    // deleted or hidden before the focus moved on by itself.
     QStringList orderFindings() const;
     // What the screen reader says, in order: the names of the notifications that came on screen
     // presented as it needs them.
@@ -92,12 +96,22 @@ public:
     {
         entries_.clear();
         delivered_.clear();
+        passedThrough_.clear();
     }
 
 private:
+    void focusTold(QObject *object);
+
     QList<Entry> entries_;
     QList<Delivered> delivered_;
     QObject *qtEvents_;
+    // Where the focus was last told, and whether a key or click came before it and since.
+    QPointer<QObject> lastFocus_;
+    bool lastFocusWas_ = false;
+    QString lastFocusWhere_;
+    bool lastFocusByInput_ = true;
+    bool inputSinceFocus_ = true;
+    QStringList passedThrough_;
 };
 
 } // namespace tolvane::test

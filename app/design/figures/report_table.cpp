@@ -2,13 +2,17 @@
 
 #include "app/design/accessibility.h"
 #include "app/design/figures/stat_grid_layout.h"
+#include "app/design/focus.h"
 #include "app/design/font.h"
+#include "app/design/metrics.h"
 #include "app/design/plain_text.h"
 #include "app/design/scroll.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QHelpEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QScrollArea>
@@ -66,9 +70,26 @@ public:
         const QFontMetricsF cells(cellFont_), monoCells(monoFont_);
         rowHeight_ = std::max(cells.height(), monoCells.height()) + 2 * tableRowPadding;
         exposeCells();
+        // One Tab stop that the arrows move within, cell by cell, so a listener can read the
+        // figures one by one; a table of no rows has nothing to read but its header.
+        if (!rows_.isEmpty() && count_ > 0) {
+            setFocusPolicy(Qt::StrongFocus);
+            TLAccessible::setTableCurrent(this, 0, 0);
+        }
     }
 
-    ReportTableLayout layoutFor(int width) const { return reportTableLayout(sizes_, width); }
+    // A table that takes the focus keeps room at its sides for the ring around a first or last
+    // cell, whose text would otherwise meet the edge the ring is drawn on.
+    ReportTableLayout layoutFor(int width) const
+    {
+        const int inset = focusPolicy() == Qt::NoFocus ? 0 : ringMargin;
+        ReportTableLayout layout
+            = reportTableLayout(sizes_, width == QWIDGETSIZE_MAX ? width : width - 2 * inset);
+        for (double &left : layout.left)
+            left += inset;
+        layout.width += 2 * inset;
+        return layout;
+    }
 
     // The header is as tall as its tallest title at the widths chosen, at most two lines.
     qreal headerHeight(const ReportTableLayout &layout) const
@@ -92,6 +113,80 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int last = int(rows_.size()) - 1;
+        const int lastColumn = int(count_) - 1;
+        const bool control = event->modifiers() & Qt::ControlModifier;
+        const int page = std::max(1, int(visibleRows()));
+        int row = row_, column = column_;
+        switch (event->key()) {
+        case Qt::Key_Up:
+            --row;
+            break;
+        case Qt::Key_Down:
+            ++row;
+            break;
+        case Qt::Key_Left:
+            column += layoutDirection() == Qt::RightToLeft ? 1 : -1;
+            break;
+        case Qt::Key_Right:
+            column += layoutDirection() == Qt::RightToLeft ? -1 : 1;
+            break;
+        case Qt::Key_PageUp:
+            row -= page;
+            break;
+        case Qt::Key_PageDown:
+            row += page;
+            break;
+        case Qt::Key_Home:
+            column = 0;
+            if (control)
+                row = 0;
+            break;
+        case Qt::Key_End:
+            column = lastColumn;
+            if (control)
+                row = last;
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        moveTo(
+            std::clamp(row, 0, std::max(last, 0)), std::clamp(column, 0, std::max(lastColumn, 0)));
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        // A click on a cell puts the keys there.
+        const qreal top = headerHeight(layout_) + tableHeaderGap + 1;
+        const qreal y = event->position().y() - top;
+        const qreal x = event->position().x();
+        if (y >= 0 && !rows_.isEmpty()) {
+            const int row = std::min(int(y / (rowHeight_ + 1)), int(rows_.size()) - 1);
+            for (qsizetype c = 0; c < layout_.widths.size(); ++c) {
+                if (x >= layout_.left[c] && x < layout_.left[c] + layout_.widths[c])
+                    moveTo(row, int(c));
+            }
+        }
+        QWidget::mousePressEvent(event);
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QWidget::focusInEvent(event);
+        reveal();
+        update();
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
+    }
+
     bool event(QEvent *event) override
     {
         if (event->type() != QEvent::ToolTip)
@@ -147,9 +242,70 @@ protected:
                     painter, row[c], QRectF(layout_.left[c], y, layout_.widths[c], rowHeight_), c);
             paintDivider(painter, y + rowHeight_, full, 0.05);
         }
+        if (row_ >= 0 && row_ < rows_.size())
+            TLFocus::paintRowRing(painter,
+                cellBox(row_, column_).adjusted(-ringMargin, 0, ringMargin, 0), TLRadius::chip,
+                this);
     }
 
 private:
+    // Where the cell at `row` (-1 for the header) and `column` is drawn.
+    QRectF cellBox(int row, int column) const
+    {
+        if (column < 0 || column >= layout_.widths.size())
+            return QRectF();
+        const qreal header = headerHeight(layout_);
+        const qreal top = row < 0 ? 0 : header + tableHeaderGap + 1 + row * (rowHeight_ + 1);
+        return QRectF(
+            layout_.left[column], top, layout_.widths[column], row < 0 ? header : rowHeight_);
+    }
+
+    // How many rows the nearest scroll area up the way shows at once: a page for Page Up/Down.
+    qreal visibleRows() const
+    {
+        for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(up);
+                area && area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+                return area->viewport()->height() / (rowHeight_ + 1) - 1;
+        }
+        return 10;
+    }
+
+    void moveTo(int row, int column)
+    {
+        if (row == row_ && column == column_)
+            return;
+        update(cellBox(row_, column_)
+                   .toAlignedRect()
+                   .adjusted(-ringMargin - 1, -ringMargin, ringMargin + 1, ringMargin));
+        row_ = row;
+        column_ = column;
+        TLAccessible::setTableCurrent(this, row, column);
+        reveal();
+        update(cellBox(row_, column_)
+                   .toAlignedRect()
+                   .adjusted(-ringMargin - 1, -ringMargin, ringMargin + 1, ringMargin));
+    }
+
+    // Scrolls every area the table sits in so the current cell shows whole, with its ring.
+    void reveal()
+    {
+        const QRect cell = cellBox(row_, column_).toAlignedRect();
+        if (cell.isEmpty())
+            return;
+        for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+            auto *area = qobject_cast<QScrollArea *>(up);
+            if (!area || !area->widget()
+                || (area->widget() != this && !area->widget()->isAncestorOf(this)))
+                continue;
+            const QPoint centre = mapTo(area->widget(), cell.center());
+            area->ensureVisible(centre.x(), centre.y(), cell.width() / 2 + ringMargin,
+                cell.height() / 2 + ringMargin);
+        }
+    }
+
+    static constexpr int ringMargin = TLControl::focusRingWidth + TLControl::focusHaloWidth + 2;
+
     // A screen reader reads the grid as the table it draws: the header, then row by row.
     void exposeCells()
     {
@@ -164,15 +320,8 @@ private:
                 line.append(c < row.size() ? row[c].text : QString());
             texts.append(line);
         }
-        TLAccessible::setTable(this, titles, texts, [this](int row, int column) {
-            if (column < 0 || column >= layout_.widths.size())
-                return QRect();
-            const qreal header = headerHeight(layout_);
-            const qreal top = row < 0 ? 0 : header + tableHeaderGap + 1 + row * (rowHeight_ + 1);
-            return QRectF(
-                layout_.left[column], top, layout_.widths[column], row < 0 ? header : rowHeight_)
-                .toAlignedRect();
-        });
+        TLAccessible::setTable(this, titles, texts,
+            [this](int row, int column) { return cellBox(row, column).toAlignedRect(); });
     }
 
     qreal cellWidth(const ReportTable::Cell &cell) const
@@ -250,6 +399,9 @@ private:
     QList<ReportTableColumnSize> sizes_;
     qreal rowHeight_ = 0;
     ReportTableLayout layout_;
+    // The cell the keys are on.
+    int row_ = 0;
+    int column_ = 0;
 };
 
 ReportTable::ReportTable(

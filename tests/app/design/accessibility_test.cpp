@@ -24,6 +24,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -199,6 +200,7 @@ TEST_F(Accessibility, PaintedTablesAndValuesReachTheTree)
     auto *table = new ReportTable({{QStringLiteral("Channel")}, {QStringLiteral("Tickets"), true}},
         {{{QStringLiteral("Email")}, {QStringLiteral("12")}},
             {{QStringLiteral("Chat"), TL::accent}, {QString()}}});
+    table->setTableName(QStringLiteral("By channel"));
     column->addWidget(table);
     auto *bar = new QWidget;
     bar->setAccessibleName(QStringLiteral("Progress"));
@@ -258,6 +260,110 @@ TEST_F(Accessibility, PaintedTablesAndValuesReachTheTree)
     EXPECT_EQ(value->valueInterface()->maximumValue().toDouble(), 5);
     EXPECT_EQ(value->text(QAccessible::Value), "2 of 5 done");
     EXPECT_EQ(test::accessibilityFindings(&window), QStringList());
+}
+
+// A table is one Tab stop that the arrows move within cell by cell, each cell said as the focus
+// (the reader says its column's title with it), and its ring drawn there; Tab leaves it, and
+// comes back to the cell the keys were on.
+TEST_F(Accessibility, ATableIsOneTabStopReadCellByCell)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *before = new QPushButton(QStringLiteral("Before"));
+    column->addWidget(before);
+    QList<QList<ReportTable::Cell>> rows;
+    for (int r = 0; r < 40; ++r)
+        rows.append({{QStringLiteral("Day %1").arg(r + 1)}, {QString::number(r * 3)}});
+    auto *table = new ReportTable({{QStringLiteral("Date")}, {QStringLiteral("New"), true}}, rows);
+    table->setTableName(QStringLiteral("By day"));
+    auto *page = new QWidget;
+    auto *pageColumn = new QVBoxLayout(page);
+    pageColumn->addWidget(table);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    column->addWidget(scroll);
+    auto *after = new QPushButton(QStringLiteral("After"));
+    column->addWidget(after);
+    window.resize(360, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QWidget *grid = nullptr;
+    for (QWidget *widget : table->findChildren<QWidget *>()) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        if (iface && iface->role() == QAccessible::Table)
+            grid = widget;
+    }
+    ASSERT_NE(grid, nullptr);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(grid);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("By day"));
+    QAccessibleTableInterface *cells = iface->tableInterface();
+    ASSERT_NE(cells, nullptr);
+
+    const auto focusedCell = [&]() -> QString {
+        for (int r = 0; r < cells->rowCount(); ++r) {
+            for (int c = 0; c < cells->columnCount(); ++c) {
+                if (cells->cellAt(r, c)->state().focused)
+                    return cells->cellAt(r, c)->text(QAccessible::Name);
+            }
+        }
+        return QStringLiteral("(none)");
+    };
+    test::AccessibleEventLog events;
+    // The cell each step says, as the focus event's child of the table.
+    const auto saidCell = [&]() -> QString {
+        QCoreApplication::processEvents();
+        for (auto it = events.delivered().crbegin(); it != events.delivered().crend(); ++it) {
+            if (it->type != QAccessible::Focus)
+                continue;
+            if (it->object != grid || it->child < 0)
+                return QStringLiteral("(not a cell)");
+            QAccessibleInterface *cell = iface->child(it->child);
+            return cell ? cell->text(QAccessible::Name) : QStringLiteral("(no such cell)");
+        }
+        return QStringLiteral("(nothing)");
+    };
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(grid->hasFocus());
+    EXPECT_EQ(saidCell(), QStringLiteral("Day 1"));
+    EXPECT_EQ(focusedCell(), QStringLiteral("Day 1"));
+    EXPECT_GT(test::focusRingPixels(grid), 0);
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *said;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, Qt::NoModifier, "Day 2"},
+        {Qt::Key_Right, Qt::NoModifier, "3"},
+        {Qt::Key_Right, Qt::NoModifier, "3"}, // the last column holds
+        {Qt::Key_Home, Qt::NoModifier, "Day 2"},
+        {Qt::Key_End, Qt::ControlModifier, "117"},
+        {Qt::Key_Down, Qt::NoModifier, "117"}, // the last row holds
+        {Qt::Key_Home, Qt::ControlModifier, "Day 1"},
+        {Qt::Key_Up, Qt::NoModifier, "Day 1"},
+        {Qt::Key_End, Qt::ControlModifier, "117"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(QTest::toString(step.key));
+        QTest::keyClick(grid, step.key, step.modifiers);
+        EXPECT_EQ(focusedCell(), QString::fromUtf8(step.said));
+        EXPECT_EQ(saidCell(), QString::fromUtf8(step.said));
+    }
+    // The last row, far below the page's first screen, was scrolled into view.
+    const QRect last = cells->cellAt(39, 1)->rect();
+    const QRect viewport(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
+    EXPECT_TRUE(viewport.contains(last)) << "the cell the keys are on shows";
+
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus()) << "Tab leaves the table whatever cell it is on";
+    QTest::keyClick(after, Qt::Key_Backtab);
+    ASSERT_TRUE(grid->hasFocus());
+    EXPECT_EQ(saidCell(), QStringLiteral("117")) << "back where the keys were";
+    EXPECT_EQ(events.orderFindings(), QStringList());
 }
 
 // A drop-down list is named for what it chooses, as a reader on this desktop reads it: the name
