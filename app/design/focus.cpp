@@ -60,9 +60,12 @@ protected:
         case QEvent::FocusOut:
             if (auto *widget = qobject_cast<QWidget *>(watched)) {
                 const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-                // Focus that leaves with the window or for a popup comes back as it was.
+                // Focus that leaves with the window or for a popup comes back as it was; its
+                // ring goes meanwhile.
                 if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
                     mark(widget, false);
+                else
+                    repaint(widget);
             }
             break;
         default:
@@ -89,7 +92,7 @@ private:
             // that just opened (a sheet from a shortcut), or of one whose focus the program moved
             // while it was inactive, follows the last input.
             if (widget->property(keyboardProperty).isValid())
-                widget->update();
+                repaint(widget);
             else
                 mark(widget, lastInputWasKeyboard_);
             break;
@@ -110,8 +113,13 @@ private:
     {
         if (marked(widget) != keyboard)
             widget->setProperty(keyboardProperty, keyboard);
-        // Controls whose look depends on focus repaint, and so do the parents that paint a
-        // ring around a child (a combo box around its field).
+        repaint(widget);
+    }
+
+    // Controls whose look depends on focus repaint, and so do the parents that paint a ring
+    // around a child (a combo box around its field, a well around its text).
+    static void repaint(QWidget *widget)
+    {
         widget->update();
         if (QWidget *proxyOwner = widget->parentWidget();
             proxyOwner && proxyOwner->focusProxy() == widget)

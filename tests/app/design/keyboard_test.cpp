@@ -9,6 +9,7 @@
 #include "tests/support/design_fixture.h"
 #include "tests/support/wait.h"
 
+#include <QtGui/QPaintEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -33,6 +34,31 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override { }
+};
+
+// A well around a field that draws the field's ring, as the editors' title wells do; it counts
+// its whole paints that drew a ring and those that drew none.
+class RingWell : public QWidget {
+public:
+    explicit RingWell(QLineEdit *field) : field_(field)
+    {
+        (new QHBoxLayout(this))->addWidget(field);
+        setFocusProxy(field);
+    }
+    int ringed = 0;
+    int plain = 0;
+
+protected:
+    // Only a paint of the whole well reaches the edge the ring is drawn along: one under the
+    // field alone (it has no background of its own) does not.
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (event->rect().contains(rect()))
+            ++(TLFocus::visible(field_) ? ringed : plain);
+    }
+
+private:
+    QLineEdit *field_;
 };
 
 class Keyboard : public test::DesignTest {
@@ -336,6 +362,43 @@ TEST_F(Keyboard, TheRingShowsOnceKeysAreUsedAndInAWindowOpenedByThem)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
     ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); }, 2000));
     EXPECT_TRUE(TLFocus::visible(field));
+}
+
+// A parent that draws its field's ring is repainted as its window goes and comes back: the ring
+// goes with the window and comes back with it, though the field was marked all along (a sheet a
+// key opened, drawn before the desktop made it the active window).
+TEST_F(Keyboard, AWellDrawsItsFieldsRingAgainWhenItsWindowComesBack)
+{
+    QWidget window;
+    // A window that looks the same whether active or not is not repainted as it comes and goes.
+    QPalette same = window.palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        same.setBrush(QPalette::Inactive, r, same.brush(QPalette::Active, r));
+    }
+    window.setPalette(same);
+    auto *column = new QVBoxLayout(&window);
+    auto *before = new QPushButton(QStringLiteral("Before"));
+    column->addWidget(before);
+    auto *field = new QLineEdit;
+    auto *well = new RingWell(field);
+    column->addWidget(well);
+    activate(window);
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(field->hasFocus());
+    ASSERT_TRUE(test::waitUntil([&] { return well->ringed > 0; }));
+
+    QWidget other;
+    activate(other);
+    const int plain = well->plain;
+    ASSERT_TRUE(test::waitUntil([&] { return well->plain > plain; }))
+        << "the ring stays drawn in a window that is no longer active";
+    const int ringed = well->ringed;
+    activate(window);
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_TRUE(test::waitUntil([&] { return well->ringed > ringed; }))
+        << "the ring does not come back with the window";
 }
 
 } // namespace keyboard_test
