@@ -764,7 +764,7 @@ DeliveryWatcher &accessibleDeliveryWatcher()
 // before (a screen places the caret, then focuses the field); a reader that hears of the caret
 // first takes the field as focused already and says nothing of the focus that follows. So what
 // a text tells of its caret and selection waits while the text is not yet said to be focused:
-// until it is, or until the event loop turns.
+// until it is, or until the event loop turns, when only the focused text's goes on.
 //
 // The focus itself waits too. A change of screen passes it through controls about to go (the
 // button that opened a closing dialog, a card being rebuilt, a picker being removed) before it
@@ -915,8 +915,17 @@ protected:
     {
         if (event->type() != type())
             return QObject::event(event);
-        accessibleEventOrder().releaseQueued = false;
+        AccessibleEventOrder &order = accessibleEventOrder();
+        order.releaseQueued = false;
         accessibleReleaseFocus();
+        // What a text told of its caret while it was not focused goes no further: a reader
+        // takes a text whose caret moves as where the focus is, and would not say the text when
+        // its focus comes in a later turn (a reply field set up before the conversation's
+        // focus lands in it).
+        QObject *keyboard = QApplication::focusWidget();
+        order.held.removeIf([&](const AccessibleEventOrder::Held &held) {
+            return held.object != keyboard && held.object != order.focus;
+        });
         accessibleRelease(nullptr);
         return true;
     }

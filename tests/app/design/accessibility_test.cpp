@@ -530,6 +530,25 @@ TEST_F(Accessibility, AFieldIsSaidFocusedBeforeItsCaretMoves)
     QTest::keyClick(line, Qt::Key_Home);
     ASSERT_FALSE(events.delivered().isEmpty());
     EXPECT_EQ(events.delivered().last().type, QAccessible::TextCaretMoved);
+
+    // A text set up while another control has the focus, and focused a turn later (a reply field
+    // cleared as its conversation loads, then given the focus): what it told meanwhile never
+    // reaches the reader, which would take it as focused already.
+    start->setFocus();
+    QCoreApplication::processEvents();
+    test::AccessibleEventLog later;
+    QAccessibleTextCursorEvent setUp(reply, 0);
+    TLAccessible::deliver(&setUp);
+    QCoreApplication::processEvents();
+    reply->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(later.orderFindings(), QStringList());
+    QList<QAccessible::Event> told;
+    for (const auto &event : later.delivered()) {
+        if (event.object == reply)
+            told.append(event.type);
+    }
+    EXPECT_EQ(told, QList<QAccessible::Event>{QAccessible::Focus});
 }
 
 // A change of screen passes the focus through controls on their way out before it lands: the
