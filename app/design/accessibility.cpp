@@ -227,9 +227,8 @@ private:
     }
 };
 
-// Selects the current item of `combo`'s list, open or not. A screen reader says a closed
-// drop-down list's new value as the item selected in its list, and Qt selects that item only
-// when the list first opens: until then a change made with the keys is not heard.
+// Selects the current item of `combo`'s list, open or not: a screen reader reads a drop-down list
+// by the item selected in its list, and Qt selects that item only when the list first opens.
 void comboSelectCurrent(QComboBox *combo)
 {
     QAbstractItemView *view = combo->view();
@@ -254,8 +253,14 @@ void comboFollowCurrent(QComboBox *combo)
     if (combo->property(accessibleComboFollowsProperty).toBool())
         return;
     combo->setProperty(accessibleComboFollowsProperty, true);
-    QObject::connect(
-        combo, &QComboBox::currentIndexChanged, combo, [combo] { comboSelectCurrent(combo); });
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] {
+        comboSelectCurrent(combo);
+        // Qt 6.4 gives the platform no selection of a combo box's list, so a reader has nothing
+        // to hear when the keys change a closed list in place: its new value is said.
+        const QAbstractItemView *view = combo->view();
+        if (combo->hasFocus() && !(view && view->isVisible()) && !combo->currentText().isEmpty())
+            announceInWindow(combo, combo->currentText());
+    });
     comboSelectCurrent(combo);
 }
 

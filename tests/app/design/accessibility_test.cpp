@@ -423,13 +423,20 @@ TEST_F(Accessibility, ADropDownListIsReadByItsSelectedItem)
     EXPECT_EQ(test::accessibilityFindings(&window), QStringList());
 
     type->setFocus();
+    test::AccessibleEventLog events;
     QTest::keyClick(type, Qt::Key_Down);
     ASSERT_EQ(type->currentIndex(), 1);
+    EXPECT_EQ(events.spoken(), QStringList{QStringLiteral("NPS, 0 to 10")})
+        << "a change the keys make in a closed list is heard";
     EXPECT_FALSE(type->view()->isVisible()) << "Down changes a closed list in place";
     EXPECT_EQ(selectedItems(), QStringList{QStringLiteral("NPS, 0 to 10")});
     EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("NPS, 0 to 10"));
     ASSERT_NE(iface->textInterface(), nullptr) << "where a reader finds no selected item";
     EXPECT_EQ(iface->textInterface()->text(0, -1), QStringLiteral("NPS, 0 to 10"));
+    type->clearFocus();
+    type->setCurrentIndex(0);
+    EXPECT_EQ(events.spoken(), QStringList{QStringLiteral("NPS, 0 to 10")})
+        << "a list nobody is in changes unsaid";
     type->setCurrentIndex(-1);
     EXPECT_EQ(selectedItems(), QStringList());
     EXPECT_EQ(test::accessibilityFindings(&window), QStringList());
