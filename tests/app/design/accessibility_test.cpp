@@ -606,6 +606,23 @@ TEST_F(Accessibility, TheFocusIsSaidOnlyWhereItLands)
     ASSERT_TRUE(test::waitUntil([&] { return !focused().isEmpty(); }));
     EXPECT_EQ(focused().size(), 1);
     EXPECT_TRUE(focused().constFirst().contains(QStringLiteral("\"Remove\"")));
+    EXPECT_EQ(events.orderFindings(), QStringList());
+
+    // What no turn can know: the program moves the focus to a control in one turn and removes it
+    // in a later one, with no key or click between. The check names what was said on its way out.
+    QPointer<QPushButton> passing = new QPushButton(QStringLiteral("Passing"));
+    column->addWidget(passing);
+    passing->show();
+    QCoreApplication::processEvents();
+    events.clear();
+    passing->setFocus();
+    QCoreApplication::processEvents();
+    delete passing.data();
+    landing->setFocus();
+    ASSERT_TRUE(test::waitUntil([&] { return focused().size() == 2; }));
+    const QStringList findings = events.orderFindings();
+    ASSERT_EQ(findings.size(), 1) << focused().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(findings.constFirst().contains(QStringLiteral("\"Passing\"")));
 }
 
 // What is said is said through the window's spoken line, presented as the screen reader needs it

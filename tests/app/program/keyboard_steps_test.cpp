@@ -1,6 +1,7 @@
 // Steps that take away what had the focus, by keyboard against the development service: after
-// each, the focus is on what the person acts on next, never thrown to the window's first control;
-// and what a sighted person sees appear is announced to a screen reader.
+// each, the focus is on what the person acts on next, never thrown to the window's first control,
+// and no control it passed on its way there is said; and what a sighted person sees appear is
+// announced to a screen reader.
 //
 // The steps and their keys:
 //   open Crew, Replay, Vault     Ctrl+5, Ctrl+6, Ctrl+7 from the inbox's list (the page's first
@@ -216,6 +217,8 @@ TEST_F(KeyboardStepsTest, DeletingAnArticleHandsTheKeysToTheNextRow)
     // The row going is all a sighted person sees: a screen reader hears it.
     EXPECT_TRUE(events.spoken().contains(QStringLiteral("Deleted \u201C%1\u201D").arg(title)))
         << events.spoken().join(QStringLiteral(", ")).toStdString();
+    // Nothing the focus passed on its way to the row is heard.
+    EXPECT_EQ(events.orderFindings(), QStringList());
 }
 
 // The idea after the deleted one takes its place, or the one before it when it was the last;
@@ -270,6 +273,7 @@ TEST_F(KeyboardStepsTest, DeletingAnIdeaHandsTheKeysToTheNextRow)
             },
             10000))
             << events.spoken().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(events.orderFindings(), QStringList());
     };
 
     struct Case {
@@ -383,6 +387,7 @@ TEST_F(KeyboardStepsTest, DeletingAnEntryOrASurveyIsSaid)
         expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the section's list");
         if (HasFatalFailure())
             return;
+        EXPECT_EQ(events.orderFindings(), QStringList());
     }
 }
 
@@ -485,6 +490,7 @@ TEST_F(KeyboardStepsTest, EverySettingsRemovalIsSaid)
             "the page, on what took the removed row's place");
         if (HasFatalFailure())
             return;
+        EXPECT_EQ(events.orderFindings(), QStringList()) << c.said.toStdString();
     }
 }
 
