@@ -81,7 +81,10 @@ private:
         case Qt::TabFocusReason:
         case Qt::BacktabFocusReason:
         case Qt::ShortcutFocusReason:
-            mark(widget, true);
+            // A dialog shown before the desktop makes it active tells its first control that
+            // the focus came by Tab, though the control has none yet: that one follows the last
+            // input, as any focus the program sets.
+            mark(widget, widget->hasFocus() ? true : lastInputWasKeyboard_);
             break;
         case Qt::MouseFocusReason:
             mark(widget, false);

@@ -9,6 +9,7 @@
 #include "tests/support/design_fixture.h"
 #include "tests/support/wait.h"
 
+#include <QtGui/QFocusEvent>
 #include <QtGui/QPaintEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -362,6 +363,23 @@ TEST_F(Keyboard, TheRingShowsOnceKeysAreUsedAndInAWindowOpenedByThem)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
     ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); }, 2000));
     EXPECT_TRUE(TLFocus::visible(field));
+    sheet.hide();
+
+    // A window a click opened shows none, though a dialog shown before the desktop makes it
+    // active tells its first control that the focus came by Tab.
+    activate(window);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QDialog clicked(&window);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), &clicked);
+    (new QVBoxLayout(&clicked))->addWidget(cancel);
+    cancel->setFocus();
+    QFocusEvent shownByTab(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(cancel, &shownByTab);
+    clicked.show();
+    clicked.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&clicked));
+    ASSERT_TRUE(test::waitUntil([&] { return cancel->hasFocus(); }, 2000));
+    EXPECT_FALSE(TLFocus::visible(cancel));
 }
 
 // A parent that draws its field's ring is repainted as its window goes and comes back: the ring
