@@ -584,6 +584,8 @@ void ReportBody::addTable(const ReportPresentation &report, qsizetype index)
         = new ReportTable(ReportRules::tableColumns(table), ReportRules::tableRows(table), block);
     // Named by its heading, as written: a screen reader entering the table says which it is.
     shown->setTableName(table.title);
+    if (printable_)
+        shown->setPrinted();
     lines->addWidget(shown);
     tables_.append(block);
     place(block);

@@ -427,6 +427,12 @@ void ReportTable::setTableName(const QString &name)
     grid_->setAccessibleName(name);
 }
 
+void ReportTable::setPrinted()
+{
+    grid_->setFocusPolicy(Qt::NoFocus);
+    updateGeometry();
+}
+
 bool ReportTable::isScrolling() const
 {
     return grid_->layoutFor(width()).scrolls;

@@ -40,6 +40,8 @@ public:
     // Names the table for a screen reader. The name goes on the grid, the object read as the
     // table, so the table is heard by its name and not as a nameless one inside a named box.
     void setTableName(const QString &name);
+    // A table drawn for a page (a PDF) takes no focus and keeps no room for the ring.
+    void setPrinted();
 
     // Whether the table is too wide for its width and scrolls.
     bool isScrolling() const;

@@ -97,6 +97,17 @@ TEST_F(ReportBodyTest, BlocksInOrderOnlyWhenTheirConditionHolds)
             named.append(read->text(QAccessible::Name));
     }
     EXPECT_EQ(named, QStringList{"By day"});
+    // Whether what is read as the table takes the focus.
+    const auto takesFocus = [](const ReportBody &of) {
+        for (QWidget *widget :
+            of.findChild<QWidget *>("reportTable-0")->findChildren<QWidget *>()) {
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(widget);
+            if (read && read->role() == QAccessible::Table)
+                return widget->focusPolicy() != Qt::NoFocus;
+        }
+        return false;
+    };
+    EXPECT_TRUE(takesFocus(body)) << "a table on screen is a stop the arrows read within";
     EXPECT_EQ(body.headline()->cards().size(), 3);
     EXPECT_EQ(body.moreFigures()->tiles().size(), 1);
     EXPECT_EQ(body.findChild<QLabel *>("reportSubtitle")->text(), "1–7 Dec · Berlin time");
@@ -113,6 +124,7 @@ TEST_F(ReportBodyTest, BlocksInOrderOnlyWhenTheirConditionHolds)
     EXPECT_EQ(printable.helpLink(), nullptr);
     EXPECT_EQ(printable.meaningsToggle(), nullptr);
     EXPECT_TRUE(printable.meaningsExpanded());
+    EXPECT_FALSE(takesFocus(printable)) << "a printed table keeps no room for a ring";
 
     // All zero: no picture, whatever the visual; the note stays. Three figures: no tiles.
     report.allZero = true;
