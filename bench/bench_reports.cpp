@@ -82,6 +82,24 @@ JSONValue parsed(const QByteArray &bytes)
     return JSONValue::fromJson(tolvane::json::parse(bytes));
 }
 
+ReportPresentation presentationOf(const QByteArray &reply, const QString &kind)
+{
+    return ReportPresentation::make(parsed(reply), kind, english, QTimeZone::utc());
+}
+
+// Makes one thing per iteration with `make`, and counts the most heap one of them holds.
+template <typename Make> void measureHeld(benchmark::State &state, Make make)
+{
+    qint64 held = 0;
+    for (auto _ : state) {
+        const qint64 before = heapBytes();
+        auto made = make();
+        held = std::max(held, heapBytes() - before);
+        benchmark::DoNotOptimize(made);
+    }
+    state.counters["heap_mb"] = double(held) / (1 << 20);
+}
+
 void parseReport(benchmark::State &state)
 {
     const QByteArray bytes = largeReport(int(state.range(0)));
@@ -121,8 +139,7 @@ BENCHMARK(shapeReport)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 ReportPresentation shaped(int rows)
 {
-    return ReportPresentation::make(
-        parsed(largeReport(rows)), QStringLiteral("volume"), english, QTimeZone::utc());
+    return presentationOf(largeReport(rows), QStringLiteral("volume"));
 }
 
 void exportCsv(benchmark::State &state)
@@ -198,14 +215,7 @@ BENCHMARK(showListStall)->Arg(5'000)->Unit(benchmark::kMillisecond)->UseRealTime
 void parseStackedBare(benchmark::State &state)
 {
     const QByteArray bytes = aiPeopleReport(int(state.range(0)));
-    qint64 held = 0;
-    for (auto _ : state) {
-        const qint64 before = heapBytes();
-        QJsonDocument document = QJsonDocument::fromJson(bytes);
-        held = std::max(held, heapBytes() - before);
-        benchmark::DoNotOptimize(document);
-    }
-    state.counters["heap_mb"] = double(held) / (1 << 20);
+    measureHeld(state, [&] { return QJsonDocument::fromJson(bytes); });
 }
 BENCHMARK(parseStackedBare)->Arg(40'000)->Unit(benchmark::kMillisecond);
 
@@ -222,16 +232,9 @@ BENCHMARK(showStackedStall)->Arg(40'000)->Unit(benchmark::kMillisecond)->UseReal
 void recordStackedPage(benchmark::State &state)
 {
     const ReportPresentation presentation
-        = ReportPresentation::make(parsed(aiPeopleReport(int(state.range(0)))),
-            QStringLiteral("ai-vs-human"), english, QTimeZone::utc());
-    qint64 held = 0;
-    for (auto _ : state) {
-        const qint64 before = heapBytes();
-        auto drawing = tolvane::drawReportPage(presentation, QStringLiteral("AI and people"));
-        held = std::max(held, heapBytes() - before);
-        benchmark::DoNotOptimize(drawing);
-    }
-    state.counters["heap_mb"] = double(held) / (1 << 20);
+        = presentationOf(aiPeopleReport(int(state.range(0))), QStringLiteral("ai-vs-human"));
+    measureHeld(state,
+        [&] { return tolvane::drawReportPage(presentation, QStringLiteral("AI and people")); });
 }
 BENCHMARK(recordStackedPage)->Arg(40'000)->Unit(benchmark::kMillisecond);
 
@@ -256,14 +259,7 @@ QByteArray gappedReport(int rows)
 void parseGapsBare(benchmark::State &state)
 {
     const QByteArray bytes = gappedReport(int(state.range(0)));
-    qint64 held = 0;
-    for (auto _ : state) {
-        const qint64 before = heapBytes();
-        QJsonDocument document = QJsonDocument::fromJson(bytes);
-        held = std::max(held, heapBytes() - before);
-        benchmark::DoNotOptimize(document);
-    }
-    state.counters["heap_mb"] = double(held) / (1 << 20);
+    measureHeld(state, [&] { return QJsonDocument::fromJson(bytes); });
 }
 BENCHMARK(parseGapsBare)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
@@ -279,33 +275,18 @@ BENCHMARK(showGapsStall)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond)
 void recordGapsPage(benchmark::State &state)
 {
     const ReportPresentation presentation
-        = ReportPresentation::make(parsed(gappedReport(int(state.range(0)))),
-            QStringLiteral("volume"), english, QTimeZone::utc());
-    qint64 held = 0;
-    for (auto _ : state) {
-        const qint64 before = heapBytes();
-        auto drawing = tolvane::drawReportPage(presentation, QStringLiteral("Volume"));
-        held = std::max(held, heapBytes() - before);
-        benchmark::DoNotOptimize(drawing);
-    }
-    state.counters["heap_mb"] = double(held) / (1 << 20);
+        = presentationOf(gappedReport(int(state.range(0))), QStringLiteral("volume"));
+    measureHeld(
+        state, [&] { return tolvane::drawReportPage(presentation, QStringLiteral("Volume")); });
 }
 BENCHMARK(recordGapsPage)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 void writeGapsDocument(benchmark::State &state)
 {
     const ReportPresentation presentation
-        = ReportPresentation::make(parsed(gappedReport(int(state.range(0)))),
-            QStringLiteral("volume"), english, QTimeZone::utc());
+        = presentationOf(gappedReport(int(state.range(0))), QStringLiteral("volume"));
     const auto drawing = tolvane::drawReportPage(presentation, QStringLiteral("Volume"));
-    qint64 held = 0;
-    for (auto _ : state) {
-        const qint64 before = heapBytes();
-        auto document = tolvane::writeReportPDF(*drawing);
-        held = std::max(held, heapBytes() - before);
-        benchmark::DoNotOptimize(document);
-    }
-    state.counters["heap_mb"] = double(held) / (1 << 20);
+    measureHeld(state, [&] { return tolvane::writeReportPDF(*drawing); });
 }
 BENCHMARK(writeGapsDocument)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
@@ -314,8 +295,7 @@ BENCHMARK(writeGapsDocument)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisec
 void recordListPage(benchmark::State &state)
 {
     const ReportPresentation presentation
-        = ReportPresentation::make(parsed(longList(int(state.range(0)))),
-            QStringLiteral("content-gaps"), english, QTimeZone::utc());
+        = presentationOf(longList(int(state.range(0))), QStringLiteral("content-gaps"));
     for (auto _ : state)
         benchmark::DoNotOptimize(tolvane::drawReportPage(presentation, QStringLiteral("Gaps")));
 }
@@ -324,8 +304,7 @@ BENCHMARK(recordListPage)->Arg(5'000)->Unit(benchmark::kMillisecond);
 void writeListDocument(benchmark::State &state)
 {
     const ReportPresentation presentation
-        = ReportPresentation::make(parsed(longList(int(state.range(0)))),
-            QStringLiteral("content-gaps"), english, QTimeZone::utc());
+        = presentationOf(longList(int(state.range(0))), QStringLiteral("content-gaps"));
     const auto drawing = tolvane::drawReportPage(presentation, QStringLiteral("Gaps"));
     for (auto _ : state)
         benchmark::DoNotOptimize(tolvane::writeReportPDF(*drawing));

@@ -7,6 +7,7 @@
 
 #include <QtCore/QPointer>
 
+#include <functional>
 #include <utility>
 
 namespace tolvane {
@@ -23,21 +24,26 @@ template <typename T> QCoro::Task<SettingsFailure> settingsFailureOf(QCoro::Task
 // A write that, once taken, ends by reading again what it changed into `store`'s own resource
 // (`reread`, called while the store lives): every page showing that value follows it from there.
 // The write and its read run to their end together, also when the page that asked has gone.
+// `taken`, if given, is told first, before the read lands (a page clearing what it sent).
 template <typename T, typename Reread>
-QCoro::Task<async::Outcome<T>> settingsWritten(QObject *store, QCoro::Task<T> call, Reread reread)
+QCoro::Task<async::Outcome<T>> settingsWritten(
+    QObject *store, QCoro::Task<T> call, Reread reread, std::function<void()> taken = {})
 {
     const QPointer<QObject> self(store);
     async::Outcome<T> done = co_await async::attempt(std::move(call));
+    if (done && taken)
+        taken();
     if (done && self)
         co_await reread();
     co_return done;
 }
 
 template <typename T, typename Reread>
-QCoro::Task<SettingsFailure> settingsSaved(QObject *store, QCoro::Task<T> call, Reread reread)
+QCoro::Task<SettingsFailure> settingsSaved(
+    QObject *store, QCoro::Task<T> call, Reread reread, std::function<void()> taken = {})
 {
     const async::Outcome<T> done
-        = co_await settingsWritten(store, std::move(call), std::move(reread));
+        = co_await settingsWritten(store, std::move(call), std::move(reread), std::move(taken));
     co_return done.failedWith();
 }
 
@@ -179,17 +185,15 @@ QCoro::Task<> SiteSettingsStore::loadChannels(Chat chat)
     co_await channels(chat).load(std::move(call));
 }
 
-QCoro::Task<SettingsFailure> SiteSettingsStore::presented(SettingsFailure failure)
+QCoro::Task<SettingsFailure> SiteSettingsStore::brandingWritten(
+    QCoro::Task<SettingsFailure> writing, bool shown)
 {
-    if (!failure)
-        co_await events_.publishProfile(WorkspaceEvents::ProfileChange::workspace);
-    co_return failure;
-}
-
-QCoro::Task<SettingsFailure> SiteSettingsStore::rereadBranding(SettingsFailure failure)
-{
-    if (!failure)
-        co_await loadBranding();
+    const QPointer<SiteSettingsStore> self(this);
+    const SettingsFailure failure = co_await std::move(writing);
+    if (!failure && shown && self)
+        co_await self->events_.publishProfile(WorkspaceEvents::ProfileChange::workspace);
+    if (!failure && self)
+        co_await self->loadBranding();
     co_return failure;
 }
 
@@ -197,43 +201,17 @@ QCoro::Task<SettingsFailure> SiteSettingsStore::setBranding(BrandingChange chang
 {
     // Only the name and the colour show elsewhere; the switches alone are the page's own.
     const bool shown = change.name.has_value() || change.brandColor.has_value();
-    const QPointer<SiteSettingsStore> self(this);
-    QCoro::Task<SettingsFailure> writing
-        = settingsFailureOf(client_.setBranding(std::move(change)));
-    SettingsFailure failure = co_await std::move(writing);
-    if (!self)
-        co_return failure;
-    if (shown)
-        failure = co_await self->presented(std::move(failure));
-    if (!self)
-        co_return failure;
-    co_return co_await self->rereadBranding(std::move(failure));
+    return brandingWritten(settingsFailureOf(client_.setBranding(std::move(change))), shown);
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::uploadLogo(QByteArray image)
 {
-    const QPointer<SiteSettingsStore> self(this);
-    QCoro::Task<SettingsFailure> writing = settingsFailureOf(client_.uploadLogo(std::move(image)));
-    SettingsFailure failure = co_await std::move(writing);
-    if (!self)
-        co_return failure;
-    failure = co_await self->presented(std::move(failure));
-    if (!self)
-        co_return failure;
-    co_return co_await self->rereadBranding(std::move(failure));
+    return brandingWritten(settingsFailureOf(client_.uploadLogo(std::move(image))), true);
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::removeLogo()
 {
-    const QPointer<SiteSettingsStore> self(this);
-    QCoro::Task<SettingsFailure> writing = settingsFailureOf(client_.removeLogo());
-    SettingsFailure failure = co_await std::move(writing);
-    if (!self)
-        co_return failure;
-    failure = co_await self->presented(std::move(failure));
-    if (!self)
-        co_return failure;
-    co_return co_await self->rereadBranding(std::move(failure));
+    return brandingWritten(settingsFailureOf(client_.removeLogo()), true);
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::setPublicAnswers(bool enabled)
@@ -268,14 +246,9 @@ QCoro::Task<async::Outcome<std::optional<QString>>> SiteSettingsStore::rotateIde
 QCoro::Task<SettingsFailure> SiteSettingsStore::addOrigin(
     QString origin, bool portal, std::function<void()> taken)
 {
-    const QPointer<SiteSettingsStore> self(this);
-    QCoro::Task<> adding = client_.addOrigin(std::move(origin), portal);
-    const async::Outcome<void> added = co_await async::attempt(std::move(adding));
-    if (added && taken)
-        taken();
-    if (added && self)
-        co_await self->loadInstall();
-    co_return added.failedWith();
+    return settingsSaved(
+        this, client_.addOrigin(std::move(origin), portal), [this] { return loadInstall(); },
+        std::move(taken));
 }
 
 QCoro::Task<SettingsFailure> SiteSettingsStore::removeOrigin(QString origin, bool portal)
@@ -487,14 +460,8 @@ QCoro::Task<SettingsFailure> MoneySettingsStore::setAutoFund(double usd, QString
 
 QCoro::Task<SettingsFailure> MoneySettingsStore::clearAutoFund(std::function<void()> taken)
 {
-    const QPointer<MoneySettingsStore> self(this);
-    QCoro::Task<AutoFundView> clearing = client_.clearAutoFund();
-    const async::Outcome<AutoFundView> cleared = co_await async::attempt(std::move(clearing));
-    if (cleared && taken)
-        taken();
-    if (cleared && self)
-        co_await self->loadAutoFund();
-    co_return cleared.failedWith();
+    return settingsSaved(
+        this, client_.clearAutoFund(), [this] { return loadAutoFund(); }, std::move(taken));
 }
 
 QCoro::Task<SettingsFailure> MoneySettingsStore::addCollection(

@@ -154,10 +154,9 @@ public:
     QCoro::Task<SettingsFailure> removeWebflowSite(QString id);
 
 private:
-    // Publishes a change of what other screens show of the workspace, once `write` was taken.
-    QCoro::Task<SettingsFailure> presented(SettingsFailure failure);
-    // Reads the branding again after a branding write that was taken.
-    QCoro::Task<SettingsFailure> rereadBranding(SettingsFailure failure);
+    // A branding write: once taken, published when it changes what other screens show of the
+    // workspace (`shown`), then the branding is read again.
+    QCoro::Task<SettingsFailure> brandingWritten(QCoro::Task<SettingsFailure> writing, bool shown);
 
     APIClient &client_;
     WorkspaceEvents &events_;
