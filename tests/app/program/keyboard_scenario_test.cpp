@@ -40,6 +40,7 @@
 #include "tests/support/wait.h"
 
 #include <QtNetwork/QNetworkReply>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
@@ -372,7 +373,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
 
 // The fields the keys arrive in, each heard as it takes the focus: the inbox's search by
 // Shift+Tab, the reply of a conversation opened by Return, the articles' search by the
-// first Tab.
+// first Tab, a new survey question's field by Return on "Add question".
 TEST_F(KeyboardScenarioTest, FieldsTheKeysArriveInAreSaidFocused)
 {
     open();
@@ -421,6 +422,31 @@ TEST_F(KeyboardScenarioTest, FieldsTheKeysArriveInAreSaidFocused)
         [&] { return focus() && focus()->accessibleName() == QLatin1String("Search articles"); });
     ASSERT_GT(toSearch, 0) << "Tab never reached the articles' search";
     EXPECT_EQ(events.orderFindings(), QStringList()) << "the articles' search";
+
+    // A new survey's "Add question": Return puts the keys in the new question's field.
+    press(Qt::Key_3, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            auto *button = qobject_cast<QAbstractButton *>(focus());
+            return button && button->text() == QLatin1String("New survey");
+        },
+        10000))
+        << "the surveys open on " << describe(focus()).toStdString();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return focus() && focus()->accessibleName() == QLatin1String("Name"); }, 10000))
+        << "the new survey opens on " << describe(focus()).toStdString();
+    ASSERT_GT(pressUntil(Qt::Key_Tab, Qt::NoModifier,
+                  [&] { return focus() && focus()->objectName() == QLatin1String("addQuestion"); }),
+        0);
+    events.clear();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return focus() && focus()->accessibleName() == QLatin1String("Your question"); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.orderFindings(), QStringList()) << "the new question";
+    press(Qt::Key_Escape);
 }
 
 } // namespace keyboard_scenario_test
