@@ -25,7 +25,6 @@
 #include "app/shell/app_router.h"
 #include "core/stores/approvals_store.h"
 
-#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QApplication>
@@ -44,15 +43,6 @@ namespace {
 
 const QString stageOneAtATime = QStringLiteral("oneAtATime");
 const QString stageAllDrafts = QStringLiteral("allDrafts");
-
-// Ctrl+Return, Ctrl+Enter and Ctrl+Shift+R: the keys that decide on the draft on the stage.
-bool stageDecisionKey(const QKeyEvent &key)
-{
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
-        return modifiers == Qt::ControlModifier;
-    return key.key() == Qt::Key_R && modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
-}
 
 // A widget laid out as if it were `outset` smaller on every side: its box reaches that far
 // beyond its place, over the room its neighbours keep (a title whose focus ring stands around
@@ -99,59 +89,6 @@ QScrollArea *stageScroll(QWidget *content, const QString &name)
 }
 
 } // namespace
-
-// A decision key held down repeats: each repeat would decide on whatever draft the stage shows by
-// then. Repeats are taken before any shortcut sees them, while the stage is in their window. The
-// toolkit marks them, but not always: X sends a repeat as the key going up and down again at the
-// same moment, and where the two arrive apart both read as real. A key that was up for no time
-// at all was never let go.
-class ApprovalsStage::DecisionKeys : public QObject {
-public:
-    explicit DecisionKeys(ApprovalsStage *stage) : QObject(stage), stage_(stage)
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress
-            && type != QEvent::KeyRelease)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (type == QEvent::KeyRelease) {
-            // Events made without a time (by a program) say nothing about how long it was up.
-            if (!key->isAutoRepeat() && key->timestamp() != 0)
-                releasedAt_.insert(key->key(), key->timestamp());
-            return false;
-        }
-        if (!stageDecisionKey(*key) || !held(*key))
-            return false;
-        const auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || !stage_->isVisible() || widget->window() != stage_->window())
-            return false;
-        // Accepted and kept: no shortcut fires, and no widget takes the key instead.
-        event->accept();
-        return true;
-    }
-
-private:
-    // Shorter than any key a hand lets go of and presses again.
-    static constexpr quint64 heldGapMs = 10;
-
-    bool held(const QKeyEvent &key) const
-    {
-        if (key.isAutoRepeat())
-            return true;
-        const auto released = releasedAt_.constFind(key.key());
-        return key.timestamp() != 0 && released != releasedAt_.cend()
-            && key.timestamp() >= *released && key.timestamp() - *released <= heldGapMs;
-    }
-
-    ApprovalsStage *stage_;
-    QHash<int, quint64> releasedAt_;
-};
 
 ApprovalsStage::ApprovalsStage(ApprovalsStore &store, ContextFactory makeContext, AppRouter &router,
     StageParts parts, Defaults preferences, async::Clock &clock, QWidget *parent)
@@ -202,7 +139,6 @@ ApprovalsStage::ApprovalsStage(ApprovalsStore &store, ContextFactory makeContext
     connect(&store, &ApprovalsStore::knownChanged, this, queueSettling);
     connect(&store, &ApprovalsStore::decidingChanged, this, &ApprovalsStage::showDeciding);
     connect(&store, &ApprovalsStore::draftDecided, this, &ApprovalsStage::draftDecided);
-    new DecisionKeys(this);
     sync();
 }
 

@@ -122,7 +122,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    class DecisionKeys;
     // A decision taken here on the draft the stage shows, until the stage has moved on from it.
     struct Decision {
         bool approving = true;

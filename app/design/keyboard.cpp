@@ -4,6 +4,8 @@
 #include "app/design/metrics.h"
 #include "app/design/texts.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
@@ -79,6 +81,61 @@ void keyboardReveal(QWidget *focused)
     }
 }
 
+// Ctrl+Return, Ctrl+Enter and Ctrl+Shift+R: the keys that decide on a draft or send a reply.
+bool keyboardDecisionKey(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        return modifiers == Qt::ControlModifier;
+    return key.key() == Qt::Key_R && modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+// A decision key held down repeats, and each repeat would act on whatever the window shows by
+// then. The toolkit marks repeats, but not always: X sends one as the key going up and down again
+// at the same moment, and where the two arrive apart both read as real; a key that was up for no
+// time at all was never let go. A screen reader that takes the keys first sends them on as copies
+// without their time: those are timed as they arrive here.
+class KeyboardHeldKeys {
+public:
+    KeyboardHeldKeys() { arrival_.start(); }
+
+    // Notes a release; whether a press (or its shortcut check) is a held key's repeat.
+    bool repeats(const QKeyEvent &key)
+    {
+        const bool copied = key.timestamp() == 0 && !key.spontaneous();
+        if (key.type() == QEvent::KeyRelease) {
+            if (key.isAutoRepeat())
+                return false;
+            // Events made without a time (by a program) say nothing about how long it was up.
+            if (copied)
+                releaseArrived_.insert(key.key(), arrival_.elapsed());
+            else if (key.timestamp() != 0)
+                releasedAt_.insert(key.key(), key.timestamp());
+            return false;
+        }
+        if (key.isAutoRepeat())
+            return true;
+        if (copied) {
+            const auto released = releaseArrived_.constFind(key.key());
+            return released != releaseArrived_.cend()
+                && arrival_.elapsed() - *released <= copiedGapMs;
+        }
+        const auto released = releasedAt_.constFind(key.key());
+        return key.timestamp() != 0 && released != releasedAt_.cend()
+            && key.timestamp() >= *released && key.timestamp() - *released <= heldGapMs;
+    }
+
+private:
+    // Shorter than any key a hand lets go of and presses again; a copy's way through the screen
+    // reader adds a few milliseconds.
+    static constexpr quint64 heldGapMs = 10;
+    static constexpr qint64 copiedGapMs = 30;
+
+    QHash<int, quint64> releasedAt_;
+    QHash<int, qint64> releaseArrived_;
+    QElapsedTimer arrival_;
+};
+
 class KeyboardRules : public QObject {
 public:
     using QObject::QObject;
@@ -86,6 +143,16 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress
+            || type == QEvent::KeyRelease) {
+            if (const auto *key = static_cast<QKeyEvent *>(event);
+                keyboardDecisionKey(*key) && held_.repeats(*key)) {
+                // Accepted and kept: no shortcut fires, and no widget takes the key instead.
+                event->accept();
+                return true;
+            }
+        }
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
@@ -120,6 +187,9 @@ protected:
         }
         return false;
     }
+
+private:
+    KeyboardHeldKeys held_;
 };
 
 bool keyboardTakesTab(const QWidget *widget)

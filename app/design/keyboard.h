@@ -6,7 +6,10 @@
 //   - Return and Enter press the focused button, as Space does: rows, cards, segments and the
 //     design's buttons alike. Check boxes and radio buttons keep the desktop's meaning (Return
 //     goes to the dialog), and a dialog's default button keeps its own handling;
-//   - a scroll area is never a Tab stop: it only holds content, and Tab goes to what is inside.
+//   - a scroll area is never a Tab stop: it only holds content, and Tab goes to what is inside;
+//   - a decision key held down acts once: the repeats of Ctrl+Return, Ctrl+Enter and
+//     Ctrl+Shift+R (approve, send, reject) reach no shortcut and no field, so a held approve
+//     never decides the next draft or sends the reply typed under the approved one.
 //
 // Tab itself follows the widget tree (`nextInOrder`): depth first, children in their stacking
 // order, which is the order screens are drawn and read aloud in (a splitter's panes left to

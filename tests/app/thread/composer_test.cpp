@@ -212,6 +212,57 @@ TEST_F(ComposerTest, CtrlReturnInTheFieldSendsWhileAPendingDraftHoldsIt)
     EXPECT_EQ(approved, QStringList{"approve"});
 }
 
+// Ctrl+Return held down on a draft approves it once: its repeats, marked as such, sent as X sends
+// them (up and down at the same moment) or passed on by a screen reader without their time, reach
+// neither the next draft nor the reply typed below, where the focus goes. A new press sends it.
+TEST_F(ComposerTest, AHeldApproveKeyActsOnlyOnTheDraftShown)
+{
+    service.route(QStringLiteral("POST"), replyPath, test::okJson());
+    QStringList approved;
+    QPointer<DraftCard> card;
+    card = new DraftCard(DraftSource::kelo(), std::nullopt, QStringLiteral("Draft"),
+        DraftCard::Style::inline_, true,
+        [&] {
+            approved.append("approve");
+            // As the conversation does: the draft goes, the keys land in the reply.
+            card->deleteLater();
+            composer->field()->setFocus();
+        },
+        {}, {});
+    static_cast<QVBoxLayout *>(window->layout())->insertWidget(0, card);
+    window->resize(700, 600);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(card->ownsShortcuts());
+    store->setDraft(QStringLiteral("Reply"));
+    window->setFocus();
+
+    QTest::keyPress(window.get(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(approved, QStringList{"approve"});
+    ASSERT_TRUE(test::waitUntil([&] { return card.isNull() && composer->field()->hasFocus(); }));
+    const auto send = [&](QKeyEvent &&event) {
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    for (int held = 0; held < 3; ++held) {
+        send(QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier, QString(), true));
+        for (const quint64 at : {quint64(0), quint64(5'000 + held * 40)}) {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::ControlModifier);
+            release.setTimestamp(at);
+            send(std::move(release));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+            press.setTimestamp(at);
+            send(std::move(press));
+        }
+    }
+    QTest::keyRelease(composer->field(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::requestsSettled(network));
+    EXPECT_EQ(sends(), 0) << "the held key sent the reply typed below the draft";
+    EXPECT_EQ(approved.size(), 1);
+    EXPECT_EQ(composer->field()->toPlainText(), QStringLiteral("Reply"));
+
+    QTest::keyClick(composer->field(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(test::waitUntil([&] { return sends() == 1; }));
+}
+
 // One set of controls in every arrangement, Send always at the row's right end.
 TEST_F(ComposerTest, TheActionRowFallsBackTwiceAsTheWindowNarrows)
 {
