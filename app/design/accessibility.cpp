@@ -1261,4 +1261,9 @@ void setDeliveryWatcher(DeliveryWatcher watcher)
     accessibleDeliveryWatcher() = std::move(watcher);
 }
 
+bool readerListens()
+{
+    return QAccessible::isActive() || bool(accessibleDeliveryWatcher());
+}
+
 } // namespace tolvane::TLAccessible

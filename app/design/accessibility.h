@@ -120,4 +120,7 @@ void deliver(QAccessibleEvent *event);
 using DeliveryWatcher = std::function<void(QObject *object, QAccessible::Event type, int child)>;
 void setDeliveryWatcher(DeliveryWatcher watcher);
 
+// Whether a screen reader listens: Qt's bridge to it is active, or a watcher stands in for one.
+bool readerListens();
+
 } // namespace tolvane::TLAccessible

@@ -94,7 +94,7 @@ bool keyboardDecisionKey(const QKeyEvent &key)
 // then. The toolkit marks repeats, but not always: X sends one as the key going up and down again
 // at the same moment, and where the two arrive apart both read as real; a key that was up for no
 // time at all was never let go. A screen reader that takes the keys first sends them on as copies
-// without their time: those are timed as they arrive here.
+// without their time (Qt's bridge to it makes them): those are timed as they arrive here.
 class KeyboardHeldKeys {
 public:
     KeyboardHeldKeys() { arrival_.start(); }
@@ -102,7 +102,9 @@ public:
     // Notes a release; whether a press (or its shortcut check) is a held key's repeat.
     bool repeats(const QKeyEvent &key)
     {
-        const bool copied = key.timestamp() == 0 && !key.spontaneous();
+        // Only while a reader listens: then the keys reach the window through it.
+        const bool copied
+            = key.timestamp() == 0 && !key.spontaneous() && TLAccessible::readerListens();
         if (key.type() == QEvent::KeyRelease) {
             if (key.isAutoRepeat())
                 return false;

@@ -3,6 +3,7 @@
 #include "app/thread/thread_draft.h"
 #include "app/thread/thread_style.h"
 #include "tests/app/thread/thread_fixture.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
@@ -10,6 +11,8 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
+
+#include <optional>
 
 namespace tolvane {
 namespace composer_test {
@@ -242,6 +245,8 @@ TEST_F(ComposerTest, AHeldApproveKeyActsOnlyOnTheDraftShown)
     const auto send = [&](QKeyEvent &&event) {
         QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
     };
+    // The copies a screen reader passes on come only while one listens: the log stands in.
+    std::optional<test::AccessibleEventLog> reader(std::in_place);
     for (int held = 0; held < 3; ++held) {
         send(QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier, QString(), true));
         for (const quint64 at : {quint64(0), quint64(5'000 + held * 40)}) {
@@ -254,6 +259,7 @@ TEST_F(ComposerTest, AHeldApproveKeyActsOnlyOnTheDraftShown)
         }
     }
     QTest::keyRelease(composer->field(), Qt::Key_Return, Qt::ControlModifier);
+    reader.reset();
     ASSERT_TRUE(test::requestsSettled(network));
     EXPECT_EQ(sends(), 0) << "the held key sent the reply typed below the draft";
     EXPECT_EQ(approved.size(), 1);
