@@ -208,10 +208,10 @@ void TicketThreadView::placeHeader()
 void TicketThreadView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // Each time the conversation comes on screen it starts from a fresh store; a window coming
-    // back from the taskbar is not the conversation coming on screen. A ticket that could not be
-    // read is asked for again only when the person asks (the toolbar's refresh, F5).
-    if (!event->spontaneous() && !(store_ && store_->loadFailed()))
+    // Each time the conversation comes on screen it starts from a fresh store and reads its
+    // ticket, one that could not be read last time too; a window coming back from the taskbar is
+    // not the conversation coming on screen.
+    if (!event->spontaneous())
         start();
 }
 
@@ -245,9 +245,6 @@ void TicketThreadView::start()
     emit storeChanged(store_);
     bounty_ = stores_->bounty(ticketId_, this);
     emit bountyStoreChanged(bounty_);
-    // A ticket that could not be read when last shown waits for the person to ask again.
-    if (store.loadFailed())
-        return;
     tl::launch(this)(bounty_->load(), "ticket bounty load");
     tl::launch(this)(store.load(), "thread load");
     tl::launch(this)(store.loadAssignable(), "thread members");
@@ -257,7 +254,8 @@ void TicketThreadView::refresh()
 {
     if (!store_)
         return;
-    // What a ticket that could not be read has not been asked for either comes along.
+    // A ticket that could not be read could not have its members or its badge read either: they
+    // come along.
     const bool unread = store_->loadFailed();
     tl::launch(this)(store_->refresh(), "thread refresh");
     if (!unread)

@@ -11,9 +11,8 @@
 // clearing comes from inside the store's own work.
 //
 // A ticket that could not be read (it does not exist, or the service was out of reach) shows the
-// failure and no composer, and is read again only when asked (refresh), not each time the
-// conversation comes back on screen, in this view or the next one made for it (TicketStores
-// keeps the failure).
+// failure and no composer; it is read again each time the conversation comes back on screen, as
+// any ticket is, and when asked (refresh).
 //
 // The header stays above the scrolling timeline while there is height for both; in a short
 // window at a large text size it scrolls at the top of the timeline instead.

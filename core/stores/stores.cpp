@@ -63,34 +63,11 @@ TicketStores::TicketStores(
         [inbox = &inbox_, hub = &events] { hub->publishListed(inbox->tickets()); });
 }
 
-struct TicketStores::Unread {
-    qint64 ticketId;
-    ThreadStore::Failure failure;
-};
-
 TicketStores::~TicketStores() = default;
 
 ThreadStore *TicketStores::thread(qint64 ticketId, QObject *parent)
 {
-    auto *store = new ThreadStore(ticketId, client_, wins_, &events_, parent);
-    if (unread_ && unread_->ticketId != ticketId)
-        unread_.reset();
-    if (unread_)
-        store->startFailed(unread_->failure);
-    connect(store, &ThreadStore::errorChanged, this, [this, store] { noteReading(*store); });
-    connect(store, &ThreadStore::threadChanged, this, [this, store] { noteReading(*store); });
-    return store;
-}
-
-void TicketStores::noteReading(const ThreadStore &store)
-{
-    if (store.loadFailed() && store.error()) {
-        unread_ = std::make_unique<Unread>(Unread{store.ticketId(), *store.error()});
-        return;
-    }
-    // Read at last, or the failure dismissed.
-    if (unread_ && unread_->ticketId == store.ticketId())
-        unread_.reset();
+    return new ThreadStore(ticketId, client_, wins_, &events_, parent);
 }
 
 BountyStore *TicketStores::bounty(qint64 ticketId, QObject *parent)

@@ -73,10 +73,8 @@ public:
         APIClient &client, InboxStore &inbox, WorkspaceEvents &events, Wins *wins, QObject *parent);
     ~TicketStores() override;
 
-    // The conversation's store. When the last one made was of this ticket and could not read it,
-    // the new one starts from that failure without asking the service again (the inbox shown
-    // again makes a new screen): it is read again when the person asks, by a refresh, or once
-    // the failure was dismissed or another ticket was shown in between.
+    // A new conversation's store, with no thread: every one reads its ticket afresh, whatever
+    // the last one of the same ticket found.
     ThreadStore *thread(qint64 ticketId, QObject *parent);
     BountyStore *bounty(qint64 ticketId, QObject *parent);
 
@@ -88,15 +86,11 @@ signals:
 private:
     // Merges a ticket a conversation changed into the inbox; `leaving` tells when it left.
     void merge(const Ticket &ticket, bool leaving);
-    // Keeps or forgets the failure of `store`'s ticket, as its last load left it.
-    void noteReading(const ThreadStore &store);
 
     APIClient &client_;
     InboxStore &inbox_;
     WorkspaceEvents &events_;
     Wins *wins_;
-    struct Unread;
-    std::unique_ptr<Unread> unread_; // the ticket last shown, while it could not be read
 };
 
 class Stores : public QObject {

@@ -54,13 +54,6 @@ void ThreadStore::setDraft(QString draft)
     async::setProperty(this, draft_, std::move(draft), &ThreadStore::draftChanged);
 }
 
-void ThreadStore::startFailed(Failure failure)
-{
-    loadShown_ = ++loadsStarted_;
-    fresh_ = false;
-    setError(std::move(failure));
-}
-
 QCoro::Task<> ThreadStore::load()
 {
     co_await read(false);

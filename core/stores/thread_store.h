@@ -77,10 +77,6 @@ public:
 
     void setError(std::optional<Failure> error);
     void setDraft(QString draft);
-    // Starts where a load of this ticket that failed with `failure` left it, without asking the
-    // service: a ticket that could not be read is read again only when the person asks
-    // (`refresh`). For a store that has not loaded yet.
-    void startFailed(Failure failure);
 
     QCoro::Task<> load();
     QCoro::Task<> refresh();

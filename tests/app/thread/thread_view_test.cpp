@@ -287,86 +287,78 @@ TEST_F(ThreadViewTest, EachKindOfFailureReadsAsItsText)
     }
 }
 
-// A link to a ticket that does not exist: the failure shows and no reply box is offered, and the
-// ticket is not asked for again each time the conversation comes back on screen, only when the
-// person refreshes. A readable ticket is read afresh each time, as before.
-TEST_F(ThreadViewTest, ATicketThatCouldNotBeReadOffersNoReplyAndWaitsToBeAskedAgain)
+// A link to a ticket that does not exist: the failure shows and no reply box is offered. Each
+// time the conversation comes back on screen the ticket is read again, once, as a readable one
+// is; once it reads, the reply box is there.
+TEST_F(ThreadViewTest, ATicketThatCouldNotBeReadOffersNoReplyAndIsReadAgainWhenShownAgain)
 {
     const QString missingPath = QStringLiteral("/api/v1/app/tickets/99999");
     auto view = makeView(99999);
     auto *composer = new QWidget;
     view->setComposerSlot(composer);
     ASSERT_TRUE(waitUntil([&] { return view->errorBanner() != nullptr; }));
+    ASSERT_TRUE(requestsSettled());
+    EXPECT_EQ(requestsTo(missingPath), 1);
     EXPECT_FALSE(view->errorBanner()->text().isEmpty());
     EXPECT_EQ(view->title(), "Ticket");
     EXPECT_FALSE(composer->isVisibleTo(view.get()));
-    // Dismissing the failure does not bring the reply box back.
-    QTest::mouseClick(view->errorBanner()->actionButton(), Qt::LeftButton);
-    EXPECT_FALSE(composer->isVisibleTo(view.get()));
 
-    // Inbox shown again, twice: nothing is asked.
-    for (int shown = 0; shown < 2; ++shown) {
+    // Inbox shown again, twice: one read each time, and still no reply box.
+    for (int shown = 2; shown <= 3; ++shown) {
+        SCOPED_TRACE(shown);
         view->hide();
         view->show();
+        ASSERT_TRUE(waitUntil([&] { return view->errorBanner() != nullptr; }));
         ASSERT_TRUE(requestsSettled());
+        EXPECT_EQ(requestsTo(missingPath), shown);
+        EXPECT_FALSE(composer->isVisibleTo(view.get()));
     }
-    EXPECT_EQ(requestsTo(missingPath), 1);
 
-    // Asked: read again; once it reads, the reply box is there.
+    // The ticket turns up: the next time it comes on screen it reads, with its reply box.
     TicketThread found;
     found.ticket = makeTicket(99999, "Found at last");
     world.threads.insert(99999, found);
-    view->refresh();
-    ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
-    EXPECT_EQ(requestsTo(missingPath), 2);
-    EXPECT_TRUE(composer->isVisibleTo(view.get()));
     view->hide();
     view->show();
-    ASSERT_TRUE(waitUntil([&] { return requestsTo(missingPath) == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return loaded(*view); }));
+    EXPECT_EQ(requestsTo(missingPath), 4);
+    EXPECT_EQ(view->errorBanner(), nullptr);
     EXPECT_TRUE(composer->isVisibleTo(view.get()));
 }
 
-// Each return to the inbox makes a new conversation: the ticket that could not be read is not
-// asked for again by the next one either, only once the person asks. Dismissing its failure
-// closes the conversation, so the inbox shows its placeholder; opening the ticket after that, or
-// after another one, asks again.
-TEST_F(ThreadViewTest, AMissingTicketIsAskedForOnceAcrossReturnsToTheInbox)
+// Each return to the inbox makes a new conversation, and each new one reads the ticket, its
+// members and its badge again. Dismissing the failure of a ticket never read closes the
+// conversation: without the ticket there is nothing to reply to.
+TEST_F(ThreadViewTest, AMissingTicketIsReadAgainByEachConversationMadeForIt)
 {
     const QString missingPath = QStringLiteral("/api/v1/app/tickets/99999");
     const QString membersPath = missingPath + QStringLiteral("/assignable");
     router.setTicketId(99999);
-    for (int shown = 0; shown < 3; ++shown) {
+    for (int shown = 1; shown <= 3; ++shown) {
         SCOPED_TRACE(shown);
         auto view = makeView(99999);
+        auto *composer = new QWidget;
+        view->setComposerSlot(composer);
         ASSERT_TRUE(waitUntil([&] { return view->errorBanner() != nullptr; }));
         ASSERT_TRUE(requestsSettled());
+        EXPECT_EQ(requestsTo(missingPath), shown);
+        EXPECT_EQ(requestsTo(membersPath), shown);
         EXPECT_EQ(view->title(), "Ticket");
+        EXPECT_FALSE(composer->isVisibleTo(view.get()));
     }
-    EXPECT_EQ(requestsTo(missingPath), 1);
-    EXPECT_EQ(requestsTo(membersPath), 1);
 
-    // The person asks: read again, with what it never read.
-    {
-        auto view = makeView(99999);
-        view->refresh();
-        ASSERT_TRUE(waitUntil([&] { return requestsTo(membersPath) == 2; }));
-        ASSERT_TRUE(requestsSettled());
-        EXPECT_EQ(requestsTo(missingPath), 2);
-        ASSERT_NE(view->errorBanner(), nullptr);
+    // Asked by the person: read again, members too.
+    auto view = makeView(99999);
+    ASSERT_TRUE(waitUntil([&] { return view->errorBanner() != nullptr; }));
+    ASSERT_TRUE(requestsSettled());
+    view->refresh();
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(membersPath) == 5; }));
+    ASSERT_TRUE(requestsSettled());
+    EXPECT_EQ(requestsTo(missingPath), 5);
+    ASSERT_NE(view->errorBanner(), nullptr);
 
-        QTest::mouseClick(view->errorBanner()->actionButton(), Qt::LeftButton);
-        EXPECT_EQ(router.ticketId(), std::nullopt);
-    }
-    auto dismissed = makeView(99999);
-    ASSERT_TRUE(waitUntil([&] { return requestsTo(missingPath) == 3; }));
-    ASSERT_TRUE(waitUntil([&] { return dismissed->errorBanner() != nullptr; }));
-    dismissed.reset();
-
-    auto other = makeView(1);
-    ASSERT_TRUE(waitUntil([&] { return loaded(*other); }));
-    other.reset();
-    auto afterOther = makeView(99999);
-    ASSERT_TRUE(waitUntil([&] { return requestsTo(missingPath) == 4; }));
+    QTest::mouseClick(view->errorBanner()->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(router.ticketId(), std::nullopt);
 }
 
 TEST_F(ThreadViewTest, SwitchingTicketsWhileALoadIsSlow)
