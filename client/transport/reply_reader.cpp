@@ -77,6 +77,9 @@ QCoro::Task<ReplyRead> readReply(QNetworkReply *reply, qint64 maxBytes, QDeadlin
         co_return read;
     }
     const QPointer<QNetworkReply> alive(reply);
+    // Set before the first turn of the event loop, while nothing of the body has come up from the
+    // network thread; a body without a length (chunked) is held to it as any other.
+    reply->setReadBufferSize(ReplyRead::bufferBytes);
     std::optional<ReplyRead::End> end;
     std::coroutine_handle<> parked;
 
@@ -104,16 +107,18 @@ QCoro::Task<ReplyRead> readReply(QNetworkReply *reply, qint64 maxBytes, QDeadlin
         if (end)
             return;
         const qint64 available = reply->bytesAvailable();
+        // All that arrived counts, not only what was taken: the cap ends a reply as soon as the
+        // body is past it, however far the reader lags.
+        if (taken + available > maxBytes) {
+            stop(ReplyRead::End::TooLarge);
+            reply->abort();
+            return;
+        }
         if (available > 0) {
             QByteArray chunk = reply->read(std::min(available, ReplyRead::chunkBytes));
             taken += chunk.size();
             if (!chunk.isEmpty())
                 read.chunks.append(std::move(chunk));
-            if (taken > maxBytes) {
-                stop(ReplyRead::End::TooLarge);
-                reply->abort();
-                return;
-            }
         }
         if (reply->bytesAvailable() > 0)
             more.start(0);

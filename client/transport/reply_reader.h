@@ -32,6 +32,10 @@ struct ReplyRead {
     // Reading never copies more than this in one turn of the event loop, so a large reply that
     // arrives at once keeps the window drawing while it is taken in.
     static constexpr qint64 chunkBytes = 256 * 1024;
+    // What the network layer may hold for a reply before the reader takes it: past it, the
+    // network thread stops reading the connection until the reader has caught up, so a body sent
+    // faster than it is read (or without end) waits on the link rather than in memory.
+    static constexpr qint64 bufferBytes = 4 * chunkBytes;
 
     bool finished() const { return end == End::Finished; }
     // The body in one piece (no copy when it came in one).
@@ -46,8 +50,9 @@ struct ReplyRead {
     static QString networkFailure(const QNetworkReply &reply);
 };
 
-// Waits for `reply` to finish and collects its body, a chunk per turn of the event loop. Aborts it
-// once the body passes `maxBytes` or
+// Waits for `reply` to finish and collects its body, a chunk per turn of the event loop, holding
+// the network layer to `ReplyRead::bufferBytes` ahead of the reader. Aborts it once what arrived
+// of the body (read or not) passes `maxBytes` or
 // `deadline` expires; stops waiting when the reply is destroyed. Resumes the caller from the event
 // loop, never from inside a signal of the reply or its manager. Never throws. After `Finished` the
 // caller may read the reply's status and headers; the reply stays the caller's to delete.

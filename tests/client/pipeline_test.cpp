@@ -1,5 +1,6 @@
 #include "client/send.h"
 #include "client/transport/prepared_request.h"
+#include "client/transport/reply_reader.h"
 #include "tests/support/client_fixture.h"
 #include "tests/support/wait.h"
 
@@ -7,8 +8,12 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
 #include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 
+#include <atomic>
 #include <cmath>
+#include <future>
+#include <thread>
 
 namespace tolvane {
 
@@ -459,6 +464,105 @@ TEST_F(BoundedPipeline, ACallPastItsDeadlineFailsAsTransport)
 
     service.enqueue(FakeService::Reply::data(R"({"ok":true})").after(50));
     EXPECT_TRUE(callWithin({.deadline = std::chrono::milliseconds(5'000)}).ok());
+}
+
+// A server on a thread of its own that answers any request with a chunked body that never ends,
+// written as fast as the connection takes it (up to a bound, so the test ends whatever happens).
+class EndlessChunkedServer {
+public:
+    EndlessChunkedServer()
+    {
+        std::promise<quint16> listening;
+        std::future<quint16> port = listening.get_future();
+        thread_ = std::thread([this, listening = std::move(listening)]() mutable {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost, 0);
+            listening.set_value(server.serverPort());
+            while (!stop_) {
+                if (!server.waitForNewConnection(50))
+                    continue;
+                std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+                QByteArray request;
+                while (!stop_ && !request.contains("\r\n\r\n") && socket->waitForReadyRead(50))
+                    request += socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\ncontent-type: application/json\r\n"
+                              "transfer-encoding: chunked\r\n\r\n");
+                const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, ' ') + "\r\n";
+                while (
+                    !stop_ && sent_ < bound && socket->state() == QAbstractSocket::ConnectedState) {
+                    if (socket->write(chunk) < 0)
+                        break;
+                    sent_ += chunk.size();
+                    socket->waitForBytesWritten(50);
+                }
+            }
+        });
+        port_ = port.get();
+    }
+    ~EndlessChunkedServer()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_)); }
+    qint64 sent() const { return sent_; }
+    static constexpr qint64 bound = 512LL * 1024 * 1024;
+
+private:
+    std::atomic<bool> stop_ = false;
+    std::atomic<qint64> sent_ = 0;
+    quint16 port_ = 0;
+    std::thread thread_;
+};
+
+// Tells the most the network layer held for any reply, unread, when it said more had come.
+class BufferWatchingNetwork : public QNetworkAccessManager {
+public:
+    qint64 peak = 0;
+
+protected:
+    QNetworkReply *createRequest(
+        Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override
+    {
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
+        connect(reply, &QIODevice::readyRead, this,
+            [this, reply] { peak = std::max(peak, reply->bytesAvailable()); });
+        return reply;
+    }
+};
+
+// A reply without a length that never ends, sent as fast as the link allows, is ended by the cap
+// with no more held than the reader's buffer, by the pipeline and by a reader of plain pages alike.
+TEST(EndlessReply, AnEndlessChunkedBodyIsBoundedAndTooLarge)
+{
+    const QString tooLarge = QStringLiteral("The server's reply is too large.");
+    constexpr qint64 cap = 16 * 1024 * 1024;
+    for (const bool throughPipeline : {true, false}) {
+        SCOPED_TRACE(throughPipeline ? "the service's pipeline" : "a page read as it is");
+        EndlessChunkedServer server;
+        BufferWatchingNetwork network;
+        QString failure;
+        if (throughPipeline) {
+            auto context = std::make_shared<ContextBox>(server.url(), QStringLiteral("2.3"));
+            APIClient client(context, &network, {.maxBytes = cap});
+            const auto outcome = test::await(APIClientProbe::send<EmptyOK>(client,
+                QStringLiteral("GET"), QStringLiteral("/api/v1/endless"), {}, std::nullopt, {}));
+            ASSERT_TRUE(outcome.error.has_value()) << outcome.unexpected.toStdString();
+            EXPECT_TRUE(outcome.error->is<APIError::Transport>());
+            failure = outcome.error->message();
+        } else {
+            ReplyGuard reply(network.get(QNetworkRequest(server.url())));
+            const auto outcome = test::await(
+                readReply(reply.get(), cap, QDeadlineTimer(std::chrono::seconds(60))));
+            ASSERT_TRUE(outcome.ok());
+            EXPECT_EQ(outcome.value->end, ReplyRead::End::TooLarge);
+            failure = outcome.value->failure();
+        }
+        EXPECT_EQ(failure, tooLarge);
+        EXPECT_GT(network.peak, 0);
+        EXPECT_LE(network.peak, ReplyRead::bufferBytes);
+        EXPECT_LT(server.sent(), EndlessChunkedServer::bound);
+    }
 }
 
 // A request the service received and never answered, given up at the request time-out. A write
