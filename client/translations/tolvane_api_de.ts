@@ -11,13 +11,5 @@
         <source>Signed out. Please sign in again.</source>
         <translation>Abgemeldet. Bitte melde dich erneut an.</translation>
     </message>
-    <message>
-        <source>The service is unavailable right now. Try again in a moment.</source>
-        <translation>Der Dienst ist gerade nicht verfügbar. Bitte versuche es gleich noch einmal.</translation>
-    </message>
-    <message>
-        <source>The service ran into a problem. Try again in a moment.</source>
-        <translation>Beim Dienst ist ein Fehler aufgetreten. Bitte versuche es gleich noch einmal.</translation>
-    </message>
 </context>
 </TS>

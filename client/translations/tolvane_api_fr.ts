@@ -11,13 +11,5 @@
         <source>Signed out. Please sign in again.</source>
         <translation>Session fermée. Veuillez vous reconnecter.</translation>
     </message>
-    <message>
-        <source>The service is unavailable right now. Try again in a moment.</source>
-        <translation>Le service est indisponible pour le moment. Réessayez dans un instant.</translation>
-    </message>
-    <message>
-        <source>The service ran into a problem. Try again in a moment.</source>
-        <translation>Le service a rencontré un problème. Réessayez dans un instant.</translation>
-    </message>
 </context>
 </TS>

@@ -54,13 +54,7 @@ QString APIError::message() const
             [](const RateLimited &) {
                 return apiText("Too many requests. Try again in a moment.");
             },
-            [](const Server &e) {
-                if (e.status < 500 || !unworded(e))
-                    return e.message;
-                if (isGatewayStatus(e.status))
-                    return apiText("The service is unavailable right now. Try again in a moment.");
-                return apiText("The service ran into a problem. Try again in a moment.");
-            },
+            [](const Server &e) { return e.message; },
             [](const Transport &e) { return e.text; },
             [](const Decoding &e) { return e.text; },
             [](const Unauthorized &) { return apiText("Signed out. Please sign in again."); },

@@ -91,7 +91,7 @@ public:
     template <typename T> bool is() const { return std::holds_alternative<T>(case_); }
 
     // What the user reads; the texts of our own are translated, the service's are shown as
-    // sent. A server failure the service did not word reads as one of our own.
+    // sent. A failure the service did not word reads "request failed (" + its status + ")".
     QString message() const;
     // The service refused the action because of the workspace's plan.
     bool isPlanRequired() const;

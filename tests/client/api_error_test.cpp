@@ -104,30 +104,25 @@ TEST(APIError, MessagesAndEquality)
     EXPECT_EQ(APIError::rateLimited(3).message(),
         QStringLiteral("Too many requests. Try again in a moment."));
 
-    // A server failure the service did not word reads in words of our own; a gateway's (502, 503,
-    // 504) is one that may have let a write through. Other statuses and the service's words stay.
+    // A server failure reads as its message, worded by the service or not; a gateway's (502, 503,
+    // 504 the service did not word) is one that may have let a write through.
     const struct {
         int status;
         const char *message;
-        const char *words;
         bool gateway;
     } servers[] = {
-        {502, "request failed (502)",
-            "The service is unavailable right now. Try again in a moment.", true},
-        {503, "request failed (503)",
-            "The service is unavailable right now. Try again in a moment.", true},
-        {504, "request failed (504)",
-            "The service is unavailable right now. Try again in a moment.", true},
-        {500, "request failed (500)", "The service ran into a problem. Try again in a moment.",
-            false},
-        {502, "Bad gateway upstream", "Bad gateway upstream", false},
-        {504, "request failed (502)", "request failed (502)", false},
-        {302, "request failed (302)", "request failed (302)", false},
-        {422, "request failed (422)", "request failed (422)", false},
+        {502, "request failed (502)", true},
+        {503, "request failed (503)", true},
+        {504, "request failed (504)", true},
+        {500, "request failed (500)", false},
+        {502, "Bad gateway upstream", false},
+        {504, "request failed (502)", false},
+        {302, "request failed (302)", false},
+        {422, "request failed (422)", false},
     };
     for (const auto &c : servers) {
         const APIError error = APIError::server(c.status, QString::fromLatin1(c.message));
-        EXPECT_EQ(error.message(), QString::fromLatin1(c.words)) << c.status << " " << c.message;
+        EXPECT_EQ(error.message(), QString::fromLatin1(c.message)) << c.status << " " << c.message;
         EXPECT_EQ(error.isGatewayFailure(), c.gateway) << c.status << " " << c.message;
     }
     EXPECT_FALSE(
@@ -149,6 +144,28 @@ private:
     QLocale saved_;
 };
 
+// A gateway in front of the service answers with a page of its own: the failure reads as the
+// status it gave, in every language, and the page is shown nowhere.
+TEST(APIError, AGatewaysPageReadsAsItsStatus)
+{
+    const QByteArray page = "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n"
+                            "<body><center><h1>502 Bad Gateway</h1></center></body>\r\n</html>\r\n";
+    const APIError error = APIError::mapFailure(502, page, std::nullopt);
+    EXPECT_EQ(error, APIError::server(502, QStringLiteral("request failed (502)")));
+    EXPECT_TRUE(error.isGatewayFailure());
+    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+             QLocale(QLocale::German, QLocale::Germany),
+             QLocale(QLocale::French, QLocale::France)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        LocaleGuard guard(locale);
+        EXPECT_EQ(error.message(), QStringLiteral("request failed (502)"));
+        EXPECT_EQ(APIError::mapFailure(503, page, std::nullopt).message(),
+            QStringLiteral("request failed (503)"));
+        EXPECT_EQ(APIError::mapFailure(500, "<html>oops</html>", std::nullopt).message(),
+            QStringLiteral("request failed (500)"));
+    }
+}
+
 TEST(APIError, OwnTextsAreTranslatedWithEnglishAsFallback)
 {
     {
@@ -160,9 +177,6 @@ TEST(APIError, OwnTextsAreTranslatedWithEnglishAsFallback)
         LocaleGuard french(QLocale(QLocale::French, QLocale::France));
         EXPECT_EQ(APIError::rateLimited(1).message(),
             QStringLiteral("Trop de requêtes. Réessayez dans un instant."));
-        EXPECT_EQ(APIError::server(502, QStringLiteral("request failed (502)")).message(),
-            QStringLiteral(
-                "Le service est indisponible pour le moment. Réessayez dans un instant."));
     }
     {
         LocaleGuard japanese(QLocale(QLocale::Japanese, QLocale::Japan));

@@ -645,12 +645,12 @@ TEST_F(Pipeline, ARequestWithoutAnAnswerTimesOutAndAWriteSaysItMayHaveBeenApplie
 // A status is the service's answer: a write answered 2xx was taken, whatever became of its body.
 // A gateway's 502, 503 or 504 says nothing of whether the write got past it: as with a time-out,
 // it may have been applied. The service's own failures, and every failure of a read, stay what
-// they were; the ones the service did not word read in words of our own.
+// they were; the ones the service did not word read as their status.
 TEST_F(Pipeline, AWriteAnswered2xxWasTakenAndAGatewaysAnswerLeavesItUnknown)
 {
     const QString path = QStringLiteral("/api/v1/written");
-    const QString unavailable
-        = QStringLiteral("The service is unavailable right now. Try again in a moment.");
+    const auto unworded
+        = [](int status) { return QStringLiteral("request failed (%1)").arg(status); };
     enum class Alter { none, cut, gateway };
     struct Case {
         const char *name;
@@ -670,20 +670,19 @@ TEST_F(Pipeline, AWriteAnswered2xxWasTakenAndAGatewaysAnswerLeavesItUnknown)
         {"cut short, read", "GET", Alter::cut, 200, confirmed,
             APIError::decoding(APIError::decodingText()), APIError::decodingText()},
         {"gateway 502", "POST", Alter::gateway, 502, confirmed,
-            APIError::outcomeUnknown(unavailable), unavailable},
+            APIError::outcomeUnknown(unworded(502)), unworded(502)},
         {"gateway 503", "DELETE", Alter::gateway, 503, confirmed,
-            APIError::outcomeUnknown(unavailable), unavailable},
+            APIError::outcomeUnknown(unworded(503)), unworded(503)},
         {"gateway 504", "POST", Alter::gateway, 504, confirmed,
-            APIError::outcomeUnknown(unavailable), unavailable},
+            APIError::outcomeUnknown(unworded(504)), unworded(504)},
         {"gateway 502, read", "GET", Alter::gateway, 502, confirmed,
-            APIError::server(502, QStringLiteral("request failed (502)")), unavailable},
+            APIError::server(502, unworded(502)), unworded(502)},
         {"the service's own 503", "POST", Alter::none, 503,
             R"({"error":{"code":"busy","message":"Down for upkeep"}})",
             APIError::server(503, QStringLiteral("Down for upkeep")),
             QStringLiteral("Down for upkeep")},
         {"server 500 unworded", "POST", Alter::none, 500, "<html>oops</html>",
-            APIError::server(500, QStringLiteral("request failed (500)")),
-            QStringLiteral("The service ran into a problem. Try again in a moment.")},
+            APIError::server(500, unworded(500)), unworded(500)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,8 +2,8 @@
 
 // One failure of each kind a service call can end in, with the words a screen shows for it when
 // it has no sentence of its own for that kind: the service's message, or the client's own text
-// for the kinds that carry none (signed out, too many requests, a server failure it did not
-// word).
+// for the kinds that carry none (signed out, too many requests), or the status of a server
+// failure it did not word.
 
 #include "client/transport/api_error.h"
 
@@ -38,7 +38,7 @@ inline QList<FailureKind> failureKinds()
         {"server", APIError::server(500, QStringLiteral("Server trouble")),
             QStringLiteral("Server trouble")},
         {"gateway", APIError::server(502, QStringLiteral("request failed (502)")),
-            QStringLiteral("The service is unavailable right now. Try again in a moment.")},
+            QStringLiteral("request failed (502)")},
         {"decoding", APIError::decoding(APIError::decodingText()),
             QStringLiteral("could not read the server's reply")},
     };
