@@ -20,7 +20,9 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QVBoxLayout>
 
+#include <iostream>
 #include <memory>
+#include <optional>
 
 namespace tolvane::test {
 namespace text_size_test {
@@ -314,20 +316,46 @@ TEST_F(Picker, FollowsASizeChangedElsewhere)
 
 // Unpinned, fonts are made from the desktop's as installed families: an alias the desktop may
 // name ("Sans Serif", "Monospace") is no family of Qt's own, and a font made from it is drawn
-// through a fallback list of every font on the system.
+// through a fallback list of every font on the system. What the code font needs is letters that
+// advance alike, not fontconfig's word for it: a monospaced family with a few glyphs of other
+// widths (Noto Sans Mono, what "monospace" is on many desktops) has no spacing there, and Qt
+// calls it proportional. It is checked whenever the machine has it.
 TEST(DesignFonts, TheDesktopsFontsAreMadeFromInstalledFamilies)
 {
     TLFont::setFamilies(QString(), QString());
     const QFont standard = TLFont::body();
-    const QFont monospaced = TLFont::code();
+    const QFont desktopCode = TLFont::code();
+    const QString unmarked = QStringLiteral("Noto Sans Mono");
+    const bool hasUnmarked = QFontDatabase::hasFamily(unmarked);
+    std::optional<QFont> unmarkedCode;
+    if (hasUnmarked) {
+        TLFont::setFamilies(QString(), unmarked);
+        unmarkedCode = TLFont::code();
+    }
     pinTestFonts();
     const QStringList installed = QFontDatabase::families();
-    for (const QFont &font : {standard, monospaced}) {
+    for (const QFont &font : {standard, desktopCode}) {
         const QString family = font.families().value(0);
         EXPECT_TRUE(installed.contains(family)) << family.toStdString();
         EXPECT_EQ(QFontInfo(font).family(), family);
     }
-    EXPECT_TRUE(QFontInfo(monospaced).fixedPitch());
+    if (unmarkedCode) {
+        EXPECT_EQ(QFontInfo(*unmarkedCode).family(), unmarked);
+        EXPECT_FALSE(QFontDatabase::isFixedPitch(unmarked)) << "no longer a case of its own";
+    } else {
+        std::cout << "Noto Sans Mono is not installed: the code font is checked as the desktop's\n";
+    }
+    for (const std::optional<QFont> &code : {std::optional(desktopCode), unmarkedCode}) {
+        if (!code)
+            continue;
+        SCOPED_TRACE(code->families().value(0).toStdString());
+        const QFontMetricsF metrics(*code);
+        const qreal advance = metrics.horizontalAdvance(u'M');
+        EXPECT_GT(advance, 0);
+        for (const QChar letter : QStringLiteral("il0 .W")) {
+            EXPECT_EQ(metrics.horizontalAdvance(letter), advance) << QString(letter).toStdString();
+        }
+    }
 }
 
 } // namespace text_size_test
