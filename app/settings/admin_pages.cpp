@@ -13,6 +13,7 @@
 
 #include "core/async/work.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -87,32 +88,80 @@ constexpr char adminKeyProperty[] = "adminListKey";
 constexpr char adminNameProperty[] = "adminListName";
 constexpr char adminEndProperty[] = "adminListEnd";
 
-// Draws the focus ring of a label that takes the keys, under its text.
-class AdminKeysRing : public QObject {
+// The focus ring of a label that takes the keys, drawn around its text in the room beside it,
+// so the text stays on the line of what is under it. A see-through widget over the nearest parent
+// with that room (a card's inner margin, the page's) that follows the label wherever it moves.
+class AdminKeysRing : public QWidget {
 public:
-    using QObject::QObject;
+    explicit AdminKeysRing(QWidget *label) : QWidget(label), label_(label)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+        label->installEventFilter(this);
+        // Once over another parent, it goes with the label all the same.
+        connect(label, &QObject::destroyed, this, &QObject::deleteLater);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint) {
-            auto *label = static_cast<QWidget *>(watched);
-            if (TLFocus::visible(label)) {
-                QPainter painter(label);
-                TLFocus::paintRing(painter, QRectF(label->rect()), TLRadius::tag, label);
-            }
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+            follow();
+            break;
+        case QEvent::Paint:
+            // The label repaints when its ring comes or goes; only then is the ring repainted,
+            // as repainting it repaints the label under it.
+            if (watched == label_ && TLFocus::visible(label_) != drawn_)
+                update();
+            break;
+        default:
+            break;
         }
         return false;
     }
-};
 
-AdminKeysRing *adminKeysRing()
-{
-    static QPointer<AdminKeysRing> ring;
-    if (!ring)
-        ring = new AdminKeysRing(QCoreApplication::instance());
-    return ring;
-}
+    void paintEvent(QPaintEvent *) override
+    {
+        drawn_ = label_ && TLFocus::visible(label_);
+        if (!drawn_)
+            return;
+        QPainter painter(this);
+        TLFocus::paintRing(painter, QRectF(rect()), TLRadius::tag, label_);
+    }
+
+private:
+    void follow()
+    {
+        if (!label_ || !label_->isVisible() || !label_->parentWidget()) {
+            hide();
+            return;
+        }
+        const int room = AdminStyle::rows.ringRoom;
+        const QRect around = label_->rect().adjusted(-room, -room, room, room);
+        QWidget *over = label_->parentWidget();
+        QRect ring = around.translated(label_->pos());
+        // The parents on the way move the label without telling it: they are followed too.
+        while (!over->rect().contains(ring) && over->parentWidget() && !over->isWindow()) {
+            over->installEventFilter(this);
+            over = over->parentWidget();
+            ring = QRect(label_->mapTo(over, around.topLeft()), around.size());
+        }
+        if (parentWidget() != over)
+            setParent(over);
+        setGeometry(ring);
+        raise();
+        show();
+    }
+
+    QPointer<QWidget> label_;
+    bool drawn_ = false;
+};
 
 bool adminCanLand(const QWidget *widget)
 {
@@ -166,12 +215,9 @@ void adminTakesKeys(TLLabel *label)
     label->setFocusPolicy(Qt::TabFocus);
     if (label->accessibleName().isEmpty())
         label->setAccessibleName(label->text());
-    // Room for the ring around the text.
-    const int room = AdminStyle::rows.ringRoom;
-    label->setContentsMargins(room, room, room, room);
     // Read as what it says: a card's title is no longer only a heading once it is a stop.
     TLAccessible::setRole(label, QAccessible::StaticText);
-    label->installEventFilter(adminKeysRing());
+    new AdminKeysRing(label);
 }
 
 void adminListRow(QWidget *row, const QString &list, const QString &key, TLLabel *name)

@@ -28,7 +28,7 @@ struct Rows {
     int labelGap = TLSpace::s6;
     int sectionGap = TLSpace::s20; // between the cards a loader shows, as between a page's cards
     int editorMin = 36;            // a growing field's first line
-    // Around a label that takes the keys (a row's name): room for the focus ring.
+    // Around a label that takes the keys (a row's name), outside it: where its focus ring goes.
     int ringRoom = TLControl::focusRingWidth + TLControl::focusHaloWidth + 1;
 };
 

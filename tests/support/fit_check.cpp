@@ -192,7 +192,8 @@ constexpr char fitCaptionName[] = "settingsCardCaption";
 
 // A caption farther above what it heads than its column's gap: the column gave it room its
 // lines do not use, which a block below claiming more height than it is given leaves over.
-// The gap runs from the bottom of the caption's lines (it is top-aligned) to the block's top.
+// The gap runs from the bottom of the caption's text (it is top-aligned) to the block's top: a
+// margin around the text is part of the gap, which a reader sees as empty room all the same.
 std::optional<FitFinding> fitCaptionApart(const QWidget &root, const QWidget &caption)
 {
     if (caption.objectName() != QLatin1String(fitCaptionName))
@@ -212,8 +213,12 @@ std::optional<FitFinding> fitCaptionApart(const QWidget &root, const QWidget &ca
     }
     if (!headed)
         return std::nullopt;
-    const int lines = caption.hasHeightForWidth() ? caption.heightForWidth(caption.width())
-                                                  : caption.sizeHint().height();
+    int below = caption.contentsMargins().bottom();
+    if (const auto *label = qobject_cast<const QLabel *>(&caption))
+        below += label->margin();
+    const int lines = (caption.hasHeightForWidth() ? caption.heightForWidth(caption.width())
+                                                   : caption.sizeHint().height())
+        - below;
     const int gap = fitRect(root, *headed).top() - (fitRect(root, caption).top() + lines);
     const int spacing = std::max(0, column->spacing());
     if (gap <= spacing)

@@ -12,7 +12,8 @@
 //     scroll across to read it, unless it is a block made to scroll across (app/design/scroll.h,
 //     TLSideways): a page fits its column's width.
 //   - standing apart: a settings card's caption farther above its card than its column's gap,
-//     where the column gave it room its lines do not use.
+//     measured from its text: where the column gave it room its lines do not use, or a margin
+//     keeps its text off its card.
 // Windows inside the tree (dialogs, menus) are checks of their own.
 
 #include <QtCore/QList>
@@ -58,7 +59,7 @@ struct FitFinding {
     QSize size;
     // What it asks for; for a cut, the part of it that shows. A scroll area's sizes are its
     // view's, and the width its content needs there. A caption standing apart has its width and
-    // the gap below its lines as `size`, and the column's gap as the height it `needed`.
+    // the gap below its text as `size`, and the column's gap as the height it `needed`.
     QSize needed;
 
     QString toString() const;

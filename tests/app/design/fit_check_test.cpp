@@ -205,9 +205,10 @@ TEST_F(FitCheckTest, WindowsInsideTheTreeAreLeftToTheirOwnCheck)
     EXPECT_EQ(problems(*sheet), QStringList{QStringLiteral("sheet/wide narrower")});
 }
 
-// A settings card's caption stands its column's gap above the card. Where the column is given
-// more height than its blocks take and the caption takes the rest, the caption's lines stand
-// apart from the card by what is left over; room the page puts there on purpose does not count.
+// A settings card's caption stands its column's gap above the card, from its text. Where the
+// column is given more height than its blocks take and the caption takes the rest, the caption's
+// lines stand apart from the card by what is left over; a margin around its text keeps it apart
+// all the same; room the page puts there on purpose does not count.
 TEST_F(FitCheckTest, ACardsCaptionFartherAboveItsCardThanItsGapStandsApart)
 {
     constexpr int gap = 10;
@@ -217,12 +218,16 @@ TEST_F(FitCheckTest, ACardsCaptionFartherAboveItsCardThanItsGapStandsApart)
         bool stretchBelow;   // the page's column takes the room left over
         bool spacerBetween;  // the card's own column puts room between caption and card
         const char *caption; // the caption's name
-        bool apart;
+        int margins;         // the caption's contents margins, around its text in its box
+        int labelMargin;     // the label's own margin, inside those
+        int apartBy;         // the gap found, 0 where none is, -1 for the room left over
     } rows[] = {
-        {"room left over taken below", true, false, "settingsCardCaption", false},
-        {"room left over given to the caption", false, false, "settingsCardCaption", true},
-        {"room put between on purpose", false, true, "settingsCardCaption", false},
-        {"a label that is no card's caption", false, false, "note", false},
+        {"room left over taken below", true, false, "settingsCardCaption", 0, 0, 0},
+        {"room left over given to the caption", false, false, "settingsCardCaption", 0, 0, -1},
+        {"room put between on purpose", false, true, "settingsCardCaption", 0, 0, 0},
+        {"a label that is no card's caption", false, false, "note", 0, 0, 0},
+        {"margins around the caption's text", true, false, "settingsCardCaption", 4, 0, gap + 4},
+        {"the label's own margin", true, false, "settingsCardCaption", 0, 3, gap + 3},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -235,6 +240,8 @@ TEST_F(FitCheckTest, ACardsCaptionFartherAboveItsCardThanItsGapStandsApart)
         auto *caption = label(QStringLiteral("CREDIT"), row.caption);
         caption->setWordWrap(true);
         caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        caption->setContentsMargins(row.margins, row.margins, row.margins, row.margins);
+        caption->setMargin(row.labelMargin);
         stack->addWidget(caption);
         if (row.spacerBetween)
             stack->addStretch(1);
@@ -248,22 +255,25 @@ TEST_F(FitCheckTest, ACardsCaptionFartherAboveItsCardThanItsGapStandsApart)
         page.show();
 
         const QList<FitFinding> findings = fitFindings(page);
-        if (!row.apart) {
+        if (row.apartBy == 0) {
             EXPECT_TRUE(findings.isEmpty()) << fitsWithoutCuts(page).message();
             continue;
         }
+        // Left over: all but the card and the caption's lines.
+        const int apartBy = row.apartBy > 0
+            ? row.apartBy
+            : 200 - cardHeight - caption->heightForWidth(caption->width());
         ASSERT_EQ(findings.size(), 1) << fitsWithoutCuts(page).message();
         const FitFinding &found = findings.first();
         EXPECT_EQ(found.path, "page/block/settingsCardCaption");
         EXPECT_EQ(found.text, "CREDIT");
         EXPECT_EQ(found.problem, "stands apart from page/block/settingsCard");
-        const int lines = caption->heightForWidth(caption->width());
-        EXPECT_EQ(found.size, QSize(300, 200 - cardHeight - lines));
+        EXPECT_EQ(found.size, QSize(300, apartBy));
         EXPECT_EQ(found.needed, QSize(300, gap));
         EXPECT_EQ(found.toString().toStdString(),
             QStringLiteral("page/block/settingsCardCaption \"CREDIT\": stands apart from "
                            "page/block/settingsCard by %1, its column's gap is 10")
-                .arg(200 - cardHeight - lines)
+                .arg(apartBy)
                 .toStdString());
     }
 }

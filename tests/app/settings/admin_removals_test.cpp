@@ -487,5 +487,105 @@ TEST_F(AdminRemovalsTest, ThePagesFitAtTheLargestText)
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
+// Where the text of `widget` starts, in its window: a label's text stands inside its margins.
+int textLeft(const QWidget *widget)
+{
+    int left = widget->contentsRect().left();
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        left += label->margin();
+    return widget->mapTo(widget->window(), QPoint(left, 0)).x();
+}
+
+// A row's name that the keys stop on stands on the line of what is under it (its detail line,
+// the card's note, the card it heads), with its focus ring shown and without: the ring goes
+// around the text, not the text inside the ring. The captions so stand their column's gap above
+// their cards.
+TEST_F(AdminRemovalsTest, ANameTheKeysStopOnStandsOnItsLines)
+{
+    serve(keysPath, keys({"41:Order sync", "42:Changelog bot"}));
+    serve(credentialsPath, credentials({"c1:Parcel Scout", "c2:Returns helper"}));
+    serve(installPath, install({"https://a.example", "https://b.example"}));
+    serve(integrationsPath, integrations(true, true, true, {"s1:Shop", "s2:Blog"}));
+    serve(collectionsPath, collections({"Leaves", "Roots"}));
+    serve(QStringLiteral("/api/v1/app/team"),
+        R"([{"id":1,"name":"Ann","email":"ann@example.com","role":"admin"},
+            {"id":2,"name":"Bo","email":"bo@example.com","role":"agent"}])");
+    serve(QStringLiteral("/api/v1/app/team/devices"),
+        R"([{"id":12,"name":"Bo's phone","platform":"ios","appVersion":"2.1",
+            "agentEmail":"bo@example.com"}])");
+    const auto inRow = [](const char *row, const char *name) {
+        return [row, name](QWidget *page) { return named(page, row, name); };
+    };
+    const auto shows = [](const QString &text) {
+        return [text](QWidget *page) -> QWidget * {
+            for (auto *label : page->findChildren<QLabel *>()) {
+                if (label->isVisible() && label->text().startsWith(text))
+                    return label;
+            }
+            return nullptr;
+        };
+    };
+    const auto caption = [](const char *card) {
+        return
+            [card](QWidget *page) -> QWidget * { return named(page, card, "settingsCardCaption"); };
+    };
+    const auto box = [](const char *card) {
+        return [card](QWidget *page) -> QWidget * { return named(page, card, "settingsCard"); };
+    };
+    const struct {
+        SettingsPage page;
+        const char *what;
+        std::function<QWidget *(QWidget *)> name;
+        std::function<QWidget *(QWidget *)> under;
+        const char *screenshot;
+    } rows[] = {
+        {SettingsPage::apiKeys, "a key's name over its key line", inRow("key-41", "keyName"),
+            inRow("key-41", "keyLine"), "settings-api-keys-name-ring"},
+        {SettingsPage::team, "a member's name over the e-mail", inRow("member-2", "memberName"),
+            inRow("member-2", "memberEmail"), nullptr},
+        {SettingsPage::devices, "a device's name over its details",
+            inRow("device-12", "deviceName"), inRow("device-12", "deviceDetails"), nullptr},
+        {SettingsPage::agents, "a credential's name over its usage",
+            inRow("credential-c1", "credentialName"), inRow("credential-c1", "usage"), nullptr},
+        {SettingsPage::install, "an origin under the card's note", shows("https://a.example"),
+            shows(QStringLiteral("Sites allowed")), nullptr},
+        {SettingsPage::collections, "a collection's name over its details",
+            inRow("collection-base:0xLeaves", "collectionName"),
+            inRow("collection-base:0xLeaves", "collectionDetails"), nullptr},
+        {SettingsPage::integrations, "Discord's caption over its card", caption("discordCard"),
+            box("discordCard"), nullptr},
+        {SettingsPage::integrations, "HubSpot's caption over its card", caption("hubspotCard"),
+            box("hubspotCard"), nullptr},
+        {SettingsPage::integrations, "Webflow's caption over its card", caption("webflowCard"),
+            box("webflowCard"), "settings-integrations-caption-ring"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        router.setSettingsPage(row.page);
+        SettingsDetailHost *host = showSettings(TLLayout::windowDefaultSize);
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QWidget *name = nullptr;
+        QWidget *under = nullptr;
+        ASSERT_TRUE(test::waitUntil([&] {
+            return host->pageView() && (name = row.name(host)) && (under = row.under(host))
+                && repliesRead() && requestsSettled();
+        }));
+        settle();
+        ASSERT_EQ(name->focusPolicy(), Qt::TabFocus);
+        EXPECT_EQ(textLeft(name), textLeft(under));
+        EXPECT_TRUE(test::fitsWithoutCuts(*window, rawValue(row.page)));
+
+        // Reached by Tab, it shows its ring, and its text stays where it was.
+        name->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == name; }));
+        settle();
+        EXPECT_GT(test::focusRingPixels(name), 0);
+        EXPECT_EQ(textLeft(name), textLeft(under));
+        if (row.screenshot)
+            test::saveScreenshots(*window, row.screenshot);
+    }
+}
+
 } // namespace admin_removals_test
 } // namespace tolvane
