@@ -2,11 +2,15 @@
 // time to paint one frame while scrolling, and the memory the loaded list adds, each beside a
 // baseline measured in the same run (decoding the same tickets alone; an empty list view).
 // Also a 100,000-character address, one word, in a label that breaks words: its first frame and
-// one mouse move while selecting, beside the same text in an ordinary wrapping label.
+// one mouse move while selecting, beside the same text in an ordinary wrapping label. And a copy
+// row's value of 100,008 characters, two lines set smaller before they are cut: its height for a
+// width, its first frame and a repaint, beside the label that breaks words with the same text.
 
+#include "app/design/error_banner.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/inbox/ticket_list.h"
+#include "app/settings/admin_style.h"
 #include "client/api_client.h"
 #include "client/json/record.h"
 #include "core/session/context_box.h"
@@ -281,6 +285,121 @@ void BM_LongAddressSelectMoveWrappingBaseline(benchmark::State &state)
     labelSelectMove(state, false);
 }
 BENCHMARK(BM_LongAddressSelectMoveWrappingBaseline)->Unit(benchmark::kMillisecond);
+
+// A widget key of 100,008 characters, as the service may send one.
+QString benchLongKey()
+{
+    return (QStringLiteral("wk_live_") + QStringLiteral("3f9c1e2b4d5a6c8e").repeated(100'000 / 16))
+        .left(100'008);
+}
+
+constexpr int benchValueWidth = 600;
+
+// The value as the install page's copy row shows it, in a column `benchValueWidth` wide; or the
+// label that breaks words in its place, the baseline.
+struct BenchCopyValue {
+    explicit BenchCopyValue(bool clamped)
+    {
+        const AdminStyle::CopyRow &style = AdminStyle::copyRow;
+        if (clamped) {
+            auto *text
+                = new ClampedText(benchLongKey(), TLFont::mono(style.valueSize), style.valueLines);
+            text->setShrinksTo(style.valueLeastScale);
+            value = text;
+        } else {
+            auto *label = new TLLabel(benchLongKey(), TLFont::mono(style.valueSize));
+            label->setBreaksWords(true);
+            value = label;
+        }
+        auto *column = new QVBoxLayout(&host);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(value, 0, Qt::AlignTop);
+        host.resize(benchValueWidth, 720);
+        host.show();
+    }
+    void paintFrame(QImage &target)
+    {
+        QPainter painter(&target);
+        host.render(&painter);
+    }
+    QWidget host;
+    QWidget *value;
+};
+
+void copyValueHeight(benchmark::State &state, bool clamped)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<QWidget> value;
+        const AdminStyle::CopyRow &style = AdminStyle::copyRow;
+        if (clamped) {
+            auto *text
+                = new ClampedText(benchLongKey(), TLFont::mono(style.valueSize), style.valueLines);
+            text->setShrinksTo(style.valueLeastScale);
+            value.reset(text);
+        } else {
+            auto *label = new TLLabel(benchLongKey(), TLFont::mono(style.valueSize));
+            label->setBreaksWords(true);
+            value.reset(label);
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(value->heightForWidth(benchValueWidth));
+    }
+}
+
+void copyValueFirstFrame(benchmark::State &state, bool clamped)
+{
+    QImage frame(benchValueWidth, 720, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        BenchCopyValue value(clamped);
+        value.paintFrame(frame);
+    }
+}
+
+void copyValueRepaint(benchmark::State &state, bool clamped)
+{
+    BenchCopyValue value(clamped);
+    QImage frame(benchValueWidth, 720, QImage::Format_ARGB32_Premultiplied);
+    value.paintFrame(frame);
+    for (auto _ : state)
+        value.paintFrame(frame);
+}
+
+void BM_LongCopyValueHeight(benchmark::State &state)
+{
+    copyValueHeight(state, true);
+}
+BENCHMARK(BM_LongCopyValueHeight)->Unit(benchmark::kMillisecond);
+
+void BM_LongCopyValueHeightLabelBaseline(benchmark::State &state)
+{
+    copyValueHeight(state, false);
+}
+BENCHMARK(BM_LongCopyValueHeightLabelBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_LongCopyValueFirstFrame(benchmark::State &state)
+{
+    copyValueFirstFrame(state, true);
+}
+BENCHMARK(BM_LongCopyValueFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_LongCopyValueFirstFrameLabelBaseline(benchmark::State &state)
+{
+    copyValueFirstFrame(state, false);
+}
+BENCHMARK(BM_LongCopyValueFirstFrameLabelBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_LongCopyValueRepaint(benchmark::State &state)
+{
+    copyValueRepaint(state, true);
+}
+BENCHMARK(BM_LongCopyValueRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_LongCopyValueRepaintLabelBaseline(benchmark::State &state)
+{
+    copyValueRepaint(state, false);
+}
+BENCHMARK(BM_LongCopyValueRepaintLabelBaseline)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "app/design/card.h"
 #include "app/design/font.h"
 #include "app/design/metrics.h"
+#include "app/design/painting.h"
 #include "app/design/symbol_view.h"
 
 #include <QtCore/QtMath>
@@ -32,14 +33,8 @@ QString clampedLines(const QString &text)
     return shown;
 }
 
-// Long words break where the line ends rather than run past it.
-void beginWrapping(QTextLayout &layout)
-{
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-}
+// How much of a long text is laid out at first, doubled until its lines are known.
+constexpr qsizetype clampedPiece = 1024;
 
 } // namespace
 
@@ -59,6 +54,7 @@ void ClampedText::setText(const QString &text)
     if (text_ == text)
         return;
     text_ = text;
+    forgetFits();
     setAccessibleName(text_);
     updateGeometry();
     update();
@@ -73,77 +69,54 @@ void ClampedText::setColor(const TLColor &color)
 void ClampedText::setShrinksTo(qreal least)
 {
     leastScale_ = std::clamp(least, 0.1, 1.0);
+    forgetFits();
     updateGeometry();
     update();
 }
 
-QStringList ClampedText::linesIn(const QFont &font, int width) const
+void ClampedText::forgetFits()
 {
+    fits_.clear();
+}
+
+QStringList ClampedText::linesIn(const QFont &font, int width, bool *whole) const
+{
+    *whole = true;
     QStringList lines;
     if (width <= 0)
         return lines;
     const QFontMetrics metrics(font);
     const QString shown = clampedLines(text_);
-    QTextLayout layout(shown, font);
-    beginWrapping(layout);
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (lines.size() == maxLines_ - 1) {
-            // The last line allowed takes the rest of the text, cut to fit.
-            const QString rest = shown.mid(line.textStart()).replace(QChar::LineSeparator, u' ');
-            lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
-            break;
+    // A long text (a key from the service) is laid out only as far as its lines reach: a piece
+    // that needs more lines than are shown, with more than the last line's width after that
+    // line's start, shows what the whole text shows. A piece too short for that is doubled.
+    for (qsizetype length = clampedPiece;; length *= 2) {
+        const bool all = length >= shown.size();
+        const QString part = all ? shown : shown.left(length);
+        QTextLayout layout(part, font);
+        const int count = tlLayBrokenWords(layout, Qt::AlignLeft, width, maxLines_ + 1);
+        if (!all) {
+            if (count <= maxLines_)
+                continue;
+            const qsizetype lastStart = layout.lineAt(maxLines_ - 1).textStart();
+            if (metrics.horizontalAdvance(part.mid(lastStart)) <= width + metrics.maxWidth())
+                continue;
         }
-        lines.append(
-            shown.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
+        *whole = all && count <= maxLines_;
+        for (int i = 0; i < count; ++i) {
+            const QTextLine line = layout.lineAt(i);
+            if (i == maxLines_ - 1) {
+                // The last line allowed takes the rest of the text, cut to fit.
+                const QString rest = part.mid(line.textStart()).replace(QChar::LineSeparator, u' ');
+                lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+                break;
+            }
+            lines.append(part.mid(line.textStart(), line.textLength())
+                             .remove(QChar::LineSeparator)
+                             .trimmed());
+        }
+        return lines;
     }
-    layout.endLayout();
-    return lines;
-}
-
-bool ClampedText::fitsIn(const QFont &font, int width) const
-{
-    QTextLayout layout(clampedLines(text_), font);
-    beginWrapping(layout);
-    int count = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        ++count;
-    }
-    layout.endLayout();
-    return count <= maxLines_;
-}
-
-QFont ClampedText::fontAt(int width) const
-{
-    const QFont own = font();
-    if (leastScale_ >= 1 || width <= 0 || fitsIn(own, width))
-        return own;
-    // A point at a time, down to the least size: the largest that holds the whole text.
-    const bool pixels = own.pixelSize() > 0;
-    const qreal size = pixels ? own.pixelSize() : own.pointSizeF();
-    QFont smaller = own;
-    for (qreal at = size - 1; at >= size * leastScale_; at -= 1) {
-        if (pixels)
-            smaller.setPixelSize(qRound(at));
-        else
-            smaller.setPointSizeF(at);
-        if (fitsIn(smaller, width))
-            return smaller;
-    }
-    if (pixels)
-        smaller.setPixelSize(qCeil(size * leastScale_));
-    else
-        smaller.setPointSizeF(size * leastScale_);
-    return smaller;
-}
-
-QStringList ClampedText::linesAt(int width) const
-{
-    return linesIn(fontAt(width), width);
 }
 
 namespace {
@@ -157,17 +130,80 @@ int clampedBelowDescent(const QFontMetrics &metrics, const QString &text)
 
 } // namespace
 
+const ClampedText::Fit &ClampedText::fitAt(int width) const
+{
+    const QFont own = font();
+    if (fitsFont_ != own) {
+        fits_.clear();
+        fitsFont_ = own;
+    }
+    if (const auto known = fits_.constFind(width); known != fits_.constEnd())
+        return *known;
+    if (fits_.size() > 16)
+        fits_.clear();
+    ++widthsFitted_;
+    Fit fit{own, {}, 0};
+    bool whole = true;
+    fit.lines = linesIn(own, width, &whole);
+    if (!whole && leastScale_ < 1) {
+        // A point at a time, down to the least size: the largest that holds the whole text.
+        const bool pixels = own.pixelSize() > 0;
+        const qreal size = pixels ? own.pixelSize() : own.pointSizeF();
+        const auto setSize = [pixels](QFont &font, qreal at) {
+            if (pixels)
+                font.setPixelSize(qRound(at));
+            else
+                font.setPointSizeF(at);
+        };
+        QFont smaller = own;
+        for (qreal at = size - 1; at >= size * leastScale_ && !whole; at -= 1) {
+            setSize(smaller, at);
+            fit.lines = linesIn(smaller, width, &whole);
+        }
+        if (!whole) {
+            if (pixels)
+                smaller.setPixelSize(qCeil(size * leastScale_));
+            else
+                smaller.setPointSizeF(size * leastScale_);
+            fit.lines = linesIn(smaller, width, &whole);
+        }
+        fit.font = smaller;
+    }
+    const QFontMetrics metrics(fit.font);
+    fit.height = int(std::max<qsizetype>(1, fit.lines.size())) * metrics.lineSpacing()
+        + clampedBelowDescent(metrics, fit.lines.join(u' '));
+    return *fits_.insert(width, fit);
+}
+
+QFont ClampedText::fontAt(int width) const
+{
+    return fitAt(width).font;
+}
+
+QStringList ClampedText::linesAt(int width) const
+{
+    return fitAt(width).lines;
+}
+
 int ClampedText::heightForWidth(int width) const
 {
-    const QFontMetrics metrics(fontAt(width));
-    const auto lines = std::max<qsizetype>(1, linesAt(width).size());
-    return int(lines) * metrics.lineSpacing() + clampedBelowDescent(metrics, text_);
+    return fitAt(width).height;
 }
 
 QSize ClampedText::sizeHint() const
 {
+    // The text on one line up to the cap, measured only as far as the cap needs.
+    constexpr int most = 420;
     const QFontMetrics metrics(font());
-    const int width = std::min(metrics.horizontalAdvance(text_) + 1, 420);
+    int width = most;
+    for (qsizetype length = clampedPiece;; length *= 2) {
+        if (length >= text_.size()) {
+            width = std::min(metrics.horizontalAdvance(text_) + 1, most);
+            break;
+        }
+        if (metrics.horizontalAdvance(text_.left(length)) + 1 >= most)
+            break;
+    }
     return QSize(width, heightForWidth(width));
 }
 
@@ -180,12 +216,12 @@ QSize ClampedText::minimumSizeHint() const
 void ClampedText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QFont shown = fontAt(width());
-    painter.setFont(shown);
+    const Fit &fit = fitAt(width());
+    painter.setFont(fit.font);
     painter.setPen(color_.resolve(this));
-    const QFontMetrics metrics(shown);
+    const QFontMetrics metrics(fit.font);
     int y = 0;
-    for (const QString &line : linesAt(width())) {
+    for (const QString &line : fit.lines) {
         // What reaches below the descent is drawn in the room kept for it.
         painter.drawText(QRect(0, y, width(), metrics.lineSpacing()),
             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, line);

@@ -8,6 +8,9 @@
 #include "app/design/color.h"
 #include "app/design/font.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QStringList>
+#include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -59,6 +62,9 @@ public:
     QStringList linesAt(int width) const;
     // The font the text is drawn in at `width`: its own, or smaller where it shrinks to fit.
     QFont fontAt(int width) const;
+    // How many times the text was fitted to a width: once for each width, text and font, however
+    // often it is measured and painted there (tests).
+    int widthsFitted() const { return widthsFitted_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -69,14 +75,28 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QStringList linesIn(const QFont &font, int width) const;
-    // Whether the text's lines in `font` at `width` hold all of it.
-    bool fitsIn(const QFont &font, int width) const;
+    // What the text shows at one width.
+    struct Fit {
+        QFont font;
+        QStringList lines;
+        int height = 0;
+    };
+
+    // The text's lines in `font` at `width`, the last cut where it does not fit; `whole` says
+    // whether they hold all of it.
+    QStringList linesIn(const QFont &font, int width, bool *whole) const;
+    // What shows at `width`, kept for the width, text and font it was found for: a layout asks
+    // for the height of a few widths again and again, and every paint for its lines.
+    const Fit &fitAt(int width) const;
+    void forgetFits();
 
     QString text_;
     int maxLines_;
     qreal leastScale_ = 1;
     TLColor color_ = TL::textPrimary;
+    mutable QHash<int, Fit> fits_; // by width
+    mutable QFont fitsFont_;       // the font they were found for
+    mutable int widthsFitted_ = 0;
 };
 
 } // namespace tolvane

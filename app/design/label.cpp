@@ -6,7 +6,6 @@
 #include "app/design/painting.h"
 
 #include <QtCore/QEvent>
-#include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
@@ -60,60 +59,6 @@ int labelOneLineWidth(const QFont &font, const QString &text, int cap)
         if (width >= cap)
             return cap;
     }
-}
-
-// Lines of `width` breaking at word boundaries and, inside a word longer than a line, anywhere.
-// Qt finds such a word too long again for each line it breaks, by laying out the whole rest of
-// it, which takes time by the square of its length (a long address from the service). A line
-// that starts where the rest of the word is surely wider than the line is broken anywhere at
-// once, which gives the same line; the rest is measured once, a piece at a time, as far as that
-// takes.
-void labelLayBrokenWords(QTextLayout &layout, Qt::Alignment alignment, int width)
-{
-    const QString text = layout.text();
-    const QFontMetricsF metrics(layout.font());
-    const qreal surely = width + metrics.maxWidth();
-    constexpr qsizetype piece = 512;
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-    QTextOption words(alignment);
-    words.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QTextOption anywhere(alignment);
-    anywhere.setWrapMode(QTextOption::WrapAnywhere);
-    qsizetype start = 0;
-    qsizetype wordEnd = 0;  // where the word the next line starts in ends
-    qsizetype measured = 0; // the rest of it is measured up to here
-    qreal rest = 0;         // its width from the line's start to there
-    qreal y = 0;
-    layout.beginLayout();
-    for (;;) {
-        if (start >= wordEnd) {
-            breaks.setPosition(start);
-            const qsizetype next = breaks.toNextBoundary();
-            wordEnd = next > start ? next : text.size();
-            measured = start;
-            rest = 0;
-        }
-        while (rest <= surely && measured < wordEnd) {
-            const qsizetype length = std::min(wordEnd - measured, piece);
-            rest += metrics.horizontalAdvance(text.mid(measured, length));
-            measured += length;
-        }
-        layout.setTextOption(rest > surely ? anywhere : words);
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        start = line.textStart() + line.textLength();
-        if (start >= measured) {
-            measured = start;
-            rest = 0;
-        } else {
-            rest -= line.naturalTextWidth();
-        }
-    }
-    layout.endLayout();
 }
 
 } // namespace
@@ -236,7 +181,7 @@ const QTextLayout &TLLabel::lines(int width) const
     if (lines_ && linesWidth_ == width)
         return *lines_;
     lines_ = std::make_unique<QTextLayout>(text(), font());
-    labelLayBrokenWords(*lines_, alignment(), width);
+    tlLayBrokenWords(*lines_, alignment(), width);
     linesWidth_ = width;
     ++linesLaidOut_;
     // A layout asks for the heights of a few widths, again and again.

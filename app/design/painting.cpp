@@ -2,6 +2,7 @@
 
 #include "app/design/card.h"
 
+#include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QtMath>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -48,6 +49,63 @@ qreal tlLayLines(QTextLayout &layout, const QTextOption &option, qreal width, qr
     }
     layout.endLayout();
     return y;
+}
+
+// Lines of `width` breaking at word boundaries and, inside a word longer than a line, anywhere.
+// Qt finds such a word too long again for each line it breaks, by laying out the whole rest of
+// it, which takes time by the square of its length (a long address from the service). A line
+// that starts where the rest of the word is surely wider than the line is broken anywhere at
+// once, which gives the same line; the rest is measured once, a piece at a time, as far as that
+// takes.
+int tlLayBrokenWords(QTextLayout &layout, Qt::Alignment alignment, int width, int maxLines)
+{
+    const QString text = layout.text();
+    const QFontMetricsF metrics(layout.font());
+    const qreal surely = width + metrics.maxWidth();
+    constexpr qsizetype piece = 512;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    QTextOption words(alignment);
+    words.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextOption anywhere(alignment);
+    anywhere.setWrapMode(QTextOption::WrapAnywhere);
+    qsizetype start = 0;
+    qsizetype wordEnd = 0;  // where the word the next line starts in ends
+    qsizetype measured = 0; // the rest of it is measured up to here
+    qreal rest = 0;         // its width from the line's start to there
+    qreal y = 0;
+    int count = 0;
+    layout.beginLayout();
+    while (maxLines <= 0 || count < maxLines) {
+        if (start >= wordEnd) {
+            breaks.setPosition(start);
+            const qsizetype next = breaks.toNextBoundary();
+            wordEnd = next > start ? next : text.size();
+            measured = start;
+            rest = 0;
+        }
+        while (rest <= surely && measured < wordEnd) {
+            const qsizetype length = std::min(wordEnd - measured, piece);
+            rest += metrics.horizontalAdvance(text.mid(measured, length));
+            measured += length;
+        }
+        layout.setTextOption(rest > surely ? anywhere : words);
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        ++count;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        start = line.textStart() + line.textLength();
+        if (start >= measured) {
+            measured = start;
+            rest = 0;
+        } else {
+            rest -= line.naturalTextWidth();
+        }
+    }
+    layout.endLayout();
+    return count;
 }
 
 QColor tlMix(const QColor &from, const QColor &to, qreal t)

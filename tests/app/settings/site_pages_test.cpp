@@ -9,6 +9,7 @@
 #include "app/design/reveal_sheet.h"
 #include "app/design/segmented.h"
 #include "app/design/write_error.h"
+#include "app/settings/admin_style.h"
 #include "app/settings/domains_page.h"
 #include "app/settings/email_page.h"
 #include "app/settings/install_page.h"
@@ -19,6 +20,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QtMath>
 #include <QtGui/QClipboard>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -324,6 +326,53 @@ TEST_F(InstallPageTest, ARotatedKeyFitsAtEveryTextSize)
         }
     }
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
+}
+
+// A widget key from the service of 100,008 characters: its copy row fits the value to its width
+// once, however often the page measures and paints it there, and shows it set at its least size
+// on its two lines, the last cut with "…".
+TEST_F(InstallPageTest, AVeryLongKeyIsFittedOnceForEachWidth)
+{
+    const QString key
+        = (QStringLiteral("wk_live_") + QStringLiteral("3f9c1e2b4d5a6c8e").repeated(100'000 / 16))
+              .left(100'008);
+    ASSERT_EQ(key.size(), 100'008);
+    serve(installPath, installRecord("right", true, key));
+    open();
+    ASSERT_TRUE(test::waitUntil([&] { return child(page, "widgetKey") != nullptr; }));
+    settle();
+    ClampedText *value = nullptr;
+    for (auto *shown : child(page, "widgetKey")->findChildren<ClampedText *>("copyValue")) {
+        if (shown->isVisible())
+            value = shown;
+    }
+    ASSERT_NE(value, nullptr);
+    const int width = value->width();
+    const QStringList lines = value->linesAt(width);
+    ASSERT_EQ(lines.size(), AdminStyle::copyRow.valueLines);
+    EXPECT_TRUE(key.startsWith(lines.first()));
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
+    EXPECT_EQ(value->fontAt(width).pixelSize(),
+        qCeil(value->font().pixelSize() * AdminStyle::copyRow.valueLeastScale));
+
+    const int fitted = value->widthsFitted();
+    for (int again = 0; again < 3; ++again) {
+        value->heightForWidth(width);
+        value->linesAt(width);
+        window->grab();
+    }
+    EXPECT_EQ(value->widthsFitted(), fitted);
+    // A narrower window fits it once more.
+    window->resize(window->width() - 80, window->height());
+    settle();
+    window->grab();
+    EXPECT_LT(value->width(), width);
+    const int narrower = value->widthsFitted();
+    EXPECT_GT(narrower, fitted);
+    window->grab();
+    value->heightForWidth(value->width());
+    EXPECT_EQ(value->widthsFitted(), narrower);
+    EXPECT_TRUE(test::fitsWithoutCuts(*window, "install with a very long key"));
 }
 
 QByteArray domainRecord(bool plan, const char *domain, bool verified, bool live)
