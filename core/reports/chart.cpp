@@ -335,30 +335,18 @@ ChartPlan ReportPresentation::Chart::planned() const
         return made;
     }
 
-    // The plot spans half a category either side of the first and the last. A gap narrower than
-    // one of its parts is not seen, so it does not break a line: a series then has no more runs
-    // than the plot has parts, however many of its values are missing.
+    // The plot spans half a category either side of the first and the last.
     const double from = -0.5, to = double(made.categoryCount) - 0.5;
-    const double part = (to - from) / ChartPlan::columns;
     for (const QList<std::optional<double>> &series : std::as_const(values)) {
         ChartPlan::Series drawn;
-        qsizetype room = ChartPlan::pointLimit;
-        bool cut = false;
-        for (const QList<QPointF> &segment : chartSegments(series, categories.ofPoint, part)) {
-            QList<QPointF> reduced = chartReduced(segment, from, to, ChartPlan::columns);
-            if (reduced.size() > room) {
-                reduced.resize(room);
-                cut = true;
-            }
-            room -= reduced.size();
-            for (const QPointF &p : std::as_const(reduced)) {
-                made.largest = std::max(made.largest, p.y());
-                made.smallest = std::min(made.smallest, p.y());
-            }
-            if (!reduced.isEmpty())
-                drawn.segments.append(std::move(reduced));
-            if (cut)
-                break;
+        drawn.line
+            = chartReduced(chartLine(series, categories.ofPoint), from, to, ChartPlan::columns);
+        const bool cut = drawn.line.size() > ChartPlan::pointLimit;
+        if (cut)
+            drawn.line.resize(ChartPlan::pointLimit);
+        for (const QPointF &p : std::as_const(drawn.line)) {
+            made.largest = std::max(made.largest, p.y());
+            made.smallest = std::min(made.smallest, p.y());
         }
         // The marker on the last value belongs to a line that reaches it.
         const qsizetype last = points.size() - 1;

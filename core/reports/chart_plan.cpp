@@ -42,34 +42,17 @@ bool chartHolds(double value)
     return std::isfinite(value) && std::abs(value) <= chartValueLimit;
 }
 
-QList<QList<QPointF>> chartSegments(
-    const QList<std::optional<double>> &values, const QList<int> &categoryOfPoint, double unseen)
+QList<QPointF> chartLine(
+    const QList<std::optional<double>> &values, const QList<int> &categoryOfPoint)
 {
-    QList<QList<QPointF>> segments;
-    QList<QPointF> run;
-    // Whether a missing value came after the run's last point.
-    bool broken = false;
+    QList<QPointF> line;
     const qsizetype n = std::min(values.size(), categoryOfPoint.size());
     for (qsizetype k = 0; k < n; ++k) {
         const auto &value = values.at(k);
-        if (!value || !chartHolds(*value)) {
-            broken = !run.isEmpty();
-            continue;
-        }
-        const QPointF point(categoryOfPoint.at(k), *value);
-        if (broken) {
-            const double gap = point.x() - run.last().x();
-            if (!(gap > 0 && gap < unseen)) {
-                segments.append(std::move(run));
-                run.clear();
-            }
-            broken = false;
-        }
-        run.append(point);
+        if (value && chartHolds(*value))
+            line.append(QPointF(categoryOfPoint.at(k), *value));
     }
-    if (!run.isEmpty())
-        segments.append(std::move(run));
-    return segments;
+    return line;
 }
 
 QList<QPointF> chartReduced(const QList<QPointF> &run, double from, double to, int columns)

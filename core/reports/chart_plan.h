@@ -2,8 +2,8 @@
 
 // What a report's chart draws, worked out from its points where the report is shaped, off the
 // window's thread: the categories of the horizontal axis and its thinned labels, each series'
-// runs between missing values as (category, value) points reduced to what a plot can show, and
-// the extent of the values. The chart card only colours it and hands it to the plot.
+// line through its values as (category, value) points reduced to what a plot can show, and the
+// extent of the values. The chart card only colours it and hands it to the plot.
 
 #include <QtCore/QList>
 #include <QtCore/QPointF>
@@ -34,13 +34,11 @@ inline constexpr double chartValueLimit = 1e300;
 // Whether a chart can draw `value` (see above).
 bool chartHolds(double value);
 
-// The runs of a series between missing values, as (category, value) points. A value the chart
-// cannot hold counts as missing. A gap between values in rising order that is narrower than
-// `unseen` categories does not break the run: on a plot of thousands of categories such a gap is
-// thinner than the line's own caps, and every gap that stays then spans a part of the axis, so a
-// series has no more runs than its plot has parts.
-QList<QList<QPointF>> chartSegments(const QList<std::optional<double>> &values,
-    const QList<int> &categoryOfPoint, double unseen = 0);
+// The line of a series: its values as (category, value) points in the order of the points, those
+// without a value left out, so the line runs from the value before a missing one to the value
+// after it. A value the chart cannot hold counts as missing.
+QList<QPointF> chartLine(
+    const QList<std::optional<double>> &values, const QList<int> &categoryOfPoint);
 
 // A run of points in rising category order, cut into `columns` equal parts of the span
 // `from`..`to`: of each part only its first, lowest, highest and last point, in their order. A
@@ -53,11 +51,10 @@ struct ChartPlan {
     // The parts a run is reduced to: more than the device pixels of the widest plot the report
     // page shows at an ordinary pixel ratio, so the reduction is not seen.
     static constexpr int columns = 600;
-    // What one series draws at most: what the reduction keeps of a series in rising order (four
-    // points a part) and room for its runs meeting inside a part. A run whose labels repeat
-    // (days without their year, say) folds back over the axis and cannot be reduced, so, as a
-    // table shows its first rows, a line shows its first points up to here: drawing a line costs
-    // the window's thread time by its points.
+    // What one series draws at most: more than the reduction keeps of a line in rising order
+    // (four points a part). A line whose labels repeat (days without their year, say) folds back
+    // over the axis and cannot be reduced, so, as a table shows its first rows, a line shows its
+    // first points up to here: drawing a line costs the window's thread time by its points.
     static constexpr int pointLimit = 4 * columns + 100;
     // The bars stacked bars draw at most: one a part. More categories than that are folded,
     // neighbours together, so each bar stands for `foldedBy` of them, and the axis says so: a bar
@@ -65,8 +62,10 @@ struct ChartPlan {
     static constexpr int barLimit = columns;
 
     struct Series {
-        QList<QList<QPointF>> segments; // a line's runs, reduced
-        std::optional<QPointF> last;    // a line's last point, when it has a value
+        // A line's points in order, reduced. One point draws no line: a line through one value
+        // has no length.
+        QList<QPointF> line;
+        std::optional<QPointF> last; // a line's last point, when it has a value
         // Stacked bars: the value of each bar, the sum of its category's values; a bar folded from
         // several categories takes the average of those that have a value.
         QList<double> perCategory;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -139,12 +140,18 @@ TEST(ReportPresentationModel, AChartsPlanIsWorkedOutWithIt)
         (QList<std::pair<QString, int>>{
             {u"p0"_qs, 0}, {u"p2499"_qs, 2499}, {u"p4998"_qs, 4998}, {u"p4999"_qs, 4999}}));
     ASSERT_EQ(plan.series.size(), 2);
-    ASSERT_EQ(plan.series[0].segments.size(), 1);
-    EXPECT_LE(plan.series[0].segments[0].size(), 4 * ChartPlan::columns);
-    EXPECT_EQ(plan.series[0].segments[0].first(), QPointF(0, 500));
-    // Missing values wider than a part of the axis split the run; a narrower gap is not seen.
-    ASSERT_EQ(plan.series[1].segments.size(), 2);
-    EXPECT_EQ(plan.series[1].segments[1].first(), QPointF(4020, 0));
+    EXPECT_LE(plan.series[0].line.size(), 4 * ChartPlan::columns);
+    EXPECT_EQ(plan.series[0].line.first(), QPointF(0, 500));
+    // Twenty missing values are passed over: the line runs from the value before them to the
+    // value after them.
+    const QList<QPointF> &b = plan.series[1].line;
+    EXPECT_LE(b.size(), 4 * ChartPlan::columns);
+    const auto after
+        = std::find_if(b.cbegin(), b.cend(), [](const QPointF &p) { return p.x() >= 4000; });
+    ASSERT_TRUE(after != b.cend() && after != b.cbegin());
+    EXPECT_EQ(*(after - 1), QPointF(3999, -4));
+    EXPECT_EQ(*after, QPointF(4020, 0));
+    EXPECT_EQ(b.last(), QPointF(4999, -4));
     EXPECT_EQ(plan.series[1].last, QPointF(4999, -4));
     EXPECT_EQ(plan.largest, 500);
     EXPECT_EQ(plan.smallest, -4);
@@ -171,11 +178,8 @@ TEST(ReportPresentationModel, AFoldedLineIsHeldToThePointLimit)
     const ChartPlan plan = chart.planned();
     EXPECT_EQ(plan.categoryCount, 366);
     ASSERT_EQ(plan.series.size(), 1);
-    qsizetype drawn = 0;
-    for (const QList<QPointF> &segment : plan.series[0].segments)
-        drawn += segment.size();
-    EXPECT_EQ(drawn, ChartPlan::pointLimit);
-    EXPECT_EQ(plan.series[0].segments[0].first(), QPointF(0, 0));
+    EXPECT_EQ(plan.series[0].line.size(), ChartPlan::pointLimit);
+    EXPECT_EQ(plan.series[0].line.first(), QPointF(0, 0));
     EXPECT_EQ(plan.largest, ChartPlan::pointLimit - 1); // the range is that of what is drawn
     EXPECT_EQ(plan.series[0].last, std::nullopt);
 }
@@ -247,10 +251,10 @@ TEST(ReportPresentationModel, ValuesTheAxisCannotHoldAreMissing)
             EXPECT_EQ(plan.largest, 3);
             continue;
         }
-        // The line: runs between what is missing; each of the last two values it holds.
-        EXPECT_EQ(plan.series[0].segments,
-            (QList<QList<QPointF>>{{QPointF(2, 2)},
-                {QPointF(5, 3), QPointF(6, -1), QPointF(7, 6e299), QPointF(7, 6e299)}}));
+        // The line: through the values it holds, each of the last two too.
+        EXPECT_EQ(plan.series[0].line,
+            (QList<QPointF>{QPointF(2, 2), QPointF(5, 3), QPointF(6, -1), QPointF(7, 6e299),
+                QPointF(7, 6e299)}));
         EXPECT_EQ(plan.series[0].last, QPointF(7, 6e299));
         EXPECT_EQ(plan.largest, 6e299);
     }
@@ -290,26 +294,20 @@ void expectBounded(const ChartPlan &plan, bool bars, const std::string &name)
                     << name;
             continue;
         }
-        EXPECT_LE(series.segments.size(), ChartPlan::pointLimit) << name;
-        qsizetype points = 0;
-        for (const QList<QPointF> &run : series.segments) {
-            EXPECT_FALSE(run.isEmpty()) << name;
-            points += run.size();
-            for (const QPointF &p : run) {
-                EXPECT_TRUE(chartHolds(p.y())) << name;
-                EXPECT_TRUE(p.x() >= 0 && p.x() < plan.categoryCount) << name;
-                EXPECT_TRUE(p.y() >= plan.smallest && p.y() <= plan.largest) << name;
-            }
+        EXPECT_LE(series.line.size(), ChartPlan::pointLimit) << name;
+        for (const QPointF &p : series.line) {
+            EXPECT_TRUE(chartHolds(p.y())) << name;
+            EXPECT_TRUE(p.x() >= 0 && p.x() < plan.categoryCount) << name;
+            EXPECT_TRUE(p.y() >= plan.smallest && p.y() <= plan.largest) << name;
         }
-        EXPECT_LE(points, ChartPlan::pointLimit) << name;
     }
 }
 
-// A value missing on every other label, or one too large to draw, would break a line into as many
-// runs as it has values. A gap narrower than a part of the axis cannot be seen and does not break
-// the line, so no series has more runs than the plot has parts; gaps as wide as a part or wider
-// still show, and the whole line is drawn, up to its last value.
-TEST(ReportPresentationModel, MissingValuesNeverMultiplyALinesRuns)
+// A series' line runs through its values in order, over the labels without one (null, left out,
+// or too large to draw): from the value before a gap to the value after it, so a value with gaps
+// on both sides is still on the line. A line of no more values than four a part of the axis
+// keeps each of them; a longer one is reduced, and still starts and ends at its first and last.
+TEST(ReportPresentationModel, ALineRunsThroughEveryValueOverTheMissingOnes)
 {
     const auto everyOther = [](const char *missing) {
         return
@@ -319,26 +317,26 @@ TEST(ReportPresentationModel, MissingValuesNeverMultiplyALinesRuns)
         const char *name;
         int days;
         std::function<QByteArray(int)> value;
-        qsizetype runs; // of the first series
+        bool whole; // every value kept
     };
     const Case cases[] = {
-        {"2,000 labels, every other one null", 2'000, everyOther("null"), 1},
-        {"10,000 labels, every other one null", 10'000, everyOther("null"), 1},
-        {"10,000 labels, every other one without a value", 10'000, everyOther(""), 1},
-        {"10,000 labels, every other one past the limit", 10'000, everyOther("1e301"), 1},
+        {"30 labels, every odd one null", 30, everyOther("null"), true},
+        {"30 labels, one missing", 30,
+            [](int i) { return i == 12 ? QByteArray("null") : QByteArray::number(i); }, true},
+        {"1,000 labels, every other one null", 1'000, everyOther("null"), true},
+        {"2,000 labels, every other one null", 2'000, everyOther("null"), true},
+        {"10,000 labels, every other one null", 10'000, everyOther("null"), false},
+        {"10,000 labels, every other one without a value", 10'000, everyOther(""), false},
+        {"10,000 labels, every other one past the limit", 10'000, everyOther("1e301"), false},
         {"10,000 labels, two of three past the limit either way", 10'000,
             [](int i) {
                 return i % 3 == 0 ? QByteArray::number(i % 7)
                                   : QByteArray(i % 3 == 1 ? "1.7e308" : "-1e301");
             },
-            1},
-        // As wide as a part of the axis or wider, gaps are seen and kept.
-        {"1,000 labels, every other one null", 1'000, everyOther("null"), 500},
+            false},
         {"10,000 labels, a month missing every quarter", 10'000,
             [](int i) { return i % 90 < 30 ? QByteArray("null") : QByteArray::number(i % 9); },
-            111},
-        {"30 labels, one missing", 30,
-            [](int i) { return i == 12 ? QByteArray("null") : QByteArray::number(i); }, 2},
+            false},
     };
     // Labels of their own, as weeks are: calendar days show without their year and fold over it.
     const auto week = [](int i) { return "w" + QByteArray::number(i + 1); };
@@ -348,31 +346,64 @@ TEST(ReportPresentationModel, MissingValuesNeverMultiplyALinesRuns)
         ASSERT_TRUE(shaped.chart && shaped.chart->plan) << c.name;
         const ChartPlan &plan = *shaped.chart->plan;
         expectBounded(plan, false, c.name);
+        QList<QPointF> held;
+        for (int day = 0; day < c.days; ++day) {
+            const QByteArray v = c.value(day);
+            if (!v.isEmpty() && v != "null" && chartHolds(v.toDouble()))
+                held.append(QPointF(day, v.toDouble()));
+        }
+        const bool lastHeld = held.last().x() == c.days - 1;
         ASSERT_EQ(plan.series.size(), 2) << c.name;
         for (const ChartPlan::Series &series : plan.series) {
-            EXPECT_EQ(series.segments.size(), c.runs) << c.name;
-            EXPECT_LE(series.segments.size(), ChartPlan::columns) << c.name;
-            // Nothing is cut: the line reaches its last value, at the day that holds it.
-            const auto held = [&](int day) {
-                const QByteArray v = c.value(day);
-                return !v.isEmpty() && v != "null" && chartHolds(v.toDouble());
-            };
-            int lastDay = c.days - 1;
-            while (lastDay > 0 && !held(lastDay))
-                --lastDay;
-            const bool lastHeld = lastDay == c.days - 1;
-            EXPECT_EQ(series.segments.last().last().x(), double(lastDay)) << c.name;
+            if (c.whole) {
+                EXPECT_EQ(series.line, held) << c.name;
+            } else {
+                EXPECT_LE(series.line.size(), 4 * ChartPlan::columns) << c.name;
+                ASSERT_FALSE(series.line.isEmpty()) << c.name;
+                EXPECT_EQ(series.line.first(), held.first()) << c.name;
+                EXPECT_EQ(series.line.last(), held.last()) << c.name;
+                // Only values it holds, in their order.
+                qsizetype at = 0;
+                for (const QPointF &p : series.line) {
+                    while (at < held.size() && held[at] != p)
+                        ++at;
+                    ASSERT_LT(at, held.size()) << c.name << ": " << p.x();
+                }
+            }
             EXPECT_EQ(series.last.has_value(), lastHeld) << c.name;
         }
     }
 
-    // Calendar days of many years share a year's labels: on 366 categories a missing day is
-    // seen and breaks the line, and the runs are held to the point limit like the line's points.
+    // Calendar days of many years share a year's labels, so the line folds back over its 366
+    // categories and is held to the point limit.
     const P folded
         = P::make(dailyReply(10'000, everyOther("null")), u"volume"_qs, us, QTimeZone::utc());
     ASSERT_TRUE(folded.chart && folded.chart->plan);
     EXPECT_EQ(folded.chart->plan->categoryCount, 366);
     expectBounded(*folded.chart->plan, false, "folded");
+}
+
+// A series with a single value has no line: a line through one value has no length, and an area
+// under it no width. It draws that value's point when the value is at the last point, else
+// nothing. That is what the chart is to draw, not a value lost.
+TEST(ReportPresentationModel, ASeriesOfOneValueDrawsAtMostItsLastPoint)
+{
+    P::Chart chart{u"Tickets"_qs, {u"middle"_qs, u"last"_qs, u"none"_qs}, {}};
+    for (int i = 0; i < 30; ++i) {
+        chart.points.append(P::Chart::Point{u"d%1"_qs.arg(i),
+            {{u"middle"_qs, i == 14 ? std::optional(6.0) : std::nullopt},
+                {u"last"_qs, i == 29 ? std::optional(9.0) : std::nullopt}}});
+    }
+    const ChartPlan plan = chart.planned();
+    ASSERT_EQ(plan.series.size(), 3);
+    EXPECT_EQ(plan.series[0].line, QList<QPointF>{QPointF(14, 6)});
+    EXPECT_EQ(plan.series[0].last, std::nullopt);
+    EXPECT_EQ(plan.series[1].line, QList<QPointF>{QPointF(29, 9)});
+    EXPECT_EQ(plan.series[1].last, QPointF(29, 9));
+    EXPECT_TRUE(plan.series[2].line.isEmpty());
+    EXPECT_EQ(plan.series[2].last, std::nullopt);
+    // The axis takes in the lone values.
+    EXPECT_EQ(plan.largest, 9);
 }
 
 // Replies of any mix of values a chart may meet, made from fixed seeds: numbers small and large,
@@ -409,9 +440,10 @@ TEST(ReportPresentationModel, ChartsOfAnyValuesStayBounded)
                 continue;
             expectBounded(
                 *shaped.chart->plan, shaped.chart->style == P::Chart::Style::StackedBars, name);
+            // A line in rising order is reduced to four points a part.
             if (!repeats && shaped.chart->style == P::Chart::Style::Line) {
                 for (const ChartPlan::Series &series : shaped.chart->plan->series)
-                    EXPECT_LE(series.segments.size(), ChartPlan::columns) << name;
+                    EXPECT_LE(series.line.size(), 4 * ChartPlan::columns) << name;
             }
         }
     }

@@ -36,15 +36,12 @@ struct ChartPicture {
         enum class Kind { shade, line, lastPoint, bars };
         Kind kind = Kind::line;
         QString name; // bars: the set's name
-        // Shade, line: the runs between missing values, all drawn as one. A run of one point
-        // draws nothing, as a line through one point has no length.
-        QList<QList<QPointF>> runs;
+        // Shade, line: the series' values in order, joined. One point draws nothing, as a line
+        // through one point has no length.
+        QList<QPointF> line;
         QList<QPointF> points;     // lastPoint
         QList<double> perCategory; // bars: one value a category
         QColor color;
-        // A line of more points than the plot has pixels: its corners are too close to see, so
-        // they are drawn plainly, which costs a fraction of rounding each one.
-        bool dense = false;
     };
 
     qsizetype categoryCount = 0;

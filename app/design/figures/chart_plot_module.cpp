@@ -9,10 +9,12 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
 #include <QtCharts/QValueAxis>
+#include <QtCore/QLineF>
 #include <QtCore/QPointer>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QPolygonF>
 #include <QtWidgets/QGraphicsItem>
 #include <QtWidgets/QGraphicsLayout>
 
@@ -28,6 +30,17 @@ constexpr qreal plotShadeOpacity = 0.22;
 constexpr qreal plotLineWidth = 2;
 constexpr qreal plotPointSize = 7;
 constexpr qreal plotBarWidth = 0.6;
+
+// A line whose values stand this far apart on average, or further, is stroked as one path with
+// round caps and joins. Closer, its corners are too close to tell round from square, and one long
+// path is slow to stroke: its outline, every turn and crossing of it, is filled as one shape. Its
+// segments are then stroked one by one with square ends, which the raster engine draws as lines
+// at a small part of the cost.
+constexpr qreal plotPathSpacing = 8;
+// The shade under a close line is drawn through the line's farthest reach from zero in each
+// column this wide: a column is no wider than a pixel at twice the density, so the shade's edge
+// stays under the line's stroke, and its shape has a corner a column, however many values.
+constexpr qreal plotShadeColumn = 0.5;
 
 // Above everything the framework draws itself (its grid, axes and hidden legend), as its own
 // series are; among themselves the drawn series stack in the order they are made.
@@ -47,11 +60,62 @@ struct PlotFrame {
     bool usable() const { return area.isValid() && right > left && high > low; }
 };
 
+// The shade under a line of many values, to zero: a polygon through the line's farthest reach
+// from zero in each column of the plot it crosses, so overlapping passes of a line that folds
+// back over the axis shade their union. A joined line is unbroken, so the columns it crosses are
+// one stretch.
+QPolygonF columnShade(const QList<QPointF> &line, const QRectF &area, qreal zero)
+{
+    const qsizetype count = qsizetype(std::ceil(area.width() / plotShadeColumn));
+    if (line.size() < 2 || count <= 0)
+        return {};
+    QList<qreal> reach(count, zero);
+    QList<bool> crossed(count, false);
+    const auto columnOf = [&](qreal x) {
+        return std::clamp<qsizetype>(
+            qsizetype(std::floor((x - area.left()) / plotShadeColumn)), 0, count - 1);
+    };
+    const auto note = [&](qsizetype c, qreal y) {
+        if (!crossed[c] || std::abs(y - zero) > std::abs(reach[c] - zero))
+            reach[c] = y;
+        crossed[c] = true;
+    };
+    for (qsizetype k = 1; k < line.size(); ++k) {
+        QPointF a = line[k - 1], b = line[k];
+        if (a.x() > b.x())
+            std::swap(a, b);
+        const qsizetype first = columnOf(a.x()), last = columnOf(b.x());
+        const qreal run = b.x() - a.x();
+        const auto yAt = [&](qreal x) {
+            return run > 0 ? a.y() + (b.y() - a.y()) * (x - a.x()) / run : a.y();
+        };
+        for (qsizetype c = first; c <= last; ++c) {
+            const qreal left = area.left() + qreal(c) * plotShadeColumn;
+            note(c, yAt(std::clamp(left, a.x(), b.x())));
+            note(c, yAt(std::clamp(left + plotShadeColumn, a.x(), b.x())));
+        }
+    }
+    const auto begin = std::find(crossed.cbegin(), crossed.cend(), true);
+    const qsizetype first = begin - crossed.cbegin();
+    qsizetype last = count - 1;
+    while (last > first && !crossed[last])
+        --last;
+    const auto centre
+        = [&](qsizetype c) { return area.left() + (qreal(c) + 0.5) * plotShadeColumn; };
+    QPolygonF shade;
+    shade.reserve(last - first + 3);
+    shade.append(QPointF(centre(first), zero));
+    for (qsizetype c = first; c <= last; ++c)
+        shade.append(QPointF(centre(c), reach[c]));
+    shade.append(QPointF(centre(last), zero));
+    return shade;
+}
+
 // One drawn series: the shade under a line chart's first series, a series' line or its last
 // point, or one set of stacked bars. The framework makes a series, and a drawn item with its own
-// stroke and outline, for every run of a line between missing values, and an object for every
-// bar; this draws all runs of one series as one path, or its bars in one call, made once for each
-// plot area, so its cost follows the plot's size and not the count of missing values or bars.
+// stroke and outline, for every line and an object for every bar; this draws a series' line as
+// one path or its segments in one call, and its bars in one call, made once for each plot area,
+// so its cost follows the plot's size and not the count of values or bars.
 class PlotSeriesItem final : public QGraphicsItem {
 public:
     // `bars`: a set of stacked bars, each a rectangle of categories and values.
@@ -68,8 +132,8 @@ public:
     {
         prepareGeometryChange();
         frame_ = frame;
-        shapes_.clear();
-        line_ = QPainterPath();
+        shape_ = QPainterPath();
+        segments_.clear();
         if (!frame.usable())
             return;
         using Kind = ChartPicture::Series::Kind;
@@ -83,23 +147,32 @@ public:
             }
             return;
         }
+        if (series_.kind == Kind::lastPoint || series_.line.size() < 2)
+            return;
+        QPolygonF placed;
+        placed.reserve(series_.line.size());
+        for (const QPointF &value : std::as_const(series_.line))
+            placed.append(frame.at(value));
+        // A document keeps the line's own shape: its reader strokes it, at any zoom.
+        whole_ = medium_ == ChartMedium::document
+            || qreal(placed.size()) * plotPathSpacing <= frame.area.width();
         const double zero = frame.at(QPointF(0, 0)).y();
-        for (const QList<QPointF> &run : std::as_const(series_.runs)) {
-            if (run.size() < 2)
-                continue;
-            const bool line = series_.kind == Kind::line;
-            // A line's runs are the subpaths of one path; a shade closes each run down to zero.
-            QPainterPath shape;
-            QPainterPath &path = line ? line_ : shape;
-            path.moveTo(frame.at(run.first()));
-            for (qsizetype k = 1; k < run.size(); ++k)
-                path.lineTo(frame.at(run[k]));
-            if (line)
-                continue;
-            path.lineTo(path.currentPosition().x(), zero);
-            path.lineTo(frame.at(run.first()).x(), zero);
-            path.closeSubpath();
-            shapes_.append(path);
+        if (series_.kind == Kind::shade && !whole_) {
+            shape_.addPolygon(columnShade(placed, frame.area, zero));
+            shape_.closeSubpath();
+            return;
+        }
+        if (!whole_) {
+            segments_.reserve(placed.size() - 1);
+            for (qsizetype k = 1; k < placed.size(); ++k)
+                segments_.append(QLineF(placed[k - 1], placed[k]));
+            return;
+        }
+        shape_.addPolygon(placed);
+        if (series_.kind == Kind::shade) {
+            shape_.lineTo(placed.last().x(), zero);
+            shape_.lineTo(placed.first().x(), zero);
+            shape_.closeSubpath();
         }
     }
 
@@ -151,13 +224,10 @@ private:
             QColor wash = series_.color;
             wash.setAlphaF(top.alphaF() / 2);
             painter.setBrush(wash);
-            QPainterPath all;
-            for (const QPainterPath &shape : shapes_)
-                all.addPath(shape);
-            painter.drawPath(all);
+            painter.drawPath(shape_);
             return;
         }
-        // Each run fades from its own top down to zero.
+        // From the shade's top down to zero, fading.
         QColor bottom = series_.color;
         bottom.setAlphaF(0);
         QLinearGradient shade(0, 0, 0, 1);
@@ -165,8 +235,7 @@ private:
         shade.setColorAt(0, top);
         shade.setColorAt(1, bottom);
         painter.setBrush(shade);
-        for (const QPainterPath &shape : shapes_)
-            painter.drawPath(shape);
+        painter.drawPath(shape_);
     }
 
     void paintLine(QPainter &painter) const
@@ -179,11 +248,17 @@ private:
         const qreal x2 = fraction(area.width() + 0.5), y2 = fraction(area.height() + 0.5);
         painter.setClipRect(
             area.adjusted(-x1, -y1, std::max(x1, x2), std::max(y1, y2)), Qt::IntersectClip);
-        painter.setPen(QPen(series_.color, plotLineWidth, Qt::SolidLine,
-            series_.dense ? Qt::FlatCap : Qt::RoundCap,
-            series_.dense ? Qt::BevelJoin : Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(line_);
+        if (whole_) {
+            painter.setPen(
+                QPen(series_.color, plotLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.drawPath(shape_);
+            return;
+        }
+        // Square ends overlap at each value and fill its corner, as a join would.
+        painter.setPen(
+            QPen(series_.color, plotLineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawLines(segments_);
     }
 
     void paintPoints(QPainter &painter) const
@@ -202,9 +277,12 @@ private:
     const ChartMedium medium_;
     PlotFrame frame_;
     const QList<QRectF> bars_;
-    QList<QPainterPath> shapes_; // shade: one closed shape a run
-    QPainterPath line_;          // line: every run
-    QList<QRectF> placedBars_;   // bars: where each is drawn
+    // Whether a line is drawn as one path (few values, or a document), else by its segments
+    // and its shade by columns.
+    bool whole_ = true;
+    QPainterPath shape_;       // shade: its closed shape; line: drawn whole, its path
+    QList<QLineF> segments_;   // line: drawn by its segments
+    QList<QRectF> placedBars_; // bars: where each is drawn
 };
 
 class QtChartPlot final : public QChartView, public ChartPlot {

@@ -136,6 +136,13 @@ QStringList ReportChartCard::shownAxisLabels() const
     return plot_ ? plot_->axisLabels() : QStringList();
 }
 
+QRectF ReportChartCard::plotArea() const
+{
+    if (plotArea_.isEmpty())
+        return {};
+    return plotArea_.translated(QPointF(view_->mapTo(this, QPoint(0, 0))));
+}
+
 bool ReportChartCard::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
@@ -204,19 +211,16 @@ void ReportChartCard::buildChart()
                 plan.series[s].perCategory, chartSeriesColor(s).resolve(this)});
         }
     } else {
-        // The shade first (under every line), then each series' line, all its runs as one, and
-        // its last point. Only the first series is shaded, from its line down to zero.
+        // The shade first (under every line), then each series' line through all its values,
+        // and its last point. Only the first series is shaded, from its line down to zero. A
+        // series of one value has no line and no shade: at most its last point.
         for (qsizetype s = 0; s < plan.series.size(); ++s) {
             const QColor color = chartSeriesColor(s).resolve(this);
-            const QList<QList<QPointF>> &runs = plan.series[s].segments;
-            if (s == 0 && !runs.isEmpty())
-                picture.series.append(Series{Series::Kind::shade, {}, runs, {}, {}, color});
-            qsizetype points = 0;
-            for (const QList<QPointF> &run : runs)
-                points += run.size();
-            if (!runs.isEmpty()) {
-                picture.series.append(Series{
-                    Series::Kind::line, {}, runs, {}, {}, color, points > ChartPlan::columns});
+            const QList<QPointF> &line = plan.series[s].line;
+            if (line.size() >= 2) {
+                if (s == 0)
+                    picture.series.append(Series{Series::Kind::shade, {}, line, {}, {}, color});
+                picture.series.append(Series{Series::Kind::line, {}, line, {}, {}, color});
             }
             if (plan.series[s].last) {
                 picture.series.append(
@@ -243,6 +247,7 @@ void ReportChartCard::buildChart()
 
 void ReportChartCard::fitAxisLabels(const QRectF &plotArea)
 {
+    plotArea_ = plotArea;
     if (!plot_ || categoryCount_ <= 0)
         return;
     const QFontMetricsF metrics(axisFont_);

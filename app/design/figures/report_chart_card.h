@@ -33,6 +33,9 @@ public:
     QWidget *chartView() const { return view_; }
     // The labels the horizontal axis shows, in order.
     QStringList shownAxisLabels() const;
+    // Where the plot draws its values, in the card's coordinates: the categories side by side
+    // across its width, the value axis down its height. Empty until the plot is laid out.
+    QRectF plotArea() const;
 
 protected:
     bool event(QEvent *event) override;
@@ -53,6 +56,7 @@ private:
     qsizetype categoryCount_ = 0;
     QStringList axisLabels_; // after thinning, before fitting
     QList<int> axisCategories_;
+    QRectF plotArea_;               // in the chart view's coordinates
     std::optional<ChartPlan> plan_; // worked out once, drawn again for a new scheme
 };
 

@@ -415,52 +415,37 @@ TEST(ChartLayout, AxisLabelsOverCounts)
     EXPECT_EQ(axisLabels({"1", "2", "3", "4", "5", "5"}), QStringList({"1", "3", "5"}));
 }
 
-TEST(ChartLayout, CategoriesAndSegments)
+// A series' line: its values in the order of the points, those without one passed over, so the
+// line joins the values on either side of a gap; labels that come back keep the order too.
+TEST(ChartLayout, CategoriesAndLines)
 {
     const ChartCategories categories = chartCategories({"Mon", "Tue", "Mon", "Wed"});
     EXPECT_EQ(categories.names, QStringList({"Mon", "Tue", "Wed"}));
     EXPECT_EQ(categories.ofPoint, QList<int>({0, 1, 0, 2}));
 
-    const QList<int> x = {0, 1, 2, 3, 4, 5};
+    const std::optional<double> none;
     struct Case {
         const char *name;
         QList<std::optional<double>> values;
-        QList<QList<QPointF>> segments;
+        QList<int> x;
+        QList<QPointF> line;
     };
     const Case cases[] = {
-        {"no gaps", {1, 2, 3}, {{{0, 1}, {1, 2}, {2, 3}}}},
-        {"gaps split the line", {1, std::nullopt, 2, 3, std::nullopt},
-            {{{0, 1}}, {{2, 2}, {3, 3}}}},
-        {"no value at all", {std::nullopt, std::nullopt}, {}},
-        {"a number that is none counts as missing", {layoutNaN, 4, layoutInf, 5},
-            {{{1, 4}}, {{3, 5}}}},
-        {"no points", {}, {}},
+        {"no gaps", {1, 2, 3}, {0, 1, 2}, {{0, 1}, {1, 2}, {2, 3}}},
+        {"every other value missing", {1, none, 2, none, 3}, {0, 1, 2, 3, 4},
+            {{0, 1}, {2, 2}, {4, 3}}},
+        {"a value alone between gaps", {none, 4, none}, {0, 1, 2}, {{1, 4}}},
+        {"gaps at the ends", {none, 1, 2, none}, {0, 1, 2, 3}, {{1, 1}, {2, 2}}},
+        {"a number that is none counts as missing", {layoutNaN, 4, layoutInf, 5}, {0, 1, 2, 3},
+            {{1, 4}, {3, 5}}},
+        {"a value past the limit counts as missing", {1, 1e301, -1e301, 2}, {0, 1, 2, 3},
+            {{0, 1}, {3, 2}}},
+        {"a step back over the axis keeps the order", {1, none, 2}, {5, 6, 0}, {{5, 1}, {0, 2}}},
+        {"no value at all", {none, none}, {0, 1}, {}},
+        {"no points", {}, {}, {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(chartSegments(c.values, x), c.segments) << c.name;
-
-    // A gap narrower than the unseen width, between values in rising order, does not break the
-    // run; one as wide or wider does, and so does a step back over the axis.
-    struct Joined {
-        const char *name;
-        QList<std::optional<double>> values;
-        QList<int> x;
-        double unseen;
-        QList<QList<QPointF>> segments;
-    };
-    const std::optional<double> none;
-    const Joined joined[] = {
-        {"a narrow gap is closed", {1, none, 2}, {0, 1, 2}, 2.5, {{{0, 1}, {2, 2}}}},
-        {"a gap as wide stays", {1, none, 2}, {0, 1, 2}, 2, {{{0, 1}}, {{2, 2}}}},
-        {"a value past the limit is a gap too", {1, 1e301, -1e301, 2}, {0, 1, 2, 3}, 3.5,
-            {{{0, 1}, {3, 2}}}},
-        {"every other value missing", {1, none, 2, none, 3}, {0, 1, 2, 3, 4}, 3,
-            {{{0, 1}, {2, 2}, {4, 3}}}},
-        {"a step back is never closed", {1, none, 2}, {5, 6, 0}, 100, {{{5, 1}}, {{0, 2}}}},
-        {"gaps at the ends join nothing", {none, 1, 2, none}, {0, 1, 2, 3}, 10, {{{1, 1}, {2, 2}}}},
-    };
-    for (const Joined &c : joined)
-        EXPECT_EQ(chartSegments(c.values, c.x, c.unseen), c.segments) << c.name;
+        EXPECT_EQ(chartLine(c.values, c.x), c.line) << c.name;
 }
 
 // A long run keeps, of each part of the axis, its first, lowest, highest and last point in their

@@ -2,6 +2,7 @@
 // screenshots of every card in both schemes for review.
 
 #include "app/design/card.h"
+#include "app/design/figures/chart_layout.h"
 #include "app/design/figures/figure_cards.h"
 #include "app/design/figures/heatmap.h"
 #include "app/design/figures/heatmap_layout.h"
@@ -348,8 +349,8 @@ TEST_F(FigureWidgets, FoldedBarsSayWhatEachBarHolds)
 }
 
 // A line with a missing value on every other one of thousands of days, or values too large to
-// draw, is drawn by as many items as the same line without gaps (both end on a value): the runs
-// of a series are one drawing, not one series of the chart each.
+// draw, is drawn by as many items as the same line without gaps (both end on a value): a series'
+// line is one drawing, not one series of the chart for each stretch between missing values.
 TEST_F(FigureWidgets, MissingValuesAddNothingToDraw)
 {
     const auto daily = [](const std::function<std::optional<double>(int)> &value) {
@@ -379,6 +380,57 @@ TEST_F(FigureWidgets, MissingValuesAddNothingToDraw)
                   [](int i) { return i % 2 ? std::nullopt : std::optional<double>(i % 40); })),
         whole);
     EXPECT_EQ(drawnItems(daily([](int i) { return i % 2 ? 1e301 : double(i % 40); })), whole);
+}
+
+// A series with a single value has no line and no shade, a line through one value having no
+// length: it draws that value's point when it is the last point, and nothing else. So a series
+// whose only value is mid-month leaves the plot without its colour.
+TEST_F(FigureWidgets, ASeriesOfOneValueDrawsOnlyItsLastPoint)
+{
+    ReportPresentation::Chart chart
+        = sampleChart(ReportPresentation::Chart::Style::Line, 0, {"Middle", "Last"});
+    for (int d = 0; d < 30; ++d) {
+        ReportPresentation::Chart::Point point;
+        point.label = QDate(2026, 11, 1).addDays(d).toString("MMM d");
+        point.values.insert("Middle", d == 14 ? std::optional(6.0) : std::nullopt);
+        point.values.insert("Last", d == 29 ? std::optional(9.0) : std::nullopt);
+        chart.points.append(point);
+    }
+    ReportChartCard card(chart);
+    card.resize(760, card.heightForWidth(760));
+    card.show();
+    QCoreApplication::processEvents();
+    if (!card.chartView()->inherits("QChartView"))
+        GTEST_SKIP() << "the chart library did not open";
+    const QRectF area = card.plotArea();
+    ASSERT_FALSE(area.isEmpty());
+    const ChartPlan plan = chart.planned();
+    const ChartValueAxis axis = chartValueAxis(plan.smallest, plan.largest);
+    const QPointF last(area.left() + 29.5 * area.width() / 30,
+        area.top() + (axis.high - 9) * area.height() / (axis.high - axis.low));
+
+    const QImage image = card.grab().toImage();
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 40 && std::abs(a.green() - b.green()) <= 40
+            && std::abs(a.blue() - b.blue()) <= 40;
+    };
+    const QColor middle = TLSeries::all[0].resolve(&card), end = TLSeries::all[1].resolve(&card);
+    int middleInk = 0, endInk = 0, endInkAway = 0;
+    const QRect plot = area.adjusted(-8, -8, 8, 8).toAlignedRect() & image.rect();
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+        for (int x = plot.left(); x <= plot.right(); ++x) {
+            const QColor seen = image.pixelColor(x, y);
+            middleInk += near(seen, middle);
+            if (near(seen, end)) {
+                ++endInk;
+                endInkAway += QLineF(QPointF(x + 0.5, y + 0.5), last).length() > 4.5;
+            }
+        }
+    }
+    EXPECT_EQ(middleInk, 0);
+    // The last point's dot, 7 across, and nothing of its colour beyond it.
+    EXPECT_GE(endInk, 20);
+    EXPECT_EQ(endInkAway, 0);
 }
 
 TEST_F(FigureWidgets, GuardedTexts)
@@ -515,12 +567,20 @@ TEST_F(FigureWidgets, Screenshots)
     shoot(new SankeyView(one), 720, "figures-flow-one-node");
 
     shoot(new ReportChartCard(sampleChart(Style::Line, 30)), 760, "figures-chart-line");
-    // The shaded first series broken twice: each run its own shade, the gaps left open.
+    // The shaded first series missing four days: its line and shade run across them.
     ReportPresentation::Chart broken = sampleChart(Style::Line, 30, {"Tickets", "Resolved"});
     for (int d : {6, 7, 8, 19})
         broken.points[d].values.insert("Tickets", std::nullopt);
     shoot(new ReportChartCard(broken), 760, "figures-chart-line-gaps");
-    // Thousands of days, every other one missing: the gaps are thinner than the line.
+    // A value on every other day only, and a series with a single value, at the last point.
+    ReportPresentation::Chart sparse = sampleChart(Style::Line, 30, {"Tickets", "Resolved"});
+    for (int d = 0; d < 30; ++d) {
+        if (d % 2)
+            sparse.points[d].values.insert("Tickets", std::nullopt);
+        sparse.points[d].values.insert("Resolved", d == 29 ? std::optional(4.0) : std::nullopt);
+    }
+    shoot(new ReportChartCard(sparse), 760, "figures-chart-line-every-other-day");
+    // Thousands of days, every other one missing: one line through the values either side.
     ReportPresentation::Chart alternate = sampleChart(Style::Line, 0, {"Tickets", "Resolved"});
     for (int i = 0; i < 10'000; ++i) {
         ReportPresentation::Chart::Point point;

@@ -442,6 +442,7 @@ TEST_F(ReportDetailTest, ScreenshotsFitAndAccessibility)
         int status;
     } states[] = {
         {"report-line", test::results::line, 200},
+        {"report-gaps", test::results::everyOtherDay(), 200},
         {"report-ring", test::results::ring, 200},
         {"report-bars", test::results::bars, 200},
         {"report-heatmap", test::results::heatmap(), 200},

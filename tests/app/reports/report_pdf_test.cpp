@@ -1,5 +1,7 @@
 #include "app/reports/report_pdf.h"
 
+#include "app/design/figures/chart_layout.h"
+#include "app/design/figures/report_chart_card.h"
 #include "app/design/figures/ring_card.h"
 #include "client/json/record.h"
 #include "tests/app/reports/reports_fixture.h"
@@ -9,6 +11,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QtMath>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
@@ -206,6 +209,113 @@ TEST_F(ReportPdfTest, OnePageAsTallAsTheBodyWithItsText)
     // The line's shade is an even wash: a fade into transparency comes out of the writer as a
     // solid block over the grid. A fade is written as a shading, an even wash as a fill.
     EXPECT_EQ(reader.count("/ShadingType"), 0);
+}
+
+// Whether `image` has ink of `color` within a pixel of `at`: a line through `at` 2 wide covers
+// the pixel under it whole, and its neighbours in part.
+bool inkNear(const QImage &image, const QPointF &at, const QColor &color)
+{
+    const QPoint centre(qFloor(at.x()), qFloor(at.y()));
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint p = centre + QPoint(dx, dy);
+            if (!image.rect().contains(p))
+                continue;
+            const QColor seen = image.pixelColor(p);
+            if (std::abs(seen.red() - color.red()) <= 40
+                && std::abs(seen.green() - color.green()) <= 40
+                && std::abs(seen.blue() - color.blue()) <= 40)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The values of `card`'s chart, and the middle of each two neighbouring values, that `image`
+// shows no ink of their series' colour on; `origin` is where the card's top left is in the image.
+// Every label is a category of its own here, at the point's position.
+QStringList offTheLine(const QImage &image, const ReportChartCard &card, const QPoint &origin)
+{
+    const ReportPresentation::Chart &chart = card.chart();
+    const ChartPlan plan = chart.plan ? *chart.plan : chart.planned();
+    const ChartValueAxis axis = chartValueAxis(plan.smallest, plan.largest);
+    const QRectF area = card.plotArea().translated(origin);
+    const double count = double(chart.points.size());
+    const auto at = [&](double k, double v) {
+        return QPointF(area.left() + (k + 0.5) * area.width() / count,
+            area.top() + (axis.high - v) * area.height() / (axis.high - axis.low));
+    };
+    QStringList off;
+    if (area.isEmpty())
+        return {QStringLiteral("no plot")};
+    for (qsizetype s = 0; s < chart.seriesNames.size(); ++s) {
+        const QString &name = chart.seriesNames[s];
+        const QColor color = TLSeries::all[std::size_t(chartSeriesSlot(s))].resolve(&card);
+        std::optional<QPointF> before;
+        for (qsizetype k = 0; k < chart.points.size(); ++k) {
+            const std::optional<double> v = chart.points[k].value(name);
+            if (!v)
+                continue;
+            const QPointF value(double(k), *v);
+            if (!inkNear(image, at(value.x(), value.y()), color))
+                off.append(name + u' ' + chart.points[k].label);
+            if (before) {
+                const QPointF middle = (*before + value) / 2;
+                if (!inkNear(image, at(middle.x(), middle.y()), color))
+                    off.append(name + QStringLiteral(" before ") + chart.points[k].label);
+            }
+            before = value;
+        }
+    }
+    return off;
+}
+
+// A month of volume with no value on every odd day: each series' line runs through every value
+// it has and across each missing day to the next value, on screen and on the PDF's page (a value
+// between two missing days is no line of its own, yet it is on the series' line).
+TEST_F(ReportPdfTest, ALineRunsThroughEveryValueOnScreenAndOnThePage)
+{
+    const ReportPresentation report = shaped(test::results::everyOtherDay());
+    ASSERT_TRUE(report.chart.has_value());
+    ASSERT_EQ(report.chart->points.size(), 30);
+    ASSERT_EQ(report.chart->seriesNames, (QStringList{"New", "Resolved"}));
+    const QString title = QStringLiteral("Ticket volume");
+
+    ReportChartCard screen(*report.chart);
+    screen.resize(696, screen.heightForWidth(696));
+    screen.show();
+    QCoreApplication::processEvents();
+    if (!screen.chartView()->inherits("QChartView"))
+        GTEST_SKIP() << "the chart library did not open";
+    const QImage shown = screen.grab().toImage();
+    const QStringList offScreen = offTheLine(shown, screen, QPoint());
+    EXPECT_TRUE(offScreen.isEmpty()) << offScreen.join(", ").toStdString();
+
+    // The page as the document draws it, played from its recording; the card's place on the
+    // page from the same page laid out.
+    const std::unique_ptr<QWidget> page = printablePage(report, title);
+    const auto *card = page->findChild<ReportChartCard *>();
+    ASSERT_NE(card, nullptr);
+    const std::optional<ReportDrawing> drawing = drawReportPage(report, title);
+    ASSERT_TRUE(drawing.has_value());
+    ASSERT_EQ(drawing->size, page->size());
+    QImage sheet(drawing->size, QImage::Format_RGB32);
+    sheet.fill(Qt::magenta);
+    QPainter painter(&sheet);
+    playReportDrawing(painter, *drawing);
+    painter.end();
+    const QStringList offPage = offTheLine(sheet, *card, card->mapTo(page.get(), QPoint()));
+    EXPECT_TRUE(offPage.isEmpty()) << offPage.join(", ").toStdString();
+
+    QDir().mkpath(test::screenshotDir());
+    const QString base = QDir(test::screenshotDir()).filePath("report-pdf-gaps");
+    EXPECT_TRUE(sheet.save(base + ".png"));
+    EXPECT_TRUE(shown.save(QDir(test::screenshotDir()).filePath("report-chart-gaps.png")));
+    const std::optional<QByteArray> pdf = writeReportPDF(*drawing);
+    ASSERT_TRUE(pdf.has_value());
+    QFile file(base + ".pdf");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*pdf);
 }
 
 // The document is 72 dpi, the recording the screen's: played there, the page still fills the sheet

@@ -13,6 +13,7 @@
 #include "tests/support/screen_fixture.h"
 #include "tests/support/temp_home.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
@@ -65,6 +66,25 @@ inline const QByteArray flow = R"({"result":{"headline":{"ai_approved":14,"human
     {"channel":"email","firstHandler":"human","outcome":"open","tickets":3},
     {"channel":"chat","firstHandler":"ai","outcome":"resolved","tickets":5},
     {"channel":"chat","firstHandler":"human","outcome":"resolved","tickets":5}]}}})";
+
+// Thirty days of volume with no value on every odd day (null), each value far from the other
+// series' so neither line crosses a value of the other.
+inline QByteArray everyOtherDay()
+{
+    QByteArray rows;
+    for (int i = 0; i < 30; ++i) {
+        const QByteArray day = QDate(2026, 11, 13).addDays(i).toString(Qt::ISODate).toLatin1();
+        const bool missing = i % 2 == 1;
+        rows += QByteArray(i ? "," : "") + R"({"date":")" + day + R"(","new":)"
+            + (missing ? QByteArray("null") : QByteArray::number(24 + (i * 7) % 13))
+            + R"(,"resolved":)"
+            + (missing ? QByteArray("null") : QByteArray::number(2 + (i * 3) % 7)) + "}";
+    }
+    return R"({"range":{"from":"2026-11-13","to":"2026-12-12"},"timezone":"Europe/Berlin",)"
+           R"("result":{"headline":{"new":450,"newPrev":400,"resolved":75,"resolvedPrev":90},)"
+           R"("series":{"daily":[)"
+        + rows + "]}}}";
+}
 
 // Nothing in the period.
 inline const QByteArray empty = R"({"range":{"from":"2026-12-06","to":"2026-12-12"},
