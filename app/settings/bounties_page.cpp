@@ -33,18 +33,6 @@ QVBoxLayout *bountiesColumn(QWidget *owner)
     return column;
 }
 
-// Turning the rule off leaves it in the form, so turning it on again starts from it: kept before
-// the read that follows the write builds the form again.
-QCoro::Task<SettingsFailure> bountiesClearRule(
-    QPointer<BountiesPage> page, MoneySettingsStore *store, std::optional<AutoFundConfig> rule)
-{
-    QCoro::Task<SettingsFailure> clearing = store->clearAutoFund([page, rule] {
-        if (page && rule)
-            page->keepInForm(*rule);
-    });
-    co_return co_await std::move(clearing);
-}
-
 } // namespace
 
 // --- Credit -----------------------------------------------------------------------------------
@@ -229,7 +217,6 @@ void AutoFundSection::build(const AutoFundView &loaded)
         if (!page_)
             return;
         page_->ruleWindow = value.toLongLong();
-        page_->ruleWindowChosen = true;
     });
     card->add(adminLabelled(SettingsText::tr("Answer window"), window));
 
@@ -301,28 +288,10 @@ void BountiesPage::turnOff()
     if (!hold)
         return;
     MoneySettingsStore *store = &environment_.stores.money();
-    const QPointer<BountiesPage> self(this);
-    std::optional<AutoFundConfig> rule;
-    if (autoFund_->value())
-        rule = autoFund_->value()->config;
-    tl::launch(this)(
-        w_->run([self, store, rule, hold] { return bountiesClearRule(self, store, rule); },
-            adminSaying(this, SettingsText::tr("Auto-fund turned off"))),
+    // The form it turns into holds what was typed on this page, nothing of the rule turned off.
+    tl::launch(this)(w_->run([store, hold] { return store->clearAutoFund(); },
+                         adminSaying(this, SettingsText::tr("Auto-fund turned off"))),
         "auto-fund off");
-}
-
-void BountiesPage::keepInForm(const AutoFundConfig &rule)
-{
-    // What the person typed on this page stays; what they left alone takes the rule's value.
-    if (ruleUsd.isEmpty())
-        ruleUsd = BountiesRules::amountText(rule.usd);
-    if (ruleNetwork.isEmpty())
-        ruleNetwork = rule.network;
-    if (ruleAcceptance.isEmpty())
-        ruleAcceptance = rule.acceptance;
-    // Only a window the picker offers: another would be sent without being shown.
-    if (!ruleWindowChosen && rule.windowHours && AnswerWindow::hours().contains(*rule.windowHours))
-        ruleWindow = *rule.windowHours;
 }
 
 } // namespace tolvane

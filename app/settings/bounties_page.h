@@ -64,14 +64,11 @@ public:
     QString ruleNetwork;
     QString ruleAcceptance;
     qint64 ruleWindow;
-    bool ruleWindowChosen = false; // by the person, on this page
 
     void openVault();
     void turnOn();
     // Nothing while the rule is being turned off.
     void turnOff();
-    // After "Turn off": the form holds the rule turned off, wherever nothing was typed.
-    void keepInForm(const AutoFundConfig &rule);
 
 private:
     SettingsEnvironment environment_;

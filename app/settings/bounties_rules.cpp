@@ -4,26 +4,11 @@
 #include "core/services/format.h"
 #include "core/util/numeric.h"
 
-#include <cmath>
-
 namespace tolvane::BountiesRules {
 
 bool canTurnOn(const QString &typedUsd, const QString &network)
 {
     return util::readMoney(typedUsd).has_value() && !network.isEmpty();
-}
-
-QString amountText(double usd)
-{
-    const double cents = util::wholeCents(usd);
-    if (!std::isfinite(cents))
-        return QString();
-    QString text = QString::number(cents, 'f', 2);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
 }
 
 QString networkTitle(const QString &network)

@@ -23,11 +23,6 @@ bool canTurnOn(const QString &typedUsd, const QString &network);
 // A chain as the credit card and the chain picker label it: each word capitalised.
 QString networkTitle(const QString &network);
 
-// A rule's amount as the amount field holds it: whole cents, no trailing zeros, "." for the
-// decimal point ("25", "12.5"), so that it reads back as the same amount; empty for an amount
-// that is no number.
-QString amountText(double usd);
-
 // "$5.00 on base for email, widget": the amount, the chain as stored, the sources.
 QString ruleSummary(const AutoFundConfig &rule, const QLocale &locale);
 // "Answers close after 1 day." for 24 hours, else the whole days: "Answers close after 3 days.".

@@ -458,10 +458,9 @@ QCoro::Task<SettingsFailure> MoneySettingsStore::setAutoFund(double usd, QString
         [this] { return loadAutoFund(); });
 }
 
-QCoro::Task<SettingsFailure> MoneySettingsStore::clearAutoFund(std::function<void()> taken)
+QCoro::Task<SettingsFailure> MoneySettingsStore::clearAutoFund()
 {
-    return settingsSaved(
-        this, client_.clearAutoFund(), [this] { return loadAutoFund(); }, std::move(taken));
+    return settingsSaved(this, client_.clearAutoFund(), [this] { return loadAutoFund(); });
 }
 
 QCoro::Task<SettingsFailure> MoneySettingsStore::addCollection(

@@ -225,8 +225,7 @@ public:
     QCoro::Task<SettingsFailure> setAutoFund(double usd, QString network,
         std::optional<QString> acceptance, std::optional<QStringList> sources,
         std::optional<qint64> windowHours);
-    // `taken` runs once the service cleared the rule, before the rule is read again.
-    QCoro::Task<SettingsFailure> clearAutoFund(std::function<void()> taken = {});
+    QCoro::Task<SettingsFailure> clearAutoFund();
 
     QCoro::Task<SettingsFailure> addCollection(
         QString chain, QString address, QString standard, std::optional<QStringList> tokenIds);

@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 namespace tolvane {
 namespace admin_rules_test {
 
@@ -181,24 +179,6 @@ TEST(BountiesRules, WhatTurnOnSends)
                 .usd,
             c.usd)
             << c.typed;
-}
-
-// A rule turned off goes back into the form as an amount that reads back as the same money.
-TEST(BountiesRules, ARuleAmountAsTheFieldHoldsIt)
-{
-    const struct {
-        double usd;
-        const char *text;
-    } cases[] = {{25, "25"}, {12.5, "12.5"}, {0.5, "0.5"}, {0.01, "0.01"}, {19.99, "19.99"},
-        {2.999999, "3"}, {1000000, "1000000"}, {1e9, "1000000000"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
-        const QString text = BountiesRules::amountText(c.usd);
-        EXPECT_EQ(text, QString::fromLatin1(c.text));
-        EXPECT_EQ(util::readMoney(text), util::wholeCents(c.usd));
-    }
-    EXPECT_EQ(BountiesRules::amountText(std::numeric_limits<double>::infinity()), QString());
-    EXPECT_EQ(BountiesRules::amountText(std::numeric_limits<double>::quiet_NaN()), QString());
 }
 
 TEST(BountiesRules, RuleAndWindowTexts)

@@ -113,9 +113,8 @@ TEST_F(BountiesPageTest, TurnOnSendsTheRuleAndTurnOffClearsIt)
     EXPECT_TRUE(turnOn()->isEnabled());
 }
 
-// "Turn off" leaves the rule in the form it turns into: what was typed when it was turned on,
-// and, where the page opened with the rule on and nothing was typed, the rule itself. A chain the
-// credit no longer offers is not kept: the picker cannot show it.
+// "Turn off" turns into the form with what was typed on the page, and with nothing of the rule
+// turned off: where nothing was typed, the form as it first opens.
 TEST_F(BountiesPageTest, TurningTheRuleOffLeavesItInTheForm)
 {
     const auto form = [&] {
@@ -156,32 +155,27 @@ TEST_F(BountiesPageTest, TurningTheRuleOffLeavesItInTheForm)
     EXPECT_EQ(form(), typed);
     EXPECT_TRUE(turnOn()->isEnabled());
 
-    // Opened with the rule on, nothing typed: the form takes the rule turned off.
-    struct Case {
-        const char *rule;
-        QStringList form;
-    };
-    const Case cases[] = {
-        {R"({"config":{"usd":25,"network":"base","acceptance":"A tracking link.",
+    // Opened with the rule on, nothing typed: the initial form, whatever the rule held (a chain
+    // the credit offers or not, a window the picker offers or not).
+    const QStringList initial{"", "", "", "72"};
+    const char *const rules[] = {
+        R"({"config":{"usd":25,"network":"base","acceptance":"A tracking link.",
             "enabledAt":"2026-01-01T00:00:00Z","sources":["email"],"skipped":[],
             "windowHours":24},"credit":[]})",
-            {"25", "base", "A tracking link.", "24"}},
-        // A chain the credit no longer has, an acceptance left empty, a window the picker does
-        // not offer: "Choose", nothing, the picker's own.
-        {R"({"config":{"usd":0.5,"network":"polygon","acceptance":"",
+        R"({"config":{"usd":0.5,"network":"polygon","acceptance":"",
             "enabledAt":"2026-01-01T00:00:00Z","sources":[],"skipped":[],"windowHours":36},
             "credit":[]})",
-            {"0.5", "", "", "72"}},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.rule);
+    for (const char *rule : rules) {
+        SCOPED_TRACE(rule);
         delete page.data();
-        serve(autoFundPath, c.rule);
+        serve(autoFundPath, rule);
         open();
         turnOff(ruleOff);
-        EXPECT_EQ(form(), c.form);
-        EXPECT_EQ(turnOn()->isEnabled(), !c.form[1].isEmpty());
+        EXPECT_EQ(form(), initial);
+        EXPECT_FALSE(turnOn()->isEnabled());
     }
+    test::saveScreenshots(*window, "settings-bounties-turned-off");
 }
 
 TEST_F(BountiesPageTest, AFailedRuleChangeShowsWithoutTheCredit)
