@@ -137,11 +137,12 @@ void UpdateBannerHost::slide(bool in)
             banner->deleteLater();
         return;
     }
-    // Down from the top edge while fading in; the reverse on the way out.
+    // Down from the top edge while fading in; the reverse on the way out. It moves the window's
+    // content below it, a layout change, so it takes the layout's motion.
     auto *effect = new QGraphicsOpacityEffect(banner);
     banner->setGraphicsEffect(effect);
     auto *animation = new QVariantAnimation(this);
-    TLMotion::apply(*animation, TLMotion::standard());
+    TLMotion::apply(*animation, TLMotion::slow());
     animation->setStartValue(in ? 0.0 : 1.0);
     animation->setEndValue(in ? 1.0 : 0.0);
     connect(animation, &QVariantAnimation::valueChanged, this,

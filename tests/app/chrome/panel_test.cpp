@@ -16,8 +16,10 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/screenshot.h"
 
+#include <QtCore/QVariantAnimation>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include <memory>
 
@@ -253,6 +255,52 @@ TEST(UpdateBannerTest, OffersOnlyHttpsDownloads)
     EXPECT_EQ(banner.notes()->text(), "Faster.");
     EXPECT_EQ(banner.notes()->textFormat(), Qt::PlainText);
     test::saveScreenshots(banner, QStringLiteral("chrome-update-banner"));
+}
+
+// The banner's arrival and its dismissal move the window's content: both take the layout's
+// motion, its whole length.
+TEST_F(PanelTest, TheUpdateBannerComesAndGoesWithTheSlowMotion)
+{
+    UpdateCheck check(service.baseURL().resolved(QUrl(QStringLiteral("/mac/latest.json"))),
+        Defaults::inMemory(), &network);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *host = new UpdateBannerHost(check, {}, &window);
+    column->addWidget(host);
+    column->addStretch(1);
+    window.resize(900, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    test::ManualAnimations animations;
+    service.enqueueFor(QStringLiteral("/mac/latest.json"),
+        test::FakeService::Reply::json(R"({"version": "9.9", "url": "https://tolvane.app/d"})"));
+    ASSERT_TRUE(test::await(check.run(QStringLiteral("1.0"), true, QStringLiteral("14.6.1"),
+                                QDateTime::currentDateTimeUtc()))
+                    .ok());
+    ASSERT_NE(host->banner(), nullptr);
+    const int full = host->banner()->sizeHint().height();
+    const int slow = TLMotion::slow().durationMs;
+    ASSERT_GT(slow, TLMotion::standard().durationMs);
+    for (const bool arriving : {true, false}) {
+        SCOPED_TRACE(arriving ? "arrival" : "dismissal");
+        if (!arriving)
+            check.dismiss();
+        QPointer<QVariantAnimation> motion;
+        for (QVariantAnimation *running : host->findChildren<QVariantAnimation *>()) {
+            if (running->state() == QAbstractAnimation::Running)
+                motion = running;
+        }
+        ASSERT_NE(motion, nullptr);
+        EXPECT_EQ(motion->duration(), slow);
+        EXPECT_EQ(motion->easingCurve(), TLMotion::slow().curve);
+        animations.advance(TLMotion::standard().durationMs);
+        ASSERT_NE(motion, nullptr);
+        EXPECT_EQ(motion->state(), QAbstractAnimation::Running); // still under way
+        animations.advance(slow - TLMotion::standard().durationMs);
+        EXPECT_TRUE(!motion || motion->state() == QAbstractAnimation::Stopped);
+        EXPECT_EQ(host->height(), arriving ? full : 0);
+    }
 }
 
 TEST(ReviewPromptTest, OneRequestPerWinAfterAMoment)
