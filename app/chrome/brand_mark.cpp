@@ -11,7 +11,6 @@
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/symbol_view.h"
-#include "app/design/text_size_root.h"
 #include "client/identity.h"
 #include "client/transport/reply_reader.h"
 #include "core/async/work.h"
@@ -23,7 +22,6 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtGui/QScreen>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
@@ -309,8 +307,8 @@ public:
             = new TLLabel(workspace.name, TLFont::of(ChromeStyle::listName), TL::textPrimary, this);
         name->setObjectName(QStringLiteral("workspaceRowName"));
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
-        // The list is as wide as its longest name needs: a name ends in "…" only where even the
-        // window has not the room.
+        // One line in a list of a fixed width: a longer name ends in "…", read whole as the row's
+        // name.
         name->setElideMode(Qt::ElideRight);
         row->addWidget(name, 1);
         row->addSpacing(TLSpace::gapX::sm);
@@ -357,21 +355,8 @@ WorkspaceList::WorkspaceList(Session &session, QWidget *parent)
         connect(row, &QAbstractButton::clicked, this, [this, id] { emit chosen(id); });
         column->addWidget(row);
     }
-    // Measured again at each text size, as the names grow and shrink with it.
-    TLTextSizeRoot::follow(this, [this] { fitWidth(); });
-}
-
-void WorkspaceList::setRoom(int room)
-{
-    room_ = room;
-    fitWidth();
-}
-
-void WorkspaceList::fitWidth()
-{
-    // The design's width at least, more where a name needs it, within the room it is given.
-    const int wanted = std::max(ChromeStyle::listWidth, layout()->totalSizeHint().width());
-    setFixedWidth(room_ > 0 ? std::max(std::min(wanted, room_), ChromeStyle::listWidth) : wanted);
+    // The same width at every text size: a larger text ends more of a name in "…".
+    setFixedWidth(ChromeStyle::listWidth);
 }
 
 void WorkspaceList::keyPressEvent(QKeyEvent *event)
@@ -437,17 +422,9 @@ void WorkspacePicker::open()
         return;
     list_ = new WorkspaceList(session_, this);
     connect(list_, &WorkspaceList::chosen, this, &WorkspacePicker::choose);
-    // Under the picker, as a popover hangs from its bottom edge, and no further right than the
-    // window reaches (less the room the list keeps around its own rows), or the screen for a
-    // picker that is a window of its own.
-    const QPoint origin = mapToGlobal(QPoint(0, height() + ChromeStyle::pickerListOffset));
-    QRect bounds = window() != this ? window()->geometry() : QRect();
-    if (bounds.isEmpty() && screen())
-        bounds = screen()->availableGeometry();
-    if (!bounds.isEmpty())
-        list_->setRoom(bounds.right() + 1 - ChromeStyle::listPadding.right() - origin.x());
     list_->adjustSize();
-    list_->move(origin);
+    // Under the picker, as a popover hangs from its bottom edge.
+    list_->move(mapToGlobal(QPoint(0, height() + ChromeStyle::pickerListOffset)));
     list_->show();
     // Opened from the keyboard, the keys go on in the list: on the current workspace's row.
     if (TLFocus::visible(this)) {

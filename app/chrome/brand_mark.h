@@ -157,9 +157,6 @@ class WorkspaceList : public QFrame {
 public:
     explicit WorkspaceList(Session &session, QWidget *parent = nullptr);
 
-    // The widest the list may be where it stands (none: as wide as its names need).
-    void setRoom(int room);
-
 signals:
     void chosen(qint64 id);
 
@@ -167,11 +164,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     // Up and Down move between the rows.
     void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void fitWidth();
-
-    int room_ = 0;
 };
 
 // A button while there is a choice: a click, Space or Return opens the list, and focus goes to

@@ -141,7 +141,19 @@ QString TLLabel::shownText() const
     // A line break in a service text must not start a second line.
     QString line = text();
     line.replace(u'\n', u' ');
-    return fontMetrics().elidedText(line, elideMode_, room.width());
+    const QFontMetrics metrics = fontMetrics();
+    QString shown = metrics.elidedText(line, elideMode_, room.width());
+    // Qt's eliding can keep a few pixels more than the room (its measure of the "…" beside the
+    // letter before it is not the drawn one), which would cut the "…": asked again for less
+    // until what is drawn fits.
+    for (int width = room.width(); shown != line && width > 0;) {
+        const int over = metrics.horizontalAdvance(shown) - room.width();
+        if (over <= 0)
+            break;
+        width -= over;
+        shown = metrics.elidedText(line, elideMode_, width);
+    }
+    return shown;
 }
 
 void TLLabel::setBreaksWords(bool breaks)

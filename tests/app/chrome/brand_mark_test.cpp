@@ -223,9 +223,9 @@ TEST_F(BrandMarkTest, PickerListsWorkspacesAndSwitches)
     EXPECT_EQ(picker.line()->plan(), "Free");
 }
 
-// The list is as wide as its longest name needs at every text size, within the window: no name
-// is cut. Only a name longer than the window has room for ends in "…".
-TEST_F(BrandMarkTest, TheWorkspaceListFitsItsNamesAtEveryTextSize)
+// The list is 260 wide at every text size, in the smallest window. A name too long for its line
+// ends in "…" after whole letters, and its row is still named by the whole name.
+TEST_F(BrandMarkTest, TheWorkspaceListKeepsItsWidthAtEveryTextSize)
 {
     const auto member = [](const QString &last) {
         return Reply::data(
@@ -236,19 +236,20 @@ TEST_F(BrandMarkTest, TheWorkspaceListFitsItsNamesAtEveryTextSize)
                 .arg(last)
                 .toUtf8());
     };
-    const QString longest = QStringLiteral(
-        "The Extraordinarily Long Named Harbor Tea and Coffee Trading Company of the North Coast");
+    const QString longName
+        = QStringLiteral("The Harbor Tea and Coffee Trading Company of the North Coast");
     struct Case {
         TextSize::Case size;
         QString last;
         bool lastElided;
     };
     const QList<Case> cases{
-        {TextSize::Case::standard, QStringLiteral("Northwind Outfitters"), false},
-        {TextSize::Case::large, QStringLiteral("Northwind Outfitters"), false},
-        {TextSize::Case::extraLarge, QStringLiteral("Northwind Outfitters"), false},
-        {TextSize::Case::huge, QStringLiteral("Northwind Outfitters"), false},
-        {TextSize::Case::huge, longest, true},
+        {TextSize::Case::standard, QStringLiteral("Northwind"), false},
+        {TextSize::Case::standard, longName, true},
+        {TextSize::Case::large, longName, true},
+        {TextSize::Case::extraLarge, longName, true},
+        {TextSize::Case::huge, QStringLiteral("Northwind"), false},
+        {TextSize::Case::huge, longName, true},
     };
     for (const Case &c : cases) {
         const QString size = TextSize(c.size).rawValue();
@@ -267,22 +268,33 @@ TEST_F(BrandMarkTest, TheWorkspaceListFitsItsNamesAtEveryTextSize)
         ASSERT_TRUE(picker->isChoosing());
         WorkspaceList *list = picker->list();
         test::runQueued();
-        EXPECT_GE(list->width(), 260);
-        EXPECT_LE(list->geometry().right(), window.geometry().right());
-        QStringList shown;
-        for (TLLabel *name : list->findChildren<TLLabel *>("workspaceRowName"))
-            shown << name->shownText();
-        ASSERT_EQ(shown.size(), 3);
-        EXPECT_EQ(shown.at(0), "Harbor Tea Co.");
-        EXPECT_EQ(shown.at(1), "Seven");
-        if (c.lastElided) {
-            EXPECT_TRUE(shown.at(2).endsWith(u'\u2026')) << shown.at(2).toStdString();
-            EXPECT_TRUE(longest.startsWith(shown.at(2).chopped(1)));
-        } else {
-            EXPECT_EQ(shown.at(2), c.last);
+        EXPECT_EQ(list->width(), 260);
+        const QStringList whole{"Harbor Tea Co.", "Seven", c.last};
+        const QList<TLLabel *> names = list->findChildren<TLLabel *>("workspaceRowName");
+        ASSERT_EQ(names.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            TLLabel *name = names.at(i);
+            const QString shown = name->shownText();
+            // On one line within its label, its letters whole.
+            EXPECT_LE(name->fontMetrics().horizontalAdvance(shown), name->contentsRect().width())
+                << shown.toStdString();
+            EXPECT_LT(name->height(), 2 * name->fontMetrics().lineSpacing());
+            // The long name ends in "…"; a shorter one may too at a larger text size, "Seven"
+            // never does.
+            if (shown != whole.at(i) || (i == 2 && c.lastElided)) {
+                EXPECT_TRUE(shown.endsWith(u'\u2026')) << shown.toStdString();
+                EXPECT_GT(shown.size(), 1);
+                EXPECT_TRUE(whole.at(i).startsWith(shown.chopped(1))) << shown.toStdString();
+            }
+            if (i == 1 || (i == 2 && !c.lastElided)) {
+                EXPECT_EQ(shown, whole.at(i));
+            }
+            QAccessibleInterface *row = QAccessible::queryAccessibleInterface(name->parentWidget());
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->text(QAccessible::Name), whole.at(i));
         }
         EXPECT_TRUE(test::fitsWithoutCuts(*list, size));
-        if (c.size == TextSize::Case::huge && !c.lastElided) {
+        if (c.size == TextSize::Case::huge && c.lastElided) {
             // The list over the window it opens in, as a person sees it.
             QDir().mkpath(test::screenshotDir());
             for (const auto &[scheme, suffix] :
