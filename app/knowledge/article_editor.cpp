@@ -28,7 +28,6 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtGui/QResizeEvent>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -38,7 +37,6 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace tolvane {
@@ -330,22 +328,6 @@ QSize ArticleEditor::sizeHint() const
     return QSize(style.idealWidth, style.idealHeight)
         .expandedTo(minimumSizeHint())
         .expandedTo(minimumSize());
-}
-
-void ArticleEditor::resizeEvent(QResizeEvent *event)
-{
-    TLSheet::resizeEvent(event);
-    // The footer's hint wraps where the sheet is narrow: the sheet is at least as tall as its
-    // content then needs, not only as tall as it needs with the hint on one line.
-    QLayout *root = layout();
-    if (!root || !root->hasHeightForWidth())
-        return;
-    const QMargins margins = contentsMargins();
-    const int least = std::max(KnowledgeStyle::editor.minHeight,
-        root->minimumHeightForWidth(width() - margins.left() - margins.right()) + margins.top()
-            + margins.bottom());
-    if (minimumHeight() != least)
-        setMinimumHeight(least);
 }
 
 void ArticleEditor::toggleHelp()
@@ -646,13 +628,14 @@ QWidget *ArticleEditor::makeFooter(QWidget *parent)
         style.footerHorizontal, style.footerVertical, style.footerHorizontal, style.footerVertical);
     row->setSpacing(style.footerSpacing);
     row->addWidget(new TLSymbolView("lightbulb"_sym, style.hintSize, TL::textTertiary));
-    // Read whole: on one line where the footer has the room, wrapped where it has not.
+    // One line: where the footer is narrower it ends in "…", and gives way before the buttons.
+    // Its accessible name is the label's whole text.
     auto *hint
         = new TLLabel(KnowledgeText::tr("Answer first, then the steps. Markdown formatting is "
                                         "supported."),
             TLFont::font(style.hintSize), TL::textTertiary, footer);
     hint->setObjectName(QStringLiteral("editorHint"));
-    hint->setBreaksWords(true);
+    hint->setElideMode(Qt::ElideRight);
     row->addWidget(hint, 1);
     row->addSpacing(style.toolbarGap);
     auto *cancel

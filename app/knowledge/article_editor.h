@@ -73,9 +73,6 @@ public:
     // opens at and takes again after a text-size change.
     QSize sizeHint() const override;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     QWidget *buildContent();
     QWidget *makeHeader(QWidget *parent);

@@ -12,6 +12,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -250,9 +251,10 @@ TEST_F(ArticleEditorTest, FitsAtEveryTextSize)
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
-// The footer's hint is read whole at every text size, in the smallest sheet: on one line where
-// it has the room, wrapped where it has not, never cut with "…".
-TEST_F(ArticleEditorTest, TheFooterHintShowsWholeAtEveryTextSize)
+// The footer's hint stays one line at every text size, in the smallest sheet: where the footer is
+// narrower than the hint it ends in "…", and a screen reader still hears all of it. Cancel and
+// the save button are never cut, and the footer is as tall as one line of it.
+TEST_F(ArticleEditorTest, TheFooterHintIsOneLineAtEveryTextSize)
 {
     const QString whole
         = QStringLiteral("Answer first, then the steps. Markdown formatting is supported.");
@@ -263,12 +265,35 @@ TEST_F(ArticleEditorTest, TheFooterHintShowsWholeAtEveryTextSize)
         ArticleEditor *editor = open();
         editor->resize(editor->minimumSizeHint().expandedTo(editor->minimumSize()));
         test::runQueued();
+        EXPECT_EQ(editor->width(), 760);
         auto *hint = editor->findChild<TLLabel *>("editorHint");
         ASSERT_NE(hint, nullptr);
         EXPECT_TRUE(hint->isVisible());
-        EXPECT_EQ(hint->shownText(), whole);
-        EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
-        EXPECT_TRUE(test::fitsWithoutCuts(*editor->findChild<QWidget *>("editorFooter"), size));
+        // It asks for one line, at its width too.
+        const int line = hint->fontMetrics().lineSpacing();
+        EXPECT_LT(hint->sizeHint().height(), 2 * line);
+        if (hint->hasHeightForWidth()) {
+            EXPECT_LT(hint->heightForWidth(hint->width()), 2 * line);
+        }
+        const QString shown = hint->shownText();
+        EXPECT_FALSE(shown.contains(u'\n'));
+        EXPECT_TRUE(shown == whole || (shown.endsWith(u'\u2026') && shown.size() > 1))
+            << shown.toStdString();
+        if (value == TextSize::Case::huge) {
+            EXPECT_NE(shown, whole);
+        }
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(hint);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Name), whole);
+        // The sheet's least height is that of a one-line footer.
+        auto *footer = editor->findChild<QWidget *>("editorFooter");
+        EXPECT_EQ(footer->height(), footer->sizeHint().height());
+        EXPECT_EQ(editor->minimumHeight(), 620);
+        for (const char *button : {"cancelEditor", "saveArticle"}) {
+            auto *shownButton = editor->findChild<QWidget *>(QLatin1String(button));
+            EXPECT_GE(shownButton->width(), shownButton->sizeHint().width()) << button;
+        }
+        EXPECT_TRUE(test::fitsWithoutCuts(*footer, size));
         if (value == TextSize::Case::huge)
             test::saveScreenshots(*editor, QStringLiteral("knowledge-editor-huge-minimum"));
         editor->reject();
