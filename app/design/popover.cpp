@@ -8,6 +8,8 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvane {
 
 namespace {
@@ -39,7 +41,15 @@ TLPopover::TLPopover(QWidget *content, QWidget *anchor)
 
 void TLPopover::popUp()
 {
-    adjustSize();
+    // As tall as its content is at its width, up to the screen's height (not the share of it
+    // Qt's own fitting keeps a window to): a content that wraps more at a larger text size is
+    // shown whole wherever the screen has the room.
+    QSize size = sizeHint();
+    if (layout() && layout()->hasHeightForWidth())
+        size.setHeight(layout()->totalHeightForWidth(size.width()));
+    if (const QScreen *screen = anchor_ ? anchor_->screen() : this->screen())
+        size.setHeight(std::min(size.height(), screen->availableGeometry().height()));
+    resize(size.expandedTo(minimumSizeHint()).boundedTo(maximumSize()));
     if (anchor_) {
         const QPoint bottom = anchor_->mapToGlobal(QPoint(anchor_->width() / 2, anchor_->height()));
         QPoint origin(bottom.x() - width() / 2, bottom.y() + popoverGap);

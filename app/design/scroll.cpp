@@ -34,7 +34,10 @@ QSize TLScrollArea::sizeHint() const
     const QWidget *content = widget();
     if (!fitsContent_ || !content)
         return hint;
-    const int width = isVisible() ? viewport()->width() : content->sizeHint().width();
+    // Measured at the width it is given: never more than its own greatest (a content of a fixed
+    // width in a wider view wraps for its own width, not the view's).
+    const int width = std::min(
+        isVisible() ? viewport()->width() : content->sizeHint().width(), content->maximumWidth());
     const int height = content->hasHeightForWidth() ? content->heightForWidth(width)
                                                     : content->sizeHint().height();
     hint.setHeight(height + 2 * frameWidth());

@@ -345,11 +345,13 @@ void ArticleEditor::toggleHelp()
     margins->setContentsMargins(padding, padding, padding, padding);
     margins->addWidget(help);
     // Exactly as wide as the card and its padding: a wider room would have the card's wrapped
-    // meanings measured for the room's width, not its own, and their last lines cut. The card
-    // takes its width for a text size first, being made first.
-    TLTextSizeRoot::follow(padded,
-        [padded, help, padding] { padded->setFixedWidth(help->maximumWidth() + 2 * padding); });
-    auto *popover = new TLPopover(padded, helpButton_);
+    // meanings measured for the room's width, not its own, and their last lines cut.
+    padded->setFixedWidth(help->maximumWidth() + 2 * padding);
+    // Taller than the screen at a large text size, it scrolls rather than cut its last rows.
+    auto *scroll = new TLScrollArea;
+    scroll->setWidget(padded);
+    scroll->setFitsContent(true);
+    auto *popover = new TLPopover(scroll, helpButton_);
     popover->setObjectName(QStringLiteral("formattingHelp"));
     popover->setAttribute(Qt::WA_DeleteOnClose);
     connect(popover, &TLPopover::closed, this, [this] {

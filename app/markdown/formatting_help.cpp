@@ -2,13 +2,15 @@
 
 #include "app/design/font.h"
 #include "app/design/label.h"
-#include "app/design/text_size.h"
+#include "app/design/painting.h"
 #include "app/design/text_size_root.h"
 #include "app/markdown/markdown_style.h"
 #include "app/markdown/markdown_text.h"
 
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QGridLayout>
+
+#include <algorithm>
 
 namespace tolvane {
 
@@ -35,10 +37,8 @@ QList<FormattingHelp::Row> FormattingHelp::defaultRows()
 FormattingHelp::FormattingHelp(QList<Row> rows, QWidget *parent)
     : QWidget(parent), rows_(std::move(rows))
 {
-    // The card's width is the design's at the standard text size and grows with the text, so the
-    // meanings keep the room they have there and wrap no more than they must.
-    TLTextSizeRoot::follow(
-        this, [this] { setFixedWidth(TextSize::scaled(MarkdownStyle::helpWidth)); });
+    // The same width at every text size: at a larger one the meanings wrap onto further lines.
+    setFixedWidth(MarkdownStyle::helpWidth);
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(MarkdownStyle::helpInsets);
     stack->setSpacing(MarkdownStyle::helpGap);
@@ -48,6 +48,8 @@ FormattingHelp::FormattingHelp(QList<Row> rows, QWidget *parent)
     title->setObjectName(QStringLiteral("formattingTitle"));
     stack->addWidget(title);
 
+    QList<TLLabel *> syntaxes;
+    QList<TLLabel *> meanings;
     auto *grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(MarkdownStyle::helpColumnGap);
@@ -56,10 +58,13 @@ FormattingHelp::FormattingHelp(QList<Row> rows, QWidget *parent)
         auto *syntax
             = new TLLabel(rows_[i].first, TLFont::of(MarkdownStyle::helpSyntax), TL::textPrimary);
         syntax->setObjectName(QStringLiteral("formattingSyntax"));
+        syntax->setBreaksWords(true);
         auto *meaning = new TLLabel(
             rows_[i].second, TLFont::of(MarkdownStyle::helpMeaning), TL::textSecondary);
         meaning->setObjectName(QStringLiteral("formattingMeaning"));
         meaning->setWordWrap(true);
+        syntaxes.append(syntax);
+        meanings.append(meaning);
         grid->addWidget(syntax, i, 0, Qt::AlignLeft | Qt::AlignVCenter);
         grid->addWidget(meaning, i, 1, Qt::AlignLeft | Qt::AlignVCenter);
     }
@@ -73,6 +78,24 @@ FormattingHelp::FormattingHelp(QList<Row> rows, QWidget *parent)
     note->setObjectName(QStringLiteral("formattingNote"));
     note->setWordWrap(true);
     stack->addWidget(note);
+
+    // The syntax column is as wide as its widest syntax where that leaves each meaning room for
+    // its longest word; at a larger text size it is narrower and a syntax longer than it takes
+    // a second line, so no meaning is cut inside a word.
+    TLTextSizeRoot::follow(this, [syntaxes, meanings] {
+        const QMargins insets = MarkdownStyle::helpInsets;
+        const int room = MarkdownStyle::helpWidth - insets.left() - insets.right()
+            - MarkdownStyle::helpColumnGap;
+        int syntaxWidth = 0;
+        for (const TLLabel *syntax : syntaxes)
+            syntaxWidth = std::max(syntaxWidth, tlTextWidth(syntax->font(), syntax->text()));
+        int longestWord = 0;
+        for (const TLLabel *meaning : meanings)
+            longestWord = std::max(longestWord, meaning->minimumSizeHint().width());
+        const int column = std::min(syntaxWidth, room - longestWord);
+        for (TLLabel *syntax : syntaxes)
+            syntax->setFixedWidth(column);
+    });
 }
 
 } // namespace tolvane

@@ -302,11 +302,11 @@ TEST_F(ArticleEditorTest, TheFooterHintIsOneLineAtEveryTextSize)
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
-// The formatting help keeps every meaning whole at every text size: its width is the design's at
-// the standard size and grows with the text.
+// The formatting help is 340 wide at every text size: where a meaning does not fit its line it
+// wraps onto further lines, each word whole, and a syntax too long for its column takes a second
+// line rather than crowd the meanings out.
 TEST_F(ArticleEditorTest, TheFormattingHelpFitsAtEveryTextSize)
 {
-    int standardWidth = 0;
     for (const TextSize::Case value : TextSize::allCases) {
         const QString size = TextSize(value).rawValue();
         SCOPED_TRACE(size.toStdString());
@@ -318,22 +318,35 @@ TEST_F(ArticleEditorTest, TheFormattingHelpFitsAtEveryTextSize)
         test::runQueued();
         auto *help = editor->helpPopover()->findChild<FormattingHelp *>();
         ASSERT_NE(help, nullptr);
-        if (value == TextSize::Case::standard)
-            standardWidth = help->width();
-        EXPECT_EQ(help->width(), TextSize::scaled(340));
-        EXPECT_GE(help->width(), standardWidth);
+        EXPECT_EQ(help->width(), 340);
+        const QRect card = help->rect();
+        int wrapped = 0;
+        for (QLabel *meaning : help->findChildren<QLabel *>("formattingMeaning")) {
+            SCOPED_TRACE(meaning->text().toStdString());
+            const QRect placed(meaning->mapTo(help, QPoint(0, 0)), meaning->size());
+            EXPECT_TRUE(card.contains(placed));
+            EXPECT_GE(meaning->height(), meaning->heightForWidth(meaning->width()));
+            // Each word on a line of its own at most: none is cut inside a word.
+            const QFontMetrics metrics(meaning->font());
+            for (const QString &word : meaning->text().split(u' '))
+                EXPECT_LE(metrics.horizontalAdvance(word), meaning->width()) << word.toStdString();
+            if (meaning->height() >= 2 * metrics.lineSpacing())
+                ++wrapped;
+        }
+        if (value == TextSize::Case::huge) {
+            EXPECT_GT(wrapped, 0); // the larger text wraps rather than widens the card
+        }
         for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
             TLAppearance::setSystemScheme(scheme);
             EXPECT_TRUE(test::fitsWithoutCuts(*editor->helpPopover(), size));
         }
         TLAppearance::setSystemScheme(Scheme::light);
-        if (value == TextSize::Case::extraLarge)
+        if (value == TextSize::Case::huge)
             test::saveScreenshots(
-                *editor->helpPopover(), QStringLiteral("knowledge-formatting-help-extra-large"));
+                *editor->helpPopover(), QStringLiteral("knowledge-formatting-help-huge"));
         editor->reject();
         ASSERT_TRUE(deleted(sheet));
     }
-    EXPECT_EQ(standardWidth, 340);
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
@@ -356,9 +369,11 @@ TEST_F(ArticleEditorTest, AnOpenFormattingHelpStaysUnderItsButtonAcrossTextSizes
     auto *button = editor->findChild<QWidget *>("formattingHelpButton");
     const auto buttonBottom
         = [&] { return button->mapToGlobal(QPoint(button->width() / 2, button->height())); };
-    // The button over the middle of the screen, so the popover is nowhere held in by its edges.
+    // The button over the middle of the screen and near its top, so the popover is nowhere held
+    // in by its edges.
+    const QRect screen = editor->screen()->availableGeometry();
     editor->move(editor->pos()
-        + QPoint(editor->screen()->availableGeometry().center().x() - buttonBottom().x(), 0));
+        + QPoint(screen.center().x() - buttonBottom().x(), screen.top() + 8 - buttonBottom().y()));
     editor->toggleHelp();
     TLPopover *popover = editor->helpPopover();
     ASSERT_NE(popover, nullptr);
@@ -380,8 +395,9 @@ TEST_F(ArticleEditorTest, AnOpenFormattingHelpStaysUnderItsButtonAcrossTextSizes
     TLTextSizeRoot::makeBigger();
     ASSERT_TRUE(waitUntil([&] { return settled == 1; }));
     EXPECT_TRUE(popover->isVisible());
-    EXPECT_EQ(popover->findChild<FormattingHelp *>()->width(), TextSize::scaled(340));
-    EXPECT_GT(popover->width(), placed.width());
+    EXPECT_EQ(popover->findChild<FormattingHelp *>()->width(), 340);
+    EXPECT_EQ(popover->width(), placed.width());
+    EXPECT_GT(popover->height(), placed.height());
     EXPECT_LE(std::abs(hanging().x()), 1);
     EXPECT_EQ(hanging().y(), before.y());
     TLTextSizeRoot::makeSmaller();

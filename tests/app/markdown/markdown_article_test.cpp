@@ -238,8 +238,8 @@ TEST_F(MarkdownArticleTest, FormattingHelpListsTheNineRowsInOrder)
             "[text](https://\u2026)", "`code`", "> note", "---"}));
     EXPECT_EQ(help.findChildren<QLabel *>(QStringLiteral("formattingMeaning")).first()->text(),
         QStringLiteral("A section heading"));
-    // The design's width at the standard text size, grown with the text (large here).
-    EXPECT_EQ(help.width(), TextSize::scaled(340));
+    // The design's width, whatever the text size (large here).
+    EXPECT_EQ(help.width(), 340);
 }
 
 TEST_F(MarkdownArticleTest, Screenshots)
