@@ -31,6 +31,7 @@
 
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
+#include <QtGui/QAccessible>
 #include <QtGui/QActionGroup>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QPainter>
@@ -564,7 +565,14 @@ void InboxView::updateState()
 
     filterBar_->setVisible(!searching);
     // The ledger is read on every update, so a dismissal anywhere takes the tip away here too.
-    setTipShown(!searching && wins_ && wins_->showWidgetTip());
+    // A tip that falls due while the rows are on screen (a draft approved in the conversation
+    // beside them) would push them down under the pointer: it waits until the list is laid out
+    // anew, when the screen is shown again or a search ends.
+    const bool tipDue = !searching && wins_ && wins_->showWidgetTip();
+    const bool searchEnded = wasSearching_ && !searching;
+    wasSearching_ = searching;
+    if (!tipDue || !tipBox_->isHidden() || !isVisible() || searchEnded)
+        setTipShown(tipDue);
     resultsHeader_->setVisible(searching);
     noMatches_->setVisible(searching && model_->hits().isEmpty());
     model_->setMode(searching ? TicketListModel::Mode::hits : TicketListModel::Mode::tickets);
@@ -644,6 +652,13 @@ void InboxView::placeBanner()
     banner_->raise();
 }
 
+void InboxView::showEvent(QShowEvent *event)
+{
+    // Shown anew, the list is laid out anew: a tip that fell due meanwhile moves nothing now.
+    setTipShown(query_.isEmpty() && wins_ && wins_->showWidgetTip());
+    QWidget::showEvent(event);
+}
+
 void InboxView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -700,6 +715,18 @@ bool InboxView::eventFilter(QObject *watched, QEvent *event)
                 selection->setCurrentIndex(start, QItemSelectionModel::NoUpdate);
         }
         listCurrent_ = QPersistentModelIndex();
+        // The row is told as it becomes current, before the list is said to be focused, and a
+        // reader entering the list says only the list: the row is told again once it has.
+        QMetaObject::invokeMethod(
+            list_,
+            [list = QPointer<QListView>(list_)] {
+                if (!list || !list->hasFocus() || !list->currentIndex().isValid())
+                    return;
+                QAccessibleEvent row(list, QAccessible::Focus);
+                row.setChild(list->currentIndex().row());
+                QAccessible::updateAccessibility(&row);
+            },
+            Qt::QueuedConnection);
     } else if (event->type() == QEvent::FocusOut) {
         // Focus that went to another window or a menu comes back to the list as it was.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

@@ -90,6 +90,7 @@ signals:
     void ticketOpened();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // The list's current row only while the list has the focus (see `listCurrent_`).
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -116,6 +117,8 @@ private:
     QPointer<Wins> wins_;
 
     QString query_;
+    // Whether the last update showed search results: the rows coming back place a due tip.
+    bool wasSearching_ = false;
     bool syncingSelection_ = false;
     // The list's current row while focus is elsewhere. A screen reader reads a list's current
     // row as focused, so the list keeps one only while it has the focus and gets it back then.

@@ -436,5 +436,55 @@ TEST_F(InboxViewTest, NewTicketAndTheWidgetTip)
     EXPECT_TRUE(again->widgetTip()->isHidden());
 }
 
+// The first approval makes the tip due while the rows are on screen, the conversation beside
+// them: the rows stay where they are under the pointer. The tip takes its place when the list is
+// laid out anew: the screen shown again, or a search giving the rows back.
+TEST_F(InboxViewTest, TheWidgetTipNeverPushesTheRowsOnScreenDown)
+{
+    loadInbox();
+    struct Case {
+        const char *what;
+        std::function<void(InboxView &)> layAnew;
+    };
+    const Case cases[] = {
+        {"shown again",
+            [](InboxView &view) {
+                view.hide();
+                view.show();
+            }},
+        {"a search ended",
+            [](InboxView &view) {
+                QTest::keyClicks(view.searchField(), "gift");
+                EXPECT_TRUE(view.widgetTip()->isHidden());
+                view.searchField()->clear();
+            }},
+    };
+    int ledgers = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Wins ledger(Defaults::atFile(home.path() + QStringLiteral("/wins-%1.json").arg(++ledgers)));
+        InboxView view(stores->inbox(), router, *session, &ledger);
+        view.resize(340, 560);
+        view.show();
+        ASSERT_TRUE(waitUntil([&] { return view.pane() == InboxView::Pane::list; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const auto listTop = [&] { return view.listView()->mapTo(&view, QPoint(0, 0)).y(); };
+        const int before = listTop();
+        ASSERT_TRUE(view.widgetTip()->isHidden());
+
+        ledger.record(Win::DraftApproved, QDateTime::currentDateTimeUtc());
+        ASSERT_TRUE(ledger.showWidgetTip());
+        test::runQueued();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(listTop(), before);
+        EXPECT_TRUE(view.widgetTip()->isHidden());
+
+        c.layAnew(view);
+        EXPECT_TRUE(view.widgetTip()->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_GT(listTop(), before);
+    }
+}
+
 } // namespace inbox_view_test
 } // namespace tolvane
