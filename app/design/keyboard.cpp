@@ -205,8 +205,9 @@ bool keyboardCanLand(const QWidget *widget)
 }
 
 // The widgets under `root` that Tab can reach, in tree order. A control that takes focus keeps
-// its parts to itself; a widget with a focus proxy hands focus on and is left out.
-void keyboardCollect(QWidget *root, QList<QWidget *> &order)
+// its parts to itself; a widget with a focus proxy hands focus on and is left out. `held`, a
+// widget that holds the focus without being a stop, is placed among them too.
+void keyboardCollect(QWidget *root, QList<QWidget *> &order, const QWidget *held = nullptr)
 {
     // A splitter's panes are read left to right, whatever order they are stacked in.
     QObjectList children = root->children();
@@ -229,7 +230,9 @@ void keyboardCollect(QWidget *root, QList<QWidget *> &order)
                 order.append(widget);
             continue;
         }
-        keyboardCollect(widget, order);
+        if (widget == held)
+            order.append(widget);
+        keyboardCollect(widget, order, held);
     }
 }
 
@@ -570,8 +573,20 @@ QWidget *nextInOrder(QWidget *window, bool forward)
         if (focus == window)
             break;
     }
-    if (at < 0)
-        return forward ? order.first() : order.last();
+    if (at < 0) {
+        // The focus waits on a widget that is no stop (a save bar while its button is off): Tab
+        // goes on from where that widget stands, not from the window's first stop.
+        QWidget *held = window->focusWidget();
+        QList<QWidget *> placed;
+        if (held && held != window)
+            keyboardCollect(window, placed, held);
+        const qsizetype here = placed.indexOf(held);
+        if (here < 0 || placed.size() < 2)
+            return forward ? order.first() : order.last();
+        placed.removeAt(here);
+        const qsizetype count = placed.size();
+        return placed.at(forward ? here % count : (here - 1 + count) % count);
+    }
     const qsizetype count = order.size();
     return order.at(forward ? (at + 1) % count : (at - 1 + count) % count);
 }

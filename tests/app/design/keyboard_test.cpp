@@ -307,6 +307,18 @@ TEST_F(Keyboard, TabFollowsTheWidgetTreeNotTheOrderWidgetsWereMade)
     field->show();
     field->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(TLKeyboard::nextInOrder(&window, true), second);
+    // Focus waiting on a widget that is no stop (a bar whose button is off) goes on from there,
+    // either way, not from the window's first or last stop.
+    auto *bar = new QWidget;
+    bottom->layout()->addWidget(bar);
+    auto *after = new PlainRow(QStringLiteral("after"));
+    bottom->layout()->addWidget(after);
+    bar->show();
+    after->show();
+    bar->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+    EXPECT_EQ(TLKeyboard::nextInOrder(&window, true), after);
+    EXPECT_EQ(TLKeyboard::nextInOrder(&window, false), second);
 }
 
 TEST_F(Keyboard, AFitHandsFocusToTheTwinInTheArrangementThatComes)

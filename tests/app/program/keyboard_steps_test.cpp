@@ -34,6 +34,8 @@
 #include "app/knowledge/article_detail.h"
 #include "app/knowledge/knowledge_view.h"
 #include "app/root/windows.h"
+#include "app/settings/settings_kit.h"
+#include "app/settings/settings_workspace.h"
 #include "core/stores/board_store.h"
 #include "core/stores/knowledge_store.h"
 #include "tests/app/program/keyboard_fixture.h"
@@ -594,6 +596,44 @@ TEST_F(KeyboardStepsTest, AWorkspaceSwitchFromSettingsLandsOnItsList)
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Pinecrest Labs")));
     ASSERT_EQ(router().section(), Section::settings);
     expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the new workspace's Settings");
+}
+
+// "Save changes" by Space on the workspace page: the save reaches the member's record and the
+// sidebar, and Tab then goes on from the save bar to the logo, not to the window's title bar.
+TEST_F(KeyboardStepsTest, TabAfterAKeyboardSaveGoesOnFromTheSaveBar)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_8, Qt::ControlModifier);
+    ASSERT_EQ(router().section(), Section::settings);
+    router().setSettingsPage(SettingsPage::workspace);
+    WorkspaceContent *page = nullptr;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            page = window->findChild<WorkspaceContent *>();
+            return page && page->isVisible() && test::requestsSettled(network);
+        },
+        10000));
+    page->nameField()->lineEdit()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_End);
+    type(QStringLiteral(" Two"));
+    ASSERT_GT(
+        pressUntil(
+            Qt::Key_Tab, Qt::NoModifier, [&] { return focus() == page->saveBar()->button(); }, 6),
+        0);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return session().workspace()
+                && session().workspace()->name == QStringLiteral("Harbor Tea Co. Two")
+                && !page->state()->isBusy() && test::requestsSettled(network);
+        },
+        10000));
+    test::runQueued();
+    press(Qt::Key_Tab);
+    expectFocusOn(
+        [&](QWidget *widget) { return widget == page->logoButton(); }, "Tab goes on to the logo");
 }
 
 TEST_F(KeyboardStepsTest, TabGoesFromTheListToTheDetail)
