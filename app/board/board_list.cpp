@@ -53,7 +53,7 @@ BoardListColumn::BoardListColumn(const QString &title, GrowStore &store, QWidget
     auto *heading = new TLLabel(title, TLFont::of(style.title), TL::textPrimary, this);
     heading->setObjectName(QStringLiteral("listTitle"));
     header->addWidget(heading, 1);
-    TLButton *refresh = tlListRefresh(this, this, [this] { emit refreshRequested(); });
+    TLButton *refresh = tlListRefresh(this, [this] { emit refreshRequested(); });
     refresh->setObjectName(QStringLiteral("refreshButton"));
     header->addWidget(refresh, 0, Qt::AlignVCenter);
     refresh_ = refresh;

@@ -25,7 +25,7 @@ class SectionList : public BoardListColumn {
     Q_OBJECT
 public:
     // Loads the list again (each time the list comes on screen, F5, the refresh button).
-    void refresh();
+    Q_INVOKABLE void refresh();
 
 protected:
     // Where the section's list and selection live.

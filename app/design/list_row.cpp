@@ -14,7 +14,6 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtGui/QShortcut>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -24,16 +23,14 @@ namespace tolvane {
 
 using namespace literals;
 
-TLButton *tlListRefresh(QWidget *parent, QWidget *scope, const std::function<void()> &refresh)
+TLButton *tlListRefresh(QWidget *parent, const std::function<void()> &refresh)
 {
     auto *button = new TLButton(QString(), {TLButtonStyle::Kind::ghost}, parent);
     button->setSymbol("arrow.clockwise"_sym);
     button->setToolTip(DesignText::tr("Refresh (F5)"));
     button->setAccessibleName(DesignText::tr("Refresh"));
-    QObject::connect(button, &QAbstractButton::clicked, scope, refresh);
-    auto *key = new QShortcut(QKeySequence(Qt::Key_F5), scope);
-    key->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(key, &QShortcut::activated, scope, refresh);
+    // F5 is the window's own, bound once: a second binding here would make Qt refuse both.
+    QObject::connect(button, &QAbstractButton::clicked, button, refresh);
     return button;
 }
 

@@ -31,8 +31,9 @@ namespace tolvane {
 class TLButton;
 
 // A list's refresh: a ghost button with the circling arrow in `parent` ("Refresh (F5)" its
-// tooltip, "Refresh" its name), and F5 anywhere inside `scope`; both call `refresh`.
-TLButton *tlListRefresh(QWidget *parent, QWidget *scope, const std::function<void()> &refresh);
+// tooltip, "Refresh" its name) that calls `refresh`. F5 is the window's one binding, which calls
+// the `refresh()` slot of the screens shown: a list with this button has one that does the same.
+TLButton *tlListRefresh(QWidget *parent, const std::function<void()> &refresh);
 
 class TLListRow : public QAbstractButton {
     Q_OBJECT

@@ -140,7 +140,7 @@ QWidget *KnowledgeView::makeHeader()
     row->addWidget(new TLLabel(title(), TLFont::font(style.titleSize, QFont::DemiBold),
                        TL::textPrimary, header),
         1);
-    TLButton *refreshButton = tlListRefresh(header, this, [this] { refresh(); });
+    TLButton *refreshButton = tlListRefresh(header, [this] { refresh(); });
     refreshButton->setObjectName(QStringLiteral("refreshButton"));
     row->addWidget(refreshButton, 0, Qt::AlignVCenter);
     column->addLayout(row);

@@ -73,7 +73,7 @@ public:
     const QString &newCategory() const { return newCategory_; }
 
     // Loads the store again (F5 and the refresh button).
-    void refresh();
+    Q_INVOKABLE void refresh();
     void askCategory();
     void createArticle();
 

@@ -78,7 +78,7 @@ ReportsView::ReportsView(ReportsStore &store, AppRouter &router, QWidget *parent
     headerRow->addWidget(new TLLabel(windowTitle(), TLFont::font(style.headerSize, QFont::DemiBold),
                              TL::textPrimary, header),
         1);
-    TLButton *refresh = tlListRefresh(header, this, [this] { load(); });
+    TLButton *refresh = tlListRefresh(header, [this] { load(); });
     refresh->setObjectName(QStringLiteral("refreshReports"));
     headerRow->addWidget(refresh, 0, Qt::AlignVCenter);
     outer->addWidget(header);

@@ -54,8 +54,10 @@ public:
     EmptyStateView *failure() const { return failure_; }
     bool isShowingProgress() const;
 
-    // Loads the list again (on coming on screen, F5 and "Try again").
+    // Loads the list again (on coming on screen, the refresh button and "Try again").
     void load();
+    // F5: the same load.
+    Q_INVOKABLE void refresh() { load(); }
 
 protected:
     void showEvent(QShowEvent *event) override;

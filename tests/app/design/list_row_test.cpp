@@ -11,6 +11,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
+#include <QtGui/QShortcut>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -283,29 +284,27 @@ TEST_F(ListRows, FocusHandedOnInTheSameTurnLandsWhereTheDeletedRowWas)
     }
 }
 
-TEST_F(ListRows, TheRefreshButtonAndF5InsideTheListRefreshAndF5ElsewhereDoesNot)
+// The button refreshes. F5 is the window's one binding (it calls the refresh of the screens
+// shown): a second one in the list would make Qt refuse both.
+TEST_F(ListRows, TheRefreshButtonRefreshesAndLeavesF5ToTheWindow)
 {
     QWidget window;
     auto *row = new QHBoxLayout(&window);
     auto *list = new QWidget;
     auto *inside = new QLineEdit(list);
-    auto *outside = new QLineEdit;
     row->addWidget(list);
-    row->addWidget(outside);
     int refreshes = 0;
-    TLButton *button = tlListRefresh(list, list, [&] { ++refreshes; });
+    TLButton *button = tlListRefresh(list, [&] { ++refreshes; });
     activate(window);
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Refresh"));
     EXPECT_EQ(button->toolTip(), QStringLiteral("Refresh (F5)"));
 
     button->click();
     EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(window.findChildren<QShortcut *>().isEmpty());
     inside->setFocus();
     QTest::keyClick(inside, Qt::Key_F5);
-    EXPECT_EQ(refreshes, 2);
-    outside->setFocus();
-    QTest::keyClick(outside, Qt::Key_F5);
-    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(refreshes, 1);
 }
 
 TEST_F(ListRows, TheTitleIsSemiboldExactlyWhileTheRowIsSelected)

@@ -41,6 +41,7 @@
 #include "tests/app/program/keyboard_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/await.h"
+#include "tests/support/session_fixture.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QTimer>
@@ -634,6 +635,62 @@ TEST_F(KeyboardStepsTest, TabAfterAKeyboardSaveGoesOnFromTheSaveBar)
     press(Qt::Key_Tab);
     expectFocusOn(
         [&](QWidget *widget) { return widget == page->logoButton(); }, "Tab goes on to the logo");
+}
+
+// F5 refreshes the section shown, once, with the focus in its list or on the sidebar: the window
+// binds it once, and Qt never finds two bindings to choose between.
+TEST_F(KeyboardStepsTest, F5RefreshesTheSectionShown)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    const test::LogCapture warnings("default");
+    struct Case {
+        Qt::Key key; // with Ctrl+Alt for the board's sections
+        Qt::KeyboardModifiers modifiers;
+        Section section;
+        const char *list; // the path of the section's list
+    };
+    const Case cases[] = {
+        {Qt::Key_3, Qt::ControlModifier, Section::knowledge, "/api/v1/app/kb/articles"},
+        {Qt::Key_4, Qt::ControlModifier, Section::reports, "/api/v1/app/reports"},
+        {Qt::Key_1, Qt::ControlModifier | Qt::AltModifier, Section::roadmap, "/api/v1/app/roadmap"},
+        {Qt::Key_2, Qt::ControlModifier | Qt::AltModifier, Section::changelog,
+            "/api/v1/app/changelog"},
+        {Qt::Key_3, Qt::ControlModifier | Qt::AltModifier, Section::surveys, "/api/v1/app/surveys"},
+        {Qt::Key_4, Qt::ControlModifier | Qt::AltModifier, Section::signalsView,
+            "/api/v1/app/signals"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(rawValue(c.section).toStdString());
+        // The keys leave the section from its list, where the next one's list takes them.
+        if (!inList(focus()))
+            TLKeyboard::land(split()->listScreen());
+        const QRegularExpression list(
+            u'^' + QRegularExpression::escape(QLatin1String(c.list)) + u'$');
+        press(c.key, c.modifiers);
+        ASSERT_EQ(router().section(), c.section);
+        expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the section's list");
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
+        for (const bool fromSidebar : {false, true}) {
+            SCOPED_TRACE(fromSidebar ? "from the sidebar" : "from the list");
+            if (fromSidebar)
+                split()->sidebar()->row(c.section)->setFocus(Qt::TabFocusReason);
+            const qsizetype before = served(QStringLiteral("GET"), list);
+            press(Qt::Key_F5);
+            ASSERT_TRUE(test::waitUntil(
+                [&] {
+                    return served(QStringLiteral("GET"), list) > before
+                        && test::requestsSettled(network);
+                },
+                10000));
+            EXPECT_EQ(served(QStringLiteral("GET"), list), before + 1);
+        }
+    }
+    for (const QString &line : warnings.lines())
+        EXPECT_FALSE(line.contains(QLatin1String("Ambiguous shortcut"))) << line.toStdString();
 }
 
 TEST_F(KeyboardStepsTest, TabGoesFromTheListToTheDetail)

@@ -23,6 +23,7 @@
 #include "tools/dev-service/dev_service.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtTest/QTest>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace tolvane::test {
@@ -57,8 +59,16 @@ protected:
 };
 
 class ProgramWindowFixture : public ::testing::Test {
+private:
+    dev::Options loggedOptions()
+    {
+        dev::Options options;
+        options.log = [this](const QString &line) { serviceLog.append(line); };
+        return options;
+    }
+
 protected:
-    ProgramWindowFixture() : service(dev::Options{}) { TLAppearance::setReduceMotion(true); }
+    ProgramWindowFixture() : service(loggedOptions()) { TLAppearance::setReduceMotion(true); }
     ~ProgramWindowFixture() override
     {
         window.reset();
@@ -88,6 +98,15 @@ protected:
         window->launch();
     }
 
+    // The requests the service took, from its log: "METHOD path ... -> status", one a line.
+    qsizetype served(const QString &method, const QRegularExpression &path) const
+    {
+        const QString prefix = method + u' ';
+        return std::count_if(serviceLog.cbegin(), serviceLog.cend(), [&](const QString &line) {
+            return line.startsWith(prefix) && path.match(line.section(u' ', 1, 1)).hasMatch();
+        });
+    }
+
     RootView *root() const { return window ? window->root() : nullptr; }
     MainView *mainView() const { return root() ? root()->mainView() : nullptr; }
     Session &session() const { return context->session(); }
@@ -110,6 +129,7 @@ protected:
 
     WindowManagerStandIn windowManager;
     TempHome home;
+    QStringList serviceLog;
     dev::DevService service;
     QNetworkAccessManager network;
     std::shared_ptr<InMemoryTokenStore> tokens;
