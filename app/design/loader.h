@@ -14,9 +14,11 @@
 //         });
 //
 // The value, the load running and its failure, kept with its kind, are the store's
-// `async::Resource`, which the loader observes and never owns; the failure pane words the
-// failure with the family's words (`setFailureWords`), the failure's own message unless a family
-// gives its own.
+// `async::Resource`, which the loader observes and never owns. A loader made anew starts empty,
+// at its spinner, even where the store still holds an earlier value: it shows what its own load
+// brings (a page left and shown again loads again before it shows anything). The failure pane words
+// the failure with the family's words (`setFailureWords`), the failure's own message unless a
+// family gives its own.
 //
 // The page is built once, from the first value. A page with `setValue(const Value &)` gets each
 // later value through it and keeps its own state (fields being edited, a WriteState); any other
@@ -123,8 +125,13 @@ public:
     {
         observe(resource_);
     }
-    // The last value loaded.
-    const std::optional<Value> &value() const { return resource_->value(); }
+    // The value shown: none until this loader's own load (or a newer one of the store's) has
+    // brought one, whatever the store held when the loader was made; the store keeps it.
+    const std::optional<Value> &value() const
+    {
+        static const std::optional<Value> none;
+        return pageWidget() ? resource_->value() : none;
+    }
     Page *page() const { return static_cast<Page *>(pageWidget()); }
 
 protected:
@@ -141,16 +148,17 @@ protected:
         {
             page.setValue(v);
         };
+        const Value &loaded = *resource_->value();
         if constexpr (updatable) {
             if (Page *current = page()) {
-                current->setValue(*value());
+                current->setValue(loaded);
                 applyValueShown();
                 return;
             }
         }
         const QPointer<LoaderBase> self(this);
         Reload reload = [self] { return reloadOf(self); };
-        showPage(content_ ? content_(*value(), std::move(reload)) : nullptr);
+        showPage(content_ ? content_(loaded, std::move(reload)) : nullptr);
     }
 
 private:

@@ -153,6 +153,44 @@ TEST_F(LoaderTest, APageWithSetValueIsKept)
     EXPECT_EQ(built_, QStringList{"Billing"});
 }
 
+// A loader made anew over a store that still holds a value (its page left and shown again)
+// starts empty, at its spinner, and shows the value its own load brings; a failure of that load
+// is its failure pane, not the store's old value. The store keeps what it read meanwhile.
+TEST_F(LoaderTest, ALoaderMadeAnewStartsEmptyWhateverTheStoreHolds)
+{
+    {
+        auto first = makeLoader();
+        script(loaderNames("Billing"));
+        test::await(first->reload());
+        ASSERT_EQ(shownText(*first), "Billing");
+    }
+    ASSERT_EQ(names_.value(), QString("Billing"));
+
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "its load fails" : "its load succeeds");
+        auto again = makeLoader();
+        countApplied(*again);
+        script(fails ? Reply::error(500, "x", "Resting").after(50)
+                     : loaderNames("Shipping").after(50));
+        again->show();
+        EXPECT_EQ(again->phase(), LoaderBase::Phase::loading);
+        EXPECT_EQ(again->value(), std::nullopt);
+        EXPECT_EQ(again->pageWidget(), nullptr);
+        EXPECT_EQ(names_.value(), QString(fails ? "Shipping" : "Billing"));
+        ASSERT_TRUE(settle(*again, 1));
+        if (fails) {
+            EXPECT_EQ(again->phase(), LoaderBase::Phase::failed);
+            EXPECT_EQ(again->errorText(), QString("Resting"));
+            EXPECT_EQ(again->value(), std::nullopt);
+            EXPECT_EQ(names_.value(), QString("Shipping"));
+        } else {
+            EXPECT_EQ(again->phase(), LoaderBase::Phase::loaded);
+            EXPECT_EQ(again->value(), QString("Shipping"));
+            EXPECT_EQ(shownText(*again), "Shipping");
+        }
+    }
+}
+
 // Only the most recently started load is applied, whichever answers first.
 TEST_F(LoaderTest, OverlappingLoadsInBothOrders)
 {

@@ -3,6 +3,10 @@
 #include "app/design/button.h"
 #include "app/design/label.h"
 #include "app/design/pane_states.h"
+#include "app/design/spinner.h"
+#include "app/settings/bounties_page.h"
+#include "app/settings/settings_kit.h"
+#include "core/services/format.h"
 #include "tests/app/settings/settings_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
@@ -223,6 +227,110 @@ TEST_F(SettingsViewTest, HostBuildsAFreshPageOnEveryChange)
 
     router.setSettingsPage(std::nullopt);
     EXPECT_NE(host.emptyPane(), nullptr);
+}
+
+// Leaving a page and coming back builds it anew, and each of its blocks starts from its progress
+// while it loads again, even though the store still holds what the last visit read; the value
+// its own load brings is what it shows.
+TEST_F(SettingsViewTest, APageShownAgainStartsFromItsProgress)
+{
+    const QString creditPath = QStringLiteral("/api/v1/app/bounties");
+    const QString rulePath = QStringLiteral("/api/v1/app/auto-fund");
+    const auto credit = [](int usd) {
+        return test::FakeService::Reply::data(
+            QStringLiteral(R"({"credit":{"balanceUsd":%1,"byNetwork":[{"network":"base",
+                "balanceUsd":%1}],"topUpAmounts":[25],"maxBountyUsd":200},
+                "deposit":{"addresses":{},"networks":["base"],"confirmations":3}})")
+                .arg(usd)
+                .toUtf8());
+    };
+    service.route("GET", creditPath, credit(120));
+    service.route("GET", rulePath, test::FakeService::Reply::data(R"({"credit":[]})"));
+    SettingsDetailHost host(environment());
+    host.resize(700, 900);
+    host.show();
+    const auto shown = [&] {
+        return qobject_cast<BountiesPage *>(host.pageView() ? host.pageView()->content() : nullptr);
+    };
+    const auto requests = [&](const QString &path) {
+        int count = 0;
+        for (const auto &request : service.requests())
+            count += request.path == path ? 1 : 0;
+        return count;
+    };
+
+    router.setSettingsPage(SettingsPage::bounties);
+    ASSERT_NE(shown(), nullptr);
+    ASSERT_TRUE(
+        waitUntil([&] { return shown()->credit()->page() && shown()->autoFund()->page(); }));
+    MoneySettingsStore &store = settingsStore().money();
+    ASSERT_TRUE(store.bounties().value().has_value());
+
+    router.setSettingsPage(SettingsPage::team);
+    service.route("GET", creditPath, credit(80));
+    service.hold("GET", creditPath);
+    service.hold("GET", rulePath);
+    router.setSettingsPage(SettingsPage::bounties);
+    BountiesPage *again = shown();
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return requests(creditPath) == 2 && requests(rulePath) == 2; }));
+    for (LoaderBase *block : {static_cast<LoaderBase *>(again->credit()),
+             static_cast<LoaderBase *>(again->autoFund())}) {
+        SCOPED_TRACE(block->objectName().toStdString());
+        EXPECT_EQ(block->phase(), LoaderBase::Phase::loading);
+        EXPECT_EQ(block->pageWidget(), nullptr);
+        const auto *spinner = block->findChild<TLSpinner *>();
+        ASSERT_NE(spinner, nullptr);
+        EXPECT_TRUE(spinner->isVisibleTo(block));
+    }
+    // The store keeps what it read while it reads again.
+    EXPECT_TRUE(store.bounties().value().has_value());
+
+    service.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return again->credit()->page() && again->autoFund()->page(); }));
+    auto *balance = again->findChild<SettingsValue *>(QStringLiteral("network-base"));
+    ASSERT_NE(balance, nullptr);
+    EXPECT_EQ(balance->valueLabel()->text(), Format::usd(80));
+}
+
+// Every page made anew starts with each of its blocks at its progress, whatever the store held
+// from the last visit: a block shows what its own load brings.
+TEST_F(SettingsViewTest, EveryPageShownAgainStartsFromItsProgress)
+{
+    SettingsDetailHost host(environment());
+    host.resize(700, 900);
+    host.show();
+    const auto blocks = [&] {
+        return host.pageView() ? host.pageView()->findChildren<LoaderBase *>()
+                               : QList<LoaderBase *>();
+    };
+    const auto settled = [&] {
+        const QList<LoaderBase *> shown = blocks();
+        return std::none_of(shown.cbegin(), shown.cend(),
+            [](const LoaderBase *block) { return block->phase() == LoaderBase::Phase::loading; });
+    };
+    int pagesWithBlocks = 0;
+    for (const SettingsPage page :
+        {SettingsPage::workspace, SettingsPage::team, SettingsPage::devices, SettingsPage::install,
+            SettingsPage::domains, SettingsPage::email, SettingsPage::apiKeys,
+            SettingsPage::bounties, SettingsPage::account, SettingsPage::notifications}) {
+        SCOPED_TRACE(rawValue(page).toStdString());
+        router.setSettingsPage(page);
+        ASSERT_TRUE(waitUntil(settled));
+        ASSERT_TRUE(requestsSettled());
+        router.setSettingsPage(std::nullopt);
+        router.setSettingsPage(page);
+        const QList<LoaderBase *> again = blocks();
+        pagesWithBlocks += again.isEmpty() ? 0 : 1;
+        for (const LoaderBase *block : again) {
+            SCOPED_TRACE(block->objectName().toStdString());
+            EXPECT_EQ(block->phase(), LoaderBase::Phase::loading);
+            EXPECT_EQ(block->pageWidget(), nullptr);
+        }
+        ASSERT_TRUE(waitUntil(settled));
+        ASSERT_TRUE(requestsSettled());
+    }
+    EXPECT_EQ(pagesWithBlocks, 10);
 }
 
 } // namespace settings_view_test
