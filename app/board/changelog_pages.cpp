@@ -99,6 +99,8 @@ ChangelogOverview::ChangelogOverview(GrowStore &store, QWidget *parent)
     column_->setSpacing(0);
     connect(&store, &GrowStore::changelogChanged, this, &ChangelogOverview::rebuild);
     connect(&store, &GrowStore::boardChanged, this, &ChangelogOverview::rebuild);
+    // A failed refresh changes no list, but it takes the figures of one never read away.
+    connect(&store, &GrowStore::loadedChanged, this, &ChangelogOverview::rebuild);
     rebuild();
 }
 
@@ -137,6 +139,16 @@ void ChangelogOverview::rebuild()
     auto *page = new GrowPage(this);
     page->setObjectName(QStringLiteral("changelogOverviewPage"));
     page->addItem(new GrowIntro(Section::changelog));
+    figures_ = nullptr;
+    bars_ = nullptr;
+    link_ = nullptr;
+    // A list that could not be read has no figures: nothing is counted from it.
+    if (store_->changelog().isEmpty() && store_->loadFailure(GrowStore::Key::changelog)) {
+        page->column()->addStretch(1);
+        content_ = page;
+        column_->addWidget(page);
+        return;
+    }
 
     const ChangelogStats::Summary summary = ChangelogStats::summary(store_->changelog());
     const QString last = summary.lastPublished
