@@ -1,3 +1,4 @@
+#include "app/design/figures/report_chart_card.h"
 #include "app/reports/report_body.h"
 #include "app/reports/report_detail.h"
 #include "app/reports/report_pdf.h"
@@ -15,6 +16,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtWidgets/QApplication>
 
@@ -238,13 +240,15 @@ void recordStackedPage(benchmark::State &state)
 }
 BENCHMARK(recordStackedPage)->Arg(40'000)->Unit(benchmark::kMillisecond);
 
-// The volume report with no value on every other day: a line broken after each value it has.
-QByteArray gappedReport(int rows)
+// The volume report with no value on every other day, or (`gaps` false) the same reply with a
+// value on every day. Calendar days show without their year, so 2,000 days fold over the 366 of a
+// year: each series is one line through its values, back and forth over the axis.
+QByteArray gappedReport(int rows, bool gaps = true)
 {
     QByteArray daily;
     for (int i = 0; i < rows; ++i) {
         const QByteArray day = QDate(2020, 1, 1).addDays(i).toString(Qt::ISODate).toLatin1();
-        const bool missing = i % 2 == 1;
+        const bool missing = gaps && i % 2 == 1;
         daily += QByteArray(i ? "," : "") + R"({"date":")" + day + R"(","new":)"
             + (missing ? QByteArray("null") : QByteArray::number(i % 50)) + R"(,"resolved":)"
             + (missing ? QByteArray("null") : QByteArray::number(i % 30)) + "}";
@@ -254,8 +258,21 @@ QByteArray gappedReport(int rows)
         + daily + "]}}}";
 }
 
-// The baseline of the broken line: the document parser alone over its reply, and the heap the
-// parsed document holds.
+// The line without gaps: the same reply with a value on every day.
+QByteArray wholeReport(int rows)
+{
+    return gappedReport(rows, false);
+}
+
+// A dense line: the 10,000-day reply of showChartStall, a value on every day rising all along,
+// drawn to the point limit over a year's days.
+QByteArray denseReport(int rows)
+{
+    return largeReport(rows, false);
+}
+
+// The baseline of the gaps: the document parser alone over their reply, and the heap the parsed
+// document holds.
 void parseGapsBare(benchmark::State &state)
 {
     const QByteArray bytes = gappedReport(int(state.range(0)));
@@ -263,32 +280,135 @@ void parseGapsBare(benchmark::State &state)
 }
 BENCHMARK(parseGapsBare)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
-// The broken line shaped and shown: the stall and heap of the page, beside the bare parse.
+// The line through the gaps shaped and shown: the stall and heap of the page, beside the bare
+// parse, the same reply without gaps and the dense line (showChartStall).
 void showGapsStall(benchmark::State &state)
 {
     showStall(state, gappedReport(int(state.range(0))));
 }
 BENCHMARK(showGapsStall)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Its PDF page: recorded on the main thread, and the heap the recording holds; then the
-// document written from the recording (on a worker in the program).
-void recordGapsPage(benchmark::State &state)
+void showWholeStall(benchmark::State &state)
 {
-    const ReportPresentation presentation
-        = presentationOf(gappedReport(int(state.range(0))), QStringLiteral("volume"));
+    showStall(state, wholeReport(int(state.range(0))));
+}
+BENCHMARK(showWholeStall)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One repaint of a shown chart card as wide as the report page shows it, as a scroll, a
+// resize or a scheme change asks for. The baseline is the card of an ordinary month
+// (repaintWholeChart/30); the heap the card holds once drawn is counted beside it.
+void repaintChart(benchmark::State &state, const QByteArray &reply)
+{
+    const ReportPresentation presentation = presentationOf(reply, QStringLiteral("volume"));
+    if (!presentation.chart) {
+        state.SkipWithError("no chart");
+        return;
+    }
+    const qint64 before = heapBytes();
+    tolvane::ReportChartCard card(*presentation.chart);
+    card.resize(1000, card.heightForWidth(1000));
+    card.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (card.plotArea().isEmpty() && clock.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    if (card.plotArea().isEmpty()) {
+        state.SkipWithError("the chart was not laid out");
+        return;
+    }
+    // Painted as the window's buffer is: the card and its children over its whole size.
+    QImage buffer(card.size(), QImage::Format_ARGB32_Premultiplied);
+    card.render(&buffer);
+    state.counters["heap_mb"] = double(heapBytes() - before) / (1 << 20);
+    for (auto _ : state) {
+        card.render(&buffer);
+        benchmark::DoNotOptimize(buffer.constBits());
+    }
+}
+
+void repaintGapsChart(benchmark::State &state)
+{
+    repaintChart(state, gappedReport(int(state.range(0))));
+}
+BENCHMARK(repaintGapsChart)
+    ->Arg(30)
+    ->Arg(2'000)
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void repaintWholeChart(benchmark::State &state)
+{
+    repaintChart(state, wholeReport(int(state.range(0))));
+}
+BENCHMARK(repaintWholeChart)
+    ->Arg(30)
+    ->Arg(2'000)
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void repaintDenseChart(benchmark::State &state)
+{
+    repaintChart(state, denseReport(int(state.range(0))));
+}
+BENCHMARK(repaintDenseChart)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A chart's PDF page: recorded on the main thread, and the heap the recording holds; then the
+// document written from the recording (on a worker in the program).
+void recordChartPage(benchmark::State &state, const QByteArray &reply)
+{
+    const ReportPresentation presentation = presentationOf(reply, QStringLiteral("volume"));
     measureHeld(
         state, [&] { return tolvane::drawReportPage(presentation, QStringLiteral("Volume")); });
+}
+
+void writeChartDocument(benchmark::State &state, const QByteArray &reply)
+{
+    const ReportPresentation presentation = presentationOf(reply, QStringLiteral("volume"));
+    const auto drawing = tolvane::drawReportPage(presentation, QStringLiteral("Volume"));
+    if (!drawing) {
+        state.SkipWithError("no page");
+        return;
+    }
+    measureHeld(state, [&] { return tolvane::writeReportPDF(*drawing); });
+}
+
+void recordGapsPage(benchmark::State &state)
+{
+    recordChartPage(state, gappedReport(int(state.range(0))));
 }
 BENCHMARK(recordGapsPage)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 void writeGapsDocument(benchmark::State &state)
 {
-    const ReportPresentation presentation
-        = presentationOf(gappedReport(int(state.range(0))), QStringLiteral("volume"));
-    const auto drawing = tolvane::drawReportPage(presentation, QStringLiteral("Volume"));
-    measureHeld(state, [&] { return tolvane::writeReportPDF(*drawing); });
+    writeChartDocument(state, gappedReport(int(state.range(0))));
 }
 BENCHMARK(writeGapsDocument)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+void recordWholePage(benchmark::State &state)
+{
+    recordChartPage(state, wholeReport(int(state.range(0))));
+}
+BENCHMARK(recordWholePage)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+void writeWholeDocument(benchmark::State &state)
+{
+    writeChartDocument(state, wholeReport(int(state.range(0))));
+}
+BENCHMARK(writeWholeDocument)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+void recordDensePage(benchmark::State &state)
+{
+    recordChartPage(state, denseReport(int(state.range(0))));
+}
+BENCHMARK(recordDensePage)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+void writeDenseDocument(benchmark::State &state)
+{
+    writeChartDocument(state, denseReport(int(state.range(0))));
+}
+BENCHMARK(writeDenseDocument)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // What a PDF of a long list costs: the page recorded on the main thread, and the document
 // written from the recording (on a worker in the program).
