@@ -37,8 +37,10 @@ QCoro::Task<T> APIClient::send(QString method, QString path, QueryItems query,
 {
     const bool raw = flags.raw;
     // A 2xx answer to a write means the service took it, whatever its body: a confirmation cut
-    // short, empty or of another shape confirms all the same.
-    const bool confirmation = confirmsWrite<T> && isWrite(method);
+    // short, empty or of another shape confirms all the same. A write that returns a record was
+    // taken too, but what it made is not known: its outcome is unknown, for the store to read.
+    const bool writes = isWrite(method);
+    const bool confirmation = confirmsWrite<T> && writes;
     const QByteArray reply = co_await sendRaw(
         std::move(method), std::move(path), std::move(query), std::move(body), flags);
     if (confirmation) {
@@ -46,6 +48,13 @@ QCoro::Task<T> APIClient::send(QString method, QString path, QueryItems query,
             co_return decodeReply<T>(reply, raw);
         } catch (const APIError &) {
             co_return T{};
+        }
+    }
+    if (writes) {
+        try {
+            co_return decodeReply<T>(reply, raw);
+        } catch (const APIError &) {
+            throw APIError::outcomeUnknown(APIError::decodingText());
         }
     }
     co_return decodeReply<T>(reply, raw);

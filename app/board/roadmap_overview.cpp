@@ -27,6 +27,8 @@ RoadmapOverview::RoadmapOverview(GrowStore &store, AppRouter &router, QWidget *p
     setObjectName(QStringLiteral("roadmapOverview"));
     connect(&store, &GrowStore::roadmapChanged, this, &RoadmapOverview::rebuild);
     connect(&store, &GrowStore::boardChanged, this, &RoadmapOverview::rebuild);
+    // A failed refresh changes no list, but it takes the figures of one never read away.
+    connect(&store, &GrowStore::loadedChanged, this, &RoadmapOverview::rebuild);
     rebuild();
 }
 
@@ -54,6 +56,16 @@ void RoadmapOverview::rebuild()
     const QList<RoadmapIssue> &roadmap = store_->roadmap();
     const RoadmapStats::Summary summary = RoadmapStats::summary(roadmap);
     addItem(new GrowIntro(Section::roadmap));
+    statuses_ = nullptr;
+    board_ = nullptr;
+    link_ = nullptr;
+    wanted_.clear();
+    shipped_.clear();
+    // A list that could not be read has no figures: nothing is counted from it.
+    if (roadmap.isEmpty() && store_->loadFailure(GrowStore::Key::roadmap)) {
+        column()->addStretch(1);
+        return;
+    }
 
     using BoardVocabulary::count;
     using BoardVocabulary::roadmapStatusTitle;

@@ -52,6 +52,8 @@ SignalsOverview::SignalsOverview(GrowStore &store, QWidget *parent)
 {
     setObjectName(QStringLiteral("signalsOverview"));
     connect(&store, &GrowStore::signalsViewChanged, this, &SignalsOverview::rebuild);
+    // A failed refresh changes no view, but it takes the figures of one never read away.
+    connect(&store, &GrowStore::loadedChanged, this, &SignalsOverview::rebuild);
     // A refused write changes no record, but the switch shows the record again all the same.
     connect(&store, &GrowStore::errorChanged, this, [this] {
         if (switch_ && store_ && store_->signalsView())
@@ -77,6 +79,12 @@ void SignalsOverview::rebuild()
     const std::optional<SignalsView> &view = store_->signalsView();
     const QList<SignalGroup> groups = view ? view->groups : QList<SignalGroup>();
     addItem(new GrowIntro(Section::signalsView));
+    figures_ = nullptr;
+    // A view that could not be read has no figures: nothing is counted from it.
+    if (!view && store_->loadFailure(GrowStore::Key::signalsView)) {
+        column()->addStretch(1);
+        return;
+    }
 
     if (view) {
         auto *card = new ReportCard;

@@ -65,6 +65,8 @@ SurveyOverview::SurveyOverview(GrowStore &store, AppRouter &router, QWidget *par
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     connect(&store, &GrowStore::surveysChanged, this, &SurveyOverview::rebuild);
+    // A failed refresh changes no list, but it takes the figures of one never read away.
+    connect(&store, &GrowStore::loadedChanged, this, &SurveyOverview::rebuild);
     rebuild();
 }
 
@@ -104,12 +106,17 @@ void SurveyOverview::rebuild()
         drafts += survey.status == u"draft";
         archived += survey.status == u"archived";
     }
-    figures_ = new StatGrid({Stat(BoardText::tr("Live"), BoardVocabulary::count(live), std::nullopt,
-                                 false, BoardText::tr("Being shown to customers now")),
-        Stat(BoardText::tr("Drafts"), BoardVocabulary::count(drafts)),
-        Stat(BoardText::tr("Archived"), BoardVocabulary::count(archived))});
-    figures_->setObjectName(QStringLiteral("surveyFigures"));
-    page->addItem(figures_);
+    figures_ = nullptr;
+    // A list that could not be read has no figures: nothing is counted from it.
+    if (!store_->surveys().isEmpty() || !store_->loadFailure(GrowStore::Key::surveys)) {
+        figures_
+            = new StatGrid({Stat(BoardText::tr("Live"), BoardVocabulary::count(live), std::nullopt,
+                                false, BoardText::tr("Being shown to customers now")),
+                Stat(BoardText::tr("Drafts"), BoardVocabulary::count(drafts)),
+                Stat(BoardText::tr("Archived"), BoardVocabulary::count(archived))});
+        figures_->setObjectName(QStringLiteral("surveyFigures"));
+        page->addItem(figures_);
+    }
 
     auto *card = new ReportCard(BoardText::tr("How surveys work"));
     auto *bullets = new QWidget(card);

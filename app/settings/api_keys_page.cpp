@@ -264,10 +264,34 @@ void ApiKeysPage::revoke(const AnyID &id, const QString &label)
 QCoro::Task<std::optional<APIError>> ApiKeysPage::mint(QPointer<ApiKeysPage> page,
     QPointer<QWidget> window, AgentSettingsStore *store, QString label, QStringList scopes)
 {
+    QList<AnyID> listedBefore;
+    if (page && page->value()) {
+        for (const ApiKey &listed : *page->value())
+            listedBefore.append(listed.id);
+    }
     QCoro::Task<async::Outcome<MintedKey>> minting = store->mintApiKey(label, scopes);
     const async::Outcome<MintedKey> key = co_await std::move(minting);
-    if (!key)
+    if (!key) {
+        // A key that may have been minted unseen (its answer lost or cut short): the store has
+        // read the keys again, and a new one of this label is it. Its row offers Rotate for a
+        // secret and Revoke; the sheet closes, as nothing should mint a second one.
+        if (page) {
+            page->uncertain_.reset();
+            page->unseenKey_.reset();
+            page->mintUnknown_ = key.error().isOutcomeUnknown();
+            if (page->mintUnknown_ && page->value()) {
+                for (const ApiKey &listed : *page->value()) {
+                    if (!listedBefore.contains(listed.id) && listed.label == label)
+                        page->unseenKey_ = listed.keyPrefix;
+                }
+            }
+            if (page->unseenKey_ && page->sheet_) {
+                page->sheet_->clearLabel();
+                page->sheet_->accept();
+            }
+        }
         co_return key.failedWith();
+    }
     revealed(page, window, key->plaintextKey, true);
     co_return std::nullopt;
 }
@@ -281,6 +305,8 @@ QCoro::Task<std::optional<APIError>> ApiKeysPage::rotateWork(
         // The store has read the keys again: the prefix live now is known before the failure
         // shows.
         if (page) {
+            page->mintUnknown_ = false;
+            page->unseenKey_.reset();
             page->uncertain_ = key.error().isOutcomeUnknown() ? std::optional(id) : std::nullopt;
             page->livePrefix_.reset();
             if (page->uncertain_ && page->value()) {
@@ -298,6 +324,14 @@ QCoro::Task<std::optional<APIError>> ApiKeysPage::rotateWork(
 
 QString ApiKeysPage::failureText(const APIError &failure) const
 {
+    if (failure.isOutcomeUnknown() && unseenKey_)
+        return SettingsText::tr(
+            "The key was created, but its secret could not be shown: it starts with "
+            "\u201C%1\u201D. Rotate it to get a secret, or revoke it.")
+            .arg(*unseenKey_);
+    if (failure.isOutcomeUnknown() && mintUnknown_)
+        return SettingsText::tr("The key may have been created. Check the keys listed here "
+                                "before creating another.");
     if (!failure.isOutcomeUnknown() || !uncertain_)
         return SettingsRules::failureText(failure);
     if (!livePrefix_)
@@ -330,8 +364,12 @@ void ApiKeysPage::minted(const std::optional<QString> &secret, bool fromSheet)
     }
     reveal_ = adminReveal(this, SettingsText::tr("API key"), secret,
         SettingsText::tr("Store this now. It is shown once and cannot be recovered."));
+    // A new key's mint began in its sheet, which is gone: the keys go back to the button that
+    // opened it, on the page under both.
+    QWidget *opener
+        = fromSheet ? findChild<QWidget *>(QStringLiteral("createKey")) : minting_->origin();
     if (reveal_)
-        reveal_->setOpener(minting_->origin());
+        reveal_->setOpener(opener);
 }
 
 } // namespace tolvane

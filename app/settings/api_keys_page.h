@@ -96,6 +96,9 @@ private:
     // The key whose last rotation went unanswered, and its prefix as the keys read again show it.
     std::optional<AnyID> uncertain_;
     std::optional<QString> livePrefix_;
+    // The last creation's outcome was unknown; the prefix of the key the read found it made.
+    bool mintUnknown_ = false;
+    std::optional<QString> unseenKey_;
 };
 
 } // namespace tolvane

@@ -237,8 +237,10 @@ QString fundProblem(const APIError &error)
 QString startProblem(const APIError &error)
 {
     if (error.isOutcomeUnknown())
-        return VaultText::tr("No answer from the service: the deposit may have been started. "
-                             "Check your credit before starting it again.");
+        // No call reads a started deposit back; starting one pays nothing, so another is safe.
+        return VaultText::tr("A deposit may have been started, but its exact amount could not be "
+                             "shown. Nothing is paid until you send a payment: start it again to "
+                             "see the amount to send.");
     return error.is<APIError::Forbidden>() ? VaultCopy::startForbidden() : failureText(error);
 }
 

@@ -137,7 +137,8 @@ QCoro::Task<StartedDeposit> APIClient::startDeposit(QString network, double amou
     try {
         co_return readStartedDeposit(reply);
     } catch (const json::DecodeError &) {
-        throw APIError::decoding(APIError::decodingText());
+        // Answered 2xx, so started: only its amount is not known.
+        throw APIError::outcomeUnknown(APIError::decodingText());
     }
 }
 

@@ -165,12 +165,20 @@ QCoro::Task<> InboxStore::load(bool reset)
                 }
             }
             loaded_ = true;
+            listedUnder_ = {filter_, priority_};
             setTickets(std::move(list));
             setCounters(*reply);
             setError(std::nullopt);
             if (reset && filter_ == Filter::Active)
                 writeCache();
         } else {
+            // The rows of another tab are no rows of this one: a tab whose first read failed
+            // shows its failure alone.
+            if (reset && listedUnder_ != std::pair(filter_, priority_)) {
+                listedUnder_ = {filter_, priority_};
+                setTickets({});
+                setCounters({});
+            }
             setError(reply.failedWith());
         }
     }
@@ -317,13 +325,35 @@ QCoro::Task<async::Outcome<qint64>> InboxStore::createTicket(QString subject, QS
     std::optional<QString> priority)
 {
     const QPointer<InboxStore> self(this);
+    QSet<qint64> listedBefore;
+    for (const Ticket &ticket : std::as_const(tickets_))
+        listedBefore.insert(ticket.id);
     const auto created = co_await async::attempt(
         client_.createTicket(subject, customerEmail, customerName, body, priority));
     if (!created) {
-        // The service may have opened it without answering: the list shows whether it did before
-        // the sheet can send it again.
-        if (self && created.error().isOutcomeUnknown())
-            co_await load(true);
+        if (!self || !created.error().isOutcomeUnknown())
+            co_return async::Outcome<qint64>::failed(created.error());
+        // The service may have opened it without telling which (no answer, a gateway's, its
+        // answer cut short): the newest open tickets show whether it did, and the list follows,
+        // before the sheet can send it again. Unfound, the failure stays what it was.
+        const auto newest = co_await async::attempt(
+            client_.tickets(1, rawValue(Filter::Active), std::nullopt, std::nullopt));
+        if (!self)
+            co_return async::Outcome<qint64>::failed(created.error());
+        co_await load(true);
+        if (newest) {
+            const auto same = [&](const Ticket &ticket) {
+                return !listedBefore.contains(ticket.id)
+                    && ticket.subject.trimmed() == subject.trimmed() && ticket.customer
+                    && ticket.customer->email
+                    && ticket.customer->email->trimmed().compare(
+                           customerEmail.trimmed(), Qt::CaseInsensitive)
+                    == 0;
+            };
+            const auto found = std::find_if(newest->data.cbegin(), newest->data.cend(), same);
+            if (found != newest->data.cend())
+                co_return async::Outcome<qint64>::success(found->id);
+        }
         co_return async::Outcome<qint64>::failed(created.error());
     }
     // The ticket exists now: the list takes it.

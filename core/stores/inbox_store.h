@@ -73,7 +73,9 @@ public:
     void remove(qint64 ticketId);
     // Creates a ticket; once the service made it, the list reloads from its first page before
     // this returns. The new ticket's id, or the service's failure as it came (the sheet that asked
-    // shows it in place; `error` is left alone).
+    // shows it in place; `error` is left alone). A creation whose outcome is unknown reads the
+    // newest open tickets first: one of that subject and address that was not listed before is
+    // the new ticket, and counts as created.
     QCoro::Task<async::Outcome<qint64>> createTicket(QString subject, QString customerEmail,
         std::optional<QString> customerName, std::optional<QString> body,
         std::optional<QString> priority);
@@ -120,6 +122,8 @@ private:
     std::optional<APIError> error_;
     Filter filter_ = Filter::Active;
     std::optional<QString> priority_;
+    // The filters the listed tickets were read under (the cache's are the open tab's).
+    std::pair<Filter, std::optional<QString>> listedUnder_{Filter::Active, std::nullopt};
     std::optional<QString> cursor_;
     bool resetQueued_ = false;
     // Superseded by every filter or priority change: a page asked for under older filters is

@@ -33,7 +33,9 @@ QCoro::Task<async::Outcome<T>> settingsWritten(
     async::Outcome<T> done = co_await async::attempt(std::move(call));
     if (done && taken)
         taken();
-    if (done && self)
+    // A write that may have been taken (no answer, a gateway's, a record cut short) is read
+    // again as one that was, before the page can offer it again.
+    if ((done || done.error().isOutcomeUnknown()) && self)
         co_await reread();
     co_return done;
 }

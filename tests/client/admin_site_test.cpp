@@ -131,9 +131,11 @@ TEST_F(SiteCalls, OneTextRepliesAnswerAbsentWithoutTheirKey)
         service.enqueue(FakeService::Reply::data("{\"" + key + "\":\"v-1\",\"x\":2}"));
         EXPECT_EQ(answer(c.call), QStringLiteral("v-1"));
         service.enqueue(FakeService::Reply::data("{\"" + key + "\":7}"));
-        EXPECT_EQ(test::await(c.call(*client)).error, APIError::decoding(APIError::decodingText()));
+        EXPECT_EQ(
+            test::await(c.call(*client)).error, APIError::outcomeUnknown(APIError::decodingText()));
         service.enqueue(FakeService::Reply::data("[]"));
-        EXPECT_EQ(test::await(c.call(*client)).error, APIError::decoding(APIError::decodingText()));
+        EXPECT_EQ(
+            test::await(c.call(*client)).error, APIError::outcomeUnknown(APIError::decodingText()));
     }
 }
 

@@ -96,7 +96,7 @@ TEST_F(TeamCalls, InviteAnswersTheOptionalAgentId)
         const auto outcome = test::await(client->inviteTeammate(
             QStringLiteral("a@b.c"), QStringLiteral("A"), QStringLiteral("agent"), {}));
         if (c.fails) {
-            EXPECT_EQ(outcome.error, APIError::decoding(APIError::decodingText())) << c.data;
+            EXPECT_EQ(outcome.error, APIError::outcomeUnknown(APIError::decodingText())) << c.data;
         } else {
             ASSERT_TRUE(outcome.ok()) << c.data;
             EXPECT_EQ(*outcome.value, c.agentId) << c.data;

@@ -103,7 +103,7 @@ TEST_F(RoadmapCalls, CreateChangelogReadsTheNewId)
         if (c.id)
             EXPECT_EQ(outcome.value, AnyID(*c.id)) << c.data;
         else
-            EXPECT_EQ(outcome.error, test::decodingError()) << c.data;
+            EXPECT_EQ(outcome.error, test::unreadWriteError()) << c.data;
     }
 }
 

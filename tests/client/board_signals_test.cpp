@@ -95,7 +95,7 @@ TEST_F(SignalCalls, ReadTheirReplies)
         if (c.taskId)
             EXPECT_EQ(outcome.value, *c.taskId) << c.data;
         else
-            EXPECT_EQ(outcome.error, test::decodingError()) << c.data;
+            EXPECT_EQ(outcome.error, test::unreadWriteError()) << c.data;
     }
 
     service.enqueue(FakeService::Reply::data(

@@ -106,7 +106,7 @@ TEST_F(SurveyCalls, ReadTheirReplies)
     EXPECT_EQ(test::await(client->createSurvey({})).value, AnyID(QStringLiteral("0031")));
     for (const char *data : {"{}", R"({"id":null})", R"({"id":1.5})", "[]"}) {
         service.enqueue(FakeService::Reply::data(data));
-        EXPECT_EQ(test::await(client->createSurvey({})).error, test::decodingError()) << data;
+        EXPECT_EQ(test::await(client->createSurvey({})).error, test::unreadWriteError()) << data;
     }
 
     // The results document comes back as sent, whatever its shape.

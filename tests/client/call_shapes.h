@@ -74,6 +74,20 @@ inline const APIError &decodingError()
     return error;
 }
 
+// A write that returns a record, answered 2xx with a body it cannot read: taken, but what it made
+// is not known, so its outcome is unknown.
+inline const APIError &unreadWriteError()
+{
+    static const APIError error = APIError::outcomeUnknown(APIError::decodingText());
+    return error;
+}
+
+// What a 2xx answer the row's call cannot read fails as.
+inline const APIError &unreadError(const CallShape &row)
+{
+    return isWrite(QString::fromLatin1(row.method)) ? unreadWriteError() : decodingError();
+}
+
 class CallShapes : public ClientFixture {
 protected:
     static FakeService::Reply replyOf(const CallShape &row, bool otherForm = false)
@@ -123,7 +137,7 @@ protected:
             if (takenWhateverItsBody(row))
                 EXPECT_TRUE(other.ok()) << "a write's confirmation in the other reply form";
             else
-                EXPECT_EQ(other.error, decodingError()) << "the other reply form";
+                EXPECT_EQ(other.error, unreadError(row)) << "the other reply form";
         }
     }
 
@@ -142,7 +156,7 @@ protected:
                 if (row.reads == Reads::Anything || taken)
                     EXPECT_TRUE(outcome.ok()) << data;
                 else
-                    EXPECT_EQ(outcome.error, decodingError()) << data;
+                    EXPECT_EQ(outcome.error, unreadError(row)) << data;
             }
             service.enqueue(FakeService::Reply::data(R"({"ok":"yes"})"));
             EXPECT_EQ(await(row.run(*client)).ok(), row.reads == Reads::Anything || taken);

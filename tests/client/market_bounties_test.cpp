@@ -96,7 +96,7 @@ TEST_F(BountyCalls, AmountsThatAreNotFiniteAreNeverSent)
 TEST_F(BountyCalls, ReadTheirReplies)
 {
     service.enqueue(FakeService::Reply::data(R"({"url":null})"));
-    EXPECT_EQ(test::await(client->topUpURL(10)).error, test::decodingError());
+    EXPECT_EQ(test::await(client->topUpURL(10)).error, test::unreadWriteError());
     // The link is kept as data; nothing here opens it.
     service.enqueue(FakeService::Reply::data(R"({"url":"file:///etc/passwd"})"));
     EXPECT_EQ(test::await(client->topUpURL(10)).value, QStringLiteral("file:///etc/passwd"));
@@ -121,8 +121,8 @@ TEST_F(BountyCalls, ReadTheirReplies)
     EXPECT_EQ(started.value->address, QStringLiteral("0xabc"));
 
     service.enqueue(FakeService::Reply::json(startedReply("")));
-    EXPECT_EQ(
-        test::await(client->startDeposit(QStringLiteral("base"), 1)).error, test::decodingError());
+    EXPECT_EQ(test::await(client->startDeposit(QStringLiteral("base"), 1)).error,
+        test::unreadWriteError());
 }
 
 // Amounts as decimal types print them, with twenty digits of scale, are what they say, in the

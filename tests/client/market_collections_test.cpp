@@ -66,7 +66,7 @@ TEST_F(CollectionCalls, WritesNeedOnlyTheEnvelope)
 {
     service.enqueue(FakeService::Reply::json(R"({"ok":true})"));
     EXPECT_EQ(test::await(client->removeCollection(QStringLiteral("a"), QStringLiteral("b"))).error,
-        test::decodingError());
+        test::unreadWriteError());
     service.enqueue(FakeService::Reply::error(409, "limit", "Collection limit reached"));
     const auto refused = test::await(client->addCollection(
         QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("erc721"), std::nullopt));

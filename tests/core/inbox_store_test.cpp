@@ -168,6 +168,29 @@ TEST_F(InboxStoreTest, AFailedResetKeepsTheListAndTheNextLoadClearsTheError)
     EXPECT_FALSE(store->error().has_value());
 }
 
+// A tab whose first read failed shows its failure, never the rows of the tab shown before it; a
+// failed read again of the same tab keeps its rows.
+TEST_F(InboxStoreTest, ATabWhoseReadFailedListsNoRowsOfAnother)
+{
+    auto store = makeStore();
+    loadFirst(*store, {1, 2}, 2);
+    service.enqueue(Reply::error(500, "boom", "Server trouble"));
+    store->setFilter(InboxStore::Filter::Spam);
+    ASSERT_TRUE(test::waitUntil([&] { return store->error().has_value() && !store->isLoading(); }));
+    EXPECT_EQ(idsOf(store->tickets()), QList<qint64>());
+    EXPECT_EQ(store->totalPages(), 0);
+    EXPECT_FALSE(store->isKnown());
+    // The open tab's rows stay its own: the cache still holds them.
+    EXPECT_EQ(cachedIds(), (QList<qint64>{1, 2}));
+
+    service.enqueue(pageReply({7}));
+    test::await(store->load(true));
+    EXPECT_EQ(idsOf(store->tickets()), QList<qint64>{7});
+    service.enqueue(Reply::error(500, "boom", "Server trouble"));
+    test::await(store->load(true));
+    EXPECT_EQ(idsOf(store->tickets()), QList<qint64>{7});
+}
+
 TEST_F(InboxStoreTest, FilterSwitches)
 {
     struct Step {

@@ -85,6 +85,9 @@ struct StoreCase {
     std::function<std::optional<APIError>(APIClient &api, const DiskCache &files)> fail;
     // Kinds the store reads as a state of its own rather than a failure.
     std::set<std::string> notFailures = {};
+    // Kinds a write that returns a record keeps as an unknown outcome: a 2xx it could not read
+    // was taken, and what it made is read again.
+    std::set<std::string> unknownOutcomes = {};
 };
 
 std::optional<APIError> serviceFailure(const std::optional<ThreadStore::Failure> &failure)
@@ -149,7 +152,8 @@ TEST_F(StoreFailureKinds, EveryStoreKeepsTheKindOfItsFailure)
                 VaultStore store(api);
                 test::await(store.startDeposit(QStringLiteral("base"), 20));
                 return store.startError();
-            }},
+            },
+            {}, {"decoding"}},
         {"vault claim",
             [](APIClient &api, const DiskCache &) -> std::optional<APIError> {
                 VaultStore store(api);
@@ -158,13 +162,15 @@ TEST_F(StoreFailureKinds, EveryStoreKeepsTheKindOfItsFailure)
                     return std::nullopt;
                 const auto *failure = std::get_if<APIError>(&*store.claimResult());
                 return failure ? std::optional(*failure) : std::nullopt;
-            }},
+            },
+            {}, {"decoding"}},
         {"bounty fund",
             [](APIClient &api, const DiskCache &) {
                 BountyStore store(api, 31);
                 test::await(store.fund(10, QStringLiteral("base"), QStringLiteral("x")));
                 return store.error();
-            }},
+            },
+            {}, {"decoding"}},
         // A workspace without a crew reads as unavailable.
         {"crew",
             [](APIClient &api, const DiskCache &files) {
@@ -269,6 +275,10 @@ TEST_F(StoreFailureKinds, EveryStoreKeepsTheKindOfItsFailure)
                 continue;
             }
             ASSERT_TRUE(kept.has_value());
+            if (store.unknownOutcomes.contains(kind.name)) {
+                EXPECT_TRUE(kept->isOutcomeUnknown());
+                continue;
+            }
             if (kind.sameText)
                 EXPECT_EQ(*kept, kind.expected);
             else

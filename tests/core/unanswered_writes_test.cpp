@@ -7,6 +7,7 @@
 #include "core/stores/approvals_store.h"
 #include "core/stores/bounty_store.h"
 #include "core/stores/inbox_store.h"
+#include "core/stores/settings_stores.h"
 #include "core/stores/thread_store.h"
 #include "core/stores/vault_store.h"
 #include "tests/support/client_fixture.h"
@@ -206,6 +207,151 @@ TEST_F(UnansweredWrites, ACutAnswerOrAGatewaysIsNeverSentTwice)
         // list read again.
         EXPECT_EQ(queue.error().has_value(), gateway != 0);
         EXPECT_EQ(service.count(QStringLiteral("GET"), pendingPath), gateway ? 2 : 1);
+    }
+}
+
+// A write that returns a record (a new ticket, an API key, a rotated key's secret, a deposit's
+// amount, a bounty) answered 200 with its body cut short, or by a gateway after the service
+// applied it, has an unknown outcome: the store reads again what it changed, and what that read
+// finds is what shows. Each goes out once; a second press while the read is on its way sends
+// nothing.
+TEST_F(UnansweredWrites, ARecordWriteCutShortOrAnsweredByAGatewayIsReadAgain)
+{
+    const QString ticketsPath = QStringLiteral("/api/v1/app/tickets");
+    const QString keysPath = QStringLiteral("/api/v1/app/api-keys");
+    const QByteArray credit
+        = R"({"credit":{"balanceUsd":120,"byNetwork":[{"network":"base","balanceUsd":120}],)"
+          R"("topUpAmounts":[10,25],"maxBountyUsd":40,"cardUrl":"https://pay.example"}})";
+    for (const int gateway : {0, 502}) {
+        SCOPED_TRACE(gateway ? "a gateway's 502" : "a 200 cut short");
+        // The service's records, as each write leaves them.
+        QList<QByteArray> tickets{R"({"id":120,"subject":"Help","status":"active",)"
+                                  R"("customer":{"email":"old@example.com"}})"};
+        QList<QByteArray> keys{R"({"id":1,"label":"Old","keyPrefix":"tlv_old","scopes":[],)"
+                               R"("status":"active","createdAt":"t"})"};
+        int deposits = 0;
+        int bounties = 0;
+        const auto joined
+            = [](const QList<QByteArray> &items) { return '[' + items.join(',') + ']'; };
+        service.clear();
+        service.setHandler([&](const FakeService::Request &r) -> std::optional<Reply> {
+            const QString action = r.json().toObject().value("action").toString();
+            if (r.method == "POST" && r.path == ticketsPath) {
+                tickets.prepend(R"({"id":126,"subject":"Help","status":"active",)"
+                                R"("customer":{"email":"a@example.com"}})");
+                return Reply::data(R"({"ticketId":126})");
+            }
+            if (r.method == "GET" && r.path == ticketsPath) {
+                return Reply::json(R"({"data":)" + joined(tickets)
+                    + R"(,"page":1,"totalPages":1,"totalDocs":)"
+                    + QByteArray::number(tickets.size()) + '}')
+                    .after(100);
+            }
+            if (r.method == "POST" && r.path == keysPath) {
+                keys.append(R"({"id":1057,"label":"CI","keyPrefix":"tlv_57","scopes":[],)"
+                            R"("status":"active","createdAt":"t"})");
+                return Reply::data(R"({"id":1057,"plaintextKey":"tlv_57secret"})");
+            }
+            if (r.method == "POST" && r.path == keysPath + "/1") {
+                keys.first().replace("tlv_old", "tlv_new");
+                return Reply::data(R"({"id":1,"plaintextKey":"tlv_newsecret"})");
+            }
+            if (r.method == "GET" && r.path == keysPath)
+                return Reply::data(joined(keys)).after(100);
+            if (r.path == bountiesPath && action == "start-deposit") {
+                ++deposits;
+                return Reply::data(R"({"intent":{"id":"d1","network":"base","baseUsd":20,)"
+                                   R"("exactUsdc":"20.000137"},"address":"0xabc"})");
+            }
+            if (r.path == bountiesPath && action == "attach") {
+                ++bounties;
+                return Reply::data(R"({"bountyId":9,"amountUsd":10})");
+            }
+            if (r.path == bountiesPath && action == "badges")
+                return Reply::data(bounties ? R"({"31":{"bountyId":9,"amountUsd":10}})" : "{}")
+                    .after(100);
+            if (r.method == "GET" && r.path == bountiesPath)
+                return Reply::data(credit).after(100);
+            return std::nullopt;
+        });
+        const auto answerBadly = [&](const QString &path) {
+            if (gateway)
+                service.answerAsGateway(QStringLiteral("POST"), path, gateway);
+            else
+                service.cutShort(QStringLiteral("POST"), path, 6);
+        };
+        const auto unknown = [](const std::optional<APIError> &error) {
+            return error && error->isOutcomeUnknown();
+        };
+
+        {
+            SCOPED_TRACE("new ticket");
+            InboxStore inbox(*client, cache, Defaults::inMemory());
+            test::await(inbox.load(true));
+            answerBadly(ticketsPath);
+            const auto created = test::await(inbox.createTicket(
+                "Help", "a@example.com", std::nullopt, std::nullopt, std::nullopt));
+            // The read found it: it counts as created, and the list shows it.
+            ASSERT_TRUE(created.value && created.value->ok());
+            EXPECT_EQ(**created.value, 126);
+            ASSERT_FALSE(inbox.tickets().isEmpty());
+            EXPECT_EQ(inbox.tickets().first().id, 126);
+            EXPECT_EQ(service.count("POST", ticketsPath), 1);
+            EXPECT_EQ(tickets.size(), 2);
+        }
+        {
+            SCOPED_TRACE("API key created");
+            AgentSettingsStore agents(*client);
+            test::await(agents.loadApiKeys());
+            answerBadly(keysPath);
+            const auto minted = test::await(agents.mintApiKey("CI", {}));
+            ASSERT_TRUE(minted.value && !minted.value->ok());
+            EXPECT_TRUE(unknown(minted.value->failedWith()));
+            // The new key's row is listed, for its Rotate or Revoke.
+            ASSERT_TRUE(agents.apiKeys().value());
+            ASSERT_EQ(agents.apiKeys().value()->size(), 2);
+            EXPECT_EQ(agents.apiKeys().value()->last().keyPrefix, QStringLiteral("tlv_57"));
+            EXPECT_EQ(service.count("POST", keysPath), 1);
+
+            SCOPED_TRACE("API key rotated");
+            answerBadly(keysPath + "/1");
+            const auto rotated = test::await(agents.rotateApiKey(AnyID(qint64(1))));
+            ASSERT_TRUE(rotated.value && !rotated.value->ok());
+            EXPECT_TRUE(unknown(rotated.value->failedWith()));
+            EXPECT_EQ(agents.apiKeys().value()->first().keyPrefix, QStringLiteral("tlv_new"));
+            EXPECT_EQ(service.count("POST", keysPath + "/1"), 1);
+        }
+        {
+            SCOPED_TRACE("deposit started");
+            VaultStore vault(*client);
+            answerBadly(bountiesPath);
+            auto first = vault.startDeposit("base", 20);
+            ASSERT_TRUE(test::waitUntil([&] { return service.count("GET", bountiesPath) == 1; }));
+            EXPECT_TRUE(vault.isStarting());
+            EXPECT_EQ(
+                *test::await(vault.startDeposit("base", 20)).value, CallResult::alreadyRunning);
+            test::await(std::move(first));
+            EXPECT_TRUE(unknown(vault.startError()));
+            EXPECT_TRUE(vault.credit().has_value());
+            EXPECT_EQ(deposits, 1);
+        }
+        {
+            SCOPED_TRACE("bounty funded");
+            BountyStore bounty(*client, 31);
+            answerBadly(bountiesPath);
+            auto first = bounty.fund(10, "base", "x");
+            ASSERT_TRUE(test::waitUntil([&] {
+                return !service.requests().isEmpty()
+                    && service.requests().last().json().toObject().value("action") == "badges";
+            }));
+            EXPECT_EQ(*test::await(bounty.fund(10, "base", "x")).value, CallResult::alreadyRunning);
+            test::await(std::move(first));
+            EXPECT_TRUE(unknown(bounty.error()));
+            // Funded: the badge read again shows it, so no second Fund is offered.
+            ASSERT_TRUE(bounty.bounty().has_value());
+            EXPECT_EQ(bounty.bounty()->bountyId, 9);
+            EXPECT_EQ(bounties, 1);
+        }
     }
 }
 

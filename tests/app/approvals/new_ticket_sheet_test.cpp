@@ -155,6 +155,68 @@ TEST_F(NewTicketSheetTest, CreatingLandsOnTheNewTicket)
     EXPECT_FALSE(router.showNewTicket());
 }
 
+// A ticket created with the answer cut short, or answered by a gateway after the service made it:
+// the newest tickets are read again, and Create does nothing meanwhile. Found, it counts as
+// created: the sheet closes on it, and one ticket was made. A read that fails too says that the
+// ticket may have been created, and only then offers Create again.
+TEST_F(NewTicketSheetTest, ACreationWhoseAnswerWasLostIsReadAgainAndNeverSentTwice)
+{
+    const QString path = QStringLiteral("/api/v1/app/tickets");
+    struct Case {
+        const char *name;
+        int gateway; // 0: a 200 cut short
+        bool readFails;
+        qint64 made; // the ticket the service makes
+    };
+    for (const Case &c :
+        {Case{"a 200 cut short", 0, false, 126}, Case{"a gateway's 502", 502, false, 127},
+            Case{"a gateway's 504, and the read fails", 504, true, 128}}) {
+        SCOPED_TRACE(c.name);
+        service.clear();
+        router.setSection(Section::approvals);
+        router.setTicketId(std::nullopt);
+        router.setShowNewTicket(true);
+        QPointer<NewTicketSheet> sheet = open();
+        type(*sheet, "ava@example.com", "Order late");
+        const QByteArray made = QByteArray::number(c.made);
+        const QByteArray listed = R"({"data":[{"id":)" + made
+            + R"(,"subject":"Order late","status":"active","customer":{"email":"ava@example.com"}}],)"
+              R"("page":1,"totalPages":1,"totalDocs":1})";
+        const qsizetype posts = service.count("POST", path);
+        service.enqueueFor(path, Reply::data(R"({"ticketId":)" + made + '}'));
+        if (c.gateway)
+            service.answerAsGateway("POST", path, c.gateway);
+        else
+            service.cutShort("POST", path, 6);
+        for (int read = 0; read < 2; ++read) {
+            service.enqueueFor(path,
+                c.readFails ? Reply::error(500, "boom", "Server trouble").after(100)
+                            : Reply::json(listed).after(100));
+        }
+        QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return inboxReloaded(); }));
+        // A second press while the read is on its way sends nothing.
+        EXPECT_TRUE(sheet->isBusy());
+        EXPECT_FALSE(sheet->createButton()->isEnabled());
+        QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+        if (!c.readFails) {
+            ASSERT_TRUE(waitUntil([&] { return closed(sheet); }));
+            EXPECT_EQ(router.section(), Section::inbox);
+            EXPECT_EQ(router.ticketId(), c.made);
+            EXPECT_EQ(inbox.tickets().value(0).id, c.made);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy(); }));
+            ASSERT_TRUE(sheet->error().has_value());
+            EXPECT_EQ(*sheet->error(),
+                "No answer from the service: the ticket may have been created. Check the inbox "
+                "before creating it again.");
+            EXPECT_TRUE(sheet->createButton()->isEnabled());
+            delete sheet.data();
+        }
+        EXPECT_EQ(service.count("POST", path), posts + 1);
+    }
+}
+
 TEST_F(NewTicketSheetTest, AFailureKeepsTheSheetAndItsInput)
 {
     test::AccessibleEventLog log;

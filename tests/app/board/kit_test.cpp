@@ -1,4 +1,8 @@
 #include "app/board/board_kit.h"
+#include "app/board/changelog_pages.h"
+#include "app/board/roadmap_overview.h"
+#include "app/board/signals_overview.h"
+#include "app/board/survey_pages.h"
 
 #include "app/design/button.h"
 #include "app/design/error_banner.h"
@@ -20,6 +24,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <qcoro/qcorotimer.h>
+
+#include <functional>
+#include <memory>
 
 namespace tolvane {
 namespace kit_test {
@@ -228,6 +235,58 @@ TEST_F(BoardKitTest, APillGrowsWithItsTextAndTheIntroShowsTheSection)
                        "set each one's status as it moves from open to planned, in progress and "
                        "shipped."));
     EXPECT_TRUE(intro.summaryLabel()->wordWrap());
+}
+
+// An overview sums up its list. A list that could not be read is no empty list: its overview shows
+// no figures ("Open 0", "Nothing shipped yet") beside the failure, until a read succeeds.
+TEST_F(BoardKitTest, AnOverviewOfAListThatCouldNotBeReadShowsNoFigures)
+{
+    struct Case {
+        const char *name;
+        GrowStore::Key key;
+        const char *path;
+        std::function<QWidget *()> make;
+        std::function<bool(QWidget *)> hasFigures;
+    };
+    const Case cases[] = {
+        {"roadmap", GrowStore::Key::roadmap, "/api/v1/app/roadmap",
+            [&] { return new RoadmapOverview(*store, router); },
+            [](QWidget *w) {
+                auto *overview = static_cast<RoadmapOverview *>(w);
+                return overview->statusFigures() || overview->boardFigures()
+                    || overview->findChild<QWidget *>("recentlyShipped");
+            }},
+        {"changelog", GrowStore::Key::changelog, "/api/v1/app/changelog",
+            [&] { return new ChangelogOverview(*store); },
+            [](QWidget *w) {
+                auto *overview = static_cast<ChangelogOverview *>(w);
+                return overview->figures() || overview->monthBars();
+            }},
+        {"surveys", GrowStore::Key::surveys, "/api/v1/app/surveys",
+            [&] { return new SurveyOverview(*store, router); },
+            [](QWidget *w) { return static_cast<SurveyOverview *>(w)->figures() != nullptr; }},
+        {"signals", GrowStore::Key::signalsView, "/api/v1/app/signals",
+            [&] { return new SignalsOverview(*store); },
+            [](QWidget *w) { return static_cast<SignalsOverview *>(w)->figures() != nullptr; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> shownBefore(c.make());
+        failNext(QStringLiteral("GET"), QString::fromLatin1(c.path), QStringLiteral("Down"));
+        test::await(store->refresh(c.key));
+        ASSERT_TRUE(store->loadFailure(c.key).has_value());
+        // Shown while the read failed, or opened after it: no figures either way.
+        EXPECT_FALSE(c.hasFigures(shownBefore.get()));
+        std::unique_ptr<QWidget> openedAfter(c.make());
+        EXPECT_FALSE(c.hasFigures(openedAfter.get()));
+        for (const TLLabel *label : openedAfter->findChildren<TLLabel *>())
+            EXPECT_FALSE(label->text().contains(QStringLiteral("Nothing shipped")));
+    }
+    // Read again, the roadmap's figures come back.
+    std::unique_ptr<RoadmapOverview> roadmap(new RoadmapOverview(*store, router));
+    test::await(store->refresh(GrowStore::Key::roadmap));
+    EXPECT_FALSE(store->loadFailure(GrowStore::Key::roadmap).has_value());
+    EXPECT_NE(roadmap->statusFigures(), nullptr);
 }
 
 } // namespace kit_test

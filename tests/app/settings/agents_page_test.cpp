@@ -417,8 +417,8 @@ TEST_F(ApiKeysPageTest, ARotationLeftUnansweredShowsTheLivePrefix)
     ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }, 5000));
     EXPECT_TRUE(page->state()->error()->isOutcomeUnknown());
     EXPECT_EQ(to("GET", keysPath).size(), reads + 1);
-    EXPECT_EQ(child<QLabel>(child(page, "key-41"), "keyLine")->text(),
-        "tk_7q\u2026 \u00B7 tickets:read");
+    EXPECT_EQ(
+        child<QLabel>(child(page, "key-41"), "keyLine")->text(), "tk_7q\u2026 \u00B7 tickets:read");
     QStringList said;
     for (const WriteError *line : page->findChildren<WriteError *>()) {
         if (line->isVisible())
@@ -432,6 +432,57 @@ TEST_F(ApiKeysPageTest, ARotationLeftUnansweredShowsTheLivePrefix)
     EXPECT_FALSE(page->isMinting());
     service.releaseHeld();
     EXPECT_EQ(to("POST", rotatePath).size(), 1);
+}
+
+// A key minted with its answer cut short, or answered by a gateway after the service minted it:
+// its secret is lost, and the keys are read again. Create does nothing while they are on their
+// way; the sheet then closes, the new key's row offers Rotate and Revoke, and the page says what
+// the read found. One key was minted.
+TEST_F(ApiKeysPageTest, AKeyMintedUnseenIsListedAndNeverMintedTwice)
+{
+    for (const int gateway : {0, 502}) {
+        SCOPED_TRACE(gateway ? "a gateway's 502" : "a 200 cut short");
+        serve(keysPath, R"([{"id":41,"label":"Order sync","keyPrefix":"tk_9x","scopes":[],
+            "status":"active","createdAt":"2026-01-01T10:00:00Z"}])");
+        const qsizetype posts = to("POST", keysPath).size();
+        open();
+        ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
+        ApiKeySheet *sheet = page->sheet();
+        ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
+        type(sheet->label()->lineEdit(), QStringLiteral("CI"));
+        answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
+        if (gateway)
+            service.answerAsGateway("POST", keysPath, gateway);
+        else
+            service.cutShort("POST", keysPath, 6);
+        // The service lists the key it minted, a little late.
+        service.route("GET", keysPath,
+            Reply::data(R"([{"id":43,"label":"CI","keyPrefix":"tk_43","scopes":["tickets:read"],
+                "status":"active","createdAt":"2026-02-01T10:00:00Z"}])")
+                .after(150));
+        const qsizetype reads = to("GET", keysPath).size();
+        ASSERT_TRUE(click(sheet->createButton()));
+        ASSERT_TRUE(test::waitUntil([&] { return to("GET", keysPath).size() > reads; }));
+        EXPECT_FALSE(click(sheet->createButton()));
+        ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+        EXPECT_TRUE(page->state()->error()->isOutcomeUnknown());
+        ASSERT_TRUE(test::waitUntil([&] { return child(page, "key-43") != nullptr; }));
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_FALSE(click(sheet->createButton()));
+        EXPECT_NE(child<QAbstractButton>(child(page, "key-43"), "rotate"), nullptr);
+        EXPECT_NE(child<QAbstractButton>(child(page, "key-43"), "revoke"), nullptr);
+        QStringList said;
+        for (const WriteError *line : page->findChildren<WriteError *>()) {
+            if (line->isVisible())
+                said.append(line->label()->text());
+        }
+        EXPECT_EQ(said,
+            QStringList{"The key was created, but its secret could not be shown: it starts with "
+                        "\u201Ctk_43\u201D. Rotate it to get a secret, or revoke it."});
+        EXPECT_EQ(page->reveal(), nullptr);
+        EXPECT_EQ(to("POST", keysPath).size(), posts + 1);
+        delete page.data();
+    }
 }
 
 TEST_F(ApiKeysPageTest, Screenshots)

@@ -367,9 +367,10 @@ TEST(VaultRules, EachKindOfFailureReadsAsItsText)
     EXPECT_EQ(vault::fundProblem(noAnswer),
         "No answer from the service: the bounty may have been funded. Check the ticket's bounty "
         "before funding it again.");
+    // No call reads a started deposit back: what a second start costs is said instead.
     EXPECT_EQ(vault::startProblem(noAnswer),
-        "No answer from the service: the deposit may have been started. Check your credit before "
-        "starting it again.");
+        "A deposit may have been started, but its exact amount could not be shown. Nothing is "
+        "paid until you send a payment: start it again to see the amount to send.");
     EXPECT_EQ(vault::claimText(noAnswer),
         "No answer from the service: the deposit may have been claimed. Check your credit before "
         "claiming it again.");
