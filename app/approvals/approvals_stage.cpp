@@ -687,6 +687,16 @@ void ApprovalsStage::settle(qint64 draftId, int durationMs)
     });
 }
 
+bool ApprovalsStage::settled() const
+{
+    if (settling_)
+        return false;
+    const QWidget *card = content_ && shownDraftId_
+        ? content_->findChild<QWidget *>(QStringLiteral("draftCard-%1").arg(*shownDraftId_))
+        : nullptr;
+    return !card || TLKeyboard::takesDecision(card);
+}
+
 bool ApprovalsStage::takesPress(qint64 draftId, bool inPlace) const
 {
     if (inPlace)

@@ -17,6 +17,7 @@
 // `settleMs`, or for its arrival motion where that is longer. A press before then does nothing.
 // A decision key held down never decides again: its auto-repeat is not taken in this window.
 
+#include "app/design/keyboard.h"
 #include "core/async/clock.h"
 #include "core/storage/defaults.h"
 #include "core/stores/review.h"
@@ -82,8 +83,9 @@ public:
     // child); the stage asks once, when it first shows a draft.
     using ContextFactory = std::function<ReviewContext *(QObject *parent)>;
 
-    // How long a draft is on the stage before it takes a decision, at the least.
-    static constexpr int settleMs = 500;
+    // How long a draft is on the stage before it takes a decision, at the least: as long as
+    // anything a decision acts on is shown first.
+    static constexpr int settleMs = TLKeyboard::seenMs;
 
     // `router` outlives the stage; the store may go first. `preferences` keeps the mode (the
     // standard defaults in the program). `clock` measures how long a draft has been shown.
@@ -101,8 +103,9 @@ public:
     std::optional<PendingDraft> currentDraft() const;
     ReviewContext *context() const { return context_; }
     // The draft on the stage has been shown long enough to take a decision (always true when no
-    // draft is on the stage).
-    bool settled() const { return !settling_.has_value(); }
+    // draft is on the stage): the stage's wait, and its card's own where the stage was built
+    // again meanwhile (a new card counts from when it showed).
+    bool settled() const;
     // The list of all drafts has stood still long enough since its cards last moved.
     bool listSettled() const { return listSettling_.isEmpty(); }
     // The draft whose reject or edit sheet is open.

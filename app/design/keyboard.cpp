@@ -138,6 +138,150 @@ private:
     QElapsedTimer arrival_;
 };
 
+// The milliseconds every rule here measures with (see useClock).
+std::function<qint64()> &keyboardClock()
+{
+    static std::function<qint64()> clock;
+    return clock;
+}
+
+qint64 keyboardNow()
+{
+    if (const std::function<qint64()> &clock = keyboardClock())
+        return clock();
+    static const QElapsedTimer machine = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return machine.elapsed();
+}
+
+// On a field that sends what is typed in it by key (see setSendsByKey).
+constexpr char sendsByKeyProperty[] = "tlSendsByKey";
+// On such a field while the focus a decision moved is in it and the person has not touched it.
+constexpr char reachedByDecisionProperty[] = "tlReachedByDecision";
+
+// Keys that change nothing by themselves: they go with the key that follows.
+bool keyboardModifierKey(int key)
+{
+    return (key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) || key == Qt::Key_Super_L
+        || key == Qt::Key_Super_R || key == Qt::Key_AltGr || key == Qt::Key_unknown;
+}
+
+// Return and Ctrl+Return (Enter alike): what sends a field marked with setSendsByKey.
+bool keyboardSendKey(const QKeyEvent &key)
+{
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
+        return false;
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier;
+}
+
+// Where a decision sends the focus next (a draft decided, its card gone or its buttons waiting)
+// is not where the person aimed the key that decided. A second press of that key, meant for the
+// draft, would act there at once: approve the draft after it, or send the reply typed below. The
+// focus a decision moved takes no decision key for `seenMs`, until the person's next key or
+// click; a field that sends by key sends by none until the person touches it.
+class KeyboardDecisions {
+public:
+    // A decision was taken (its key went in, or a press decided): the focus it moves is its.
+    void decided() { moving_ = true; }
+
+    // Any other key or click: the focus moves by the person's doing from now on, and the field
+    // under it (`touched`) is theirs again.
+    void input(QWidget *touched)
+    {
+        moving_ = false;
+        landed_ = nullptr;
+        for (QWidget *widget = touched; widget; widget = widget->parentWidget()) {
+            if (widget->property(reachedByDecisionProperty).toBool())
+                widget->setProperty(reachedByDecisionProperty, false);
+        }
+    }
+
+    void focusCame(QWidget *widget)
+    {
+        const bool sends = widget->property(sendsByKeyProperty).toBool();
+        if (!moving_) {
+            landed_ = nullptr;
+            if (sends)
+                widget->setProperty(reachedByDecisionProperty, false);
+            return;
+        }
+        landed_ = widget;
+        landedAt_ = keyboardNow();
+        if (sends)
+            widget->setProperty(reachedByDecisionProperty, true);
+    }
+
+    // Whether `key`, a press or its shortcut check, does nothing where the focus is.
+    bool holds(const QKeyEvent &key) const
+    {
+        const QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            return false;
+        if (keyboardDecisionKey(key) && focus == landed_ && keyboardNow() - landedAt_ < seenMs)
+            return true;
+        return keyboardSendKey(key) && focus->property(reachedByDecisionProperty).toBool();
+    }
+
+private:
+    bool moving_ = false;
+    QPointer<QWidget> landed_;
+    qint64 landedAt_ = 0;
+};
+
+KeyboardDecisions &keyboardDecisions()
+{
+    static KeyboardDecisions decisions;
+    return decisions;
+}
+
+// What a decision acts on: since when it shows, and whether a decision on it is on its way.
+class DecisionItem : public QObject {
+public:
+    explicit DecisionItem(QWidget *item) : QObject(item)
+    {
+        setObjectName(QLatin1String(name));
+        item->installEventFilter(this);
+        if (item->isVisible())
+            shownAt_ = keyboardNow();
+    }
+
+    static constexpr char name[] = "tlDecisionItem";
+
+    static DecisionItem *of(const QWidget *item)
+    {
+        return static_cast<DecisionItem *>(
+            item->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly));
+    }
+
+    bool takes() const { return !deciding_ && shownAt_ && keyboardNow() - *shownAt_ >= seenMs; }
+
+    void setDeciding(bool deciding)
+    {
+        if (deciding_ && !deciding && static_cast<QWidget *>(parent())->isVisible())
+            shownAt_ = keyboardNow();
+        deciding_ = deciding;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // Shown again after it was out of sight (its window minimised included): seen anew.
+        if (event->type() == QEvent::Show)
+            shownAt_ = keyboardNow();
+        else if (event->type() == QEvent::Hide)
+            shownAt_.reset();
+        return false;
+    }
+
+private:
+    std::optional<qint64> shownAt_;
+    bool deciding_ = false;
+};
+
 class KeyboardRules : public QObject {
 public:
     using QObject::QObject;
@@ -148,16 +292,30 @@ protected:
         const QEvent::Type type = event->type();
         if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress
             || type == QEvent::KeyRelease) {
-            if (const auto *key = static_cast<QKeyEvent *>(event);
-                keyboardDecisionKey(*key) && held_.repeats(*key)) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool decisionKey = keyboardDecisionKey(*key);
+            if ((decisionKey && held_.repeats(*key))
+                || (type != QEvent::KeyRelease && keyboardDecisions().holds(*key))) {
                 // Accepted and kept: no shortcut fires, and no widget takes the key instead.
                 event->accept();
                 return true;
             }
+            if (type == QEvent::KeyRelease || keyboardModifierKey(key->key())) {
+                // Not an input of its own.
+            } else if (decisionKey) {
+                keyboardDecisions().decided();
+            } else if (type == QEvent::KeyPress) {
+                keyboardDecisions().input(QApplication::focusWidget());
+            }
         }
         switch (event->type()) {
+        case QEvent::InputMethod:
+            keyboardDecisions().input(QApplication::focusWidget());
+            break;
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
+            if (event->type() == QEvent::MouseButtonPress)
+                keyboardDecisions().input(qobject_cast<QWidget *>(watched));
             ++keyboardInputs();
             if (QWidget *focus = QApplication::focusWidget();
                 focus && focus->property(landedProperty).toBool())
@@ -180,6 +338,8 @@ protected:
         case QEvent::FocusIn: {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget)
+                keyboardDecisions().focusCame(widget);
             if (widget && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
                 keyboardReveal(widget);
             break;
@@ -254,6 +414,46 @@ void install()
         return;
     rules = new KeyboardRules(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(rules);
+}
+
+void setDecisionItem(QWidget *item)
+{
+    if (item && !DecisionItem::of(item))
+        new DecisionItem(item);
+}
+
+void setDeciding(QWidget *item, bool deciding)
+{
+    if (DecisionItem *watched = item ? DecisionItem::of(item) : nullptr)
+        watched->setDeciding(deciding);
+}
+
+bool takesDecision(const QWidget *item)
+{
+    if (!item)
+        return false;
+    const DecisionItem *watched = DecisionItem::of(item);
+    return !watched || (item->isVisible() && watched->takes());
+}
+
+bool decide(QWidget *item)
+{
+    if (!takesDecision(item))
+        return false;
+    keyboardDecisions().decided();
+    return true;
+}
+
+void setSendsByKey(QWidget *field)
+{
+    field->setProperty(sendsByKeyProperty, true);
+}
+
+void useClock(std::function<qint64()> nowMs)
+{
+    keyboardClock() = std::move(nowMs);
+    // What was measured on the clock before means nothing on this one.
+    keyboardDecisions() = KeyboardDecisions();
 }
 
 void setLanding(QWidget *widget, Landing kind)

@@ -24,6 +24,7 @@
 #include <QtCore/QPromise>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -31,13 +32,6 @@
 #include <qcoro/qcorofuture.h>
 
 namespace tolvane {
-
-namespace {
-
-// On a workspace's stores once a main view over them has applied the welcome rule.
-constexpr char welcomeOfferedProperty[] = "tlWelcomeOffered";
-
-} // namespace
 
 // One run of the start-up sequence: whether it was stopped, and the wait between refreshes,
 // which a stop ends at once so the sequence never outlives its view by a whole interval.
@@ -167,26 +161,14 @@ QString MainView::workspaceName() const
 void MainView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (shownOnce_)
+    // A window coming back from the taskbar is not the view being shown.
+    if (event->spontaneous())
         return;
     shownOnce_ = true;
-    // The welcome sheet opens until it has been finished once, in any workspace; once per
-    // workspace while signed in, so coming back to a workspace never brings back a sheet the
-    // person closed.
-    Session &session = context_.session();
-    const auto &workspace = session.workspace();
-    const QString here = workspace ? QString::number(workspace->id) : QString();
-    QStringList offeredIn = session.property(welcomeOfferedProperty).toStringList();
-    const bool offered = (stores_ && stores_->property(welcomeOfferedProperty).toBool())
-        || (!here.isEmpty() && offeredIn.contains(here));
-    if (!offered && !context_.suite().boolean(QLatin1String(welcomeSeenKey)).value_or(false))
+    // The welcome sheet opens each time the view is shown (each workspace's view, the window
+    // shown again) until it has been finished once, in any workspace.
+    if (!context_.suite().boolean(QLatin1String(welcomeSeenKey)).value_or(false))
         context_.router().setShowWelcome(true);
-    if (stores_)
-        stores_->setProperty(welcomeOfferedProperty, true);
-    if (!here.isEmpty() && !offeredIn.contains(here)) {
-        offeredIn.append(here);
-        session.setProperty(welcomeOfferedProperty, offeredIn);
-    }
     syncSheets();
     start();
 }

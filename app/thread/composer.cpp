@@ -91,6 +91,9 @@ ComposerField::ComposerField(QWidget *parent)
     setAccessibleName(ThreadText::tr("Reply to the customer"));
     // Where focus lands in a conversation, after any draft waiting to be decided.
     TLKeyboard::setLanding(this, TLKeyboard::Landing::reply);
+    // Its Return and Ctrl+Return send: where a decision on a draft brought the keys here, they
+    // send only once the person has touched the reply.
+    TLKeyboard::setSendsByKey(this);
 }
 
 bool ComposerField::event(QEvent *event)

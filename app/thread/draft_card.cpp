@@ -278,6 +278,8 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
     buttonRow_->setCentersRow(true);
     addButtons();
     content->addWidget(buttons_);
+    // Its buttons and keys decide only once the person has had it in front of them a moment.
+    TLKeyboard::setDecisionItem(this);
 
     // The keyboard map of a conversation (the thread screen, its drafts and its composer), made
     // without ambiguous bindings because Qt fires none of those:
@@ -294,7 +296,7 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
             shortcut->setContext(Qt::WindowShortcut);
             shortcut->setEnabled(false);
             connect(shortcut, &QShortcut::activated, this, [this, action] {
-                if (action && !deciding_)
+                if (action && !deciding_ && TLKeyboard::decide(this))
                     action();
             });
             shortcuts_.append(shortcut);
@@ -337,7 +339,7 @@ void DraftCard::addButtons()
     reject_->setKeyHint(KeyHint::keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)));
     const auto wire = [this](TLButton *button, std::function<void()> DraftCard::*action) {
         connect(button, &QPushButton::clicked, this, [this, action] {
-            if (this->*action && !deciding_)
+            if (this->*action && !deciding_ && TLKeyboard::decide(this))
                 (this->*action)();
         });
     };
@@ -354,6 +356,7 @@ void DraftCard::addButtons()
 void DraftCard::setDeciding(bool deciding)
 {
     deciding_ = deciding;
+    TLKeyboard::setDeciding(this, deciding);
     approve_->setText(deciding ? ThreadText::tr("Approving…") : approveTitle());
     edit_->setEnabled(!deciding);
     reject_->setEnabled(!deciding);

@@ -2,7 +2,9 @@
 
 // The one view of a drafted reply: who drafted it (KELO or an outside agent answering a bounty),
 // the reply itself, and the three decisions on it. The card keeps no state and calls no service;
-// its caller hands in the texts and what each button does.
+// its caller hands in the texts and what each button does. Its buttons and keys act only once it
+// has been shown a moment, and not while a decision on it is on its way (the shared keyboard
+// rules, `TLKeyboard::decide`).
 
 #include "app/design/color.h"
 #include "app/design/symbol.h"

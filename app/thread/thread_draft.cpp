@@ -16,6 +16,7 @@
 #include "core/util/graphemes.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -46,10 +47,12 @@ ThreadDraft::ThreadDraft(const PendingDraft &draft, std::function<void()> approv
 namespace {
 
 // Approves (no reason) or rejects the draft, and says so in `window` once the store took the
-// decision: the card going is all a sighted person sees.
+// decision: the card going is all a sighted person sees. `ended` runs once the decision and the
+// read of the conversation after it are over, however it went.
 QCoro::Task<> decideDraft(QPointer<ThreadStore> thread, qint64 id, bool approving,
-    std::optional<QString> reason, QPointer<QWidget> window)
+    std::optional<QString> reason, QPointer<QWidget> window, std::function<void()> ended)
 {
+    const auto end = qScopeGuard([&ended] { ended(); });
     // Built before the co_await: g++ 12 mishandles a temporary task inside one.
     QCoro::Task<> deciding
         = approving ? thread->approve(id) : thread->reject(id, std::move(reason));
@@ -73,20 +76,37 @@ ThreadDraft *ThreadDraft::forStore(const PendingDraft &draft, ThreadStore *store
     // The view the sheets open over, known once it is built.
     const auto host = std::make_shared<QPointer<ThreadDraft>>();
     const auto windowOf = [host] { return QPointer<QWidget>(*host ? (*host)->window() : nullptr); };
-    const auto approve = [thread, id, windowOf] {
-        if (thread)
-            async::detach(thread)(
-                decideDraft(thread, id, true, std::nullopt, windowOf()), "draft approve");
+    // The card shows a decision as being made from the press until the conversation was read
+    // again after it, not only while the store waits for the service: a press between the answer
+    // and the read (the draft still shown) would ask for the same decision again.
+    const auto running = std::make_shared<bool>(false);
+    const auto follow = [host, thread, id, running] {
+        if (*host)
+            (*host)->card_->setDeciding(*running || (thread && thread->isDeciding(id)));
     };
+    const auto decideHere
+        = [thread, id, running, follow](bool approving, std::optional<QString> reason,
+              QPointer<QWidget> window, const char *what) {
+              if (!thread)
+                  return;
+              *running = true;
+              follow();
+              async::detach(thread)(decideDraft(thread, id, approving, std::move(reason), window,
+                                        [running, follow] {
+                                            *running = false;
+                                            follow();
+                                        }),
+                  what);
+          };
+    const auto approve
+        = [decideHere, windowOf] { decideHere(true, std::nullopt, windowOf(), "draft approve"); };
     // The sheets hang off the window, not the card: a reload that rebuilds the drafts while a
     // sheet is open must not take the sheet with it.
-    const auto reject = [thread, id, draft, host, windowOf] {
+    const auto reject = [draft, host, windowOf, decideHere] {
         RejectSheet::present(
             draft,
-            [thread, id, window = windowOf()](std::optional<QString> reason) {
-                if (thread)
-                    async::detach(thread)(
-                        decideDraft(thread, id, false, std::move(reason), window), "draft reject");
+            [decideHere, window = windowOf()](std::optional<QString> reason) {
+                decideHere(false, std::move(reason), window, "draft reject");
             },
             *host ? (*host)->window() : nullptr);
     };
@@ -103,10 +123,6 @@ ThreadDraft *ThreadDraft::forStore(const PendingDraft &draft, ThreadStore *store
     *host = view;
     // The card shows a decision under way and takes no second one meanwhile.
     if (store) {
-        const auto follow = [view, thread, id] {
-            if (thread)
-                view->card_->setDeciding(thread->isDeciding(id));
-        };
         follow();
         connect(store, &ThreadStore::decidingChanged, view, follow);
     }

@@ -3,7 +3,8 @@
 // What the approval screens' tests share: a client of the fake service whose handler keeps a
 // small queue (pending drafts, their tickets and threads) and answers approvals, rejections,
 // edits and new tickets the way the service does; the queue and inbox stores over it; a router;
-// a clock the test moves, for how long a draft has been on the stage; and stand-ins for the draft
+// a clock the test moves, for how long a draft has been on the stage (the keyboard rules' clock
+// too, for how long a decision's focus has stood); and stand-ins for the draft
 // card and the reject and edit sheets, which the screens take as parts.
 
 #include "app/approvals/approvals_stage.h"
@@ -14,7 +15,7 @@
 #include "core/stores/inbox_store.h"
 #include "core/stores/review.h"
 #include "tests/support/client_fixture.h"
-#include "tests/support/manual_clock.h"
+#include "tests/support/keyboard_clock.h"
 #include "tests/support/wait.h"
 
 #include <QtCore/QJsonArray>
@@ -262,7 +263,7 @@ protected:
     QMap<qint64, QJsonArray> timelines;
     ApprovalsStore store{*client};
     AppRouter router;
-    ManualClock clock;
+    KeyboardClock clock;
 };
 
 inline QList<qint64> draftIds(const QList<PendingDraft> &drafts)

@@ -572,6 +572,8 @@ TEST_F(ApprovalsStageTest, AHeldKeyDecidesOnce)
             repeat(*stage, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_FALSE(stage->rejecting().has_value());
 
+        // The stage shown as it stands now (its context came meanwhile) for a moment.
+        settle();
         approveKeys(*stage);
         ASSERT_TRUE(waitUntil([&] { return approvals() == 2; }));
         EXPECT_EQ(decisions().last(), QStringLiteral("approve %1").arg(base + 2));

@@ -25,6 +25,7 @@
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/split_layout.h"
 #include "app/design/focus.h"
+#include "app/design/keyboard.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/ticket_list.h"
 #include "app/signin/signin_view.h"
@@ -36,6 +37,7 @@
 #include "tests/app/program/keyboard_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/await.h"
+#include "tests/support/keyboard_clock.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -146,12 +148,14 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     expectFocusNamed(QStringLiteral("replyField"), "the reply field keeps the keys after sending");
     EXPECT_TRUE(qobject_cast<QPlainTextEdit *>(focus())->toPlainText().isEmpty());
 
-    // Approve the draft.
+    // Approve the draft, once it has been in front of the person a moment.
     for (int step = 0; step < 3; ++step)
         press(Qt::Key_Tab, Qt::ShiftModifier);
     expectFocusNamed(QStringLiteral("approveButton"), "Shift+Tab goes back to Approve");
     if (HasFatalFailure())
         return;
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return TLKeyboard::takesDecision(thread()->findChild<DraftCard *>()); }));
     heard.clear();
     press(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil(
@@ -374,6 +378,69 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
 // The fields the keys arrive in, each heard as it takes the focus: the inbox's search by
 // Shift+Tab, the reply of a conversation opened by Return, the articles' search by the
 // first Tab, a new survey question's field by Return on "Add question".
+// Down in the list opens the next conversation with its draft at once. Ctrl+Return a moment
+// later, before the draft has been in front of the person half a second, approves nothing; once
+// it has, the same key approves it, once.
+TEST_F(KeyboardScenarioTest, DownThenTheApproveKeyDecidesOnlyADraftShownHalfASecond)
+{
+    test::KeyboardClock clock;
+    open();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
+    test::await(stores().approvals().load());
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return !stores().approvals().isLoading() && !stores().approvals().drafts().isEmpty();
+        },
+        10000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return focus() && focus()->objectName() == QLatin1String("ticketList"); }, 10000));
+    const QList<Ticket> tickets = stores().inbox().tickets();
+    const QList<PendingDraft> drafts = stores().approvals().drafts();
+    int target = -1;
+    for (int row = 1; row < tickets.size() && target < 0; ++row) {
+        if (std::any_of(drafts.begin(), drafts.end(),
+                [&](const PendingDraft &draft) { return draft.ticketId == tickets[row].id; }))
+            target = row;
+    }
+    ASSERT_GT(target, 0) << "no ticket with a draft below the first";
+    const qint64 ticketId = tickets[target].id;
+    for (int step = 0; step < target; ++step)
+        press(Qt::Key_Down);
+    ASSERT_EQ(router().ticketId(), ticketId);
+    DraftCard *card = nullptr;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            card = thread() && thread()->ticketId() == ticketId ? thread()->findChild<DraftCard *>()
+                                                                : nullptr;
+            return card && card->isVisible();
+        },
+        10000));
+    const QRegularExpression approvePath(QStringLiteral("^/api/v1/app/approvals/\\d+/approve$"));
+    const auto approvals = [&] { return served(QStringLiteral("POST"), approvePath); };
+    const qsizetype before = approvals();
+    const qint64 shown = clock.now();
+
+    // Sent to the focus without the machine's time: presses a moment apart by the test's clock
+    // alone would read as a key held down.
+    const auto approveKey = [&] { QTest::keyClick(focus(), Qt::Key_Return, Qt::ControlModifier); };
+    for (const int at : {150, 300, TLKeyboard::seenMs - 1}) {
+        SCOPED_TRACE(at);
+        clock.advance(shown + at - clock.now());
+        approveKey();
+        ASSERT_TRUE(test::requestsSettled(network));
+        EXPECT_EQ(approvals(), before) << "a draft shown " << at << " ms was approved";
+        EXPECT_EQ(focus()->objectName(), QStringLiteral("ticketList"));
+    }
+    clock.advance(1);
+    approveKey();
+    ASSERT_TRUE(test::waitUntil([&] { return approvals() == before + 1; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !thread()->findChild<DraftCard *>(); }, 10000));
+    ASSERT_TRUE(test::requestsSettled(network));
+    EXPECT_EQ(approvals(), before + 1);
+}
+
 TEST_F(KeyboardScenarioTest, FieldsTheKeysArriveInAreSaidFocused)
 {
     open();

@@ -143,8 +143,10 @@ TEST_F(MainViewTest, BecomingActiveRefreshesOnce)
     EXPECT_EQ(sent(), (QStringList{"GET /api/v1/changes", "GET /api/v1/app/approvals/pending"}));
 }
 
-// The welcome sheet opens until it was finished once; then in no workspace again.
-TEST_F(MainViewTest, TheWelcomeSheetOpensUntilFinished)
+// The welcome sheet opens each time the main view is shown until it was finished once: in each
+// workspace's view, in a workspace where it was closed before, in the window shown again; once
+// finished, in no workspace again.
+TEST_F(MainViewTest, TheWelcomeSheetOpensEachTimeUntilFinished)
 {
     MainView &main = signedIn({1h}, false);
     EXPECT_TRUE(router().showWelcome());
@@ -153,29 +155,39 @@ TEST_F(MainViewTest, TheWelcomeSheetOpensUntilFinished)
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
 
-    // Closed without finishing: the flag goes back, and the next main view asks again.
+    // Closed without finishing: the flag goes back, and the next main view asks again, also the
+    // one of the workspace where it was closed.
     sheet->reject();
     EXPECT_FALSE(router().showWelcome());
     test::runQueued();
     EXPECT_EQ(main.welcomeSheet(), nullptr);
-    test::await(session().switchWorkspace(8));
-    ASSERT_NE(root->mainView(), nullptr);
+    for (const qint64 workspace : {8, 7}) {
+        SCOPED_TRACE(workspace);
+        test::await(session().switchWorkspace(workspace));
+        ASSERT_NE(root->mainView(), nullptr);
+        EXPECT_TRUE(router().showWelcome());
+        sheet = root->mainView()->welcomeSheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->isVisible());
+        sheet->reject();
+        test::runQueued();
+        EXPECT_EQ(root->mainView()->welcomeSheet(), nullptr);
+    }
+
+    // The window put away and shown again shows the view again.
+    QWidget *window = root->window();
+    window->hide();
+    window->show();
     EXPECT_TRUE(router().showWelcome());
     sheet = root->mainView()->welcomeSheet();
     ASSERT_NE(sheet, nullptr);
-
-    // Closed there too: coming back to a workspace where it was closed does not bring it back.
     sheet->reject();
     test::runQueued();
-    test::await(session().switchWorkspace(7));
-    ASSERT_NE(root->mainView(), nullptr);
-    EXPECT_FALSE(router().showWelcome());
-    EXPECT_EQ(root->mainView()->welcomeSheet(), nullptr);
+
+    // Finished: stored in the shared suite, and no view opens it again.
     router().setShowWelcome(true); // from the Help menu
     sheet = root->mainView()->welcomeSheet();
     ASSERT_NE(sheet, nullptr);
-
-    // Finished: stored in the shared suite, and no other workspace opens it again.
     auto *done = sheet->findChild<QAbstractButton *>("sheetDone");
     ASSERT_NE(done, nullptr);
     QTest::mouseClick(done, Qt::LeftButton);
@@ -185,6 +197,9 @@ TEST_F(MainViewTest, TheWelcomeSheetOpensUntilFinished)
     ASSERT_NE(root->mainView(), nullptr);
     EXPECT_FALSE(router().showWelcome());
     EXPECT_EQ(root->mainView()->welcomeSheet(), nullptr);
+    window->hide();
+    window->show();
+    EXPECT_FALSE(router().showWelcome());
 }
 
 // The new-ticket sheet follows the router's flag both ways.

@@ -1,4 +1,5 @@
 #include "app/thread/composer.h"
+#include "app/thread/conversation.h"
 #include "app/thread/draft_card.h"
 #include "app/thread/thread_draft.h"
 #include "app/thread/thread_style.h"
@@ -209,15 +210,17 @@ TEST_F(ComposerTest, CtrlReturnInTheFieldSendsWhileAPendingDraftHoldsIt)
     ASSERT_TRUE(test::waitUntil([&] { return sends() == 1; }));
     EXPECT_TRUE(approved.isEmpty());
 
-    // Elsewhere in the window the same keys approve the draft.
+    // Elsewhere in the window, once the draft has been looked at, the same keys approve it.
     window->setFocus();
+    clock.look();
     QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(approved, QStringList{"approve"});
 }
 
 // Ctrl+Return held down on a draft approves it once: its repeats, marked as such, sent as X sends
 // them (up and down at the same moment) or passed on by a screen reader without their time, reach
-// neither the next draft nor the reply typed below, where the focus goes. A new press sends it.
+// neither the next draft nor the reply typed below, where the focus goes. A new press sends it
+// once the person has touched the reply.
 TEST_F(ComposerTest, AHeldApproveKeyActsOnlyOnTheDraftShown)
 {
     service.route(QStringLiteral("POST"), replyPath, test::okJson());
@@ -238,6 +241,7 @@ TEST_F(ComposerTest, AHeldApproveKeyActsOnlyOnTheDraftShown)
     ASSERT_TRUE(card->ownsShortcuts());
     store->setDraft(QStringLiteral("Reply"));
     window->setFocus();
+    clock.look();
 
     QTest::keyPress(window.get(), Qt::Key_Return, Qt::ControlModifier);
     ASSERT_EQ(approved, QStringList{"approve"});
@@ -265,8 +269,115 @@ TEST_F(ComposerTest, AHeldApproveKeyActsOnlyOnTheDraftShown)
     EXPECT_EQ(approved.size(), 1);
     EXPECT_EQ(composer->field()->toPlainText(), QStringLiteral("Reply"));
 
+    clock.advance(2'000);
+    QTest::keyClick(composer->field(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::requestsSettled(network));
+    EXPECT_EQ(sends(), 0) << "a reply the keys were brought to sent without being touched";
+    QTest::keyClick(composer->field(), Qt::Key_End);
     QTest::keyClick(composer->field(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(test::waitUntil([&] { return sends() == 1; }));
+}
+
+// The conversation as a new user met it: a reply half typed, Shift+Tab onto the waiting draft,
+// and its approve key pressed twice. The first press approves, and the keys go on to the reply
+// (the draft's buttons wait, then the card goes). However far apart the two presses are, the
+// second never sends the half reply nor approves again: the reply sends by key only once the
+// person has touched it again (a key, a click), and by its button at once.
+TEST_F(ComposerTest, ASecondApproveKeyNeverSendsTheReplyTheFirstBroughtTheKeysTo)
+{
+    const QString approvePath = QStringLiteral("/api/v1/app/approvals/3/approve");
+    const QString threadPath = QStringLiteral("/api/v1/app/tickets/42");
+    const QString halfReply = QStringLiteral("NOT-READY-YET half reply");
+    service.route(QStringLiteral("POST"), replyPath, test::okJson());
+    service.route(QStringLiteral("POST"), approvePath, test::okJson());
+    // The conversation's pieces in its order: the drafts, then the reply.
+    QWidget conversation;
+    auto *column = new QVBoxLayout(&conversation);
+    auto *drafts = new ThreadDraftList(store.get());
+    column->addWidget(drafts);
+    auto *reply = new Composer(store.get());
+    column->addWidget(reply);
+    conversation.resize(700, 600);
+    activate(conversation);
+    ComposerField *field = reply->field();
+    const auto approvals = [&] { return requestCount(QStringLiteral("POST"), approvePath); };
+
+    enum class Then { nothing, typed, caretMoved, clicked, sendButton };
+    struct PressCase {
+        int gapMs;
+        // The first answer has not come back when the second press comes.
+        bool onItsWay;
+        Qt::Key key;
+        Then then; // what the person did in the reply before the second press
+        bool sends;
+    };
+    const PressCase cases[] = {
+        {100, true, Qt::Key_Return, Then::nothing, false},
+        {300, true, Qt::Key_Return, Then::nothing, false},
+        {300, false, Qt::Key_Enter, Then::nothing, false},
+        {600, false, Qt::Key_Return, Then::nothing, false},
+        {1'000, false, Qt::Key_Return, Then::nothing, false},
+        {1'000, false, Qt::Key_Return, Then::typed, true},
+        {100, false, Qt::Key_Return, Then::caretMoved, true},
+        {600, false, Qt::Key_Return, Then::clicked, true},
+        {100, false, Qt::Key_Return, Then::sendButton, true},
+    };
+    for (const PressCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gapMs << " ms, case " << (&c - cases));
+        loadThread(
+            test::threadJson(",\"status\":\"active\"", {test::draftJson(3, "Draft", "kelo")}));
+        DraftCard *card = shown<DraftCard>(*drafts, QStringLiteral("draftCard"));
+        ASSERT_NE(card, nullptr);
+        store->setDraft(QString());
+        QTest::mouseClick(field->viewport(), Qt::LeftButton);
+        QTest::keyClicks(field, halfReply);
+        clock.look();
+        QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_TRUE(card->isAncestorOf(QApplication::focusWidget()));
+        const qsizetype approvedBefore = approvals();
+        const qsizetype sentBefore = sends();
+        // The read after the approval finds the draft gone.
+        service.route(
+            QStringLiteral("GET"), threadPath, test::threadJson(",\"status\":\"active\""));
+        if (c.onItsWay)
+            service.hold(QStringLiteral("POST"), approvePath);
+
+        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::ControlModifier);
+        ASSERT_TRUE(test::waitUntil([&] { return approvals() == approvedBefore + 1; }));
+        if (!c.onItsWay) {
+            ASSERT_TRUE(test::waitUntil(
+                [&] { return !store->isDeciding(3) && store->thread()->pendingDrafts.isEmpty(); }));
+        }
+        ASSERT_TRUE(field->hasFocus()) << "the keys did not go on to the reply";
+        clock.advance(c.gapMs);
+        switch (c.then) {
+        case Then::nothing:
+        case Then::sendButton:
+            break;
+        case Then::typed:
+            QTest::keyClicks(field, QStringLiteral("!"));
+            break;
+        case Then::caretMoved:
+            QTest::keyClick(field, Qt::Key_Home);
+            break;
+        case Then::clicked:
+            QTest::mouseClick(field->viewport(), Qt::LeftButton);
+            break;
+        }
+        if (c.then == Then::sendButton)
+            QTest::mouseClick(shown<QPushButton>(*reply, "sendButton"), Qt::LeftButton);
+        else
+            QTest::keyClick(QApplication::focusWidget(), c.key, Qt::ControlModifier);
+        service.releaseHeld();
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return !store->isDeciding(3) && store->thread()->pendingDrafts.isEmpty(); }));
+        ASSERT_TRUE(test::requestsSettled(network));
+        EXPECT_EQ(approvals(), approvedBefore + 1) << "the draft was approved again";
+        EXPECT_EQ(sends(), sentBefore + (c.sends ? 1 : 0));
+        if (!c.sends) {
+            EXPECT_EQ(field->toPlainText(), halfReply) << "the reply typed was lost";
+        }
+    }
 }
 
 // One set of controls in every arrangement, Send always at the row's right end.

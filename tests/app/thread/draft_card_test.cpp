@@ -1,4 +1,5 @@
 #include "app/design/button.h"
+#include "app/design/keyboard.h"
 #include "app/design/flow_layout.h"
 #include "app/design/scroll.h"
 #include "app/design/text_size.h"
@@ -73,6 +74,7 @@ TEST_F(DraftCardTest, ButtonsRunTheirActionsAndShowTheLinuxKeyHints)
     const auto view = card(DraftSource::kelo(), DraftCard::Style::inline_, false);
     view->resize(640, view->heightForWidth(640));
     view->show();
+    clock.look();
     for (const char *name : {"approveButton", "editButton", "rejectButton"})
         QTest::mouseClick(shown<TLButton>(*view, QLatin1String(name)), Qt::LeftButton);
     EXPECT_EQ(events, (QStringList{"approve", "edit", "reject"}));
@@ -94,6 +96,7 @@ TEST_F(DraftCardTest, ADecisionUnderWayTakesNoSecondPress)
     activate(window);
     QCoreApplication::processEvents();
     ASSERT_TRUE(view->ownsShortcuts());
+    clock.look();
 
     view->setProperty("deciding", true);
     EXPECT_TRUE(view->isDeciding());
@@ -106,11 +109,73 @@ TEST_F(DraftCardTest, ADecisionUnderWayTakesNoSecondPress)
     QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(events.isEmpty());
 
+    // Back from the decision (it failed), the card is shown anew: it takes a press once looked
+    // at again.
     view->setDeciding(false);
     EXPECT_EQ(approve->text(), QStringLiteral("Approve and send"));
     EXPECT_TRUE(shown<TLButton>(*view, "rejectButton")->isEnabled());
+    clock.advance(TLKeyboard::seenMs - 1);
+    QTest::mouseClick(approve, Qt::LeftButton);
+    EXPECT_TRUE(events.isEmpty());
+    clock.advance(1);
     QTest::mouseClick(approve, Qt::LeftButton);
     EXPECT_EQ(events, QStringList{"approve"});
+}
+
+// A draft takes no decision until it has been in front of the person for half a second: not by
+// a button, not by a key, counted again from each time it shows (here as a card that comes after
+// another, or a conversation opened anew).
+TEST_F(DraftCardTest, NoPressDecidesADraftShownLessThanHalfASecond)
+{
+    QWidget window;
+    auto *box = new QVBoxLayout(&window);
+    auto *view = new DraftCard(
+        DraftSource::kelo(), std::nullopt, QStringLiteral("a"), DraftCard::Style::inline_, true,
+        [this] { events.append("approve"); }, [this] { events.append("edit"); },
+        [this] { events.append("reject"); });
+    box->addWidget(view);
+    window.resize(640, 400);
+    activate(window);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->ownsShortcuts());
+    const auto click = [view](const char *name) {
+        return [view, name] {
+            QTest::mouseClick(shown<TLButton>(*view, QLatin1String(name)), Qt::LeftButton);
+        };
+    };
+    const auto keys = [&window](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        return [&window, key, modifiers] {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : &window, key, modifiers);
+        };
+    };
+    struct PressCase {
+        const char *how;
+        std::function<void()> press;
+        QString decides;
+    };
+    const PressCase cases[] = {
+        {"Approve", click("approveButton"), "approve"},
+        {"Edit", click("editButton"), "edit"},
+        {"Reject", click("rejectButton"), "reject"},
+        {"Ctrl+Return", keys(Qt::Key_Return, Qt::ControlModifier), "approve"},
+        {"Ctrl+Enter", keys(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier), "approve"},
+        {"Ctrl+Shift+R", keys(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier), "reject"},
+    };
+    for (const PressCase &c : cases) {
+        SCOPED_TRACE(c.how);
+        view->hide();
+        view->show();
+        events.clear();
+        for (const int after : {0, TLKeyboard::seenMs - 1}) {
+            clock.advance(after);
+            c.press();
+            EXPECT_TRUE(events.isEmpty()) << "decided after " << after << " ms";
+        }
+        clock.advance(1);
+        c.press();
+        EXPECT_EQ(events, QStringList{c.decides});
+    }
 }
 
 TEST_F(DraftCardTest, ShortcutsAnswerOnlyWhenBoundAndOnlyOnTheFirstCard)
@@ -137,6 +202,7 @@ TEST_F(DraftCardTest, ShortcutsAnswerOnlyWhenBoundAndOnlyOnTheFirstCard)
     EXPECT_FALSE(unbound->ownsShortcuts());
     EXPECT_TRUE(first->ownsShortcuts());
     EXPECT_FALSE(second->ownsShortcuts());
+    clock.look();
 
     QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);

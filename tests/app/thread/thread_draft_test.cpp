@@ -33,6 +33,14 @@ protected:
         box->addWidget(view);
         box->addStretch(1);
         activate(*window);
+        clock.look();
+    }
+
+    // The card is back from a decision and has been looked at again.
+    void lookAgain()
+    {
+        ASSERT_TRUE(test::waitUntil([&] { return view && !view->card()->isDeciding(); }));
+        clock.look();
     }
 
     template <typename Sheet> Sheet *openSheet() const
@@ -64,10 +72,36 @@ TEST_F(ThreadDraftTest, ApproveByButtonOrKeyDecidesOnceThenReloadsTheThread)
     EXPECT_EQ(requestCount(QStringLiteral("POST"), approvePath), 1);
 
     // Decided, the draft can be approved again (a failure leaves it pending).
+    lookAgain();
     QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(
         test::waitUntil([&] { return requestCount(QStringLiteral("GET"), threadPath) == 3; }));
     EXPECT_EQ(requestCount(QStringLiteral("POST"), approvePath), 2);
+}
+
+// Between the service's answer to an approval and the conversation read after it the draft is
+// still shown. It stays as being approved and takes no second press, by button or key, however
+// long the read takes: a second approve would ask for a draft already decided.
+TEST_F(ThreadDraftTest, NoSecondPressUntilTheReadAfterTheDecision)
+{
+    service.route(QStringLiteral("POST"), approvePath, test::okJson());
+    service.route(QStringLiteral("GET"), threadPath, test::threadJson(",\"status\":\"active\""));
+    service.hold(QStringLiteral("GET"), threadPath);
+    QTest::mouseClick(button("approveButton"), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1 && !store->isDeciding(3); }));
+    EXPECT_TRUE(view->card()->isDeciding());
+    EXPECT_EQ(button("approveButton")->text(), QStringLiteral("Approving…"));
+    clock.advance(2'000);
+    QTest::mouseClick(button("approveButton"), Qt::LeftButton);
+    QTest::keyClick(button("approveButton"), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
+    test::runQueued();
+    EXPECT_EQ(requestCount(QStringLiteral("POST"), approvePath), 1);
+
+    service.releaseHeld();
+    ASSERT_TRUE(test::waitUntil([&] { return store->thread()->pendingDrafts.isEmpty(); }));
+    ASSERT_TRUE(test::requestsSettled(network));
+    EXPECT_EQ(requestCount(QStringLiteral("POST"), approvePath), 1);
 }
 
 TEST_F(ThreadDraftTest, RejectPassesTheReasonAsTypedOrNoneAndClosesAtOnce)
@@ -86,6 +120,7 @@ TEST_F(ThreadDraftTest, RejectPassesTheReasonAsTypedOrNoneAndClosesAtOnce)
     int expected = 0;
     for (const ReasonCase &c : cases) {
         activate(*window); // the closed sheet handed activation back
+        lookAgain();
         if (c.byShortcut)
             QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
         else

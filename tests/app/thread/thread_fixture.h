@@ -1,12 +1,14 @@
 #pragma once
 
 // What the thread tests share: a private home, the light scheme, a client signed in to the fake
-// service, and ticket 42's store loaded with the thread the test scripts.
+// service, ticket 42's store loaded with the thread the test scripts, and the keyboard rules'
+// clock, which the test moves (a draft takes presses once the person has looked at it).
 
 #include "core/session/context_box.h"
 #include "core/stores/thread_store.h"
 #include "tests/support/await.h"
 #include "tests/support/design_fixture.h"
+#include "tests/support/keyboard_clock.h"
 #include "tools/fake-service/fake_service.h"
 
 #include "client/api_client.h"
@@ -97,6 +99,7 @@ protected:
         return nullptr;
     }
 
+    KeyboardClock clock;
     FakeService service;
     QNetworkAccessManager network;
     std::shared_ptr<ContextBox> context;
