@@ -4,7 +4,6 @@
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/elide.h"
-#include "app/design/flow_layout.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/keyboard.h"
@@ -20,13 +19,14 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QStyle>
+#include <QtWidgets/QLayout>
 
 #include <algorithm>
 
@@ -50,38 +50,86 @@ int badgeHeightNow()
     return TextSize::scaled(badgeHeight);
 }
 
-// The draft's age after its "· ". The dot only separates it from the piece before it: where the
-// two do not fit one line and the time starts the next, it shows without the dot. It is measured
-// with the dot all the same, so the line it lands on never changes with what it shows.
-class DraftTime : public TLLabel {
+// The header's one row: its items side by side at their ideal widths, vertically centred. Where
+// the row is narrower than that they give way from its end, each down to its least width (a
+// text ending in "…"), so the row never wraps and never holds the card wider than its column.
+class DraftHeaderLayout : public QLayout {
 public:
-    explicit DraftTime(const QString &time)
-        : TLLabel(
-            QStringLiteral("\u00B7 ") + time, TLFont::of(ThreadStyle::cardTime), TL::textTertiary),
-          time_(time)
+    explicit DraftHeaderLayout(QWidget *parent, int spacing) : QLayout(parent)
     {
-        setObjectName(QStringLiteral("draftTime"));
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(spacing);
     }
+    ~DraftHeaderLayout() override { qDeleteAll(items_); }
 
-    // Its row is a flow without margins: a line starts at its left edge.
-    bool startsLine() const { return geometry().x() == 0; }
-    QString shown() const { return startsLine() ? time_ : text(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
+    void addItem(QLayoutItem *item) override
     {
-        if (!startsLine()) {
-            TLLabel::paintEvent(event);
-            return;
+        items_.append(item);
+        invalidate();
+    }
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem *itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        if (index < 0 || index >= items_.size())
+            return nullptr;
+        QLayoutItem *item = items_.takeAt(index);
+        invalidate();
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    QSize sizeHint() const override { return total(&QLayoutItem::sizeHint); }
+    QSize minimumSize() const override { return total(&QLayoutItem::minimumSize); }
+
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        const QList<QLayoutItem *> shown = visibleItems();
+        QList<int> widths;
+        int over = -rect.width();
+        for (const QLayoutItem *item : shown) {
+            widths.append(item->sizeHint().width());
+            over += widths.last();
         }
-        QPainter painter(this);
-        style()->drawItemText(&painter, contentsRect(),
-            static_cast<int>(alignment()) | Qt::TextSingleLine, palette(), isEnabled(), time_,
-            foregroundRole());
+        over += spacing() * std::max<int>(0, int(shown.size()) - 1);
+        for (qsizetype i = shown.size() - 1; i >= 0 && over > 0; --i) {
+            const int give
+                = std::min(over, std::max(0, widths[i] - shown[i]->minimumSize().width()));
+            widths[i] -= give;
+            over -= give;
+        }
+        int x = rect.x();
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const int height = std::min(rect.height(), shown[i]->sizeHint().height());
+            shown[i]->setGeometry(
+                QRect(x, rect.y() + (rect.height() - height) / 2, widths[i], height));
+            x += widths[i] + spacing();
+        }
     }
 
 private:
-    QString time_;
+    QList<QLayoutItem *> visibleItems() const
+    {
+        QList<QLayoutItem *> shown;
+        for (QLayoutItem *item : items_) {
+            if (!item->isEmpty())
+                shown.append(item);
+        }
+        return shown;
+    }
+    QSize total(QSize (QLayoutItem::*measure)() const) const
+    {
+        const QList<QLayoutItem *> shown = visibleItems();
+        QSize size(spacing() * std::max<int>(0, int(shown.size()) - 1), 0);
+        for (const QLayoutItem *item : shown) {
+            const QSize one = (item->*measure)();
+            size.rwidth() += one.width();
+            size.setHeight(std::max(size.height(), one.height()));
+        }
+        return size;
+    }
+
+    QList<QLayoutItem *> items_;
 };
 
 // Every card that binds its shortcuts, in the order they were made.
@@ -124,8 +172,8 @@ DraftSourceBadge::DraftSourceBadge(const DraftSource &source, QWidget *parent)
     setObjectName(QStringLiteral("draftSourceBadge"));
     setAccessibleName(title());
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    // Below its hint it gives up the symbol, which says again what the title says; the title
-    // keeps every letter down to the badge's minimum.
+    // Below its hint it gives up the symbol, which says again what the title says, then ends its
+    // title in "…"; its accessible name is the whole title.
     TLElide::allow(this);
 }
 
@@ -149,7 +197,16 @@ QSize DraftSourceBadge::sizeHint() const
 
 QSize DraftSourceBadge::minimumSizeHint() const
 {
-    return QSize(badgePadding + tlTextWidth(badgeFont(), title()) + badgePadding, badgeHeightNow());
+    return QSize(badgePadding + tlTextWidth(badgeFont(), QStringLiteral("\u2026")) + badgePadding,
+        badgeHeightNow());
+}
+
+QString DraftSourceBadge::shownTitle() const
+{
+    const bool withSymbol = width() >= sizeHint().width();
+    const int room = width() - 2 * badgePadding
+        - (withSymbol ? TLIcon::side(ThreadStyle::badgeSymbolSide) + badgeSpacing : 0);
+    return QFontMetrics(badgeFont()).elidedText(title(), Qt::ElideRight, room + 1);
 }
 
 void DraftSourceBadge::paintEvent(QPaintEvent *)
@@ -172,7 +229,7 @@ void DraftSourceBadge::paintEvent(QPaintEvent *)
     painter.setPen(ink);
     painter.drawText(box.adjusted(badgePadding + (withSymbol ? side + badgeSpacing : 0), 0,
                          -badgePadding + 1, 0),
-        Qt::AlignLeft | Qt::AlignVCenter, title());
+        Qt::AlignLeft | Qt::AlignVCenter, shownTitle());
 }
 
 // ---- DraftCard ---------------------------------------------------------------------------------
@@ -207,35 +264,28 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
     // The header block.
     auto *header = new QVBoxLayout;
     header->setSpacing(ThreadStyle::cardHeaderGap);
-    // Who drafted it: on one line while it fits, else wrapping between its pieces, so the card is
-    // never wider than its column.
+    // Who drafted it and when, on one row: where the card is narrow its texts end in "…", the
+    // time first, so the card is never wider than its column.
     auto *rowHolder = new QWidget;
-    auto *row = new TLFlowLayout(rowHolder, TLSpace::gapX::sm);
-    row->setCentersRows(true);
+    rowHolder->setObjectName(QStringLiteral("draftHeader"));
+    auto *row = new DraftHeaderLayout(rowHolder, TLSpace::gapX::sm);
     row->addWidget(new PromptLabel(QStringLiteral("DRAFT"), colors.text, false));
-    QWidget *named = new DraftSourceBadge(source);
+    row->addWidget(new DraftSourceBadge(source));
     if (const auto wallet = source.shortWallet()) {
-        row->addWidget(named);
         auto *label = new TLLabel(*wallet, TLFont::of(ThreadStyle::cardWallet), TL::textTertiary);
         label->setObjectName(QStringLiteral("draftWallet"));
         label->setToolTip(ThreadText::tr("The agent's payout wallet"));
-        named = label;
+        label->setElideMode(Qt::ElideRight);
+        row->addWidget(label);
     }
     if (timeText) {
-        // The time goes with the piece before it, so no line of the header starts with its "·"
-        // (an outside agent without a wallet has only the badge before it). Where the two are
-        // wider than the card together (the badge at the largest text), the time goes under it
-        // without the dot, rather than holding the card wider than its column.
-        auto *pair = new QWidget;
-        pair->setObjectName(QStringLiteral("draftByline"));
-        auto *pairRow = new TLFlowLayout(pair, TLSpace::gapX::sm);
-        pairRow->setCentersRows(true);
-        pairRow->addWidget(named);
-        time_ = new DraftTime(*timeText);
-        pairRow->addWidget(time_);
-        named = pair;
+        auto *time = new TLLabel(QStringLiteral("\u00B7 ") + *timeText,
+            TLFont::of(ThreadStyle::cardTime), TL::textTertiary);
+        time->setObjectName(QStringLiteral("draftTime"));
+        time->setElideMode(Qt::ElideRight);
+        row->addWidget(time);
+        time_ = time;
     }
-    row->addWidget(named);
     header->addWidget(rowHolder);
     if (source.isOutsideAgent()) {
         auto *note = new QHBoxLayout;
@@ -370,7 +420,7 @@ QString DraftCard::approveTitle() const
 
 QString DraftCard::shownTime() const
 {
-    return time_ ? static_cast<const DraftTime *>(time_)->shown() : QString();
+    return time_ ? time_->shownText() : QString();
 }
 
 int DraftCard::buttonArrangement() const

@@ -21,6 +21,7 @@ namespace tolvane {
 
 class MarkdownArticle;
 class TLButton;
+class TLLabel;
 class TLStackRow;
 
 // The hue and the text colour of a draft's source, wherever a draft is shown.
@@ -39,8 +40,11 @@ public:
     QString title() const;
     TLSymbol symbol() const;
 
+    // What it draws of its title at its width: all of it, or its start and "…".
+    QString shownTitle() const;
+
     QSize sizeHint() const override;
-    // Narrower than its hint the badge leaves out its symbol, never a letter of its title.
+    // Narrower than its hint the badge leaves out its symbol, then ends its title in "…".
     QSize minimumSizeHint() const override;
 
 protected:
@@ -67,8 +71,8 @@ public:
     // Whether this card's shortcuts answer now: it binds them and is the first such card shown in
     // its window (see the keyboard map in the source).
     bool ownsShortcuts() const;
-    // The age as the header shows it now: after its "· ", or without the dot where it starts a
-    // line of its own. Empty without a time.
+    // The age as the header shows it now: after its "· ", ending in "…" where the row is narrow.
+    // Empty without a time.
     QString shownTime() const;
     // Which button arrangement shows: 0 the row, 1 the stack.
     int buttonArrangement() const;
@@ -102,7 +106,7 @@ private:
     TLButton *approve_ = nullptr;
     TLButton *edit_ = nullptr;
     TLButton *reject_ = nullptr;
-    QWidget *time_ = nullptr;
+    TLLabel *time_ = nullptr;
     QList<QShortcut *> shortcuts_;
     bool deciding_ = false;
 };

@@ -193,7 +193,8 @@ TEST_F(ScreenTourTest, TheRoadmapIdeasActionsStayTogether)
 
 // The review pane's mode switch is whole in both modes at the window's minimum with the largest
 // text, light and dark: each segment inside its track, the track inside the pane and clear of
-// the scroll bars beside it.
+// the scroll bars beside it. Each draft card's header is one row there, and the list of all
+// drafts does not scroll sideways.
 TEST_F(ScreenTourTest, TheApprovalsModeSwitchIsWholeAtTheSmallestSize)
 {
     open();
@@ -235,6 +236,32 @@ TEST_F(ScreenTourTest, TheApprovalsModeSwitchIsWholeAtTheSmallestSize)
                     }
                 }
             }
+        }
+        // "DRAFT", the badge, the wallet and the time side by side, centred on one line.
+        const QList<QWidget *> headers
+            = detail()->findChildren<QWidget *>(QStringLiteral("draftHeader"));
+        ASSERT_FALSE(headers.isEmpty());
+        for (const QWidget *header : headers) {
+            if (!header->isVisibleTo(window.get()))
+                continue;
+            const QList<QWidget *> pieces
+                = header->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_GE(pieces.size(), 2);
+            EXPECT_LT(header->height(), 2 * header->fontMetrics().lineSpacing() + 8);
+            int right = 0;
+            for (const QWidget *piece : pieces) {
+                EXPECT_LE(std::abs(piece->geometry().center().y() - header->rect().center().y()), 1)
+                    << piece->objectName().toStdString();
+                EXPECT_GE(piece->x(), right) << piece->objectName().toStdString();
+                right = piece->geometry().right() + 1;
+            }
+            EXPECT_LE(right, header->width());
+        }
+        if (!oneAtATime) {
+            auto *scroll = firstNamed<QScrollArea>(detail(), "^allDraftsScroll$");
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+            EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
         }
         const QString name = QStringLiteral("tour-approvals-%1-minimum-huge")
                                  .arg(QLatin1String(oneAtATime ? "stage" : "all-drafts"));

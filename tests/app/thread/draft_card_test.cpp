@@ -1,6 +1,6 @@
 #include "app/design/button.h"
 #include "app/design/keyboard.h"
-#include "app/design/flow_layout.h"
+#include "app/design/label.h"
 #include "app/design/scroll.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
@@ -294,8 +294,8 @@ TEST_F(DraftCardTest, Screenshots)
 }
 
 // An outside agent's draft with its wallet, in a column that scrolls down only, as in the stage
-// and the conversation: the header wraps and the whole card, the text a person approves and
-// pays for, stays inside the column at every width down to what it needs.
+// and the conversation: the header's texts end in "…" and the whole card, the text a person
+// approves and pays for, stays inside the column at every width down to what it needs.
 TEST_F(DraftCardTest, AnOutsideAgentsDraftStaysInsideANarrowColumn)
 {
     for (const auto style : {DraftCard::Style::inline_, DraftCard::Style::stage}) {
@@ -312,7 +312,7 @@ TEST_F(DraftCardTest, AnOutsideAgentsDraftStaysInsideANarrowColumn)
             EXPECT_TRUE(test::fitsWithoutCuts(column));
             EXPECT_LE(card->width(), column.viewport()->width());
         }
-        // Narrower than the one-line header, which wraps.
+        // Narrower than the whole header, which ends its texts in "…".
         EXPECT_LT(least, card->sizeHint().width());
         test::saveScreenshots(column,
             QStringLiteral("draft-card-outside-narrow-%1")
@@ -320,44 +320,80 @@ TEST_F(DraftCardTest, AnOutsideAgentsDraftStaysInsideANarrowColumn)
     }
 }
 
-// Wherever the header wraps, no line starts with a bare "· 12m": the time goes with the piece
-// before it, also for an outside agent without a wallet, whose badge is the last piece before it.
-// Only where the two are wider than the card together (the badge at the largest text) does the
-// time go under it, then without its dot, so that the card is never held wider than its column.
-TEST_F(DraftCardTest, NoHeaderLineStartsWithTheTimesDot)
+// The header is one row at every width down to the card's least and at every text size: "DRAFT",
+// the badge, the wallet and "· " with the time side by side, vertically centred. Where they do
+// not fit, the time ends in "…" first, then the wallet, then the badge's title; none wraps, none
+// is drawn past its own box, and the card stays inside its column.
+TEST_F(DraftCardTest, TheHeaderStaysOneRow)
 {
     const DraftSource sources[] = {DraftSource::kelo(), DraftSource::outsideAgent(std::nullopt),
         DraftSource::outsideAgent(QStringLiteral("0xABCDEF0123456789"))};
     const auto standard
         = qScopeGuard([] { TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::standard)); });
+    const QString time = QStringLiteral("\u00B7 42m");
+    // `shown` is `whole`, or its start and "…".
+    const auto partOf = [](const QString &shown, const QString &whole) {
+        return shown == whole || (shown.endsWith(u'\u2026') && whole.startsWith(shown.chopped(1)));
+    };
     for (const TextSize::Case size : {TextSize::Case::standard, TextSize::Case::huge}) {
         TLTextSizeRoot::setTextSize(TextSize(size));
         for (const DraftSource &source : sources) {
-            SCOPED_TRACE(TextSize(size).rawValue().toStdString());
+            SCOPED_TRACE((TextSize(size).rawValue() + u' '
+                + source.shortWallet().value_or(QStringLiteral("-")))
+                             .toStdString());
             auto *card = new DraftCard(source, QStringLiteral("42m"), QStringLiteral("Hello."),
                 DraftCard::Style::inline_, false, {}, {}, {});
             TLScrollArea column;
             column.setWidget(card);
             const int least = column.minimumSizeHint().width();
             column.show();
-            const auto *time = card->findChild<QLabel *>(QStringLiteral("draftTime"));
-            ASSERT_NE(time, nullptr);
-            for (int width = least; width <= 640; width += 6) {
+            auto *header = card->findChild<QWidget *>(QStringLiteral("draftHeader"));
+            ASSERT_NE(header, nullptr);
+            auto *badge = card->findChild<DraftSourceBadge *>();
+            auto *wallet = card->findChild<TLLabel *>(QStringLiteral("draftWallet"));
+            auto *shownTime = card->findChild<TLLabel *>(QStringLiteral("draftTime"));
+            ASSERT_NE(shownTime, nullptr);
+            EXPECT_EQ(wallet != nullptr, source.shortWallet().has_value());
+            for (int width = 640; width >= least; width -= 6) {
+                SCOPED_TRACE(width);
                 column.resize(width, 500);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                // The wrapping row: the time is the first thing on one of its lines only where
-                // it shows no dot.
-                const QWidget *row = time->parentWidget();
-                while (row && !qobject_cast<const TLFlowLayout *>(row->layout()))
-                    row = row->parentWidget();
-                ASSERT_NE(row, nullptr);
-                const bool first = time->mapTo(row, QPoint(0, 0)).x() == 0;
-                EXPECT_EQ(
-                    card->shownTime(), first ? QStringLiteral("42m") : QStringLiteral("\u00B7 42m"))
-                    << width;
-                if (first) {
-                    EXPECT_LT(row->width(), row->sizeHint().width()) << width;
+                EXPECT_LE(card->width(), column.viewport()->width());
+                const QRect row = header->rect();
+                int right = 0;
+                for (QWidget *piece :
+                    header->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                    const QRect box = piece->geometry();
+                    EXPECT_LE(std::abs(box.center().y() - row.center().y()), 1)
+                        << piece->objectName().toStdString();
+                    EXPECT_GE(box.left(), right) << piece->objectName().toStdString();
+                    right = box.right() + 1;
                 }
+                EXPECT_LE(right, row.width());
+                EXPECT_LT(header->height(), 2 * shownTime->fontMetrics().lineSpacing());
+                EXPECT_TRUE(partOf(card->shownTime(), time)) << card->shownTime().toStdString();
+                EXPECT_TRUE(partOf(badge->shownTitle(), badge->title()));
+                for (TLLabel *label : {wallet, shownTime}) {
+                    if (label) {
+                        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->shownText()),
+                            label->contentsRect().width());
+                    }
+                }
+                // The end of the row gives way first.
+                if (badge->shownTitle() != badge->title()) {
+                    EXPECT_EQ(card->shownTime(), QStringLiteral("\u2026"));
+                }
+                if (wallet && wallet->shownText() != wallet->text()) {
+                    EXPECT_EQ(card->shownTime(), QStringLiteral("\u2026"));
+                }
+            }
+            // Where the column has the room, all of it.
+            column.resize(1200, 500);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_EQ(card->shownTime(), time);
+            EXPECT_EQ(badge->shownTitle(), badge->title());
+            if (wallet) {
+                EXPECT_EQ(wallet->shownText(), *source.shortWallet());
             }
         }
     }
