@@ -4,6 +4,7 @@
 #include "core/async/outcome.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 
 namespace tolvane {
 
@@ -283,10 +284,26 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveChangelogEntry(
         if (!done)
             co_return Saved::failed(done.error());
     } else {
-        QCoro::Task<AnyID> call = client_.createChangelog(std::move(title), std::move(body));
+        QSet<QString> listedBefore;
+        for (const ChangelogRow &row : std::as_const(changelog_))
+            listedBefore.insert(row.id.value);
+        QCoro::Task<AnyID> call = client_.createChangelog(title, std::move(body));
         auto made = co_await async::attempt(std::move(call));
-        if (!made)
+        if (!made) {
+            // Made without telling its id (the answer cut short, a gateway's): the list read
+            // again shows the new entry, which then counts as created.
+            if (!self || !made.error().isOutcomeUnknown())
+                co_return Saved::failed(made.error());
+            QCoro::Task<> reload = self->refresh(Key::changelog);
+            co_await std::move(reload);
+            if (self && !self->loadFailure(Key::changelog)) {
+                for (const ChangelogRow &row : std::as_const(self->changelog_)) {
+                    if (!listedBefore.contains(row.id.value) && row.title == title)
+                        co_return Saved::success(row.id);
+                }
+            }
             co_return Saved::failed(made.error());
+        }
         created = std::move(*made);
     }
     if (self) {
@@ -306,10 +323,27 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveSurvey(std::optional<AnyID> id, Sur
         if (!done)
             co_return Saved::failed(done.error());
     } else {
+        QSet<QString> listedBefore;
+        for (const SurveyRow &row : std::as_const(surveys_))
+            listedBefore.insert(row.id.value);
+        const QString name = input.name;
         QCoro::Task<AnyID> call = client_.createSurvey(std::move(input));
         auto made = co_await async::attempt(std::move(call));
-        if (!made)
+        if (!made) {
+            // Made without telling its id (the answer cut short, a gateway's): the list read
+            // again shows the new survey, which then counts as created.
+            if (!self || !made.error().isOutcomeUnknown())
+                co_return Saved::failed(made.error());
+            QCoro::Task<> reload = self->refresh(Key::surveys);
+            co_await std::move(reload);
+            if (self && !self->loadFailure(Key::surveys)) {
+                for (const SurveyRow &row : std::as_const(self->surveys_)) {
+                    if (!listedBefore.contains(row.id.value) && row.name == name)
+                        co_return Saved::success(row.id);
+                }
+            }
             co_return Saved::failed(made.error());
+        }
         created = std::move(*made);
     }
     if (self) {

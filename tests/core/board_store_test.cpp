@@ -433,6 +433,44 @@ TEST_F(GrowStoreTest, SavesAnswerTheNewRecordOrTheirFailure)
     EXPECT_EQ(store.error(), std::nullopt);
 }
 
+// A new entry or survey made with its answer cut short, or answered by a gateway after the service
+// made it: the list read again shows it, and the save counts as made, so the editor offers no
+// second Create. One record was made.
+TEST_F(GrowStoreTest, ARecordMadeWithoutItsAnswerIsFoundByTheReadAgain)
+{
+    for (const int gateway : {0, 502}) {
+        SCOPED_TRACE(gateway ? "a gateway's 502" : "a 200 cut short");
+        const auto answerBadly = [&](const QString &path) {
+            if (gateway)
+                service.answerAsGateway("POST", path, gateway);
+            else
+                service.cutShort("POST", path, 4);
+        };
+        service.clear();
+        GrowStore made(*client);
+        answerBadly(changelogPath);
+        service.enqueueFor(changelogPath, Reply::data(R"({"id":7})"));
+        service.enqueueFor(changelogPath,
+            Reply::data(R"([{"id":7,"title":"New","status":"draft","updatedAt":"2024-06-01",)"
+                        R"("bodyPreview":"b"},)"
+                + changelogRows.mid(1)));
+        const auto entry = test::await(made.saveChangelogEntry(std::nullopt, "New", "B"));
+        ASSERT_TRUE(entry.value && entry.value->ok());
+        EXPECT_EQ((**entry.value)->value, "7");
+        EXPECT_EQ(service.count("POST", changelogPath), 1);
+
+        answerBadly(surveysPath);
+        service.enqueueFor(surveysPath, Reply::data(R"({"id":"s-9"})"));
+        service.enqueueFor(surveysPath, Reply::data(surveyRows("Exit")));
+        SurveyInput input;
+        input.name = QStringLiteral("Exit");
+        const auto survey = test::await(made.saveSurvey(std::nullopt, input));
+        ASSERT_TRUE(survey.value && survey.value->ok());
+        EXPECT_EQ((**survey.value)->value, "s-1");
+        EXPECT_EQ(service.count("POST", surveysPath), 1);
+    }
+}
+
 // The workspace ended (its bundle and this store with it) while a write was on its way: the
 // answer still says what the service did, and nothing is read again or touched.
 TEST_F(GrowStoreTest, AWriteAnsweredAfterItsWorkspaceEndedTouchesNothing)
