@@ -394,6 +394,17 @@ bool SplitLayout::focusIsOnColumns() const
         || TLKeyboard::holdsFocus(detailColumn_);
 }
 
+bool SplitLayout::focusFollowsSection() const
+{
+    if (focusIsOnColumns())
+        return true;
+    // A row pressed in the sidebar opened the section it names: the person goes on along the
+    // rows from there. From anywhere else in the window (another row, a card, the title bar) a
+    // section's key takes the keys into the section it opens.
+    const auto *row = qobject_cast<const SidebarRow *>(QApplication::focusWidget());
+    return !row || !sidebar_ || !sidebar_->isAncestorOf(row) || row->section() != router_.section();
+}
+
 SplitLayout::~SplitLayout()
 {
     // Focus moves while the widgets below go; by then this is no longer a split layout.
@@ -461,9 +472,9 @@ void SplitLayout::refreshShown()
 
 void SplitLayout::rebuildColumns()
 {
-    // Focus on the columns (or nowhere) lands on the new section's screens; focus in the
-    // sidebar stays where the user is.
-    const bool landFocus = focusIsOnColumns();
+    // Focus lands on the new section's screens, unless the person chose it from the sidebar's
+    // rows, where it stays on the row.
+    const bool landFocus = focusFollowsSection();
     const Section section = router_.section();
     auto *list = static_cast<SplitColumn *>(listColumn_.data());
     if (isBountyGroup(section)) {

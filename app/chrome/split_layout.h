@@ -11,7 +11,9 @@
 //
 // The layout keeps no screen state: changing the section makes both columns anew, and another
 // ticket makes a new thread view. Focus that was on the replaced screens lands on the new ones
-// (TLKeyboard::land), and F5 anywhere in the window refreshes the screens shown.
+// (TLKeyboard::land), as does focus anywhere else in the window when a section's key changes the
+// section; a row pressed in the sidebar keeps it. F5 anywhere in the window refreshes the screens
+// shown.
 
 #include "app/shell/app_router.h"
 #include "core/storage/defaults.h"
@@ -113,6 +115,9 @@ private:
 
     // Whether the focus is in the list or detail column, or nowhere in this window.
     bool focusIsOnColumns() const;
+    // Whether the focus goes into the section just opened: from anywhere but the sidebar's row
+    // of that section.
+    bool focusFollowsSection() const;
     // Focus thrown out of the detail column by its page closing (an item deleted) goes to the
     // list instead of the window's first control.
     void catchThrownFocus(QWidget *old, QWidget *now);

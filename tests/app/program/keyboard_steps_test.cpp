@@ -941,5 +941,119 @@ TEST_F(KeyboardStepsTest, TheHelpWindowByKeyboard)
     }
 }
 
+// What a screen reader hears of the focus from now on: the controls it is told have the focus
+// that `where` does not take (the keys landed elsewhere, and each one said on the way was heard).
+// Where the focus was as it began is told first, and is no step's.
+class FocusHeard : public test::AccessibleEventLog {
+public:
+    FocusHeard() : start_(QApplication::focusWidget()) { }
+
+    // A control gone since is matched by `goneNamed`, names in its path: the one the keys landed
+    // on, built anew since, or the sheet they came from.
+    QStringList saidOutside(
+        const std::function<bool(QWidget *)> &where, const QStringList &goneNamed = {}) const
+    {
+        QStringList outside;
+        bool first = true;
+        const QWidgetList live = QApplication::allWidgets();
+        for (const Delivered &event : delivered()) {
+            if (event.type != QAccessible::Focus)
+                continue;
+            const bool atStart = std::exchange(first, false) && event.object == start_;
+            QWidget *widget = nullptr;
+            for (QWidget *each : live) {
+                if (each == event.object)
+                    widget = each;
+            }
+            const bool there = widget
+                ? where(widget)
+                : std::any_of(goneNamed.cbegin(), goneNamed.cend(),
+                    [&](const QString &name) { return event.where.contains(name); });
+            if (!atStart && !there)
+                outside.append(event.where);
+        }
+        return outside;
+    }
+
+    // Waits until the screen reader has been told of the focus where it is now.
+    bool toldWhereItIs() const
+    {
+        return test::waitUntil(
+            [&] {
+                for (auto it = delivered().crbegin(); it != delivered().crend(); ++it) {
+                    if (it->type == QAccessible::Focus)
+                        return it->object == QApplication::focusWidget();
+                }
+                return false;
+            },
+            10000);
+    }
+
+private:
+    const QObject *start_;
+};
+
+// A section's key pressed with the focus in the sidebar takes the keys into the section it opens,
+// wherever in the sidebar they were; a row pressed in the sidebar opens its section and keeps them
+// on that row, where the person goes on along the rows.
+TEST_F(KeyboardStepsTest, ASectionKeyFromTheSidebarTakesTheKeysIntoTheSection)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    Sidebar *sidebar = split()->sidebar();
+    struct Case {
+        const char *from;
+        std::function<QWidget *()> start; // where the focus is before the key
+        Qt::Key key;                      // with Ctrl+Alt
+        Section section;
+    };
+    const Case cases[] = {
+        {"another section's row", [&]() -> QWidget * { return sidebar->row(Section::settings); },
+            Qt::Key_1, Section::roadmap},
+        {"the current section's row", [&]() -> QWidget * { return sidebar->row(Section::roadmap); },
+            Qt::Key_2, Section::changelog},
+        {"the get-started card",
+            [&]() -> QWidget * {
+                QWidget *card = sidebar->getStartedCard();
+                return card && card->isVisible() && card->focusPolicy() != Qt::NoFocus ? card
+                                                                                       : nullptr;
+            },
+            Qt::Key_3, Section::surveys},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        QWidget *start = c.start();
+        if (!start)
+            continue;
+        start->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(focus(), start);
+        ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
+        FocusHeard events;
+        press(c.key, Qt::ControlModifier | Qt::AltModifier);
+        ASSERT_EQ(router().section(), c.section);
+        expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the new section's list");
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(events.toldWhereItIs());
+        EXPECT_EQ(
+            events.saidOutside([&](QWidget *widget) { return inList(widget); }), QStringList());
+    }
+
+    // Along the sidebar's rows: Down to the next section's row, Return opens it, the keys stay.
+    sidebar->row(router().section() == Section::changelog ? Section::changelog : Section::roadmap)
+        ->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);
+    const QPointer<SidebarRow> next = qobject_cast<SidebarRow *>(focus());
+    ASSERT_TRUE(next && next->section() != router().section()) << describe(focus()).toStdString();
+    FocusHeard events;
+    press(Qt::Key_Return);
+    ASSERT_EQ(router().section(), next->section());
+    ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
+    test::runQueued();
+    EXPECT_EQ(focus(), next.data()) << describe(focus()).toStdString();
+    EXPECT_EQ(events.saidOutside([&](QWidget *widget) { return widget == next; }), QStringList());
+}
+
 } // namespace keyboard_steps_test
 } // namespace tolvane
