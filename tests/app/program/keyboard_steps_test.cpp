@@ -1055,5 +1055,65 @@ TEST_F(KeyboardStepsTest, ASectionKeyFromTheSidebarTakesTheKeysIntoTheSection)
     EXPECT_EQ(events.saidOutside([&](QWidget *widget) { return widget == next; }), QStringList());
 }
 
+// A new key's sheet: "Create an API key", a label, Return; its secret's sheet, closed by Escape or
+// by "Done", lands back on "Create an API key" (the page reloaded under it with the new key),
+// directly: the key's sheet is gone by then, and nothing else on the page is said.
+TEST_F(KeyboardStepsTest, ClosingANewKeysSecretReturnsToCreate)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_8, Qt::ControlModifier);
+    router().setSettingsPage(SettingsPage::apiKeys);
+    const auto createButton = [&]() -> QWidget * {
+        QWidget *page = split()->detailScreen();
+        auto *button = page ? page->findChild<QWidget *>(QStringLiteral("createKey")) : nullptr;
+        return button && button->isVisible() ? button : nullptr;
+    };
+    const auto sheet = [] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *reveal = qobject_cast<RevealSheet *>(top); reveal && reveal->isVisible())
+                return reveal;
+        }
+        return static_cast<RevealSheet *>(nullptr);
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return createButton(); }, 10000));
+    ASSERT_GT(
+        pressUntil(
+            Qt::Key_Tab, Qt::NoModifier, [&] { return focus() && focus() == createButton(); }, 120),
+        0);
+    struct Case {
+        const char *closing;
+        Qt::Key key;
+    };
+    const Case cases[] = {{"Escape", Qt::Key_Escape}, {"Return on Done", Qt::Key_Return}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.closing);
+        ASSERT_EQ(focus(), createButton());
+        press(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return focus() && focus()->window()->objectName() == "apiKeySheet"; }, 10000))
+            << describe(focus()).toStdString();
+        type(QStringLiteral("Deploy bot ") + QLatin1String(c.closing));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return sheet(); }, 10000));
+        expectFocusNamed(QStringLiteral("revealDone"), "the secret's sheet opens on Done");
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
+        test::runQueued();
+        FocusHeard events;
+        press(c.key);
+        ASSERT_TRUE(test::waitUntil([&] { return !sheet(); }, 10000));
+        expectFocusOn(
+            [&](QWidget *widget) { return widget == createButton(); }, "\"Create an API key\"");
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(events.toldWhereItIs());
+        EXPECT_EQ(events.saidOutside([&](QWidget *widget) { return widget == createButton(); }),
+            QStringList());
+    }
+}
+
 } // namespace keyboard_steps_test
 } // namespace tolvane
