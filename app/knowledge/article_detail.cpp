@@ -7,6 +7,7 @@
 #include "app/design/error_banner.h"
 #include "app/design/flow_layout.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/marks.h"
@@ -25,6 +26,7 @@
 #include "core/stores/article_store.h"
 #include "core/stores/knowledge_store.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
@@ -127,12 +129,31 @@ void ArticleDetail::syncBanner()
 void ArticleDetail::showArticle()
 {
     setWindowTitle(title());
-    // The page is made anew each time: nothing of the article shown before stays.
-    tlClearLayout(articleColumn_);
+    // The page is made anew each time: nothing of the article shown before stays. The keys stay
+    // where they were on it (Publish that is now Unpublish, Edit after a save, the editor still
+    // open over it): the old page goes only once the new one has them, so they are never thrown
+    // out of the column on the way.
+    QWidget *old = articleColumn_->count() > 0 ? articleColumn_->itemAt(0)->widget() : nullptr;
+    QWidget *focused = window()->focusWidget();
+    const TLKeyboard::KeptFocus kept = old && focused && old->isAncestorOf(focused)
+        ? TLKeyboard::keepFocus(old, focused)
+        : TLKeyboard::KeptFocus{};
     if (!article()) {
+        tlClearLayout(articleColumn_);
         pages_->setCurrentIndex(0);
         return;
     }
+    if (old)
+        articleColumn_->removeWidget(old);
+    const auto handOver = qScopeGuard([this, old, kept] {
+        QWidget *now = articleColumn_->count() > 0 ? articleColumn_->itemAt(0)->widget() : nullptr;
+        if (now && !kept.names.isEmpty()) {
+            now->show();
+            if (QWidget *back = TLKeyboard::keptWidget(now, kept))
+                back->setFocus(Qt::OtherFocusReason);
+        }
+        tlRetire(old);
+    });
     const KbArticle &article = *article_->article();
     const KnowledgeStyle::Detail &style = KnowledgeStyle::detail;
     auto *holder = new QWidget(articleColumn_->parentWidget());

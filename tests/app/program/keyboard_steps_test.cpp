@@ -32,6 +32,7 @@
 #include "app/help/help_center_view.h"
 #include "app/inbox/inbox_view.h"
 #include "app/knowledge/article_detail.h"
+#include "app/knowledge/knowledge_rules.h"
 #include "app/knowledge/knowledge_view.h"
 #include "app/root/windows.h"
 #include "app/settings/settings_kit.h"
@@ -1111,6 +1112,131 @@ TEST_F(KeyboardStepsTest, ClosingANewKeysSecretReturnsToCreate)
             return;
         ASSERT_TRUE(events.toldWhereItIs());
         EXPECT_EQ(events.saidOutside([&](QWidget *widget) { return widget == createButton(); }),
+            QStringList());
+    }
+}
+
+// Knowledge open on an article, by keyboard from the inbox's list: the article's id, with its page
+// loaded in the detail column. A draft, or a published one.
+class ArticleStepsTest : public KeyboardStepsTest {
+protected:
+    ArticleDetail *openArticle(bool published)
+    {
+        press(Qt::Key_3, Qt::ControlModifier);
+        KnowledgeStore &store = mainView()->stores()->knowledge();
+        std::optional<qint64> id;
+        test::waitUntil(
+            [&] {
+                for (const KbArticleSummary &article : store.articles()) {
+                    if (KnowledgeRules::isPublished(article.status) == published)
+                        id = article.id;
+                }
+                return id.has_value() && test::requestsSettled(network);
+            },
+            10000);
+        if (!id)
+            return nullptr;
+        router().setArticleId(*id);
+        auto *host = qobject_cast<KnowledgeDetailHost *>(split()->detailScreen());
+        if (!host
+            || !test::waitUntil(
+                [&] { return host->detail() && host->detail()->isShowingArticle(); }, 10000))
+            return nullptr;
+        return host->detail();
+    }
+
+    // The article's control of that name, on the page shown now.
+    QWidget *control(const QString &name) const
+    {
+        QWidget *detail = split() ? split()->detailScreen() : nullptr;
+        auto *widget = detail ? detail->findChild<QWidget *>(name) : nullptr;
+        return widget && widget->isVisible() ? widget : nullptr;
+    }
+
+    bool tabTo(const QString &name)
+    {
+        return pressUntil(Qt::Key_Tab, Qt::NoModifier, [&] {
+            return focus() && focus() == control(name);
+        }) > 0;
+    }
+};
+
+// An article saved from the editor that Edit opened, by Ctrl+S or by "Save article": the keys go
+// back to the article's Edit on the page read again, directly, not to the window's first control.
+TEST_F(ArticleStepsTest, SavingAnEditedArticleGoesBackToTheArticle)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    ArticleDetail *detail = openArticle(true);
+    ASSERT_NE(detail, nullptr);
+    const qint64 id = detail->articleId();
+    ASSERT_TRUE(tabTo(QStringLiteral("editArticle")));
+    struct Case {
+        const char *saving;
+        bool byButton; // Tab to "Save article" and Return, else Ctrl+S
+    };
+    for (const Case c : {Case{"Ctrl+S", false}, Case{"Save article", true}}) {
+        SCOPED_TRACE(c.saving);
+        ASSERT_EQ(focus(), control(QStringLiteral("editArticle")));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                return focus() && focus()->window()->objectName() == QLatin1String("articleEditor");
+            },
+            10000))
+            << describe(focus()).toStdString();
+        auto *titleField
+            = focus()->window()->findChild<QWidget *>(QStringLiteral("articleTitleField"));
+        ASSERT_NE(titleField, nullptr);
+        QWidget *field = titleField->focusProxy() ? titleField->focusProxy() : titleField;
+        if (focus() != field) {
+            ASSERT_GT(pressUntil(
+                          Qt::Key_Tab, Qt::NoModifier,
+                          [&] { return focus() == field || field->isAncestorOf(focus()); }, 20),
+                0);
+        }
+        press(Qt::Key_End);
+        const QString added = QStringLiteral(" (%1)").arg(QLatin1String(c.saving));
+        type(added);
+        FocusHeard events;
+        if (c.byButton) {
+            ASSERT_GT(pressUntil(
+                          Qt::Key_Tab, Qt::NoModifier,
+                          [&] {
+                              return focus()
+                                  && focus()->objectName() == QLatin1String("saveArticle");
+                          },
+                          40),
+                0);
+            press(Qt::Key_Return);
+        } else {
+            press(Qt::Key_S, Qt::ControlModifier);
+        }
+        // Saved and read again: the page shows the new title.
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                auto *host = qobject_cast<KnowledgeDetailHost *>(split()->detailScreen());
+                return host && host->detail() && host->detail()->articleId() == id
+                    && host->detail()->article() && host->detail()->article()->title.endsWith(added)
+                    && test::requestsSettled(network) && !QApplication::activeModalWidget();
+            },
+            10000));
+        test::runQueued();
+        EXPECT_TRUE(events.spoken().contains(QStringLiteral("Article saved")))
+            << events.spoken().join(QStringLiteral(", ")).toStdString();
+        expectFocusOn([&](QWidget *widget) { return widget == control("editArticle"); },
+            "the article's Edit, on the page read again");
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(events.toldWhereItIs());
+        EXPECT_EQ(events.saidOutside(
+                      [&](QWidget *widget) {
+                          return (inDetail(widget)
+                                     && widget->objectName() == QLatin1String("editArticle"))
+                              || widget->window()->objectName() == QLatin1String("articleEditor");
+                      },
+                      {QStringLiteral("editArticle"), QStringLiteral("articleEditor")}),
             QStringList());
     }
 }
