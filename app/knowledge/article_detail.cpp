@@ -237,17 +237,21 @@ void ArticleDetail::reloadArticle()
 void ArticleDetail::togglePublished(const KbArticle &article)
 {
     tl::launch(this)(publish(store_, QPointer<ArticleStore>(article_), article.id,
-                         !KnowledgeRules::isPublished(article.status)),
+                         !KnowledgeRules::isPublished(article.status), QPointer<QWidget>(window())),
         "article publish");
 }
 
 QCoro::Task<> ArticleDetail::publish(QPointer<KnowledgeStore> store, QPointer<ArticleStore> article,
-    qint64 articleId, bool published)
+    qint64 articleId, bool published, QPointer<QWidget> window)
 {
     if (!store)
         co_return;
     QCoro::Task<> publishing = store->setPublished(articleId, published);
     co_await std::move(publishing);
+    // The button's new word is all a sighted person sees change: a screen reader is told.
+    if (store && !store->error())
+        TLAccessible::announceInWindow(
+            window, published ? KnowledgeText::tr("Published") : KnowledgeText::tr("Unpublished"));
     // A change that went through reads the article again through the workspace's events; after a
     // refusal the page still shows the article as the service has it now.
     if (article && store && store->error())

@@ -1241,5 +1241,53 @@ TEST_F(ArticleStepsTest, SavingAnEditedArticleGoesBackToTheArticle)
     }
 }
 
+// Publish by Return, then Unpublish: each is said, and the keys stay on the button, which the
+// article read again shows with its new word.
+TEST_F(ArticleStepsTest, PublishingByKeyboardIsSaidAndKeepsTheKeys)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    ArticleDetail *detail = openArticle(false);
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(tabTo(QStringLiteral("publishArticle")));
+    struct Case {
+        const char *said;
+        bool published; // what the article is once the key acted
+    };
+    for (const Case c : {Case{"Published", true}, Case{"Unpublished", false}}) {
+        SCOPED_TRACE(c.said);
+        auto *host = qobject_cast<KnowledgeDetailHost *>(split()->detailScreen());
+        ASSERT_TRUE(host && host->detail());
+        ASSERT_EQ(focus(), control(QStringLiteral("publishArticle")));
+        FocusHeard events;
+        press(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                return host->detail() && host->detail()->article()
+                    && KnowledgeRules::isPublished(host->detail()->article()->status) == c.published
+                    && test::requestsSettled(network);
+            },
+            10000));
+        test::runQueued();
+        EXPECT_TRUE(
+            test::waitUntil([&] { return events.spoken().contains(QLatin1String(c.said)); }, 10000))
+            << events.spoken().join(QStringLiteral(", ")).toStdString();
+        expectFocusOn(
+            [&](QWidget *widget) { return widget == control(QStringLiteral("publishArticle")); },
+            "the article's Publish, now Unpublish, or back");
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(events.toldWhereItIs());
+        EXPECT_EQ(events.saidOutside(
+                      [&](QWidget *widget) {
+                          return inDetail(widget)
+                              && widget->objectName() == QLatin1String("publishArticle");
+                      },
+                      {QStringLiteral("publishArticle")}),
+            QStringList());
+    }
+}
+
 } // namespace keyboard_steps_test
 } // namespace tolvane
