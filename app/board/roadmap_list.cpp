@@ -5,8 +5,10 @@
 #include "app/board/board_vocabulary.h"
 #include "app/board/roadmap_issue_page.h"
 #include "app/board/roadmap_overview.h"
+#include "app/design/accessibility.h"
 #include "app/design/elide.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/symbol_view.h"
 #include "app/shell/app_router.h"
@@ -190,6 +192,9 @@ void RoadmapDetail::sync()
     }
     if (!found && overview_)
         return;
+    // An idea opened from the overview's rows ("Most wanted", "Recently shipped") takes the keys
+    // with it, as one opened from the list does: the row they were on goes with the overview.
+    const bool fromOverview = found && TLKeyboard::holdsFocus(overview_);
     leave();
     page_ = nullptr;
     overview_ = nullptr;
@@ -197,6 +202,11 @@ void RoadmapDetail::sync()
         present(page_ = new RoadmapIssuePage(*found, store_, router_, this));
     else
         present(overview_ = new RoadmapOverview(store_, router_, this));
+    if (fromOverview) {
+        page_->show();
+        TLKeyboard::landSoon(page_);
+        TLAccessible::announceInWindow(page_, found->title);
+    }
 }
 
 } // namespace tolvane

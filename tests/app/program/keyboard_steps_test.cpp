@@ -23,6 +23,8 @@
 
 #include "app/approvals/queue_row.h"
 #include "app/board/board_list.h"
+#include "app/board/roadmap_issue_page.h"
+#include "app/board/roadmap_list.h"
 #include "app/chrome/sidebar.h"
 #include "app/crew/crew_view.h"
 #include "app/design/list_row.h"
@@ -1286,6 +1288,58 @@ TEST_F(ArticleStepsTest, PublishingByKeyboardIsSaidAndKeepsTheKeys)
                       },
                       {QStringLiteral("publishArticle")}),
             QStringList());
+    }
+}
+
+// Return on an idea of the roadmap's overview ("Most wanted", "Recently shipped") opens it and
+// takes the keys into it, directly: its title is said, and nothing in the list on the way.
+TEST_F(KeyboardStepsTest, AnIdeaOpenedFromTheOverviewTakesTheKeys)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(router().section(), Section::roadmap);
+    const auto firstRow = [&](const char *card) -> QWidget * {
+        QWidget *detail = split()->detailScreen();
+        QWidget *holder = detail ? detail->findChild<QWidget *>(QLatin1String(card)) : nullptr;
+        if (!holder)
+            return nullptr;
+        for (QWidget *row : holder->findChildren<QWidget *>()) {
+            if (row->objectName().startsWith(QLatin1String("ideaLink-")) && row->isVisible())
+                return row;
+        }
+        return nullptr;
+    };
+    for (const char *card : {"mostWanted", "recentlyShipped"}) {
+        SCOPED_TRACE(card);
+        router().setRoadmapId(std::nullopt);
+        QPointer<QWidget> row;
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return (row = firstRow(card)) && test::requestsSettled(network); }, 10000));
+        row->setFocus(Qt::TabFocusReason);
+        const QString key = row->objectName().section(u'-', 1);
+        QString title;
+        for (const RoadmapIssue &issue : mainView()->stores()->grow().roadmap()) {
+            if (issue.id.value == key)
+                title = issue.title;
+        }
+        ASSERT_FALSE(title.isEmpty());
+        FocusHeard events;
+        press(Qt::Key_Return);
+        ASSERT_EQ(router().roadmapId(), std::optional<QString>(key));
+        const auto inIdea = [&](QWidget *widget) {
+            auto *detail = qobject_cast<RoadmapDetail *>(split()->detailScreen());
+            QWidget *page = detail ? static_cast<QWidget *>(detail->page()) : nullptr;
+            return page && page->isAncestorOf(widget);
+        };
+        expectFocusOn(inIdea, "the idea opened");
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(test::waitUntil([&] { return events.spoken().contains(title); }, 10000))
+            << events.spoken().join(QStringLiteral(", ")).toStdString();
+        ASSERT_TRUE(events.toldWhereItIs());
+        EXPECT_EQ(events.saidOutside(inIdea), QStringList());
     }
 }
 
