@@ -491,9 +491,11 @@ void SplitLayout::rebuildColumns()
     shownSection_.reset();
     syncDetail();
     // A section without a list opens on its page, which may still be loading: focus waits for
-    // its first control rather than falling to the window's first.
+    // its first control rather than falling to the window's first. A section with a list waits
+    // for the list, never for its page: a page that loads later (a workspace's settings page
+    // opened under a switch) would take the keys from the list they were given.
     if (landFocus && !TLKeyboard::land(listScreen_))
-        TLKeyboard::landSoon(detailScreen_);
+        TLKeyboard::landSoon(listScreen_ ? listScreen_.data() : detailScreen_.data());
 }
 
 SplitLayout::ColumnWidths SplitLayout::columnWidths() const

@@ -1343,5 +1343,46 @@ TEST_F(KeyboardStepsTest, AnIdeaOpenedFromTheOverviewTakesTheKeys)
     }
 }
 
+// A workspace switched from a settings page that loads (the API keys): the new workspace's
+// Settings opens on the same page, and the keys stay on its list once the page has loaded.
+TEST_F(KeyboardStepsTest, AWorkspaceSwitchFromASettingsPageLandsOnTheList)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_8, Qt::ControlModifier);
+    router().setSettingsPage(SettingsPage::apiKeys);
+    const auto pageLoaded = [&] {
+        QWidget *page = split() ? split()->detailScreen() : nullptr;
+        QWidget *create = page ? page->findChild<QWidget *>(QStringLiteral("createKey")) : nullptr;
+        return create && create->isVisible() && test::requestsSettled(network);
+    };
+    ASSERT_TRUE(test::waitUntil(pageLoaded, 10000));
+    TLKeyboard::land(split()->listScreen());
+    ASSERT_TRUE(inList(focus())) << describe(focus()).toStdString();
+    ASSERT_GT(
+        pressUntil(Qt::Key_Tab, Qt::ShiftModifier,
+            [&] { return focus() && focus()->objectName() == QLatin1String("workspacePicker"); }),
+        0);
+    press(Qt::Key_Space);
+    const qint64 current = session().workspace()->id;
+    expectFocusNamed(QStringLiteral("workspaceRow-%1").arg(current), "the workspace list");
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_Down);
+    FocusHeard events;
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitForWorkspace(QStringLiteral("Pinecrest Labs")));
+    ASSERT_EQ(router().section(), Section::settings);
+    ASSERT_EQ(router().settingsPage(), std::optional(SettingsPage::apiKeys));
+    ASSERT_TRUE(test::waitUntil(pageLoaded, 10000));
+    test::runQueued();
+    expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the new workspace's list");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(events.toldWhereItIs());
+    EXPECT_EQ(events.saidOutside([&](QWidget *widget) { return inList(widget); }), QStringList());
+}
+
 } // namespace keyboard_steps_test
 } // namespace tolvane
