@@ -622,6 +622,9 @@ QWidget *ApprovalsStage::buildEmptyStage()
             std::nullopt, false, {}},
         new SymbolTile("checkmark.seal"_sym, TL::textSecondary, !waiting));
     view->setObjectName(QStringLiteral("emptyStage"));
+    // The queue emptying changes nothing a listener hears otherwise.
+    if (!waiting)
+        TLAccessible::setStatus(view->titleLine());
     return view;
 }
 

@@ -722,9 +722,11 @@ bool InboxView::eventFilter(QObject *watched, QEvent *event)
             [list = QPointer<QListView>(list_)] {
                 if (!list || !list->hasFocus() || !list->currentIndex().isValid())
                     return;
+                if (!TLAccessible::readerListens())
+                    return;
                 QAccessibleEvent row(list, QAccessible::Focus);
                 row.setChild(list->currentIndex().row());
-                QAccessible::updateAccessibility(&row);
+                TLAccessible::deliver(&row);
             },
             Qt::QueuedConnection);
     } else if (event->type() == QEvent::FocusOut) {

@@ -227,6 +227,11 @@ void ArticleDetail::showArticle()
     page->addWidget(body);
     page->addStretch(1);
     pages_->setCurrentIndex(1);
+    // The article opened says which it is, once, where it opens: the keys stay where they were.
+    if (!titleSaid_ && isVisible()) {
+        titleSaid_ = true;
+        TLAccessible::announceInWindow(this, article.title);
+    }
 }
 
 void ArticleDetail::reloadArticle()

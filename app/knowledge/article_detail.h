@@ -77,6 +77,7 @@ private:
     ErrorBanner *banner_;
     QPointer<TLConfirmDialog> confirmation_;
     QPointer<ArticleEditor> editor_;
+    bool titleSaid_ = false; // the article's title was said as it opened
 };
 
 class KnowledgeDetailHost : public QWidget {

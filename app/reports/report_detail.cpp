@@ -232,6 +232,14 @@ QWidget *ReportDetail::makeHeader()
     // Opened without a nested event loop, below the button.
     connect(exportButton_, &QAbstractButton::clicked, this, [this] {
         exportMenu_->popup(exportButton_->mapToGlobal(QPoint(0, exportButton_->height())));
+        // The menu opens on its first item, which a screen reader says as the menu comes: a menu
+        // with none active is silent until an arrow moves into it.
+        for (QAction *action : exportMenu_->actions()) {
+            if (!action->isSeparator() && action->isEnabled() && action->isVisible()) {
+                exportMenu_->setActiveAction(action);
+                break;
+            }
+        }
     });
     row->addWidget(exportButton_, 0, Qt::AlignVCenter);
     return header;
@@ -580,6 +588,9 @@ void ReportDetailHost::sync()
         detail_ = new ReportDetail(runs_, *id, title(), session_, router_, platform_, this);
         column_->addWidget(detail_);
         setWindowTitle(detail_->title());
+        // A report opened from the list says which it is, once, where it opens.
+        if (isVisible())
+            TLAccessible::announceInWindow(this, detail_->title());
     } else {
         EmptyState state;
         state.prompt = ReportsText::tr("no report chosen");

@@ -1,5 +1,6 @@
 #include "app/root/root_view.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/color.h"
 #include "app/design/font.h"
 #include "app/design/keyboard.h"
@@ -97,6 +98,7 @@ void RootView::sync()
         return;
     case Session::State::signedOut:
         dropMain();
+        shownWorkspace_.reset();
         // Whoever signs in next starts with nothing selected.
         context_.router().enterWorkspace(std::nullopt);
         if (!signIn_) {
@@ -144,6 +146,12 @@ void RootView::sync()
     setCurrentWidget(main_);
     // The page that held the focus is gone: the keys go on in the new workspace's screens.
     TLKeyboard::land(main_);
+    // Another workspace than the one shown last: the screens look alike, so its name is what
+    // tells a listener where the keys are now.
+    const std::optional<qint64> entered = stores_->workspaceId();
+    if (shownWorkspace_ && entered && entered != shownWorkspace_ && session.workspace())
+        TLAccessible::announceInWindow(main_, session.workspace()->name);
+    shownWorkspace_ = entered;
 }
 
 void RootView::dropMain()

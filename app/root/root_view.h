@@ -15,6 +15,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QStackedWidget>
 
+#include <optional>
+
 namespace tolvane {
 
 class AppContext;
@@ -52,6 +54,8 @@ private:
     QPointer<QWidget> signIn_;
     QPointer<MainView> main_;
     QPointer<Stores> stores_;
+    // The workspace whose screens were shown last, while signed in.
+    std::optional<qint64> shownWorkspace_;
 };
 
 } // namespace tolvane

@@ -349,6 +349,10 @@ void SettingsDetailHost::sync()
         pageView_ = new SettingsPageView(*chosen, environment_);
         setWindowTitle(pageView_->windowTitle());
         layout_->addWidget(pageView_);
+        // A page opened from the list says which it is, once, where it opens: the keys stay on
+        // the list's row, and the page's first control says nothing of the page.
+        if (isVisible())
+            TLAccessible::announceInWindow(this, pageView_->windowTitle());
     } else {
         setWindowTitle(QString());
         empty_ = settingsEmptyPane();

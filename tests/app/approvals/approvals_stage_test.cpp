@@ -230,12 +230,15 @@ TEST_F(ApprovalsStageTest, ApprovingOnTheStageMovesToTheNeighbour)
     QTest::mouseClick(button(*stage, 103, "approve"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return router.draftId() == 101; }));
 
-    // The only one: nothing selected, "All caught up".
+    // The only one: nothing selected, "All caught up", which a screen reader hears too.
     settle();
+    test::AccessibleEventLog events;
     QTest::mouseClick(button(*stage, 101, "approve"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return store.drafts().isEmpty(); }));
     EXPECT_EQ(router.draftId(), std::nullopt);
     EXPECT_EQ(emptyTitle(*stage), "All caught up");
+    EXPECT_TRUE(waitUntil([&] { return events.spoken().contains("All caught up"); }))
+        << events.spoken().join(", ").toStdString();
     EXPECT_EQ(decisions(), (QStringList{"approve 102", "approve 103", "approve 101"}));
 }
 

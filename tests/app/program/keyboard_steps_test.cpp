@@ -36,8 +36,10 @@
 #include "app/knowledge/article_detail.h"
 #include "app/knowledge/knowledge_rules.h"
 #include "app/knowledge/knowledge_view.h"
+#include "app/reports/reports_view.h"
 #include "app/root/windows.h"
 #include "app/settings/settings_kit.h"
+#include "app/settings/settings_view.h"
 #include "app/settings/settings_workspace.h"
 #include "core/stores/board_store.h"
 #include "core/stores/knowledge_store.h"
@@ -52,6 +54,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QMenu>
 
 namespace tolvane {
 namespace keyboard_steps_test {
@@ -1375,6 +1378,10 @@ TEST_F(KeyboardStepsTest, AWorkspaceSwitchFromASettingsPageLandsOnTheList)
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Pinecrest Labs")));
     ASSERT_EQ(router().section(), Section::settings);
     ASSERT_EQ(router().settingsPage(), std::optional(SettingsPage::apiKeys));
+    // The screens look alike: the new workspace's name tells where the keys are.
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return events.spoken().contains(QStringLiteral("Pinecrest Labs")); }, 10000))
+        << events.spoken().join(", ").toStdString();
     ASSERT_TRUE(test::waitUntil(pageLoaded, 10000));
     test::runQueued();
     expectFocusOn([&](QWidget *widget) { return inList(widget); }, "the new workspace's list");
@@ -1382,6 +1389,151 @@ TEST_F(KeyboardStepsTest, AWorkspaceSwitchFromASettingsPageLandsOnTheList)
         return;
     ASSERT_TRUE(events.toldWhereItIs());
     EXPECT_EQ(events.saidOutside([&](QWidget *widget) { return inList(widget); }), QStringList());
+}
+
+// Return on a row of a list opens what it names, and what opened says which it is, once, where
+// it opens: the article's title, the report's, the settings page's.
+TEST_F(KeyboardStepsTest, WhatARowOpensSaysItsTitleOnce)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    struct Case {
+        const char *list;
+        Qt::Key key; // with Ctrl
+        std::function<QList<QWidget *>()> rows;
+        std::function<bool()> opened;
+        std::function<QString()> title; // of what opened
+    };
+    const auto rowsOf = [&](auto *view) {
+        QList<QWidget *> rows;
+        if (view) {
+            for (QWidget *row : view->rows()) {
+                if (row->isVisible())
+                    rows.append(row);
+            }
+        }
+        return rows;
+    };
+    const Case cases[] = {
+        {"articles", Qt::Key_3,
+            [&] { return rowsOf(qobject_cast<KnowledgeView *>(split()->listScreen())); },
+            [&] { return router().articleId().has_value(); },
+            [&] {
+                auto *host = qobject_cast<KnowledgeDetailHost *>(split()->detailScreen());
+                return host && host->detail() && host->detail()->article()
+                    ? host->detail()->article()->title
+                    : QString();
+            }},
+        {"reports", Qt::Key_4,
+            [&] { return rowsOf(qobject_cast<ReportsView *>(split()->listScreen())); },
+            [&] { return router().reportId().has_value(); },
+            [&] { return split()->detailScreen()->windowTitle(); }},
+        {"settings", Qt::Key_8,
+            [&] { return rowsOf(qobject_cast<SettingsListView *>(split()->listScreen())); },
+            [&] { return router().settingsPage().has_value(); },
+            [&] { return split()->detailScreen()->windowTitle(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.list);
+        press(c.key, Qt::ControlModifier);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return c.rows().size() >= 2 && test::requestsSettled(network); }, 10000));
+        // A row other than the one open, if one is.
+        QWidget *row = c.rows().at(1);
+        row->setFocus(Qt::TabFocusReason);
+        test::AccessibleEventLog events;
+        press(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil(c.opened, 10000));
+        ASSERT_TRUE(test::waitUntil([&] { return test::requestsSettled(network); }, 10000));
+        test::runQueued();
+        const QString title = c.title();
+        ASSERT_FALSE(title.isEmpty());
+        EXPECT_EQ(events.spoken().count(title), 1)
+            << title.toStdString() << ": " << events.spoken().join(", ").toStdString();
+    }
+}
+
+// A report's Export menu opened by keyboard starts on its first item, which a screen reader says
+// as it opens.
+TEST_F(KeyboardStepsTest, TheExportMenuOpensOnItsFirstItem)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    press(Qt::Key_4, Qt::ControlModifier);
+    ReportsView *list = nullptr;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            list = qobject_cast<ReportsView *>(split()->listScreen());
+            return list && !list->rows().isEmpty() && test::requestsSettled(network);
+        },
+        10000));
+    // A report that exports: one whose run gave something to export.
+    QWidget *exportButton = nullptr;
+    for (ReportListRow *row : list->rows()) {
+        row->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                exportButton
+                    = split()->detailScreen()->findChild<QWidget *>(QStringLiteral("exportButton"));
+                return exportButton && exportButton->isVisible() && test::requestsSettled(network);
+            },
+            10000));
+        test::runQueued();
+        if (exportButton->isEnabled())
+            break;
+    }
+    ASSERT_TRUE(exportButton->isEnabled()) << "no report exports";
+    ASSERT_GT(pressUntil(Qt::Key_Tab, Qt::NoModifier, [&] { return focus() == exportButton; }), 0);
+    press(Qt::Key_Space);
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 5000));
+    ASSERT_NE(menu->activeAction(), nullptr) << "the menu opened on no item";
+    QAction *first = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (!first && !action->isSeparator() && action->isEnabled())
+            first = action;
+    }
+    EXPECT_EQ(menu->activeAction(), first);
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return !QApplication::activePopupWidget(); }, 5000));
+}
+
+// Entering the ticket list by Tab says the row the keys are on, after the list: the last focus
+// told is the row's.
+TEST_F(KeyboardStepsTest, EnteringTheTicketListSaysItsRow)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    auto *inbox = qobject_cast<InboxView *>(split()->listScreen());
+    ASSERT_NE(inbox, nullptr);
+    QListView *list = inbox->listView();
+    const int row = list->currentIndex().row();
+    ASSERT_GE(row, 0);
+    press(Qt::Key_Tab);
+    ASSERT_FALSE(list->hasFocus());
+    FocusHeard events;
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    expectFocusNamed(QStringLiteral("ticketList"), "Shift+Tab comes back to the list");
+    if (HasFatalFailure())
+        return;
+    const auto lastFocus = [&]() -> const test::AccessibleEventLog::Delivered * {
+        for (auto it = events.delivered().crbegin(); it != events.delivered().crend(); ++it) {
+            if (it->type == QAccessible::Focus)
+                return &*it;
+        }
+        return nullptr;
+    };
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return lastFocus() && lastFocus()->object == list && lastFocus()->child == row; },
+        5000))
+        << (lastFocus()
+                   ? lastFocus()->where.toStdString() + " " + std::to_string(lastFocus()->child)
+                   : std::string("no focus told"));
 }
 
 } // namespace keyboard_steps_test
