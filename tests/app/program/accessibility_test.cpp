@@ -7,6 +7,7 @@
 #include "app/chrome/brand_mark.h"
 #include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
+#include "app/design/keyboard.h"
 #include "app/help/help_center_view.h"
 #include "app/inbox/inbox_view.h"
 #include "app/inbox/ticket_row_model.h"
@@ -111,6 +112,8 @@ TEST_F(ProgramAccessibilityTest, EverySignedInScreenNamesItsControls)
 
     // Its reject and edit sheets.
     auto *card = split()->detailScreen()->findChild<DraftCard *>();
+    // It takes a press once it has been in front of the person a moment.
+    ASSERT_TRUE(test::waitUntil([&] { return TLKeyboard::takesDecision(card); }));
     QTest::mouseClick(
         card->findChild<QAbstractButton *>(QStringLiteral("rejectButton")), Qt::LeftButton);
     ASSERT_TRUE(test::waitUntil([&] { return openDialog(QStringLiteral("rejectSheet")); }, 5000));

@@ -15,6 +15,7 @@
 #include "app/design/confirm_dialog.h"
 #include "app/design/desktop_open.h"
 #include "app/design/form_field.h"
+#include "app/design/keyboard.h"
 #include "app/inbox/inbox_view.h"
 #include "app/program/program_screens.h"
 #include "app/root/app_context.h"
@@ -24,6 +25,7 @@
 #include "app/settings/settings_workspace.h"
 #include "app/shell/app_router.h"
 #include "app/thread/composer.h"
+#include "app/thread/draft_card.h"
 #include "app/thread/message_bubble.h"
 #include "app/thread/thread_toolbar.h"
 #include "app/thread/thread_view.h"
@@ -154,6 +156,11 @@ protected:
 
     // Waits until the store has answered whatever `action` started.
     bool until(const std::function<bool()> &done) const { return test::waitUntil(done, waitMs); }
+    // The conversation's draft has been in front of the person long enough to take a press.
+    static bool seen(const QWidget *conversation)
+    {
+        return TLKeyboard::takesDecision(conversation->findChild<DraftCard *>());
+    }
 
     // "METHOD path" of each logged request, ids written as {id}.
     QSet<QString> callsMade() const
@@ -268,6 +275,7 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
     }));
     ASSERT_TRUE(
         until([&] { return shown<QAbstractButton>(QStringLiteral("approveButton"), thread); }));
+    ASSERT_TRUE(until([&] { return seen(thread); }));
     QTest::mouseClick(
         shown<QAbstractButton>(QStringLiteral("approveButton"), thread), Qt::LeftButton);
     ASSERT_TRUE(until([&] { return store->thread()->pendingDrafts.isEmpty(); }))
@@ -300,6 +308,7 @@ TEST_F(DevServiceWalkTest, EveryActionOfTheBuiltScreensIsAnswered)
     store = thread->store();
     ASSERT_TRUE(
         until([&] { return shown<QAbstractButton>(QStringLiteral("rejectButton"), thread); }));
+    ASSERT_TRUE(until([&] { return seen(thread); }));
     QTest::mouseClick(
         shown<QAbstractButton>(QStringLiteral("rejectButton"), thread), Qt::LeftButton);
     QDialog *rejecting = dialog(QStringLiteral("rejectSheet"));

@@ -9,6 +9,7 @@
 #include "app/design/appearance.h"
 #include "app/design/font.h"
 #include "app/design/form_field.h"
+#include "app/design/keyboard.h"
 #include "app/design/popover.h"
 #include "app/design/text_size.h"
 #include "app/design/text_size_root.h"
@@ -23,6 +24,7 @@
 #include "app/settings/settings_workspace.h"
 #include "app/shell/app_router.h"
 #include "app/thread/composer.h"
+#include "app/thread/draft_card.h"
 #include "app/thread/thread_view.h"
 #include "core/session/token_store.h"
 #include "core/stores/inbox_store.h"
@@ -377,6 +379,9 @@ TEST_F(TextSizeInPlaceTest, TheRejectAndEditSheetsKeepWhatWasWritten)
     ASSERT_NE(thread, nullptr);
     ASSERT_TRUE(test::waitUntil(
         [&] { return shown<QAbstractButton>(QStringLiteral("rejectButton"), thread); }, waitMs));
+    // The draft takes a press once it has been in front of the person a moment.
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return TLKeyboard::takesDecision(thread->findChild<DraftCard *>()); }, waitMs));
     QTest::mouseClick(
         shown<QAbstractButton>(QStringLiteral("rejectButton"), thread), Qt::LeftButton);
     QDialog *rejecting = dialog(QStringLiteral("rejectSheet"));
