@@ -34,6 +34,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QResizeEvent>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
@@ -130,7 +131,10 @@ SidebarRow::SidebarRow(Section section, QWidget *parent)
     TLAccessible::setRole(this, QAccessible::PageTab);
     TLAccessible::setSelected(this, false);
     badge_->hide();
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    // The summary may end in "…"; the title wraps.
     TLElide::allow(this);
 }
 
@@ -172,24 +176,62 @@ QString SidebarRow::symbolName() const
     return sidebarSymbol(section_).filled(selected_).name();
 }
 
+namespace {
+
+// `text` in lines of `width`, broken between words and, where one word is longer than a line,
+// inside it.
+QStringList sidebarLines(const QFont &font, const QString &text, int width)
+{
+    QStringList lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The height of `lines` lines of `font`.
+int sidebarLinesHeight(const QFont &font, qsizetype lines)
+{
+    const QFontMetrics metrics(font);
+    return metrics.height() + int(std::max<qsizetype>(0, lines - 1)) * metrics.lineSpacing();
+}
+
+} // namespace
+
 QSize SidebarRow::sizeHint() const
 {
-    const int text = QFontMetrics(titleSelectedFont_).height() + ChromeStyle::rowLineGap
-        + QFontMetrics(subtitleFont_).height();
-    return {qMax(ChromeStyle::rowMinWidth, minimumSizeHint().width()),
-        qMax(ChromeStyle::rowMinHeight, text + 2 * ChromeStyle::rowPadY)};
+    const int width = qMax(ChromeStyle::rowMinWidth, minimumSizeHint().width());
+    return {width, heightForWidth(width)};
 }
 
 QSize SidebarRow::minimumSizeHint() const
 {
-    // The symbol, the whole title as drawn when selected (the wider) and the badge.
-    constexpr int pad = ChromeStyle::rowPadX;
-    const int badge = badge_->isVisibleTo(this) ? badge_->sizeHint().width() + pad : 0;
-    const int width = pad + ChromeStyle::rowSymbolWidth + pad
-        + tlTextWidth(titleSelectedFont_, title(section_)) + badge + pad;
-    const int text = QFontMetrics(titleSelectedFont_).height() + ChromeStyle::rowLineGap
+    // The symbol, the title's longest word as drawn when selected (the wider) and the badge.
+    int word = 0;
+    for (const QString &piece : title(section_).split(u' ', Qt::SkipEmptyParts))
+        word = std::max(word, tlTextWidth(titleSelectedFont_, piece));
+    const int width = textLeft() + word + trailingRoom();
+    return {width, heightForWidth(width)};
+}
+
+int SidebarRow::heightForWidth(int width) const
+{
+    // Laid out in either weight, the title may take one line more in the wider one: the row has
+    // room for the more, so choosing it does not move the rows under it.
+    const int room = textRightAt(width) - textLeft();
+    const QString text = title(section_);
+    const qsizetype lines = std::max(sidebarLines(titleFont_, text, room).size(),
+        sidebarLines(titleSelectedFont_, text, room).size());
+    const int block = sidebarLinesHeight(titleSelectedFont_, lines) + ChromeStyle::rowLineGap
         + QFontMetrics(subtitleFont_).height();
-    return {width, qMax(ChromeStyle::rowMinHeight, text + 2 * ChromeStyle::rowPadY)};
+    return qMax(ChromeStyle::rowMinHeight, block + 2 * ChromeStyle::rowPadY);
 }
 
 void SidebarRow::resizeEvent(QResizeEvent *)
@@ -218,16 +260,20 @@ void SidebarRow::paintEvent(QPaintEvent *)
     const QFont &titleFont = selected_ ? titleSelectedFont_ : titleFont_;
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics subtitleMetrics(subtitleFont_);
-    const int block = titleMetrics.height() + ChromeStyle::rowLineGap + subtitleMetrics.height();
+    const QStringList lines = titleLines();
+    const int titleHeight = sidebarLinesHeight(titleFont, lines.size());
+    const int block = titleHeight + ChromeStyle::rowLineGap + subtitleMetrics.height();
     const int top = (height() - block) / 2;
     painter.setFont(titleFont);
     painter.setPen((selected_ ? TL::textPrimary : TL::frame::title).resolve(this));
-    painter.drawText(QRect(left, top, right - left, titleMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, sidebarElided(titleFont, title(section_), right - left));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        painter.drawText(QRect(left, top + int(i) * titleMetrics.lineSpacing(), right - left,
+                             titleMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, lines.at(i));
     painter.setFont(subtitleFont_);
     painter.setPen(TL::textTertiary.resolve(this));
-    painter.drawText(QRect(left, top + titleMetrics.height() + ChromeStyle::rowLineGap,
-                         right - left, subtitleMetrics.height()),
+    painter.drawText(QRect(left, top + titleHeight + ChromeStyle::rowLineGap, right - left,
+                         subtitleMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter, shownSubtitle());
 }
 
@@ -238,8 +284,24 @@ int SidebarRow::textLeft() const
 
 int SidebarRow::textRight() const
 {
+    return textRightAt(width());
+}
+
+int SidebarRow::textRightAt(int width) const
+{
+    return width - trailingRoom();
+}
+
+int SidebarRow::trailingRoom() const
+{
     constexpr int pad = ChromeStyle::rowPadX;
-    return width() - pad - (badge_->isVisible() ? badge_->width() + pad : 0);
+    return pad + (count_ >= 1 ? badge_->sizeHint().width() + pad : 0);
+}
+
+QStringList SidebarRow::titleLines() const
+{
+    return sidebarLines(
+        selected_ ? titleSelectedFont_ : titleFont_, title(section_), textRight() - textLeft());
 }
 
 QString SidebarRow::shownSubtitle() const
@@ -516,27 +578,19 @@ Sidebar::Sidebar(
     setAutoFillBackground(false);
 
     auto *column = new QVBoxLayout(this);
-    column_ = column;
     column->setContentsMargins(0, ChromeStyle::topInset, 0, 0);
     column->setSpacing(0);
 
     picker_ = new WorkspacePicker(session, this);
     column->addWidget(sidebarPadded(picker_, ChromeStyle::pickerInsets, this));
 
-    auto *work = new PromptLabel(ChromeText::tr("WORK"), TL::textTertiary);
-    column->addWidget(sidebarPadded(work, ChromeStyle::headingInsets, this));
-
-    // The list's top edge, across the rows, drawn while rows are scrolled under it: a row cut
-    // there by the person's scrolling reads as scrolled away, not as broken text. Its pixel is
-    // kept while it is not drawn, so the list does not shift when it comes.
-    auto *edge = new TLRule(Qt::Horizontal, this);
-    edge->setObjectName(QStringLiteral("sidebarListEdge"));
-    QSizePolicy edgePolicy = edge->sizePolicy();
-    edgePolicy.setRetainSizeWhenHidden(true);
-    edge->setSizePolicy(edgePolicy);
-    edge->hide();
-    column->addWidget(sidebarPadded(edge,
-        QMargins(ChromeStyle::listInsets.left(), 0, ChromeStyle::listInsets.right(), 0), this));
+    // The heading over the list names the group whose rows are under it; one of the two shows.
+    workHeading_ = new PromptLabel(ChromeText::tr("WORK"), TL::textTertiary);
+    QWidget *headingBox = sidebarPadded(workHeading_, ChromeStyle::headingInsets, this);
+    boardHeading_ = new PromptLabel(ChromeText::tr("GROW"), TL::textTertiary, false, headingBox);
+    boardHeading_->hide();
+    headingBox->layout()->addWidget(boardHeading_);
+    column->addWidget(headingBox);
 
     auto *list = new QWidget;
     auto *rows = new QVBoxLayout(list);
@@ -558,8 +612,13 @@ Sidebar::Sidebar(
     for (Section section : workSections())
         addRow(section);
     // The board's sections, under the heading the product gives them.
-    auto *boardHeading = new PromptLabel(ChromeText::tr("GROW"), TL::textTertiary);
-    rows->addWidget(sidebarPadded(boardHeading, ChromeStyle::groupHeadingInsets, list));
+    growHeading_ = new PromptLabel(ChromeText::tr("GROW"), TL::textTertiary);
+    // Hidden while the heading above the list names the board: the list keeps its place.
+    QSizePolicy growPolicy = growHeading_->sizePolicy();
+    growPolicy.setRetainSizeWhenHidden(true);
+    growHeading_->setSizePolicy(growPolicy);
+    growBox_ = sidebarPadded(growHeading_, ChromeStyle::groupHeadingInsets, list);
+    rows->addWidget(growBox_);
     for (Section section : boardSections())
         addRow(section);
     rows->addWidget(sidebarPadded(new TLRule(Qt::Horizontal, list), ChromeStyle::ruleInsets, list));
@@ -579,21 +638,18 @@ Sidebar::Sidebar(
     connect(&router, &AppRouter::sectionChanged, this, &Sidebar::revealCurrent);
     scroll->viewport()->installEventFilter(this);
     list->installEventFilter(this);
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, edge,
-        [edge](int value) { edge->setVisible(value > 0); });
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &Sidebar::nameHeading);
 
+    // The cards stay at the bottom while the rows scroll, however short the window.
     getStarted_ = new GetStartedProgressCard(this);
     connect(getStarted_, &QAbstractButton::clicked, this, &Sidebar::openChecklist);
-    getStarted_->installEventFilter(this);
     getStartedBox_ = sidebarPadded(getStarted_, ChromeStyle::getStartedInsets, this);
     column->addWidget(getStartedBox_);
 
     kelo_ = new KeloCardFace(TL::frame::cardFill, this);
     kelo_->setToolTip(ChromeText::tr("Open Approvals"));
     connect(kelo_, &QAbstractButton::clicked, this, &Sidebar::openApprovals);
-    kelo_->installEventFilter(this);
-    keloBox_ = sidebarPadded(kelo_, ChromeStyle::keloInsets, this);
-    column->addWidget(keloBox_);
+    column->addWidget(sidebarPadded(kelo_, ChromeStyle::keloInsets, this));
 
     auto *footer = new QWidget(this);
     auto *footerColumn = new QVBoxLayout(footer);
@@ -603,8 +659,7 @@ Sidebar::Sidebar(
     signOut_ = new SignOutButton(footer);
     connect(signOut_, &QAbstractButton::clicked, this, &Sidebar::confirmSignOut);
     footerColumn->addWidget(signOut_);
-    footerBox_ = sidebarPadded(footer, ChromeStyle::footerInsets, this);
-    column->addWidget(footerBox_);
+    column->addWidget(sidebarPadded(footer, ChromeStyle::footerInsets, this));
 
     connect(&router, &AppRouter::sectionChanged, this, &Sidebar::sync);
     connect(&session, &Session::changed, this, &Sidebar::sync);
@@ -661,6 +716,11 @@ void Sidebar::setClock(std::function<QDateTime()> clock)
     sync();
 }
 
+PromptLabel *Sidebar::heading() const
+{
+    return boardHeading_->isVisibleTo(this) ? boardHeading_ : workHeading_;
+}
+
 SidebarRow *Sidebar::row(Section section) const
 {
     for (SidebarRow *row : rows_)
@@ -699,7 +759,6 @@ void Sidebar::sync()
     const std::optional<qint64> workspace
         = session_.workspace() ? std::optional<qint64>(session_.workspace()->id) : std::nullopt;
     const bool showCard = getStartedShouldShow(stores_, workspace, shared_);
-    getStartedShown_ = showCard;
     getStartedBox_->setVisible(showCard);
     if (showCard) {
         const QSet<OnboardingStepID> skipped = workspace
@@ -722,7 +781,6 @@ void Sidebar::sync()
     } else {
         kelo_->setLines(ChromeText::tr("KELO"), queueKnown ? waitingLine(pending) : QString());
     }
-    placeCards();
 }
 
 bool Sidebar::eventFilter(QObject *watched, QEvent *event)
@@ -730,8 +788,10 @@ bool Sidebar::eventFilter(QObject *watched, QEvent *event)
     // The view or the list changed height (the window, the text size, a card coming or going):
     // the list rests again where nothing is cut at its top.
     if (sections_ && (watched == sections_->viewport() || watched == sections_->widget())
-        && event->type() == QEvent::Resize)
+        && event->type() == QEvent::Resize) {
+        nameHeading();
         revealCurrent();
+    }
     if (event->type() == QEvent::FocusIn) {
         // Focus that comes back with the window, from a popup or from the menu bar leaves the
         // list where the person scrolled it; a click is revealed once it is a click, since
@@ -750,12 +810,6 @@ bool Sidebar::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Sidebar::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeCards();
-}
-
 void Sidebar::revealCurrent()
 {
     // Once the list has its new geometry: the row is measured where it will stand.
@@ -765,10 +819,9 @@ void Sidebar::revealCurrent()
 
 void Sidebar::reveal(QWidget *item, bool whileFocused)
 {
-    // The list scrolls under "WORK" and above the cards: a row or card the person reaches is
-    // shown whole between them, never partly hidden at either edge. Measured once the list has
-    // the geometry the change that brought focus gives it; the cards outside the list need
-    // nothing.
+    // The list scrolls under its heading and above the cards: a row the person reaches is shown
+    // whole between them, never partly hidden at either edge. Measured once the list has the
+    // geometry the change that brought focus gives it.
     const QPointer<QWidget> target(item);
     QMetaObject::invokeMethod(
         this,
@@ -783,10 +836,12 @@ void Sidebar::reveal(QWidget *item, bool whileFocused)
 QList<int> Sidebar::restingPlaces() const
 {
     // Just above an item, the gap before it shows: the item above lies wholly outside the view.
+    // Not above the board's heading: resting there, the heading over the list would still name
+    // the work rows, none of which would show under it.
     QList<int> places{0};
     for (int i = 0; i < rowsColumn_->count(); ++i) {
         const QWidget *item = rowsColumn_->itemAt(i)->widget();
-        if (item && !item->isHidden())
+        if (item && !item->isHidden() && item != growBox_)
             places.append(std::max(0, item->y() - ChromeStyle::listGap));
     }
     return places;
@@ -852,54 +907,20 @@ void Sidebar::settle(const QWidget *item)
     bar->setValue(nearest.value_or(value));
 }
 
-void Sidebar::placeCards()
+void Sidebar::nameHeading()
 {
-    // The sections are the sidebar's business: while the cards under them would leave the list
-    // less than half of the height (a short window at a large text size), the cards go to the end
-    // of the list and scroll with it.
-    const int width = this->width();
-    const auto heightOf = [width](const QWidget *box) {
-        return box->hasHeightForWidth() ? box->heightForWidth(width) : box->sizeHint().height();
-    };
-    int pinned = column_->contentsMargins().top();
-    for (int i = 0; i < column_->count(); ++i) {
-        QWidget *item = column_->itemAt(i)->widget();
-        if (item && item != sections_ && item != getStartedBox_ && item != keloBox_
-            && !item->isHidden())
-            pinned += heightOf(item);
-    }
-    const int cards = (getStartedShown_ ? heightOf(getStartedBox_) : 0) + heightOf(keloBox_);
-    const bool scroll = height() - pinned - cards < height() / 2;
-    if (scroll == cardsScroll_)
+    // The heading names the group of the rows under it: the work rows while one of them shows,
+    // the board's once they have all scrolled away. The board's own heading then gives way to it,
+    // so it does not show twice.
+    const SidebarRow *lastWork = row(workSections().constLast());
+    const bool board = lastWork->geometry().bottom() < sections_->verticalScrollBar()->value();
+    if (board == boardHeading_->isVisibleTo(this))
         return;
-    cardsScroll_ = scroll;
-    for (QWidget *box : {getStartedBox_, keloBox_}) {
-        if (scroll) {
-            column_->removeWidget(box);
-            // After the rows, before the list's closing stretch.
-            rowsColumn_->insertWidget(rowsColumn_->count() - 1, box);
-            // Within the list's own side insets, where the cards keep their place.
-            const QMargins list = rowsColumn_->contentsMargins();
-            const QMargins own
-                = box == keloBox_ ? ChromeStyle::keloInsets : ChromeStyle::getStartedInsets;
-            box->layout()->setContentsMargins(own.left() - list.left(),
-                box == getStartedBox_ || !getStartedShown_ ? ChromeStyle::ruleInsets.top() : 0,
-                own.right() - list.right(), own.bottom());
-        } else {
-            rowsColumn_->removeWidget(box);
-            column_->insertWidget(column_->indexOf(sections_) + (box == keloBox_ ? 2 : 1), box);
-            // Taken back into the sidebar it would stand last: Tab and a screen reader reach it
-            // where it is drawn, above "Sign out".
-            if (footerBox_)
-                box->stackUnder(footerBox_);
-            box->layout()->setContentsMargins(
-                box == keloBox_ ? ChromeStyle::keloInsets : ChromeStyle::getStartedInsets);
-        }
-    }
-    // A widget that changes parents is hidden until told otherwise.
-    getStartedBox_->setVisible(getStartedShown_);
-    keloBox_->show();
-    revealCurrent();
+    // The one goes before the other comes: showing a widget lays out its parents at once, and
+    // with both shown the list would be shorter for a moment and scroll to the current row.
+    (board ? workHeading_ : boardHeading_)->hide();
+    (board ? boardHeading_ : workHeading_)->show();
+    growHeading_->setVisible(!board);
 }
 
 void Sidebar::paintEvent(QPaintEvent *)

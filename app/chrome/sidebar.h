@@ -32,6 +32,7 @@ namespace tolvane {
 class CountBadge;
 class TLConfirmDialog;
 class Session;
+class PromptLabel;
 class Stores;
 class WorkspacePicker;
 
@@ -43,7 +44,8 @@ bool getStartedShouldShow(Stores &stores, std::optional<qint64> workspace, const
 void paintSidebarRowBackground(
     QPainter &painter, const QRectF &rect, bool selected, bool hovering, const QWidget *widget);
 
-// A section's row: its title is read whole, its subtitle may give way with "…".
+// A section's row: its title is read whole, on as many lines as it takes; its subtitle may give
+// way with "…".
 class SidebarRow : public QAbstractButton {
     Q_OBJECT
 
@@ -63,9 +65,13 @@ public:
     CountBadge *badge() const { return badge_; }
     // The summary line as drawn at the row's width: whole, or cut with "…".
     QString shownSubtitle() const;
+    // The title as drawn at the row's width, a line each.
+    QStringList titleLines() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -74,9 +80,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // Where the two lines start and end.
+    // Where the title's and the summary's lines start and end.
     int textLeft() const;
     int textRight() const;
+    int textRightAt(int width) const;
+    // After the lines: the badge while there is a count, and the padding.
+    int trailingRoom() const;
 
     Section section_;
     bool selected_ = false;
@@ -162,6 +171,8 @@ public:
     SidebarRow *row(Section section) const;
     QList<SidebarRow *> rows() const { return rows_; }
     WorkspacePicker *picker() const { return picker_; }
+    // The heading over the list: "WORK", or "GROW" while only the board's rows show under it.
+    PromptLabel *heading() const;
     GetStartedProgressCard *getStartedCard() const { return getStarted_; }
     KeloCardFace *keloCard() const { return kelo_; }
     QAbstractButton *signOutButton() const { return signOut_; }
@@ -174,12 +185,8 @@ public:
     // Asks before signing out.
     void confirmSignOut();
 
-    // Whether the cards under the sections scroll at the end of the list (a short sidebar).
-    bool cardsScroll() const { return cardsScroll_; }
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -187,8 +194,8 @@ private:
     qint64 openSignals() const;
     // Scrolls the list so the current section's row is in view.
     void revealCurrent();
-    // Scrolls the list so `item` (a row, or a card while the cards scroll with the list) is
-    // whole in view; with `whileFocused`, only if it still has the focus by then.
+    // Scrolls the list so `item` (a row) is whole in view; with `whileFocused`, only if it still
+    // has the focus by then.
     void reveal(QWidget *item, bool whileFocused = false);
     // Moves the list to the resting place nearest to where it stands that shows `item` (when
     // given) whole: a place where nothing of the list is cut at its top edge.
@@ -197,7 +204,8 @@ private:
     QList<int> restingPlaces() const;
     // The room after the list's last item that lets the list's end be a resting place.
     void fitListEnd();
-    void placeCards();
+    // The heading over the list follows where the list is scrolled.
+    void nameHeading();
 
     Session &session_;
     AppRouter &router_;
@@ -205,18 +213,17 @@ private:
     Defaults shared_;
     std::function<QDateTime()> clock_;
     WorkspacePicker *picker_;
+    PromptLabel *workHeading_;
+    PromptLabel *boardHeading_;
     QList<SidebarRow *> rows_;
-    QVBoxLayout *column_;
     QVBoxLayout *rowsColumn_;
     QScrollArea *sections_ = nullptr;
+    // The board's heading in the list, and the box that places it.
+    PromptLabel *growHeading_;
+    QWidget *growBox_;
     GetStartedProgressCard *getStarted_;
     QWidget *getStartedBox_;
-    bool getStartedShown_ = false;
     KeloCardFace *kelo_;
-    QWidget *keloBox_;
-    bool cardsScroll_ = false;
-    // "Sign out" and its rule, drawn last.
-    QWidget *footerBox_ = nullptr;
     QAbstractButton *signOut_;
     QPointer<TLConfirmDialog> dialog_;
 };

@@ -1,17 +1,26 @@
 #include "app/chrome/sidebar.h"
 
 #include "app/chrome/brand_mark.h"
+#include "app/chrome/chrome_style.h"
 #include "app/chrome/menus.h"
+#include "app/chrome/split_layout.h"
 #include "app/design/appearance.h"
+#include "app/design/button.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/keyboard.h"
 #include "app/design/marks.h"
+#include "app/design/text_size.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/board_store.h"
 #include "core/stores/inbox_store.h"
+#include "core/stores/onboarding_store.h"
 #include "tests/support/chrome_fixture.h"
+#include "tests/support/fit_check.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTranslator>
 #include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QApplication>
@@ -41,6 +50,14 @@ protected:
         routeQueue(tickets, drafts);
         test::await(stores->inbox().load(true));
         test::await(stores->approvals().load());
+    }
+
+    // The checklist's facts with the team step open: the Get started card shows.
+    void showGetStarted()
+    {
+        service.route("GET", "/api/v1/app/team",
+            Reply::data(R"([{"id":1,"name":"A","email":"a@x.test","role":"admin"}])"));
+        test::await(stores->onboarding().load(false, false));
     }
 
     // Three signal groups, one muted.
@@ -129,8 +146,8 @@ TEST_F(SidebarTest, RowsAndCardsMoveTheRouter)
 }
 
 // A window too short for all twelve rows: the list scrolls. A section chosen by its key comes
-// whole into view, and the list comes to rest with nothing cut at its top edge, which is drawn
-// while rows are scrolled under it; at the list's end too, at any height of the window.
+// whole into view, and the list comes to rest with nothing cut at its top edge; at the list's end
+// too, at any height of the window.
 TEST_F(SidebarTest, GoKeysScrollTheChosenSectionIntoView)
 {
     QMainWindow window;
@@ -143,8 +160,6 @@ TEST_F(SidebarTest, GoKeysScrollTheChosenSectionIntoView)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto *sections = sidebar->findChild<QScrollArea *>("sidebarSections");
     ASSERT_NE(sections, nullptr);
-    auto *edge = sidebar->findChild<QWidget *>("sidebarListEdge");
-    ASSERT_NE(edge, nullptr);
     QWidget *view = sections->viewport();
     const auto placed
         = [&](const QWidget *item) { return QRect(item->mapTo(view, QPoint(0, 0)), item->size()); };
@@ -168,7 +183,6 @@ TEST_F(SidebarTest, GoKeysScrollTheChosenSectionIntoView)
     ASSERT_TRUE(inView(Section::inbox));
     ASSERT_FALSE(inView(Section::settings));
     ASSERT_FALSE(inView(Section::signalsView));
-    EXPECT_FALSE(edge->isVisible());
 
     struct Case {
         QKeyCombination keys;
@@ -197,9 +211,233 @@ TEST_F(SidebarTest, GoKeysScrollTheChosenSectionIntoView)
             EXPECT_TRUE(test::waitUntil([&] { return inView(c.section); }));
             EXPECT_EQ(cutAtTop(), "")
                 << "the list resting at " << sections->verticalScrollBar()->value();
-            EXPECT_EQ(edge->isVisible(), sections->verticalScrollBar()->value() > 0);
         }
     }
+}
+
+// The cards stay at the bottom while the rows scroll, in a short window as in a tall one: Get
+// started, then KELO, then Sign out, each below the list's view and never moved by its scrolling.
+// The list starts right under the heading's padding, with no line drawn between them, also while
+// rows are scrolled under the heading.
+TEST_F(SidebarTest, TheCardsStayAtTheBottomAndNoLineLiesUnderTheHeading)
+{
+    showGetStarted();
+    auto sidebar = makeSidebar();
+    ASSERT_TRUE(sidebar->getStartedCard()->isVisible());
+    auto *sections = sidebar->findChild<QScrollArea *>("sidebarSections");
+    ASSERT_NE(sections, nullptr);
+    QScrollBar *bar = sections->verticalScrollBar();
+    const auto placed = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(sidebar.get(), QPoint()), widget->size());
+    };
+    const QColor background = TL::sidebarBackground.resolve(sidebar.get());
+    for (const int height : {sidebar->minimumSizeHint().height(), 360, 480, 760}) {
+        SCOPED_TRACE(testing::Message() << "at " << height);
+        sidebar->resize(288, height);
+        router.setSection(Section::inbox);
+        test::runQueued();
+        const QRect view = placed(sections->viewport());
+        const QRect heading = placed(sidebar->heading());
+        EXPECT_EQ(view.top(), heading.bottom() + 1 + ChromeStyle::headingInsets.bottom());
+
+        const QRect getStarted = placed(sidebar->getStartedCard());
+        const QRect kelo = placed(sidebar->keloCard());
+        const QRect signOut = placed(sidebar->signOutButton());
+        EXPECT_EQ(getStarted.top(), view.bottom() + 1);
+        EXPECT_EQ(kelo.top(), getStarted.bottom() + 1 + ChromeStyle::getStartedInsets.bottom());
+        EXPECT_EQ(signOut.bottom() + 1 + ChromeStyle::footerInsets.bottom(), sidebar->height());
+        EXPECT_LT(kelo.bottom(), signOut.top());
+
+        // Scrolled to Settings at the end of the list: the cards stay where they stood, and
+        // nothing is drawn between the heading and the rows under it.
+        router.setSection(Section::settings);
+        test::runQueued();
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return view.contains(placed(sidebar->row(Section::settings))); }));
+        EXPECT_EQ(placed(sidebar->getStartedCard()), getStarted);
+        EXPECT_EQ(placed(sidebar->keloCard()), kelo);
+        EXPECT_EQ(placed(sections->viewport()), view);
+        if (height <= 480) {
+            ASSERT_GT(bar->value(), 0);
+        }
+        const QImage image = test::render(*sidebar, Scheme::dark);
+        const qreal ratio = image.devicePixelRatio();
+        // From under the heading's text to the gap above the first row in view, across the rows.
+        const int firstRow = view.top() + ChromeStyle::listGap;
+        for (int y = heading.bottom() + 1; y < firstRow; ++y) {
+            for (int x = view.left() + ChromeStyle::listInsets.left();
+                 x < view.right() - ChromeStyle::listInsets.right(); ++x) {
+                const QColor pixel = image.pixelColor((QPointF(x, y) * ratio).toPoint());
+                ASSERT_EQ(pixel.name(), background.name()) << "at " << x << ", " << y;
+            }
+        }
+        if (height == 360)
+            test::saveScreenshots(*sidebar, QStringLiteral("chrome-sidebar-short"));
+        if (height == 760)
+            test::saveScreenshots(*sidebar, QStringLiteral("chrome-sidebar-default"));
+    }
+}
+
+// In the main window, at its minimum for each text size and at the default window: the cards
+// stay at the bottom of the column, the rows scroll between them and the heading, and nothing is
+// cut, at the top of the list or at its end.
+TEST_F(SidebarTest, TheSidebarFitsTheWindowAtEveryTextSize)
+{
+    struct Case {
+        TextSize::Case text;
+        QSize window;
+        const char *shot;
+    };
+    const Case cases[] = {
+        {TextSize::Case::standard, QSize(1180, 760), "chrome-sidebar-window-default"},
+        {TextSize::Case::standard, QSize(960, 600), nullptr},
+        {TextSize::Case::large, QSize(960, 600), nullptr},
+        {TextSize::Case::extraLarge, QSize(960, 600), nullptr},
+        {TextSize::Case::huge, QSize(960, 600), "chrome-sidebar-window-minimum-huge"},
+        {TextSize::Case::huge, QSize(1180, 760), "chrome-sidebar-window-default-huge"},
+    };
+    showGetStarted();
+    for (const Case &c : cases) {
+        const QString size = TextSize(c.text).rawValue();
+        SCOPED_TRACE(testing::Message()
+            << size.toStdString() << " " << c.window.width() << "×" << c.window.height());
+        storeTextSize(size);
+        SplitLayout window(*session, router, *stores, {}, defaults, TextSize::defaults());
+        window.resize(c.window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        Sidebar *sidebar = window.sidebar();
+        ASSERT_NE(sidebar, nullptr);
+        auto *sections = sidebar->findChild<QScrollArea *>("sidebarSections");
+        ASSERT_NE(sections, nullptr);
+        const auto placed = [&](const QWidget *widget) {
+            return QRect(widget->mapTo(sidebar, QPoint()), widget->size());
+        };
+        for (const Section section : {Section::inbox, Section::settings, Section::vault}) {
+            SCOPED_TRACE(rawValue(section).toStdString());
+            router.setSection(section);
+            test::runQueued();
+            const QRect view = placed(sections->viewport());
+            EXPECT_TRUE(
+                test::waitUntil([&] { return view.contains(placed(sidebar->row(section))); }));
+            ASSERT_TRUE(sidebar->getStartedCard()->isVisible());
+            EXPECT_EQ(placed(sidebar->getStartedCard()).top(), view.bottom() + 1);
+            EXPECT_LT(placed(sidebar->keloCard()).bottom(), placed(sidebar->signOutButton()).top());
+            EXPECT_LE(placed(sidebar->signOutButton()).bottom(), sidebar->height() - 1);
+            EXPECT_TRUE(test::fitsWithoutCuts(*sidebar));
+            if (c.shot && section == Section::settings)
+                test::saveScreenshots(window, QLatin1String(c.shot));
+        }
+    }
+}
+
+// The heading over the list names the group whose rows are under it: "WORK" while a row of it
+// shows, "GROW" once the list is scrolled down to the board's rows alone. The board's own heading
+// in the list does not show under it a second time.
+TEST_F(SidebarTest, TheHeadingNamesTheGroupOfTheRowsUnderIt)
+{
+    auto sidebar = makeSidebar();
+    sidebar->resize(288, 360);
+    test::runQueued();
+    auto *sections = sidebar->findChild<QScrollArea *>("sidebarSections");
+    ASSERT_NE(sections, nullptr);
+    QScrollBar *bar = sections->verticalScrollBar();
+    QWidget *list = sections->widget();
+    const QList<PromptLabel *> inList = list->findChildren<PromptLabel *>();
+    ASSERT_EQ(inList.size(), 1);
+    const PromptLabel *growInList = inList.first();
+    ASSERT_EQ(growInList->text(), "GROW");
+    const auto workRowShows = [&] {
+        const QRect view(QPoint(0, bar->value()), sections->viewport()->size());
+        for (Section section : Sidebar::workSections())
+            if (sidebar->row(section)->geometry().intersects(view))
+                return true;
+        return false;
+    };
+    const int vaultEnd = sidebar->row(Section::vault)->geometry().bottom();
+    const int roadmapTop = sidebar->row(Section::roadmap)->y();
+    ASSERT_GT(bar->maximum(), roadmapTop) << "the list does not scroll to the board's rows";
+    // The top, the last work row partly shown, just gone, the board's heading scrolled away, each
+    // board row at the top, the end, and back.
+    QList<int> values{0, vaultEnd - 5, vaultEnd, vaultEnd + 1, roadmapTop - ChromeStyle::listGap};
+    for (Section section : Sidebar::boardSections())
+        values << sidebar->row(section)->y() - ChromeStyle::listGap;
+    values << bar->maximum() << vaultEnd << 0;
+    const int viewHeight = sections->viewport()->height();
+    for (const int value : values) {
+        bar->setValue(value);
+        test::runQueued();
+        SCOPED_TRACE(testing::Message() << "scrolled to " << value);
+        // The heading's change moves nothing: the list stays where it was scrolled.
+        EXPECT_EQ(bar->value(), value);
+        EXPECT_EQ(sections->viewport()->height(), viewHeight);
+        const QString group = workRowShows() ? "WORK" : "GROW";
+        PromptLabel *heading = sidebar->heading();
+        EXPECT_TRUE(heading->isVisible());
+        EXPECT_EQ(heading->text(), group);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(heading)->text(QAccessible::Name), group);
+        const QRect growShown
+            = QRect(growInList->mapTo(sections->viewport(), QPoint()), growInList->size())
+            & sections->viewport()->rect();
+        EXPECT_FALSE(group == "GROW" && growInList->isVisible() && !growShown.isEmpty())
+            << "two GROW headings";
+    }
+    bar->setValue(roadmapTop - ChromeStyle::listGap);
+    test::runQueued();
+    test::saveScreenshots(*sidebar, QStringLiteral("chrome-sidebar-grow-under-heading"));
+
+    // The list brought to a board row by the section's change rests with its heading named.
+    router.setSection(Section::signalsView);
+    test::runQueued();
+    ASSERT_TRUE(test::waitUntil([&] { return bar->value() > 0; }));
+    EXPECT_EQ(sidebar->heading()->text(), workRowShows() ? "WORK" : "GROW");
+}
+
+// A row's title has no line limit: a long one wraps onto as many lines as it takes, chosen
+// (semibold) or not, and the row grows to hold them; nothing of it ends in "…".
+TEST_F(SidebarTest, ALongTitleWraps)
+{
+    const QString longTitle = QStringLiteral("Knowledge base, saved replies and help articles");
+    class LongTitle : public QTranslator {
+    public:
+        explicit LongTitle(QString title) : title_(std::move(title)) { }
+        bool isEmpty() const override { return false; }
+        QString translate(const char *context, const char *source, const char *, int) const override
+        {
+            if (qstrcmp(context, "Shell") == 0 && qstrcmp(source, "Knowledge") == 0)
+                return title_;
+            return {};
+        }
+
+    private:
+        QString title_;
+    };
+    LongTitle translator(longTitle);
+    QCoreApplication::installTranslator(&translator);
+    const auto uninstall
+        = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    ASSERT_EQ(title(Section::knowledge), longTitle);
+
+    auto sidebar = makeSidebar();
+    SidebarRow *row = sidebar->row(Section::knowledge);
+    const SidebarRow *oneLine = sidebar->row(Section::reports);
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "chosen" : "not chosen");
+        router.setSection(chosen ? Section::knowledge : Section::inbox);
+        test::runQueued();
+        const QStringList lines = row->titleLines();
+        EXPECT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.join(u' '), longTitle);
+        EXPECT_EQ(row->accessibleName(), longTitle);
+        EXPECT_GE(row->height(), row->heightForWidth(row->width()));
+        // The title does not widen the sidebar, nor its list.
+        EXPECT_EQ(sidebar->width(), 288);
+        EXPECT_LE(QRect(row->mapTo(sidebar.get(), QPoint()), row->size()).right(), 288 - 1);
+        EXPECT_GE(row->height() - oneLine->height(),
+            (lines.size() - 1) * QFontMetrics(TLFont::of(ChromeStyle::rowTitle)).height());
+        EXPECT_TRUE(test::fitsWithoutCuts(*sidebar));
+    }
+    test::saveScreenshots(*sidebar, QStringLiteral("chrome-sidebar-long-title"));
 }
 
 TEST(SidebarMood, WordsAtTheBoundaries)

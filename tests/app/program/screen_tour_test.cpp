@@ -410,9 +410,9 @@ TEST_F(ScreenTourTest, ScreenshotsOfEachScreenAtTheDefaultAndTheSmallestSize)
     }
 }
 
-// At the window's minimum with the largest text the sidebar's sections keep at least half of
-// its height, and after a workspace switch the row of the section shown is in view, whole, not
-// under the cards below the list.
+// At the window's minimum with the largest text the cards stay at the bottom of the sidebar,
+// under its sections, and after a workspace switch the row of the section shown is in view,
+// whole, not under the cards below the list.
 TEST_F(ScreenTourTest, TheSidebarShowsItsSectionsAndKeepsTheCurrentOneInView)
 {
     open();
@@ -430,14 +430,16 @@ TEST_F(ScreenTourTest, TheSidebarShowsItsSectionsAndKeepsTheCurrentOneInView)
         QWidget *view = sections()->viewport();
         return view->rect().contains(QRect(row->mapTo(view, QPoint()), row->size()));
     };
-    const auto enoughRows = [&] {
+    const auto cardsBelow = [&] {
         Sidebar *sidebar = split()->sidebar();
-        EXPECT_GE(sections()->viewport()->height(), sidebar->height() / 2)
-            << "sections " << sections()->viewport()->height() << " of a sidebar "
-            << sidebar->height() << " high at " << at(smallestWithLargestText).toStdString();
+        QWidget *view = sections()->viewport();
+        EXPECT_FALSE(view->isAncestorOf(sidebar->keloCard()));
+        EXPECT_LE(view->mapTo(sidebar, QPoint(0, view->height())).y(),
+            sidebar->keloCard()->mapTo(sidebar, QPoint()).y())
+            << at(smallestWithLargestText).toStdString();
     };
     ASSERT_TRUE(test::waitUntil(currentInView));
-    enoughRows();
+    cardsBelow();
 
     const QPointer<MainView> before = mainView();
     test::await(session().switchWorkspace(2));
@@ -448,17 +450,16 @@ TEST_F(ScreenTourTest, TheSidebarShowsItsSectionsAndKeepsTheCurrentOneInView)
     test::runQueued();
     EXPECT_EQ(router().section(), Section::signalsView);
     EXPECT_TRUE(test::waitUntil(currentInView));
-    enoughRows();
+    cardsBelow();
     EXPECT_TRUE(test::fitsWithoutCuts(*split()->sidebar(), at(smallestWithLargestText)));
     EXPECT_EQ(test::saveScreenshots(*window, "tour-sidebar-after-switch-minimum-huge").size(), 2);
 }
 
-// With the largest text the sidebar's rows scroll between the "WORK" heading above them and what
-// stays below them: Sign out at the window's minimum, where the cards scroll with the rows, and
-// the Get started card in a taller window. Nothing of a row shows over the heading, the list is
-// drawn on the sidebar's own colour (no panel sliding under the heading), and a row the person
-// reaches, with a key or a click, comes whole into view between the two, wherever it stood half
-// hidden before.
+// With the largest text the sidebar's rows scroll between the "WORK" heading above them and the
+// Get started card below them, at the window's minimum and in a taller window. Nothing of a row
+// shows over the heading, the list is drawn on the sidebar's own colour (no panel sliding under
+// the heading), and a row the person reaches, with a key or a click, comes whole into view
+// between the two, wherever it stood half hidden before.
 TEST_F(ScreenTourTest, NoSidebarRowIsLeftPartlyUnderTheHeading)
 {
     open();
@@ -479,14 +480,9 @@ void ScreenTourTest::reachRowsHalfHidden(const Size &size)
     auto *sections = sidebar->findChild<QScrollArea *>(QStringLiteral("sidebarSections"));
     ASSERT_NE(sections, nullptr);
     QScrollBar *bar = sections->verticalScrollBar();
-    // The Get started card comes once the checklist has loaded, and with it where the cards go:
-    // under the list in the taller window, scrolling with it at the minimum.
-    const bool cardsPinned = size.window.isValid();
-    ASSERT_TRUE(test::waitUntil([&] {
-        return sidebar->getStartedCard()->isVisible() && sidebar->cardsScroll() == !cardsPinned;
-    })) << "cards scroll: "
-        << sidebar->cardsScroll()
-        << ", Get started shown: " << sidebar->getStartedCard()->isVisible();
+    // The Get started card comes once the checklist has loaded.
+    const bool minimum = !size.window.isValid();
+    ASSERT_TRUE(test::waitUntil([&] { return sidebar->getStartedCard()->isVisible(); }));
     test::runQueued();
     const auto inSidebar = [&](const QWidget *widget) {
         return QRect(widget->mapTo(sidebar, QPoint()), widget->size());
@@ -498,10 +494,8 @@ void ScreenTourTest::reachRowsHalfHidden(const Size &size)
     const QRect heading = inSidebar(*work);
     const QRect view = inSidebar(sections->viewport());
     ASSERT_GT(bar->maximum(), 0) << "the list does not scroll at " << at(size).toStdString();
-    // In the taller window the Get started card stays under the list.
-    if (cardsPinned) {
-        ASSERT_LE(view.bottom(), inSidebar(sidebar->getStartedCard()).top());
-    }
+    // The Get started card stays under the list.
+    ASSERT_LE(view.bottom(), inSidebar(sidebar->getStartedCard()).top());
 
     // However far the list is scrolled, what shows of a row lies below the heading.
     for (const int value : {0, bar->maximum() / 3, bar->maximum() / 2 + 7, bar->maximum()}) {
@@ -560,7 +554,9 @@ void ScreenTourTest::reachRowsHalfHidden(const Size &size)
             [&](SidebarRow *row) { router().setSection(row->section()); }, clickShown},
         {"a click on another section's row", Section::surveys,
             [&](SidebarRow *) { router().setSection(Section::inbox); }, clickShown},
-        {"the focus given to the row", Section::replay, [&](SidebarRow *) {},
+        // From the KELO card, so the row gets the focus anew each time.
+        {"the focus given to the row", Section::replay,
+            [&](SidebarRow *) { focusOn(sidebar->keloCard()); },
             [&](SidebarRow *row) { row->setFocus(Qt::OtherFocusReason); }},
         // The sections are one Tab stop, at the one shown.
         {"Tab into the list from the picker above it", Section::knowledge,
@@ -613,18 +609,18 @@ void ScreenTourTest::reachRowsHalfHidden(const Size &size)
                 << view.bottom() << ", the heading ending at " << heading.bottom();
             // For review: the row a click reached, whole below the heading, and the bottom row
             // reached by its key, whole above the Get started card.
-            if (way.section == Section::crew && atTop && !cardsPinned) {
+            if (way.section == Section::crew && atTop && minimum) {
                 EXPECT_EQ(
                     test::saveScreenshots(*window, "tour-sidebar-row-reached-minimum-huge").size(),
                     2);
             }
-            if (way.section == Section::settings && !atTop && cardsPinned) {
+            if (way.section == Section::settings && !atTop && !minimum) {
                 EXPECT_EQ(
                     test::saveScreenshots(*window, "tour-sidebar-row-reached-tall-huge").size(), 2);
             }
         }
         // At the minimum the list scrolls far enough to hide each row it reaches.
-        EXPECT_TRUE(cardsPinned || underHeading + pastEnd > before) << way.name;
+        EXPECT_TRUE(!minimum || underHeading + pastEnd > before) << way.name;
     }
     // The taller window's list scrolls less, but rows stand half under the heading and half
     // under the Get started card there too.
@@ -633,9 +629,8 @@ void ScreenTourTest::reachRowsHalfHidden(const Size &size)
 }
 
 // A section changed by its key, at the default window and at the window's minimum with the
-// largest text: the list comes to rest with the chosen row whole below the "WORK" heading and
-// nothing of a row, the "GROW" heading or a card cut at the list's top edge, which is drawn while
-// rows are scrolled under it.
+// largest text: the list comes to rest with the chosen row whole below the heading over it and
+// nothing of a row or the "GROW" heading cut at the list's top edge.
 TEST_F(ScreenTourTest, AKeyedSectionChangeLeavesNoRowCutUnderTheHeading)
 {
     open();
@@ -645,13 +640,11 @@ TEST_F(ScreenTourTest, AKeyedSectionChangeLeavesNoRowCutUnderTheHeading)
         use(size);
         router().setSection(Section::inbox);
         Sidebar *sidebar = split()->sidebar();
-        // Where the cards stand is settled once the checklist has loaded.
+        // The list's height is settled once the checklist has loaded.
         ASSERT_TRUE(test::waitUntil([&] { return sidebar->getStartedCard()->isVisible(); }));
         test::runQueued();
         auto *sections = sidebar->findChild<QScrollArea *>(QStringLiteral("sidebarSections"));
-        auto *edge = sidebar->findChild<QWidget *>(QStringLiteral("sidebarListEdge"));
         ASSERT_NE(sections, nullptr);
-        ASSERT_NE(edge, nullptr);
         ASSERT_GT(sections->verticalScrollBar()->maximum(), 0)
             << "the list does not scroll at " << at(size).toStdString();
         const auto inSidebar = [&](const QWidget *widget) {
@@ -683,8 +676,6 @@ TEST_F(ScreenTourTest, AKeyedSectionChangeLeavesNoRowCutUnderTheHeading)
                         + std::to_string(placed.top()) + ", the rows shown from "
                         + std::to_string(view.top());
             }
-            if (edge->isVisible() != (sections->verticalScrollBar()->value() > 0))
-                return "the edge drawn: " + std::to_string(edge->isVisible());
             return {};
         };
         struct Key {
