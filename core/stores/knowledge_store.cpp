@@ -7,6 +7,7 @@
 #include "core/stores/workspace_events.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 
 #include <algorithm>
 
@@ -78,10 +79,27 @@ QCoro::Task<std::optional<qint64>> KnowledgeStore::create(
     QString title, QString body, std::optional<qint64> categoryId)
 {
     const QPointer<KnowledgeStore> self(this);
+    QSet<qint64> listedBefore;
+    for (const KbArticleSummary &article : std::as_const(articles_))
+        listedBefore.insert(article.id);
     const auto created = co_await async::attempt(client_.createArticle(title, body, categoryId));
     if (!created) {
-        if (self)
-            setError(created.failedWith());
+        if (!self)
+            co_return std::nullopt;
+        // Made without telling its id (the answer cut short, a gateway's): the list read again
+        // shows the new article, which then counts as created.
+        if (created.error().isOutcomeUnknown()) {
+            co_await load();
+            if (!self)
+                co_return std::nullopt;
+            for (const KbArticleSummary &article : std::as_const(articles_)) {
+                if (!listedBefore.contains(article.id) && article.title == title) {
+                    announce(article.id);
+                    co_return article.id;
+                }
+            }
+        }
+        setError(created.failedWith());
         co_return std::nullopt;
     }
     if (self) {
@@ -148,10 +166,23 @@ QCoro::Task<bool> KnowledgeStore::remove(qint64 articleId)
 QCoro::Task<> KnowledgeStore::createCategory(QString name)
 {
     const QPointer<KnowledgeStore> self(this);
+    QSet<qint64> listedBefore;
+    for (const KbCategory &category : std::as_const(categories_))
+        listedBefore.insert(category.id);
     const auto created = co_await async::attempt(client_.createCategory(name));
     if (!self)
         co_return;
     if (!created) {
+        // Made without an answer it could read: the categories read again show whether.
+        if (created.error().isOutcomeUnknown()) {
+            co_await load();
+            if (!self)
+                co_return;
+            for (const KbCategory &category : std::as_const(categories_)) {
+                if (!listedBefore.contains(category.id) && category.name == name)
+                    co_return;
+            }
+        }
         setError(created.failedWith());
         co_return;
     }

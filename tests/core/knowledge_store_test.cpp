@@ -197,5 +197,40 @@ TEST_F(KnowledgeStoreTest, CategoryCreationReloads)
     EXPECT_EQ(store.categories().size(), 3);
 }
 
+// An article or a category made with its answer cut short, or answered by a gateway after the
+// service made it: the lists read again show it, and it counts as made. One was made.
+TEST_F(KnowledgeStoreTest, ARecordMadeWithoutItsAnswerIsFoundByTheReadAgain)
+{
+    for (const int gateway : {0, 502}) {
+        SCOPED_TRACE(gateway ? "a gateway's 502" : "a 200 cut short");
+        service.clear();
+        KnowledgeStore made(*client);
+        scriptLoad();
+        test::await(made.load());
+        const auto answerBadly = [&](const QString &path) {
+            if (gateway)
+                service.answerAsGateway("POST", path, gateway);
+            else
+                service.cutShort("POST", path, 4);
+        };
+        answerBadly(articlesPath);
+        service.enqueueFor(articlesPath, Reply::data(R"({"id":31})"));
+        scriptLoad(articlesReply(R"([{"id":31,"title":"Refunds"},{"id":1,"title":"One"}])"));
+        EXPECT_EQ(test::await(made.create("Refunds", "B", std::nullopt)).value,
+            std::optional<qint64>(31));
+        EXPECT_EQ(made.error(), std::nullopt);
+        EXPECT_EQ(service.count("POST", articlesPath), 1);
+
+        answerBadly(categoriesPath);
+        service.enqueueFor(categoriesPath, Reply::data(R"({"id":8})"));
+        scriptLoad(articlesReply(),
+            Reply::data(R"([{"id":5,"name":"Billing"},{"id":8,"name":"Shipping"}])"));
+        test::await(made.createCategory("Shipping"));
+        EXPECT_EQ(made.error(), std::nullopt);
+        EXPECT_EQ(made.categories().size(), 2);
+        EXPECT_EQ(service.count("POST", categoriesPath), 1);
+    }
+}
+
 } // namespace knowledge_store_test
 } // namespace tolvane
