@@ -6,6 +6,7 @@
 #include <QtCore/QPair>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QAccessibleWidget>
@@ -704,6 +705,143 @@ private:
     mutable QList<QAccessible::Id> links_;
 };
 
+// A one-line field. Qt's own interface reads a field's placeholder as its description when it has
+// none, so an empty field sounds filled ("Email text. jane@example.com.") and a filled one gets a
+// second value. Here the description is only the one set on the field (or its tooltip), and the
+// placeholder is the field's hint, given while the field is empty, where the reader says so.
+class FieldInterface : public QAccessibleWidget,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface {
+public:
+    explicit FieldInterface(QLineEdit *field) : QAccessibleWidget(field, QAccessible::EditableText)
+    { }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Value:
+            if (field()->echoMode() == QLineEdit::NoEcho)
+                return QString();
+            return field()->displayText();
+        case QAccessible::Description: {
+            QString description = field()->accessibleDescription();
+            if (description.isEmpty())
+                description = field()->toolTip();
+            return description;
+        }
+        case QAccessible::Help:
+            if (field()->text().isEmpty() && !field()->placeholderText().isEmpty())
+                return field()->placeholderText();
+            return QAccessibleWidget::text(t);
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        field()->setText(text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !field()->isReadOnly();
+        state.readOnly = field()->isReadOnly();
+        state.passwordEdit = field()->echoMode() != QLineEdit::Normal;
+        state.selectableText = true;
+        return state;
+    }
+
+    void selection(int selectionIndex, int *start, int *end) const override
+    {
+        *start = *end = 0;
+        if (selectionIndex != 0 || !field()->hasSelectedText())
+            return;
+        *start = field()->selectionStart();
+        *end = *start + int(field()->selectedText().size());
+    }
+    int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            field()->deselect();
+    }
+    void setSelection(int selectionIndex, int start, int end) override
+    {
+        if (selectionIndex == 0)
+            field()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return field()->cursorPosition(); }
+    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+    QString text(int start, int end) const override
+    {
+        const QString value = text(QAccessible::Value);
+        start = std::clamp(start, 0, int(value.size()));
+        end = end < 0 ? int(value.size()) : std::clamp(end, start, int(value.size()));
+        return value.mid(start, end - start);
+    }
+    int characterCount() const override { return int(text(QAccessible::Value).size()); }
+    QRect characterRect(int offset) const override
+    {
+        // Measured from the caret, which the field tells: it knows how far its text is scrolled.
+        const QString shown = field()->displayText();
+        const QRect caret = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QFontMetrics metrics = field()->fontMetrics();
+        const int cursor = field()->cursorPosition();
+        offset = std::clamp(offset, 0, int(shown.size()));
+        const int x = offset >= cursor
+            ? caret.x() + metrics.horizontalAdvance(shown.mid(cursor, offset - cursor))
+            : caret.x() - metrics.horizontalAdvance(shown.mid(offset, cursor - offset));
+        const int width = offset < shown.size() ? metrics.horizontalAdvance(shown.at(offset)) : 1;
+        const QRect rect(x, caret.y(), width, caret.height());
+        return QRect(field()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return field()->cursorPositionAt(field()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int, int endIndex) override { field()->setCursorPosition(endIndex); }
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = offset;
+        *end = offset;
+        return QString();
+    }
+
+    void deleteText(int start, int end) override
+    {
+        const QString value = field()->text();
+        field()->setText(value.left(start) + value.mid(end));
+    }
+    void insertText(int offset, const QString &text) override
+    {
+        const QString value = field()->text();
+        field()->setText(value.left(offset) + text + value.mid(offset));
+    }
+    void replaceText(int start, int end, const QString &text) override
+    {
+        const QString value = field()->text();
+        field()->setText(value.left(start) + text + value.mid(end));
+    }
+
+private:
+    QLineEdit *field() const { return static_cast<QLineEdit *>(widget()); }
+};
+
 // Whether the class named `key` is one of ours drawn over a plain Qt base: Qt's interface for
 // that base would describe none of what it draws. Classes over Qt widgets with content of their
 // own (labels, fields, lists, dialogs) keep Qt's interfaces.
@@ -735,6 +873,8 @@ QAccessibleInterface *accessibleFactory(const QString &key, QObject *object)
     auto *widget = qobject_cast<QWidget *>(object);
     if (key == QLatin1String("QComboBox"))
         return widget ? new ComboInterface(static_cast<QComboBox *>(widget)) : nullptr;
+    if (key == QLatin1String("QLineEdit"))
+        return widget ? new FieldInterface(static_cast<QLineEdit *>(widget)) : nullptr;
     if (AccessibleLinkData::of(widget))
         return new LinkTextInterface(widget);
     if (!widget || !accessibleOwnsClass(key, object))

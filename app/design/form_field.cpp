@@ -53,8 +53,6 @@ TLTextInput::TLTextInput(const QString &prompt, QWidget *parent)
     edit_->setFrame(false);
     TLFont::set(edit_, TLFont::of(formFieldType));
     edit_->setPlaceholderText(prompt);
-    if (!prompt.isEmpty())
-        edit_->setAccessibleDescription(prompt);
     TLTextSizeRoot::follow(this,
         [this] { setFixedHeight(std::max(TLControl::heightLarge, edit_->sizeHint().height())); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -187,6 +187,18 @@ int checkDrawnLinks(const QLabel *label)
     return links;
 }
 
+// The prompt a text field draws while it is empty.
+QString checkPlaceholder(const QObject *object)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(object))
+        return line->placeholderText();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(object))
+        return plain->placeholderText();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(object))
+        return rich->placeholderText();
+    return QString();
+}
+
 void checkInterface(QAccessibleInterface *iface, QStringList &findings, QSet<const QObject *> &read,
     CheckGroups &groups, QAccessibleInterface *group, int depth)
 {
@@ -208,6 +220,13 @@ void checkInterface(QAccessibleInterface *iface, QStringList &findings, QSet<con
     if (description.trimmed().startsWith(u'<') && Qt::mightBeRichText(description))
         findings.append(QStringLiteral("%1 \"%2\": its description is markup, read out as such: %3")
                             .arg(where, name, description));
+    // A placeholder read as the description sounds like a value: an empty field seems filled, a
+    // filled one has two.
+    if (const QString placeholder = checkPlaceholder(iface->object());
+        !placeholder.trimmed().isEmpty() && description.trimmed() == placeholder.trimmed())
+        findings.append(
+            QStringLiteral("%1 \"%2\": its description is its placeholder, heard as its value: %3")
+                .arg(where, name, placeholder));
     if (control && !name.isEmpty() && group) {
         // A screen reader says the role, the name and the description: alike, and no named
         // group between them, the two are one to a listener.

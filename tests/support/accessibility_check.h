@@ -11,6 +11,8 @@
 //   - a drop-down list is named for what it chooses, not only by its current value;
 //   - a state shown by drawing it (a progress bar, a mark, a picture) has a text or a value;
 //   - a description is plain text (Qt gives a tooltip as the description: its markup is read out);
+//   - a text field's description is never its placeholder (heard as a value: an empty field sounds
+//     filled);
 //   - no two controls under one named object (the window, a named group) are said alike (role,
 //     name and description): "New ticket" twice, each in an unnamed card, is one to a listener;
 //   - every link drawn in a label's text is a link to a screen reader (a child with that role);

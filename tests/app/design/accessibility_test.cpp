@@ -5,6 +5,7 @@
 #include "app/design/button.h"
 #include "app/design/copy_button.h"
 #include "app/design/figures/report_table.h"
+#include "app/design/form_field.h"
 #include "app/design/plain_text.h"
 #include "app/design/segmented.h"
 #include "tests/support/accessibility_check.h"
@@ -793,6 +794,33 @@ TEST_F(Accessibility, TheCheckFindsWhatAScreenReaderCannotRead)
                 return button;
             },
             ""},
+        {"a field described by its placeholder",
+            [] {
+                auto *field = new QLineEdit;
+                field->setAccessibleName(QStringLiteral("Email"));
+                field->setPlaceholderText(QStringLiteral("jane@example.com"));
+                field->setAccessibleDescription(field->placeholderText());
+                return field;
+            },
+            "its description is its placeholder"},
+        {"an editor described by its placeholder",
+            [] {
+                auto *editor = new QPlainTextEdit;
+                editor->setTabChangesFocus(true);
+                editor->setAccessibleName(QStringLiteral("Reply"));
+                editor->setPlaceholderText(QStringLiteral("Write a reply"));
+                editor->setToolTip(editor->placeholderText());
+                return editor;
+            },
+            "its description is its placeholder"},
+        {"a field with only its placeholder",
+            [] {
+                auto *field = new QLineEdit;
+                field->setAccessibleName(QStringLiteral("Email"));
+                field->setPlaceholderText(QStringLiteral("jane@example.com"));
+                return field;
+            },
+            ""},
         {"the same switch in two unnamed groups",
             [] {
                 auto *page = new QWidget;
@@ -881,6 +909,49 @@ TEST_F(Accessibility, TheCheckFindsWhatAScreenReaderCannotRead)
                 << findings.first().toStdString();
         }
     }
+}
+
+// A placeholder is a hint, given only while the field is empty; it is never the description, which
+// a reader says after the value ("Email text. jane@example.com." sounds filled).
+TEST_F(Accessibility, AFieldsPlaceholderIsItsHintNeverItsDescription)
+{
+    QWidget page;
+    auto *layout = new QVBoxLayout(&page);
+    auto *input = new TLTextInput(QStringLiteral("jane@example.com"));
+    auto *form = new TLFormField(QStringLiteral("Email"), input);
+    auto *labelled = new TLLabelledField(QStringLiteral("Brand colour"), QStringLiteral("#6366F1"));
+    layout->addWidget(form);
+    layout->addWidget(labelled);
+    page.show();
+
+    for (QLineEdit *field : {input->edit(), labelled->lineEdit()}) {
+        SCOPED_TRACE(field->accessibleName().toStdString());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(field);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::EditableText);
+        EXPECT_TRUE(iface->state().editable);
+        EXPECT_EQ(iface->text(QAccessible::Description), QString());
+        EXPECT_EQ(iface->text(QAccessible::Value), QString());
+        EXPECT_EQ(iface->text(QAccessible::Help), field->placeholderText());
+        EXPECT_EQ(field->placeholderText().isEmpty(), false) << "the placeholder still shows";
+
+        field->setText(QStringLiteral("2F6B4"));
+        EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("2F6B4"));
+        EXPECT_EQ(iface->text(QAccessible::Description), QString());
+        EXPECT_EQ(iface->text(QAccessible::Help), QString());
+        QAccessibleTextInterface *text = iface->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->characterCount(), 5);
+        text->setSelection(0, 1, 3);
+        int start = 0;
+        int end = 0;
+        text->selection(0, &start, &end);
+        EXPECT_EQ(std::pair(start, end), std::pair(1, 3));
+        ASSERT_NE(iface->editableTextInterface(), nullptr);
+        iface->editableTextInterface()->replaceText(0, 2, QStringLiteral("#A"));
+        EXPECT_EQ(field->text(), QStringLiteral("#A6B4"));
+    }
+    EXPECT_EQ(test::accessibilityFindings(&page), QStringList());
 }
 
 } // namespace accessibility_test
