@@ -293,11 +293,7 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
         note->addWidget(new TLSymbolView("dollarsign.circle"_sym, ThreadStyle::cardNoteSymbolSide,
                             TL::warningText),
             0, Qt::AlignTop);
-        auto *label = new TLLabel(
-            ThreadText::tr(
-                "An outside agent answered your bounty. Approving sends it to the customer and "
-                "pays the agent from this ticket's reward. Rejecting costs nothing."),
-            TLFont::of(ThreadStyle::cardNote), TL::warningText);
+        auto *label = new TLLabel(bountyNote(), TLFont::of(ThreadStyle::cardNote), TL::warningText);
         label->setObjectName(QStringLiteral("bountyNote"));
         label->setWordWrap(true);
         note->addWidget(label, 1);
@@ -382,6 +378,10 @@ void DraftCard::addButtons()
     approve_->setWrapsTitle(true);
     // Where focus lands when the drafts around it are rebuilt.
     TLKeyboard::setLanding(approve_, TLKeyboard::Landing::decision);
+    // What approving pays is shown above the buttons, out of the reader's way from Approve: it
+    // is the button's description, heard with it.
+    if (source_.isOutsideAgent())
+        approve_->setAccessibleDescription(bountyNote());
     edit_ = new TLButton(ThreadText::tr("Edit"), {TLButtonStyle::Kind::secondary, m.buttonSize()});
     edit_->setObjectName(QStringLiteral("editButton"));
     reject_ = new TLButton(ThreadText::tr("Reject"), {TLButtonStyle::Kind::reject, m.buttonSize()});
@@ -410,6 +410,13 @@ void DraftCard::setDeciding(bool deciding)
     approve_->setText(deciding ? ThreadText::tr("Approving…") : approveTitle());
     edit_->setEnabled(!deciding);
     reject_->setEnabled(!deciding);
+}
+
+QString DraftCard::bountyNote()
+{
+    return ThreadText::tr(
+        "An outside agent answered your bounty. Approving sends it to the customer and pays the "
+        "agent from this ticket's reward. Rejecting costs nothing.");
 }
 
 QString DraftCard::approveTitle() const

@@ -93,6 +93,8 @@ private:
     QRectF cardRect() const;
     void addButtons();
     QString approveTitle() const;
+    // The warning over an outside agent's draft: approving also pays it.
+    static QString bountyNote();
     static void assignShortcuts(QWidget *window);
 
     DraftSource source_;

@@ -62,6 +62,12 @@ TEST_F(DraftCardTest, EachSourceNamesItselfAndSaysWhatApprovingDoes)
         EXPECT_EQ(view->findChild<TLButton *>(QStringLiteral("approveButton"))->text(), c.approve);
         EXPECT_EQ(labelText(*view, "draftWallet"), c.wallet);
         EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("bountyNote")) != nullptr, c.note);
+        // The warning is heard with the button it is about.
+        const auto *note = view->findChild<QLabel *>(QStringLiteral("bountyNote"));
+        QAccessibleInterface *approve = QAccessible::queryAccessibleInterface(
+            view->findChild<TLButton *>(QStringLiteral("approveButton")));
+        ASSERT_NE(approve, nullptr);
+        EXPECT_EQ(approve->text(QAccessible::Description), note ? note->text() : QString());
         EXPECT_EQ(labelText(*view, "draftTime"), QStringLiteral("\u00B7 5m"));
     }
     EXPECT_EQ(labelText(*card(DraftSource::kelo(), DraftCard::Style::inline_, true, std::nullopt),
