@@ -65,6 +65,9 @@ AccountContent::AccountContent(
     auto *picker = new TextSizePicker;
     picker->setObjectName(QStringLiteral("textSizePicker"));
     size->add(picker);
+    // The picker's choice is the group a reader enters, named as the card; the card named too
+    // would have "Text size" said twice on the way in.
+    size->setAccessibleName(QString());
     add(size);
 
     auto *profile = new SettingsCard(SettingsText::tr("Profile"));

@@ -25,6 +25,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrlQuery>
+#include <QtGui/QAccessible>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -777,6 +778,15 @@ TEST_F(SettingsPagesTest, TextSizeChangesThePageLive)
 
     auto *picker = window.findChild<TextSizePicker *>();
     ASSERT_NE(picker, nullptr);
+    // A reader entering the choice says each named group it enters: "Text size" once.
+    QStringList groups;
+    for (QAccessibleInterface *at = QAccessible::queryAccessibleInterface(
+             picker->segments()->findChild<QAbstractButton *>("textSize.huge"));
+         at && at->object() != &window; at = at->parent()) {
+        if (at->role() == QAccessible::Grouping && !at->text(QAccessible::Name).isEmpty())
+            groups.append(at->text(QAccessible::Name));
+    }
+    EXPECT_EQ(groups, QStringList{QStringLiteral("Text size")});
     picker->segments()->findChild<QAbstractButton *>("textSize.huge")->click();
     ASSERT_TRUE(waitUntil([&] { return before->titleLabel()->font().pixelSize() > titleBefore; }));
     auto *after = window.findChild<AccountContent *>();
