@@ -46,13 +46,75 @@ MonthBars::MonthBars(const QList<ChangelogStats::MonthCount> &months, QWidget *p
     const int needed = QFontMetrics(TLFont::mono(style.countSize)).height()
         + QFontMetrics(TLFont::font(style.monthSize)).height() + 2 * style.columnSpacing
         + int(std::ceil(style.tallest));
-    setFixedHeight(std::max(style.height, needed));
+    baseHeight_ = std::max(style.height, needed);
+    setFixedHeight(baseHeight_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // One element for assistive technology: every month with its count.
     QStringList spoken;
     for (const ChangelogRules::Bar &bar : std::as_const(bars_))
         spoken.append(bar.month + u' ' + bar.count);
     setAccessibleName(spoken.join(QStringLiteral(", ")));
+}
+
+qreal MonthBars::columnWidth() const
+{
+    const qsizetype n = std::max<qsizetype>(bars_.size(), 1);
+    return (width() - ChangelogStyle::bars.spacing * qreal(n - 1)) / qreal(n);
+}
+
+qreal MonthBars::widestName() const
+{
+    const ChangelogStyle::Bars &style = ChangelogStyle::bars;
+    const QFontMetricsF months(TLFont::font(style.monthSize));
+    const QFontMetricsF counts(TLFont::mono(style.countSize));
+    qreal widest = 0;
+    for (const ChangelogRules::Bar &bar : bars_)
+        widest = std::max(
+            {widest, months.horizontalAdvance(bar.month), counts.horizontalAdvance(bar.count)});
+    return widest;
+}
+
+QSize MonthBars::minimumSizeHint() const
+{
+    // On two lines a name may take its neighbours' room beside its own column.
+    const int spacing = ChangelogStyle::bars.spacing;
+    const qsizetype n = bars_.size();
+    const qreal column = std::max<qreal>(0, (widestName() - spacing) / 2);
+    const int least = n > 0 ? int(std::ceil(column * qreal(n) + spacing * qreal(n - 1))) : 0;
+    return QSize(least, baseHeight_);
+}
+
+void MonthBars::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    syncStagger();
+}
+
+void MonthBars::syncStagger()
+{
+    const int monthHeight = QFontMetrics(TLFont::font(ChangelogStyle::bars.monthSize)).height();
+    staggered_ = bars_.size() > 1 && widestName() > columnWidth();
+    setFixedHeight(baseHeight_ + (staggered_ ? monthHeight : 0));
+}
+
+QList<QRectF> MonthBars::monthRects() const
+{
+    const ChangelogStyle::Bars &style = ChangelogStyle::bars;
+    const TLScaledFont font = TLFont::font(style.monthSize);
+    const QFontMetricsF metrics(font);
+    const int monthHeight = QFontMetrics(font).height();
+    const qreal column = columnWidth();
+    QList<QRectF> out;
+    for (qsizetype i = 0; i < bars_.size(); ++i) {
+        const qreal textWidth = metrics.horizontalAdvance(bars_.at(i).month);
+        const qreal centre = i * (column + style.spacing) + column / 2;
+        const int line = staggered_ && i % 2 == 0 ? 2 : 1;
+        // Centred under its bar, but never past either edge: the first and last names move in.
+        const qreal left
+            = std::clamp(centre - textWidth / 2, 0.0, std::max(0.0, width() - textWidth));
+        out.append(QRectF(left, height() - line * monthHeight, textWidth, monthHeight));
+    }
+    return out;
 }
 
 void MonthBars::paintEvent(QPaintEvent *)
@@ -67,24 +129,24 @@ void MonthBars::paintEvent(QPaintEvent *)
     const int countHeight = QFontMetrics(countFont).height();
     const int monthHeight = QFontMetrics(monthFont).height();
     const qsizetype n = bars_.size();
-    const qreal columnWidth = (width() - style.spacing * qreal(n - 1)) / qreal(n);
-    const qreal bottom = height() - monthHeight - style.columnSpacing;
+    const qreal column = columnWidth();
+    const qreal bottom = height() - (staggered_ ? 2 : 1) * monthHeight - style.columnSpacing;
+    const QList<QRectF> names = monthRects();
     for (qsizetype i = 0; i < n; ++i) {
         const ChangelogRules::Bar &bar = bars_.at(i);
-        const qreal left = i * (columnWidth + style.spacing);
-        const QRectF barRect(left, bottom - bar.height, columnWidth, bar.height);
+        const qreal left = i * (column + style.spacing);
+        const QRectF barRect(left, bottom - bar.height, column, bar.height);
         painter.setPen(Qt::NoPen);
         painter.setBrush((bar.empty ? TL::track : TL::accent).resolve(this));
         painter.drawPath(tlRoundedRect(barRect, style.radius));
         painter.setFont(countFont);
         painter.setPen((bar.empty ? TL::textTertiary : TL::textPrimary).resolve(this));
-        painter.drawText(QRectF(left, barRect.top() - style.columnSpacing - countHeight,
-                             columnWidth, countHeight),
+        painter.drawText(
+            QRectF(left, barRect.top() - style.columnSpacing - countHeight, column, countHeight),
             Qt::AlignCenter, bar.count);
         painter.setFont(monthFont);
         painter.setPen(TL::textSecondary.resolve(this));
-        painter.drawText(QRectF(left, height() - monthHeight, columnWidth, monthHeight),
-            Qt::AlignCenter, bar.month);
+        painter.drawText(names.at(i), Qt::AlignCenter, bar.month);
     }
 }
 

@@ -35,11 +35,29 @@ public:
     explicit MonthBars(const QList<ChangelogStats::MonthCount> &months, QWidget *parent = nullptr);
 
     const QList<ChangelogRules::Bar> &bars() const { return bars_; }
+    // Where each month's name is drawn, in order.
+    QList<QRectF> monthRects() const;
+
+    // Whether the names take two lines, every other one on the lower: where the columns are
+    // narrower than a name (a large text size in a narrow column), so none runs into the next.
+    bool isStaggered() const { return staggered_; }
+
+    // Room for the names on two lines.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The width of each column at the widget's width.
+    qreal columnWidth() const;
+    qreal widestName() const;
+    void syncStagger();
+
+    int baseHeight_ = 0;
+    bool staggered_ = false;
+
     QList<ChangelogRules::Bar> bars_;
 };
 

@@ -1,4 +1,5 @@
 #include "app/approvals/new_ticket_sheet.h"
+#include "app/board/changelog_pages.h"
 #include "app/chrome/menu_bar_view.h"
 #include "app/chrome/sidebar.h"
 #include "app/chrome/split_layout.h"
@@ -44,6 +45,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -452,6 +454,61 @@ TEST_F(ProgramFitTest, EveryPageFitsItsColumnAtTheMinimumWindowAtEveryTextSize)
         }
     }
     router().setSection(Section::inbox);
+}
+
+// The changelog's overview and the approval stage at the largest text size in the smallest
+// window: neither scrolls sideways, the month names under the bars stand apart, and the stage
+// scrolls in one place, not in its own scroll area beside its column's.
+TEST_F(ProgramFitTest, TheChangelogAndTheStageAtTheLargestTextSizeInTheSmallestWindow)
+{
+    open(true);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return split() && ticketNamed(parcelSubject) && approvalsCounted(); }, 10000));
+    const TextSize size(TextSize::Case::huge);
+    useTextSize(size);
+    resizeTo(windowSizes[0]);
+    // The vertical scroll bars shown in the detail column.
+    const auto verticalBars = [&] {
+        QStringList shown;
+        for (QScrollBar *bar : split()->detailColumn()->findChildren<QScrollBar *>()) {
+            if (bar->orientation() == Qt::Vertical && bar->isVisible())
+                shown.append(bar->parentWidget() && bar->parentWidget()->parentWidget()
+                        ? bar->parentWidget()->parentWidget()->objectName()
+                        : QString());
+        }
+        return shown;
+    };
+
+    router().setSection(Section::changelog);
+    router().setChangelogId(std::nullopt);
+    MonthBars *bars = nullptr;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            bars = window->findChild<MonthBars *>();
+            return bars && bars->isVisible() && test::requestsSettled(network);
+        },
+        10000));
+    test::runQueued();
+    expectFits(*window, QStringLiteral("changelog overview, ") + at(size, windowSizes[0]));
+    // The overview is built anew as the board's lists arrive: the bars shown now.
+    bars = window->findChild<MonthBars *>();
+    ASSERT_NE(bars, nullptr);
+    const QList<QRectF> months = bars->monthRects();
+    ASSERT_EQ(months.size(), 6);
+    for (qsizetype i = 0; i < months.size(); ++i) {
+        for (qsizetype j = i + 1; j < months.size(); ++j)
+            EXPECT_FALSE(months.at(i).intersects(months.at(j))) << "months " << i << ", " << j;
+        EXPECT_TRUE(bars->rect().contains(months.at(i).toAlignedRect())) << "month " << i;
+    }
+    EXPECT_EQ(
+        test::saveScreenshots(*window, QStringLiteral("fit-changelog-minimum-huge")).size(), 2);
+
+    openStage(parcelSubject);
+    test::runQueued();
+    expectFits(*window, QStringLiteral("approval stage, ") + at(size, windowSizes[0]));
+    EXPECT_LE(verticalBars().size(), 1) << verticalBars().join(", ").toStdString();
+    EXPECT_EQ(
+        test::saveScreenshots(*window, QStringLiteral("fit-approvals-minimum-huge")).size(), 2);
 }
 
 // The sheet and the tray panel are windows of their own, checked as they open.
