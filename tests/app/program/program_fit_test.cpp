@@ -509,6 +509,20 @@ TEST_F(ProgramFitTest, TheChangelogAndTheStageAtTheLargestTextSizeInTheSmallestW
     EXPECT_LE(verticalBars().size(), 1) << verticalBars().join(", ").toStdString();
     EXPECT_EQ(
         test::saveScreenshots(*window, QStringLiteral("fit-approvals-minimum-huge")).size(), 2);
+    // "All drafts" likewise.
+    router().setApprovalsOneAtATime(false);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return split()->detailScreen()->findChild<QWidget *>(QStringLiteral("allDraftsScroll"))
+                && test::requestsSettled(network);
+        },
+        10000));
+    test::runQueued();
+    expectFits(*window, QStringLiteral("all drafts, ") + at(size, windowSizes[0]));
+    EXPECT_LE(verticalBars().size(), 1) << verticalBars().join(", ").toStdString();
+    EXPECT_EQ(
+        test::saveScreenshots(*window, QStringLiteral("fit-all-drafts-minimum-huge")).size(), 2);
+    router().setApprovalsOneAtATime(true);
 }
 
 // The sheet and the tray panel are windows of their own, checked as they open.
