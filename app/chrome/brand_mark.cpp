@@ -8,6 +8,7 @@
 #include "app/design/elide.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/launch.h"
 #include "app/design/symbol_view.h"
@@ -349,12 +350,19 @@ WorkspaceList::WorkspaceList(Session &session, QWidget *parent)
     // A plain flag and id: g++ 12 takes an optional's comparison here for a read of an unset value.
     const bool hasCurrent = session.workspace().has_value();
     const qint64 current = hasCurrent ? session.workspace()->id : 0;
+    QList<QWidget *> rows;
+    QWidget *currentRow = nullptr;
     for (const Workspace &workspace : session.workspaces()) {
         auto *row = new WorkspaceRow(workspace, hasCurrent && current == workspace.id, this);
         const qint64 id = workspace.id;
         connect(row, &QAbstractButton::clicked, this, [this, id] { emit chosen(id); });
         column->addWidget(row);
+        rows.append(row);
+        if (row->isChecked())
+            currentRow = row;
     }
+    // One choice of several: one Tab stop, the arrows moving between the workspaces.
+    TLKeyboard::setListRows(this, rows, currentRow);
     // The same width at every text size: a larger text ends more of a name in "…".
     setFixedWidth(ChromeStyle::listWidth);
 }

@@ -3,7 +3,9 @@
 // A segmented control: a row of choices on a subtle track (in rows, where the column is narrower
 // than the row), at most one of them selected. Each
 // segment is a button (tests click it by its object name). Selecting a value no segment has
-// leaves none selected.
+// leaves none selected. The choice is one Tab stop, the selected segment (else the one last
+// focused, else the first); the arrow keys move the focus between segments, Space or Return
+// chooses.
 
 #include <QtWidgets/QWidget>
 
@@ -33,9 +35,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void select(int index);
+    void syncStop();
 
     QLayout *row_;
     QList<QAbstractButton *> segments_;

@@ -373,6 +373,21 @@ void checkKeyboard(QWidget *widget, QStringList &findings, const QSet<const QObj
         rich && tabStop && !rich->isReadOnly() && !rich->tabChangesFocus())
         findings.append(
             checkPath(widget) + QStringLiteral(": Tab types into this field and never leaves it"));
+    // A choice of several is one stop, the arrows moving inside it: Tab through each of its
+    // buttons is a stop per choice to a keyboard user.
+    int radioStops = 0;
+    for (QObject *child : widget->children()) {
+        auto *inner = qobject_cast<QWidget *>(child);
+        if (!inner || inner->isWindow() || !inner->isVisible() || !inner->isEnabled()
+            || inner->focusProxy() || (inner->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(inner);
+        radioStops += iface && iface->role() == QAccessible::RadioButton;
+    }
+    if (radioStops > 1)
+        findings.append(checkPath(widget)
+            + QStringLiteral(": a group of choices with %1 Tab stops, not one")
+                  .arg(QString::number(radioStops)));
     for (QObject *child : widget->children()) {
         if (auto *inner = qobject_cast<QWidget *>(child); inner && !inner->isWindow())
             checkKeyboard(inner, findings, read);

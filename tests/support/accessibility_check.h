@@ -18,6 +18,7 @@
 //   - every link drawn in a label's text is a link to a screen reader (a child with that role);
 //   - Tab can leave everything it enters: no scroll area is a Tab stop, and an editable
 //     multi-line field gives Tab to the next control instead of typing it.
+//   - a group of choices (radio buttons side by side) is one Tab stop.
 // A finding names the object by its object names from the window down, its role and what is
 // wrong.
 //

@@ -821,6 +821,30 @@ TEST_F(Accessibility, TheCheckFindsWhatAScreenReaderCannotRead)
                 return field;
             },
             ""},
+        {"a group of choices with a Tab stop each",
+            [] {
+                auto *group = new QWidget;
+                group->setAccessibleName(QStringLiteral("Mode"));
+                auto *row = new QHBoxLayout(group);
+                for (const char *title : {"Review", "Auto"}) {
+                    auto *choice = new PaintedRow;
+                    choice->setText(QLatin1String(title));
+                    TLAccessible::setRole(choice, QAccessible::RadioButton);
+                    row->addWidget(choice);
+                }
+                return group;
+            },
+            "a group of choices with 2 Tab stops"},
+        {"a segmented choice",
+            [] {
+                auto *group = new TLSegmented;
+                group->setAccessibleName(QStringLiteral("Mode"));
+                group->addSegment(QStringLiteral("Review"), QStringLiteral("review"));
+                group->addSegment(QStringLiteral("Auto"), QStringLiteral("auto"));
+                group->addSegment(QStringLiteral("Off"), QStringLiteral("off"));
+                return group;
+            },
+            ""},
         {"the same switch in two unnamed groups",
             [] {
                 auto *page = new QWidget;

@@ -5,6 +5,7 @@
 #include "app/design/card.h"
 #include "app/design/focus.h"
 #include "app/design/font.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/link_row.h"
 #include "app/design/metrics.h"
@@ -312,6 +313,57 @@ TEST_F(Controls, ARowRingFollowsTheListsKeyboardFocus)
         EXPECT_TRUE(near(ringAt(scheme), TL::focusRing.resolve(scheme), 24))
             << describe(ringAt(scheme));
     }
+}
+
+// A segmented choice is one Tab stop, as a list is: Tab reaches the chosen segment, the arrows
+// move the focus along the segments without choosing, Space chooses.
+TEST_F(Controls, ASegmentedChoiceIsOneTabStopWithTheArrowsInside)
+{
+    Column window(TL::paneBackground);
+    auto *column = new QVBoxLayout(&window);
+    auto *before = new QPushButton(QStringLiteral("Before"));
+    auto *segments = new TLSegmented;
+    segments->setAccessibleName(QStringLiteral("Filter"));
+    QList<QAbstractButton *> buttons;
+    for (const char *value : {"open", "waiting", "closed"})
+        buttons.append(
+            segments->addSegment(QString::fromLatin1(value), QString::fromLatin1(value)));
+    segments->setCurrentValue(QStringLiteral("waiting"));
+    auto *after = new QPushButton(QStringLiteral("After"));
+    for (QWidget *widget : {static_cast<QWidget *>(before), static_cast<QWidget *>(segments),
+             static_cast<QWidget *>(after)})
+        column->addWidget(widget);
+    activate(window);
+    QStringList chosen;
+    QObject::connect(segments, &TLSegmented::chosen, segments,
+        [&chosen](const QString &value) { chosen.append(value); });
+    const auto tab = [&](bool forward) {
+        QWidget *next = TLKeyboard::nextInOrder(&window, forward);
+        if (next)
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return next;
+    };
+
+    before->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tab(true), buttons[1]) << "Tab reaches the chosen segment";
+    EXPECT_EQ(tab(true), after) << "and leaves the choice with the next Tab";
+    EXPECT_EQ(tab(false), buttons[1]);
+    QTest::keyClick(buttons[1], Qt::Key_Right);
+    EXPECT_TRUE(buttons[2]->hasFocus());
+    QTest::keyClick(buttons[2], Qt::Key_Right);
+    EXPECT_TRUE(buttons[2]->hasFocus()) << "no wrapping past the last";
+    QTest::keyClick(buttons[2], Qt::Key_Up);
+    EXPECT_TRUE(buttons[1]->hasFocus()) << "Up and Down step as in a list";
+    QTest::keyClick(buttons[1], Qt::Key_Left);
+    EXPECT_TRUE(buttons[0]->hasFocus());
+    EXPECT_EQ(chosen, QStringList()) << "moving the focus chooses nothing";
+    EXPECT_EQ(tab(true), after);
+    EXPECT_EQ(tab(false), buttons[0]) << "the stop is where the focus last was";
+    QTest::keyClick(buttons[0], Qt::Key_Space);
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("open")});
+    for (QAbstractButton *button : buttons)
+        EXPECT_EQ(bool(button->focusPolicy() & Qt::TabFocus), button == buttons[0])
+            << button->text().toStdString();
 }
 
 // A dialog opened from the keyboard shows the ring on its first focus; one opened by a click
