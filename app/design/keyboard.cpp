@@ -492,6 +492,9 @@ protected:
             stop_ = qobject_cast<QWidget *>(watched);
             current_ = nullptr;
             sync();
+        } else if (event->type() == QEvent::FocusOut) {
+            // A row opened while the keys were on another one is where they come back to.
+            sync();
         } else if (event->type() == QEvent::KeyPress) {
             if (const int step = listStep(static_cast<QKeyEvent *>(event))) {
                 this->step(qobject_cast<QWidget *>(watched), step);

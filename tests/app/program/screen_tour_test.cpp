@@ -560,9 +560,11 @@ void ScreenTourTest::reachRowsHalfHidden(const Size &size)
             [&](SidebarRow *row) { row->setFocus(Qt::OtherFocusReason); }},
         // The sections are one Tab stop, at the one shown.
         {"Tab into the list from the picker above it", Section::knowledge,
+            // The section is shown first: a section opened while the keys are in the sidebar
+            // takes them into itself.
             [&](SidebarRow *row) {
-                focusOn(sidebar->picker());
                 router().setSection(row->section());
+                focusOn(sidebar->picker());
             },
             press(Qt::Key_Tab)},
         {"Shift+Tab into the list from what follows it", Section::roadmap,
