@@ -38,6 +38,15 @@ constexpr char accessibleLinksName[] = "tlAccessibleLinks";
 constexpr char accessibleComboFollowsProperty[] = "tlAccessibleComboFollows";
 constexpr char accessibleSpokenLineProperty[] = "tlAccessibleSpokenLine";
 
+// The characters from `start` to `end` (-1: to the end) of `value`, as a reader asks for them:
+// offsets past either end are held to the text.
+QString textSpan(const QString &value, int start, int end)
+{
+    start = std::clamp(start, 0, int(value.size()));
+    end = end < 0 ? int(value.size()) : std::clamp(end, start, int(value.size()));
+    return value.mid(start, end - start);
+}
+
 // What a painted table holds, kept beside its widget.
 class AccessibleTableData : public QObject {
 public:
@@ -292,10 +301,7 @@ public:
     void setCursorPosition(int) override { }
     QString text(int start, int end) const override
     {
-        const QString value = text(QAccessible::Value);
-        start = std::clamp(start, 0, int(value.size()));
-        end = end < 0 ? int(value.size()) : std::clamp(end, start, int(value.size()));
-        return value.mid(start, end - start);
+        return textSpan(text(QAccessible::Value), start, end);
     }
     int characterCount() const override { return int(text(QAccessible::Value).size()); }
     QRect characterRect(int) const override { return QRect(); }
@@ -789,10 +795,7 @@ public:
     void setCursorPosition(int position) override { field()->setCursorPosition(position); }
     QString text(int start, int end) const override
     {
-        const QString value = text(QAccessible::Value);
-        start = std::clamp(start, 0, int(value.size()));
-        end = end < 0 ? int(value.size()) : std::clamp(end, start, int(value.size()));
-        return value.mid(start, end - start);
+        return textSpan(text(QAccessible::Value), start, end);
     }
     int characterCount() const override { return int(text(QAccessible::Value).size()); }
     QRect characterRect(int offset) const override

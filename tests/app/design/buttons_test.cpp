@@ -84,6 +84,9 @@ TEST_F(Buttons, PressAndReleaseInBothSchemes)
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.kind));
         TLButton button(QStringLiteral("Approve"), {c.kind, Size::regular});
+        // The ring is another test's concern: shown with its window after an earlier test's keys,
+        // it would stand in the top row measured at rest and be gone after the click.
+        button.setFocusPolicy(Qt::NoFocus);
         render(button, c.scheme);
         const QPoint inside(4, button.height() / 2);
         const QPoint top(button.width() / 2, 0);

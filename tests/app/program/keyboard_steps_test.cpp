@@ -59,6 +59,16 @@
 namespace tolvane {
 namespace keyboard_steps_test {
 
+// The sheet that shows a key's secret, while it is on screen.
+RevealSheet *shownRevealSheet()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *reveal = qobject_cast<RevealSheet *>(top); reveal && reveal->isVisible())
+            return reveal;
+    }
+    return nullptr;
+}
+
 class KeyboardStepsTest : public test::KeyboardFixture {
 protected:
     // Signed in, the inbox loaded and its list holding the keys.
@@ -524,13 +534,7 @@ TEST_F(KeyboardStepsTest, ClosingTheRevealedKeyReturnsToThePage)
         }
         return nullptr;
     };
-    const auto sheet = [] {
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (auto *reveal = qobject_cast<RevealSheet *>(top); reveal && reveal->isVisible())
-                return reveal;
-        }
-        return static_cast<RevealSheet *>(nullptr);
-    };
+    const auto sheet = shownRevealSheet;
     ASSERT_TRUE(test::waitUntil([&] { return rotateButton(); }, 10000));
     ASSERT_GT(
         pressUntil(
@@ -1076,13 +1080,7 @@ TEST_F(KeyboardStepsTest, ClosingANewKeysSecretReturnsToCreate)
         auto *button = page ? page->findChild<QWidget *>(QStringLiteral("createKey")) : nullptr;
         return button && button->isVisible() ? button : nullptr;
     };
-    const auto sheet = [] {
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (auto *reveal = qobject_cast<RevealSheet *>(top); reveal && reveal->isVisible())
-                return reveal;
-        }
-        return static_cast<RevealSheet *>(nullptr);
-    };
+    const auto sheet = shownRevealSheet;
     ASSERT_TRUE(test::waitUntil([&] { return createButton(); }, 10000));
     ASSERT_GT(
         pressUntil(
