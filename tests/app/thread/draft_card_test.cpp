@@ -29,6 +29,21 @@ protected:
             [this] { events.append("reject"); });
     }
 
+    // A KELO card alone in an active window, its presses written to `events`.
+    DraftCard *shownCard(QWidget &window)
+    {
+        auto *box = new QVBoxLayout(&window);
+        auto *view = new DraftCard(
+            DraftSource::kelo(), std::nullopt, QStringLiteral("a"), DraftCard::Style::inline_, true,
+            [this] { events.append("approve"); }, [this] { events.append("edit"); },
+            [this] { events.append("reject"); });
+        box->addWidget(view);
+        window.resize(640, 400);
+        activate(window);
+        QCoreApplication::processEvents();
+        return view;
+    }
+
     static QString labelText(const QWidget &parent, const char *name)
     {
         const auto *label = parent.findChild<QLabel *>(QLatin1String(name));
@@ -92,15 +107,7 @@ TEST_F(DraftCardTest, ButtonsRunTheirActionsAndShowTheLinuxKeyHints)
 TEST_F(DraftCardTest, ADecisionUnderWayTakesNoSecondPress)
 {
     QWidget window;
-    auto *box = new QVBoxLayout(&window);
-    auto *view = new DraftCard(
-        DraftSource::kelo(), std::nullopt, QStringLiteral("a"), DraftCard::Style::inline_, true,
-        [this] { events.append("approve"); }, [this] { events.append("edit"); },
-        [this] { events.append("reject"); });
-    box->addWidget(view);
-    window.resize(640, 400);
-    activate(window);
-    QCoreApplication::processEvents();
+    DraftCard *view = shownCard(window);
     ASSERT_TRUE(view->ownsShortcuts());
     clock.look();
 
@@ -134,15 +141,7 @@ TEST_F(DraftCardTest, ADecisionUnderWayTakesNoSecondPress)
 TEST_F(DraftCardTest, NoPressDecidesADraftShownLessThanHalfASecond)
 {
     QWidget window;
-    auto *box = new QVBoxLayout(&window);
-    auto *view = new DraftCard(
-        DraftSource::kelo(), std::nullopt, QStringLiteral("a"), DraftCard::Style::inline_, true,
-        [this] { events.append("approve"); }, [this] { events.append("edit"); },
-        [this] { events.append("reject"); });
-    box->addWidget(view);
-    window.resize(640, 400);
-    activate(window);
-    QCoreApplication::processEvents();
+    DraftCard *view = shownCard(window);
     ASSERT_TRUE(view->ownsShortcuts());
     const auto click = [view](const char *name) {
         return [view, name] {
