@@ -63,6 +63,18 @@ protected:
     }
 
     Stores &stores() const { return *mainView()->stores(); }
+
+    // The queue's drafts read, to know which conversation has one waiting.
+    bool queueLoaded()
+    {
+        test::await(stores().approvals().load());
+        return test::waitUntil(
+            [&] {
+                return !stores().approvals().isLoading()
+                    && !stores().approvals().drafts().isEmpty();
+            },
+            10000);
+    }
 };
 
 TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
@@ -72,12 +84,7 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
         return;
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
     // The queue's drafts, to know which conversation has one from KELO waiting.
-    test::await(stores().approvals().load());
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            return !stores().approvals().isLoading() && !stores().approvals().drafts().isEmpty();
-        },
-        10000));
+    ASSERT_TRUE(queueLoaded());
     // Before any key the ring stays hidden, as after a click; the first key shows it.
     ASSERT_TRUE(test::waitUntil(
         [&] { return focus() && focus()->objectName() == QLatin1String("ticketList"); }, 10000))
@@ -388,12 +395,7 @@ TEST_F(KeyboardScenarioTest, DownThenTheApproveKeyDecidesOnlyADraftShownHalfASec
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(waitForWorkspace(QStringLiteral("Harbor Tea Co.")));
-    test::await(stores().approvals().load());
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            return !stores().approvals().isLoading() && !stores().approvals().drafts().isEmpty();
-        },
-        10000));
+    ASSERT_TRUE(queueLoaded());
     ASSERT_TRUE(test::waitUntil(
         [&] { return focus() && focus()->objectName() == QLatin1String("ticketList"); }, 10000));
     const QList<Ticket> tickets = stores().inbox().tickets();
