@@ -137,6 +137,25 @@ template <typename T> std::optional<APIError> boardFailure(const async::Outcome<
     return outcome ? std::nullopt : std::optional(outcome.error());
 }
 
+template <typename Row> QSet<QString> listedIds(const QList<Row> &rows)
+{
+    QSet<QString> ids;
+    for (const Row &row : rows)
+        ids.insert(row.id.value);
+    return ids;
+}
+
+// The row listed now, not listed before, that `isMade` takes for the one just made.
+template <typename Row, typename IsMade>
+std::optional<AnyID> newlyListed(const QList<Row> &rows, const QSet<QString> &before, IsMade isMade)
+{
+    for (const Row &row : rows) {
+        if (!before.contains(row.id.value) && isMade(row))
+            return row.id;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QCoro::Task<std::optional<SignalDetail>> GrowStore::readSignal(AnyID id, QPointer<QObject> reader)
@@ -284,9 +303,7 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveChangelogEntry(
         if (!done)
             co_return Saved::failed(done.error());
     } else {
-        QSet<QString> listedBefore;
-        for (const ChangelogRow &row : std::as_const(changelog_))
-            listedBefore.insert(row.id.value);
+        const QSet<QString> listedBefore = listedIds(changelog_);
         QCoro::Task<AnyID> call = client_.createChangelog(title, std::move(body));
         auto made = co_await async::attempt(std::move(call));
         if (!made) {
@@ -297,10 +314,9 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveChangelogEntry(
             QCoro::Task<> reload = self->refresh(Key::changelog);
             co_await std::move(reload);
             if (self && !self->loadFailure(Key::changelog)) {
-                for (const ChangelogRow &row : std::as_const(self->changelog_)) {
-                    if (!listedBefore.contains(row.id.value) && row.title == title)
-                        co_return Saved::success(row.id);
-                }
+                if (auto found = newlyListed(self->changelog_, listedBefore,
+                        [&](const ChangelogRow &row) { return row.title == title; }))
+                    co_return Saved::success(std::move(*found));
             }
             co_return Saved::failed(made.error());
         }
@@ -323,9 +339,7 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveSurvey(std::optional<AnyID> id, Sur
         if (!done)
             co_return Saved::failed(done.error());
     } else {
-        QSet<QString> listedBefore;
-        for (const SurveyRow &row : std::as_const(surveys_))
-            listedBefore.insert(row.id.value);
+        const QSet<QString> listedBefore = listedIds(surveys_);
         const QString name = input.name;
         QCoro::Task<AnyID> call = client_.createSurvey(std::move(input));
         auto made = co_await async::attempt(std::move(call));
@@ -337,10 +351,9 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveSurvey(std::optional<AnyID> id, Sur
             QCoro::Task<> reload = self->refresh(Key::surveys);
             co_await std::move(reload);
             if (self && !self->loadFailure(Key::surveys)) {
-                for (const SurveyRow &row : std::as_const(self->surveys_)) {
-                    if (!listedBefore.contains(row.id.value) && row.name == name)
-                        co_return Saved::success(row.id);
-                }
+                if (auto found = newlyListed(self->surveys_, listedBefore,
+                        [&](const SurveyRow &row) { return row.name == name; }))
+                    co_return Saved::success(std::move(*found));
             }
             co_return Saved::failed(made.error());
         }
