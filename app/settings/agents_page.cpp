@@ -222,7 +222,8 @@ void CredentialsSection::build(const QList<Credential> &loaded)
 
 // --- The new-credential sheet -----------------------------------------------------------------
 
-CredentialSheet::CredentialSheet(WriteState *state, AdminMinting *minting, QWidget *parent)
+CredentialSheet::CredentialSheet(
+    WriteState *state, AdminMinting *minting, WriteError::Words words, QWidget *parent)
     : TLSheet(SettingsText::tr("New agent credential"), parent), minting_(minting)
 {
     const AdminStyle::Sheet &style = AdminStyle::sheet;
@@ -241,8 +242,9 @@ CredentialSheet::CredentialSheet(WriteState *state, AdminMinting *minting, QWidg
     wallet_->setObjectName(QStringLiteral("credentialWallet"));
     column->addWidget(label_);
     column->addWidget(wallet_);
-    // A failed "Create" is told here, where the member is looking, as well as on the page.
-    column->addWidget(new SettingsError(state));
+    // A failed "Create" is told here, where the member is looking, as well as on the page, in
+    // the page's words: a credential that may have been created is said beside "Create".
+    column->addWidget(new WriteError(state, std::move(words)));
     column->addStretch(1);
     setBody(body);
 
@@ -259,6 +261,8 @@ CredentialSheet::CredentialSheet(WriteState *state, AdminMinting *minting, QWidg
             emit createRequested();
     });
     connect(label_, &SettingsField::edited, this, &CredentialSheet::sync);
+    // A failure's lines come after the line has taken them (it follows the state first).
+    connect(state, &WriteState::errorChanged, this, &CredentialSheet::growToContent);
     // A second "Create" (or Return) while the first is on its way would mint a second credential.
     connect(minting_, &AdminMinting::busyChanged, this, &CredentialSheet::sync);
     sync();
@@ -269,6 +273,16 @@ void CredentialSheet::clear()
     label_->setText(QString());
     wallet_->setText(QString());
     sync();
+}
+
+void CredentialSheet::growToContent()
+{
+    // Taller where a failure's lines need it, never narrower or shorter than it is.
+    if (QLayout *column = layout())
+        column->activate();
+    const int tall = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
+    if (tall > height())
+        resize(width(), tall);
 }
 
 void CredentialSheet::sync()
@@ -304,11 +318,16 @@ AgentsPage::AgentsPage(const SettingsEnvironment &environment, QWidget *parent)
     add(door_);
     add(replies_);
     add(credentials_);
-    add(new SettingsError(w_));
+    // A credential created unseen is worded with what the credentials read again show.
+    const QPointer<AgentsPage> self(this);
+    add(new WriteError(w_, [self](const APIError &failure) {
+        return self ? self->failureText(failure) : SettingsRules::failureText(failure);
+    }));
 }
 
 void AgentsPage::setDoor(std::optional<bool> open, std::optional<bool> accessRequests)
 {
+    mintUnknown_ = false;
     AgentSettingsStore *store = &environment_.stores.agents();
     tl::launch(this)(
         w_->run([store, open, accessRequests] { return store->setDoor(open, accessRequests); }),
@@ -317,6 +336,7 @@ void AgentsPage::setDoor(std::optional<bool> open, std::optional<bool> accessReq
 
 void AgentsPage::setReplies(std::optional<bool> liveReplies, std::optional<qint64> dailyReplyCap)
 {
+    mintUnknown_ = false;
     AgentSettingsStore *store = &environment_.stores.agents();
     tl::launch(this)(w_->run([store, liveReplies, dailyReplyCap] {
         return store->setExternalAgent(liveReplies, dailyReplyCap);
@@ -326,6 +346,7 @@ void AgentsPage::setReplies(std::optional<bool> liveReplies, std::optional<qint6
 
 void AgentsPage::setTier(const AnyID &id, const QString &tool, const QString &tier)
 {
+    mintUnknown_ = false;
     AgentSettingsStore *store = &environment_.stores.agents();
     tl::launch(this)(
         w_->run([store, id, tool, tier] { return store->setCredentialTier(id, tool, tier); }),
@@ -337,6 +358,7 @@ void AgentsPage::revoke(const AnyID &id, const QString &label)
     AdminRemovals::Hold hold = removals_->hold(id.value);
     if (!hold)
         return;
+    mintUnknown_ = false;
     AgentSettingsStore *store = &environment_.stores.agents();
     const QString said = SettingsText::tr("Revoked \u201C%1\u201D").arg(label);
     tl::launch(this)(
@@ -347,7 +369,13 @@ void AgentsPage::revoke(const AnyID &id, const QString &label)
 void AgentsPage::openSheet()
 {
     if (!sheet_) {
-        sheet_ = new CredentialSheet(w_, minting_, this);
+        const QPointer<AgentsPage> self(this);
+        sheet_ = new CredentialSheet(
+            w_, minting_,
+            [self](const APIError &failure) {
+                return self ? self->failureText(failure) : SettingsRules::failureText(failure);
+            },
+            this);
         connect(sheet_, &CredentialSheet::createRequested, this, &AgentsPage::create);
     }
     sheet_->open();
@@ -373,10 +401,34 @@ QCoro::Task<std::optional<APIError>> AgentsPage::mint(QPointer<AgentsPage> page,
     QPointer<QWidget> window, AgentSettingsStore *store, QString label,
     std::optional<QString> wallet)
 {
+    QList<AnyID> listedBefore;
+    if (page && store->credentials().value()) {
+        for (const Credential &listed : *store->credentials().value())
+            listedBefore.append(listed.id);
+    }
     QCoro::Task<async::Outcome<MintedKey>> minting = store->mintCredential(label, wallet);
     const async::Outcome<MintedKey> key = co_await std::move(minting);
-    if (!key)
+    if (!key) {
+        // A credential that may have been minted unseen (its answer lost or cut short): the
+        // store has read the credentials again, and a new one of this label is it. The sheet
+        // closes, as nothing should mint a second one; its row offers Revoke.
+        if (page) {
+            page->unseenPrefix_.reset();
+            page->mintUnknown_ = key.error().isOutcomeUnknown();
+            const std::optional<QList<Credential>> &now = store->credentials().value();
+            if (page->mintUnknown_ && now) {
+                for (const Credential &listed : AgentsRules::listed(*now)) {
+                    if (!listedBefore.contains(listed.id) && listed.label == label)
+                        page->unseenPrefix_ = listed.keyPrefix;
+                }
+            }
+            if (page->unseenPrefix_ && page->sheet_) {
+                page->sheet_->clear();
+                page->sheet_->accept();
+            }
+        }
         co_return key.failedWith();
+    }
     if (page) {
         page->minted(key->plaintextKey);
         co_return std::nullopt;
@@ -386,6 +438,20 @@ QCoro::Task<std::optional<APIError>> AgentsPage::mint(QPointer<AgentsPage> page,
         SettingsText::tr("Give this to the agent. It is shown once and cannot be recovered."),
         window);
     co_return std::nullopt;
+}
+
+QString AgentsPage::failureText(const APIError &failure) const
+{
+    if (!failure.isOutcomeUnknown() || !mintUnknown_)
+        return SettingsRules::failureText(failure);
+    // Credentials cannot be rotated: a secret comes only with a new one.
+    if (unseenPrefix_)
+        return SettingsText::tr("The credential was created, but its secret could not be shown: "
+                                "it starts with \u201C%1\u201D. Revoke it and create a new one "
+                                "to get a secret.")
+            .arg(*unseenPrefix_);
+    return SettingsText::tr("The credential may have been created. Check the credentials listed "
+                            "on this page before creating another.");
 }
 
 void AgentsPage::minted(const std::optional<QString> &secret)

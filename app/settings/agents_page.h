@@ -7,6 +7,7 @@
 
 #include "app/design/reveal_sheet.h"
 #include "app/design/sheet.h"
+#include "app/design/write_error.h"
 #include "app/settings/admin_pages.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
@@ -70,7 +71,9 @@ private:
 class CredentialSheet : public TLSheet {
     Q_OBJECT
 public:
-    CredentialSheet(WriteState *state, AdminMinting *minting, QWidget *parent);
+    // `words` word a failure beside the buttons, as the page words it.
+    CredentialSheet(
+        WriteState *state, AdminMinting *minting, WriteError::Words words, QWidget *parent);
 
     SettingsField *label() const { return label_; }
     SettingsField *wallet() const { return wallet_; }
@@ -83,6 +86,7 @@ signals:
 
 private:
     void sync();
+    void growToContent();
 
     AdminMinting *minting_;
     SettingsField *label_;
@@ -115,6 +119,8 @@ public:
     // Nothing while that credential's revocation runs.
     void revoke(const AnyID &id, const QString &label);
     void openSheet();
+    // The words of a failure of the page's writes.
+    QString failureText(const APIError &failure) const;
 
 private:
     void create();
@@ -132,6 +138,10 @@ private:
     SettingsLoader<QList<Credential>, CredentialsSection> *credentials_;
     CredentialSheet *sheet_ = nullptr;
     QPointer<RevealSheet> reveal_;
+    // The last creation's outcome was unknown, until another write starts; the prefix of the
+    // credential the read found it made.
+    bool mintUnknown_ = false;
+    std::optional<QString> unseenPrefix_;
 };
 
 } // namespace tolvane

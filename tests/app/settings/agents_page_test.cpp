@@ -228,6 +228,89 @@ TEST_F(AgentsPageTest, CancelKeepsTheTypedTextsAndAWalletIsSentAsTyped)
     EXPECT_EQ(page->reveal(), nullptr);
 }
 
+// A credential minted with its answer cut short, or answered by a gateway after the service minted
+// it: its secret is lost, and the credentials are read again. Create does nothing while they are
+// on their way. Found (the new one, not the older credential of the same label), the sheet closes
+// and the page names it by its prefix; a read that fails too says the credential may have been
+// created beside Create, which is offered again. One credential was minted.
+TEST_F(AgentsPageTest, ACredentialMintedUnseenIsFoundAndNeverMintedTwice)
+{
+    struct Case {
+        const char *name;
+        int gateway; // 0: a 200 cut short
+        bool readFails;
+    };
+    const QString maybe
+        = QStringLiteral("The credential may have been created. Check the "
+                         "credentials listed on this page before creating another.");
+    for (const Case &c : {Case{"a 200 cut short", 0, false}, Case{"a gateway's 502", 502, false},
+             Case{"a gateway's 504, and the read fails", 504, true}}) {
+        SCOPED_TRACE(c.name);
+        serve(credentialsPath, R"([{"id":"cred-1","label":"Scout","keyPrefix":"ag_7k",
+            "status":"active","permissions":{},"caps":{"ratePerMin":1,"dailyActionLimit":1}}])");
+        const qsizetype posts = to("POST", credentialsPath).size();
+        open();
+        ASSERT_TRUE(click(child<QAbstractButton>(page, "newCredential")));
+        CredentialSheet *sheet = page->sheet();
+        ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
+        type(sheet->label()->lineEdit(), QStringLiteral("Scout"));
+        answer("POST", credentialsPath,
+            R"({"id":"cred-9","plaintextKey":"ag_secret_unseen","keyPrefix":"ag_9"})");
+        if (c.gateway)
+            service.answerAsGateway("POST", credentialsPath, c.gateway);
+        else
+            service.cutShort("POST", credentialsPath, 6);
+        // The service lists the credential it minted, a little late; or cannot list any.
+        service.route("GET", credentialsPath,
+            c.readFails ? Reply::error(500, "boom", "Server trouble").after(150)
+                        : Reply::data(R"([{"id":"cred-1","label":"Scout","keyPrefix":"ag_7k",
+                "status":"active","permissions":{},"caps":{"ratePerMin":1,"dailyActionLimit":1}},
+                {"id":"cred-9","label":"Scout","keyPrefix":"ag_9","status":"active",
+                "permissions":{},"caps":{"ratePerMin":1,"dailyActionLimit":1}}])")
+                              .after(150));
+        const qsizetype reads = to("GET", credentialsPath).size();
+        ASSERT_TRUE(click(sheet->createButton()));
+        ASSERT_TRUE(test::waitUntil([&] { return to("GET", credentialsPath).size() > reads; }));
+        EXPECT_FALSE(click(sheet->createButton()));
+        ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+        EXPECT_TRUE(page->state()->error()->isOutcomeUnknown());
+        ASSERT_TRUE(idle(page->state()));
+        QStringList said;
+        for (const WriteError *line : page->findChildren<WriteError *>()) {
+            if (line->isVisible())
+                said.append(line->label()->text());
+        }
+        if (!c.readFails) {
+            ASSERT_TRUE(
+                test::waitUntil([&] { return child(page, "credential-cred-9") != nullptr; }));
+            EXPECT_FALSE(sheet->isVisible());
+            EXPECT_FALSE(click(sheet->createButton()));
+            EXPECT_NE(child<QAbstractButton>(child(page, "credential-cred-9"), "revoke"), nullptr);
+            EXPECT_EQ(said,
+                QStringList{"The credential was created, but its secret could not be shown: it "
+                            "starts with \u201Cag_9\u201D. Revoke it and create a new one to get "
+                            "a secret."});
+            EXPECT_TRUE(test::fitsWithoutCuts(*window, "agents, a credential minted unseen"));
+            test::saveScreenshots(*window, "settings-agents-unseen");
+        } else {
+            // Beside Create, in the sheet, and on the page under it.
+            EXPECT_TRUE(sheet->isVisible());
+            EXPECT_EQ(said, (QStringList{maybe, maybe}));
+            const WriteError *beside = sheet->findChild<WriteError *>();
+            ASSERT_NE(beside, nullptr);
+            EXPECT_TRUE(beside->isVisible());
+            EXPECT_EQ(beside->label()->text(), maybe);
+            EXPECT_TRUE(sheet->createButton()->isEnabled());
+            EXPECT_EQ(sheet->label()->text(), "Scout");
+            EXPECT_TRUE(test::fitsWithoutCuts(*sheet, "credential sheet, may have been created"));
+            test::saveScreenshots(*sheet, "settings-agents-sheet-unknown");
+        }
+        EXPECT_EQ(page->reveal(), nullptr);
+        EXPECT_EQ(to("POST", credentialsPath).size(), posts + 1);
+        delete page.data();
+    }
+}
+
 TEST_F(AgentsPageTest, Screenshots)
 {
     open();
