@@ -405,13 +405,34 @@ QCoro::Task<> InviteSheet::send(
 {
     // Sent once and kept nowhere: the new member signs in with an e-mailed code.
     const QString password = SettingsRules::temporaryPassword();
+    QList<qint64> listedBefore;
+    if (store->team().value()) {
+        for (const TeamMemberRow &member : *store->team().value())
+            listedBefore.append(member.id);
+    }
     QCoro::Task<async::Outcome<std::optional<qint64>>> inviting
         = store->inviteTeammate(email, name, role, password);
     const auto invited = co_await std::move(inviting);
-    const std::optional<QString> failure = invited.failure();
+    if (!self)
+        co_return;
+    std::optional<QString> failure = invited.failure();
+    // An invitation that may have gone through unseen (its answer lost or cut short): the store
+    // has read the team again, and a new member of this address is the one invited. The message
+    // carries no password, so nothing was lost with the answer: it is shown as after a success.
+    // Not found, Add is offered again only with a word to check the team first.
+    if (failure && invited.error().isOutcomeUnknown()) {
+        const std::optional<QList<TeamMemberRow>> &team = store->team().value();
+        const bool found
+            = team && std::any_of(team->begin(), team->end(), [&](const TeamMemberRow &member) {
+                  return !listedBefore.contains(member.id)
+                      && member.email.compare(email, Qt::CaseInsensitive) == 0;
+              });
+        failure = found ? std::nullopt
+                        : std::optional(SettingsText::tr(
+                            "The invitation may have gone through. Check the team list before "
+                            "adding them again."));
+    }
     if (failure) {
-        if (!self)
-            co_return;
         self->error_->setText(*failure);
         self->errorRow_->show();
         self->fitToContent();
@@ -421,8 +442,6 @@ QCoro::Task<> InviteSheet::send(
         self->syncForm();
         co_return;
     }
-    if (!self)
-        co_return;
     self->invited_ = true;
     self->busy_ = false;
     self->setBusy(false);

@@ -535,6 +535,85 @@ TEST_F(SettingsPagesTest, InviteSheetFitsAtEveryTextSize)
     TextSize::defaults().remove(QLatin1String(TextSize::defaultsKey));
 }
 
+// An invitation answered with a 200 cut short, or by a gateway after the service added the
+// member: the team is read again, and Add does nothing meanwhile. The new member found under the
+// address typed (in any case) counts as added, with the message to send; a read that fails too
+// says the invitation may have gone through beside Add, which is offered again. One POST each.
+TEST_F(SettingsPagesTest, AnInvitationAnsweredUnseenIsFoundAndNeverSentTwice)
+{
+    const QString path = QStringLiteral("/api/v1/app/team");
+    struct Case {
+        const char *name;
+        int gateway; // 0: a 200 cut short
+        bool readFails;
+        qint64 added; // the member the service lists
+    };
+    const auto members = [](std::optional<qint64> added) {
+        QByteArray list = R"([{"id":1,"name":"Ann","email":"ann@example.com","role":"admin"},
+            {"id":2,"name":"Bo","email":"bo@example.com","role":"agent"})";
+        if (added)
+            list += R"(,{"id":)" + QByteArray::number(*added)
+                + R"(,"name":"Kim","email":"kim@example.com","role":"agent"})";
+        return list + ']';
+    };
+    // The control as the person finds it: pressed only while it shows and is enabled.
+    const auto press = [](QAbstractButton *button) {
+        QCoreApplication::processEvents();
+        if (!button->isVisible() || !button->isEnabled())
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    };
+    for (const Case &c :
+        {Case{"a 200 cut short", 0, false, 40}, Case{"a gateway's 502", 502, false, 41},
+            Case{"a gateway's 504, and the read fails", 504, true, 42}}) {
+        SCOPED_TRACE(c.name);
+        service.route("GET", path, test::FakeService::Reply::data(members(std::nullopt)));
+        auto *page = open<TeamContent>(SettingsPage::team);
+        ASSERT_NE(page, nullptr);
+        page->inviteButton()->click();
+        const QPointer<InviteSheet> sheet = page->sheet();
+        ASSERT_NE(sheet, nullptr);
+        QTest::keyClicks(sheet->emailField()->lineEdit(), "Kim@Example.com");
+        QTest::keyClicks(sheet->nameField()->lineEdit(), "Kim");
+        const int posts = service.count("POST", path);
+        if (c.gateway)
+            service.answerAsGateway("POST", path, c.gateway);
+        else
+            service.cutShort("POST", path, 6);
+        // The service lists the member it added, a little late; or cannot list the team.
+        service.route("GET", path,
+            c.readFails ? test::FakeService::Reply::error(500, "boom", "Server trouble").after(150)
+                        : test::FakeService::Reply::data(members(c.added)).after(150));
+        const int reads = service.count("GET", path);
+        ASSERT_TRUE(press(sheet->addButton()));
+        ASSERT_TRUE(waitUntil([&] { return service.count("GET", path) > reads; }));
+        EXPECT_FALSE(press(sheet->addButton()));
+        ASSERT_TRUE(waitUntil([&] { return !sheet->isBusy() && repliesRead(); }));
+        if (!c.readFails) {
+            EXPECT_FALSE(press(sheet->addButton()));
+            ASSERT_TRUE(sheet->isInvited());
+            EXPECT_FALSE(sheet->errorLabel()->isVisible());
+            EXPECT_EQ(sheet->findChild<QLabel *>("invitedTitle")->text(), "Kim is on the team");
+            EXPECT_TRUE(sheet->messageLabel()->text().contains("enter Kim@Example.com and"));
+            ASSERT_TRUE(waitUntil([&] { return page->countLabel()->text() == "3 members"; }));
+            EXPECT_NE(page->memberRow(c.added), nullptr);
+        } else {
+            EXPECT_FALSE(sheet->isInvited());
+            EXPECT_TRUE(sheet->errorLabel()->isVisible());
+            EXPECT_EQ(sheet->errorLabel()->text(),
+                "The invitation may have gone through. Check the team list before adding them "
+                "again.");
+            EXPECT_TRUE(sheet->addButton()->isEnabled());
+            EXPECT_EQ(sheet->emailField()->text(), "Kim@Example.com");
+            check(*sheet, "settings-invite-unknown");
+        }
+        EXPECT_EQ(service.count("POST", path), posts + 1);
+        sheet->reject();
+        ASSERT_TRUE(deleted(sheet));
+    }
+}
+
 // --- Devices ----------------------------------------------------------------------------------
 
 TEST_F(SettingsPagesTest, DevicesSignOutAnotherAndThisOne)
