@@ -256,6 +256,45 @@ void comboSelectCurrent(QComboBox *combo)
     selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
 }
 
+// Tells whether a combo box's open list closed in the event being handled: a choice made in the
+// list lands just after the list is hidden, and the reader hears that value as the keys come
+// back to the combo box.
+class ComboListClosing : public QObject {
+public:
+    explicit ComboListClosing(QComboBox *combo) : QObject(combo)
+    {
+        combo->installEventFilter(this);
+        if (QAbstractItemView *view = combo->view())
+            view->installEventFilter(this);
+    }
+
+    bool now() const { return closing_; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Hide:
+            if (watched != parent() && !closing_) {
+                closing_ = true;
+                QTimer::singleShot(0, this, [this] { closing_ = false; });
+            }
+            break;
+        // What the person does next on the combo box itself is a change in place.
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            if (watched == parent())
+                closing_ = false;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool closing_ = false;
+};
+
 // Keeps `combo`'s current item selected as it changes: before the combo box tells of its new
 // value, so the value it is read with is the new one.
 void comboFollowCurrent(QComboBox *combo)
@@ -263,12 +302,15 @@ void comboFollowCurrent(QComboBox *combo)
     if (combo->property(accessibleComboFollowsProperty).toBool())
         return;
     combo->setProperty(accessibleComboFollowsProperty, true);
-    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] {
+    auto *closing = new ComboListClosing(combo);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo, closing] {
         comboSelectCurrent(combo);
         // Qt 6.4 gives the platform no selection of a combo box's list, so a reader has nothing
-        // to hear when the keys change a closed list in place: its new value is said.
+        // to hear when the keys change a closed list in place: its new value is said. A value
+        // chosen in the open list is not: the reader says it with the focus coming back.
         const QAbstractItemView *view = combo->view();
-        if (combo->hasFocus() && !(view && view->isVisible()) && !combo->currentText().isEmpty())
+        if (combo->hasFocus() && !(view && view->isVisible()) && !closing->now()
+            && !combo->currentText().isEmpty())
             announceInWindow(combo, combo->currentText());
     });
     comboSelectCurrent(combo);

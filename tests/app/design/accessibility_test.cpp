@@ -19,6 +19,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -441,6 +442,46 @@ TEST_F(Accessibility, ADropDownListIsReadByItsSelectedItem)
     type->setCurrentIndex(-1);
     EXPECT_EQ(selectedItems(), QStringList());
     EXPECT_EQ(test::accessibilityFindings(&window), QStringList());
+}
+
+// A value chosen from the open list is heard once: the reader says the list's item as the keys
+// move in it and the combo box with its value as the list closes and the keys come back, so
+// nothing more is said of it. Changed in place, the list closed, it is said.
+TEST_F(Accessibility, AValueChosenFromTheOpenListIsSaidOnce)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *role = new QComboBox;
+    role->addItems({QStringLiteral("Agent"), QStringLiteral("Admin"), QStringLiteral("Owner")});
+    role->setAccessibleName(QStringLiteral("Role"));
+    column->addWidget(role);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QAccessible::queryAccessibleInterface(role);
+
+    role->setFocus();
+    {
+        test::AccessibleEventLog events;
+        QTest::keyClick(role, Qt::Key_Down, Qt::AltModifier);
+        QAbstractItemView *list = role->view();
+        ASSERT_TRUE(test::waitUntil([&] { return list->isVisible(); }));
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return !list->isVisible(); }));
+        ASSERT_EQ(role->currentText(), QStringLiteral("Admin"));
+        ASSERT_TRUE(role->hasFocus());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(events.spoken(), QStringList()) << "the value is read with the combo box's focus";
+    }
+
+    // The test's window system keeps the closed list as the active window.
+    QApplication::setActiveWindow(&window);
+    role->setFocus();
+    ASSERT_TRUE(role->hasFocus());
+    test::AccessibleEventLog events;
+    QTest::keyClick(role, Qt::Key_Down);
+    EXPECT_EQ(events.spoken(), QStringList{QStringLiteral("Owner")})
+        << "a change the keys make in the closed list is said";
 }
 
 // Return chooses a segment as Space does, and is heard as Space is: a reader says a choice's new
