@@ -117,7 +117,8 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
 
 // --- The new-key sheet ------------------------------------------------------------------------
 
-ApiKeySheet::ApiKeySheet(WriteState *state, AdminMinting *minting, QWidget *parent)
+ApiKeySheet::ApiKeySheet(
+    WriteState *state, AdminMinting *minting, WriteError::Words words, QWidget *parent)
     : TLSheet(SettingsText::tr("New API key"), parent),
       minting_(minting),
       scopes_(ApiKeysRules::initialScopes())
@@ -155,8 +156,9 @@ ApiKeySheet::ApiKeySheet(WriteState *state, AdminMinting *minting, QWidget *pare
     }
     form->add(scopes);
     column->addWidget(form, 1);
-    // A failed "Create" is told here, where the member is looking, as well as on the page.
-    auto *failure = new SettingsError(state);
+    // A failed "Create" is told here, where the member is looking, as well as on the page, in
+    // the page's words: a key that may have been created is said beside "Create".
+    auto *failure = new WriteError(state, std::move(words));
     failure->setContentsMargins(side, 0, side, 0);
     column->addWidget(failure);
     setBody(body);
@@ -214,7 +216,13 @@ ApiKeysPage::ApiKeysPage(const SettingsEnvironment &environment, QWidget *parent
 void ApiKeysPage::openSheet()
 {
     if (!sheet_) {
-        sheet_ = new ApiKeySheet(w_, minting_, this);
+        const QPointer<ApiKeysPage> self(this);
+        sheet_ = new ApiKeySheet(
+            w_, minting_,
+            [self](const APIError &failure) {
+                return self ? self->failureText(failure) : SettingsRules::failureText(failure);
+            },
+            this);
         connect(sheet_, &ApiKeySheet::createRequested, this, &ApiKeysPage::create);
     }
     sheet_->open();
@@ -254,6 +262,10 @@ void ApiKeysPage::revoke(const AnyID &id, const QString &label)
     AdminRemovals::Hold hold = removals_->hold(id.value);
     if (!hold)
         return;
+    // A revocation's failure is its own, not the last creation's or rotation's.
+    mintUnknown_ = false;
+    unseenKey_.reset();
+    uncertain_.reset();
     AgentSettingsStore *store = &environment_.stores.agents();
     const QString said = SettingsText::tr("Revoked \u201C%1\u201D").arg(label);
     tl::launch(this)(

@@ -5,6 +5,7 @@
 
 #include "app/design/reveal_sheet.h"
 #include "app/design/sheet.h"
+#include "app/design/write_error.h"
 #include "app/settings/admin_pages.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
@@ -34,7 +35,8 @@ private:
 class ApiKeySheet : public TLSheet {
     Q_OBJECT
 public:
-    ApiKeySheet(WriteState *state, AdminMinting *minting, QWidget *parent);
+    // `words` word a failure beside the buttons, as the page words it.
+    ApiKeySheet(WriteState *state, AdminMinting *minting, WriteError::Words words, QWidget *parent);
 
     SettingsField *label() const { return label_; }
     QStringList scopes() const { return scopes_; }

@@ -519,14 +519,27 @@ TEST_F(ApiKeysPageTest, ARotationLeftUnansweredShowsTheLivePrefix)
 
 // A key minted with its answer cut short, or answered by a gateway after the service minted it:
 // its secret is lost, and the keys are read again. Create does nothing while they are on their
-// way; the sheet then closes, the new key's row offers Rotate and Revoke, and the page says what
-// the read found. One key was minted.
+// way. Found, the sheet closes, the new key's row offers Rotate and Revoke, and the page says what
+// the read found; a read that fails too, or lists no new key, says beside Create that the key may
+// have been created, and Create is offered again only with those words. One key was minted.
 TEST_F(ApiKeysPageTest, AKeyMintedUnseenIsListedAndNeverMintedTwice)
 {
-    for (const int gateway : {0, 502}) {
-        SCOPED_TRACE(gateway ? "a gateway's 502" : "a 200 cut short");
-        serve(keysPath, R"([{"id":41,"label":"Order sync","keyPrefix":"tk_9x","scopes":[],
-            "status":"active","createdAt":"2026-01-01T10:00:00Z"}])");
+    struct Case {
+        const char *name;
+        int gateway; // 0: a 200 cut short
+        enum { found, unlisted, readFails } read;
+    };
+    const QString maybe = QStringLiteral(
+        "The key may have been created. Check the keys listed here before creating another.");
+    for (const Case &c :
+        {Case{"a 200 cut short", 0, Case::found}, Case{"a gateway's 502", 502, Case::found},
+            Case{"a 200 cut short, and the read fails", 0, Case::readFails},
+            Case{"a gateway's 504, and the read fails", 504, Case::readFails},
+            Case{"a gateway's 502, and no new key listed", 502, Case::unlisted}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray older = R"({"id":41,"label":"Order sync","keyPrefix":"tk_9x","scopes":[],
+            "status":"active","createdAt":"2026-01-01T10:00:00Z"})";
+        serve(keysPath, "[" + older + "]");
         const qsizetype posts = to("POST", keysPath).size();
         open();
         ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
@@ -534,34 +547,57 @@ TEST_F(ApiKeysPageTest, AKeyMintedUnseenIsListedAndNeverMintedTwice)
         ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
         type(sheet->label()->lineEdit(), QStringLiteral("CI"));
         answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
-        if (gateway)
-            service.answerAsGateway("POST", keysPath, gateway);
+        if (c.gateway)
+            service.answerAsGateway("POST", keysPath, c.gateway);
         else
             service.cutShort("POST", keysPath, 6);
-        // The service lists the key it minted, a little late.
+        // The service lists the key it minted, a little late; or cannot list any, or lists only
+        // the older one.
+        const QByteArray minted = R"({"id":43,"label":"CI","keyPrefix":"tk_43",
+            "scopes":["tickets:read"],"status":"active","createdAt":"2026-02-01T10:00:00Z"})";
         service.route("GET", keysPath,
-            Reply::data(R"([{"id":43,"label":"CI","keyPrefix":"tk_43","scopes":["tickets:read"],
-                "status":"active","createdAt":"2026-02-01T10:00:00Z"}])")
-                .after(150));
+            c.read == Case::readFails
+                ? Reply::error(500, "boom", "Server trouble").after(150)
+                : Reply::data(
+                    "[" + older + (c.read == Case::found ? "," + minted : QByteArray()) + "]")
+                      .after(150));
         const qsizetype reads = to("GET", keysPath).size();
         ASSERT_TRUE(click(sheet->createButton()));
         ASSERT_TRUE(test::waitUntil([&] { return to("GET", keysPath).size() > reads; }));
         EXPECT_FALSE(click(sheet->createButton()));
         ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
         EXPECT_TRUE(page->state()->error()->isOutcomeUnknown());
-        ASSERT_TRUE(test::waitUntil([&] { return child(page, "key-43") != nullptr; }));
-        EXPECT_FALSE(sheet->isVisible());
-        EXPECT_FALSE(click(sheet->createButton()));
-        EXPECT_NE(child<QAbstractButton>(child(page, "key-43"), "rotate"), nullptr);
-        EXPECT_NE(child<QAbstractButton>(child(page, "key-43"), "revoke"), nullptr);
-        QStringList said;
-        for (const WriteError *line : page->findChildren<WriteError *>()) {
-            if (line->isVisible())
-                said.append(line->label()->text());
+        ASSERT_TRUE(idle(page->state()));
+        if (c.read == Case::found) {
+            ASSERT_TRUE(test::waitUntil([&] { return child(page, "key-43") != nullptr; }));
+            EXPECT_FALSE(sheet->isVisible());
+            EXPECT_FALSE(click(sheet->createButton()));
+            EXPECT_NE(child<QAbstractButton>(child(page, "key-43"), "rotate"), nullptr);
+            EXPECT_NE(child<QAbstractButton>(child(page, "key-43"), "revoke"), nullptr);
+            QStringList said;
+            for (const WriteError *line : page->findChildren<WriteError *>()) {
+                if (line->isVisible())
+                    said.append(line->label()->text());
+            }
+            EXPECT_EQ(said,
+                QStringList{
+                    "The key was created, but its secret could not be shown: it starts with "
+                    "\u201Ctk_43\u201D. Rotate it to get a secret, or revoke it."});
+        } else {
+            // Beside Create, in the sheet, where the person is looking; Create is offered again
+            // with those words, the label as typed.
+            EXPECT_TRUE(sheet->isVisible());
+            const WriteError *beside = sheet->findChild<WriteError *>();
+            ASSERT_NE(beside, nullptr);
+            EXPECT_TRUE(beside->isVisible());
+            EXPECT_EQ(beside->label()->text(), maybe);
+            EXPECT_TRUE(sheet->createButton()->isEnabled());
+            EXPECT_EQ(sheet->label()->text(), "CI");
+            EXPECT_EQ(child(page, "key-43"), nullptr);
+            EXPECT_TRUE(test::fitsWithoutCuts(*sheet, "api key sheet, may have been created"));
+            if (c.read == Case::readFails)
+                test::saveScreenshots(*sheet, "settings-api-keys-sheet-unknown");
         }
-        EXPECT_EQ(said,
-            QStringList{"The key was created, but its secret could not be shown: it starts with "
-                        "\u201Ctk_43\u201D. Rotate it to get a secret, or revoke it."});
         EXPECT_EQ(page->reveal(), nullptr);
         EXPECT_EQ(to("POST", keysPath).size(), posts + 1);
         delete page.data();
