@@ -4,6 +4,7 @@
 #include "app/design/button.h"
 #include "app/design/copy_button.h"
 #include "app/design/flow_layout.h"
+#include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
 #include "app/design/symbol_view.h"
@@ -260,8 +261,21 @@ void DepositSection::build(QVBoxLayout *stack)
             entry_.usd = text;
             startButton->setEnabled(!store_.isStarting() && vault::canStartDeposit(text));
         });
-        connect(field, &QLineEdit::returnPressed, this, &DepositSection::start);
-        connect(startButton, &QAbstractButton::clicked, this, &DepositSection::start);
+        // Offered again beside what became of the last start (it may have gone through): the
+        // rest of a double click or a held Return that began before these words showed starts
+        // nothing.
+        if (store_.startError()) {
+            TLKeyboard::setDecisionItem(field);
+            TLKeyboard::setDecisionItem(startButton);
+        }
+        connect(field, &QLineEdit::returnPressed, this, [this, field] {
+            if (TLKeyboard::decide(field))
+                start();
+        });
+        connect(startButton, &QAbstractButton::clicked, this, [this, startButton] {
+            if (TLKeyboard::decide(startButton))
+                start();
+        });
         row->addWidget(startButton);
         stack->addLayout(row);
         stack->addWidget(

@@ -16,6 +16,7 @@
 #include "tests/app/vault/vault_fixture.h"
 #include "tests/support/accessibility_check.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/keyboard_clock.h"
 #include "tests/support/manual_animations.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
@@ -460,6 +461,52 @@ TEST_F(VaultViewTest, StartADepositCopyItAndClaim)
     EXPECT_EQ(actions("claim-deposit"),
         QStringList{QStringLiteral(R"({"action":"claim-deposit","network":"base","txHash":"%1"})")
                         .arg(QString(19, u'a') + "b")});
+}
+
+// A start whose answer was cut short or came from a gateway may have gone through: the start row
+// comes back with words that say so, and takes a press or Return only once they have been in
+// front of the person, so the rest of a double click or a held key starts nothing more.
+TEST_F(VaultViewTest, AStartThatMayHaveGoneThroughIsOfferedAgainOnlyOnceSeen)
+{
+    test::KeyboardClock clock;
+    openLoaded();
+    useUsdc();
+    click("depositNetwork_base");
+    for (const int gateway : {0, 502}) {
+        SCOPED_TRACE(gateway ? "a gateway's 502" : "a 200 cut short");
+        const qsizetype starts = actions("start-deposit").size();
+        QTest::keyClicks(find<QLineEdit>("depositAmount"), "40");
+        if (gateway)
+            service.answerAsGateway("POST", test::bountiesPath, gateway);
+        else
+            service.cutShort("POST", test::bountiesPath, 6);
+        click("startDeposit");
+        ASSERT_TRUE(waitUntil([&] {
+            return view->store()->startError() && !view->store()->isStarting()
+                && find<QWidget>("startProblem");
+        }));
+        const auto *words = find<QWidget>("startProblem")->findChild<QLabel *>();
+        ASSERT_NE(words, nullptr);
+        EXPECT_TRUE(words->text().startsWith("A deposit may have been started"))
+            << words->text().toStdString();
+        EXPECT_EQ(find<QLineEdit>("depositAmount")->text(), QStringLiteral("40"));
+        ASSERT_TRUE(find<QAbstractButton>("startDeposit")->isEnabled());
+
+        // A start sets the store starting before anything is sent.
+        click("startDeposit");
+        EXPECT_FALSE(view->store()->isStarting());
+        QTest::keyClick(find<QLineEdit>("depositAmount"), Qt::Key_Return);
+        EXPECT_FALSE(view->store()->isStarting());
+
+        // Seen, it starts again on purpose.
+        clock.look();
+        click("startDeposit");
+        ASSERT_TRUE(waitUntil([&] { return find<QWidget>("startedDeposit") != nullptr; }));
+        EXPECT_EQ(actions("start-deposit").size(), starts + 2);
+        click("forgetDeposit");
+        ASSERT_NE(find<QLineEdit>("depositAmount"), nullptr);
+        find<QLineEdit>("depositAmount")->clear();
+    }
 }
 
 // The main view is built anew for each workspace: a claim still on its way when the page goes
