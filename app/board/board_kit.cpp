@@ -20,6 +20,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvane {
 
 using namespace literals;
@@ -149,15 +151,38 @@ TLLabel *GrowSheet::errorLabel() const
     return errorRow_->isHidden() ? nullptr : errorText_;
 }
 
+void GrowSheet::setUnknownOutcomeText(const QString &text)
+{
+    unknownOutcomeText_ = text;
+    sync();
+}
+
 void GrowSheet::sync()
 {
     const bool busy = writes_->isBusy();
     save_->setText(busy ? BoardText::tr("Saving\u2026") : saveTitle_);
     save_->setEnabled(canSave_ && !busy);
-    const std::optional<QString> error
-        = writes_->error() ? std::optional(writes_->error()->message()) : std::nullopt;
+    const std::optional<APIError> &failure = writes_->error();
+    std::optional<QString> error;
+    if (failure)
+        error = failure->isOutcomeUnknown() && !unknownOutcomeText_.isEmpty() ? unknownOutcomeText_
+                                                                              : failure->message();
     errorText_->setText(error.value_or(QString()));
     errorRow_->setVisible(error.has_value());
+    if (error)
+        growToContent();
+}
+
+void GrowSheet::growToContent()
+{
+    // A failure's lines take room under the form, which keeps its own: the sheet grows to hold
+    // both, never narrower or shorter than it is.
+    if (QLayout *column = layout())
+        column->activate();
+    const int tall
+        = std::max(hasHeightForWidth() ? heightForWidth(width()) : 0, minimumSizeHint().height());
+    if (tall > height())
+        resize(width(), tall);
 }
 
 void GrowSheet::requestSave()

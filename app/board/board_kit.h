@@ -93,6 +93,9 @@ public:
     TLButton *cancelButton() const { return cancel_; }
     // Null while there is no failure to show.
     TLLabel *errorLabel() const;
+    // Said in place of a failure whose outcome is unknown: what the save makes may have been made
+    // (the list read again could not show it), and where to look before saving again.
+    void setUnknownOutcomeText(const QString &text);
 
 signals:
     // The save button or Ctrl+S while saving is possible.
@@ -105,9 +108,11 @@ protected:
 
 private:
     void sync();
+    void growToContent();
     void requestSave();
 
     QString saveTitle_;
+    QString unknownOutcomeText_;
     bool canSave_ = false;
     WriteState *writes_;
     QVBoxLayout *body_;

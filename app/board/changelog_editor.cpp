@@ -119,6 +119,10 @@ ChangelogEditor::ChangelogEditor(GrowStore &store, AppRouter &router,
     // At least the sheet's own size; more where a larger text size needs it.
     const int needed = std::max(heightForWidth(style.minWidth), minimumSizeHint().height());
     setMinimumSize(style.minWidth, std::max(style.minHeight, needed));
+    // A new entry made unseen is no failure to try again blindly.
+    if (!entry_)
+        setUnknownOutcomeText(BoardText::tr(
+            "The entry may have been created. Check the changelog before creating it again."));
     connect(this, &GrowSheet::saveRequested, this, &ChangelogEditor::save);
     deleteOnceClosed();
     syncCanSave();

@@ -121,7 +121,7 @@ void ArticleDetail::syncBanner()
     // The page's own read first: without it there is nothing else to show.
     std::optional<QString> error = KnowledgeRules::failureText(article_->error());
     if (!error && store_)
-        error = KnowledgeRules::failureText(store_->error());
+        error = KnowledgeRules::failureText(*store_);
     banner_->setText(error.value_or(QString()));
     banner_->setVisible(error.has_value());
 }

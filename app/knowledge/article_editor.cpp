@@ -206,7 +206,7 @@ QCoro::Task<> saveArticle(QPointer<KnowledgeStore> store, std::optional<qint64> 
         saved = (co_await std::move(creating)).has_value();
     }
     if (!saved)
-        throw ArticleNotSaved(KnowledgeRules::failureText(store ? store->error() : std::nullopt)
+        throw ArticleNotSaved((store ? KnowledgeRules::failureText(*store) : std::nullopt)
                                   .value_or(QString())
                                   .toStdString());
 }
@@ -722,7 +722,7 @@ void ArticleEditor::syncError()
     if (!errorLine_)
         return;
     const std::optional<QString> error
-        = KnowledgeRules::failureText(store_ ? store_->error() : std::nullopt);
+        = store_ ? KnowledgeRules::failureText(*store_) : std::nullopt;
     if (auto *text = errorLine_->findChild<TLLabel *>(QStringLiteral("editorErrorText")))
         text->setText(error.value_or(QString()));
     errorLine_->setVisible(error.has_value());

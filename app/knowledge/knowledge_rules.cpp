@@ -1,5 +1,7 @@
 #include "app/knowledge/knowledge_rules.h"
 
+#include "app/knowledge/knowledge_text.h"
+#include "core/stores/knowledge_store.h"
 #include "core/util/numeric.h"
 
 #include <QtCore/QHash>
@@ -82,6 +84,24 @@ bool canSave(const QString &title, const QString &body, bool busy)
 std::optional<QString> failureText(const std::optional<APIError> &error)
 {
     return error ? std::optional(error->message()) : std::nullopt;
+}
+
+std::optional<QString> failureText(const KnowledgeStore &store)
+{
+    if (!store.error() || !store.error()->isOutcomeUnknown())
+        return failureText(store.error());
+    switch (store.unconfirmed()) {
+    case KnowledgeStore::Unconfirmed::article:
+        return KnowledgeText::tr(
+            "The article may have been created. Check the articles listed before creating it "
+            "again.");
+    case KnowledgeStore::Unconfirmed::category:
+        return KnowledgeText::tr("The category may have been created. Check the categories the "
+                                 "article editor offers before adding it again.");
+    case KnowledgeStore::Unconfirmed::nothing:
+        break;
+    }
+    return failureText(store.error());
 }
 
 } // namespace tolvane::KnowledgeRules

@@ -15,6 +15,10 @@
 #include <functional>
 #include <optional>
 
+namespace tolvane {
+class KnowledgeStore;
+}
+
 namespace tolvane::KnowledgeRules {
 
 // One section of the list: a category name and the summaries filed under it, in store order.
@@ -63,5 +67,9 @@ bool canSave(const QString &title, const QString &body, bool busy);
 // What the knowledge screens say for a failure of their stores: the service's own words, whatever
 // the kind; nothing without a failure.
 std::optional<QString> failureText(const std::optional<APIError> &error);
+// The store's failure in those words, but a creation it could not confirm (its outcome unknown,
+// the lists read again not showing it) is said to have maybe been made, with where to look before
+// making it again.
+std::optional<QString> failureText(const KnowledgeStore &store);
 
 } // namespace tolvane::KnowledgeRules

@@ -17,9 +17,16 @@ KnowledgeStore::KnowledgeStore(APIClient &client, Wins *wins, QObject *parent)
     : QObject(parent), client_(client), wins_(wins)
 { }
 
-void KnowledgeStore::setError(std::optional<APIError> error)
+void KnowledgeStore::setError(std::optional<APIError> error, Unconfirmed unconfirmed)
 {
-    async::setProperty(this, error_, std::move(error), &KnowledgeStore::errorChanged);
+    // One change of either is told once: the screens word the two together.
+    if (!error)
+        unconfirmed = Unconfirmed::nothing;
+    if (error_ == error && unconfirmed_ == unconfirmed)
+        return;
+    error_ = std::move(error);
+    unconfirmed_ = unconfirmed;
+    emit errorChanged();
 }
 
 QCoro::Task<> KnowledgeStore::load()
@@ -98,6 +105,8 @@ QCoro::Task<std::optional<qint64>> KnowledgeStore::create(
                     co_return article.id;
                 }
             }
+            setError(created.failedWith(), Unconfirmed::article);
+            co_return std::nullopt;
         }
         setError(created.failedWith());
         co_return std::nullopt;
@@ -182,6 +191,8 @@ QCoro::Task<> KnowledgeStore::createCategory(QString name)
                 if (!listedBefore.contains(category.id) && category.name == name)
                     co_return;
             }
+            setError(created.failedWith(), Unconfirmed::category);
+            co_return;
         }
         setError(created.failedWith());
         co_return;

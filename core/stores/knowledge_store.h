@@ -28,13 +28,18 @@ public:
     const QList<KbArticleSummary> &articles() const { return articles_; }
     const QList<KbCategory> &categories() const { return categories_; }
     bool isLoading() const { return isLoading_; }
+    // What a creation whose outcome is unknown was making, while its failure is `error`: the lists
+    // read again did not show it (or could not be read), so it may exist all the same.
+    enum class Unconfirmed { nothing, article, category };
+
     // The last failure, with its kind: the screens word it.
     const std::optional<APIError> &error() const { return error_; }
+    Unconfirmed unconfirmed() const { return unconfirmed_; }
     // The failure of the last load that ended, none once one succeeded: empty lists with a
     // failure here could not be read, and are no empty knowledge base.
     const std::optional<APIError> &loadFailure() const { return loadFailure_; }
 
-    void setError(std::optional<APIError> error);
+    void setError(std::optional<APIError> error, Unconfirmed unconfirmed = Unconfirmed::nothing);
     // Where the writes are published (the bundle's events); none by default.
     void setEvents(WorkspaceEvents *events);
 
@@ -69,6 +74,7 @@ private:
     QList<KbCategory> categories_;
     bool isLoading_ = false;
     std::optional<APIError> error_;
+    Unconfirmed unconfirmed_ = Unconfirmed::nothing;
     std::optional<APIError> loadFailure_;
     async::Generation loads_;
     // A load that began before a delete went through still lists the deleted article: each

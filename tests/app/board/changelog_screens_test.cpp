@@ -1,6 +1,9 @@
 #include "app/board/changelog_editor.h"
 #include "app/board/changelog_list.h"
 #include "app/board/changelog_pages.h"
+#include "app/board/survey_editor.h"
+#include "app/board/survey_list.h"
+#include "app/board/survey_pages.h"
 
 #include "app/board/board_kit.h"
 #include "app/design/button.h"
@@ -19,7 +22,9 @@
 #include "app/markdown/markdown_article.h"
 #include "tests/app/board/changelog_survey_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/await.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/print_qt.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
@@ -214,6 +219,100 @@ TEST_F(ChangelogScreensTest, AFailedSaveStaysInTheSheet)
     EXPECT_EQ(editor->saveButton()->text(), "Save entry");
     EXPECT_TRUE(editor->saveButton()->isEnabled());
     EXPECT_EQ(service.count("GET", "/api/v1/app/changelog"), 1); // nothing reloaded
+}
+
+// A new entry or survey made with its answer cut short, or answered by a gateway after the service
+// made it, is looked for in its list read again. Found, the sheet closes on it as after a save. A
+// read that fails too leaves Save doing nothing while it runs, then says beside Save that it may
+// have been created and where to look, offering Save again only with those words. Each time the
+// service holds one new record.
+TEST_F(ChangelogScreensTest, ANewEntryOrSurveyMadeUnseenIsFoundOrSaidToMaybeExist)
+{
+    struct Case {
+        const char *name;
+        int gateway; // 0: a 200 cut short
+        bool readFails;
+    };
+    seed();
+    int made = 0;
+    for (const bool survey : {false, true}) {
+        const QString path = survey ? QStringLiteral("/api/v1/app/surveys")
+                                    : QStringLiteral("/api/v1/app/changelog");
+        const GrowStore::Key key = survey ? GrowStore::Key::surveys : GrowStore::Key::changelog;
+        const QString maybe = survey
+            ? QStringLiteral("The survey may have been created. Check the surveys listed before "
+                             "creating it again.")
+            : QStringLiteral(
+                "The entry may have been created. Check the changelog before creating it again.");
+        for (const Case &c :
+            {Case{"a 200 cut short", 0, false}, Case{"a gateway's 502", 502, false},
+                Case{"a 200 cut short, and the read fails", 0, true},
+                Case{"a gateway's 504, and the read fails", 504, true}}) {
+            SCOPED_TRACE(std::string(survey ? "survey, " : "entry, ") + c.name);
+            service.clear();
+            test::await(store->refresh(key));
+            ASSERT_EQ(store->loadFailure(key), std::nullopt);
+            QWidget *column = nullptr;
+            if (survey) {
+                column = new SurveyList(*store, router);
+                window = sideBySide(column, new SurveyDetail(*store, router));
+            } else {
+                column = new ChangelogList(*store, router);
+                window = sideBySide(column, new ChangelogDetail(*store, router));
+            }
+            ASSERT_TRUE(click(column, survey ? "newSurveyButton" : "newEntryButton"));
+            GrowSheet *editor = survey ? static_cast<GrowSheet *>(qobject_cast<SurveyEditor *>(
+                                    static_cast<SurveyList *>(column)->editorSheet()))
+                                       : qobject_cast<ChangelogEditor *>(
+                                           static_cast<ChangelogList *>(column)->editorSheet());
+            ASSERT_NE(editor, nullptr);
+            const QString name = QStringLiteral("Unseen %1").arg(++made);
+            if (auto *form = qobject_cast<SurveyEditor *>(editor)) {
+                form->fields()->nameField()->setText(name);
+                form->fields()->questionField()->setText("How was it?");
+            } else {
+                auto *entry = qobject_cast<ChangelogEditor *>(editor);
+                entry->titleField()->setText(name);
+                entry->bodyField()->editor()->setPlainText("Made unseen.");
+            }
+            ASSERT_TRUE(editor->saveButton()->isEnabled());
+            if (c.gateway)
+                service.answerAsGateway("POST", path, c.gateway);
+            else
+                service.cutShort("POST", path, 4);
+            if (c.readFails)
+                service.route("GET", path, Reply::error(500, "boom", "Server trouble").after(150));
+            const qsizetype held = survey ? surveys.size() : entries.size();
+            const QPointer<GrowSheet> sheet(editor);
+            QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return service.count("GET", path) > 0; }));
+            if (c.readFails) {
+                // The read is on its way: Save does nothing.
+                EXPECT_FALSE(editor->saveButton()->isEnabled());
+                QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+                ASSERT_TRUE(waitUntil([&] { return editor->errorLabel() != nullptr; }));
+                EXPECT_EQ(editor->errorLabel()->text(), maybe);
+                EXPECT_TRUE(editor->isVisible());
+                EXPECT_TRUE(editor->saveButton()->isEnabled());
+                EXPECT_TRUE(test::fitsWithoutCuts(*editor, "a sheet whose record may exist"));
+                if (c.gateway)
+                    test::saveScreenshots(
+                        *editor, survey ? "board-survey-unknown" : "board-changelog-unknown");
+                editor->reject();
+            } else {
+                ASSERT_TRUE(deleted(sheet));
+                const QString selected = survey ? router.surveyId().value_or(QString())
+                                                : router.changelogId().value_or(QString());
+                EXPECT_EQ(survey ? surveys.value(selected).value("name").toString()
+                                 : entries.value(selected).value("title").toString(),
+                    name);
+            }
+            ASSERT_TRUE(deleted(sheet));
+            EXPECT_EQ(service.count("POST", path), 1);
+            EXPECT_EQ((survey ? surveys.size() : entries.size()), held + 1);
+            window.reset();
+        }
+    }
 }
 
 TEST_F(ChangelogScreensTest, PublishAndUnpublishMoveTheEntry)

@@ -7,15 +7,18 @@
 #include "app/knowledge/knowledge_view.h"
 #include "tests/app/knowledge/knowledge_fixture.h"
 #include "tests/support/accessibility_check.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 
 #include <QtWidgets/QApplication>
+
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <algorithm>
 
 namespace tolvane {
 namespace article_detail_test {
@@ -234,6 +237,107 @@ TEST_F(ArticleDetailTest, FailuresShowInTheBannerUntilDismissed)
     ASSERT_TRUE(waitUntil([&] { return !detail->isShowingArticle(); }));
     EXPECT_EQ(detail->banner()->text(), "Server trouble");
     EXPECT_EQ(detail->title(), "Article");
+}
+
+// An article or a category made with its answer cut short, or answered by a gateway after the
+// service made it, is looked for in the lists read again. Found, the article's sheet closes as
+// after a save and nothing is left to say. A read that fails too leaves Save doing nothing while
+// it runs, then says that it may have been created and where to look: beside Save in the editor
+// and in the article page's banner, where a category's failure shows. Save and New category are
+// offered again only with those words. Each time the service holds one new one.
+TEST_F(ArticleDetailTest, AnArticleOrCategoryMadeUnseenIsFoundOrSaidToMaybeExist)
+{
+    struct Case {
+        const char *name;
+        int gateway; // 0: a 200 cut short
+        bool readFails;
+    };
+    seed();
+    openSection();
+    ArticleDetail *detail = openArticle(1);
+    ASSERT_NE(detail, nullptr);
+    int made = 0;
+    for (const bool category : {false, true}) {
+        const QString path = category ? QStringLiteral("/api/v1/app/kb/categories")
+                                      : QStringLiteral("/api/v1/app/kb/articles");
+        const QString maybe = category
+            ? QStringLiteral("The category may have been created. Check the categories the "
+                             "article editor offers before adding it again.")
+            : QStringLiteral("The article may have been created. Check the articles listed "
+                             "before creating it again.");
+        for (const Case &c :
+            {Case{"a 200 cut short", 0, false}, Case{"a gateway's 502", 502, false},
+                Case{"a 200 cut short, and the read fails", 0, true},
+                Case{"a gateway's 504, and the read fails", 504, true}}) {
+            SCOPED_TRACE(std::string(category ? "category, " : "article, ") + c.name);
+            service.clear();
+            store->setError(std::nullopt);
+            const qsizetype held = category ? categories.size() : articles.size();
+            const QString name = QStringLiteral("Unseen %1").arg(++made);
+            if (c.gateway)
+                service.answerAsGateway("POST", path, c.gateway);
+            else
+                service.cutShort("POST", path, 4);
+            if (c.readFails)
+                service.route("GET", path, Reply::error(500, "boom", "Server trouble").after(150));
+            QPointer<ArticleEditor> editor;
+            if (category) {
+                QTest::mouseClick(button(list, "newCategoryButton"), Qt::LeftButton);
+                ASSERT_NE(list->categoryDialog(), nullptr);
+                QTest::keyClicks(
+                    list->categoryDialog()->findChild<QLineEdit *>("categoryName"), name);
+                QTest::mouseClick(list->categoryDialog()->findChild<QPushButton *>("addCategory"),
+                    Qt::LeftButton);
+            } else {
+                QTest::mouseClick(button(list, "newArticleButton"), Qt::LeftButton);
+                editor = qobject_cast<ArticleEditor *>(list->editorSheet());
+                ASSERT_NE(editor, nullptr);
+                QTest::keyClicks(editor->titleField(), name);
+                QTest::keyClicks(editor->bodyEditor(), "Made unseen.");
+                QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+            }
+            ASSERT_TRUE(waitUntil([&] { return service.count("GET", path) > 0; }));
+            if (!c.readFails) {
+                if (category)
+                    ASSERT_TRUE(waitUntil([&] {
+                        const QList<KbCategory> &listed = store->categories();
+                        return std::any_of(listed.cbegin(), listed.cend(),
+                            [&](const KbCategory &one) { return one.name == name; });
+                    }));
+                else
+                    ASSERT_TRUE(deleted(editor));
+                EXPECT_EQ(store->error(), std::nullopt);
+                EXPECT_FALSE(detail->banner()->isVisibleTo(detail));
+            } else {
+                if (editor) {
+                    // The read is on its way: Save does nothing.
+                    EXPECT_FALSE(editor->saveButton()->isEnabled());
+                    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+                    ASSERT_TRUE(waitUntil([&] { return !editor->isBusy(); }));
+                    EXPECT_TRUE(editor->findChild<QWidget *>("editorError")->isVisibleTo(editor));
+                    EXPECT_EQ(editor->findChild<QLabel *>("editorErrorText")->text(), maybe);
+                    EXPECT_TRUE(editor->saveButton()->isEnabled());
+                    EXPECT_EQ(editor->titleField()->text(), name);
+                    EXPECT_TRUE(test::fitsWithoutCuts(*editor, "an article that may exist"));
+                    if (c.gateway)
+                        test::saveScreenshots(*editor, "knowledge-editor-unknown");
+                }
+                ASSERT_TRUE(waitUntil([&] { return detail->banner()->text() == maybe; }));
+                EXPECT_TRUE(detail->banner()->isVisibleTo(detail));
+                EXPECT_TRUE(test::fitsWithoutCuts(*window, "a banner of a record that may exist"));
+                if (category && c.gateway)
+                    test::saveScreenshots(*window, "knowledge-category-unknown");
+                EXPECT_TRUE(
+                    button(list, category ? "newCategoryButton" : "newArticleButton")->isEnabled());
+                if (editor) {
+                    editor->reject();
+                    ASSERT_TRUE(deleted(editor));
+                }
+            }
+            EXPECT_EQ(service.count("POST", path), 1);
+            EXPECT_EQ(category ? categories.size() : articles.size(), held + 1);
+        }
+    }
 }
 
 TEST_F(ArticleDetailTest, AnybodyButAnAdministratorOnlyReads)
