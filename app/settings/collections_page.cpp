@@ -17,6 +17,7 @@
 #include "core/board/discord_channel_ids.h"
 #include "core/stores/settings_stores.h"
 
+#include <QtCore/QSet>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -177,10 +178,34 @@ void AddCollectionSheet::start()
 QCoro::Task<> AddCollectionSheet::connectWork(QPointer<AddCollectionSheet> sheet,
     MoneySettingsStore *store, CollectionsRules::AddRequest request)
 {
+    const QPointer<MoneySettingsStore> guard(store);
+    QSet<QString> listedBefore;
+    if (const std::optional<CollectionsView> &listed = store->collections().value()) {
+        for (const NFTCollection &collection : listed->collections)
+            listedBefore.insert(collection.id());
+    }
     QCoro::Task<SettingsFailure> adding
         = store->addCollection(request.chain, request.address, request.standard, request.tokenIds);
     const SettingsFailure added = co_await std::move(adding);
-    const std::optional<QString> failure = added ? std::optional(added->message()) : std::nullopt;
+    std::optional<QString> failure = added ? std::optional(added->message()) : std::nullopt;
+    if (added && added->isOutcomeUnknown()) {
+        // Connected unseen (its answer cut short, a gateway's): the store has read the list
+        // again, and a new collection at this address is it, which counts as connected. Not
+        // there, or not read, it may be there all the same: Connect is offered only with that.
+        const async::Resource<CollectionsView> *now = guard ? &guard->collections() : nullptr;
+        bool found = false;
+        if (now && !now->error() && now->value()) {
+            for (const NFTCollection &collection : now->value()->collections) {
+                found = found
+                    || (!listedBefore.contains(collection.id()) && collection.chain == request.chain
+                        && collection.address.compare(request.address, Qt::CaseInsensitive) == 0);
+            }
+        }
+        failure = found ? std::nullopt
+                        : std::optional(SettingsText::tr(
+                            "The collection may have been connected. Check the collections "
+                            "listed before connecting it again."));
+    }
     if (!failure) {
         // The store read the list again, also when the sheet was cancelled meanwhile.
         if (sheet)

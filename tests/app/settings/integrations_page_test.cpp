@@ -229,6 +229,75 @@ TEST_F(CollectionsPageTest, ConnectingWithTheSheet)
         R"({"address":"So1ana","chain":"solana","standard":"erc721"})");
 }
 
+// A collection connected with its answer cut short, or answered by a gateway after the service
+// connected it: the list is read again, Connect doing nothing meanwhile. A new collection at the
+// address typed (the service writing it in its own case) is the one connected: the sheet closes
+// and the page lists it. Not listed, or not read, the sheet says it may have been connected
+// beside Connect, which it offers again only with those words. One collection was connected.
+TEST_F(CollectionsPageTest, ACollectionConnectedUnseenIsFoundOrSaidToMaybeExist)
+{
+    struct Case {
+        const char *name;
+        int gateway; // 0: a 200 cut short
+        enum { found, unlisted, readFails } read;
+    };
+    const char *one = R"([{"chain":"arbitrum nova","address":"0x4c2f"}])";
+    const char *both = R"([{"chain":"arbitrum nova","address":"0x4c2f"},
+        {"chain":"ethereum","address":"0xabc123","standard":"erc721","name":"Tea Leaves"}])";
+    for (const Case &c :
+        {Case{"a 200 cut short", 0, Case::found}, Case{"a gateway's 502", 502, Case::found},
+            Case{"a 200 cut short, and the read fails", 0, Case::readFails},
+            Case{"a gateway's 504, and the read fails", 504, Case::readFails},
+            Case{"a gateway's 502, and nothing new listed", 502, Case::unlisted}}) {
+        SCOPED_TRACE(c.name);
+        serveCollections(true, 5, one, "[]");
+        const qsizetype posts = to("POST", collectionsPath).size();
+        open();
+        ASSERT_TRUE(click(child<QAbstractButton>(page, "connectCollection")));
+        QPointer<AddCollectionSheet> sheet = page->sheet();
+        ASSERT_TRUE(test::waitUntil([&] { return sheet && sheet->isVisible(); }));
+        sheet->address()->setText(QStringLiteral("0xABC123"));
+        answer("POST", collectionsPath, R"({"ok":true})");
+        if (c.gateway)
+            service.answerAsGateway("POST", collectionsPath, c.gateway);
+        else
+            service.cutShort("POST", collectionsPath, 4);
+        const QByteArray listed = QStringLiteral(
+            R"({"collections":%1,"discordAskChannels":[],"limit":5,"canManage":true})")
+                                      .arg(QString::fromLatin1(c.read == Case::found ? both : one))
+                                      .toUtf8();
+        service.route("GET", collectionsPath,
+            c.read == Case::readFails ? Reply::error(500, "boom", "Server trouble").after(150)
+                                      : Reply::data(listed).after(150));
+        const qsizetype reads = to("GET", collectionsPath).size();
+        ASSERT_TRUE(click(sheet->connectButton()));
+        ASSERT_TRUE(test::waitUntil([&] { return to("GET", collectionsPath).size() > reads; }));
+        // The read is on its way: Connect does nothing.
+        EXPECT_FALSE(click(sheet->connectButton()));
+        if (c.read == Case::found) {
+            ASSERT_TRUE(test::waitUntil([&] { return sheet.isNull() || !sheet->isVisible(); }));
+            EXPECT_EQ(page->sheet(), nullptr);
+            ASSERT_TRUE(test::waitUntil(
+                [&] { return child(page, "collection-ethereum:0xabc123") != nullptr; }));
+        } else {
+            ASSERT_TRUE(test::waitUntil([&] { return !sheet->errorText().isEmpty(); }));
+            EXPECT_EQ(sheet->errorText(),
+                "The collection may have been connected. Check the collections listed before "
+                "connecting it again.");
+            EXPECT_TRUE(sheet->isVisible());
+            EXPECT_TRUE(sheet->connectButton()->isEnabled());
+            EXPECT_EQ(sheet->address()->text(), "0xABC123");
+            EXPECT_TRUE(test::fitsWithoutCuts(*sheet, "collection sheet, may have been connected"));
+            if (c.read == Case::readFails && c.gateway)
+                test::saveScreenshots(*sheet, "settings-collections-sheet-unknown");
+            sheet->reject();
+            ASSERT_TRUE(test::waitUntil([&] { return page->sheet() == nullptr; }));
+        }
+        EXPECT_EQ(to("POST", collectionsPath).size(), posts + 1);
+        delete page.data();
+    }
+}
+
 TEST_F(CollectionsPageTest, DisconnectingAndSavingChannels)
 {
     serveCollections(true, 2, twoCollections, R"(["123456789012345678"])");
