@@ -347,7 +347,12 @@ void InstallContent::build(const InstallConfig &loaded)
     identify->add(adminLine({rotateSecret, nullptr}, 0));
     add(identify);
 
-    add(new SettingsError(page->state()));
+    // An identify secret made with an unknown outcome is worded with what the install read
+    // again shows.
+    const QPointer<InstallPage> words(page_);
+    add(new WriteError(page->state(), [words](const APIError &failure) {
+        return words ? words->failureText(failure) : SettingsRules::failureText(failure);
+    }));
     sync();
 }
 
@@ -383,6 +388,7 @@ InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent
 
 void InstallPage::change(InstallChange change, const char *what)
 {
+    identifyDoubt_.reset();
     SiteSettingsStore *store = &environment_.stores.site();
     tl::launch(this)(w_->run([store, change] { return store->setInstall(change); }), what);
 }
@@ -416,6 +422,7 @@ void InstallPage::rotateWidgetKey()
     AdminMinting::Hold hold = keyRotation_->hold();
     if (!hold)
         return;
+    identifyDoubt_.reset();
     SiteSettingsStore *store = &environment_.stores.site();
     tl::launch(this)(w_->run([store, hold] { return installRotateKey(store); }), "widget key");
 }
@@ -425,6 +432,7 @@ void InstallPage::removeOrigin(const QString &origin)
     AdminRemovals::Hold hold = removals_->hold(origin);
     if (!hold)
         return;
+    identifyDoubt_.reset();
     SiteSettingsStore *store = &environment_.stores.site();
     const QString said = SettingsText::tr("Removed \u201C%1\u201D").arg(origin);
     tl::launch(this)(w_->run([store, origin, hold] { return store->removeOrigin(origin, false); },
@@ -436,6 +444,7 @@ void InstallPage::addOrigin()
 {
     if (!InstallRules::canAddOrigin(newOrigin))
         return;
+    identifyDoubt_.reset();
     SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<InstallPage> self(this);
     const QString origin = newOrigin;
@@ -459,6 +468,7 @@ void InstallPage::rotateIdentifySecret()
     AdminMinting::Hold hold = minting_->hold();
     if (!hold)
         return;
+    identifyDoubt_.reset();
     SiteSettingsStore *store = &environment_.stores.site();
     const QPointer<InstallPage> self(this);
     const QPointer<QWidget> window(this->window());
@@ -469,10 +479,32 @@ void InstallPage::rotateIdentifySecret()
 QCoro::Task<SettingsFailure> InstallPage::identify(
     QPointer<InstallPage> page, QPointer<QWidget> window, SiteSettingsStore *store)
 {
+    const bool wasConfigured = page && page->value() && page->value()->identifyConfigured;
+    const QPointer<SiteSettingsStore> guard(store);
     QCoro::Task<async::Outcome<std::optional<QString>>> rotating = store->rotateIdentifySecret();
     const auto rotated = co_await std::move(rotating);
-    if (!rotated)
+    if (!rotated) {
+        // Made unseen, maybe (its answer lost, cut short, a gateway's): the store has read the
+        // install again. The service names no secret, only whether one exists; a rotation may
+        // have killed the old one, and only another shows a secret.
+        if (page && rotated.error().isOutcomeUnknown()) {
+            const async::Resource<InstallConfig> *now = guard ? &guard->install() : nullptr;
+            const bool configured
+                = now && !now->error() && now->value() && now->value()->identifyConfigured;
+            if (wasConfigured)
+                page->identifyDoubt_ = SettingsText::tr(
+                    "The identify secret may have been rotated, and its old secret may no longer "
+                    "work. Rotate it again to see a new secret.");
+            else if (configured)
+                page->identifyDoubt_ = SettingsText::tr(
+                    "The identify secret was created, but it could not be shown. Rotate it to "
+                    "see a secret.");
+            else
+                page->identifyDoubt_ = SettingsText::tr(
+                    "The identify secret may have been created. Create it again to see a secret.");
+        }
         co_return rotated.failedWith();
+    }
     const std::optional<QString> secret = *rotated;
     if (page) {
         page->revealed(secret);
@@ -484,6 +516,13 @@ QCoro::Task<SettingsFailure> InstallPage::identify(
         SettingsText::tr("Sign customer identities with this on your server. It is shown once."),
         window);
     co_return std::nullopt;
+}
+
+QString InstallPage::failureText(const APIError &failure) const
+{
+    if (failure.isOutcomeUnknown() && identifyDoubt_)
+        return *identifyDoubt_;
+    return SettingsRules::failureText(failure);
 }
 
 void InstallPage::revealed(const std::optional<QString> &secret)

@@ -100,6 +100,8 @@ public:
     // The identify secret is being made: another waits.
     bool isMinting() const { return minting_->isBusy(); }
     AdminMinting *minting() const { return minting_; }
+    // The words of a failure of the page's writes.
+    QString failureText(const APIError &failure) const;
 
 private:
     void change(InstallChange change, const char *what);
@@ -115,6 +117,9 @@ private:
     AdminMinting *keyRotation_; // the widget key's rotation under way
     AdminRemovals *removals_;
     QPointer<RevealSheet> reveal_;
+    // What the install read again says of an identify secret made with an unknown outcome, until
+    // another write starts.
+    std::optional<QString> identifyDoubt_;
 };
 
 } // namespace tolvane

@@ -242,6 +242,11 @@ QCoro::Task<async::Outcome<std::optional<QString>>> SiteSettingsStore::rotateIde
     // the control that was pressed, which the read then builds anew.
     if (rotated && self)
         async::detach(self)(self->loadInstall(), "install read again after a new identify secret");
+    // Left in doubt (its answer lost, cut short, a gateway's): the service may have made it, the
+    // old one then dead. The install is read before the failure is told, so the page says what
+    // it shows.
+    if (!rotated && rotated.error().isOutcomeUnknown() && self)
+        co_await self->loadInstall();
     co_return rotated;
 }
 

@@ -24,6 +24,8 @@
 #include <QtGui/QClipboard>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 namespace tolvane {
 namespace site_pages_test {
@@ -272,6 +274,74 @@ TEST_F(InstallPageTest, OneIdentifySecretAtATimeAndALateOneIsShown)
     reveal->done(QDialog::Accepted);
     ASSERT_TRUE(test::waitUntil([&] { return reveal.isNull(); }));
     EXPECT_FALSE(anyWidgetShows("id_late"));
+}
+
+// An identify secret made with its answer cut short, or answered by a gateway after the service
+// made it: the new secret is lost and, where one existed, the old one may be dead. The install is
+// read again before the failure is told, the button doing nothing meanwhile, and the page says
+// what it shows beside the button, which it offers again only with those words. One secret was
+// asked for; none is shown.
+TEST_F(InstallPageTest, AnIdentifySecretMadeUnseenIsReadAgainAndSaidToMaybeExist)
+{
+    struct Case {
+        const char *name;
+        int gateway; // 0: a 200 cut short
+        bool configured;
+        enum { shown, readFails } read;
+        const char *said;
+    };
+    const char *rotated = "The identify secret may have been rotated, and its old secret may no "
+                          "longer work. Rotate it again to see a new secret.";
+    for (const Case &c : {
+             Case{"a rotation, its 200 cut short", 0, true, Case::shown, rotated},
+             Case{"a rotation, a gateway's 502", 502, true, Case::shown, rotated},
+             Case{"a rotation, a gateway's 504, and the read fails", 504, true, Case::readFails,
+                 rotated},
+             Case{"a creation, its 200 cut short", 0, false, Case::shown,
+                 "The identify secret was created, but it could not be shown. Rotate it to see "
+                 "a secret."},
+             Case{"a creation, a gateway's 502, and the read fails", 502, false, Case::readFails,
+                 "The identify secret may have been created. Create it again to see a secret."},
+         }) {
+        SCOPED_TRACE(c.name);
+        serve(installPath, installRecord("right", c.configured));
+        open();
+        const qsizetype posts = to("POST", rotatePath).size();
+        service.route("POST", rotatePath, Reply::data(R"({"secret":"id_unseen_1"})"));
+        if (c.gateway)
+            service.answerAsGateway("POST", rotatePath, c.gateway);
+        else
+            service.cutShort("POST", rotatePath, 6);
+        // The service holds a secret now, and says so a little late; or cannot say.
+        service.route("GET", installPath,
+            c.read == Case::readFails ? Reply::error(500, "boom", "Server trouble").after(150)
+                                      : Reply::data(installRecord("right", true)).after(150));
+        const qsizetype reads = to("GET", installPath).size();
+        ASSERT_TRUE(click(child<QAbstractButton>(page, "identify")));
+        ASSERT_TRUE(test::waitUntil([&] { return to("GET", installPath).size() > reads; }));
+        EXPECT_FALSE(click(child<QAbstractButton>(page, "identify")));
+        ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
+        EXPECT_TRUE(page->state()->error()->isOutcomeUnknown());
+        ASSERT_TRUE(idle(page->state()));
+        QStringList said;
+        for (const WriteError *line : page->findChildren<WriteError *>()) {
+            if (line->isVisible())
+                said.append(line->label()->text());
+        }
+        EXPECT_EQ(said, QStringList{QString::fromUtf8(c.said)});
+        EXPECT_TRUE(child<QAbstractButton>(page, "identify")->isEnabled());
+        EXPECT_EQ(page->reveal(), nullptr);
+        EXPECT_FALSE(anyWidgetShows("id_unseen_1"));
+        EXPECT_EQ(to("POST", rotatePath).size(), posts + 1);
+        EXPECT_TRUE(test::fitsWithoutCuts(*window, "install, an identify secret in doubt"));
+        if (c.gateway == 504) {
+            // Where the person is: at the button, the words under it.
+            for (QScrollArea *scroll : page->findChildren<QScrollArea *>())
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            test::saveScreenshots(*window, "settings-install-identify-unknown");
+        }
+        delete page.data();
+    }
 }
 
 TEST_F(InstallPageTest, Screenshots)
