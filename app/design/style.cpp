@@ -386,7 +386,9 @@ QSize TLStyle::sizeFromContents(
             width += menuCheckSide + TLSpace::s6;
         if (iconColumn(item, widget) > 0)
             width += iconColumn(item, widget) + TLSpace::s6;
-        if (item->reservedShortcutWidth > 0)
+        // A menu tells the room for shortcuts only once it has measured every item, so an
+        // item with a shortcut (after a tab in its text) keeps the gap before it itself.
+        if (item->reservedShortcutWidth > 0 || item->text.contains(u'\t'))
             width += menuShortcutGap;
         if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
             width += TLSpace::s8 + chevronSide;

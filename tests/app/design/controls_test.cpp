@@ -642,6 +642,31 @@ TEST_F(Controls, ComboBoxesAndMenusTakeTheDesignsTypeAndRadius)
     menu.hide();
 }
 
+// A menu is as wide as its widest item with its shortcut: that item is drawn whole, as it is
+// where the menu is wider than it needs.
+TEST_F(Controls, AMenusWidestItemIsDrawnWhole)
+{
+    const auto titleOf = [](QMenu &menu) {
+        menu.popup(QPoint(40, 40));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        QAction *item = menu.actions().constFirst();
+        const QRect row = menu.actionGeometry(item);
+        const int wide = menu.fontMetrics().horizontalAdvance(QStringLiteral("New Ticket"));
+        const QImage title = menu.grab(QRect(row.left() + TLInsets::menuItem.left(), row.top(),
+                                           wide, row.height()))
+                                 .toImage();
+        menu.hide();
+        return title;
+    };
+    QMenu tight;
+    tight.addAction(QStringLiteral("&New Ticket\tCtrl+N"));
+    tight.addAction(QStringLiteral("&Quit\tCtrl+Q"));
+    QMenu roomy;
+    roomy.addAction(QStringLiteral("&New Ticket\tCtrl+N"));
+    roomy.addAction(QStringLiteral("&Quit, and much more besides\tCtrl+Q"));
+    EXPECT_EQ(titleOf(tight), titleOf(roomy));
+}
+
 // A menu button's chevron sits beside its label, inside the button: nothing hangs below.
 TEST_F(Controls, AMenuButtonsChevronSitsBesideItsLabel)
 {
