@@ -6,6 +6,7 @@
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
 #include "app/design/metrics.h"
+#include "app/design/motion.h"
 #include "app/design/spinner.h"
 #include "app/root/app_context.h"
 #include "app/root/root_style.h"
@@ -16,6 +17,8 @@
 #include "core/session/workspace_scope.h"
 #include "core/stores/stores.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
@@ -147,10 +150,17 @@ void RootView::sync()
     // The page that held the focus is gone: the keys go on in the new workspace's screens.
     TLKeyboard::land(main_);
     // Another workspace than the one shown last: the screens look alike, so its name is what
-    // tells a listener where the keys are now.
+    // tells a listener where the keys are now. A screen reader drops what it is told among the
+    // burst of events a whole new window of screens sends, so the name follows once the root
+    // content has changed, in the time its layout motion takes.
     const std::optional<qint64> entered = stores_->workspaceId();
-    if (shownWorkspace_ && entered && entered != shownWorkspace_ && session.workspace())
-        TLAccessible::announceInWindow(main_, session.workspace()->name);
+    if (shownWorkspace_ && entered && entered != shownWorkspace_ && session.workspace()) {
+        QTimer::singleShot(TLMotion::slow().durationMs, main_,
+            [main = QPointer<QWidget>(main_), name = session.workspace()->name] {
+                if (main && main->isVisible())
+                    TLAccessible::announceInWindow(main, name);
+            });
+    }
     shownWorkspace_ = entered;
 }
 
