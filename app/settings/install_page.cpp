@@ -30,14 +30,6 @@ namespace tolvane {
 
 namespace {
 
-// The new key shows through the install the store reads again.
-QCoro::Task<SettingsFailure> installRotateKey(SiteSettingsStore *store)
-{
-    QCoro::Task<async::Outcome<std::optional<QString>>> rotating = store->rotateWidgetKey();
-    const auto rotated = co_await std::move(rotating);
-    co_return rotated.failedWith();
-}
-
 QWidget *installColumn(std::initializer_list<QWidget *> parts, int gap)
 {
     auto *box = new QWidget;
@@ -217,6 +209,11 @@ void InstallContent::build(const InstallConfig &loaded)
             rotate->setEnabled(!alive->isRotatingKey());
     });
     widget->add(adminLine({rotate, nullptr}, 0));
+    // A rotation's failure is told here, under its button, far from the page's other writes.
+    const QPointer<InstallPage> keyWords(page_);
+    widget->add(new WriteError(page->keyState(), [keyWords](const APIError &failure) {
+        return keyWords ? keyWords->keyFailureText(failure) : SettingsRules::failureText(failure);
+    }));
     widget->add(
         adminNote(SettingsText::tr("Rotating breaks every site still using the old key until the "
                                    "snippet is updated."),
@@ -381,6 +378,7 @@ InstallPage::InstallPage(const SettingsEnvironment &environment, QWidget *parent
       w_(new WriteState(this)),
       minting_(new AdminMinting(this)),
       keyRotation_(new AdminMinting(this)),
+      keyState_(new WriteState(this)),
       removals_(new AdminRemovals(this))
 {
     setObjectName(QStringLiteral("installPage"));
@@ -422,9 +420,38 @@ void InstallPage::rotateWidgetKey()
     AdminMinting::Hold hold = keyRotation_->hold();
     if (!hold)
         return;
-    identifyDoubt_.reset();
+    keyDoubt_.reset();
     SiteSettingsStore *store = &environment_.stores.site();
-    tl::launch(this)(w_->run([store, hold] { return installRotateKey(store); }), "widget key");
+    const QPointer<InstallPage> self(this);
+    const QString before = value() ? value()->widgetKey : QString();
+    tl::launch(this)(
+        keyState_->run([self, store, before, hold] { return rotateKey(self, store, before); }),
+        "widget key");
+}
+
+QCoro::Task<SettingsFailure> InstallPage::rotateKey(
+    QPointer<InstallPage> page, SiteSettingsStore *store, QString before)
+{
+    const QPointer<SiteSettingsStore> guard(store);
+    QCoro::Task<async::Outcome<std::optional<QString>>> rotating = store->rotateWidgetKey();
+    const auto rotated = co_await std::move(rotating);
+    // The new key shows through the install the store reads again, also when the rotation may
+    // have gone through unseen (its answer lost, cut short, a gateway's): the page then says
+    // what that read found, or that it found nothing.
+    if (!rotated && rotated.error().isOutcomeUnknown() && page) {
+        const async::Resource<InstallConfig> *now = guard ? &guard->install() : nullptr;
+        const bool read = now && !now->error() && now->value();
+        page->keyDoubt_ = InstallRules::keyRotationDoubt(
+            before, read ? std::optional(now->value()->widgetKey) : std::nullopt);
+    }
+    co_return rotated.failedWith();
+}
+
+QString InstallPage::keyFailureText(const APIError &failure) const
+{
+    if (failure.isOutcomeUnknown() && keyDoubt_)
+        return *keyDoubt_;
+    return SettingsRules::failureText(failure);
 }
 
 void InstallPage::removeOrigin(const QString &origin)

@@ -91,6 +91,11 @@ public:
     void rotateWidgetKey();
     bool isRotatingKey() const { return keyRotation_->isBusy(); }
     AdminMinting *keyRotation() const { return keyRotation_; }
+    // The widget key rotation's own writes: its failure is told under its button, until a
+    // rotation goes through.
+    WriteState *keyState() const { return keyState_; }
+    // The words of a failed widget key rotation.
+    QString keyFailureText(const APIError &failure) const;
     // Nothing while that origin's removal runs.
     void removeOrigin(const QString &origin);
     void addOrigin();
@@ -110,16 +115,21 @@ private:
         QPointer<InstallPage> page, QPointer<QWidget> window, SiteSettingsStore *store);
     static QCoro::Task<std::optional<APIError>> add(
         QPointer<InstallPage> page, SiteSettingsStore *store, QString origin);
+    static QCoro::Task<std::optional<APIError>> rotateKey(
+        QPointer<InstallPage> page, SiteSettingsStore *store, QString before);
 
     SettingsEnvironment environment_;
     WriteState *w_;
     AdminMinting *minting_;
     AdminMinting *keyRotation_; // the widget key's rotation under way
+    WriteState *keyState_;
     AdminRemovals *removals_;
     QPointer<RevealSheet> reveal_;
     // What the install read again says of an identify secret made with an unknown outcome, until
     // another write starts.
     std::optional<QString> identifyDoubt_;
+    // What the install read again says of the last widget key rotation whose outcome is unknown.
+    std::optional<QString> keyDoubt_;
 };
 
 } // namespace tolvane

@@ -60,4 +60,21 @@ QString identifyButtonTitle(bool configured)
                       : SettingsText::tr("Create identify secret");
 }
 
+QString keyRotationDoubt(const QString &before, const std::optional<QString> &now)
+{
+    if (!now)
+        return SettingsText::tr("The widget key may have been rotated, and the old key may no "
+                                "longer work. Open this page again to see the live key.");
+    // Every key begins alike ("wk_live_"); the characters after it tell two keys apart.
+    const QString start = now->left(12);
+    if (*now != before)
+        return SettingsText::tr("The widget key was rotated: the key shown above, starting "
+                                "\u201C%1\u201D, is the live one. Update the snippet on sites "
+                                "still using the old key.")
+            .arg(start);
+    return SettingsText::tr("The widget key may not have been rotated: the key shown above, "
+                            "starting \u201C%1\u201D, is still the live one.")
+        .arg(start);
+}
+
 } // namespace tolvane::InstallRules

@@ -1,7 +1,8 @@
 #pragma once
 
 // The site install page's rules without widgets: the refused-origins sentence, when "Add" and
-// "Save" are offered, which picker choice a loaded value selects and the identify card's texts.
+// "Save" are offered, which picker choice a loaded value selects and the identify card's texts, and
+// what a widget key rotation left in doubt is said to have done.
 
 #include "client/json/json_value.h"
 
@@ -32,5 +33,10 @@ int choiceIndex(const QStringList &values, const QString &value);
 
 QString secretValue(bool configured);
 QString identifyButtonTitle(bool configured);
+
+// What a widget key rotation whose outcome is unknown is said to have done, from the key shown
+// before it and the key the install read again shows (none when that read failed too). A key is
+// named by its first twelve characters.
+QString keyRotationDoubt(const QString &before, const std::optional<QString> &now);
 
 } // namespace tolvane::InstallRules

@@ -344,6 +344,82 @@ TEST_F(InstallPageTest, AnIdentifySecretMadeUnseenIsReadAgainAndSaidToMaybeExist
     }
 }
 
+// A widget key rotated with its answer cut short, or answered by a gateway: the install is read
+// again before the failure is told, Rotate doing nothing meanwhile. Under Rotate, not at the
+// page's foot, the page says what that read found: a new key live (named by its start), the old
+// one still live, or nothing read, when the old key may be dead. The key row shows the key read.
+// Rotate is offered again with those words beside it; one rotation was asked for.
+TEST_F(InstallPageTest, AWidgetKeyRotatedUnseenIsReadAgainAndItsLiveKeySaid)
+{
+    struct Case {
+        const char *name;
+        int gateway;      // 0: a 200 cut short
+        const char *live; // what the read shows; null: the read fails
+        const char *said;
+    };
+    const char *longKey = "wk_live_3f9c1e2b4d5a6c8e0f1b2a3c4d5e6f7a8b9c0d1e";
+    for (const Case &c : {
+             Case{"its 200 cut short", 0, "wk_live_2",
+                 "The widget key was rotated: the key shown above, starting \u201Cwk_live_2\u201D, "
+                 "is the live one. Update the snippet on sites still using the old key."},
+             Case{"a gateway's 502, a long key", 502, longKey,
+                 "The widget key was rotated: the key shown above, starting "
+                 "\u201Cwk_live_3f9c\u201D, is the live one. Update the snippet on sites still "
+                 "using the old key."},
+             Case{"a gateway's 503, the old key still listed", 503, "wk_live_1",
+                 "The widget key may not have been rotated: the key shown above, starting "
+                 "\u201Cwk_live_1\u201D, is still the live one."},
+             Case{"a gateway's 504, and the read fails", 504, nullptr,
+                 "The widget key may have been rotated, and the old key may no longer work. Open "
+                 "this page again to see the live key."},
+         }) {
+        SCOPED_TRACE(c.name);
+        serve(installPath, installRecord("right", true));
+        open();
+        const qsizetype posts = to("POST", rotatePath).size();
+        service.route("POST", rotatePath, Reply::data(R"({"widgetKey":"wk_live_unseen"})"));
+        if (c.gateway)
+            service.answerAsGateway("POST", rotatePath, c.gateway);
+        else
+            service.cutShort("POST", rotatePath, 6);
+        service.route("GET", installPath,
+            c.live ? Reply::data(installRecord("right", true, QString::fromUtf8(c.live))).after(150)
+                   : Reply::error(500, "boom", "Server trouble").after(150));
+        const qsizetype reads = to("GET", installPath).size();
+        ASSERT_TRUE(click(child<QAbstractButton>(page, "rotateWidgetKey")));
+        ASSERT_TRUE(test::waitUntil([&] { return to("GET", installPath).size() > reads; }));
+        EXPECT_FALSE(click(child<QAbstractButton>(page, "rotateWidgetKey")));
+        ASSERT_TRUE(test::waitUntil([&] { return !page->isRotatingKey(); }));
+        settle();
+        QStringList said;
+        const WriteError *told = nullptr;
+        for (const WriteError *line : page->findChildren<WriteError *>()) {
+            if (line->isVisible()) {
+                said.append(line->label()->text());
+                told = line;
+            }
+        }
+        EXPECT_EQ(said, QStringList{QString::fromUtf8(c.said)});
+        // In the Widget card, just under the button.
+        QAbstractButton *rotate = child<QAbstractButton>(page, "rotateWidgetKey");
+        ASSERT_NE(told, nullptr);
+        const int below = told->mapTo(page, QPoint(0, 0)).y()
+            - rotate->mapTo(page, QPoint(0, rotate->height())).y();
+        EXPECT_GE(below, 0);
+        EXPECT_LT(below, rotate->height());
+        EXPECT_TRUE(rotate->isEnabled());
+        EXPECT_EQ(child<CopyValueRow>(page, "widgetKey")->value(),
+            QString::fromUtf8(c.live ? c.live : "wk_live_1"));
+        EXPECT_EQ(to("POST", rotatePath).size(), posts + 1);
+        EXPECT_TRUE(test::fitsWithoutCuts(*window, "install, a widget key in doubt"));
+        if (c.gateway == 502)
+            test::saveScreenshots(*window, "settings-install-widget-key-read-again");
+        if (c.gateway == 504)
+            test::saveScreenshots(*window, "settings-install-widget-key-unknown");
+        delete page.data();
+    }
+}
+
 TEST_F(InstallPageTest, Screenshots)
 {
     serve(installPath, installRecord("right", true));
