@@ -243,7 +243,9 @@ void comboSelectCurrent(QComboBox *combo)
 {
     QAbstractItemView *view = combo->view();
     QItemSelectionModel *selection = view ? view->selectionModel() : nullptr;
-    if (!selection || !combo->model())
+    // In the open list the selection is the item the keys are on: a reader asking for the list
+    // must not move them back to the value.
+    if (!selection || !combo->model() || view->isVisible())
         return;
     const QModelIndex current = combo->model()->index(
         combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());

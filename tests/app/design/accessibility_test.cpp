@@ -444,10 +444,11 @@ TEST_F(Accessibility, ADropDownListIsReadByItsSelectedItem)
     EXPECT_EQ(test::accessibilityFindings(&window), QStringList());
 }
 
-// A value chosen from the open list is heard once: the reader says the list's item as the keys
-// move in it and the combo box with its value as the list closes and the keys come back, so
-// nothing more is said of it. Changed in place, the list closed, it is said.
-TEST_F(Accessibility, AValueChosenFromTheOpenListIsSaidOnce)
+// A value chosen from the open list is chosen and heard once: the reader says the list's item as
+// the keys move in it (reading the list moves them nowhere) and the combo box with its value as
+// the list closes and the keys come back, so nothing more is said of it. Changed in place, the
+// list closed, it is said.
+TEST_F(Accessibility, AValueChosenFromTheOpenListIsChosenAndSaidOnce)
 {
     QWidget window;
     auto *column = new QVBoxLayout(&window);
@@ -466,6 +467,10 @@ TEST_F(Accessibility, AValueChosenFromTheOpenListIsSaidOnce)
         QAbstractItemView *list = role->view();
         ASSERT_TRUE(test::waitUntil([&] { return list->isVisible(); }));
         QTest::keyClick(list, Qt::Key_Down);
+        // A reader reads the list through the combo box as the keys move in it.
+        QAccessibleInterface *combo = QAccessible::queryAccessibleInterface(role);
+        ASSERT_NE(combo->child(0), nullptr);
+        EXPECT_EQ(list->currentIndex().row(), 1) << "the keys stay on the item they moved to";
         QTest::keyClick(list, Qt::Key_Return);
         ASSERT_TRUE(test::waitUntil([&] { return !list->isVisible(); }));
         ASSERT_EQ(role->currentText(), QStringLiteral("Admin"));
