@@ -355,4 +355,54 @@ AdminMinting::Hold AdminMinting::hold()
     return held;
 }
 
+AdminSheetFailure::AdminSheetFailure(WriteState *state, Words words, QWidget *parent)
+    : WriteError(state, words, parent), state_(state), words_(std::move(words))
+{
+    // After the line has followed the state (it connected first): a failure left from before
+    // this opening goes unshown.
+    connect(state, &WriteState::errorChanged, this, [this] {
+        told_ = true;
+        if (!asked_)
+            hide();
+    });
+    connect(state, &WriteState::busyChanged, this, &AdminSheetFailure::ended);
+    hide();
+}
+
+void AdminSheetFailure::opened()
+{
+    asked_ = false;
+    hide();
+}
+
+void AdminSheetFailure::asked()
+{
+    asked_ = true;
+    told_ = false;
+}
+
+bool AdminSheetFailure::event(QEvent *event)
+{
+    const bool handled = WriteError::event(event);
+    if (event->type() == QEvent::ParentChange && !asked_)
+        hide();
+    return handled;
+}
+
+void AdminSheetFailure::ended()
+{
+    if (!asked_ || told_ || !state_ || state_->isBusy())
+        return;
+    told_ = true;
+    if (!state_->error()) {
+        hide();
+        return;
+    }
+    const QString text = words_ ? words_(*state_->error()) : state_->error()->message();
+    label()->setText(text);
+    TLAccessible::announce(this, text);
+    if (!isWindow())
+        show();
+}
+
 } // namespace tolvane

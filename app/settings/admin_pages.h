@@ -11,6 +11,7 @@
 
 #include "app/design/color.h"
 #include "app/design/keyboard.h"
+#include "app/design/write_error.h"
 #include "app/design/write_state.h"
 #include "app/settings/settings_loader.h"
 
@@ -137,6 +138,32 @@ signals:
 private:
     std::weak_ptr<const int> current_;
     QPointer<QWidget> origin_;
+};
+
+// The failure line of a sheet its page keeps and opens again, beside the sheet's button, over
+// the page's WriteState: it tells only the failure of an attempt made from the sheet's present
+// opening, never one an earlier opening or another of the page's writes left in the state (the
+// page's own line still tells that). `opened()` as the sheet opens, `asked()` as an attempt
+// starts from it. An attempt that fails as the one before did (the state unchanged, so it says
+// nothing) is told again, in the words of now.
+class AdminSheetFailure : public WriteError {
+    Q_OBJECT
+public:
+    AdminSheetFailure(WriteState *state, Words words, QWidget *parent = nullptr);
+
+    void opened();
+    void asked();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void ended();
+
+    QPointer<WriteState> state_;
+    Words words_;
+    bool asked_ = false; // an attempt was made from this opening
+    bool told_ = false;  // the state has told the last attempt's end
 };
 
 } // namespace tolvane

@@ -243,8 +243,10 @@ CredentialSheet::CredentialSheet(
     column->addWidget(label_);
     column->addWidget(wallet_);
     // A failed "Create" is told here, where the member is looking, as well as on the page, in
-    // the page's words: a credential that may have been created is said beside "Create".
-    column->addWidget(new WriteError(state, std::move(words)));
+    // the page's words: a credential that may have been created is said beside "Create". Only
+    // this opening's: the sheet opened again starts with none.
+    failure_ = new AdminSheetFailure(state, std::move(words));
+    column->addWidget(failure_);
     column->addStretch(1);
     setBody(body);
 
@@ -257,15 +259,24 @@ CredentialSheet::CredentialSheet(
     setDefaultButton(create_);
     followWrites(state);
     connect(create_, &QAbstractButton::clicked, this, [this] {
-        if (create_->isEnabled())
-            emit createRequested();
+        if (!create_->isEnabled())
+            return;
+        failure_->asked();
+        emit createRequested();
     });
     connect(label_, &SettingsField::edited, this, &CredentialSheet::sync);
     // A failure's lines come after the line has taken them (it follows the state first).
     connect(state, &WriteState::errorChanged, this, &CredentialSheet::growToContent);
+    connect(state, &WriteState::busyChanged, this, &CredentialSheet::growToContent);
     // A second "Create" (or Return) while the first is on its way would mint a second credential.
     connect(minting_, &AdminMinting::busyChanged, this, &CredentialSheet::sync);
     sync();
+}
+
+void CredentialSheet::open()
+{
+    failure_->opened();
+    TLSheet::open();
 }
 
 void CredentialSheet::clear()

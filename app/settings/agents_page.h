@@ -80,6 +80,8 @@ public:
     TLButton *createButton() const { return create_; }
     // Empties both fields (after a successful "Create").
     void clear();
+    // Opens with no failure shown: one told beside "Create" is of an attempt made from there.
+    void open() override;
 
 signals:
     void createRequested();
@@ -91,6 +93,7 @@ private:
     AdminMinting *minting_;
     SettingsField *label_;
     SettingsField *wallet_;
+    AdminSheetFailure *failure_;
     TLButton *create_;
 };
 

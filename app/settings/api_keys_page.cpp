@@ -157,10 +157,11 @@ ApiKeySheet::ApiKeySheet(
     form->add(scopes);
     column->addWidget(form, 1);
     // A failed "Create" is told here, where the member is looking, as well as on the page, in
-    // the page's words: a key that may have been created is said beside "Create".
-    auto *failure = new WriteError(state, std::move(words));
-    failure->setContentsMargins(side, 0, side, 0);
-    column->addWidget(failure);
+    // the page's words: a key that may have been created is said beside "Create". Only this
+    // opening's: the sheet opened again starts with none.
+    failure_ = new AdminSheetFailure(state, std::move(words));
+    failure_->setContentsMargins(side, 0, side, 0);
+    column->addWidget(failure_);
     setBody(body);
 
     setFooterInsets({side, style.spacing, side, style.padding});
@@ -172,8 +173,10 @@ ApiKeySheet::ApiKeySheet(
     setDefaultButton(create_);
     followWrites(state);
     connect(create_, &QAbstractButton::clicked, this, [this] {
-        if (create_->isEnabled())
-            emit createRequested();
+        if (!create_->isEnabled())
+            return;
+        failure_->asked();
+        emit createRequested();
     });
     connect(label_, &SettingsField::edited, this, &ApiKeySheet::sync);
     // A second "Create" (or Return) while the first is on its way would mint a second key.
@@ -184,6 +187,12 @@ ApiKeySheet::ApiKeySheet(
 SettingsToggle *ApiKeySheet::scopeToggle(const QString &scope) const
 {
     return findChild<SettingsToggle *>(QStringLiteral("scope-") + scope);
+}
+
+void ApiKeySheet::open()
+{
+    failure_->opened();
+    TLSheet::open();
 }
 
 void ApiKeySheet::clearLabel()

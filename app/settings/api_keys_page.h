@@ -44,6 +44,8 @@ public:
     TLButton *createButton() const { return create_; }
     // After a successful "Create": the label empties, the ticks stay.
     void clearLabel();
+    // Opens with no failure shown: one told beside "Create" is of an attempt made from there.
+    void open() override;
 
 signals:
     void createRequested();
@@ -55,6 +57,7 @@ private:
     SettingsField *label_;
     QStringList scopes_;
     QList<SettingsToggle *> toggles_;
+    AdminSheetFailure *failure_;
     TLButton *create_;
 };
 

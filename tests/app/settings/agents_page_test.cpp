@@ -307,6 +307,30 @@ TEST_F(AgentsPageTest, ACredentialMintedUnseenIsFoundAndNeverMintedTwice)
         }
         EXPECT_EQ(page->reveal(), nullptr);
         EXPECT_EQ(to("POST", credentialsPath).size(), posts + 1);
+
+        // Opened again, the sheet shows no failure of before (the page's line may): what is
+        // said beside Create is of an attempt made from there. One that fails as the last did
+        // (the same failure, which the state does not tell again) is told there again, in what
+        // the read finds now: the credential minted first is no new one.
+        if (sheet->isVisible())
+            sheet->reject();
+        settle();
+        ASSERT_TRUE(click(child<QAbstractButton>(page, "newCredential")));
+        ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
+        EXPECT_FALSE(sheet->findChild<WriteError *>()->isVisible());
+        type(sheet->label()->lineEdit(), QStringLiteral("Scout"));
+        EXPECT_TRUE(sheet->createButton()->isEnabled());
+        if (c.gateway)
+            service.answerAsGateway("POST", credentialsPath, c.gateway);
+        else
+            service.cutShort("POST", credentialsPath, 6);
+        ASSERT_TRUE(click(sheet->createButton()));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return to("POST", credentialsPath).size() == posts + 2; }));
+        ASSERT_TRUE(idle(page->state()));
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_TRUE(sheet->findChild<WriteError *>()->isVisible());
+        EXPECT_EQ(sheet->findChild<WriteError *>()->label()->text(), maybe);
         delete page.data();
     }
 }
@@ -600,6 +624,31 @@ TEST_F(ApiKeysPageTest, AKeyMintedUnseenIsListedAndNeverMintedTwice)
         }
         EXPECT_EQ(page->reveal(), nullptr);
         EXPECT_EQ(to("POST", keysPath).size(), posts + 1);
+
+        // Opened again, the sheet shows no failure of before (the page's line may): what is
+        // said beside Create is of an attempt made from there. One that fails as the last did
+        // (the same failure, which the state does not tell again) is told there again, in what
+        // the read finds now: the key minted first is no new one.
+        if (sheet->isVisible())
+            sheet->reject();
+        settle();
+        ASSERT_TRUE(click(child<QAbstractButton>(page, "createKey")));
+        ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
+        EXPECT_FALSE(sheet->findChild<WriteError *>()->isVisible());
+        type(sheet->label()->lineEdit(), QStringLiteral("CI"));
+        EXPECT_TRUE(sheet->createButton()->isEnabled());
+        if (c.read == Case::found && !c.gateway)
+            test::saveScreenshots(*sheet, "settings-api-keys-sheet-reopened");
+        if (c.gateway)
+            service.answerAsGateway("POST", keysPath, c.gateway);
+        else
+            service.cutShort("POST", keysPath, 6);
+        ASSERT_TRUE(click(sheet->createButton()));
+        ASSERT_TRUE(test::waitUntil([&] { return to("POST", keysPath).size() == posts + 2; }));
+        ASSERT_TRUE(idle(page->state()));
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_TRUE(sheet->findChild<WriteError *>()->isVisible());
+        EXPECT_EQ(sheet->findChild<WriteError *>()->label()->text(), maybe);
         delete page.data();
     }
 }
