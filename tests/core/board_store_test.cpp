@@ -440,12 +440,8 @@ TEST_F(GrowStoreTest, ARecordMadeWithoutItsAnswerIsFoundByTheReadAgain)
 {
     for (const int gateway : {0, 502}) {
         SCOPED_TRACE(gateway ? "a gateway's 502" : "a 200 cut short");
-        const auto answerBadly = [&](const QString &path) {
-            if (gateway)
-                service.answerAsGateway("POST", path, gateway);
-            else
-                service.cutShort("POST", path, 4);
-        };
+        const auto answerBadly
+            = [&](const QString &path) { service.loseAnswer("POST", path, gateway); };
         service.clear();
         GrowStore made(*client);
         answerBadly(changelogPath);

@@ -207,12 +207,8 @@ TEST_F(KnowledgeStoreTest, ARecordMadeWithoutItsAnswerIsFoundByTheReadAgain)
         KnowledgeStore made(*client);
         scriptLoad();
         test::await(made.load());
-        const auto answerBadly = [&](const QString &path) {
-            if (gateway)
-                service.answerAsGateway("POST", path, gateway);
-            else
-                service.cutShort("POST", path, 4);
-        };
+        const auto answerBadly
+            = [&](const QString &path) { service.loseAnswer("POST", path, gateway); };
         answerBadly(articlesPath);
         service.enqueueFor(articlesPath, Reply::data(R"({"id":31})"));
         scriptLoad(articlesReply(R"([{"id":31,"title":"Refunds"},{"id":1,"title":"One"}])"));

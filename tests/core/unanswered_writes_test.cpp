@@ -180,10 +180,7 @@ TEST_F(UnansweredWrites, ACutAnswerOrAGatewaysIsNeverSentTwice)
             return Reply::data(R"({"ok":true})");
         });
         const auto answerBadly = [&](const QString &path) {
-            if (gateway)
-                service.answerAsGateway(QStringLiteral("POST"), path, gateway);
-            else
-                service.cutShort(QStringLiteral("POST"), path, 4);
+            service.loseAnswer(QStringLiteral("POST"), path, gateway);
         };
 
         ThreadStore thread(42, *client);
@@ -275,10 +272,7 @@ TEST_F(UnansweredWrites, ARecordWriteCutShortOrAnsweredByAGatewayIsReadAgain)
             return std::nullopt;
         });
         const auto answerBadly = [&](const QString &path) {
-            if (gateway)
-                service.answerAsGateway(QStringLiteral("POST"), path, gateway);
-            else
-                service.cutShort(QStringLiteral("POST"), path, 6);
+            service.loseAnswer(QStringLiteral("POST"), path, gateway);
         };
         const auto unknown = [](const std::optional<APIError> &error) {
             return error && error->isOutcomeUnknown();

@@ -328,6 +328,14 @@ void FakeService::answerAsGateway(const QString &method, const QString &path, in
     impl_->gateways[method + u' ' + path].enqueue(status);
 }
 
+void FakeService::loseAnswer(const QString &method, const QString &path, int gateway)
+{
+    if (gateway)
+        answerAsGateway(method, path, gateway);
+    else
+        cutShort(method, path, 6);
+}
+
 void FakeService::releaseHeld()
 {
     impl_->holds.clear();

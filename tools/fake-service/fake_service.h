@@ -99,6 +99,10 @@ public:
     // it writes is applied, but a gateway in front of the service answers `status` (502, 503,
     // 504) in its place, with a page of its own.
     void answerAsGateway(const QString &method, const QString &path, int status);
+    // The next request to `method` `path` is answered as usual, so what it writes is applied,
+    // and its answer is lost on the way: cut short (`cutShort`) when `gateway` is 0, else replaced
+    // by that gateway's status (`answerAsGateway`).
+    void loseAnswer(const QString &method, const QString &path, int gateway);
     // How many answers are held back now.
     int heldCount() const;
     // Whether `requests()` keeps what arrives (on by default); a long-running service turns it

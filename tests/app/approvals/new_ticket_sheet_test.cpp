@@ -184,10 +184,7 @@ TEST_F(NewTicketSheetTest, ACreationWhoseAnswerWasLostIsReadAgainAndNeverSentTwi
               R"("page":1,"totalPages":1,"totalDocs":1})";
         const qsizetype posts = service.count("POST", path);
         service.enqueueFor(path, Reply::data(R"({"ticketId":)" + made + '}'));
-        if (c.gateway)
-            service.answerAsGateway("POST", path, c.gateway);
-        else
-            service.cutShort("POST", path, 6);
+        service.loseAnswer("POST", path, c.gateway);
         for (int read = 0; read < 2; ++read) {
             service.enqueueFor(path,
                 c.readFails ? Reply::error(500, "boom", "Server trouble").after(100)

@@ -276,10 +276,7 @@ TEST_F(ChangelogScreensTest, ANewEntryOrSurveyMadeUnseenIsFoundOrSaidToMaybeExis
                 entry->bodyField()->editor()->setPlainText("Made unseen.");
             }
             ASSERT_TRUE(editor->saveButton()->isEnabled());
-            if (c.gateway)
-                service.answerAsGateway("POST", path, c.gateway);
-            else
-                service.cutShort("POST", path, 4);
+            service.loseAnswer("POST", path, c.gateway);
             if (c.readFails)
                 service.route("GET", path, Reply::error(500, "boom", "Server trouble").after(150));
             const qsizetype held = survey ? surveys.size() : entries.size();

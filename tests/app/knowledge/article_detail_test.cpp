@@ -274,10 +274,7 @@ TEST_F(ArticleDetailTest, AnArticleOrCategoryMadeUnseenIsFoundOrSaidToMaybeExist
             store->setError(std::nullopt);
             const qsizetype held = category ? categories.size() : articles.size();
             const QString name = QStringLiteral("Unseen %1").arg(++made);
-            if (c.gateway)
-                service.answerAsGateway("POST", path, c.gateway);
-            else
-                service.cutShort("POST", path, 4);
+            service.loseAnswer("POST", path, c.gateway);
             if (c.readFails)
                 service.route("GET", path, Reply::error(500, "boom", "Server trouble").after(150));
             QPointer<ArticleEditor> editor;

@@ -11,6 +11,7 @@
 #include "app/design/metrics.h"
 #include "app/design/reveal_sheet.h"
 #include "app/design/text_size.h"
+#include "app/design/write_error.h"
 #include "app/design/write_state.h"
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_view.h"
@@ -223,6 +224,16 @@ protected:
             return false;
         QTest::mouseClick(button, Qt::LeftButton, {}, centre);
         return true;
+    }
+    // The failure lines shown in `area`, in their order.
+    static QStringList shownFailures(const QWidget *area)
+    {
+        QStringList said;
+        for (const WriteError *line : area->findChildren<WriteError *>()) {
+            if (line->isVisible())
+                said.append(line->label()->text());
+        }
+        return said;
     }
     // The page's writes and their reloads have ended, and what they built shows.
     bool idle(WriteState *state)

@@ -256,10 +256,7 @@ TEST_F(AgentsPageTest, ACredentialMintedUnseenIsFoundAndNeverMintedTwice)
         type(sheet->label()->lineEdit(), QStringLiteral("Scout"));
         answer("POST", credentialsPath,
             R"({"id":"cred-9","plaintextKey":"ag_secret_unseen","keyPrefix":"ag_9"})");
-        if (c.gateway)
-            service.answerAsGateway("POST", credentialsPath, c.gateway);
-        else
-            service.cutShort("POST", credentialsPath, 6);
+        service.loseAnswer("POST", credentialsPath, c.gateway);
         // The service lists the credential it minted, a little late; or cannot list any.
         service.route("GET", credentialsPath,
             c.readFails ? Reply::error(500, "boom", "Server trouble").after(150)
@@ -275,11 +272,7 @@ TEST_F(AgentsPageTest, ACredentialMintedUnseenIsFoundAndNeverMintedTwice)
         ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
         EXPECT_TRUE(page->state()->error()->isOutcomeUnknown());
         ASSERT_TRUE(idle(page->state()));
-        QStringList said;
-        for (const WriteError *line : page->findChildren<WriteError *>()) {
-            if (line->isVisible())
-                said.append(line->label()->text());
-        }
+        const QStringList said = shownFailures(page);
         if (!c.readFails) {
             ASSERT_TRUE(
                 test::waitUntil([&] { return child(page, "credential-cred-9") != nullptr; }));
@@ -320,10 +313,7 @@ TEST_F(AgentsPageTest, ACredentialMintedUnseenIsFoundAndNeverMintedTwice)
         EXPECT_FALSE(sheet->findChild<WriteError *>()->isVisible());
         type(sheet->label()->lineEdit(), QStringLiteral("Scout"));
         EXPECT_TRUE(sheet->createButton()->isEnabled());
-        if (c.gateway)
-            service.answerAsGateway("POST", credentialsPath, c.gateway);
-        else
-            service.cutShort("POST", credentialsPath, 6);
+        service.loseAnswer("POST", credentialsPath, c.gateway);
         ASSERT_TRUE(click(sheet->createButton()));
         ASSERT_TRUE(
             test::waitUntil([&] { return to("POST", credentialsPath).size() == posts + 2; }));
@@ -526,11 +516,7 @@ TEST_F(ApiKeysPageTest, ARotationLeftUnansweredShowsTheLivePrefix)
     EXPECT_EQ(to("GET", keysPath).size(), reads + 1);
     EXPECT_EQ(
         child<QLabel>(child(page, "key-41"), "keyLine")->text(), "tk_7q\u2026 \u00B7 tickets:read");
-    QStringList said;
-    for (const WriteError *line : page->findChildren<WriteError *>()) {
-        if (line->isVisible())
-            said.append(line->label()->text());
-    }
+    const QStringList said = shownFailures(page);
     EXPECT_EQ(said,
         QStringList{
             "The key may have been rotated: the key live now starts with \u201Ctk_7q\u201D. "
@@ -571,10 +557,7 @@ TEST_F(ApiKeysPageTest, AKeyMintedUnseenIsListedAndNeverMintedTwice)
         ASSERT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
         type(sheet->label()->lineEdit(), QStringLiteral("CI"));
         answer("POST", keysPath, R"({"id":43,"plaintextKey":"tk_new_secret_1"})");
-        if (c.gateway)
-            service.answerAsGateway("POST", keysPath, c.gateway);
-        else
-            service.cutShort("POST", keysPath, 6);
+        service.loseAnswer("POST", keysPath, c.gateway);
         // The service lists the key it minted, a little late; or cannot list any, or lists only
         // the older one.
         const QByteArray minted = R"({"id":43,"label":"CI","keyPrefix":"tk_43",
@@ -598,11 +581,7 @@ TEST_F(ApiKeysPageTest, AKeyMintedUnseenIsListedAndNeverMintedTwice)
             EXPECT_FALSE(click(sheet->createButton()));
             EXPECT_NE(child<QAbstractButton>(child(page, "key-43"), "rotate"), nullptr);
             EXPECT_NE(child<QAbstractButton>(child(page, "key-43"), "revoke"), nullptr);
-            QStringList said;
-            for (const WriteError *line : page->findChildren<WriteError *>()) {
-                if (line->isVisible())
-                    said.append(line->label()->text());
-            }
+            const QStringList said = shownFailures(page);
             EXPECT_EQ(said,
                 QStringList{
                     "The key was created, but its secret could not be shown: it starts with "
@@ -639,10 +618,7 @@ TEST_F(ApiKeysPageTest, AKeyMintedUnseenIsListedAndNeverMintedTwice)
         EXPECT_TRUE(sheet->createButton()->isEnabled());
         if (c.read == Case::found && !c.gateway)
             test::saveScreenshots(*sheet, "settings-api-keys-sheet-reopened");
-        if (c.gateway)
-            service.answerAsGateway("POST", keysPath, c.gateway);
-        else
-            service.cutShort("POST", keysPath, 6);
+        service.loseAnswer("POST", keysPath, c.gateway);
         ASSERT_TRUE(click(sheet->createButton()));
         ASSERT_TRUE(test::waitUntil([&] { return to("POST", keysPath).size() == posts + 2; }));
         ASSERT_TRUE(idle(page->state()));

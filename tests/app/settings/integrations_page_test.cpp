@@ -258,10 +258,7 @@ TEST_F(CollectionsPageTest, ACollectionConnectedUnseenIsFoundOrSaidToMaybeExist)
         ASSERT_TRUE(test::waitUntil([&] { return sheet && sheet->isVisible(); }));
         sheet->address()->setText(QStringLiteral("0xABC123"));
         answer("POST", collectionsPath, R"({"ok":true})");
-        if (c.gateway)
-            service.answerAsGateway("POST", collectionsPath, c.gateway);
-        else
-            service.cutShort("POST", collectionsPath, 4);
+        service.loseAnswer("POST", collectionsPath, c.gateway);
         const QByteArray listed = QStringLiteral(
             R"({"collections":%1,"discordAskChannels":[],"limit":5,"canManage":true})")
                                       .arg(QString::fromLatin1(c.read == Case::found ? both : one))

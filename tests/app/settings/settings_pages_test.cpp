@@ -577,10 +577,7 @@ TEST_F(SettingsPagesTest, AnInvitationAnsweredUnseenIsFoundAndNeverSentTwice)
         QTest::keyClicks(sheet->emailField()->lineEdit(), "Kim@Example.com");
         QTest::keyClicks(sheet->nameField()->lineEdit(), "Kim");
         const int posts = service.count("POST", path);
-        if (c.gateway)
-            service.answerAsGateway("POST", path, c.gateway);
-        else
-            service.cutShort("POST", path, 6);
+        service.loseAnswer("POST", path, c.gateway);
         // The service lists the member it added, a little late; or cannot list the team.
         service.route("GET", path,
             c.readFails ? test::FakeService::Reply::error(500, "boom", "Server trouble").after(150)

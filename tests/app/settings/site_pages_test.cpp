@@ -308,10 +308,7 @@ TEST_F(InstallPageTest, AnIdentifySecretMadeUnseenIsReadAgainAndSaidToMaybeExist
         open();
         const qsizetype posts = to("POST", rotatePath).size();
         service.route("POST", rotatePath, Reply::data(R"({"secret":"id_unseen_1"})"));
-        if (c.gateway)
-            service.answerAsGateway("POST", rotatePath, c.gateway);
-        else
-            service.cutShort("POST", rotatePath, 6);
+        service.loseAnswer("POST", rotatePath, c.gateway);
         // The service holds a secret now, and says so a little late; or cannot say.
         service.route("GET", installPath,
             c.read == Case::readFails ? Reply::error(500, "boom", "Server trouble").after(150)
@@ -323,11 +320,7 @@ TEST_F(InstallPageTest, AnIdentifySecretMadeUnseenIsReadAgainAndSaidToMaybeExist
         ASSERT_TRUE(test::waitUntil([&] { return page->state()->error().has_value(); }));
         EXPECT_TRUE(page->state()->error()->isOutcomeUnknown());
         ASSERT_TRUE(idle(page->state()));
-        QStringList said;
-        for (const WriteError *line : page->findChildren<WriteError *>()) {
-            if (line->isVisible())
-                said.append(line->label()->text());
-        }
+        const QStringList said = shownFailures(page);
         EXPECT_EQ(said, QStringList{QString::fromUtf8(c.said)});
         EXPECT_TRUE(child<QAbstractButton>(page, "identify")->isEnabled());
         EXPECT_EQ(page->reveal(), nullptr);
@@ -378,10 +371,7 @@ TEST_F(InstallPageTest, AWidgetKeyRotatedUnseenIsReadAgainAndItsLiveKeySaid)
         open();
         const qsizetype posts = to("POST", rotatePath).size();
         service.route("POST", rotatePath, Reply::data(R"({"widgetKey":"wk_live_unseen"})"));
-        if (c.gateway)
-            service.answerAsGateway("POST", rotatePath, c.gateway);
-        else
-            service.cutShort("POST", rotatePath, 6);
+        service.loseAnswer("POST", rotatePath, c.gateway);
         service.route("GET", installPath,
             c.live ? Reply::data(installRecord("right", true, QString::fromUtf8(c.live))).after(150)
                    : Reply::error(500, "boom", "Server trouble").after(150));

@@ -476,10 +476,7 @@ TEST_F(VaultViewTest, AStartThatMayHaveGoneThroughIsOfferedAgainOnlyOnceSeen)
         SCOPED_TRACE(gateway ? "a gateway's 502" : "a 200 cut short");
         const qsizetype starts = actions("start-deposit").size();
         QTest::keyClicks(find<QLineEdit>("depositAmount"), "40");
-        if (gateway)
-            service.answerAsGateway("POST", test::bountiesPath, gateway);
-        else
-            service.cutShort("POST", test::bountiesPath, 6);
+        service.loseAnswer("POST", test::bountiesPath, gateway);
         click("startDeposit");
         ASSERT_TRUE(waitUntil([&] {
             return view->store()->startError() && !view->store()->isStarting()
