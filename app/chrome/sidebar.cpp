@@ -182,17 +182,13 @@ namespace {
 // inside it.
 QStringList sidebarLines(const QFont &font, const QString &text, int width)
 {
-    QStringList lines;
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1, width));
+    const int count = tlLayBrokenWords(layout, Qt::AlignLeft, std::max(1, width));
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        const QTextLine line = layout.lineAt(i);
         lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
     }
-    layout.endLayout();
     return lines;
 }
 
