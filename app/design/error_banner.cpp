@@ -161,10 +161,7 @@ const ClampedText::Fit &ClampedText::fitAt(int width) const
             fit.lines = linesIn(smaller, width, &whole);
         }
         if (!whole) {
-            if (pixels)
-                smaller.setPixelSize(qCeil(size * leastScale_));
-            else
-                smaller.setPointSizeF(size * leastScale_);
+            setSize(smaller, pixels ? qCeil(size * leastScale_) : size * leastScale_);
             fit.lines = linesIn(smaller, width, &whole);
         }
         fit.font = smaller;
