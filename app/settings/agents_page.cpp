@@ -330,10 +330,7 @@ AgentsPage::AgentsPage(const SettingsEnvironment &environment, QWidget *parent)
     add(replies_);
     add(credentials_);
     // A credential created unseen is worded with what the credentials read again show.
-    const QPointer<AgentsPage> self(this);
-    add(new WriteError(w_, [self](const APIError &failure) {
-        return self ? self->failureText(failure) : SettingsRules::failureText(failure);
-    }));
+    add(new WriteError(w_, settingsWords(this, &AgentsPage::failureText)));
 }
 
 void AgentsPage::setDoor(std::optional<bool> open, std::optional<bool> accessRequests)
@@ -380,13 +377,8 @@ void AgentsPage::revoke(const AnyID &id, const QString &label)
 void AgentsPage::openSheet()
 {
     if (!sheet_) {
-        const QPointer<AgentsPage> self(this);
         sheet_ = new CredentialSheet(
-            w_, minting_,
-            [self](const APIError &failure) {
-                return self ? self->failureText(failure) : SettingsRules::failureText(failure);
-            },
-            this);
+            w_, minting_, settingsWords(this, &AgentsPage::failureText), this);
         connect(sheet_, &CredentialSheet::createRequested, this, &AgentsPage::create);
     }
     sheet_->open();

@@ -109,10 +109,7 @@ void ApiKeysContent::build(const QList<ApiKey> &loaded)
         add(row);
     }
     // A rotation that went unanswered is worded with the prefix the keys read again show.
-    const QPointer<ApiKeysPage> page(page_);
-    add(new WriteError(page_->state(), [page](const APIError &failure) {
-        return page ? page->failureText(failure) : SettingsRules::failureText(failure);
-    }));
+    add(new WriteError(page_->state(), settingsWords(page_.data(), &ApiKeysPage::failureText)));
 }
 
 // --- The new-key sheet ------------------------------------------------------------------------
@@ -225,13 +222,8 @@ ApiKeysPage::ApiKeysPage(const SettingsEnvironment &environment, QWidget *parent
 void ApiKeysPage::openSheet()
 {
     if (!sheet_) {
-        const QPointer<ApiKeysPage> self(this);
-        sheet_ = new ApiKeySheet(
-            w_, minting_,
-            [self](const APIError &failure) {
-                return self ? self->failureText(failure) : SettingsRules::failureText(failure);
-            },
-            this);
+        sheet_
+            = new ApiKeySheet(w_, minting_, settingsWords(this, &ApiKeysPage::failureText), this);
         connect(sheet_, &ApiKeySheet::createRequested, this, &ApiKeysPage::create);
     }
     sheet_->open();

@@ -210,10 +210,8 @@ void InstallContent::build(const InstallConfig &loaded)
     });
     widget->add(adminLine({rotate, nullptr}, 0));
     // A rotation's failure is told here, under its button, far from the page's other writes.
-    const QPointer<InstallPage> keyWords(page_);
-    widget->add(new WriteError(page->keyState(), [keyWords](const APIError &failure) {
-        return keyWords ? keyWords->keyFailureText(failure) : SettingsRules::failureText(failure);
-    }));
+    widget->add(
+        new WriteError(page->keyState(), settingsWords(page, &InstallPage::keyFailureText)));
     widget->add(
         adminNote(SettingsText::tr("Rotating breaks every site still using the old key until the "
                                    "snippet is updated."),
@@ -346,10 +344,7 @@ void InstallContent::build(const InstallConfig &loaded)
 
     // An identify secret made with an unknown outcome is worded with what the install read
     // again shows.
-    const QPointer<InstallPage> words(page_);
-    add(new WriteError(page->state(), [words](const APIError &failure) {
-        return words ? words->failureText(failure) : SettingsRules::failureText(failure);
-    }));
+    add(new WriteError(page->state(), settingsWords(page, &InstallPage::failureText)));
     sync();
 }
 

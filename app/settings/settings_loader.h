@@ -2,7 +2,8 @@
 
 // The settings pages' words for a failure (`SettingsRules::failureText`), given in this one
 // place: `SettingsLoader`, a `Loader` over a settings store's resource whose failure pane says
-// them, and `SettingsError`, the line under a page's writes.
+// them, `SettingsError`, the line under a page's writes, and `settingsWords`, a page's own words
+// for some failures over them.
 
 #include "app/design/loader.h"
 #include "app/design/write_error.h"
@@ -27,5 +28,15 @@ public:
         : WriteError(state, &SettingsRules::failureText, parent)
     { }
 };
+
+// `page`'s own words (`words`, a method of it) while it lives: a line can outlive its page,
+// which then has none left to say.
+template <typename Page>
+WriteError::Words settingsWords(Page *page, QString (Page::*words)(const APIError &) const)
+{
+    return [page = QPointer<Page>(page), words](const APIError &failure) {
+        return page ? (page.data()->*words)(failure) : SettingsRules::failureText(failure);
+    };
+}
 
 } // namespace tolvane
