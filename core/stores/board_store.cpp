@@ -145,15 +145,25 @@ template <typename Row> QSet<QString> listedIds(const QList<Row> &rows)
     return ids;
 }
 
-// The row listed now, not listed before, that `isMade` takes for the one just made.
+// A creation that failed. Made without telling its id (the answer cut short, a gateway's), the
+// list read again shows the new row: one not listed before that `isMade` takes for it, which then
+// counts as created.
 template <typename Row, typename IsMade>
-std::optional<AnyID> newlyListed(const QList<Row> &rows, const QSet<QString> &before, IsMade isMade)
+QCoro::Task<GrowStore::Saved> madeUntold(QPointer<GrowStore> self, APIError failure,
+    GrowStore::Key key, const QList<Row> &(GrowStore::*rows)() const, QSet<QString> before,
+    IsMade isMade)
 {
-    for (const Row &row : rows) {
-        if (!before.contains(row.id.value) && isMade(row))
-            return row.id;
+    if (!self || !failure.isOutcomeUnknown())
+        co_return GrowStore::Saved::failed(std::move(failure));
+    QCoro::Task<> reload = self->refresh(key);
+    co_await std::move(reload);
+    if (self && !self->loadFailure(key)) {
+        for (const Row &row : ((*self).*rows)()) {
+            if (!before.contains(row.id.value) && isMade(row))
+                co_return GrowStore::Saved::success(row.id);
+        }
     }
-    return std::nullopt;
+    co_return GrowStore::Saved::failed(std::move(failure));
 }
 
 } // namespace
@@ -307,18 +317,10 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveChangelogEntry(
         QCoro::Task<AnyID> call = client_.createChangelog(title, std::move(body));
         auto made = co_await async::attempt(std::move(call));
         if (!made) {
-            // Made without telling its id (the answer cut short, a gateway's): the list read
-            // again shows the new entry, which then counts as created.
-            if (!self || !made.error().isOutcomeUnknown())
-                co_return Saved::failed(made.error());
-            QCoro::Task<> reload = self->refresh(Key::changelog);
-            co_await std::move(reload);
-            if (self && !self->loadFailure(Key::changelog)) {
-                if (auto found = newlyListed(self->changelog_, listedBefore,
-                        [&](const ChangelogRow &row) { return row.title == title; }))
-                    co_return Saved::success(std::move(*found));
-            }
-            co_return Saved::failed(made.error());
+            QCoro::Task<Saved> found
+                = madeUntold(self, made.error(), Key::changelog, &GrowStore::changelog,
+                    listedBefore, [title](const ChangelogRow &row) { return row.title == title; });
+            co_return co_await std::move(found);
         }
         created = std::move(*made);
     }
@@ -344,18 +346,10 @@ QCoro::Task<GrowStore::Saved> GrowStore::saveSurvey(std::optional<AnyID> id, Sur
         QCoro::Task<AnyID> call = client_.createSurvey(std::move(input));
         auto made = co_await async::attempt(std::move(call));
         if (!made) {
-            // Made without telling its id (the answer cut short, a gateway's): the list read
-            // again shows the new survey, which then counts as created.
-            if (!self || !made.error().isOutcomeUnknown())
-                co_return Saved::failed(made.error());
-            QCoro::Task<> reload = self->refresh(Key::surveys);
-            co_await std::move(reload);
-            if (self && !self->loadFailure(Key::surveys)) {
-                if (auto found = newlyListed(self->surveys_, listedBefore,
-                        [&](const SurveyRow &row) { return row.name == name; }))
-                    co_return Saved::success(std::move(*found));
-            }
-            co_return Saved::failed(made.error());
+            QCoro::Task<Saved> found
+                = madeUntold(self, made.error(), Key::surveys, &GrowStore::surveys, listedBefore,
+                    [name](const SurveyRow &row) { return row.name == name; });
+            co_return co_await std::move(found);
         }
         created = std::move(*made);
     }
