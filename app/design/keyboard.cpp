@@ -282,6 +282,20 @@ private:
     bool deciding_ = false;
 };
 
+// Return, Enter or Space, plain, on what decisions act on (a marked item, or inside one): held
+// down, its repeats would act on whatever the item shows by then, as a decision key's would.
+bool keyboardPressesDecisionItem(const QKeyEvent &key)
+{
+    if ((key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter && key.key() != Qt::Key_Space)
+        || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    for (const QWidget *at = QApplication::focusWidget(); at; at = at->parentWidget()) {
+        if (DecisionItem::of(at))
+            return true;
+    }
+    return false;
+}
+
 class KeyboardRules : public QObject {
 public:
     using QObject::QObject;
@@ -294,7 +308,7 @@ protected:
             || type == QEvent::KeyRelease) {
             const auto *key = static_cast<QKeyEvent *>(event);
             const bool decisionKey = keyboardDecisionKey(*key);
-            if ((decisionKey && held_.repeats(*key))
+            if (((decisionKey || keyboardPressesDecisionItem(*key)) && held_.repeats(*key))
                 || (type != QEvent::KeyRelease && keyboardDecisions().holds(*key))) {
                 // Accepted and kept: no shortcut fires, and no widget takes the key instead.
                 event->accept();

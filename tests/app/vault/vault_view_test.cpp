@@ -495,8 +495,18 @@ TEST_F(VaultViewTest, AStartThatMayHaveGoneThroughIsOfferedAgainOnlyOnceSeen)
         QTest::keyClick(find<QLineEdit>("depositAmount"), Qt::Key_Return);
         EXPECT_FALSE(view->store()->isStarting());
 
-        // Seen, it starts again on purpose.
+        // Seen, a Return held down since before starts nothing by its repeats.
         clock.look();
+        QLineEdit *field = find<QLineEdit>("depositAmount");
+        QApplication::setActiveWindow(view.get());
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus());
+        QKeyEvent held(
+            QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(field, &held);
+        EXPECT_FALSE(view->store()->isStarting()) << "a held Return's repeat";
+
+        // Seen, it starts again on purpose.
         click("startDeposit");
         ASSERT_TRUE(waitUntil([&] { return find<QWidget>("startedDeposit") != nullptr; }));
         EXPECT_EQ(actions("start-deposit").size(), starts + 2);
