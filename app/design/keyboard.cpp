@@ -484,8 +484,9 @@ public:
 
     static constexpr char name[] = "tlListStop";
 
-    void setRows(const QList<QWidget *> &rows, QWidget *current)
+    void setRows(const QList<QWidget *> &rows, QWidget *current, bool sideways)
     {
+        sideways_ = sideways;
         for (const QPointer<QWidget> &row : std::as_const(rows_)) {
             if (row && !rows.contains(row.data()))
                 row->removeEventFilter(this);
@@ -510,7 +511,7 @@ protected:
             // A row opened while the keys were on another one is where they come back to.
             sync();
         } else if (event->type() == QEvent::KeyPress) {
-            if (const int step = listStep(static_cast<QKeyEvent *>(event))) {
+            if (const int step = arrowStep(static_cast<QKeyEvent *>(event))) {
                 this->step(qobject_cast<QWidget *>(watched), step);
                 return true;
             }
@@ -519,6 +520,18 @@ protected:
     }
 
 private:
+    // +1 or -1 for an arrow that moves along the rows, else 0.
+    int arrowStep(const QKeyEvent *key) const
+    {
+        if (const int step = listStep(key))
+            return step;
+        if (!sideways_ || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return 0;
+        const int right = key->key() == Qt::Key_Right ? 1 : key->key() == Qt::Key_Left ? -1 : 0;
+        return static_cast<QWidget *>(parent())->layoutDirection() == Qt::RightToLeft ? -right
+                                                                                      : right;
+    }
+
     void sync()
     {
         QWidget *stop = nullptr;
@@ -560,17 +573,18 @@ private:
     QList<QPointer<QWidget>> rows_;
     QPointer<QWidget> current_;
     QPointer<QWidget> stop_;
+    bool sideways_ = false;
 };
 
 } // namespace
 
-void setListRows(QWidget *list, const QList<QWidget *> &rows, QWidget *current)
+void setListRows(QWidget *list, const QList<QWidget *> &rows, QWidget *current, bool sideways)
 {
     auto *stop = static_cast<ListStop *>(
         list->findChild<QObject *>(QLatin1String(ListStop::name), Qt::FindDirectChildrenOnly));
     if (!stop)
         stop = new ListStop(list);
-    stop->setRows(rows, current);
+    stop->setRows(rows, current, sideways);
 }
 
 bool holdsFocus(const QWidget *area)

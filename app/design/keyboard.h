@@ -83,14 +83,17 @@ void setLanding(QWidget *widget, Landing kind);
 
 // Makes `rows` of `list` one Tab stop, as a list view is: Tab and Shift+Tab reach the row with
 // the focus, else `current` (the open item's row), else the row the focus was last on, else the
-// first; Up and Down move the focus between the shown rows, stopping at either end. The rows keep
-// taking the focus from a click or from the program, and the row that takes it becomes the stop.
-// Call again whenever the rows or the current one change.
-void setListRows(QWidget *list, const QList<QWidget *> &rows, QWidget *current = nullptr);
+// first; Up and Down move the focus between the shown rows, stopping at either end, and so do
+// Left and Right where the rows stand `sideways` (a row of choices), as they are drawn. The rows
+// keep taking the focus from a click or from the program, and the row that takes it becomes the
+// stop. Call again whenever the rows or the current one change.
+void setListRows(
+    QWidget *list, const QList<QWidget *> &rows, QWidget *current = nullptr, bool sideways = false);
 template <typename Row>
-void setListRows(QWidget *list, const QList<Row *> &rows, QWidget *current = nullptr)
+void setListRows(
+    QWidget *list, const QList<Row *> &rows, QWidget *current = nullptr, bool sideways = false)
 {
-    setListRows(list, QList<QWidget *>(rows.cbegin(), rows.cend()), current);
+    setListRows(list, QList<QWidget *>(rows.cbegin(), rows.cend()), current, sideways);
 }
 
 // Whether the focus is on `area` or inside it.

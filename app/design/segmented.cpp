@@ -7,7 +7,6 @@
 #include "app/design/font.h"
 #include "app/design/keyboard.h"
 
-#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QAbstractButton>
@@ -166,7 +165,6 @@ QAbstractButton *TLSegmented::addSegment(
     segments_.append(segment);
     values_.append(value);
     row_->addWidget(segment);
-    segment->installEventFilter(this);
     syncStop();
     connect(segment, &QAbstractButton::clicked, this, [this, index] {
         select(index);
@@ -196,35 +194,9 @@ void TLSegmented::select(int index)
 void TLSegmented::syncStop()
 {
     // One Tab stop for the whole choice, as a list is: the chosen segment, else the one the
-    // focus was last on; the arrows move between the segments.
+    // focus was last on; the arrows move between the segments, Left and Right as they are drawn.
     TLKeyboard::setListRows(this, segments_,
-        current_ >= 0 && current_ < segments_.size() ? segments_[current_] : nullptr);
-}
-
-bool TLSegmented::eventFilter(QObject *watched, QEvent *event)
-{
-    // Up and Down are the list's; Left and Right step along the row as they are drawn.
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const int step = (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ? 0
-            : key->key() == Qt::Key_Right                                           ? 1
-            : key->key() == Qt::Key_Left                                            ? -1
-                                                                                    : 0;
-        const auto at = segments_.indexOf(qobject_cast<QAbstractButton *>(watched));
-        if (step != 0 && at >= 0) {
-            const int forward = layoutDirection() == Qt::RightToLeft ? -step : step;
-            for (qsizetype next = at + forward; next >= 0 && next < segments_.size();
-                 next += forward) {
-                QAbstractButton *segment = segments_[next];
-                if (segment->isVisible() && segment->isEnabled()) {
-                    segment->setFocus(Qt::TabFocusReason);
-                    break;
-                }
-            }
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+        current_ >= 0 && current_ < segments_.size() ? segments_[current_] : nullptr, true);
 }
 
 void TLSegmented::paintEvent(QPaintEvent *)
