@@ -1,6 +1,7 @@
 #include "app/thread/draft_card.h"
 
 #include "app/design/accessibility.h"
+#include "app/design/arranged_layout.h"
 #include "app/design/button.h"
 #include "app/design/card.h"
 #include "app/design/elide.h"
@@ -53,37 +54,24 @@ int badgeHeightNow()
 // The header's one row: its items side by side at their ideal widths, vertically centred. Where
 // the row is narrower than that they give way from its end, each down to its least width (a
 // text ending in "…"), so the row never wraps and never holds the card wider than its column.
-class DraftHeaderLayout : public QLayout {
+class DraftHeaderLayout : public TLArrangedLayout {
 public:
-    explicit DraftHeaderLayout(QWidget *parent, int spacing) : QLayout(parent)
+    explicit DraftHeaderLayout(QWidget *parent, int spacing) : TLArrangedLayout(parent)
     {
-        setContentsMargins(0, 0, 0, 0);
         setSpacing(spacing);
     }
-    ~DraftHeaderLayout() override { qDeleteAll(items_); }
 
-    void addItem(QLayoutItem *item) override
-    {
-        items_.append(item);
-        invalidate();
-    }
-    int count() const override { return static_cast<int>(items_.size()); }
-    QLayoutItem *itemAt(int index) const override { return items_.value(index); }
-    QLayoutItem *takeAt(int index) override
-    {
-        if (index < 0 || index >= items_.size())
-            return nullptr;
-        QLayoutItem *item = items_.takeAt(index);
-        invalidate();
-        return item;
-    }
+    // One row: its height does not follow its width.
+    bool hasHeightForWidth() const override { return false; }
     Qt::Orientations expandingDirections() const override { return {}; }
     QSize sizeHint() const override { return total(&QLayoutItem::sizeHint); }
     QSize minimumSize() const override { return total(&QLayoutItem::minimumSize); }
 
-    void setGeometry(const QRect &rect) override
+protected:
+    int arrange(const QRect &rect, bool apply) const override
     {
-        QLayout::setGeometry(rect);
+        if (!apply)
+            return sizeHint().height();
         const QList<QLayoutItem *> shown = visibleItems();
         QList<int> widths;
         int over = -rect.width();
@@ -105,13 +93,14 @@ public:
                 QRect(x, rect.y() + (rect.height() - height) / 2, widths[i], height));
             x += widths[i] + spacing();
         }
+        return rect.height();
     }
 
 private:
     QList<QLayoutItem *> visibleItems() const
     {
         QList<QLayoutItem *> shown;
-        for (QLayoutItem *item : items_) {
+        for (QLayoutItem *item : items()) {
             if (!item->isEmpty())
                 shown.append(item);
         }
@@ -128,8 +117,6 @@ private:
         }
         return size;
     }
-
-    QList<QLayoutItem *> items_;
 };
 
 // Every card that binds its shortcuts, in the order they were made.
