@@ -252,12 +252,6 @@ TEST_F(SettingsViewTest, APageShownAgainStartsFromItsProgress)
     const auto shown = [&] {
         return qobject_cast<BountiesPage *>(host.pageView() ? host.pageView()->content() : nullptr);
     };
-    const auto requests = [&](const QString &path) {
-        int count = 0;
-        for (const auto &request : service.requests())
-            count += request.path == path ? 1 : 0;
-        return count;
-    };
 
     router.setSettingsPage(SettingsPage::bounties);
     ASSERT_NE(shown(), nullptr);
@@ -273,7 +267,9 @@ TEST_F(SettingsViewTest, APageShownAgainStartsFromItsProgress)
     router.setSettingsPage(SettingsPage::bounties);
     BountiesPage *again = shown();
     ASSERT_NE(again, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return requests(creditPath) == 2 && requests(rulePath) == 2; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return service.count("GET", creditPath) == 2 && service.count("GET", rulePath) == 2;
+    }));
     for (LoaderBase *block : {static_cast<LoaderBase *>(again->credit()),
              static_cast<LoaderBase *>(again->autoFund())}) {
         SCOPED_TRACE(block->objectName().toStdString());
