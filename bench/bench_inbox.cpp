@@ -295,22 +295,26 @@ QString benchLongKey()
 
 constexpr int benchValueWidth = 600;
 
-// The value as the install page's copy row shows it, in a column `benchValueWidth` wide; or the
-// label that breaks words in its place, the baseline.
+// The value as the install page's copy row shows it; or the label that breaks words in its
+// place, the baseline.
+QWidget *benchCopyValueText(bool clamped)
+{
+    const AdminStyle::CopyRow &style = AdminStyle::copyRow;
+    if (clamped) {
+        auto *text
+            = new ClampedText(benchLongKey(), TLFont::mono(style.valueSize), style.valueLines);
+        text->setShrinksTo(style.valueLeastScale);
+        return text;
+    }
+    auto *label = new TLLabel(benchLongKey(), TLFont::mono(style.valueSize));
+    label->setBreaksWords(true);
+    return label;
+}
+
+// That value in a column `benchValueWidth` wide.
 struct BenchCopyValue {
-    explicit BenchCopyValue(bool clamped)
+    explicit BenchCopyValue(bool clamped) : value(benchCopyValueText(clamped))
     {
-        const AdminStyle::CopyRow &style = AdminStyle::copyRow;
-        if (clamped) {
-            auto *text
-                = new ClampedText(benchLongKey(), TLFont::mono(style.valueSize), style.valueLines);
-            text->setShrinksTo(style.valueLeastScale);
-            value = text;
-        } else {
-            auto *label = new TLLabel(benchLongKey(), TLFont::mono(style.valueSize));
-            label->setBreaksWords(true);
-            value = label;
-        }
         auto *column = new QVBoxLayout(&host);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(value, 0, Qt::AlignTop);
@@ -330,18 +334,7 @@ void copyValueHeight(benchmark::State &state, bool clamped)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<QWidget> value;
-        const AdminStyle::CopyRow &style = AdminStyle::copyRow;
-        if (clamped) {
-            auto *text
-                = new ClampedText(benchLongKey(), TLFont::mono(style.valueSize), style.valueLines);
-            text->setShrinksTo(style.valueLeastScale);
-            value.reset(text);
-        } else {
-            auto *label = new TLLabel(benchLongKey(), TLFont::mono(style.valueSize));
-            label->setBreaksWords(true);
-            value.reset(label);
-        }
+        const std::unique_ptr<QWidget> value(benchCopyValueText(clamped));
         state.ResumeTiming();
         benchmark::DoNotOptimize(value->heightForWidth(benchValueWidth));
     }
