@@ -161,8 +161,12 @@ ChangelogOverview::ChangelogOverview(GrowStore &store, QWidget *parent)
     column_->setSpacing(0);
     connect(&store, &GrowStore::changelogChanged, this, &ChangelogOverview::rebuild);
     connect(&store, &GrowStore::boardChanged, this, &ChangelogOverview::rebuild);
-    // A failed refresh changes no list, but it takes the figures of one never read away.
-    connect(&store, &GrowStore::loadedChanged, this, &ChangelogOverview::rebuild);
+    // A failed refresh changes no list, but it takes the figures of one never read away (and a
+    // read that ends empty brings them back): only then is the page made again.
+    connect(&store, &GrowStore::loadedChanged, this, [this] {
+        if (store_ && !figures_ != store_->readFailed(GrowStore::Key::changelog))
+            rebuild();
+    });
     rebuild();
 }
 
@@ -205,7 +209,7 @@ void ChangelogOverview::rebuild()
     bars_ = nullptr;
     link_ = nullptr;
     // A list that could not be read has no figures: nothing is counted from it.
-    if (store_->changelog().isEmpty() && store_->loadFailure(GrowStore::Key::changelog)) {
+    if (store_->readFailed(GrowStore::Key::changelog)) {
         page->column()->addStretch(1);
         content_ = page;
         column_->addWidget(page);

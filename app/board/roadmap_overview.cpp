@@ -27,8 +27,12 @@ RoadmapOverview::RoadmapOverview(GrowStore &store, AppRouter &router, QWidget *p
     setObjectName(QStringLiteral("roadmapOverview"));
     connect(&store, &GrowStore::roadmapChanged, this, &RoadmapOverview::rebuild);
     connect(&store, &GrowStore::boardChanged, this, &RoadmapOverview::rebuild);
-    // A failed refresh changes no list, but it takes the figures of one never read away.
-    connect(&store, &GrowStore::loadedChanged, this, &RoadmapOverview::rebuild);
+    // A failed refresh changes no list, but it takes the figures of one never read away (and a
+    // read that ends empty brings them back): only then is the page made again.
+    connect(&store, &GrowStore::loadedChanged, this, [this] {
+        if (store_ && !statuses_ != store_->readFailed(GrowStore::Key::roadmap))
+            rebuild();
+    });
     rebuild();
 }
 
@@ -62,7 +66,7 @@ void RoadmapOverview::rebuild()
     wanted_.clear();
     shipped_.clear();
     // A list that could not be read has no figures: nothing is counted from it.
-    if (roadmap.isEmpty() && store_->loadFailure(GrowStore::Key::roadmap)) {
+    if (store_->readFailed(GrowStore::Key::roadmap)) {
         column()->addStretch(1);
         return;
     }

@@ -52,8 +52,12 @@ SignalsOverview::SignalsOverview(GrowStore &store, QWidget *parent)
 {
     setObjectName(QStringLiteral("signalsOverview"));
     connect(&store, &GrowStore::signalsViewChanged, this, &SignalsOverview::rebuild);
-    // A failed refresh changes no view, but it takes the figures of one never read away.
-    connect(&store, &GrowStore::loadedChanged, this, &SignalsOverview::rebuild);
+    // A failed refresh changes no view, but it takes the figures of one never read away (and a
+    // read that ends empty brings them back): only then is the page made again.
+    connect(&store, &GrowStore::loadedChanged, this, [this] {
+        if (store_ && !figures_ != store_->readFailed(GrowStore::Key::signalsView))
+            rebuild();
+    });
     // A refused write changes no record, but the switch shows the record again all the same.
     connect(&store, &GrowStore::errorChanged, this, [this] {
         if (switch_ && store_ && store_->signalsView())
@@ -81,7 +85,7 @@ void SignalsOverview::rebuild()
     addItem(new GrowIntro(Section::signalsView));
     figures_ = nullptr;
     // A view that could not be read has no figures: nothing is counted from it.
-    if (!view && store_->loadFailure(GrowStore::Key::signalsView)) {
+    if (store_->readFailed(GrowStore::Key::signalsView)) {
         column()->addStretch(1);
         return;
     }

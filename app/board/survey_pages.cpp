@@ -65,8 +65,12 @@ SurveyOverview::SurveyOverview(GrowStore &store, AppRouter &router, QWidget *par
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     connect(&store, &GrowStore::surveysChanged, this, &SurveyOverview::rebuild);
-    // A failed refresh changes no list, but it takes the figures of one never read away.
-    connect(&store, &GrowStore::loadedChanged, this, &SurveyOverview::rebuild);
+    // A failed refresh changes no list, but it takes the figures of one never read away (and a
+    // read that ends empty brings them back): only then is the page made again.
+    connect(&store, &GrowStore::loadedChanged, this, [this] {
+        if (store_ && !figures_ != store_->readFailed(GrowStore::Key::surveys))
+            rebuild();
+    });
     rebuild();
 }
 
@@ -108,7 +112,7 @@ void SurveyOverview::rebuild()
     }
     figures_ = nullptr;
     // A list that could not be read has no figures: nothing is counted from it.
-    if (!store_->surveys().isEmpty() || !store_->loadFailure(GrowStore::Key::surveys)) {
+    if (!store_->readFailed(GrowStore::Key::surveys)) {
         figures_
             = new StatGrid({Stat(BoardText::tr("Live"), BoardVocabulary::count(live), std::nullopt,
                                 false, BoardText::tr("Being shown to customers now")),

@@ -119,6 +119,23 @@ QCoro::Task<std::optional<APIError>> GrowStore::fetch(Key key, async::Generation
     co_return std::nullopt;
 }
 
+bool GrowStore::readFailed(Key key) const
+{
+    if (!loadFailure(key))
+        return false;
+    switch (key) {
+    case Key::roadmap:
+        return roadmap_.isEmpty();
+    case Key::changelog:
+        return changelog_.isEmpty();
+    case Key::surveys:
+        return surveys_.isEmpty();
+    case Key::signalsView:
+        return !signalsView_;
+    }
+    return false;
+}
+
 void GrowStore::finish(Key key, const async::Generation::Run &run, std::optional<APIError> failure)
 {
     // A refresh overtaken by a newer one of its key leaves the outcome to that one.

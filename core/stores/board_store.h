@@ -70,6 +70,9 @@ public:
     {
         return loadFailures_[static_cast<int>(key)];
     }
+    // The key's list (the signals' view) holds nothing and its last refresh failed: it shows
+    // nothing read, and nothing is counted from it.
+    bool readFailed(Key key) const;
     // True while any refresh runs.
     bool isLoading() const { return isLoading_; }
     // The last failure of a refresh, a record read or a write; cleared by the next success.
