@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace tolvane {
 namespace keyboard_scenario_test {
@@ -63,6 +64,22 @@ protected:
     }
 
     Stores &stores() const { return *mainView()->stores(); }
+
+    // The first listed ticket below the first whose drafts waiting (of those the queue read) `fit`;
+    // -1 without one.
+    int rowBelowTheFirst(const std::function<bool(const QList<PendingDraft> &)> &fit)
+    {
+        const QList<Ticket> tickets = stores().inbox().tickets();
+        const QList<PendingDraft> drafts = stores().approvals().drafts();
+        for (int row = 1; row < tickets.size(); ++row) {
+            QList<PendingDraft> its;
+            std::copy_if(drafts.begin(), drafts.end(), std::back_inserter(its),
+                [&](const PendingDraft &draft) { return draft.ticketId == tickets[row].id; });
+            if (fit(its))
+                return row;
+        }
+        return -1;
+    }
 
     // The queue's drafts read, to know which conversation has one waiting.
     bool queueLoaded()
@@ -94,16 +111,9 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
 
     // Open a conversation: the first listed ticket with one KELO draft waiting.
     const QList<Ticket> tickets = stores().inbox().tickets();
-    const QList<PendingDraft> drafts = stores().approvals().drafts();
-    int target = -1;
-    for (int row = 1; row < tickets.size() && target < 0; ++row) {
-        const auto of
-            = [&](const PendingDraft &draft) { return draft.ticketId == tickets[row].id; };
-        if (std::count_if(drafts.begin(), drafts.end(), of) == 1
-            && !DraftSource::of(std::find_if(drafts.begin(), drafts.end(), of)->author)
-                    .isOutsideAgent())
-            target = row;
-    }
+    const int target = rowBelowTheFirst([](const QList<PendingDraft> &its) {
+        return its.size() == 1 && !DraftSource::of(its.first().author).isOutsideAgent();
+    });
     ASSERT_GT(target, 0) << "no ticket with one KELO draft below the first";
     const qint64 ticketId = tickets[target].id;
     for (int step = 0; step < target; ++step)
@@ -382,9 +392,6 @@ TEST_F(KeyboardScenarioTest, EveryTaskByKeyboardAlone)
     EXPECT_EQ(events.orderFindings(), QStringList());
 }
 
-// The fields the keys arrive in, each heard as it takes the focus: the inbox's search by
-// Shift+Tab, the reply of a conversation opened by Return, the articles' search by the
-// first Tab, a new survey question's field by Return on "Add question".
 // Down in the list opens the next conversation with its draft at once. Ctrl+Return a moment
 // later, before the draft has been in front of the person half a second, approves nothing; once
 // it has, the same key approves it, once.
@@ -399,13 +406,8 @@ TEST_F(KeyboardScenarioTest, DownThenTheApproveKeyDecidesOnlyADraftShownHalfASec
     ASSERT_TRUE(test::waitUntil(
         [&] { return focus() && focus()->objectName() == QLatin1String("ticketList"); }, 10000));
     const QList<Ticket> tickets = stores().inbox().tickets();
-    const QList<PendingDraft> drafts = stores().approvals().drafts();
-    int target = -1;
-    for (int row = 1; row < tickets.size() && target < 0; ++row) {
-        if (std::any_of(drafts.begin(), drafts.end(),
-                [&](const PendingDraft &draft) { return draft.ticketId == tickets[row].id; }))
-            target = row;
-    }
+    const int target
+        = rowBelowTheFirst([](const QList<PendingDraft> &its) { return !its.isEmpty(); });
     ASSERT_GT(target, 0) << "no ticket with a draft below the first";
     const qint64 ticketId = tickets[target].id;
     for (int step = 0; step < target; ++step)
@@ -443,6 +445,9 @@ TEST_F(KeyboardScenarioTest, DownThenTheApproveKeyDecidesOnlyADraftShownHalfASec
     EXPECT_EQ(approvals(), before + 1);
 }
 
+// The fields the keys arrive in, each heard as it takes the focus: the inbox's search by
+// Shift+Tab, the reply of a conversation opened by Return, the articles' search by the
+// first Tab, a new survey question's field by Return on "Add question".
 TEST_F(KeyboardScenarioTest, FieldsTheKeysArriveInAreSaidFocused)
 {
     open();
@@ -465,13 +470,8 @@ TEST_F(KeyboardScenarioTest, FieldsTheKeysArriveInAreSaidFocused)
 
     // A ticket with no draft waiting opens at its reply.
     const QList<Ticket> tickets = stores().inbox().tickets();
-    const QList<PendingDraft> drafts = stores().approvals().drafts();
-    int target = -1;
-    for (int row = 1; row < tickets.size() && target < 0; ++row) {
-        if (std::none_of(drafts.begin(), drafts.end(),
-                [&](const PendingDraft &draft) { return draft.ticketId == tickets[row].id; }))
-            target = row;
-    }
+    const int target
+        = rowBelowTheFirst([](const QList<PendingDraft> &its) { return its.isEmpty(); });
     ASSERT_GT(target, 0) << "no ticket without a draft below the first";
     for (int step = 0; step < target; ++step)
         press(Qt::Key_Down);

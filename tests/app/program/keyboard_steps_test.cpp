@@ -96,6 +96,21 @@ protected:
         return list && list->isAncestorOf(widget);
     }
 
+    // From the list, Shift+Tab back to the workspace picker and Space: its list opens on the
+    // workspace signed in to.
+    void openWorkspaceList()
+    {
+        ASSERT_GT(pressUntil(Qt::Key_Tab, Qt::ShiftModifier,
+                      [&] {
+                          return focus()
+                              && focus()->objectName() == QLatin1String("workspacePicker");
+                      }),
+            0);
+        press(Qt::Key_Space);
+        const qint64 current = session().workspace()->id;
+        expectFocusNamed(QStringLiteral("workspaceRow-%1").arg(current), "the workspace list");
+    }
+
     // The confirmation opened over the window: Tab to its choice, Return.
     void confirmByKeyboard(const char *step)
     {
@@ -593,13 +608,7 @@ TEST_F(KeyboardStepsTest, AWorkspaceSwitchFromSettingsLandsOnItsList)
     expectFocusOn([&](QWidget *widget) { return inList(widget); }, "Settings opens on its list");
     if (HasFatalFailure())
         return;
-    ASSERT_GT(
-        pressUntil(Qt::Key_Tab, Qt::ShiftModifier,
-            [&] { return focus() && focus()->objectName() == QLatin1String("workspacePicker"); }),
-        0);
-    press(Qt::Key_Space);
-    const qint64 current = session().workspace()->id;
-    expectFocusNamed(QStringLiteral("workspaceRow-%1").arg(current), "the workspace list");
+    openWorkspaceList();
     if (HasFatalFailure())
         return;
     press(Qt::Key_Down);
@@ -1361,13 +1370,7 @@ TEST_F(KeyboardStepsTest, AWorkspaceSwitchFromASettingsPageLandsOnTheList)
     ASSERT_TRUE(test::waitUntil(pageLoaded, 10000));
     TLKeyboard::land(split()->listScreen());
     ASSERT_TRUE(inList(focus())) << describe(focus()).toStdString();
-    ASSERT_GT(
-        pressUntil(Qt::Key_Tab, Qt::ShiftModifier,
-            [&] { return focus() && focus()->objectName() == QLatin1String("workspacePicker"); }),
-        0);
-    press(Qt::Key_Space);
-    const qint64 current = session().workspace()->id;
-    expectFocusNamed(QStringLiteral("workspaceRow-%1").arg(current), "the workspace list");
+    openWorkspaceList();
     if (HasFatalFailure())
         return;
     press(Qt::Key_Down);
