@@ -173,18 +173,6 @@ void GrowSheet::sync()
         growToContent();
 }
 
-void GrowSheet::growToContent()
-{
-    // A failure's lines take room under the form, which keeps its own: the sheet grows to hold
-    // both, never narrower or shorter than it is.
-    if (QLayout *column = layout())
-        column->activate();
-    const int tall
-        = std::max(hasHeightForWidth() ? heightForWidth(width()) : 0, minimumSizeHint().height());
-    if (tall > height())
-        resize(width(), tall);
-}
-
 void GrowSheet::requestSave()
 {
     if (canSave_ && !writes_->isBusy())

@@ -108,7 +108,6 @@ protected:
 
 private:
     void sync();
-    void growToContent();
     void requestSave();
 
     QString saveTitle_;

@@ -197,6 +197,16 @@ bool TLSheet::isBusy() const
     return busy_ || (writes_ && writes_->isBusy());
 }
 
+void TLSheet::growToContent()
+{
+    if (QLayout *column = layout())
+        column->activate();
+    const int tall = std::max(hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height(),
+        minimumSizeHint().height());
+    if (tall > height())
+        resize(width(), tall);
+}
+
 void TLSheet::setBusy(bool busy)
 {
     if (busy_ == busy)

@@ -84,6 +84,9 @@ public:
     // the window under the sheet.
     void setOpener(QWidget *widget);
 
+    // Taller where new lines (a failure's) need the room, never narrower or shorter than it is.
+    void growToContent();
+
     void setBusy(bool busy);
     bool isBusy() const;
     // Busy while `writes` runs a save.

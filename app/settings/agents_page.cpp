@@ -286,16 +286,6 @@ void CredentialSheet::clear()
     sync();
 }
 
-void CredentialSheet::growToContent()
-{
-    // Taller where a failure's lines need it, never narrower or shorter than it is.
-    if (QLayout *column = layout())
-        column->activate();
-    const int tall = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
-    if (tall > height())
-        resize(width(), tall);
-}
-
 void CredentialSheet::sync()
 {
     create_->setEnabled(!minting_->isBusy() && AgentsRules::canCreate(label_->text()));

@@ -88,7 +88,6 @@ signals:
 
 private:
     void sync();
-    void growToContent();
 
     AdminMinting *minting_;
     SettingsField *label_;

@@ -149,17 +149,7 @@ void AddCollectionSheet::sync()
     leftOut_->setText(leftOut.value_or(QString()));
     leftOut_->setVisible(tokens && leftOut.has_value());
     connect_->setEnabled(!isBusy() && CollectionsRules::canConnect(input_));
-    fitHeight();
-}
-
-void AddCollectionSheet::fitHeight()
-{
-    QLayout *column = layout();
-    column->activate();
-    const int needed = column->hasHeightForWidth() ? column->totalHeightForWidth(width())
-                                                   : column->totalSizeHint().height();
-    if (needed > height())
-        resize(width(), needed);
+    growToContent();
 }
 
 void AddCollectionSheet::start()

@@ -41,7 +41,6 @@ public:
 
 private:
     void sync();
-    void fitHeight();
     void start();
     static QCoro::Task<> connectWork(QPointer<AddCollectionSheet> sheet, MoneySettingsStore *store,
         CollectionsRules::AddRequest request);
