@@ -12,12 +12,12 @@
 #include "tests/support/wait.h"
 
 #include <QtWidgets/QApplication>
-
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+
 #include <algorithm>
 
 namespace tolvane {
