@@ -568,11 +568,11 @@ void InboxView::updateState()
     // A tip that falls due while the rows are on screen (a draft approved in the conversation
     // beside them) would push them down under the pointer: it waits until the list is laid out
     // anew, when the screen is shown again or a search ends.
-    const bool tipDue = !searching && wins_ && wins_->showWidgetTip();
+    const bool due = tipDue();
     const bool searchEnded = wasSearching_ && !searching;
     wasSearching_ = searching;
-    if (!tipDue || !tipBox_->isHidden() || !isVisible() || searchEnded)
-        setTipShown(tipDue);
+    if (!due || !tipBox_->isHidden() || !isVisible() || searchEnded)
+        setTipShown(due);
     resultsHeader_->setVisible(searching);
     noMatches_->setVisible(searching && model_->hits().isEmpty());
     model_->setMode(searching ? TicketListModel::Mode::hits : TicketListModel::Mode::tickets);
@@ -594,6 +594,11 @@ void InboxView::updateState()
     if (shown == list_ && TLKeyboard::holdsLandedFocus(search_))
         TLKeyboard::land(this);
     placeBanner();
+}
+
+bool InboxView::tipDue() const
+{
+    return query_.isEmpty() && wins_ && wins_->showWidgetTip();
 }
 
 void InboxView::setTipShown(bool shown)
@@ -655,7 +660,7 @@ void InboxView::placeBanner()
 void InboxView::showEvent(QShowEvent *event)
 {
     // Shown anew, the list is laid out anew: a tip that fell due meanwhile moves nothing now.
-    setTipShown(query_.isEmpty() && wins_ && wins_->showWidgetTip());
+    setTipShown(tipDue());
     QWidget::showEvent(event);
 }
 

@@ -105,6 +105,8 @@ private:
     void updateBanner();
     void placeBanner();
     void setTipShown(bool shown);
+    // The tip has not been dismissed and no search holds the list's place.
+    bool tipDue() const;
     void syncSelection();
     void selectionMade();
     void checkPaging();
