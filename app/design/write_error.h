@@ -29,10 +29,11 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-
-private:
+    WriteState *state() const { return state_; }
+    // Shows the state's failure in the family's words (and says it), or hides the line.
     void sync();
 
+private:
     QPointer<WriteState> state_;
     Words words_;
     QLabel *label_;

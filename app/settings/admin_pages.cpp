@@ -356,7 +356,7 @@ AdminMinting::Hold AdminMinting::hold()
 }
 
 AdminSheetFailure::AdminSheetFailure(WriteState *state, Words words, QWidget *parent)
-    : WriteError(state, words, parent), state_(state), words_(std::move(words))
+    : WriteError(state, std::move(words), parent)
 {
     // After the line has followed the state (it connected first): a failure left from before
     // this opening goes unshown.
@@ -391,18 +391,10 @@ bool AdminSheetFailure::event(QEvent *event)
 
 void AdminSheetFailure::ended()
 {
-    if (!asked_ || told_ || !state_ || state_->isBusy())
+    if (!asked_ || told_ || !state() || state()->isBusy())
         return;
     told_ = true;
-    if (!state_->error()) {
-        hide();
-        return;
-    }
-    const QString text = words_ ? words_(*state_->error()) : state_->error()->message();
-    label()->setText(text);
-    TLAccessible::announce(this, text);
-    if (!isWindow())
-        show();
+    sync();
 }
 
 } // namespace tolvane

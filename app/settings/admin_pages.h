@@ -160,8 +160,6 @@ protected:
 private:
     void ended();
 
-    QPointer<WriteState> state_;
-    Words words_;
     bool asked_ = false; // an attempt was made from this opening
     bool told_ = false;  // the state has told the last attempt's end
 };
