@@ -430,7 +430,7 @@ void install()
     QCoreApplication::instance()->installEventFilter(rules);
 }
 
-void setDecisionItem(QWidget *item)
+void setDecisionItem(QWidget *item, [[maybe_unused]] const QList<QWidget *> &inView)
 {
     if (item && !DecisionItem::of(item))
         new DecisionItem(item);

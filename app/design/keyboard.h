@@ -47,8 +47,10 @@ void install();
 constexpr int seenMs = 500;
 
 // Marks `item` (a draft's card) as what the decisions of its buttons and keys act on: it takes
-// them once shown for `seenMs`, counted again each time it shows.
-void setDecisionItem(QWidget *item);
+// them once shown for `seenMs`, counted again each time it shows. `inView` names what must show
+// with it for it to count as seen (a draft's reply text, the words beside a control offered
+// again after an unknown outcome).
+void setDecisionItem(QWidget *item, const QList<QWidget *> &inView = {});
 // A decision on `item` is on its way: it takes no other until told it came back, and is then
 // counted as shown anew (what it shows changed back).
 void setDeciding(QWidget *item, bool deciding);
