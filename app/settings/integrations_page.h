@@ -2,7 +2,8 @@
 
 // The integrations page: Slack and Discord (`ChatSection`), HubSpot and Webflow, all from one
 // overview the service sends; each card is read on its own, so a malformed value shows as not
-// connected and leaves the others alone. Every change is one call and a reload of the page.
+// connected and leaves the others alone. Every change is one call through the site store, which
+// reads the overview again; the page shows what the store then holds.
 
 #include "app/settings/settings_environment.h"
 #include "app/settings/settings_kit.h"
@@ -83,9 +84,9 @@ public:
     WriteState *state() const { return w_; }
     const SettingsEnvironment &environment() const { return environment_; }
 
-    // Runs one change and reloads the page after it; `said`, when given, is spoken once the page
-    // shows the change (what it took away). `removes` names what a removal takes away: while
-    // it runs, the same removal does nothing.
+    // Runs one change through the site store, which reads the overview again; `said`, when
+    // given, is spoken once the page shows the change (what it took away). `removes` names what a
+    // removal takes away: while it runs, the same removal does nothing.
     void write(std::function<QCoro::Task<std::optional<APIError>>(SiteSettingsStore &)> work,
         const char *what, const QString &said = QString(), const QString &removes = QString());
 

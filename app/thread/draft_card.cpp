@@ -320,7 +320,8 @@ DraftCard::DraftCard(const DraftSource &source, const std::optional<QString> &ti
     //                      composer's field has focus it sends the reply instead (the field
     //                      takes the key before shortcuts are matched, see composer.cpp);
     //   Ctrl+Shift+R       starts rejecting that same draft;
-    //   F5                 reloads the inbox (the inbox list's own binding; nothing here uses it).
+    //   F5                 is the window's, which refreshes every screen shown (nothing here
+    //                      binds it).
     // Cards that bind shortcuts register here, and only the first one shown in each window holds
     // them: two pending drafts never make Ctrl+Return ambiguous.
     if (bindsShortcuts) {
