@@ -244,9 +244,9 @@ WorkspaceLine::WorkspaceLine(Session &session, bool chevron, QWidget *parent)
     name_->setObjectName(QStringLiteral("workspaceName"));
     plan_ = new TLLabel(QString(), TLFont::of(ChromeStyle::workspacePlan), TL::textTertiary, this);
     plan_->setObjectName(QStringLiteral("workspacePlan"));
-    // A name is read whole: it wraps at word boundaries where the column is short.
+    // One line each at every text size: a longer name or plan ends in "…" and is read whole.
     for (TLLabel *label : {name_, plan_}) {
-        label->setWordWrap(true);
+        label->setElideMode(Qt::ElideRight);
         texts->addWidget(label);
     }
     row->addLayout(texts, 1);
@@ -396,6 +396,11 @@ WorkspacePicker::WorkspacePicker(Session &session, QWidget *parent)
     line_ = new WorkspaceLine(session, true, this);
     layout->addWidget(line_);
     setMinimumHeight(ChromeStyle::pickerMinHeight);
+    // As wide as its column gives it: a name longer than that ends in "…".
+    QSizePolicy policy = sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Preferred);
+    setSizePolicy(policy);
+    TLElide::allow(this);
     connect(&session, &Session::changed, this, &WorkspacePicker::syncAccessibility);
     syncAccessibility();
 }

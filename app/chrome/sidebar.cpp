@@ -13,6 +13,7 @@
 #include "app/design/font.h"
 #include "app/design/icon.h"
 #include "app/design/keyboard.h"
+#include "app/design/label.h"
 #include "app/design/marks.h"
 #include "app/design/motion.h"
 #include "app/design/painting.h"
@@ -391,73 +392,86 @@ void GetStartedProgressCard::paintEvent(QPaintEvent *)
 
 // --- KELO card -------------------------------------------------------------------------------
 
+namespace {
+
+// Where the KELO card's lines start, after the tile.
+constexpr int keloTextLeft
+    = ChromeStyle::keloPadding + ChromeStyle::keloTileSide + ChromeStyle::keloPadding;
+
+} // namespace
+
 KeloCardFace::KeloCardFace(const TLColor &fill, QWidget *parent)
-    : QAbstractButton(parent),
-      fill_(fill),
-      headlineFont_(TLFont::of(ChromeStyle::cardTitle)),
-      waitingFont_(TLFont::of(TLText::meta)),
-      glyphFont_(TLFont::of(ChromeStyle::keloGlyph))
+    : QAbstractButton(parent), fill_(fill), glyphFont_(TLFont::of(ChromeStyle::keloGlyph))
 {
     setObjectName(QStringLiteral("keloCard"));
     setCursor(Qt::PointingHandCursor);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     TLElide::allow(this);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(
+        keloTextLeft, ChromeStyle::keloPadding, ChromeStyle::keloPadding, ChromeStyle::keloPadding);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(ChromeStyle::keloLineGap);
+    lines->addStretch(1);
+    headline_ = new TLLabel(QString(), TLFont::of(ChromeStyle::cardTitle), TL::textPrimary, this);
+    headline_->setObjectName(QStringLiteral("keloHeadline"));
+    waiting_ = new TLLabel(QString(), TLFont::of(TLText::meta), TL::textSecondary, this);
+    waiting_->setObjectName(QStringLiteral("keloWaiting"));
+    // One line each at every text size, read whole as the card's name.
+    for (TLLabel *line : {headline_, waiting_}) {
+        line->setElideMode(Qt::ElideRight);
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
+        lines->addWidget(line);
+    }
+    lines->addStretch(1);
+    row->addLayout(lines, 1);
 }
 
 void KeloCardFace::setLines(const QString &headline, const QString &waiting)
 {
-    headline_ = headline;
-    waiting_ = waiting;
+    headline_->setText(headline);
+    waiting_->setText(waiting);
+    waiting_->setHidden(waiting.isEmpty());
     setAccessibleName(waiting.isEmpty() ? headline : headline + u' ' + waiting);
     updateGeometry();
     update();
 }
 
-namespace {
-
-// Where the KELO card's lines start, after the tile, and the room they have.
-constexpr int keloTextLeft
-    = ChromeStyle::keloPadding + ChromeStyle::keloTileSide + ChromeStyle::keloPadding;
-
-int keloTextWidth(int cardWidth)
+QString KeloCardFace::headline() const
 {
-    return std::max(1, cardWidth - keloTextLeft - ChromeStyle::keloPadding);
+    return headline_->text();
 }
 
-int keloHeadlineHeight(const QFont &font, const QString &headline, int width)
+QString KeloCardFace::waitingLine() const
 {
-    return QFontMetrics(font)
-        .boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, headline)
-        .height();
+    return waiting_->text();
 }
 
-} // namespace
+QString KeloCardFace::shownHeadline() const
+{
+    return headline_->shownText();
+}
+
+QString KeloCardFace::shownWaitingLine() const
+{
+    return waiting_->shownText();
+}
 
 QSize KeloCardFace::sizeHint() const
 {
     const int width = std::max(ChromeStyle::rowMinWidth,
-        keloTextLeft + tlTextWidth(headlineFont_, headline_) + ChromeStyle::keloPadding);
-    return {width, heightForWidth(width)};
+        keloTextLeft + headline_->sizeHint().width() + ChromeStyle::keloPadding);
+    return {width, minimumSizeHint().height()};
 }
 
 QSize KeloCardFace::minimumSizeHint() const
 {
-    // The headline's longest word on a line of its own.
-    int word = 0;
-    for (const QString &piece : headline_.split(u' ', Qt::SkipEmptyParts))
-        word = std::max(word, tlTextWidth(headlineFont_, piece));
-    const int width = keloTextLeft + word + ChromeStyle::keloPadding;
-    return {width, heightForWidth(width)};
-}
-
-int KeloCardFace::heightForWidth(int width) const
-{
-    const int text = keloHeadlineHeight(headlineFont_, headline_, keloTextWidth(width))
-        + ChromeStyle::keloLineGap + QFontMetrics(waitingFont_).height();
-    return ChromeStyle::keloPadding + qMax(ChromeStyle::keloTileSide, text)
-        + ChromeStyle::keloPadding;
+    // The tile beside the lines' "…", as tall as the taller of the tile and the two lines.
+    const int lines = headline_->sizeHint().height() + ChromeStyle::keloLineGap
+        + waiting_->sizeHint().height();
+    return {keloTextLeft + headline_->minimumSizeHint().width() + ChromeStyle::keloPadding,
+        ChromeStyle::keloPadding + qMax(ChromeStyle::keloTileSide, lines)
+            + ChromeStyle::keloPadding};
 }
 
 void KeloCardFace::paintEvent(QPaintEvent *)
@@ -479,27 +493,6 @@ void KeloCardFace::paintEvent(QPaintEvent *)
     painter.setFont(glyphFont_);
     painter.setPen(TL::frame::selectedIcon.resolve(this));
     painter.drawText(tile, Qt::AlignCenter, QStringLiteral(">_"));
-
-    const int left = keloTextLeft;
-    const int width = keloTextWidth(this->width());
-    const int headlineHeight = keloHeadlineHeight(headlineFont_, headline_, width);
-    const QFontMetrics waiting(waitingFont_);
-    const int top = (height() - (headlineHeight + ChromeStyle::keloLineGap + waiting.height())) / 2;
-    painter.setFont(headlineFont_);
-    painter.setPen(TL::textPrimary.resolve(this));
-    painter.drawText(QRect(left, top, width, headlineHeight),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, headline_);
-    painter.setFont(waitingFont_);
-    painter.setPen(TL::textSecondary.resolve(this));
-    painter.drawText(
-        QRect(left, top + headlineHeight + ChromeStyle::keloLineGap, width, waiting.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, shownWaitingLine());
-}
-
-QString KeloCardFace::shownWaitingLine() const
-{
-    return QFontMetrics(waitingFont_)
-        .elidedText(waiting_, Qt::ElideRight, keloTextWidth(this->width()));
 }
 
 // --- Sidebar ---------------------------------------------------------------------------------
@@ -580,13 +573,9 @@ Sidebar::Sidebar(
     picker_ = new WorkspacePicker(session, this);
     column->addWidget(sidebarPadded(picker_, ChromeStyle::pickerInsets, this));
 
-    // The heading over the list names the group whose rows are under it; one of the two shows.
+    // "WORK" stays over the list while its rows scroll; "GROW" is one of the list's items.
     workHeading_ = new PromptLabel(ChromeText::tr("WORK"), TL::textTertiary);
-    QWidget *headingBox = sidebarPadded(workHeading_, ChromeStyle::headingInsets, this);
-    boardHeading_ = new PromptLabel(ChromeText::tr("GROW"), TL::textTertiary, false, headingBox);
-    boardHeading_->hide();
-    headingBox->layout()->addWidget(boardHeading_);
-    column->addWidget(headingBox);
+    column->addWidget(sidebarPadded(workHeading_, ChromeStyle::headingInsets, this));
 
     auto *list = new QWidget;
     auto *rows = new QVBoxLayout(list);
@@ -609,12 +598,7 @@ Sidebar::Sidebar(
         addRow(section);
     // The board's sections, under the heading the product gives them.
     growHeading_ = new PromptLabel(ChromeText::tr("GROW"), TL::textTertiary);
-    // Hidden while the heading above the list names the board: the list keeps its place.
-    QSizePolicy growPolicy = growHeading_->sizePolicy();
-    growPolicy.setRetainSizeWhenHidden(true);
-    growHeading_->setSizePolicy(growPolicy);
-    growBox_ = sidebarPadded(growHeading_, ChromeStyle::groupHeadingInsets, list);
-    rows->addWidget(growBox_);
+    rows->addWidget(sidebarPadded(growHeading_, ChromeStyle::groupHeadingInsets, list));
     for (Section section : boardSections())
         addRow(section);
     rows->addWidget(sidebarPadded(new TLRule(Qt::Horizontal, list), ChromeStyle::ruleInsets, list));
@@ -634,7 +618,6 @@ Sidebar::Sidebar(
     connect(&router, &AppRouter::sectionChanged, this, &Sidebar::revealCurrent);
     scroll->viewport()->installEventFilter(this);
     list->installEventFilter(this);
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &Sidebar::nameHeading);
 
     // The cards stay at the bottom while the rows scroll, however short the window.
     getStarted_ = new GetStartedProgressCard(this);
@@ -712,11 +695,6 @@ void Sidebar::setClock(std::function<QDateTime()> clock)
     sync();
 }
 
-PromptLabel *Sidebar::heading() const
-{
-    return boardHeading_->isVisibleTo(this) ? boardHeading_ : workHeading_;
-}
-
 SidebarRow *Sidebar::row(Section section) const
 {
     for (SidebarRow *row : rows_)
@@ -784,10 +762,8 @@ bool Sidebar::eventFilter(QObject *watched, QEvent *event)
     // The view or the list changed height (the window, the text size, a card coming or going):
     // the list rests again where nothing is cut at its top.
     if (sections_ && (watched == sections_->viewport() || watched == sections_->widget())
-        && event->type() == QEvent::Resize) {
-        nameHeading();
+        && event->type() == QEvent::Resize)
         revealCurrent();
-    }
     if (event->type() == QEvent::FocusIn) {
         // Focus that comes back with the window, from a popup or from the menu bar leaves the
         // list where the person scrolled it; a click is revealed once it is a click, since
@@ -832,12 +808,10 @@ void Sidebar::reveal(QWidget *item, bool whileFocused)
 QList<int> Sidebar::restingPlaces() const
 {
     // Just above an item, the gap before it shows: the item above lies wholly outside the view.
-    // Not above the board's heading: resting there, the heading over the list would still name
-    // the work rows, none of which would show under it.
     QList<int> places{0};
     for (int i = 0; i < rowsColumn_->count(); ++i) {
         const QWidget *item = rowsColumn_->itemAt(i)->widget();
-        if (item && !item->isHidden() && item != growBox_)
+        if (item && !item->isHidden())
             places.append(std::max(0, item->y() - ChromeStyle::listGap));
     }
     return places;
@@ -901,22 +875,6 @@ void Sidebar::settle(const QWidget *item)
             nearest = place;
     }
     bar->setValue(nearest.value_or(value));
-}
-
-void Sidebar::nameHeading()
-{
-    // The heading names the group of the rows under it: the work rows while one of them shows,
-    // the board's once they have all scrolled away. The board's own heading then gives way to it,
-    // so it does not show twice.
-    const SidebarRow *lastWork = row(workSections().constLast());
-    const bool board = lastWork->geometry().bottom() < sections_->verticalScrollBar()->value();
-    if (board == boardHeading_->isVisibleTo(this))
-        return;
-    // The one goes before the other comes: showing a widget lays out its parents at once, and
-    // with both shown the list would be shorter for a moment and scroll to the current row.
-    (board ? workHeading_ : boardHeading_)->hide();
-    (board ? boardHeading_ : workHeading_)->show();
-    growHeading_->setVisible(!board);
 }
 
 void Sidebar::paintEvent(QPaintEvent *)

@@ -34,6 +34,7 @@ class TLConfirmDialog;
 class Session;
 class PromptLabel;
 class Stores;
+class TLLabel;
 class WorkspacePicker;
 
 // Whether the get-started checklist is offered: a workspace, the onboarding facts loaded, the
@@ -120,32 +121,29 @@ private:
     TLKeptFont countFont_;
 };
 
-// The KELO tile and two lines; the sidebar's card and the kit's share it. The headline wraps
-// where the card is narrow; the waiting line may give way with "…".
+// The KELO tile and two lines; the sidebar's card and the kit's share it. Each line is one line
+// at every text size and may give way with "…"; the card is named by both, whole.
 class KeloCardFace : public QAbstractButton {
     Q_OBJECT
 
 public:
     KeloCardFace(const TLColor &fill, QWidget *parent = nullptr);
     void setLines(const QString &headline, const QString &waiting);
-    QString headline() const { return headline_; }
-    QString waitingLine() const { return waiting_; }
-    // The waiting line as drawn at the card's width: whole, or cut with "…".
+    QString headline() const;
+    QString waitingLine() const;
+    // The lines as drawn at the card's width: whole, or cut with "…".
+    QString shownHeadline() const;
     QString shownWaitingLine() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     TLColor fill_;
-    QString headline_;
-    QString waiting_;
-    TLKeptFont headlineFont_;
-    TLKeptFont waitingFont_;
+    TLLabel *headline_;
+    TLLabel *waiting_;
     TLKeptFont glyphFont_;
 };
 
@@ -171,8 +169,9 @@ public:
     SidebarRow *row(Section section) const;
     QList<SidebarRow *> rows() const { return rows_; }
     WorkspacePicker *picker() const { return picker_; }
-    // The heading over the list: "WORK", or "GROW" while only the board's rows show under it.
-    PromptLabel *heading() const;
+    // "WORK", over the list; "GROW", in the list above the board's rows.
+    PromptLabel *heading() const { return workHeading_; }
+    PromptLabel *growHeading() const { return growHeading_; }
     GetStartedProgressCard *getStartedCard() const { return getStarted_; }
     KeloCardFace *keloCard() const { return kelo_; }
     QAbstractButton *signOutButton() const { return signOut_; }
@@ -204,8 +203,6 @@ private:
     QList<int> restingPlaces() const;
     // The room after the list's last item that lets the list's end be a resting place.
     void fitListEnd();
-    // The heading over the list follows where the list is scrolled.
-    void nameHeading();
 
     Session &session_;
     AppRouter &router_;
@@ -214,13 +211,10 @@ private:
     std::function<QDateTime()> clock_;
     WorkspacePicker *picker_;
     PromptLabel *workHeading_;
-    PromptLabel *boardHeading_;
     QList<SidebarRow *> rows_;
     QVBoxLayout *rowsColumn_;
     QScrollArea *sections_ = nullptr;
-    // The board's heading in the list, and the box that places it.
     PromptLabel *growHeading_;
-    QWidget *growBox_;
     GetStartedProgressCard *getStarted_;
     QWidget *getStartedBox_;
     KeloCardFace *kelo_;

@@ -8,6 +8,7 @@
 #include "app/design/button.h"
 #include "app/design/confirm_dialog.h"
 #include "app/design/keyboard.h"
+#include "app/design/label.h"
 #include "app/design/marks.h"
 #include "app/design/text_size.h"
 #include "core/stores/approvals_store.h"
@@ -331,66 +332,142 @@ TEST_F(SidebarTest, TheSidebarFitsTheWindowAtEveryTextSize)
     }
 }
 
-// The heading over the list names the group whose rows are under it: "WORK" while a row of it
-// shows, "GROW" once the list is scrolled down to the board's rows alone. The board's own heading
-// in the list does not show under it a second time.
-TEST_F(SidebarTest, TheHeadingNamesTheGroupOfTheRowsUnderIt)
+// "WORK" stays over the list however far it is scrolled; "GROW" is an item of the list, above the
+// board's rows, and scrolls with them. At Huge in the smallest window, where the list scrolls.
+TEST_F(SidebarTest, WorkStaysOverTheListAndGrowScrollsWithTheBoardsRows)
 {
-    auto sidebar = makeSidebar();
-    sidebar->resize(288, 360);
-    test::runQueued();
+    storeTextSize(TextSize(TextSize::Case::huge).rawValue());
+    SplitLayout window(*session, router, *stores, {}, defaults, TextSize::defaults());
+    window.resize(window.minimumSizeHint());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Sidebar *sidebar = window.sidebar();
+    ASSERT_NE(sidebar, nullptr);
     auto *sections = sidebar->findChild<QScrollArea *>("sidebarSections");
     ASSERT_NE(sections, nullptr);
     QScrollBar *bar = sections->verticalScrollBar();
     QWidget *list = sections->widget();
-    const QList<PromptLabel *> inList = list->findChildren<PromptLabel *>();
-    ASSERT_EQ(inList.size(), 1);
-    const PromptLabel *growInList = inList.first();
-    ASSERT_EQ(growInList->text(), "GROW");
-    const auto workRowShows = [&] {
-        const QRect view(QPoint(0, bar->value()), sections->viewport()->size());
-        for (Section section : Sidebar::workSections())
-            if (sidebar->row(section)->geometry().intersects(view))
-                return true;
-        return false;
+    QWidget *view = sections->viewport();
+    PromptLabel *grow = sidebar->growHeading();
+    ASSERT_TRUE(list->isAncestorOf(grow));
+    ASSERT_EQ(list->findChildren<PromptLabel *>(), QList<PromptLabel *>{grow});
+    ASSERT_FALSE(list->isAncestorOf(sidebar->heading()));
+    const auto inList = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(list, QPoint()), widget->size());
     };
-    const int vaultEnd = sidebar->row(Section::vault)->geometry().bottom();
-    const int roadmapTop = sidebar->row(Section::roadmap)->y();
-    ASSERT_GT(bar->maximum(), roadmapTop) << "the list does not scroll to the board's rows";
-    // The top, the last work row partly shown, just gone, the board's heading scrolled away, each
-    // board row at the top, the end, and back.
-    QList<int> values{0, vaultEnd - 5, vaultEnd, vaultEnd + 1, roadmapTop - ChromeStyle::listGap};
+    const QRect growPlaced = inList(grow);
+    // Just above the heading's box, as the list rests there.
+    const int growPlace = grow->parentWidget()->y() - ChromeStyle::listGap;
+    ASSERT_GT(bar->maximum(), growPlace) << "the list does not scroll to the board's rows";
+    ASSERT_LT(sidebar->row(Section::vault)->geometry().bottom(), growPlace)
+        << "a work row would still show under the heading";
+
+    QList<int> values{0, growPlace};
     for (Section section : Sidebar::boardSections())
-        values << sidebar->row(section)->y() - ChromeStyle::listGap;
-    values << bar->maximum() << vaultEnd << 0;
-    const int viewHeight = sections->viewport()->height();
+        values << std::min(bar->maximum(), sidebar->row(section)->y() - ChromeStyle::listGap);
+    values << bar->maximum() << growPlace;
     for (const int value : values) {
         bar->setValue(value);
         test::runQueued();
         SCOPED_TRACE(testing::Message() << "scrolled to " << value);
-        // The heading's change moves nothing: the list stays where it was scrolled.
         EXPECT_EQ(bar->value(), value);
-        EXPECT_EQ(sections->viewport()->height(), viewHeight);
-        const QString group = workRowShows() ? "WORK" : "GROW";
         PromptLabel *heading = sidebar->heading();
         EXPECT_TRUE(heading->isVisible());
-        EXPECT_EQ(heading->text(), group);
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(heading)->text(QAccessible::Name), group);
-        const QRect growShown
-            = QRect(growInList->mapTo(sections->viewport(), QPoint()), growInList->size())
-            & sections->viewport()->rect();
-        EXPECT_FALSE(group == "GROW" && growInList->isVisible() && !growShown.isEmpty())
-            << "two GROW headings";
+        EXPECT_EQ(heading->text(), "WORK");
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(heading)->text(QAccessible::Name), "WORK");
+        // "GROW" stays where it is in the list and is drawn wherever the view reaches it.
+        EXPECT_TRUE(grow->isVisible());
+        EXPECT_EQ(grow->text(), "GROW");
+        EXPECT_EQ(inList(grow), growPlaced);
+        if (value == growPlace) {
+            EXPECT_TRUE(view->rect().contains(QRect(grow->mapTo(view, QPoint()), grow->size())));
+        }
     }
-    bar->setValue(roadmapTop - ChromeStyle::listGap);
-    test::runQueued();
-    test::saveScreenshots(*sidebar, QStringLiteral("chrome-sidebar-grow-under-heading"));
+    ASSERT_EQ(bar->value(), growPlace);
+    EXPECT_TRUE(test::fitsWithoutCuts(*sidebar));
+    test::saveScreenshots(*sidebar, QStringLiteral("chrome-sidebar-grow-huge"));
 
-    // The list brought to a board row by the section's change rests with its heading named.
+    // Chosen from the Go menu, a board row is brought into view with "WORK" still over the list.
     router.setSection(Section::signalsView);
     test::runQueued();
-    ASSERT_TRUE(test::waitUntil([&] { return bar->value() > 0; }));
-    EXPECT_EQ(sidebar->heading()->text(), workRowShows() ? "WORK" : "GROW");
+    ASSERT_TRUE(test::waitUntil([&] {
+        return view->rect().contains(
+            QRect(sidebar->row(Section::signalsView)->mapTo(view, QPoint()),
+                sidebar->row(Section::signalsView)->size()));
+    }));
+    EXPECT_EQ(sidebar->heading()->text(), "WORK");
+}
+
+// The workspace's name and plan and the KELO card's two lines are one line each at every text
+// size: at Huge in the smallest window a longer one ends in "…" after whole letters, the sidebar
+// is not widened for it, and each is read whole.
+TEST_F(SidebarTest, TheWorkspaceLineAndTheKeloLinesAreOneLineEach)
+{
+    const QString longName
+        = QStringLiteral("The Harbor Tea and Coffee Trading Company of the North Coast");
+    service.enqueueFor(QStringLiteral("/api/v1/me"),
+        Reply::data(QStringLiteral(
+            R"({"agent":{"id":1,"email":"a@example.com","name":"Ann","role":"agent"},
+            "workspaces":[{"id":7,"slug":"harbor","name":"%1","plan":"agency"},
+            {"id":8,"slug":"eight","name":"Eight","plan":"free"}],"currentWorkspace":7})")
+                        .arg(longName)
+                        .toUtf8()));
+    test::await(session->refreshMe());
+    loadQueue(1, 2);
+    storeTextSize(TextSize(TextSize::Case::huge).rawValue());
+    SplitLayout window(*session, router, *stores, {}, defaults, TextSize::defaults());
+    window.resize(window.minimumSizeHint());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    test::runQueued();
+    Sidebar *sidebar = window.sidebar();
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_LE(sidebar->width(), SplitLayout::sidebarWidth());
+    WorkspaceLine *line = sidebar->picker()->line();
+    KeloCardFace *kelo = sidebar->keloCard();
+
+    struct Case {
+        const char *what;
+        TLLabel *label;
+        QString whole;
+        bool cut; // too long for its line here
+    };
+    const Case cases[] = {
+        {"name", line->findChild<TLLabel *>("workspaceName"), longName, true},
+        {"plan", line->findChild<TLLabel *>("workspacePlan"), "Agency", false},
+        {"headline", kelo->findChild<TLLabel *>("keloHeadline"), "KELO is attentive", true},
+        {"waiting", kelo->findChild<TLLabel *>("keloWaiting"), "2 drafts waiting on you", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.label, nullptr);
+        EXPECT_EQ(c.label->text(), c.whole);
+        const QString shown = c.label->shownText();
+        const QFontMetrics metrics = c.label->fontMetrics();
+        // One line, its letters whole, inside the sidebar.
+        EXPECT_LT(c.label->height(), 2 * metrics.lineSpacing());
+        EXPECT_LE(metrics.horizontalAdvance(shown), c.label->contentsRect().width())
+            << shown.toStdString();
+        EXPECT_LE(QRect(c.label->mapTo(sidebar, QPoint()), c.label->size()).right(),
+            sidebar->width() - 1);
+        if (c.cut) {
+            EXPECT_TRUE(shown.endsWith(u'\u2026')) << shown.toStdString();
+            EXPECT_GT(shown.size(), 1);
+            EXPECT_TRUE(c.whole.startsWith(shown.chopped(1))) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, c.whole);
+        }
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(c.label)->text(QAccessible::Name), c.whole);
+    }
+    EXPECT_EQ(kelo->shownHeadline(), cases[2].label->shownText());
+    EXPECT_EQ(kelo->shownWaitingLine(), cases[3].label->shownText());
+    // The picker and the card are read whole.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(sidebar->picker())->text(QAccessible::Name),
+        longName);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(kelo)->text(QAccessible::Name),
+        "KELO is attentive 2 drafts waiting on you");
+    EXPECT_TRUE(test::fitsWithoutCuts(*sidebar));
+    test::saveScreenshots(*sidebar, QStringLiteral("chrome-sidebar-one-line-huge"));
 }
 
 // A row's title has no line limit: a long one wraps onto as many lines as it takes, chosen
