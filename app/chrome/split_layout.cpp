@@ -335,8 +335,13 @@ SplitLayout::SplitLayout(Session &session, AppRouter &router, Stores &stores,
         rebuildColumns();
         // The keys land on the new section's first control, which does not say where it is: the
         // section is said after it, with the window it opened in.
-        TLAccessible::announceInWindow(
-            this, ChromeText::tr("%1, %2").arg(title(router_.section()), window()->windowTitle()));
+        QString said
+            = ChromeText::tr("%1, %2").arg(title(router_.section()), window()->windowTitle());
+        // Reports opens on the report it had open, which is named with it as opening it names it.
+        if (router_.section() == Section::reports && detailScreen_
+            && !detailScreen_->windowTitle().isEmpty())
+            said = ChromeText::tr("%1. %2").arg(said, detailScreen_->windowTitle());
+        TLAccessible::announceInWindow(this, said);
     });
     connect(&router, &AppRouter::ticketIdChanged, this, &SplitLayout::syncDetail);
     connect(&session, &Session::workspaceChanged, this, &SplitLayout::syncDetail);

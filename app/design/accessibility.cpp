@@ -258,6 +258,28 @@ void comboSelectCurrent(QComboBox *combo)
     selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
 }
 
+// The combo box whose list `object` is, or null.
+QComboBox *comboOfList(QObject *object)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(object);
+    // The list opens in a popup of the combo box's own.
+    QWidget *popup = view ? view->window() : nullptr;
+    auto *combo = popup ? qobject_cast<QComboBox *>(popup->parentWidget()) : nullptr;
+    return combo && combo->view() == view ? combo : nullptr;
+}
+
+// The child of `view`'s interface that is the item its keys are on, or -1.
+int currentItemChild(QAbstractItemView *view)
+{
+    const QModelIndex current = view->currentIndex();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface *table = iface ? iface->tableInterface() : nullptr;
+    if (!current.isValid() || !table)
+        return -1;
+    QAccessibleInterface *item = table->cellAt(current.row(), current.column());
+    return item ? iface->indexOfChild(item) : -1;
+}
+
 // Tells whether a combo box's open list closed in the event being handled: a choice made in the
 // list lands just after the list is hidden, and the reader hears that value as the keys come
 // back to the combo box.
@@ -275,6 +297,18 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {
+        case QEvent::Show:
+            // The open list is a window of its own: it is named for what it chooses, as its combo
+            // box is, or the reader says a nameless list as it opens.
+            if (watched != parent()) {
+                auto *combo = static_cast<QComboBox *>(parent());
+                QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(combo);
+                const QString name = iface ? iface->text(QAccessible::Name) : QString();
+                auto *list = static_cast<QWidget *>(watched);
+                if (list->accessibleName() != name)
+                    list->setAccessibleName(name);
+            }
+            break;
         case QEvent::Hide:
             if (watched != parent() && !closing_) {
                 closing_ = true;
@@ -1175,6 +1209,10 @@ void deliver(QAccessibleEvent *event)
                     ? AccessibleTableData::of(static_cast<QWidget *>(object))
                     : nullptr)
                 held.child = table->currentIndex();
+            // A combo box's list opens on its current item, which the reader says with the list:
+            // told as the list alone, the item would go unsaid until the keys move.
+            if (held.child < 0 && comboOfList(object))
+                held.child = currentItemChild(static_cast<QAbstractItemView *>(object));
         } else if (QAccessibleInterface *iface = event->accessibleInterface()) {
             held.id = QAccessible::uniqueId(iface);
             QAccessibleInterface *parent = iface->parent();

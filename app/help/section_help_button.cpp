@@ -1,5 +1,6 @@
 #include "app/help/section_help_button.h"
 
+#include "app/design/accessibility.h"
 #include "app/design/button.h"
 #include "app/design/font.h"
 #include "app/design/icon.h"
@@ -73,6 +74,11 @@ void SectionHelpButton::togglePopover()
     connect(popover, &TLPopover::closed, this, [this] { popover_ = nullptr; });
     popover_ = popover;
     popover->popUp();
+    // The card takes no focus, so nothing of it would be heard: it is said as it opens, in the
+    // window it opens over.
+    const Section section = router_.section();
+    TLAccessible::announceInWindow(
+        this, HelpText::tr("%1. %2").arg(title(section), summary(section)));
 }
 
 QWidget *SectionHelpButton::makeExplanation()

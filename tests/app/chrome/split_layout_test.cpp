@@ -8,6 +8,7 @@
 #include "app/design/pane_states.h"
 #include "core/stores/approvals_store.h"
 #include "core/stores/inbox_store.h"
+#include "tests/support/accessibility_check.h"
 #include "tests/support/chrome_fixture.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/screenshot.h"
@@ -25,6 +26,8 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
+
+#include <functional>
 
 namespace tolvane {
 namespace split_layout_test {
@@ -266,6 +269,64 @@ TEST_F(SplitLayoutTest, FocusLandsOnNewScreensAndF5RefreshesThemFromAnywhere)
     QTest::keyClick(row, Qt::Key_F5);
     EXPECT_EQ(qobject_cast<RefreshingScreen *>(layout->listScreen())->refreshes, 1);
     EXPECT_EQ(qobject_cast<RefreshingScreen *>(layout->detailScreen())->refreshes, 1);
+}
+
+// Entering a section says which it is, with the window it opens in; Reports names the report it
+// opens on as well, as opening that report names it. Return on the KELO card says Approvals so.
+TEST_F(SplitLayoutTest, EnteringASectionSaysItAndTheReportItOpensOn)
+{
+    QString openReport;
+    SectionScreens screens;
+    screens.list = [](Section section) -> QWidget * {
+        return new RefreshingScreen(QStringLiteral("list-") + rawValue(section));
+    };
+    screens.detail = [&openReport](Section section) -> QWidget * {
+        auto *screen = new RefreshingScreen(QStringLiteral("detail-") + rawValue(section));
+        // As the report page's host, titled by the report it holds.
+        if (section == Section::reports)
+            screen->setWindowTitle(openReport);
+        return screen;
+    };
+    auto layout = makeLayout(screens);
+    layout->setWindowTitle(QStringLiteral("Tolvane"));
+    layout->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(layout.get()));
+    KeloCardFace *kelo = layout->sidebar()->keloCard();
+
+    struct Case {
+        const char *what;
+        std::function<void()> enter;
+        QString said;
+    };
+    const Case cases[] = {
+        {"Reports with no report open",
+            [&] {
+                openReport.clear();
+                router.setSection(Section::reports);
+            },
+            QStringLiteral("Reports, Tolvane")},
+        {"the inbox", [&] { router.setSection(Section::inbox); }, QStringLiteral("Inbox, Tolvane")},
+        {"Reports with a report open",
+            [&] {
+                openReport = QStringLiteral("Satisfaction");
+                router.setSection(Section::reports);
+            },
+            QStringLiteral("Reports, Tolvane. Satisfaction")},
+        {"Approvals by Return on the KELO card",
+            [&] {
+                kelo->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(kelo, Qt::Key_Return);
+            },
+            QStringLiteral("Approvals, Tolvane")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::AccessibleEventLog events;
+        c.enter();
+        test::runQueued();
+        EXPECT_EQ(events.spoken(), QStringList{c.said});
+    }
+    EXPECT_EQ(router.section(), Section::approvals);
 }
 
 TEST_F(SplitLayoutTest, SidebarToggleIsRemembered)

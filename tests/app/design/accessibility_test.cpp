@@ -489,6 +489,70 @@ TEST_F(Accessibility, AValueChosenFromTheOpenListIsChosenAndSaidOnce)
         << "a change the keys make in the closed list is said";
 }
 
+// A drop-down list's open list is named for what it chooses, as its combo box is, and the reader
+// is told the focus is on its current item as it opens, so the list and the item are said; reading
+// it chooses nothing.
+TEST_F(Accessibility, AnOpenListIsNamedAsItsComboBoxAndOpensOnItsItem)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *role = new QComboBox;
+    role->addItems({QStringLiteral("Agent"), QStringLiteral("Admin"), QStringLiteral("Owner")});
+    role->setAccessibleName(QStringLiteral("Role"));
+    role->setCurrentIndex(1);
+    column->addWidget(role);
+    auto *label = new QLabel(QStringLiteral("Default channel"));
+    auto *labelled = new QComboBox;
+    labelled->addItems({QStringLiteral("#support"), QStringLiteral("#sales")});
+    label->setBuddy(labelled);
+    column->addWidget(label);
+    column->addWidget(labelled);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const struct {
+        QComboBox *combo;
+        QString name;
+        QString item;
+    } cases[] = {
+        {role, QStringLiteral("Role"), QStringLiteral("Admin")},
+        {labelled, QStringLiteral("Default channel"), QStringLiteral("#support")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QApplication::setActiveWindow(&window);
+        QAccessible::queryAccessibleInterface(c.combo);
+        c.combo->setFocus();
+        ASSERT_TRUE(c.combo->hasFocus());
+        test::AccessibleEventLog events;
+        QTest::keyClick(c.combo, Qt::Key_Down, Qt::AltModifier);
+        QAbstractItemView *list = c.combo->view();
+        ASSERT_TRUE(test::waitUntil([&] { return list->isVisible(); }));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(list);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->text(QAccessible::Name), c.name);
+        // The focus, told once the turn is over, is on the item the list opened on.
+        const auto listFocus = [&]() -> const test::AccessibleEventLog::Delivered * {
+            const auto &delivered = events.delivered();
+            for (auto it = delivered.crbegin(); it != delivered.crend(); ++it) {
+                if (it->type == QAccessible::Focus)
+                    return it->object == list ? &*it : nullptr;
+            }
+            return nullptr;
+        };
+        ASSERT_TRUE(test::waitUntil([&] { return listFocus() != nullptr; }));
+        const int child = listFocus()->child;
+        ASSERT_GE(child, 0) << "the list is said without its item";
+        ASSERT_NE(iface->child(child), nullptr);
+        EXPECT_EQ(iface->child(child)->text(QAccessible::Name), c.item);
+        EXPECT_EQ(c.combo->currentText(), c.item) << "reading the list chose nothing";
+        EXPECT_EQ(test::accessibilityFindingsInWindows(), QStringList());
+        QTest::keyClick(list, Qt::Key_Escape);
+        ASSERT_TRUE(test::waitUntil([&] { return !list->isVisible(); }));
+        EXPECT_EQ(c.combo->currentText(), c.item);
+    }
+}
+
 // Return chooses a segment as Space does, and is heard as Space is: a reader says a choice's new
 // state only when Space made it.
 TEST_F(Accessibility, ASegmentChosenByReturnIsSaid)

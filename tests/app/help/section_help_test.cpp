@@ -67,6 +67,30 @@ TEST_F(SectionHelpTest, ExplainsTheSectionShownAndOpensItsGuide)
     }
 }
 
+// The card takes no focus: it is said as it opens, its title and what the section is for, each
+// time it opens, by the key or the pointer.
+TEST_F(SectionHelpTest, TheCardIsSaidAsItOpens)
+{
+    for (const Section section : {Section::reports, Section::approvals}) {
+        SCOPED_TRACE(rawValue(section).toStdString());
+        router.setSection(section);
+        const QStringList said{title(section) + QStringLiteral(". ") + summary(section)};
+        for (const bool key : {true, false}) {
+            test::AccessibleEventLog events;
+            if (key) {
+                button.setFocus();
+                QTest::keyClick(&button, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(&button, Qt::LeftButton);
+            }
+            ASSERT_NE(button.popover(), nullptr);
+            EXPECT_EQ(events.spoken(), said);
+            button.popover()->close();
+            ASSERT_TRUE(test::waitUntil([&] { return button.popover() == nullptr; }));
+        }
+    }
+}
+
 TEST_F(SectionHelpTest, TheSameGuideTwiceStillBringsTheWindowForward)
 {
     router.setSection(Section::approvals);

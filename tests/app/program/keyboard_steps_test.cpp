@@ -1455,6 +1455,54 @@ TEST_F(KeyboardStepsTest, WhatARowOpensSaysItsTitleOnce)
     }
 }
 
+// Return on the KELO card opens Approvals and says it, as its key does; entering Reports again
+// says the report it opens on, as opening that report from its list said it.
+TEST_F(KeyboardStepsTest, ApprovalsFromTheKeloCardAndTheReportOpenInReportsAreSaid)
+{
+    openAtTheList();
+    if (HasFatalFailure())
+        return;
+    const auto settled = [&] { return test::requestsSettled(network); };
+    {
+        QWidget *kelo = split()->sidebar()->keloCard();
+        kelo->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(test::waitUntil(settled, 10000));
+        test::AccessibleEventLog events;
+        press(Qt::Key_Return);
+        ASSERT_EQ(router().section(), Section::approvals);
+        ASSERT_TRUE(test::waitUntil(settled, 10000));
+        test::runQueued();
+        EXPECT_EQ(events.spoken(), QStringList{QStringLiteral("Approvals, Tolvane")});
+    }
+
+    press(Qt::Key_4, Qt::ControlModifier);
+    const auto rows = [&] {
+        QList<QWidget *> shown;
+        if (auto *view = qobject_cast<ReportsView *>(split()->listScreen())) {
+            for (QWidget *row : view->rows()) {
+                if (row->isVisible())
+                    shown.append(row);
+            }
+        }
+        return shown;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return rows().size() >= 2 && settled(); }, 10000));
+    rows().at(1)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return router().reportId().has_value() && settled(); }, 10000));
+    const QString report = split()->detailScreen()->windowTitle();
+    ASSERT_FALSE(report.isEmpty());
+    press(Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(test::waitUntil(settled, 10000));
+    test::AccessibleEventLog events;
+    press(Qt::Key_4, Qt::ControlModifier);
+    ASSERT_TRUE(test::waitUntil(settled, 10000));
+    test::runQueued();
+    ASSERT_EQ(split()->detailScreen()->windowTitle(), report);
+    EXPECT_EQ(events.spoken(), QStringList{QStringLiteral("Reports, Tolvane. ") + report});
+}
+
 // A report's Export menu opened by keyboard starts on its first item, which a screen reader says
 // as it opens.
 TEST_F(KeyboardStepsTest, TheExportMenuOpensOnItsFirstItem)
