@@ -4,13 +4,16 @@
 // Also a 100,000-character address, one word, in a label that breaks words: its first frame and
 // one mouse move while selecting, beside the same text in an ordinary wrapping label. And a copy
 // row's value of 100,008 characters, two lines set smaller before they are cut: its height for a
-// width, its first frame and a repaint, beside the label that breaks words with the same text.
+// width, its first frame and a repaint, beside the label that breaks words with the same text. And
+// the copy row itself given a value of 100,000 characters with a line break after every two: its
+// first frame and a repaint, beside the row with the long key.
 
 #include "app/design/error_banner.h"
 #include "app/design/font.h"
 #include "app/design/label.h"
 #include "app/inbox/ticket_list.h"
 #include "app/settings/admin_style.h"
+#include "app/settings/install_page.h"
 #include "client/api_client.h"
 #include "client/json/record.h"
 #include "core/session/context_box.h"
@@ -393,6 +396,74 @@ void BM_LongCopyValueRepaintLabelBaseline(benchmark::State &state)
     copyValueRepaint(state, false);
 }
 BENCHMARK(BM_LongCopyValueRepaintLabelBaseline)->Unit(benchmark::kMillisecond);
+
+// A value of 100,000 characters with a line break after every two ("ab" and a line break), as
+// a broken service might send a key or an address.
+QString benchBrokenValue()
+{
+    return QStringLiteral("ab\n").repeated(100'000 / 3 + 1).left(100'000);
+}
+
+// The copy row itself, as the install page shows the widget key, in a column `benchValueWidth`
+// wide: with the value of many lines, or (the baseline) the long key of one word.
+struct BenchCopyRow {
+    explicit BenchCopyRow(const QString &value)
+    {
+        auto *column = new QVBoxLayout(&host);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new CopyValueRow(QStringLiteral("Widget key"), value), 0, Qt::AlignTop);
+        host.resize(benchValueWidth, 720);
+        host.show();
+    }
+    void paintFrame(QImage &target)
+    {
+        QPainter painter(&target);
+        host.render(&painter);
+    }
+    QWidget host;
+};
+
+void copyRowFirstFrame(benchmark::State &state, const QString &value)
+{
+    QImage frame(benchValueWidth, 720, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        BenchCopyRow row(value);
+        row.paintFrame(frame);
+    }
+}
+
+void copyRowRepaint(benchmark::State &state, const QString &value)
+{
+    BenchCopyRow row(value);
+    QImage frame(benchValueWidth, 720, QImage::Format_ARGB32_Premultiplied);
+    row.paintFrame(frame);
+    for (auto _ : state)
+        row.paintFrame(frame);
+}
+
+void BM_CopyRowLineBreaksFirstFrame(benchmark::State &state)
+{
+    copyRowFirstFrame(state, benchBrokenValue());
+}
+BENCHMARK(BM_CopyRowLineBreaksFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_CopyRowLongKeyFirstFrameBaseline(benchmark::State &state)
+{
+    copyRowFirstFrame(state, benchLongKey());
+}
+BENCHMARK(BM_CopyRowLongKeyFirstFrameBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_CopyRowLineBreaksRepaint(benchmark::State &state)
+{
+    copyRowRepaint(state, benchBrokenValue());
+}
+BENCHMARK(BM_CopyRowLineBreaksRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_CopyRowLongKeyRepaintBaseline(benchmark::State &state)
+{
+    copyRowRepaint(state, benchLongKey());
+}
+BENCHMARK(BM_CopyRowLongKeyRepaintBaseline)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

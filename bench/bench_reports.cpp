@@ -22,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <malloc.h>
 
 namespace {
@@ -271,6 +273,29 @@ QByteArray denseReport(int rows)
     return largeReport(rows, false);
 }
 
+// A line whose value changes from day to day: a value on every day, each a step of a walk up and
+// down from the day before (the same walk in every run), so the line turns at almost every day.
+QByteArray varyingReport(int rows)
+{
+    QByteArray daily;
+    quint32 seed = 20'260'101;
+    const auto step = [&seed] {
+        seed = seed * 1'664'525u + 1'013'904'223u; // a fixed linear congruential walk
+        return int(seed >> 28) - 8;                // -8 .. 7
+    };
+    int opened = 40, resolved = 25;
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray day = QDate(2020, 1, 1).addDays(i).toString(Qt::ISODate).toLatin1();
+        opened = std::clamp(opened + step(), 0, 120);
+        resolved = std::clamp(resolved + step(), 0, 90);
+        daily += QByteArray(i ? "," : "") + R"({"date":")" + day + R"(","new":)"
+            + QByteArray::number(opened) + R"(,"resolved":)" + QByteArray::number(resolved) + "}";
+    }
+    return R"({"timezone":"UTC","result":{"headline":{"new":900,"resolved":560},)"
+           R"("series":{"daily":[)"
+        + daily + "]}}}";
+}
+
 // The baseline of the gaps: the document parser alone over their reply, and the heap the parsed
 // document holds.
 void parseGapsBare(benchmark::State &state)
@@ -343,6 +368,17 @@ void repaintWholeChart(benchmark::State &state)
 }
 BENCHMARK(repaintWholeChart)
     ->Arg(30)
+    ->Arg(2'000)
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The varying line beside the card of an ordinary month (repaintWholeChart/30, the baseline).
+void repaintVaryingChart(benchmark::State &state)
+{
+    repaintChart(state, varyingReport(int(state.range(0))));
+}
+BENCHMARK(repaintVaryingChart)
     ->Arg(2'000)
     ->Arg(10'000)
     ->Unit(benchmark::kMillisecond)

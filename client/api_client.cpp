@@ -125,6 +125,9 @@ struct Exchange {
     int status = 0;
     QList<QByteArray> body; // as read: see ReplyRead::chunks
     std::optional<QString> retryAfter;
+    // Why the body of a write answered 2xx was not read whole (too large, past the deadline,
+    // gone); the body is then empty.
+    std::optional<QString> unread;
 };
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
@@ -223,6 +226,8 @@ QCoro::Task<Exchange> exchange(
         Exchange result;
         result.status = status;
         result.body = std::move(read.chunks);
+        if (!read.finished())
+            result.unread = read.failure();
         if (reply->hasRawHeader("retry-after"))
             result.retryAfter = QString::fromLatin1(reply->rawHeader("retry-after"));
         co_return result;
@@ -316,8 +321,12 @@ QCoro::Task<QList<QByteArray>> APIClient::sendChunked(QString method, QString pa
     // Everything that reads the client happens before the first suspension.
     PreparedRequest prepared = prepare(method, path, query, body, flags);
     const Exchange reply = co_await exchange(network_, std::move(prepared), limits_);
-    if (reply.status >= 200 && reply.status <= 299)
+    if (reply.status >= 200 && reply.status <= 299) {
+        // The write was taken; what it made is not known, and the reason is the read's.
+        if (reply.unread && !flags.confirms)
+            throw APIError::outcomeUnknown(*reply.unread);
         co_return reply.body;
+    }
     qCCritical(apiLog, "%s %s -> %ld", qUtf8Printable(method), qUtf8Printable(path),
         static_cast<long>(reply.status));
     APIError failure

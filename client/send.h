@@ -41,6 +41,7 @@ QCoro::Task<T> APIClient::send(QString method, QString path, QueryItems query,
     // taken too, but what it made is not known: its outcome is unknown, for the store to read.
     const bool writes = isWrite(method);
     const bool confirmation = confirmsWrite<T> && writes;
+    flags.confirms = confirmation;
     const QByteArray reply = co_await sendRaw(
         std::move(method), std::move(path), std::move(query), std::move(body), flags);
     if (confirmation) {

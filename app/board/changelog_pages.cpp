@@ -16,6 +16,7 @@
 #include "app/design/link_row.h"
 #include "app/design/marks.h"
 #include "app/design/rule.h"
+#include "app/design/text_size_root.h"
 #include "app/markdown/markdown_article.h"
 #include "app/shell/app_router.h"
 #include "core/stores/board_store.h"
@@ -41,14 +42,21 @@ MonthBars::MonthBars(const QList<ChangelogStats::MonthCount> &months, QWidget *p
     const ChangelogStyle::Bars &style = ChangelogStyle::bars;
     setObjectName(QStringLiteral("monthBars"));
     bars_ = ChangelogRules::monthBars(months, QLocale(), style.tallest, style.stub);
-    // The design's height, taller where a larger text size needs room for the busiest month's
-    // count above its bar.
-    const int needed = QFontMetrics(TLFont::mono(style.countSize)).height()
-        + QFontMetrics(TLFont::font(style.monthSize)).height() + 2 * style.columnSpacing
-        + int(std::ceil(style.tallest));
-    baseHeight_ = std::max(style.height, needed);
-    setFixedHeight(baseHeight_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The design's height, taller where a larger text size needs room for the busiest month's
+    // count above its bar: measured again at every text size.
+    TLTextSizeRoot::follow(this, [this] {
+        const ChangelogStyle::Bars &bars = ChangelogStyle::bars;
+        const int needed = QFontMetrics(TLFont::mono(bars.countSize)).height()
+            + QFontMetrics(TLFont::font(bars.monthSize)).height() + 2 * bars.columnSpacing
+            + int(std::ceil(bars.tallest));
+        baseHeight_ = std::max(bars.height, needed);
+        // Whether the names stagger is known once the bars have a width.
+        if (width() > 0)
+            syncStagger();
+        else
+            setFixedHeight(baseHeight_);
+    });
     // One element for assistive technology: every month with its count.
     QStringList spoken;
     for (const ChangelogRules::Bar &bar : std::as_const(bars_))
@@ -117,6 +125,25 @@ QList<QRectF> MonthBars::monthRects() const
     return out;
 }
 
+QList<QRectF> MonthBars::countRects() const
+{
+    const ChangelogStyle::Bars &style = ChangelogStyle::bars;
+    const int countHeight = QFontMetrics(TLFont::mono(style.countSize)).height();
+    const qreal column = columnWidth();
+    QList<QRectF> out;
+    for (qsizetype i = 0; i < bars_.size(); ++i) {
+        const qreal top = barBottom() - bars_.at(i).height - style.columnSpacing - countHeight;
+        out.append(QRectF(i * (column + style.spacing), top, column, countHeight));
+    }
+    return out;
+}
+
+qreal MonthBars::barBottom() const
+{
+    const int monthHeight = QFontMetrics(TLFont::font(ChangelogStyle::bars.monthSize)).height();
+    return height() - (staggered_ ? 2 : 1) * monthHeight - ChangelogStyle::bars.columnSpacing;
+}
+
 void MonthBars::paintEvent(QPaintEvent *)
 {
     if (bars_.isEmpty())
@@ -126,24 +153,20 @@ void MonthBars::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const TLScaledFont countFont = TLFont::mono(style.countSize);
     const TLScaledFont monthFont = TLFont::font(style.monthSize);
-    const int countHeight = QFontMetrics(countFont).height();
-    const int monthHeight = QFontMetrics(monthFont).height();
     const qsizetype n = bars_.size();
-    const qreal column = columnWidth();
-    const qreal bottom = height() - (staggered_ ? 2 : 1) * monthHeight - style.columnSpacing;
+    const qreal bottom = barBottom();
     const QList<QRectF> names = monthRects();
+    const QList<QRectF> counts = countRects();
     for (qsizetype i = 0; i < n; ++i) {
         const ChangelogRules::Bar &bar = bars_.at(i);
-        const qreal left = i * (column + style.spacing);
-        const QRectF barRect(left, bottom - bar.height, column, bar.height);
+        const QRectF barRect(
+            counts.at(i).left(), bottom - bar.height, counts.at(i).width(), bar.height);
         painter.setPen(Qt::NoPen);
         painter.setBrush((bar.empty ? TL::track : TL::accent).resolve(this));
         painter.drawPath(tlRoundedRect(barRect, style.radius));
         painter.setFont(countFont);
         painter.setPen((bar.empty ? TL::textTertiary : TL::textPrimary).resolve(this));
-        painter.drawText(
-            QRectF(left, barRect.top() - style.columnSpacing - countHeight, column, countHeight),
-            Qt::AlignCenter, bar.count);
+        painter.drawText(counts.at(i), Qt::AlignCenter, bar.count);
         painter.setFont(monthFont);
         painter.setPen(TL::textSecondary.resolve(this));
         painter.drawText(names.at(i), Qt::AlignCenter, bar.month);

@@ -37,6 +37,8 @@ public:
     const QList<ChangelogRules::Bar> &bars() const { return bars_; }
     // Where each month's name is drawn, in order.
     QList<QRectF> monthRects() const;
+    // Where each month's count is drawn over its bar, in order.
+    QList<QRectF> countRects() const;
 
     // Whether the names take two lines, every other one on the lower: where the columns are
     // narrower than a name (a large text size in a narrow column), so none runs into the next.
@@ -53,6 +55,8 @@ private:
     // The width of each column at the widget's width.
     qreal columnWidth() const;
     qreal widestName() const;
+    // Where the bars stand: above the month names.
+    qreal barBottom() const;
     void syncStagger();
 
     int baseHeight_ = 0;

@@ -61,7 +61,71 @@ int labelOneLineWidth(const QFont &font, const QString &text, int cap)
     }
 }
 
+// A text up to this long, without a line break, is drawn as any label draws it.
+constexpr qsizetype plainChars = 1024;
+// The most a one-line label asks for: wider than any window, and only as much of a long value is
+// measured as this needs.
+constexpr int oneLineCap = 16'384;
+
+bool breaksLine(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+    case 0x0B:   // line tabulation
+    case 0x0C:   // form feed
+    case 0x85:   // next line
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+        return true;
+    default:
+        return false;
+    }
+}
+
+// As much of `text` as a line `width` wide can show from its start (or its end, or both), a piece
+// found by doubling: a long value is measured only as far as the width reaches, and a run of
+// characters without width (zero-width spaces) only as far as a line could hold. `cut` tells
+// whether the piece left something out.
+QString oneLinePiece(
+    const QString &text, const QFont &font, int width, Qt::TextElideMode mode, bool *cut)
+{
+    *cut = false;
+    const qsizetype most = std::max<qsizetype>(plainChars, 4 * qsizetype(std::max(width, 0)));
+    for (qsizetype length = 256;; length *= 2) {
+        if (2 * length >= text.size())
+            return tlOneLineText(text);
+        const QString start = tlOneLineText(text.left(length));
+        const QString end = tlOneLineText(text.right(length));
+        const bool wide = mode == Qt::ElideLeft ? tlTextWidth(font, end) > width
+            : mode == Qt::ElideMiddle
+            ? tlTextWidth(font, start) > width && tlTextWidth(font, end) > width
+            : tlTextWidth(font, start) > width;
+        if (!wide && length < most)
+            continue;
+        *cut = true;
+        switch (mode) {
+        case Qt::ElideLeft:
+            return end;
+        case Qt::ElideMiddle:
+            return start + end;
+        default:
+            return start;
+        }
+    }
+}
+
 } // namespace
+
+QString tlOneLineText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar &c : text) {
+        if (breaksLine(c))
+            c = u' ';
+    }
+    return text;
+}
 
 TLLabel::TLLabel(
     const QString &text, const TLScaledFont &font, const TLColor &color, QWidget *parent)
@@ -79,8 +143,85 @@ TLLabel::TLLabel(
 
 TLLabel::~TLLabel() = default;
 
+bool TLLabel::isPlain() const
+{
+    keepLinesFor({text(), font(), alignment()});
+    if (!plain_) {
+        const QString &own = text();
+        plain_ = own.size() <= plainChars && std::none_of(own.begin(), own.end(), breaksLine);
+    }
+    return *plain_;
+}
+
+QSize TLLabel::oneLineHint() const
+{
+    keepLinesFor({text(), font(), alignment()});
+    if (oneLineHint_ < 0)
+        oneLineHint_ = labelOneLineWidth(font(), tlOneLineText(text()), oneLineCap);
+    const QMargins margins = contentsMargins();
+    return QSize(
+        oneLineHint_ + 2 * margin() + margins.left() + margins.right() + std::max(0, indent()),
+        fontMetrics().height() + 2 * margin() + margins.top() + margins.bottom());
+}
+
+const TLLabel::OneLine &TLLabel::oneLineAt(int width) const
+{
+    keepLinesFor({text(), font(), alignment()});
+    if (shownLineWidth_ == width)
+        return shownLine_;
+    shownLineWidth_ = width;
+    shownLine_ = {};
+    if (isPlain() && elideMode_ == Qt::ElideNone)
+        return shownLine_;
+    shownLine_.plain = false;
+    bool cut = false;
+    const QString line = oneLinePiece(text(), font(), width, elideMode_, &cut);
+    if (elideMode_ == Qt::ElideNone) {
+        shownLine_.shown = line;
+        return shownLine_;
+    }
+    const QFontMetrics metrics = fontMetrics();
+    QString shown = metrics.elidedText(line, elideMode_, width);
+    // Qt's eliding can keep a few pixels more than the room (its measure of the "…" beside the
+    // letter before it is not the drawn one), which would cut the "…": asked again for less
+    // until what is drawn fits.
+    for (int room = width; shown != line && room > 0;) {
+        const int over = metrics.horizontalAdvance(shown) - width;
+        if (over <= 0)
+            break;
+        room -= over;
+        shown = metrics.elidedText(line, elideMode_, room);
+    }
+    if (cut && shown == line) {
+        // The piece fits, and yet the text goes on (characters without width): "…" says so.
+        const QString ellipsis = QStringLiteral("\u2026");
+        const int room = width - metrics.horizontalAdvance(ellipsis);
+        shown = metrics.elidedText(line, elideMode_, room);
+        if (shown == line) {
+            if (elideMode_ == Qt::ElideLeft)
+                shown = ellipsis + line;
+            else if (elideMode_ == Qt::ElideMiddle)
+                shown = line.left(line.size() / 2) + ellipsis + line.mid(line.size() / 2);
+            else
+                shown = line + ellipsis;
+        }
+    }
+    shownLine_.shown = shown;
+    return shownLine_;
+}
+
+void TLLabel::setOneLine(bool oneLine)
+{
+    oneLine_ = oneLine;
+    shownLineWidth_ = -1;
+    updateGeometry();
+    update();
+}
+
 QSize TLLabel::sizeHint() const
 {
+    if (isOneLine() && !breaksWords_ && !isPlain())
+        return oneLineHint();
     if (breaksWords_) {
         // Its whole text on one line, as a wrapping label's is (below), capped alike.
         keepLinesFor({text(), font(), alignment()});
@@ -109,6 +250,7 @@ QSize TLLabel::sizeHint() const
 void TLLabel::setElideMode(Qt::TextElideMode mode)
 {
     elideMode_ = mode;
+    shownLineWidth_ = -1;
     setProperty(TLElide::property, mode != Qt::ElideNone);
     updateGeometry();
     update();
@@ -124,7 +266,8 @@ QSize TLLabel::minimumSizeHint() const
         return QSize(
             width, fontMetrics().height() + 2 * margin() + margins.top() + margins.bottom());
     }
-    QSize hint = QLabel::minimumSizeHint();
+    // A one-line label's text on one line: a long value is not laid out whole for it.
+    QSize hint = isOneLine() && !isPlain() ? oneLineHint() : QLabel::minimumSizeHint();
     if (elideMode_ == Qt::ElideNone)
         return hint;
     const QMargins margins = contentsMargins();
@@ -135,25 +278,10 @@ QSize TLLabel::minimumSizeHint() const
 
 QString TLLabel::shownText() const
 {
-    if (elideMode_ == Qt::ElideNone)
+    if (!isOneLine())
         return text();
-    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    // A line break in a service text must not start a second line.
-    QString line = text();
-    line.replace(u'\n', u' ');
-    const QFontMetrics metrics = fontMetrics();
-    QString shown = metrics.elidedText(line, elideMode_, room.width());
-    // Qt's eliding can keep a few pixels more than the room (its measure of the "…" beside the
-    // letter before it is not the drawn one), which would cut the "…": asked again for less
-    // until what is drawn fits.
-    for (int width = room.width(); shown != line && width > 0;) {
-        const int over = metrics.horizontalAdvance(shown) - room.width();
-        if (over <= 0)
-            break;
-        width -= over;
-        shown = metrics.elidedText(line, elideMode_, width);
-    }
-    return shown;
+    const OneLine &line = oneLineAt(textRoom().width());
+    return line.plain ? text() : line.shown;
 }
 
 void TLLabel::setBreaksWords(bool breaks)
@@ -184,6 +312,9 @@ void TLLabel::keepLinesFor(const LinesKey &key) const
     linesWidth_ = -1;
     heights_.clear();
     oneLineWidth_ = -1;
+    plain_.reset();
+    oneLineHint_ = -1;
+    shownLineWidth_ = -1;
 }
 
 const QTextLayout &TLLabel::lines(int width) const
@@ -301,12 +432,12 @@ void TLLabel::paintEvent(QPaintEvent *event)
         layout.draw(&painter, room.topLeft(), selections, QRectF(event->rect()));
         return;
     }
-    if (elideMode_ == Qt::ElideNone) {
+    if (!isOneLine() || oneLineAt(textRoom().width()).plain) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
-    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QRect room = textRoom();
     style()->drawItemText(&painter, room, static_cast<int>(alignment()) | Qt::TextSingleLine,
         palette(), isEnabled(), shownText(), foregroundRole());
 }

@@ -12,6 +12,7 @@
 #include <QtWidgets/QLabel>
 
 #include <memory>
+#include <optional>
 
 class QTextLayout;
 
@@ -39,6 +40,12 @@ public:
     // What the label draws at its current width (its whole text unless it elides).
     QString shownText() const;
     QSize minimumSizeHint() const override;
+
+    // A label that shows one line (one that elides always does): a value from the service shown
+    // on one line, however many line breaks it holds, each shown as a space. It lays out no more
+    // of a long text than its width can show. Off by default.
+    void setOneLine(bool oneLine);
+    bool isOneLine() const { return oneLine_ || elideMode_ != Qt::ElideNone; }
 
     // A value that is read whole and may be one word longer than the column (an address, a
     // record name): it wraps at word boundaries and, where one word is longer than the line,
@@ -70,6 +77,16 @@ private:
     };
 
     void syncColor();
+    // A one-line label's text as drawn: `plain` when it is its text as it is (no line break, not
+    // long), which the label draws as any label; else its line breaks shown as spaces, as much of
+    // it as `width` can show, elided by the label's mode.
+    struct OneLine {
+        bool plain = true;
+        QString shown;
+    };
+    const OneLine &oneLineAt(int width) const;
+    bool isPlain() const;
+    QSize oneLineHint() const;
     // The text in lines of `width` (breaking words): kept for the last width asked, so painting,
     // measuring and selecting at the label's width lay it out once.
     const QTextLayout &lines(int width) const;
@@ -83,6 +100,7 @@ private:
     TLColor color_;
     Qt::TextElideMode elideMode_ = Qt::ElideNone;
     bool breaksWords_ = false;
+    bool oneLine_ = false;
     int selectionAnchor_ = -1; // while the mouse selects
     mutable LinesKey linesKey_;
     mutable std::unique_ptr<QTextLayout> lines_;
@@ -90,7 +108,15 @@ private:
     mutable QHash<int, int> heights_; // text heights by width
     mutable int oneLineWidth_ = -1;   // the whole text on one line, capped as sizeHint caps it
     mutable int linesLaidOut_ = 0;
+    mutable std::optional<bool> plain_; // whether linesKey_'s text is plain (OneLine)
+    mutable int oneLineHint_ = -1;      // the width a one-line label asks for
+    mutable int shownLineWidth_ = -1;   // the width shownLine_ was found for
+    mutable OneLine shownLine_;
 };
+
+// A value's text on one line: each line break (and line or paragraph separator) a space, "\r\n"
+// one space.
+QString tlOneLineText(QString text);
 
 // One of our own sentences with **strong** runs in `strongColor` (emphasis.h): `format` is ours,
 // `arguments` may come from anywhere and show as typed.

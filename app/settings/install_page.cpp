@@ -72,6 +72,8 @@ CopyValueRow::CopyValueRow(const QString &label, const QString &value, QWidget *
     auto *whole = new TLLabel(value, TLFont::mono(style.valueSize), TL::textPrimary);
     whole->setObjectName(QStringLiteral("copyValue"));
     whole->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A key or an address is one value: a line break the service put in it shows as a space.
+    whole->setOneLine(true);
     line->addWidget(whole);
     line->addSpacing(style.partGap);
     line->addWidget(makeButton());
@@ -92,8 +94,10 @@ CopyValueRow::CopyValueRow(const QString &label, const QString &value, QWidget *
     above->addStretch(1);
     above->addWidget(makeButton(), 0, Qt::AlignVCenter);
     column->addLayout(above);
-    auto *clamped = new ClampedText(value, TLFont::mono(style.valueSize), style.valueLines);
+    auto *clamped
+        = new ClampedText(tlOneLineText(value), TLFont::mono(style.valueSize), style.valueLines);
     clamped->setObjectName(QStringLiteral("copyValue"));
+    clamped->setAccessibleName(value);
     // A long value (a rotated key) is set smaller before it is cut.
     clamped->setShrinksTo(style.valueLeastScale);
     TLElide::allow(clamped);

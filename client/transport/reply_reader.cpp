@@ -78,8 +78,15 @@ QCoro::Task<ReplyRead> readReply(QNetworkReply *reply, qint64 maxBytes, QDeadlin
     }
     const QPointer<QNetworkReply> alive(reply);
     // Set before the first turn of the event loop, while nothing of the body has come up from the
-    // network thread; a body without a length (chunked) is held to it as any other.
-    reply->setReadBufferSize(ReplyRead::bufferBytes);
+    // network thread; a body without a length (chunked) is held to it as any other. The network
+    // layer hands the size on only to a transfer it has already started, and a request with a body
+    // starts its transfer from the event loop, once its body is ready: the size is set again on
+    // the turn that starts it (queued behind it), so it holds before any of the reply arrives, and
+    // once the request has gone out, for a body read whole before its transfer starts.
+    const auto holdToBuffer = [reply] { reply->setReadBufferSize(ReplyRead::bufferBytes); };
+    holdToBuffer();
+    QMetaObject::invokeMethod(reply, holdToBuffer, Qt::QueuedConnection);
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, holdToBuffer);
     std::optional<ReplyRead::End> end;
     std::coroutine_handle<> parked;
 

@@ -34,6 +34,9 @@ struct SendFlags {
     bool auth = false;            // attach the credential; fail before sending without one
     bool raw = false;             // the reply is the record itself, not an envelope
     bool workspaceScoped = false; // attach "x-workspace" when set; only together with auth
+    // A write whose 2xx alone answers it: a body that could not be read whole confirms all the
+    // same. Any other write answered 2xx without its body read has an unknown outcome.
+    bool confirms = false;
 };
 
 } // namespace tolvane

@@ -532,33 +532,66 @@ protected:
 };
 
 // A reply without a length that never ends, sent as fast as the link allows, is ended by the cap
-// with no more held than the reader's buffer, by the pipeline and by a reader of plain pages alike.
+// with no more held than the reader's buffer: to a read and to a write (whose request carries a
+// body the network layer sends late), by the pipeline and by a reader of plain pages alike. A
+// write answered 2xx was taken: one that returns a record has an unknown outcome, for the reason
+// its body went unread; one that only confirms is confirmed.
 TEST(EndlessReply, AnEndlessChunkedBodyIsBoundedAndTooLarge)
 {
     const QString tooLarge = QStringLiteral("The server's reply is too large.");
     constexpr qint64 cap = 16 * 1024 * 1024;
-    for (const bool throughPipeline : {true, false}) {
-        SCOPED_TRACE(throughPipeline ? "the service's pipeline" : "a page read as it is");
+    enum class Reader { read, recordWrite, confirmingWrite, page };
+    struct Case {
+        const char *name;
+        Reader reader;
+    };
+    const Case cases[] = {
+        {"a read through the pipeline", Reader::read},
+        {"a write that returns a record", Reader::recordWrite},
+        {"a write that confirms", Reader::confirmingWrite},
+        {"a page read as it is", Reader::page},
+    };
+    const QString path = QStringLiteral("/api/v1/endless");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         EndlessChunkedServer server;
         BufferWatchingNetwork network;
-        QString failure;
-        if (throughPipeline) {
-            auto context = std::make_shared<ContextBox>(server.url(), QStringLiteral("2.3"));
-            APIClient client(context, &network, {.maxBytes = cap});
-            const auto outcome = test::await(APIClientProbe::send<EmptyOK>(client,
-                QStringLiteral("GET"), QStringLiteral("/api/v1/endless"), {}, std::nullopt, {}));
+        auto context = std::make_shared<ContextBox>(server.url(), QStringLiteral("2.3"));
+        APIClient client(context, &network, {.maxBytes = cap});
+        switch (c.reader) {
+        case Reader::read: {
+            const auto outcome = test::await(APIClientProbe::send<EmptyOK>(
+                client, QStringLiteral("GET"), path, {}, std::nullopt, {}));
             ASSERT_TRUE(outcome.error.has_value()) << outcome.unexpected.toStdString();
             EXPECT_TRUE(outcome.error->is<APIError::Transport>());
-            failure = outcome.error->message();
-        } else {
+            EXPECT_FALSE(outcome.error->isOutcomeUnknown());
+            EXPECT_EQ(outcome.error->message(), tooLarge);
+            break;
+        }
+        case Reader::recordWrite: {
+            const auto outcome = test::await(APIClientProbe::send<CreatedId>(
+                client, QStringLiteral("POST"), path, {}, RequestBody{{"body", "Thanks!"}}, {}));
+            ASSERT_TRUE(outcome.error.has_value()) << outcome.unexpected.toStdString();
+            EXPECT_TRUE(outcome.error->isOutcomeUnknown());
+            EXPECT_EQ(outcome.error->message(), tooLarge);
+            break;
+        }
+        case Reader::confirmingWrite: {
+            const auto outcome = test::await(APIClientProbe::send<EmptyOK>(
+                client, QStringLiteral("POST"), path, {}, std::nullopt, {}));
+            EXPECT_TRUE(outcome.ok()) << outcome.unexpected.toStdString();
+            break;
+        }
+        case Reader::page: {
             ReplyGuard reply(network.get(QNetworkRequest(server.url())));
             const auto outcome = test::await(
                 readReply(reply.get(), cap, QDeadlineTimer(std::chrono::seconds(60))));
             ASSERT_TRUE(outcome.ok());
             EXPECT_EQ(outcome.value->end, ReplyRead::End::TooLarge);
-            failure = outcome.value->failure();
+            EXPECT_EQ(outcome.value->failure(), tooLarge);
+            break;
         }
-        EXPECT_EQ(failure, tooLarge);
+        }
         EXPECT_GT(network.peak, 0);
         EXPECT_LE(network.peak, ReplyRead::bufferBytes);
         EXPECT_LT(server.sent(), EndlessChunkedServer::bound);

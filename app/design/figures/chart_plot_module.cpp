@@ -37,10 +37,10 @@ constexpr qreal plotBarWidth = 0.6;
 // segments are then stroked one by one with square ends, which the raster engine draws as lines
 // at a small part of the cost.
 constexpr qreal plotPathSpacing = 8;
-// The shade under a close line is drawn through the line's farthest reach from zero in each
-// column this wide: a column is no wider than a pixel at twice the density, so the shade's edge
-// stays under the line's stroke, and its shape has a corner a column, however many values.
-constexpr qreal plotShadeColumn = 0.5;
+// The shade under a close line is drawn by columns a pixel wide, each through the line's farthest
+// reach from zero in it: its top stays under the line's stroke, and it fills as a row of
+// rectangles, at the cost of its pixels, however often the line turns.
+constexpr qreal plotShadeColumn = 1;
 
 // Above everything the framework draws itself (its grid, axes and hidden legend), as its own
 // series are; among themselves the drawn series stack in the order they are made.
@@ -60,20 +60,21 @@ struct PlotFrame {
     bool usable() const { return area.isValid() && right > left && high > low; }
 };
 
-// The shade under a line of many values, to zero: a polygon through the line's farthest reach
-// from zero in each column of the plot it crosses, so overlapping passes of a line that folds
-// back over the axis shade their union. A joined line is unbroken, so the columns it crosses are
-// one stretch.
-QPolygonF columnShade(const QList<QPointF> &line, const QRectF &area, qreal zero)
+// The shade under a line of many values, to zero: a column for each pixel column of the plot the
+// line crosses, from zero to the line's farthest reach from zero in it, so overlapping passes of a
+// line that folds back over the axis shade their union. Columns stand on whole pixels, side by
+// side, so no pixel is shaded twice.
+QList<QRectF> columnShade(const QList<QPointF> &line, const QRectF &area, qreal zero)
 {
-    const qsizetype count = qsizetype(std::ceil(area.width() / plotShadeColumn));
+    const qreal origin = std::floor(area.left());
+    const qsizetype count = qsizetype(std::ceil((area.right() - origin) / plotShadeColumn));
     if (line.size() < 2 || count <= 0)
         return {};
     QList<qreal> reach(count, zero);
     QList<bool> crossed(count, false);
     const auto columnOf = [&](qreal x) {
         return std::clamp<qsizetype>(
-            qsizetype(std::floor((x - area.left()) / plotShadeColumn)), 0, count - 1);
+            qsizetype(std::floor((x - origin) / plotShadeColumn)), 0, count - 1);
     };
     const auto note = [&](qsizetype c, qreal y) {
         if (!crossed[c] || std::abs(y - zero) > std::abs(reach[c] - zero))
@@ -90,25 +91,21 @@ QPolygonF columnShade(const QList<QPointF> &line, const QRectF &area, qreal zero
             return run > 0 ? a.y() + (b.y() - a.y()) * (x - a.x()) / run : a.y();
         };
         for (qsizetype c = first; c <= last; ++c) {
-            const qreal left = area.left() + qreal(c) * plotShadeColumn;
+            const qreal left = origin + qreal(c) * plotShadeColumn;
             note(c, yAt(std::clamp(left, a.x(), b.x())));
             note(c, yAt(std::clamp(left + plotShadeColumn, a.x(), b.x())));
         }
     }
-    const auto begin = std::find(crossed.cbegin(), crossed.cend(), true);
-    const qsizetype first = begin - crossed.cbegin();
-    qsizetype last = count - 1;
-    while (last > first && !crossed[last])
-        --last;
-    const auto centre
-        = [&](qsizetype c) { return area.left() + (qreal(c) + 0.5) * plotShadeColumn; };
-    QPolygonF shade;
-    shade.reserve(last - first + 3);
-    shade.append(QPointF(centre(first), zero));
-    for (qsizetype c = first; c <= last; ++c)
-        shade.append(QPointF(centre(c), reach[c]));
-    shade.append(QPointF(centre(last), zero));
-    return shade;
+    QList<QRectF> columns;
+    columns.reserve(count);
+    for (qsizetype c = 0; c < count; ++c) {
+        if (!crossed[c] || reach[c] == zero)
+            continue;
+        columns.append(
+            QRectF(QPointF(origin + qreal(c) * plotShadeColumn, std::min(reach[c], zero)),
+                QPointF(origin + qreal(c + 1) * plotShadeColumn, std::max(reach[c], zero))));
+    }
+    return columns;
 }
 
 // One drawn series: the shade under a line chart's first series, a series' line or its last
@@ -134,6 +131,7 @@ public:
         frame_ = frame;
         shape_ = QPainterPath();
         segments_.clear();
+        columns_.clear();
         if (!frame.usable())
             return;
         using Kind = ChartPicture::Series::Kind;
@@ -158,8 +156,7 @@ public:
             || qreal(placed.size()) * plotPathSpacing <= frame.area.width();
         const double zero = frame.at(QPointF(0, 0)).y();
         if (series_.kind == Kind::shade && !whole_) {
-            shape_.addPolygon(columnShade(placed, frame.area, zero));
-            shape_.closeSubpath();
+            columns_ = columnShade(placed, frame.area, zero);
             return;
         }
         if (!whole_) {
@@ -234,6 +231,18 @@ private:
         shade.setCoordinateMode(QGradient::ObjectBoundingMode);
         shade.setColorAt(0, top);
         shade.setColorAt(1, bottom);
+        if (!whole_) {
+            // The columns fade as the one shape they make up would.
+            QRectF bounds;
+            for (const QRectF &column : columns_)
+                bounds |= column;
+            shade.setCoordinateMode(QGradient::LogicalMode);
+            shade.setStart(0, bounds.top());
+            shade.setFinalStop(0, bounds.bottom());
+            painter.setBrush(shade);
+            painter.drawRects(columns_);
+            return;
+        }
         painter.setBrush(shade);
         painter.drawPath(shape_);
     }
@@ -282,6 +291,7 @@ private:
     bool whole_ = true;
     QPainterPath shape_;       // shade: its closed shape; line: drawn whole, its path
     QList<QLineF> segments_;   // line: drawn by its segments
+    QList<QRectF> columns_;    // shade under a line drawn by its segments: its columns
     QList<QRectF> placedBars_; // bars: where each is drawn
 };
 

@@ -1,6 +1,7 @@
 #include "app/board/changelog_editor.h"
 #include "app/board/changelog_list.h"
 #include "app/board/changelog_pages.h"
+#include "app/board/changelog_style.h"
 #include "app/board/survey_editor.h"
 #include "app/board/survey_list.h"
 #include "app/board/survey_pages.h"
@@ -10,6 +11,7 @@
 #include "app/design/confirm_dialog.h"
 #include "app/design/error_banner.h"
 #include "app/design/figures/figure_cards.h"
+#include "app/design/font.h"
 #include "app/design/form_field.h"
 #include "app/design/keyboard.h"
 #include "app/design/label.h"
@@ -19,6 +21,7 @@
 #include "app/design/pane_states.h"
 #include "app/design/segmented.h"
 #include "app/design/text_size.h"
+#include "app/design/text_size_root.h"
 #include "app/markdown/markdown_article.h"
 #include "tests/app/board/changelog_survey_fixture.h"
 #include "tests/support/accessibility_check.h"
@@ -460,6 +463,42 @@ TEST_F(ChangelogScreensTest, PreviewRendersTheBodyAndSaveLooksDisabled)
     test::runQueued();
     EXPECT_GE(editor->findChild<QWidget *>("entryPreviewWell")->height(), 220);
     editor->reject();
+}
+
+// "Entries per month" leaves room above its tallest bar for the bar's count at every text size,
+// in the default and the smallest window, and after the text size changes where it stands.
+TEST_F(ChangelogScreensTest, TheMonthCountsShowWholeAtEveryTextSize)
+{
+    seed();
+    const auto expectCountsWhole = [&](const QString &what) {
+        SCOPED_TRACE(what.toStdString());
+        test::runQueued();
+        MonthBars *bars = detail->overview() ? detail->overview()->monthBars() : nullptr;
+        ASSERT_NE(bars, nullptr);
+        const int countHeight = QFontMetrics(TLFont::mono(ChangelogStyle::bars.countSize)).height();
+        for (const QRectF &count : bars->countRects()) {
+            EXPECT_GE(count.height(), countHeight);
+            EXPECT_GE(count.top(), 0) << "in bars 0.." << bars->height();
+            EXPECT_LE(count.bottom(), bars->height());
+        }
+        EXPECT_TRUE(test::fitsWithoutCuts(*detail, what));
+    };
+    atEachTextSize([&](const QString &size) {
+        openSection();
+        for (const QSize at : {TLLayout::windowDefaultSize, TLLayout::windowMinSize}) {
+            window->resize(at);
+            expectCountsWhole(size + QStringLiteral(" at %1x%2").arg(at.width()).arg(at.height()));
+        }
+        if (size == QLatin1String("huge"))
+            test::saveScreenshots(*window, "changelog-overview-huge");
+    });
+    // Opened at the standard size, then made huge where it stands.
+    openSection();
+    TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::huge));
+    expectCountsWhole(QStringLiteral("made huge"));
+    test::saveScreenshots(*window, "changelog-overview-made-huge");
+    TLTextSizeRoot::setTextSize(TextSize(TextSize::Case::standard));
+    test::runQueued();
 }
 
 TEST_F(ChangelogScreensTest, ScreensFitAndAreNamed)

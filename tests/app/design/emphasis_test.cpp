@@ -10,6 +10,8 @@
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QHBoxLayout>
 
+#include <algorithm>
+
 namespace tolvane::test {
 namespace emphasis_test {
 
@@ -155,6 +157,64 @@ TEST_F(Labels, ElidingLabelsDrawTheStartOfTheirText)
     TLLabel drawn(shown, TLFont::body());
     drawn.resize(label.size());
     EXPECT_EQ(render(label, Scheme::light), render(drawn, Scheme::light));
+}
+
+// A label limited to one line shows one line whatever its text holds: a line break (or a line or
+// paragraph separator) as a space, and of a long value only what its width can show, ending in
+// "…" where it elides, even where the rest has no width at all.
+TEST_F(Labels, AOneLineLabelShowsOneLineWhateverItsTextHolds)
+{
+    const QString zeroWidth = QString(QChar(0x200B)).repeated(100'000);
+    const QString broken = QStringLiteral("ab\n").repeated(100'000 / 3 + 1).left(100'000);
+    const struct {
+        const char *name;
+        QString text;
+        QString shown; // at a width that holds it, where it fits
+        Qt::TextElideMode mode;
+    } rows[] = {
+        {"an address with a line break", QStringLiteral("harbor-tea@in\n.tolvane.test"),
+            QStringLiteral("harbor-tea@in .tolvane.test"), Qt::ElideNone},
+        {"every kind of break", QStringLiteral("a\r\nb\rc\u2028d\u2029e\u0085f\u000Bg"),
+            QStringLiteral("a b c d e f g"), Qt::ElideNone},
+        {"an eliding label's break", QStringLiteral("Refund\nplease"),
+            QStringLiteral("Refund please"), Qt::ElideRight},
+        {"100,000 characters of lines", broken, {}, Qt::ElideNone},
+        {"100,000 characters of lines, elided", broken, {}, Qt::ElideRight},
+        {"100,000 characters of lines, elided at the start", broken, {}, Qt::ElideLeft},
+        {"100,000 zero-width spaces, elided", zeroWidth, {}, Qt::ElideRight},
+    };
+    const auto breaks = [](const QString &text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029)
+                || c == QChar(0x85) || c == QChar(0x0B);
+        });
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TLLabel label(row.text, TLFont::body());
+        label.setOneLine(true);
+        label.setElideMode(row.mode);
+        EXPECT_EQ(label.text(), row.text);
+        EXPECT_EQ(label.sizeHint().height(), QFontMetrics(TLFont::body()).height());
+        EXPECT_EQ(label.minimumSizeHint().height(), QFontMetrics(TLFont::body()).height());
+        label.resize(
+            row.shown.isEmpty() ? 300 : label.sizeHint().width(), label.sizeHint().height());
+        const QString shown = label.shownText();
+        EXPECT_FALSE(breaks(shown)) << shown.left(80).toStdString();
+        if (!row.shown.isEmpty()) {
+            EXPECT_EQ(shown, row.shown);
+            EXPECT_EQ(
+                label.sizeHint().width(), TLLabel(row.shown, TLFont::body()).sizeHint().width());
+        } else {
+            // Only what the width can show, and "…" where it elides.
+            EXPECT_LT(shown.size(), 4'096);
+            EXPECT_EQ(shown.contains(QChar(0x2026)), row.mode != Qt::ElideNone);
+            if (row.mode != Qt::ElideNone) {
+                EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), 300);
+            }
+        }
+        EXPECT_FALSE(render(label, Scheme::light).isNull());
+    }
 }
 
 } // namespace emphasis_test

@@ -4,6 +4,7 @@
 #include "app/design/banners.h"
 #include "app/design/copy_button.h"
 #include "app/design/error_banner.h"
+#include "app/design/label.h"
 #include "app/design/link_row.h"
 #include "app/design/painting.h"
 #include "app/design/reveal_sheet.h"
@@ -26,6 +27,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 
 namespace tolvane {
 namespace site_pages_test {
@@ -522,6 +524,62 @@ QByteArray domainRecord(bool plan, const char *domain, bool verified, bool live)
                    : QString(),
             verified ? "true" : "false", live ? "true" : "false")
         .toUtf8();
+}
+
+// A key or an address from the service with line breaks in it is one value: its copy row shows
+// it without a break, on one line where it fits, else set as one text on the row's own lines, and
+// measures no more of it than shows. The row still reads and copies the whole value.
+TEST_F(InstallPageTest, AValueWithLineBreaksShowsAsOneValue)
+{
+    const struct {
+        const char *name;
+        QString value;
+        QString oneLine; // shown on one line, where it fits
+    } rows[] = {
+        {"an address with a line break", QStringLiteral("harbor-tea@in\n.tolvane.test"),
+            QStringLiteral("harbor-tea@in .tolvane.test")},
+        {"100,000 characters of lines",
+            QStringLiteral("ab\n").repeated(100'000 / 3 + 1).left(100'000), {}},
+    };
+    const auto breaks
+        = [](const QString &text) { return text.contains(u'\n') || text.contains(u'\r'); };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        auto *copyRow = new CopyValueRow(QStringLiteral("Widget key"), row.value);
+        column->addWidget(copyRow, 0, Qt::AlignTop);
+        column->addStretch(1);
+        host.resize(600, 400);
+        host.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QWidget *shown = nullptr;
+        for (auto *value : copyRow->findChildren<QWidget *>("copyValue")) {
+            if (value->isVisibleTo(&host))
+                shown = value;
+        }
+        ASSERT_NE(shown, nullptr);
+        if (auto *label = qobject_cast<TLLabel *>(shown)) {
+            EXPECT_EQ(label->shownText(), row.oneLine);
+            EXPECT_EQ(label->sizeHint().height(), label->fontMetrics().height());
+            EXPECT_EQ(label->text(), row.value);
+            EXPECT_EQ(label->accessibleName().isEmpty() ? label->text() : label->accessibleName(),
+                row.value);
+        } else {
+            auto *clamped = qobject_cast<ClampedText *>(shown);
+            ASSERT_NE(clamped, nullptr);
+            EXPECT_TRUE(row.oneLine.isEmpty()) << "fits one line, shown on two";
+            const QStringList lines = clamped->linesAt(clamped->width());
+            ASSERT_EQ(lines.size(), AdminStyle::copyRow.valueLines);
+            EXPECT_FALSE(breaks(lines.join(QString())));
+            // The value runs on over the row's lines, not a line of its own for each break.
+            EXPECT_GT(lines.first().size(), 3);
+            EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
+            EXPECT_EQ(clamped->accessibleName(), row.value);
+        }
+        EXPECT_EQ(copyRow->copyButton()->copyText(), row.value);
+        EXPECT_TRUE(test::fitsWithoutCuts(host, QString::fromLatin1(row.name)));
+    }
 }
 
 class DomainsPageTest : public test::AdminFixture {
