@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -114,6 +115,11 @@ template <typename Held> struct Doubt {
     bool checkFailed = false;
 };
 
+// The doubts of one write, by what names the record it sends (a title, an address, a key's id):
+// a press sending another record is another write. A node map, so one stays put while another is
+// added.
+template <typename Held> using Doubts = std::map<QString, std::optional<Doubt<Held>>>;
+
 // The one step of a write whose outcome may be unknown (no answer, a gateway's 502/503/504, an
 // unreadable 2xx body of a write that returns a record): the service takes no idempotency key,
 // so this read again is what keeps a record from being made twice.
@@ -141,6 +147,9 @@ template <typename Held, typename T, typename R> struct WriteOnce {
     // Whether a write taken is read again before the step ends (a rotation's sheet opens first,
     // and its caller reads again after).
     bool readAfter = true;
+    // Whether a store that holds nothing read yet reads it before the write; without it, an
+    // unknown outcome then concludes nothing.
+    bool readBefore = true;
 };
 
 template <typename Held, typename T, typename R>
@@ -182,7 +191,7 @@ QCoro::Task<Written<T, R>> writeOnce(QObject *store, WriteOnce<Held, T, R> step)
             // The person saw that the check failed and pressed again: the write goes.
             before = kept->before;
         }
-    } else if (!before && step.find) {
+    } else if (!before && step.find && step.readBefore) {
         // Nothing read yet to tell a new record from one there before: read it first.
         co_await step.reread();
         if (!self)
